@@ -17,3 +17,14 @@ function(zentrix_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
 endfunction()
+
+# zentrix_glob_sources(<var> <folders...>): the .cpp files below the folders (relative to the
+# current source folder), so that adding a file needs no CMake edit.
+function(zentrix_glob_sources var)
+  set(patterns)
+  foreach(folder IN LISTS ARGN)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  endforeach()
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${patterns})
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()

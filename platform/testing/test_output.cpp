@@ -1,4 +1,4 @@
-#include "testing/test_output.h"
+#include "platform/testing/test_output.h"
 
 #include <gtest/gtest.h>
 
