@@ -1,0 +1,118 @@
+#pragma once
+// Playback harness for tests: plays a SWF file in the real web player and reports what it did.
+//
+// The movie plays in a child process (the swfplay tool, which hosts Qt WebEngine offscreen), so a
+// test program that links zentrix_playback carries no Qt and no web engine of its own. Linking the
+// CMake target zentrix_playback is all a test needs: the tool's path is compiled in
+// (ZENTRIX_SWFPLAY_PATH) and the build makes the tool before the test.
+//
+//   zentrix::playback::PlaybackOptions options;
+//   options.movie = dir / "menu.swf";
+//   options.frames = 3;
+//   options.png = dir / "menu.png";
+//   options.mouse = "move 40 12; wait 100; click 40 12";
+//   zentrix::playback::PlaybackResult result = zentrix::playback::Play(options);
+//   ASSERT_TRUE(result.loaded) << result.Describe();
+//   EXPECT_EQ(result.traces, (std::vector<std::string>{"ready"}));
+//   EXPECT_EQ(result.PixelAt(10, 10), (zentrix::playback::Rgba{255, 0, 0, 255}));
+//
+// The child runs with QT_QPA_PLATFORM=offscreen, QTWEBENGINE_DISABLE_SANDBOX=1 and, for the
+// sanitizer build, ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0; the caller's own
+// environment is left as it is. Concurrent playbacks (ctest -j) do not share any state.
+// Player tests carry the ctest label "player".
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zentrix::playback {
+
+// One colour sample of the stage picture.
+struct Rgba {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  std::uint8_t a = 0;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+// Renders as "#RRGGBBAA" (for test failure messages).
+std::string ToString(const Rgba& colour);
+
+struct PlaybackOptions {
+  // The SWF file to play.
+  std::filesystem::path movie;
+  // How long to play after the movie has loaded, in milliseconds (used when frames is 0).
+  int milliseconds = 500;
+  // When above 0: play this many frames, converted to time at the movie's own frame rate.
+  int frames = 0;
+  // Mouse steps run after the movie has loaded, before the play time starts, at stage pixels,
+  // separated by ';' or new lines:
+  //   move X Y     the pointer moves to (X, Y)
+  //   down X Y     the left button goes down at (X, Y)
+  //   up X Y       the left button goes up at (X, Y)
+  //   click X Y    move, down, up at (X, Y)
+  //   wait MS      let the movie play MS milliseconds
+  // A step that cannot be parsed fails the playback with an error of kind "usage".
+  std::string mouse;
+  // Where to write the PNG of the stage (stage-sized: pixel (x, y) is stage pixel (x, y)).
+  // Empty: no picture is taken.
+  std::filesystem::path png;
+  // Hard limit for the whole child process; on expiry it is killed and the result carries an
+  // error of kind "timeout".
+  int timeout_milliseconds = 90000;
+};
+
+// A failure reported by the player or the harness.
+struct PlaybackError {
+  // "file" (movie missing or unreadable), "load" (the player refused the movie), "panic" (the
+  // player stopped), "player" (a warning or error the player logged while playing), "usage"
+  // (bad options), "timeout", "crash" (the tool ended abnormally), "harness" (the tool could not
+  // be started or gave no answer).
+  std::string kind;
+  std::string message;
+};
+
+struct PlaybackResult {
+  // True when the player loaded the movie and played it for the requested time.
+  bool loaded = false;
+  // Stage size in pixels and frame rate as the player read them from the movie (0 when not loaded).
+  int stage_width = 0;
+  int stage_height = 0;
+  double frame_rate = 0;
+  // Every AVM1 trace line, in order.
+  std::vector<std::string> traces;
+  // Load and run-time errors, in order of arrival.
+  std::vector<PlaybackError> errors;
+  // The stage picture, when one was asked for and taken.
+  std::optional<std::filesystem::path> png;
+  // The tool's exit status and its standard error text (for diagnosis).
+  int exit_code = -1;
+  std::string tool_stderr;
+
+  // True when an error of this kind was reported.
+  bool HasError(const std::string& kind) const;
+  // The colour at stage pixel (x, y) of the picture; throws std::runtime_error when there is no
+  // picture or (x, y) lies outside it.
+  Rgba PixelAt(int x, int y) const;
+  // One text with everything above, for assertion messages.
+  std::string Describe() const;
+
+  // The decoded picture, filled on the first PixelAt (width * height RGBA bytes, row by row).
+  mutable std::vector<std::uint8_t> pixels;
+  mutable int pixels_width = 0;
+  mutable int pixels_height = 0;
+};
+
+// Plays one movie; never throws for a bad movie (that is reported in the result).
+PlaybackResult Play(const PlaybackOptions& options);
+
+// The player version as the control reports it (major version in the high 16 bits), or 0 when the
+// web player cannot be loaded. Runs the tool once.
+std::uint32_t QueryPlayerVersion(int timeout_milliseconds = 90000);
+
+// The path of the swfplay tool this harness runs (ZENTRIX_SWFPLAY overrides the built-in path).
+std::filesystem::path ToolPath();
+
+}  // namespace zentrix::playback
