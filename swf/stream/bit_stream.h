@@ -1,0 +1,74 @@
+#pragma once
+// CBitStream: the SWF bit reader and writer. Bits are taken most significant first; multi-byte
+// integers are little-endian. Every read and every write stays inside the bytes the stream was
+// opened on: a read past the end yields zero bits, a write past the end is dropped, and both set
+// the sticky overrun flag, which callers test with BitStreamOverrun.
+//
+// Writing ORs bits into memory, so the bytes under a writer must be zero (buffers from
+// AllocTagBuffer and CGlobalTempBuffer are zero-filled); bits already stored before the seat point
+// of the same byte stay.
+#include <cstdint>
+#include <initializer_list>
+
+struct CBitStream {
+  uint8_t* start = nullptr;  // address given to BitStreamOpen
+  uint32_t length = 0;       // bytes available from start
+  uint64_t bitPos = 0;       // bits consumed or written since start
+  bool overrun = false;      // a read or write went past the end, or a seat fell outside
+};
+
+// Seating and position.
+void BitStreamOpen(CBitStream& s, void* address, uint32_t length);
+// Seats the stream at an address inside the bytes it was opened on (the end included).
+void BitStreamSeek(CBitStream& s, const void* address);
+void BitStreamRewind(CBitStream& s);
+// Address of the next byte when on a byte boundary (and inside the data), else null.
+uint8_t* BitStreamBytePointer(const CBitStream& s);
+void BitStreamSkipBytes(CBitStream& s, uint32_t n);
+uint64_t BitStreamBitPosition(const CBitStream& s);
+// Whole bytes left from the current position to the end (0 when past it).
+uint32_t BitStreamBytesLeft(const CBitStream& s);
+inline bool BitStreamOverrun(const CBitStream& s) {
+  return s.overrun;
+}
+
+// Reading.
+uint32_t BitStreamPeekBits(const CBitStream& s, int n);  // n 0..32; 0 bits give 0
+void BitStreamSkipBits(CBitStream& s, uint32_t n);
+uint32_t BitStreamReadBits(CBitStream& s, int n);
+int32_t BitStreamReadSignedBits(CBitStream& s, int n);  // sign-extended n-bit field
+uint32_t BitStreamReadBit(CBitStream& s);
+uint16_t BitStreamReadU16(CBitStream& s);
+uint32_t BitStreamReadU32(CBitStream& s);
+uint8_t BitStreamReadU8(CBitStream& s);
+void BitStreamAlignRead(CBitStream& s);
+uint32_t BitStreamPeekAfterBoundary(const CBitStream& s, int n);
+
+// Writing.
+void BitStreamWriteBits(CBitStream& s, uint32_t value, int n);  // n 1..32, low n bits of value
+void BitStreamWriteSignedBits(CBitStream& s, int32_t value, int n);
+void BitStreamWriteBit(CBitStream& s, int flag);
+void BitStreamWriteU8(CBitStream& s, uint8_t v);
+void BitStreamWriteU16(CBitStream& s, uint16_t v);
+void BitStreamWriteU32(CBitStream& s, uint32_t v);
+void BitStreamAlignWrite(CBitStream& s);
+void BitStreamPadOnes(CBitStream& s);
+void BitStreamFlush(CBitStream& s, int clear);
+// Bytes written since the start, a partly written byte counted whole.
+uint32_t BitStreamByteCount(const CBitStream& s);
+// Null when not on a byte boundary; else the address of the next byte. The caller copies raw
+// bytes there and re-seats the stream after them with BitStreamSeek.
+uint8_t* BitStreamWriterBytePointer(CBitStream& s);
+// Copies raw bytes at the (aligned) write position and moves past them; 0 when they do not fit.
+int BitStreamWriteBytes(CBitStream& s, const void* bytes, uint32_t n);
+
+// Width rules.
+int MagnitudeBitCount(int32_t v);          // 1 for 0, 1, -1; 2 for 2, 3, -2, -3; 32 for INT32_MIN
+int32_t SignExtend(uint32_t v, int n);     // bit n-1 copied into the higher bits
+uint32_t ToSignedField(int32_t v, int n);  // v masked to its low n bits
+int32_t MaxOf(int count, const int32_t* values);
+// Width of a signed field holding every value: the largest MagnitudeBitCount plus a sign bit.
+int SignedFieldWidth(std::initializer_list<int32_t> values);
+
+// Copies whole 32-bit words, reversing the byte order of each; byteCount is rounded up to 4.
+void CopySwapWords(void* destination, const void* source, uint32_t byteCount);

@@ -1,0 +1,296 @@
+#include "swf/stream/record_codecs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "swf/stream/units.h"
+
+namespace {
+
+// Splits v into floor(v) and the F-bit fraction, as the FB rules want.
+struct FixedParts {
+  int64_t integer;
+  uint32_t fraction;
+};
+
+FixedParts SplitFixed(double v, int fractionBits) {
+  if (std::isnan(v)) v = 0;
+  double i = std::floor(v);
+  // Integer parts beyond 2^30 cannot be written in any field; saturate so nothing overflows.
+  i = std::clamp(i, -1073741824.0, 1073741823.0);
+  double frac = (v - i) * static_cast<double>(1u << fractionBits);
+  uint32_t f =
+      static_cast<uint32_t>(std::clamp(std::trunc(frac), 0.0, static_cast<double>((1u << fractionBits) - 1)));
+  return {static_cast<int64_t>(i), f};
+}
+
+int FixedWidth(double v, int fractionBits) {
+  FixedParts p = SplitFixed(v, fractionBits);
+  if (p.integer != 0) return MagnitudeBitCount(static_cast<int32_t>(p.integer)) + fractionBits + 1;
+  return MagnitudeBitCount(static_cast<int32_t>(p.fraction)) + 1;
+}
+
+void WriteFixed(CBitStream& s, double v, int n, int fractionBits) {
+  FixedParts p = SplitFixed(v, fractionBits);
+  if (n > fractionBits + 1) {
+    BitStreamWriteSignedBits(s, static_cast<int32_t>(p.integer), n - fractionBits);
+    BitStreamWriteBits(s, p.fraction, fractionBits);
+  } else {
+    BitStreamWriteBits(s, p.fraction, n);
+  }
+}
+
+double ReadFixed(CBitStream& s, int n, int fractionBits) {
+  const double scale = static_cast<double>(1u << fractionBits);
+  if (n > fractionBits + 1) {
+    int32_t i = BitStreamReadSignedBits(s, n - fractionBits);
+    uint32_t f = BitStreamReadBits(s, fractionBits);
+    return i + f / scale;
+  }
+  return BitStreamReadSignedBits(s, n) / scale;
+}
+
+bool Ok(const CBitStream& s) {
+  return !BitStreamOverrun(s);
+}
+
+}  // namespace
+
+int FixedBits16Width(double v) {
+  return FixedWidth(v, 16);
+}
+void WriteFixedBits16(CBitStream& s, double v, int n) {
+  WriteFixed(s, v, n, 16);
+}
+double ReadFixedBits16(CBitStream& s, int n) {
+  return ReadFixed(s, n, 16);
+}
+
+int FixedBits8Width(double v) {
+  return FixedWidth(v, 8);
+}
+void WriteFixedBits8(CBitStream& s, double v, int n) {
+  WriteFixed(s, v, n, 8);
+}
+double ReadFixedBits8(CBitStream& s, int n) {
+  return ReadFixed(s, n, 8);
+}
+
+void WriteFixed8(CBitStream& s, double v) {
+  if (std::isnan(v)) v = 0;
+  v = std::clamp(v, -128.0, 127.99609375);
+  int i = static_cast<int>(v);  // toward zero
+  uint32_t fraction = static_cast<uint32_t>(static_cast<int32_t>((v - i) * 256.0)) & 0xFF;
+  BitStreamAlignWrite(s);
+  BitStreamWriteBits(s, fraction, 8);
+  BitStreamWriteBits(s, static_cast<uint32_t>(i) & 0xFF, 8);
+}
+
+double ReadFixed8(CBitStream& s) {
+  BitStreamAlignRead(s);
+  uint32_t fraction = BitStreamReadBits(s, 8);
+  int32_t integer = SignExtend(BitStreamReadBits(s, 8), 8);
+  return integer + fraction / 256.0;
+}
+
+int WriteRect(CBitStream& s, const SWFMovieData::Rect& r) {
+  BitStreamAlignWrite(s);
+  int n = SignedFieldWidth({r.xmin, r.xmax, r.ymin, r.ymax});
+  if (n > 31) return 0;
+  BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
+  BitStreamWriteSignedBits(s, r.xmin, n);
+  BitStreamWriteSignedBits(s, r.xmax, n);
+  BitStreamWriteSignedBits(s, r.ymin, n);
+  BitStreamWriteSignedBits(s, r.ymax, n);
+  return Ok(s);
+}
+
+int ReadRect(CBitStream& s, SWFMovieData::Rect& r) {
+  BitStreamAlignRead(s);
+  int n = static_cast<int>(BitStreamReadBits(s, 5));
+  r.xmin = BitStreamReadSignedBits(s, n);
+  r.xmax = BitStreamReadSignedBits(s, n);
+  r.ymin = BitStreamReadSignedBits(s, n);
+  r.ymax = BitStreamReadSignedBits(s, n);
+  return Ok(s);
+}
+
+int WriteMatrix(CBitStream& s, const SWFMovieData::Matrix& m) {
+  BitStreamAlignWrite(s);
+  if (m.scaleX == 1.0f && m.scaleY == 1.0f) {
+    BitStreamWriteBit(s, 0);
+  } else {
+    int n = std::max(FixedBits16Width(m.scaleX), FixedBits16Width(m.scaleY));
+    if (n > 31) return 0;
+    BitStreamWriteBit(s, 1);
+    BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
+    WriteFixedBits16(s, m.scaleX, n);
+    WriteFixedBits16(s, m.scaleY, n);
+  }
+  if (m.rotateSkew0 == 0.0f && m.rotateSkew1 == 0.0f) {
+    BitStreamWriteBit(s, 0);
+  } else {
+    int n = std::max(FixedBits16Width(m.rotateSkew0), FixedBits16Width(m.rotateSkew1));
+    if (n > 31) return 0;
+    BitStreamWriteBit(s, 1);
+    BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
+    WriteFixedBits16(s, m.rotateSkew0, n);
+    WriteFixedBits16(s, m.rotateSkew1, n);
+  }
+  int32_t tx = TruncToInt32(m.translateX);
+  int32_t ty = TruncToInt32(m.translateY);
+  int n = SignedFieldWidth({tx, ty});
+  if (n > 31) return 0;
+  BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
+  BitStreamWriteSignedBits(s, tx, n);
+  BitStreamWriteSignedBits(s, ty, n);
+  return Ok(s);
+}
+
+int ReadMatrix(CBitStream& s, SWFMovieData::Matrix& m) {
+  BitStreamAlignRead(s);
+  if (BitStreamReadBit(s)) {
+    int n = static_cast<int>(BitStreamReadBits(s, 5));
+    m.scaleX = static_cast<float>(ReadFixedBits16(s, n));
+    m.scaleY = static_cast<float>(ReadFixedBits16(s, n));
+  }
+  if (BitStreamReadBit(s)) {
+    int n = static_cast<int>(BitStreamReadBits(s, 5));
+    m.rotateSkew0 = static_cast<float>(ReadFixedBits16(s, n));
+    m.rotateSkew1 = static_cast<float>(ReadFixedBits16(s, n));
+  }
+  int n = static_cast<int>(BitStreamReadBits(s, 5));
+  if (n != 0) {
+    m.translateX = static_cast<float>(BitStreamReadSignedBits(s, n));
+    m.translateY = static_cast<float>(BitStreamReadSignedBits(s, n));
+  }
+  return Ok(s);
+}
+
+namespace {
+
+int WriteCxform(CBitStream& s, const SWFMovieData::ColorTransform& cx, int k) {
+  const float mult[4] = {cx.redMult, cx.greenMult, cx.blueMult, cx.alphaMult};
+  const float add[4] = {cx.redAdd, cx.greenAdd, cx.blueAdd, cx.alphaAdd};
+  bool hasMult = false, hasAdd = false;
+  for (int i = 0; i < k; ++i) {
+    if (mult[i] != 1.0f) hasMult = true;
+    if (add[i] != 0.0f) hasAdd = true;
+  }
+  int n = 0;
+  for (int i = 0; i < k; ++i) {
+    if (hasMult) n = std::max(n, FixedBits8Width(mult[i]));
+    if (hasAdd) n = std::max(n, FixedBits8Width(add[i] / 256.0));
+  }
+  if (n > 15) return 0;
+  BitStreamAlignWrite(s);
+  BitStreamWriteBit(s, hasAdd);
+  BitStreamWriteBit(s, hasMult);
+  BitStreamWriteBits(s, static_cast<uint32_t>(n), 4);
+  if (hasMult)
+    for (int i = 0; i < k; ++i) WriteFixedBits8(s, mult[i], n);
+  if (hasAdd)
+    for (int i = 0; i < k; ++i) WriteFixedBits8(s, add[i] / 256.0, n);
+  return Ok(s);
+}
+
+int ReadCxform(CBitStream& s, SWFMovieData::ColorTransform& cx, int k) {
+  float* mult[4] = {&cx.redMult, &cx.greenMult, &cx.blueMult, &cx.alphaMult};
+  float* add[4] = {&cx.redAdd, &cx.greenAdd, &cx.blueAdd, &cx.alphaAdd};
+  BitStreamAlignRead(s);
+  bool hasAdd = BitStreamReadBit(s);
+  bool hasMult = BitStreamReadBit(s);
+  int n = static_cast<int>(BitStreamReadBits(s, 4));
+  if (hasMult)
+    for (int i = 0; i < k; ++i) *mult[i] = static_cast<float>(ReadFixedBits8(s, n));
+  if (hasAdd)
+    for (int i = 0; i < k; ++i) *add[i] = static_cast<float>(ReadFixedBits8(s, n) * 256.0);
+  return Ok(s);
+}
+
+}  // namespace
+
+int WriteColorTransform(CBitStream& s, const SWFMovieData::ColorTransform& cx) {
+  return WriteCxform(s, cx, 3);
+}
+int ReadColorTransform(CBitStream& s, SWFMovieData::ColorTransform& cx) {
+  return ReadCxform(s, cx, 3);
+}
+int WriteColorTransformAlpha(CBitStream& s, const SWFMovieData::ColorTransform& cx) {
+  return WriteCxform(s, cx, 4);
+}
+int ReadColorTransformAlpha(CBitStream& s, SWFMovieData::ColorTransform& cx) {
+  return ReadCxform(s, cx, 4);
+}
+
+int WriteGradient(CBitStream& s, const SWFMovieData::Gradient& g, int version) {
+  BitStreamAlignWrite(s);
+  BitStreamWriteBits(s, g.spreadMode & 3u, 2);
+  BitStreamWriteBits(s, g.interpolationMode & 3u, 2);
+  size_t limit = version < 4 ? 8 : 15;
+  size_t count = std::min(g.records.size(), limit);
+  BitStreamWriteBits(s, static_cast<uint32_t>(count), 4);
+  for (size_t i = 0; i < count; ++i) {
+    const auto& r = g.records[i];
+    BitStreamWriteU8(s, r.ratio);
+    BitStreamWriteU8(s, r.color.red);
+    BitStreamWriteU8(s, r.color.green);
+    BitStreamWriteU8(s, r.color.blue);
+    if (version > 2) BitStreamWriteU8(s, r.color.alpha);
+  }
+  return Ok(s);
+}
+
+int ReadGradient(CBitStream& s, SWFMovieData::Gradient& g, int version) {
+  BitStreamAlignRead(s);
+  g.spreadMode = static_cast<uint8_t>(BitStreamReadBits(s, 2));
+  g.interpolationMode = static_cast<uint8_t>(BitStreamReadBits(s, 2));
+  uint32_t count = BitStreamReadBits(s, 4);
+  for (uint32_t i = 0; i < count && Ok(s); ++i) {
+    SWFMovieData::GradientRecord r;
+    r.ratio = BitStreamReadU8(s);
+    r.color.red = BitStreamReadU8(s);
+    r.color.green = BitStreamReadU8(s);
+    r.color.blue = BitStreamReadU8(s);
+    if (version > 2) r.color.alpha = BitStreamReadU8(s);
+    if (Ok(s)) g.records.push_back(r);
+  }
+  return Ok(s);
+}
+
+int WriteFocalGradient(CBitStream& s, const SWFMovieData::Gradient& g, int version) {
+  if (!WriteGradient(s, g, version)) return 0;
+  WriteFixed8(s, g.focalPoint);
+  return Ok(s);
+}
+
+int ReadFocalGradient(CBitStream& s, SWFMovieData::Gradient& g, int version) {
+  if (!ReadGradient(s, g, version)) return 0;
+  g.focalPoint = static_cast<float>(ReadFixed8(s));
+  return Ok(s);
+}
+
+uint8_t* WriteEncodedU32(uint8_t* p, uint32_t v) {
+  v &= 0x7FFFFFFFu;
+  int groups = (MagnitudeBitCount(static_cast<int32_t>(v)) - 1) / 7;
+  for (int i = 0; i < groups; ++i) {
+    *p++ = static_cast<uint8_t>((v & 0x7F) | 0x80);
+    v >>= 7;
+  }
+  *p++ = static_cast<uint8_t>(v);
+  return p;
+}
+
+uint32_t EncodedU32Size(uint32_t v) {
+  return static_cast<uint32_t>((MagnitudeBitCount(static_cast<int32_t>(v & 0x7FFFFFFFu)) - 1) / 7 + 1);
+}
+
+uint32_t ReadEncodedU32(CBitStream& s) {
+  uint32_t v = 0;
+  for (int i = 0; i < 5; ++i) {
+    uint32_t b = BitStreamReadBits(s, 8);
+    v |= (b & 0x7F) << (7 * i);
+    if (!(b & 0x80) || BitStreamOverrun(s)) break;
+  }
+  return v;
+}

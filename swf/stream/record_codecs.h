@@ -1,0 +1,46 @@
+#pragma once
+// Codecs of the SWF records many tags share: RECT, MATRIX, CXFORM, CXFORMWITHALPHA, GRADIENT,
+// FOCALGRADIENT, FIXED8, FB fixed-point fields and EncodedU32. Readers and writers sit in pairs.
+// Writers answer 1, or 0 when a value does not fit its field or the stream overran; readers answer
+// 1, or 0 when the stream ran past its data (the record then holds what was read so far).
+#include <cstdint>
+
+#include "swf/model/records.h"
+#include "swf/stream/bit_stream.h"
+
+// FB fields with 16 fraction bits (matrix terms).
+int FixedBits16Width(double v);
+void WriteFixedBits16(CBitStream& s, double v, int n);
+double ReadFixedBits16(CBitStream& s, int n);
+
+// FB fields with 8 fraction bits (colour-transform terms).
+int FixedBits8Width(double v);
+void WriteFixedBits8(CBitStream& s, double v, int n);
+double ReadFixedBits8(CBitStream& s, int n);
+
+// FIXED8: 8.8 on a byte boundary, fraction byte first.
+void WriteFixed8(CBitStream& s, double v);
+double ReadFixed8(CBitStream& s);
+
+int WriteRect(CBitStream& s, const SWFMovieData::Rect& rect);
+int ReadRect(CBitStream& s, SWFMovieData::Rect& rect);
+
+int WriteMatrix(CBitStream& s, const SWFMovieData::Matrix& m);
+int ReadMatrix(CBitStream& s, SWFMovieData::Matrix& m);
+
+int WriteColorTransform(CBitStream& s, const SWFMovieData::ColorTransform& cx);  // CXFORM
+int ReadColorTransform(CBitStream& s, SWFMovieData::ColorTransform& cx);
+int WriteColorTransformAlpha(CBitStream& s, const SWFMovieData::ColorTransform& cx);  // CXFORMWITHALPHA
+int ReadColorTransformAlpha(CBitStream& s, SWFMovieData::ColorTransform& cx);
+
+// GRADIENT of a shape of version 1..4 (at most 8 records below 4, 15 for 4; alpha from version 3).
+int WriteGradient(CBitStream& s, const SWFMovieData::Gradient& g, int version);
+int ReadGradient(CBitStream& s, SWFMovieData::Gradient& g, int version);
+int WriteFocalGradient(CBitStream& s, const SWFMovieData::Gradient& g, int version);
+int ReadFocalGradient(CBitStream& s, SWFMovieData::Gradient& g, int version);
+
+// EncodedU32. The writer works on a byte address (at least 5 bytes of room) and returns the
+// address after the value; values up to 2^31 - 1.
+uint8_t* WriteEncodedU32(uint8_t* address, uint32_t v);
+uint32_t EncodedU32Size(uint32_t v);
+uint32_t ReadEncodedU32(CBitStream& s);

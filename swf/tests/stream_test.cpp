@@ -1,0 +1,374 @@
+// Bit-level tables for the SWF bit stream and the shared record codecs.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "swf/stream/bit_stream.h"
+#include "swf/stream/record_codecs.h"
+#include "swf/stream/tag_buffer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Bits as text ("0 00010 ...", spaces ignored) to bytes, zero-padded to a whole byte.
+Bytes BitsToBytes(const std::string& bits) {
+  Bytes out;
+  int n = 0;
+  for (char c : bits) {
+    if (c != '0' && c != '1') continue;
+    if (n % 8 == 0) out.push_back(0);
+    if (c == '1') out.back() |= static_cast<uint8_t>(0x80 >> (n % 8));
+    ++n;
+  }
+  return out;
+}
+
+// Runs a writer over a zeroed buffer and answers the bytes it wrote.
+template <typename F>
+Bytes Written(F write, uint32_t room = 64) {
+  Bytes buf(room + 8, 0);
+  CBitStream s;
+  BitStreamOpen(s, buf.data(), room);
+  write(s);
+  EXPECT_FALSE(BitStreamOverrun(s));
+  buf.resize(BitStreamByteCount(s));
+  return buf;
+}
+
+TEST(BitStream, MagnitudeBitCountTable) {
+  struct Case {
+    int32_t v;
+    int bits;
+  } cases[] = {{0, 1},  {1, 1}, {-1, 1},  {2, 2},   {3, 2},          {-2, 2},
+               {-3, 2}, {4, 3}, {255, 8}, {256, 9}, {INT32_MAX, 31}, {INT32_MIN, 32}};
+  for (const auto& c : cases) EXPECT_EQ(MagnitudeBitCount(c.v), c.bits) << c.v;
+}
+
+TEST(BitStream, SignExtendAndSignedField) {
+  EXPECT_EQ(SignExtend(0b11, 2), -1);
+  EXPECT_EQ(SignExtend(0b01, 2), 1);
+  EXPECT_EQ(SignExtend(0x80, 8), -128);
+  EXPECT_EQ(ToSignedField(-1, 4), 0xFu);
+  EXPECT_EQ(ToSignedField(5, 4), 5u);
+}
+
+TEST(BitStream, UnalignedOpenReadsAndWritesTheSameBits) {
+  const Bytes data = {0xA5, 0x3C, 0xF0, 0x0F, 0x12, 0x34};
+  Bytes shifted(3 + data.size() + 8, 0);
+  std::memcpy(shifted.data() + 3, data.data(), data.size());
+  Bytes aligned = data;
+  aligned.resize(data.size() + 8, 0);
+  CBitStream a, b;
+  BitStreamOpen(a, aligned.data(), static_cast<uint32_t>(data.size()));
+  BitStreamOpen(b, shifted.data() + 3, static_cast<uint32_t>(data.size()));
+  for (int n : {3, 7, 1, 13, 9, 5}) EXPECT_EQ(BitStreamReadBits(a, n), BitStreamReadBits(b, n));
+
+  Bytes out(16, 0);
+  CBitStream w;
+  BitStreamOpen(w, out.data() + 1, 8);
+  BitStreamWriteBits(w, 0x5, 3);
+  BitStreamWriteBits(w, 0x1FF, 9);
+  EXPECT_EQ(BitStreamByteCount(w), 2u);  // counted from the open address
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[1], 0xBF);
+  EXPECT_EQ(out[2], 0xF0);
+}
+
+TEST(BitStream, ZeroBitReadDoesNotMove) {
+  Bytes data = {0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+  CBitStream s;
+  BitStreamOpen(s, data.data(), 1);
+  EXPECT_EQ(BitStreamReadBits(s, 0), 0u);
+  EXPECT_EQ(BitStreamBitPosition(s), 0u);
+  EXPECT_EQ(BitStreamReadBits(s, 8), 0xFFu);
+}
+
+TEST(BitStream, ThirtyTwoBitFieldAcrossWords) {
+  Bytes got = Written([](CBitStream& s) {
+    BitStreamWriteBits(s, 0x3, 4);
+    BitStreamWriteBits(s, 0xDEADBEEF, 32);
+  });
+  EXPECT_EQ(got, (Bytes{0x3D, 0xEA, 0xDB, 0xEE, 0xF0}));
+}
+
+TEST(BitStream, ReadPastTheEndIsBoundedAndFlagged) {
+  Bytes data = {0xAB, 0xCD, 0xEF};  // only 2 of them belong to the stream
+  CBitStream s;
+  BitStreamOpen(s, data.data(), 2);
+  EXPECT_EQ(BitStreamReadU16(s), 0xCDABu);
+  EXPECT_FALSE(BitStreamOverrun(s));
+  EXPECT_EQ(BitStreamReadBits(s, 8), 0u);  // the 0xEF beyond the record is not seen
+  EXPECT_TRUE(BitStreamOverrun(s));
+  EXPECT_EQ(BitStreamBitPosition(s), 16u);
+
+  CBitStream t;
+  BitStreamOpen(t, data.data(), 2);
+  BitStreamSkipBytes(t, 100);
+  EXPECT_TRUE(BitStreamOverrun(t));
+  EXPECT_EQ(BitStreamBytesLeft(t), 0u);
+  EXPECT_EQ(ReadEncodedU32(t), 0u);
+  BitStreamSeek(t, data.data() + 3);  // outside the record
+  EXPECT_TRUE(BitStreamOverrun(t));
+}
+
+TEST(BitStream, WritePastTheEndIsDroppedAndFlagged) {
+  Bytes buf(2 + 8, 0);
+  CBitStream s;
+  BitStreamOpen(s, buf.data(), 2);
+  BitStreamWriteU16(s, 0x1234);
+  BitStreamWriteBits(s, 0xFF, 8);
+  EXPECT_TRUE(BitStreamOverrun(s));
+  EXPECT_EQ(buf[2], 0);
+  EXPECT_EQ(BitStreamWriterBytePointer(s), buf.data() + 2);
+  EXPECT_EQ(BitStreamWriteBytes(s, "x", 1), 0);
+}
+
+TEST(BitStream, PadOnesAndPeekAfterBoundary) {
+  EXPECT_EQ(Written([](CBitStream& s) {
+              BitStreamWriteBits(s, 1, 3);
+              BitStreamPadOnes(s);
+            }),
+            BitsToBytes("001 0 1111"));
+  EXPECT_EQ(Written([](CBitStream& s) { BitStreamPadOnes(s); }), Bytes{0x7F});
+  Bytes data = {0x12, 0x34, 0, 0, 0, 0, 0, 0, 0, 0};
+  CBitStream r;
+  BitStreamOpen(r, data.data(), 2);
+  EXPECT_EQ(BitStreamPeekAfterBoundary(r, 8), 0x34u);
+  BitStreamSkipBits(r, 3);
+  EXPECT_EQ(BitStreamPeekAfterBoundary(r, 8), 0x34u);
+}
+
+TEST(BitStream, TagBufferHasEightZeroSpareBytes) {
+  uint8_t* p = AllocTagBuffer(5);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 4, 0u);
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(p[i], 0);
+  FreeTagBuffer(p);
+}
+
+// Fixed-point widths: (value, fraction bits, width, bits written at that width).
+TEST(RecordCodecs, FixedPointTable) {
+  struct Case {
+    double v;
+    int fractionBits;
+    int width;
+    const char* bits;
+  } cases[] = {
+      {-0.25, 16, 18, "11 1100000000000000"},
+      {0.5, 16, 17, "0 1000000000000000"},
+      {0.0, 16, 2, "00"},
+      {1.0, 16, 18, "01 0000000000000000"},
+      {-255.0 / 256.0, 8, 10, "11 00000001"},
+      {255.0 / 256.0, 8, 9, "0 11111111"},
+      {1.0, 8, 10, "01 00000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.v);
+    int width = c.fractionBits == 16 ? FixedBits16Width(c.v) : FixedBits8Width(c.v);
+    EXPECT_EQ(width, c.width);
+    Bytes got = Written([&](CBitStream& s) {
+      if (c.fractionBits == 16)
+        WriteFixedBits16(s, c.v, width);
+      else
+        WriteFixedBits8(s, c.v, width);
+    });
+    EXPECT_EQ(got, BitsToBytes(c.bits));
+    got.resize(got.size() + 8, 0);
+    CBitStream r;
+    BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
+    double back = c.fractionBits == 16 ? ReadFixedBits16(r, width) : ReadFixedBits8(r, width);
+    EXPECT_DOUBLE_EQ(back, c.v);
+  }
+}
+
+TEST(RecordCodecs, Fixed8Table) {
+  struct Case {
+    double v;
+    Bytes bytes;
+  } cases[] = {{12.0, {0x00, 0x0C}}, {24.5, {0x80, 0x18}}, {0.25, {0x40, 0x00}}};
+  for (const auto& c : cases) {
+    Bytes got = Written([&](CBitStream& s) { WriteFixed8(s, c.v); });
+    EXPECT_EQ(got, c.bytes) << c.v;
+    got.resize(got.size() + 8, 0);
+    CBitStream r;
+    BitStreamOpen(r, got.data(), 2);
+    EXPECT_DOUBLE_EQ(ReadFixed8(r), c.v);
+  }
+}
+
+TEST(RecordCodecs, RectTable) {
+  struct Case {
+    SWFMovieData::Rect rect;
+    const char* bits;
+  } cases[] = {
+      {{0, 0, 0, 0}, "00010 00 00 00 00"},
+      {{0, 11000, 0, 8000}, "01111 000000000000000 010101011111000 000000000000000 001111101000000"},
+      {{-1, 1, -2, 3}, "00011 111 001 110 011"},
+  };
+  for (const auto& c : cases) {
+    Bytes got = Written([&](CBitStream& s) { EXPECT_EQ(WriteRect(s, c.rect), 1); });
+    EXPECT_EQ(got, BitsToBytes(c.bits));
+    got.resize(got.size() + 8, 0);
+    CBitStream r;
+    BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
+    SWFMovieData::Rect back;
+    EXPECT_EQ(ReadRect(r, back), 1);
+    EXPECT_EQ(back, c.rect);
+  }
+}
+
+TEST(RecordCodecs, MatrixTable) {
+  SWFMovieData::Matrix identity;
+  SWFMovieData::Matrix moved;
+  moved.translateX = 100;
+  moved.translateY = -20;
+  SWFMovieData::Matrix scaled;
+  scaled.scaleX = 0.5f;
+  scaled.scaleY = -0.25f;
+  SWFMovieData::Matrix rotated;
+  rotated.scaleX = 0;
+  rotated.scaleY = 0;
+  rotated.rotateSkew0 = 1;
+  rotated.rotateSkew1 = -1;
+  struct Case {
+    const char* name;
+    SWFMovieData::Matrix m;
+    const char* bits;
+  } cases[] = {
+      {"identity", identity, "0 0 00010 00 00"},
+      {"translate", moved, "0 0 01000 01100100 11101100"},
+      {"scale", scaled, "1 10010 001000000000000000 111100000000000000 0 00010 00 00"},
+      {"rotate", rotated, "1 00010 00 00 1 10010 010000000000000000 110000000000000000 00010 00 00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes got = Written([&](CBitStream& s) { EXPECT_EQ(WriteMatrix(s, c.m), 1); });
+    EXPECT_EQ(got, BitsToBytes(c.bits));
+    got.resize(got.size() + 8, 0);
+    CBitStream r;
+    BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
+    SWFMovieData::Matrix back;
+    EXPECT_EQ(ReadMatrix(r, back), 1);
+    EXPECT_EQ(back.scaleX, c.m.scaleX);
+    EXPECT_EQ(back.scaleY, c.m.scaleY);
+    EXPECT_EQ(back.rotateSkew0, c.m.rotateSkew0);
+    EXPECT_EQ(back.rotateSkew1, c.m.rotateSkew1);
+    EXPECT_EQ(back.translateX, c.m.translateX);
+    EXPECT_EQ(back.translateY, c.m.translateY);
+  }
+}
+
+TEST(RecordCodecs, MatrixTranslationIsTruncatedAndSaturated) {
+  SWFMovieData::Matrix m;
+  m.translateX = 10.9f;
+  m.translateY = -10.9f;
+  EXPECT_EQ(Written([&](CBitStream& s) { WriteMatrix(s, m); }), BitsToBytes("0 0 00101 01010 10110"));
+  m.translateX = 1e30f;  // too large for any field: refused, not wrapped
+  Bytes buf(32, 0);
+  CBitStream s;
+  BitStreamOpen(s, buf.data(), 24);
+  EXPECT_EQ(WriteMatrix(s, m), 0);
+}
+
+TEST(RecordCodecs, ColorTransformTable) {
+  SWFMovieData::ColorTransform identity;
+  SWFMovieData::ColorTransform add;
+  add.redAdd = -255;
+  add.greenAdd = 255;
+  add.alphaAdd = 0;
+  SWFMovieData::ColorTransform half;
+  half.alphaMult = 0.5f;
+  struct Case {
+    const char* name;
+    SWFMovieData::ColorTransform cx;
+    bool alpha;
+    const char* bits;
+  } cases[] = {
+      {"identity with alpha", identity, true, "0 0 0000"},
+      {"addends", add, true, "1 0 1010 1100000001 0011111111 0000000000 0000000000"},
+      {"alpha multiplier", half, true, "0 1 1010 0100000000 0100000000 0100000000 0010000000"},
+      {"alpha ignored without alpha", half, false, "0 0 0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes got = Written([&](CBitStream& s) {
+      EXPECT_EQ(c.alpha ? WriteColorTransformAlpha(s, c.cx) : WriteColorTransform(s, c.cx), 1);
+    });
+    EXPECT_EQ(got, BitsToBytes(c.bits));
+    got.resize(got.size() + 8, 0);
+    CBitStream r;
+    BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
+    SWFMovieData::ColorTransform back;
+    if (c.alpha) {
+      ReadColorTransformAlpha(r, back);
+      EXPECT_FLOAT_EQ(back.alphaMult, c.cx.alphaMult);
+      EXPECT_FLOAT_EQ(back.redAdd, c.cx.redAdd);
+      EXPECT_FLOAT_EQ(back.greenAdd, c.cx.greenAdd);
+    }
+  }
+}
+
+TEST(RecordCodecs, GradientKeepsEightRecordsBelowVersionFour) {
+  SWFMovieData::Gradient g;
+  for (int i = 0; i < 12; ++i)
+    g.records.push_back({static_cast<uint8_t>(i * 20), SWFMovieData::RGBA(1, 2, 3, 4)});
+  for (int version : {2, 3, 4}) {
+    Bytes got = Written([&](CBitStream& s) { WriteGradient(s, g, version); }, 128);
+    size_t perRecord = version > 2 ? 5 : 4;
+    size_t count = version < 4 ? 8 : 12;
+    ASSERT_EQ(got.size(), 1 + count * perRecord) << version;
+    EXPECT_EQ(got[0], count);
+    got.resize(got.size() + 8, 0);
+    CBitStream r;
+    BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
+    SWFMovieData::Gradient back;
+    EXPECT_EQ(ReadGradient(r, back, version), 1);
+    ASSERT_EQ(back.records.size(), count);
+    EXPECT_EQ(back.records[7].ratio, 140);
+    EXPECT_EQ(back.records[7].color.alpha, version > 2 ? 4 : 255);
+  }
+}
+
+TEST(RecordCodecs, FocalGradientEndsWithFixed8) {
+  SWFMovieData::Gradient g;
+  g.spreadMode = 1;
+  g.interpolationMode = 1;
+  g.records.push_back({0, SWFMovieData::RGBA(255, 0, 0, 255)});
+  g.focalPoint = -0.5f;
+  Bytes got = Written([&](CBitStream& s) { WriteFocalGradient(s, g, 4); });
+  EXPECT_EQ(got, (Bytes{0x51, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x80, 0x00}));
+}
+
+TEST(RecordCodecs, EncodedU32Table) {
+  struct Case {
+    uint32_t v;
+    Bytes bytes;
+  } cases[] = {{0, {0x00}},
+               {127, {0x7F}},
+               {128, {0x80, 0x01}},
+               {300, {0xAC, 0x02}},
+               {0x7FFFFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x07}}};
+  for (const auto& c : cases) {
+    uint8_t buf[16] = {};
+    uint8_t* end = WriteEncodedU32(buf, c.v);
+    EXPECT_EQ(Bytes(buf, end), c.bytes) << c.v;
+    EXPECT_EQ(EncodedU32Size(c.v), c.bytes.size());
+    CBitStream r;
+    BitStreamOpen(r, buf, static_cast<uint32_t>(end - buf));
+    EXPECT_EQ(ReadEncodedU32(r), c.v);
+    EXPECT_FALSE(BitStreamOverrun(r));
+  }
+}
+
+TEST(RecordCodecs, CopySwapWords) {
+  const uint8_t in[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  uint8_t out[8] = {};
+  CopySwapWords(out, in, 8);
+  EXPECT_EQ(Bytes(out, out + 8), (Bytes{4, 3, 2, 1, 8, 7, 6, 5}));
+}
+
+}  // namespace
