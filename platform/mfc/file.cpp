@@ -1,0 +1,227 @@
+#include "platform/mfc/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <limits>
+
+#include "platform/win32/path.h"
+
+namespace {
+
+std::string Native(const char* path) {
+  return zentrix::win32::ToNativePath(path ? path : "");
+}
+
+}  // namespace
+
+CFile::CFile(const char* path, UINT openFlags) {
+  CFileException error;
+  if (!Open(path, openFlags, &error))
+    AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+}
+
+CFile::~CFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
+  if (fd_ >= 0) Abort();
+  path_ = path ? path : "";
+  int flags = O_CLOEXEC;
+  switch (openFlags & 3) {
+    case modeRead:
+      flags |= O_RDONLY;
+      break;
+    case modeWrite:
+      flags |= O_WRONLY;
+      break;
+    default:
+      flags |= O_RDWR;
+      break;
+  }
+  if (openFlags & modeCreate) {
+    flags |= O_CREAT;
+    if (!(openFlags & modeNoTruncate)) flags |= O_TRUNC;
+  }
+  std::string native = Native(path);
+  int fd = native.empty() ? -1 : ::open(native.c_str(), flags, 0666);
+  int osError = native.empty() ? ENOENT : errno;
+  if (fd >= 0) {
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+      ::close(fd);
+      fd = -1;
+      osError = EACCES;
+    }
+  }
+  if (fd < 0) {
+    if (error) {
+      error->m_cause = CFileException::OsErrorToException(osError);
+      error->m_lOsError = osError;
+      error->m_strFileName = path_;
+    }
+    return FALSE;
+  }
+  fd_ = fd;
+  return TRUE;
+}
+
+void CFile::ThrowErrno(int osError) const {
+  AfxThrowFileException(CFileException::OsErrorToException(osError), osError, path_);
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+  if (fd_ < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, path_);
+  BYTE* out = static_cast<BYTE*>(buffer);
+  UINT done = 0;
+  while (done < count) {
+    ssize_t got = ::read(fd_, out + done, count - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    if (got == 0) break;
+    done += static_cast<UINT>(got);
+  }
+  return done;
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+  if (fd_ < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, path_);
+  const BYTE* in = static_cast<const BYTE*>(buffer);
+  UINT done = 0;
+  while (done < count) {
+    ssize_t put = ::write(fd_, in + done, count - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    if (put == 0) ThrowErrno(ENOSPC);
+    done += static_cast<UINT>(put);
+  }
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+  if (fd_ < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, path_);
+  int whence = from == begin ? SEEK_SET : (from == current ? SEEK_CUR : SEEK_END);
+  off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  if (position < 0) AfxThrowFileException(CFileException::badSeek, errno, path_);
+  return static_cast<ULONGLONG>(position);
+}
+
+ULONGLONG CFile::GetPosition() const {
+  if (fd_ < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, path_);
+  off_t position = ::lseek(fd_, 0, SEEK_CUR);
+  if (position < 0) ThrowErrno(errno);
+  return static_cast<ULONGLONG>(position);
+}
+
+ULONGLONG CFile::GetLength() const {
+  if (fd_ < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, path_);
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) ThrowErrno(errno);
+  return static_cast<ULONGLONG>(info.st_size);
+}
+
+void CFile::SetLength(ULONGLONG length) {
+  if (fd_ < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, path_);
+  if (length > static_cast<ULONGLONG>(std::numeric_limits<off_t>::max())) ThrowErrno(EFBIG);
+  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) ThrowErrno(errno);
+}
+
+void CFile::Flush() {
+  if (fd_ < 0) return;
+  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) ThrowErrno(errno);
+}
+
+void CFile::Close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) ThrowErrno(errno);
+}
+
+void CFile::Abort() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+CString CFile::GetFileName() const {
+  std::string native = zentrix::win32::ToNativePath(path_.view());
+  std::size_t slash = native.rfind('/');
+  return CString(slash == std::string::npos ? native : native.substr(slash + 1));
+}
+
+void CFile::Rename(const char* oldPath, const char* newPath) {
+  if (::rename(Native(oldPath).c_str(), Native(newPath).c_str()) != 0) {
+    int osError = errno;
+    AfxThrowFileException(CFileException::OsErrorToException(osError), osError, oldPath);
+  }
+}
+
+void CFile::Remove(const char* path) {
+  if (::unlink(Native(path).c_str()) != 0) {
+    int osError = errno;
+    AfxThrowFileException(CFileException::OsErrorToException(osError), osError, path);
+  }
+}
+
+CMemFile::CMemFile(const void* bytes, UINT length) {
+  const BYTE* in = static_cast<const BYTE*>(bytes);
+  if (in) bytes_.assign(in, in + length);
+}
+
+BOOL CMemFile::Open(const char*, UINT, CFileException* error) {
+  if (error) {
+    error->m_cause = CFileException::genericException;
+    error->m_lOsError = -1;
+  }
+  return FALSE;  // a memory file has no path to open
+}
+
+UINT CMemFile::Read(void* buffer, UINT count) {
+  if (position_ >= bytes_.size()) return 0;
+  std::size_t take = std::min<std::size_t>(count, bytes_.size() - position_);
+  std::memcpy(buffer, bytes_.data() + position_, take);
+  position_ += take;
+  return static_cast<UINT>(take);
+}
+
+void CMemFile::Write(const void* buffer, UINT count) {
+  if (count == 0) return;
+  if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
+  std::memcpy(bytes_.data() + position_, buffer, count);
+  position_ += count;
+}
+
+ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
+  LONGLONG base = from == begin ? 0
+                                : (from == current ? static_cast<LONGLONG>(position_)
+                                                   : static_cast<LONGLONG>(bytes_.size()));
+  LONGLONG target = base + offset;
+  if (target < 0) AfxThrowFileException(CFileException::badSeek, EINVAL, nullptr);
+  position_ = static_cast<std::size_t>(target);  // beyond the end: the next write fills the gap with zeros
+  return position_;
+}
+
+void CMemFile::SetLength(ULONGLONG length) {
+  bytes_.resize(static_cast<std::size_t>(length));
+  if (position_ > bytes_.size()) position_ = bytes_.size();
+}
+
+void CMemFile::Close() {
+  bytes_.clear();
+  position_ = 0;
+}
+
+std::vector<BYTE> CMemFile::Detach() {
+  std::vector<BYTE> out = std::move(bytes_);
+  bytes_.clear();
+  position_ = 0;
+  return out;
+}

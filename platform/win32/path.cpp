@@ -1,0 +1,12 @@
+#include "platform/win32/path.h"
+
+namespace zentrix::win32 {
+
+std::string ToNativePath(std::string_view path) {
+  std::string out(path);
+  for (char& ch : out)
+    if (ch == '\\') ch = '/';
+  return out;
+}
+
+}  // namespace zentrix::win32
