@@ -1,0 +1,103 @@
+// PNG through libpng's simplified interface. Paletted pictures decode to 8-bit indexed (palette
+// alpha kept), pictures with alpha to 32-bit ARGB, the rest to 24-bit RGB.
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdiplus/codecs.h"
+
+namespace Gdiplus::detail {
+
+Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) return GenericError;
+  bool mapped = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+  bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  PixelFormat format = mapped ? PixelFormat8bppIndexed : alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
+  Surface surface;
+  Status status = MakeSurface(INT(std::min<png_uint_32>(image.width, 0x7FFFFFFF)),
+                              INT(std::min<png_uint_32>(image.height, 0x7FFFFFFF)), format, &surface);
+  if (status != Ok) {
+    png_image_free(&image);
+    return status;
+  }
+  if (mapped) {
+    image.format = PNG_FORMAT_BGRA_COLORMAP;
+    std::vector<BYTE> colormap(256 * 4);
+    if (!png_image_finish_read(&image, nullptr, surface.pixels.data(), surface.stride, colormap.data()))
+      return GenericError;
+    UINT entries = std::min<UINT>(image.colormap_entries, 256);
+    surface.palette.assign(entries, 0);
+    surface.paletteFlags = 0;
+    for (UINT i = 0; i < entries; ++i) {
+      const BYTE* e = &colormap[4 * i];
+      surface.palette[i] = (UINT(e[3]) << 24) | (UINT(e[2]) << 16) | (UINT(e[1]) << 8) | e[0];
+      if (e[3] != 255) surface.paletteFlags |= PaletteFlagsHasAlpha;
+    }
+  } else {
+    image.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+    if (!png_image_finish_read(&image, nullptr, surface.pixels.data(), surface.stride, nullptr))
+      return GenericError;
+  }
+  DecodedImage result;
+  result.rawFormat = ImageFormatPNG;
+  result.frames.push_back(std::move(surface));
+  *out = std::move(result);
+  return Ok;
+}
+
+Status EncodePng(const Surface& surface, Bytes* out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(surface.width);
+  image.height = png_uint_32(surface.height);
+  std::vector<BYTE> pixels;
+  std::vector<BYTE> colormap;
+  const void* buffer = surface.pixels.data();
+  png_int_32 stride = surface.stride;
+  if (surface.format == PixelFormat8bppIndexed) {
+    image.format = PNG_FORMAT_BGRA_COLORMAP;
+    UINT entries = std::max<UINT>(1, UINT(surface.palette.size()));
+    image.colormap_entries = entries;
+    colormap.assign(std::size_t(entries) * 4, 0);
+    for (std::size_t i = 0; i < surface.palette.size(); ++i) {
+      ARGB c = surface.palette[i];
+      colormap[4 * i] = BYTE(c), colormap[4 * i + 1] = BYTE(c >> 8);
+      colormap[4 * i + 2] = BYTE(c >> 16), colormap[4 * i + 3] = BYTE(c >> 24);
+    }
+    // Indices beyond the palette would make the file unreadable.
+    bool outside = false;
+    for (INT y = 0; y < surface.height && !outside; ++y)
+      for (INT x = 0; x < surface.width; ++x)
+        if (surface.Row(y)[x] >= entries) outside = true;
+    if (outside) return InvalidParameter;
+  } else {
+    bool alpha = IsAlphaPixelFormat(surface.format);
+    image.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+    if (surface.format != (alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB)) {
+      Surface converted;
+      Status status = ConvertRegion(surface, 0, 0, surface.width, surface.height,
+                                    alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB, &converted);
+      if (status != Ok) return status;
+      pixels = std::move(converted.pixels);
+      buffer = pixels.data();
+      stride = converted.stride;
+    }
+  }
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, buffer, stride,
+                                       colormap.empty() ? nullptr : colormap.data()))
+    return GenericError;
+  out->resize(size);
+  if (!png_image_write_to_memory(&image, out->data(), &size, 0, buffer, stride,
+                                 colormap.empty() ? nullptr : colormap.data()))
+    return GenericError;
+  out->resize(size);
+  return Ok;
+}
+
+}  // namespace Gdiplus::detail

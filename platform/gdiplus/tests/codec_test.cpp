@@ -1,0 +1,295 @@
+// Decoding and encoding: JPEG, PNG, GIF (frames, delays), BMP, and damaged input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/gdiplus/tests/test_pictures.h"
+#include "platform/testing/test_output.h"
+
+using namespace Gdiplus;
+using namespace gdiplus_test;
+
+namespace {
+
+ARGB Gradient(int x, int y) {
+  return 0xFF000000u | ARGB(x * 8) << 16 | ARGB(y * 8) << 8 | 0x40;
+}
+
+int MaxChannelDifference(Bitmap& a, Bitmap& b) {
+  int worst = 0;
+  for (UINT y = 0; y < a.GetHeight(); ++y)
+    for (UINT x = 0; x < a.GetWidth(); ++x) {
+      Color ca, cb;
+      a.GetPixel(INT(x), INT(y), &ca);
+      b.GetPixel(INT(x), INT(y), &cb);
+      for (int shift : {0, 8, 16, 24})
+        worst = std::max(
+            worst, std::abs(int((ca.GetValue() >> shift) & 0xFF) - int((cb.GetValue() >> shift) & 0xFF)));
+    }
+  return worst;
+}
+
+GUID RawFormat(Bitmap& bitmap) {
+  GUID raw{};
+  bitmap.GetRawFormat(&raw);
+  return raw;
+}
+
+TEST(Jpeg, RoundTripsWithinToleranceAndQualityControlsSize) {
+  auto source = MakeArgb(32, 24, Gradient, PixelFormat24bppRGB);
+  Bytes best = Encode(*source, u"image/jpeg", 100);
+  Bytes small = Encode(*source, u"image/jpeg", 10);
+  ASSERT_GT(best.size(), 2u);
+  EXPECT_EQ(best[0], 0xFF);
+  EXPECT_EQ(best[1], 0xD8);
+  EXPECT_LT(small.size(), best.size());
+  zentrix::testing::WriteFile(zentrix::testing::OutputDir() / "q100.jpg", best);
+
+  auto decoded = Decode(best);
+  ASSERT_EQ(decoded->GetLastStatus(), Ok);
+  EXPECT_EQ(RawFormat(*decoded), ImageFormatJPEG);
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat24bppRGB);
+  EXPECT_EQ(decoded->GetWidth(), 32u);
+  EXPECT_EQ(decoded->GetHeight(), 24u);
+  EXPECT_LE(MaxChannelDifference(*source, *decoded), 4);
+  auto rough = Decode(small);
+  EXPECT_LE(MaxChannelDifference(*source, *rough), 40);
+}
+
+TEST(Jpeg, AlphaIsDroppedAndBadQualityRefused) {
+  auto source = MakeArgb(8, 8, [](int, int) { return 0x20FF0000u; });
+  auto decoded = Decode(Encode(*source, u"image/jpeg", 90));
+  Color c;
+  decoded->GetPixel(3, 3, &c);
+  EXPECT_EQ(c.GetA(), 255);
+  EXPECT_GE(c.GetR(), 250);
+
+  CLSID jpeg = EncoderFor(u"image/jpeg");
+  MemoryStream stream;
+  EncoderParameters parameters;
+  std::int32_t quality = 101;
+  parameters.Count = 1;
+  parameters.Parameter[0] = {EncoderQuality, 1, EncoderParameterValueTypeLong, &quality};
+  EXPECT_EQ(source->Save(&stream, &jpeg, &parameters), InvalidParameter);
+  EXPECT_EQ(stream.Size(), 0u);
+  CLSID png = EncoderFor(u"image/png");
+  quality = 50;
+  EXPECT_EQ(source->Save(&stream, &png, &parameters), NotImplemented);
+}
+
+TEST(Jpeg, GreyPictureDecodesAsIndexedGrey) {
+  auto decoded = Decode(MakeGreyJpeg(8, 2, [](int x, int) { return std::uint8_t(x * 30); }));
+  ASSERT_EQ(decoded->GetLastStatus(), Ok);
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat8bppIndexed);
+  ColorPalette palette;
+  ASSERT_EQ(decoded->GetPalette(&palette, sizeof palette), Ok);
+  EXPECT_EQ(palette.Count, 256u);
+  EXPECT_EQ(palette.Entries[128], 0xFF808080u);
+  Color c;
+  decoded->GetPixel(4, 1, &c);
+  EXPECT_NEAR(c.GetR(), 120, 2);
+  EXPECT_EQ(c.GetR(), c.GetB());
+}
+
+TEST(Png, RoundTripsExactlyInEachFamily) {
+  auto argb = MakeArgb(5, 3, [](int x, int y) { return ARGB(x * 60) << 24 | ARGB(y * 100) << 16 | 0x3377; });
+  auto decoded = Decode(Encode(*argb, u"image/png"));
+  ASSERT_EQ(decoded->GetLastStatus(), Ok);
+  EXPECT_EQ(RawFormat(*decoded), ImageFormatPNG);
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat32bppARGB);
+  EXPECT_EQ(MaxChannelDifference(*argb, *decoded), 0);
+
+  auto rgb = MakeArgb(5, 3, Gradient, PixelFormat24bppRGB);
+  decoded = Decode(Encode(*rgb, u"image/png"));
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat24bppRGB);
+  EXPECT_EQ(MaxChannelDifference(*rgb, *decoded), 0);
+
+  Bitmap indexed(3, 2, PixelFormat8bppIndexed);
+  ColorPalette palette;
+  palette.Count = 2;
+  palette.Entries[0] = 0x00000000;
+  palette.Entries[1] = 0xFF10E020;
+  indexed.SetPalette(&palette);
+  BitmapData data;
+  indexed.LockBits(nullptr, ImageLockModeWrite, PixelFormat8bppIndexed, &data);
+  static_cast<BYTE*>(data.Scan0)[1] = 1;
+  indexed.UnlockBits(&data);
+  decoded = Decode(Encode(indexed, u"image/png"));
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat8bppIndexed);
+  ColorPalette read;
+  ASSERT_EQ(decoded->GetPalette(&read, sizeof read), Ok);
+  ASSERT_GE(read.Count, 2u);
+  EXPECT_EQ(MaxChannelDifference(indexed, *decoded), 0);
+}
+
+TEST(Gif, StillPictureIsIndexedWithATransparentEntry) {
+  Bytes bytes = MakeAnimatedGif(3, 2, {{0, 1, 3, 2, 3, 1}}, {0}, true);
+  auto decoded = Decode(bytes);
+  ASSERT_EQ(decoded->GetLastStatus(), Ok);
+  EXPECT_EQ(RawFormat(*decoded), ImageFormatGIF);
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat8bppIndexed);
+  Color c;
+  decoded->GetPixel(1, 0, &c);
+  EXPECT_EQ(c.GetValue(), 0xFFFF0000u);
+  decoded->GetPixel(2, 0, &c);
+  EXPECT_EQ(c.GetA(), 0);
+  GUID dimension;
+  ASSERT_EQ(decoded->GetFrameDimensionsCount(), 1u);
+  decoded->GetFrameDimensionsList(&dimension, 1);
+  EXPECT_EQ(dimension, FrameDimensionTime);
+  EXPECT_EQ(decoded->GetFrameCount(&dimension), 1u);
+
+  // Saved again as GIF, the picture keeps its colours and its transparency.
+  auto again = Decode(Encode(*decoded, u"image/gif"));
+  EXPECT_EQ(MaxChannelDifference(*decoded, *again), 0);
+}
+
+TEST(Gif, FramesDelaysAndDisposal) {
+  std::vector<std::vector<std::uint8_t>> frames = {{1, 1, 1, 1}, {3, 2, 3, 3}, {3, 3, 3, 2}};
+  Bytes bytes = MakeAnimatedGif(2, 2, frames, {10, 20, 30}, true, /*disposal none*/ 1);
+  zentrix::testing::WriteFile(zentrix::testing::OutputDir() / "three.gif", bytes);
+  auto gif = Decode(bytes);
+  ASSERT_EQ(gif->GetLastStatus(), Ok);
+  EXPECT_EQ(gif->GetFrameCount(&FrameDimensionTime), 3u);
+  EXPECT_EQ(gif->GetFrameCount(&FrameDimensionPage), 0u);
+
+  UINT size = gif->GetPropertyItemSize(PropertyTagFrameDelay);
+  ASSERT_EQ(size, sizeof(PropertyItem) + 12);
+  std::vector<std::uint64_t> storage((size + 7) / 8);
+  auto* item = reinterpret_cast<PropertyItem*>(storage.data());
+  ASSERT_EQ(gif->GetPropertyItem(PropertyTagFrameDelay, size, item), Ok);
+  EXPECT_EQ(item->type, PropertyTagTypeLong);
+  auto* delays = static_cast<UINT*>(item->value);
+  EXPECT_EQ(delays[0], 10u);
+  EXPECT_EQ(delays[1], 20u);
+  EXPECT_EQ(delays[2], 30u);
+
+  // Frame 2 draws over frame 1 where it is not transparent; frame 3 over both.
+  Color c;
+  ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 1), Ok);
+  gif->GetPixel(1, 0, &c);
+  EXPECT_EQ(c.GetValue(), 0xFF00FF00u);
+  gif->GetPixel(0, 0, &c);
+  EXPECT_EQ(c.GetValue(), 0xFFFF0000u);
+  ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 2), Ok);
+  gif->GetPixel(1, 1, &c);
+  EXPECT_EQ(c.GetValue(), 0xFF00FF00u);
+  gif->GetPixel(1, 0, &c);
+  EXPECT_EQ(c.GetValue(), 0xFF00FF00u);
+  EXPECT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 3), InvalidParameter);
+
+  // With "restore to background" each frame starts from a cleared canvas.
+  auto cleared = Decode(MakeAnimatedGif(2, 2, frames, {10, 20, 30}, true, /*background*/ 2));
+  cleared->SelectActiveFrame(&FrameDimensionTime, 1);
+  cleared->GetPixel(0, 0, &c);
+  EXPECT_EQ(c.GetA(), 0);
+
+  Bitmap memory(1, 1, PixelFormat24bppRGB);
+  EXPECT_EQ(memory.GetPropertyItemSize(PropertyTagFrameDelay), 0u);
+  EXPECT_EQ(memory.GetLastStatus(), PropertyNotFound);
+}
+
+TEST(Gif, ManyColoursAreReducedToACube) {
+  auto source =
+      MakeArgb(32, 32, [](int x, int y) { return 0xFF000000u | ARGB(x * 8) << 16 | ARGB(y * 8) << 8; });
+  auto decoded = Decode(Encode(*source, u"image/gif"));
+  ASSERT_EQ(decoded->GetLastStatus(), Ok);
+  EXPECT_LE(MaxChannelDifference(*source, *decoded), 26);
+}
+
+TEST(Bmp, RoundTripsIndexed555AndTrueColour) {
+  auto rgb = MakeArgb(3, 2, Gradient, PixelFormat24bppRGB);
+  auto decoded = Decode(Encode(*rgb, u"image/bmp"));
+  ASSERT_EQ(decoded->GetLastStatus(), Ok);
+  EXPECT_EQ(RawFormat(*decoded), ImageFormatBMP);
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat24bppRGB);
+  EXPECT_EQ(MaxChannelDifference(*rgb, *decoded), 0);
+
+  auto r555 = MakeArgb(3, 2, Gradient, PixelFormat16bppRGB555);
+  decoded = Decode(Encode(*r555, u"image/bmp"));
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat16bppRGB555);
+  EXPECT_EQ(MaxChannelDifference(*r555, *decoded), 0);
+
+  auto x32 = MakeArgb(3, 2, Gradient, PixelFormat32bppRGB);
+  decoded = Decode(Encode(*x32, u"image/bmp"));
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat32bppRGB);
+  EXPECT_EQ(MaxChannelDifference(*x32, *decoded), 0);
+
+  Bitmap indexed(5, 1, PixelFormat8bppIndexed);
+  decoded = Decode(Encode(indexed, u"image/bmp"));
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat8bppIndexed);
+  EXPECT_EQ(decoded->GetPaletteSize(), indexed.GetPaletteSize());
+}
+
+TEST(Files, LoadAndSaveThroughPaths) {
+  auto source = MakeArgb(4, 4, Gradient);
+  auto path = zentrix::testing::OutputDir() / "saved.png";
+  CLSID png = EncoderFor(u"image/png");
+  std::u16string wide(path.u16string());
+  ASSERT_EQ(source->Save(wide.c_str(), &png), Ok);
+  Bitmap loaded(wide.c_str());
+  ASSERT_EQ(loaded.GetLastStatus(), Ok);
+  EXPECT_EQ(MaxChannelDifference(*source, loaded), 0);
+  Bitmap utf8(path.string());
+  EXPECT_EQ(utf8.GetWidth(), 4u);
+
+  Bitmap missing(u"/nonexistent/picture.png");
+  EXPECT_EQ(missing.GetLastStatus(), FileNotFound);
+  EXPECT_EQ(missing.GetWidth(), 0u);
+}
+
+TEST(Damaged, UndecodableBytesGiveAZeroSizedBitmap) {
+  const Bytes cases[] = {
+      {},
+      {'h', 'e', 'l', 'l', 'o'},
+      {0xFF, 0xD8, 0xFF, 0xD9},
+      {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0},
+      {'B', 'M', 0, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
+       0,   0,   0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0,  1, 0, 24, 0},
+  };
+  for (const auto& bytes : cases) {
+    auto bitmap = Decode(bytes);
+    EXPECT_NE(bitmap->GetLastStatus(), Ok);
+    EXPECT_EQ(bitmap->GetWidth(), 0u);
+    EXPECT_EQ(bitmap->GetHeight(), 0u);
+    BitmapData data;
+    EXPECT_NE(bitmap->LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+  }
+}
+
+TEST(Damaged, EveryTruncationOfAValidFileIsHandled) {
+  auto source = MakeArgb(9, 7, Gradient);
+  std::vector<Bytes> files = {Encode(*source, u"image/jpeg", 80), Encode(*source, u"image/png"),
+                              Encode(*source, u"image/gif"), Encode(*source, u"image/bmp"),
+                              MakeAnimatedGif(2, 2, {{1, 1, 1, 1}, {3, 2, 3, 3}}, {5, 5}, true)};
+  for (const auto& file : files) {
+    for (std::size_t n = 0; n < file.size(); ++n) {
+      Bytes part(file.begin(), file.begin() + std::ptrdiff_t(n));
+      auto bitmap = Decode(part);
+      if (bitmap->GetLastStatus() == Ok) {
+        EXPECT_GT(bitmap->GetWidth(), 0u);
+      } else {
+        EXPECT_EQ(bitmap->GetWidth(), 0u);
+      }
+    }
+  }
+}
+
+TEST(Streams, DecodingReadsFromThePositionAndSavingWritesThere) {
+  auto source = MakeArgb(2, 2, Gradient);
+  Bytes png = Encode(*source, u"image/png");
+  MemoryStream stream;
+  stream.Write("junk", 4);
+  stream.Write(png.data(), png.size());
+  stream.Seek(4, SeekOrigin::Begin);
+  Bitmap fromStream(&stream);
+  ASSERT_EQ(fromStream.GetLastStatus(), Ok);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  CLSID clsid = EncoderFor(u"image/png");
+  ASSERT_EQ(fromStream.Save(&stream, &clsid), Ok);
+  EXPECT_EQ(stream.Size(), 4 + 2 * png.size());
+}
+
+}  // namespace

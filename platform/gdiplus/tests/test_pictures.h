@@ -1,0 +1,40 @@
+#pragma once
+// Pictures made in code for the imaging tests.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gdiplus/gdiplus.h"
+
+namespace gdiplus_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The class id of the installed encoder with that MIME type; fails the test when missing.
+Gdiplus::CLSID EncoderFor(const char16_t* mime);
+
+// Encodes a bitmap with an encoder (and, for JPEG, a quality) and returns the bytes.
+Bytes Encode(Gdiplus::Bitmap& bitmap, const char16_t* mime, int quality = -1);
+
+// Decodes bytes through a memory stream.
+std::unique_ptr<Gdiplus::Bitmap> Decode(const Bytes& bytes);
+
+// A w x h 32-bit ARGB picture whose pixel (x, y) is colour(x, y).
+template <typename F>
+std::unique_ptr<Gdiplus::Bitmap> MakeArgb(int w, int h, F colour,
+                                          Gdiplus::PixelFormat format = Gdiplus::PixelFormat32bppARGB) {
+  auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, format);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) bitmap->SetPixel(x, y, Gdiplus::Color(colour(x, y)));
+  return bitmap;
+}
+
+// A GIF of the given frames (each w x h indices into a 4-colour palette: black, red, green, blue;
+// index 3 is transparent when `transparent`) with per-frame delays in hundredths.
+Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>& frames,
+                      const std::vector<int>& delays, bool transparent, int disposal = 1);
+
+// A one-component (greyscale) JPEG of w x h whose pixel (x, y) is grey(x, y).
+Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y));
+
+}  // namespace gdiplus_test
