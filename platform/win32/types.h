@@ -41,6 +41,11 @@ using LPCVOID = const void*;
 #define FALSE 0
 #endif
 
+// A kernel object (event, thread, module): an opaque handle; null means none.
+using HANDLE = void*;
+using HMODULE = void*;
+using HINSTANCE = void*;
+
 // A window: an opaque handle; platform/ui delivers posted messages to registered handles.
 struct HWND__;
 using HWND = HWND__*;
