@@ -74,6 +74,12 @@ struct PlaybackError {
   std::string message;
 };
 
+// A link the movie asked to open (getURL and the like); the player never follows it.
+struct PlaybackLink {
+  std::string url;
+  std::string target;
+};
+
 struct PlaybackResult {
   // True when the player loaded the movie and played it for the requested time.
   bool loaded = false;
@@ -85,8 +91,12 @@ struct PlaybackResult {
   std::vector<std::string> traces;
   // Load and run-time errors, in order of arrival.
   std::vector<PlaybackError> errors;
+  // Links the movie asked to open, in order.
+  std::vector<PlaybackLink> links;
   // The stage picture, when one was asked for and taken.
   std::optional<std::filesystem::path> png;
+  // The reported player version (QueryPlayerVersion only).
+  std::uint32_t version = 0;
   // The tool's exit status and its standard error text (for diagnosis).
   int exit_code = -1;
   std::string tool_stderr;

@@ -1,0 +1,271 @@
+#include "platform/flashplayer/flash_player_control.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "platform/flashplayer/movie_file_check.h"
+#include "platform/flashplayer/player_files.h"
+#include "platform/flashplayer/player_scheme.h"
+
+namespace zentrix::flashplayer {
+
+namespace {
+
+constexpr char kHostEventPrefix[] = "zentrix-host:";
+
+// The smallest movie: an empty stage, one frame. Loading it proves that the web player works.
+const QByteArray& ProbeMovie() {
+  static const QByteArray bytes = [] {
+    QByteArray b("FWS");
+    b.append(char(10));                     // version
+    b.append(QByteArray("\x11\0\0\0", 4));  // file length 17
+    b.append(char(0));                      // stage rectangle: 0 bits per field
+    b.append(QByteArray("\0\x0c", 2));      // 12 frames per second (8.8)
+    b.append(QByteArray("\x01\0", 2));      // one frame
+    b.append(QByteArray("\x40\0", 2));      // ShowFrame
+    b.append(QByteArray("\0\0", 2));        // End
+    return b;
+  }();
+  return bytes;
+}
+
+QString ScaleName(int mode) {
+  switch (mode) {
+    case 1:
+      return "noBorder";
+    case 2:
+      return "exactFit";
+    case 3:
+      return "noScale";
+    default:
+      return "showAll";
+  }
+}
+
+QString AlignText(int mode) {
+  QString text;
+  if (mode & 4)
+    text += "T";
+  else if (mode & 8)
+    text += "B";
+  if (mode & 1)
+    text += "L";
+  else if (mode & 2)
+    text += "R";
+  return text;
+}
+
+}  // namespace
+
+// The web page of the control: passes the host page's console lines and link requests on.
+class PlayerPage : public QWebEnginePage {
+ public:
+  PlayerPage(FlashPlayerControl* control) : QWebEnginePage(PlayerProfile(), control), control_(control) {}
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
+                                const QString&) override {
+    if (message.startsWith(kHostEventPrefix)) {
+      control_->OnHostEvent(message.mid(int(sizeof(kHostEventPrefix)) - 1));
+      return;
+    }
+    if (level == WarningMessageLevel)
+      emit control_->playerLog("warning", message);
+    else if (level == ErrorMessageLevel)
+      emit control_->playerLog("error", message);
+  }
+
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
+    if (url.scheme() == kPlayerScheme || url.scheme() == "about" || url.scheme() == "data") return true;
+    if (is_main_frame) emit control_->linkRequested(url.toString(), QString());
+    return false;
+  }
+
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+ private:
+  FlashPlayerControl* control_;
+};
+
+FlashPlayerControl::FlashPlayerControl(QWidget* parent) : QWidget(parent) {
+  view_ = new QWebEngineView(this);
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  page_ = new PlayerPage(this);
+  page_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  view_->setPage(page_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  connect(page_, &QWebEnginePage::loadFinished, this, &FlashPlayerControl::OnPageLoaded);
+  if (PlayerFilesDir().isEmpty()) {
+    page_failed_ = true;
+    // Reported once the caller has had the chance to connect.
+    QTimer::singleShot(0, this, [this] {
+      emit playerFailed(
+          "the web player files are missing (expected in the folder \"player\" of the program "
+          "folder or in ZENTRIX_PLAYER_DIR)");
+    });
+    return;
+  }
+  page_->load(QUrl(HostPageUrl()));
+}
+
+FlashPlayerControl::~FlashPlayerControl() {
+  if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
+  // The page goes before the view and the profile it belongs to.
+  view_->setPage(nullptr);
+  delete page_;
+}
+
+void FlashPlayerControl::SetMovie(const QString& path) {
+  const QString resolved = ResolveMoviePath(path);
+  const MovieFileCheck check = CheckMovieFile(resolved.toStdString());
+  if (!check.ok) {
+    emit movieFailed("file", QString::fromStdString(check.problem));
+    return;
+  }
+  movie_ = path;
+  if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
+  movie_url_ = PlayerScheme()->AddMovie(resolved);
+  movie_pending_ = true;
+  if (page_loaded_) StartMovie();
+}
+
+void FlashPlayerControl::SetScaleMode(int mode) {
+  scale_mode_ = (mode >= 0 && mode <= 3) ? mode : 0;
+}
+
+void FlashPlayerControl::SetAlignMode(int mode) {
+  align_mode_ = mode & 15;
+}
+
+void FlashPlayerControl::SetBackgroundColor(int colour) {
+  background_colour_ = colour < 0 ? -1 : colour & 0xFFFFFF;
+}
+
+void FlashPlayerControl::SetBGColor(const QString& hex) {
+  const QString digits = hex.trimmed();
+  bool ok = false;
+  const uint value = digits.toUInt(&ok, 16);
+  background_colour_ =
+      (ok && digits.size() <= 6 && !digits.startsWith('-') && !digits.startsWith('+')) ? int(value) : -1;
+}
+
+QString FlashPlayerControl::BGColor() const {
+  if (background_colour_ < 0) return {};
+  return QString("%1").arg(background_colour_, 6, 16, QChar('0')).toUpper();
+}
+
+int FlashPlayerControl::FlashVersion() const {
+  return player_ready_ ? (kEmulatedMajorVersion << 16) : 0;
+}
+
+bool FlashPlayerControl::WaitForPlayer(int timeout_milliseconds) {
+  if (player_ready_ || page_failed_) return player_ready_;
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  connect(this, &FlashPlayerControl::playerReady, &loop, &QEventLoop::quit);
+  connect(this, &FlashPlayerControl::playerFailed, &loop, &QEventLoop::quit);
+  timer.start(timeout_milliseconds);
+  loop.exec();
+  return player_ready_;
+}
+
+void FlashPlayerControl::OnPageLoaded(bool ok) {
+  if (!ok) {
+    page_failed_ = true;
+    emit playerFailed("the player page did not load");
+    return;
+  }
+  page_loaded_ = true;
+  generation_ = 0;
+  if (movie_pending_)
+    StartMovie();
+  else if (!player_ready_)
+    StartProbe();
+}
+
+QString FlashPlayerControl::LoadOptionsJson() const {
+  QJsonObject options{
+      {"autoplay", "on"},
+      {"unmuteOverlay", "hidden"},
+      {"splashScreen", false},
+      {"contextMenu", "off"},
+      {"menu", false},
+      {"letterbox", "off"},
+      {"logLevel", "warn"},
+      {"playerVersion", kEmulatedMajorVersion},
+      {"scale", ScaleName(scale_mode_)},
+      {"salign", AlignText(align_mode_)},
+      {"allowScriptAccess", false},
+      {"warnOnUnsupportedContent", false},
+      {"showSwfDownload", false},
+  };
+  if (background_colour_ >= 0) options["backgroundColor"] = "#" + BGColor();
+  return QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact));
+}
+
+void FlashPlayerControl::StartMovie() {
+  movie_pending_ = false;
+  probing_ = false;
+  ++generation_;
+  QJsonObject source{{"url", movie_url_}};
+  page_->runJavaScript(
+      QString("zentrixHost.load(%1, %2);")
+          .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)), LoadOptionsJson()));
+}
+
+void FlashPlayerControl::StartProbe() {
+  probing_ = true;
+  ++generation_;
+  QJsonArray data;
+  for (char c : ProbeMovie()) data.append(int(static_cast<unsigned char>(c)));
+  QJsonObject source{{"data", data}};
+  page_->runJavaScript(
+      QString("zentrixHost.load(%1, %2);")
+          .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)), LoadOptionsJson()));
+}
+
+void FlashPlayerControl::OnHostEvent(const QString& json) {
+  const QJsonObject event = QJsonDocument::fromJson(json.toUtf8()).object();
+  if (event.value("generation").toInt() != generation_) return;
+  const QString kind = event.value("event").toString();
+  const bool probe = probing_;
+  if ((kind == "started" || kind == "metadata") && !player_ready_) {
+    player_ready_ = true;
+    emit playerReady();
+  }
+  if (probe) {
+    if (kind == "error" || kind == "panic") emit playerFailed(event.value("message").toString());
+    return;
+  }
+  if (kind == "metadata") {
+    emit movieLoaded(event.value("width").toInt(), event.value("height").toInt(),
+                     event.value("frameRate").toDouble());
+  } else if (kind == "trace") {
+    emit traceLine(event.value("text").toString());
+  } else if (kind == "error") {
+    emit movieFailed("load", event.value("message").toString());
+  } else if (kind == "panic") {
+    emit movieFailed("panic", event.value("message").toString());
+  } else if (kind == "link") {
+    emit linkRequested(event.value("url").toString(), event.value("target").toString());
+  }
+}
+
+}  // namespace zentrix::flashplayer

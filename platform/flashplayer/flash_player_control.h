@@ -1,0 +1,104 @@
+#pragma once
+// The player control: plays SWF movies with the web player inside a Qt WebEngine view.
+// It offers the properties the editor sets on a player control (Movie, ScaleMode, AlignMode,
+// BackgroundColor, BGColor) and the version it reports (FlashVersion), and tells what the movie
+// does through signals (trace lines, load failures, the player's own warnings, link requests).
+//
+// Programs that show the control call RegisterPlayerUrlScheme() (player_scheme.h) before they
+// construct their QApplication. As root the web engine needs QTWEBENGINE_DISABLE_SANDBOX=1.
+#include <QString>
+#include <QWidget>
+
+class QWebEngineView;
+
+namespace zentrix::flashplayer {
+
+class PlayerPage;
+
+class FlashPlayerControl : public QWidget {
+  Q_OBJECT
+ public:
+  // The player major version the control stands in for.
+  static constexpr int kEmulatedMajorVersion = 32;
+
+  explicit FlashPlayerControl(QWidget* parent = nullptr);
+  ~FlashPlayerControl() override;
+
+  // Movie: loads the file and plays it, replacing the movie on show. A relative path is taken
+  // from the program folder. A path that names no readable movie file (missing, unreadable, not
+  // starting with "FWS", "CWS" or "ZWS") leaves the movie on show and emits movieFailed.
+  void SetMovie(const QString& path);
+  // The path last given to SetMovie (as given).
+  QString Movie() const { return movie_; }
+
+  // ScaleMode: 0 show all, 1 no border, 2 exact fit, 3 no scale; other values count as 0.
+  // Takes effect with the next movie, as do AlignMode and the colours.
+  void SetScaleMode(int mode);
+  int ScaleMode() const { return scale_mode_; }
+
+  // AlignMode: bits 1 left, 2 right, 4 top, 8 bottom; 0 centres the movie.
+  void SetAlignMode(int mode);
+  int AlignMode() const { return align_mode_; }
+
+  // BackgroundColor: 0xRRGGBB, or -1 to let the movie's own background colour show.
+  void SetBackgroundColor(int colour);
+  int BackgroundColor() const { return background_colour_; }
+
+  // BGColor: the same colour as hexadecimal red-green-blue digits ("FF8000"); an empty text or
+  // one that is not 1 to 6 hexadecimal digits sets -1 (the movie's own colour).
+  void SetBGColor(const QString& hex);
+  // "RRGGBB", or empty when the movie's own colour shows.
+  QString BGColor() const;
+
+  // FlashVersion: the major version in the high 16 bits once the web player has really loaded in
+  // this control; 0 before that and when it cannot load.
+  int FlashVersion() const;
+  bool IsPlayerReady() const { return player_ready_; }
+  // Runs the event loop until the web player has loaded or failed, or the time is up; returns
+  // IsPlayerReady().
+  bool WaitForPlayer(int timeout_milliseconds);
+
+  // The view that shows the player (mouse input goes to its focus proxy).
+  QWebEngineView* View() const { return view_; }
+
+ signals:
+  // The web player has loaded in the page (FlashVersion is set from now on).
+  void playerReady();
+  // The web player could not load at all (missing files, wasm failure).
+  void playerFailed(QString message);
+  // The movie given to SetMovie has been read: its stage size in pixels and its frame rate.
+  void movieLoaded(int width, int height, double frame_rate);
+  // A movie could not be played. kind: "file" (not a readable movie file), "load" (the player
+  // refused it), "panic" (the player stopped while loading or playing it).
+  void movieFailed(QString kind, QString message);
+  // One AVM1 trace line of the movie on show.
+  void traceLine(QString text);
+  // A warning or error the web player logged.
+  void playerLog(QString level, QString text);
+  // The movie asked to open a link; the control never leaves its page.
+  void linkRequested(QString url, QString target);
+
+ private:
+  friend class PlayerPage;
+  void OnPageLoaded(bool ok);
+  void OnHostEvent(const QString& json);
+  void StartMovie();
+  void StartProbe();
+  QString LoadOptionsJson() const;
+
+  QWebEngineView* view_ = nullptr;
+  PlayerPage* page_ = nullptr;
+  QString movie_;
+  QString movie_url_;
+  int scale_mode_ = 0;
+  int align_mode_ = 0;
+  int background_colour_ = -1;
+  bool page_loaded_ = false;
+  bool page_failed_ = false;
+  bool player_ready_ = false;
+  bool movie_pending_ = false;
+  int generation_ = 0;  // the page's number of the load in progress
+  bool probing_ = false;
+};
+
+}  // namespace zentrix::flashplayer

@@ -1,0 +1,274 @@
+// swfplay: plays one SWF movie in the player control, offscreen, and reports what it did on
+// standard output in the line protocol of protocol.h.
+//
+//   swfplay [--time MS | --frames N] [--mouse SCRIPT] [--png PATH] [--load-timeout MS] MOVIE
+//   swfplay --version
+//
+// Exit status: 0 the movie played, 1 it did not (see the error records), 2 bad arguments.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTimer>
+#include <QWebEngineView>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/harness/mouse_script.h"
+#include "platform/flashplayer/harness/protocol.h"
+#include "platform/flashplayer/player_scheme.h"
+
+namespace {
+
+using zentrix::flashplayer::FlashPlayerControl;
+using zentrix::playback::EncodeRecord;
+using zentrix::playback::MouseScript;
+using zentrix::playback::MouseStep;
+
+void Emit(const std::vector<std::string>& fields) {
+  const std::string line = EncodeRecord(fields);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+std::string Utf8(const QString& text) {
+  return text.toStdString();
+}
+
+struct Arguments {
+  std::string movie;
+  int milliseconds = 500;
+  int frames = 0;
+  std::string mouse;
+  std::string png;
+  int load_timeout = 45000;
+  bool version = false;
+  std::string error;
+};
+
+bool ParseInt(const char* text, int& value) {
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (!end || *end || parsed < 0 || parsed > 3600000) return false;
+  value = int(parsed);
+  return true;
+}
+
+Arguments ParseArguments(int argc, char** argv) {
+  Arguments args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--version") {
+      args.version = true;
+    } else if (arg == "--time" && has_value) {
+      if (!ParseInt(argv[++i], args.milliseconds)) args.error = "bad --time";
+    } else if (arg == "--frames" && has_value) {
+      if (!ParseInt(argv[++i], args.frames)) args.error = "bad --frames";
+    } else if (arg == "--mouse" && has_value) {
+      args.mouse = argv[++i];
+    } else if (arg == "--png" && has_value) {
+      args.png = argv[++i];
+    } else if (arg == "--load-timeout" && has_value) {
+      if (!ParseInt(argv[++i], args.load_timeout)) args.error = "bad --load-timeout";
+    } else if (!arg.empty() && arg[0] != '-' && args.movie.empty()) {
+      args.movie = arg;
+    } else {
+      args.error = "unknown argument " + arg;
+    }
+  }
+  if (args.error.empty() && !args.version && args.movie.empty()) args.error = "no movie given";
+  return args;
+}
+
+// Sets what the web engine needs to run here, unless the caller already chose.
+void PrepareEnvironment() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#ifdef ZENTRIX_PLAYER_DIR_DEFAULT
+  if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
+    qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
+#endif
+}
+
+// One playback: load, mouse steps, play time, picture.
+class Session : public QObject {
+ public:
+  Session(FlashPlayerControl& control, const Arguments& args, MouseScript script)
+      : control_(control), args_(args), script_(std::move(script)) {}
+
+  int exit_code = 1;
+
+  void Start() {
+    connect(&control_, &FlashPlayerControl::traceLine, this, [](const QString& text) {
+      Emit({"trace", Utf8(text)});
+    });
+    connect(&control_, &FlashPlayerControl::playerLog, this, [](const QString& level, const QString& text) {
+      Emit({"error", "player", Utf8(level + ": " + text)});
+    });
+    connect(&control_, &FlashPlayerControl::linkRequested, this,
+            [](const QString& url, const QString& target) {
+              Emit({"link", Utf8(url), Utf8(target)});
+            });
+    connect(&control_, &FlashPlayerControl::playerFailed, this, [this](const QString& message) {
+      Emit({"error", "load", "the web player did not load: " + Utf8(message)});
+      Finish(false);
+    });
+    connect(&control_, &FlashPlayerControl::movieFailed, this,
+            [this](const QString& kind, const QString& message) {
+              Emit({"error", Utf8(kind), Utf8(message)});
+              // An error after the movie has loaded is reported; the playback goes on.
+              if (!loaded_) Finish(false);
+            });
+    connect(&control_, &FlashPlayerControl::movieLoaded, this, &Session::OnLoaded);
+    QTimer::singleShot(args_.load_timeout, this, [this] {
+      if (loaded_ || finished_) return;
+      Emit({"error", "timeout",
+            "the movie did not load within " + std::to_string(args_.load_timeout) + " ms"});
+      Finish(false);
+    });
+    // A relative path on the command line is taken from the working folder.
+    control_.SetMovie(QFileInfo(QString::fromStdString(args_.movie)).absoluteFilePath());
+  }
+
+ private:
+  void OnLoaded(int width, int height, double frame_rate) {
+    if (loaded_ || finished_) return;
+    loaded_ = true;
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    frame_rate_ = frame_rate > 0 ? frame_rate : 12;
+    Emit({"stage", std::to_string(width), std::to_string(height), std::to_string(frame_rate)});
+    // The control becomes exactly stage-sized, so a stage pixel is a picture pixel.
+    control_.resize(width_, height_);
+    step_delay_ = std::max(20, int(std::lround(1000.0 / frame_rate_)));
+    QTimer::singleShot(step_delay_, this, [this] { RunStep(0); });
+  }
+
+  void RunStep(size_t index) {
+    if (finished_) return;
+    if (index >= script_.steps.size()) {
+      const int play =
+          args_.frames > 0 ? int(std::lround(args_.frames * 1000.0 / frame_rate_)) : args_.milliseconds;
+      QTimer::singleShot(play, this, [this] { TakePictureAndFinish(); });
+      return;
+    }
+    const MouseStep& step = script_.steps[index];
+    int delay = step_delay_;
+    if (step.kind == MouseStep::Kind::Wait) {
+      delay = step.milliseconds;
+    } else {
+      SendMouse(step);
+    }
+    QTimer::singleShot(delay, this, [this, index] { RunStep(index + 1); });
+  }
+
+  void SendMouse(const MouseStep& step) {
+    QWidget* target = control_.View()->focusProxy();
+    if (!target) target = control_.View();
+    const QPointF local(step.x + 0.5, step.y + 0.5);
+    const QPointF global = target->mapToGlobal(local);
+    if (step.kind == MouseStep::Kind::Move) {
+      QMouseEvent event(QEvent::MouseMove, local, local, global, Qt::NoButton, buttons_, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &event);
+    } else if (step.kind == MouseStep::Kind::Down) {
+      buttons_ = Qt::LeftButton;
+      QMouseEvent event(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, buttons_,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &event);
+    } else if (step.kind == MouseStep::Kind::Up) {
+      buttons_ = Qt::NoButton;
+      QMouseEvent event(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, buttons_,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &event);
+    }
+  }
+
+  void TakePictureAndFinish() {
+    if (finished_) return;
+    if (!args_.png.empty()) {
+      QImage picture = control_.View()->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+      picture = picture.copy(0, 0, width_, height_);
+      if (picture.save(QString::fromStdString(args_.png), "PNG")) {
+        Emit({"png", args_.png});
+      } else {
+        Emit({"error", "harness", "cannot write the picture " + args_.png});
+        Finish(false);
+        return;
+      }
+    }
+    Finish(true);
+  }
+
+  void Finish(bool played) {
+    if (finished_) return;
+    finished_ = true;
+    exit_code = played ? 0 : 1;
+    Emit({"done", played ? "1" : "0"});
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  }
+
+  FlashPlayerControl& control_;
+  Arguments args_;
+  MouseScript script_;
+  bool loaded_ = false;
+  bool finished_ = false;
+  int width_ = 0;
+  int height_ = 0;
+  double frame_rate_ = 12;
+  int step_delay_ = 40;
+  Qt::MouseButtons buttons_ = Qt::NoButton;
+};
+
+int RunVersion(const Arguments& args) {
+  FlashPlayerControl control;
+  control.resize(64, 64);
+  control.show();
+  control.WaitForPlayer(args.load_timeout);
+  Emit({"version", std::to_string(control.FlashVersion())});
+  Emit({"done", control.FlashVersion() ? "1" : "0"});
+  return control.FlashVersion() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Arguments args = ParseArguments(argc, argv);
+  if (!args.error.empty()) {
+    Emit({"error", "usage", args.error});
+    Emit({"done", "0"});
+    return 2;
+  }
+  MouseScript script = zentrix::playback::ParseMouseScript(args.mouse);
+  if (!script.error.empty()) {
+    Emit({"error", "usage", script.error});
+    Emit({"done", "0"});
+    return 2;
+  }
+  PrepareEnvironment();
+  zentrix::flashplayer::RegisterPlayerUrlScheme();
+  QApplication app(argc, argv);
+  if (args.version) return RunVersion(args);
+
+  FlashPlayerControl control;
+  control.SetAlignMode(5);
+  control.resize(550, 400);
+  control.show();
+  Session session(control, args, std::move(script));
+  session.Start();
+  app.exec();
+  return session.exit_code;
+}
+
+// Qt WebEngine's own code trips these two checks in the sanitizer build; ASAN_OPTIONS still wins.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "new_delete_type_mismatch=0:detect_leaks=0";
+}

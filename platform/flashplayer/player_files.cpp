@@ -1,0 +1,43 @@
+#include "platform/flashplayer/player_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace zentrix::flashplayer {
+
+namespace {
+
+bool HoldsPlayer(const QString& dir) {
+  return !dir.isEmpty() && QFileInfo(dir + "/ruffle.js").isFile() && QFileInfo(dir + "/host.html").isFile();
+}
+
+QString ProgramFolder() {
+  // Falls back to /proc/self/exe when no application object exists yet.
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QFileInfo(QFileInfo("/proc/self/exe").canonicalFilePath()).absolutePath();
+}
+
+}  // namespace
+
+QString PlayerFilesDir() {
+  const QString from_env = qEnvironmentVariable("ZENTRIX_PLAYER_DIR");
+  if (!from_env.isEmpty()) return HoldsPlayer(from_env) ? QDir(from_env).absolutePath() : QString();
+  const QString beside = ProgramFolder() + "/player";
+  return HoldsPlayer(beside) ? QDir(beside).absolutePath() : QString();
+}
+
+QString PlayerFile(const QString& name) {
+  if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..") return {};
+  const QString dir = PlayerFilesDir();
+  if (dir.isEmpty()) return {};
+  const QString path = dir + "/" + name;
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
+QString ResolveMoviePath(const QString& path) {
+  if (path.isEmpty() || QDir::isAbsolutePath(path)) return path;
+  return QDir(ProgramFolder()).absoluteFilePath(path);
+}
+
+}  // namespace zentrix::flashplayer

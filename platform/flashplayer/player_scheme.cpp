@@ -1,0 +1,123 @@
+#include "platform/flashplayer/player_scheme.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QUrl>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include "platform/flashplayer/player_files.h"
+
+namespace zentrix::flashplayer {
+
+namespace {
+
+QByteArray MimeTypeOf(const QString& name) {
+  if (name.endsWith(".js")) return "text/javascript";
+  if (name.endsWith(".wasm")) return "application/wasm";
+  if (name.endsWith(".html")) return "text/html";
+  if (name.endsWith(".swf")) return "application/x-shockwave-flash";
+  if (name.endsWith(".map") || name.endsWith(".json")) return "application/json";
+  return "application/octet-stream";
+}
+
+// Answers the job with the whole file, or fails it when the file cannot be read.
+void ReplyWithFile(QWebEngineUrlRequestJob* job, const QString& path, const QByteArray& mime) {
+  auto* file = new QFile(path, job);
+  if (!file->open(QIODevice::ReadOnly)) {
+    delete file;
+    job->fail(QFileInfo::exists(path) ? QWebEngineUrlRequestJob::RequestDenied
+                                      : QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  job->reply(mime, file);
+}
+
+}  // namespace
+
+void RegisterPlayerUrlScheme() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  QWebEngineUrlScheme scheme(kPlayerScheme);
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
+                  QWebEngineUrlScheme::LocalAccessAllowed |
+                  QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+  QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QString PlayerSchemeHandler::AddMovie(const QString& file_path) {
+  QMutexLocker lock(&mutex_);
+  const int id = next_id_++;
+  movies_[id] = file_path;
+  QString name = QFileInfo(file_path).fileName();
+  if (name.isEmpty()) name = "movie.swf";
+  return QString("%1://host/movie/%2/%3")
+      .arg(kPlayerScheme)
+      .arg(id)
+      .arg(QString::fromLatin1(QUrl::toPercentEncoding(name)));
+}
+
+void PlayerSchemeHandler::RemoveMovie(const QString& url) {
+  const QStringList parts = QUrl(url).path().split('/', Qt::SkipEmptyParts);
+  if (parts.size() < 2 || parts[0] != "movie") return;
+  QMutexLocker lock(&mutex_);
+  movies_.erase(parts[1].toInt());
+}
+
+void PlayerSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  const QStringList parts = job->requestUrl().path().split('/', Qt::SkipEmptyParts);
+  if (parts.size() == 2 && parts[0] == "player") {
+    const QString path = PlayerFile(parts[1]);
+    if (path.isEmpty()) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    ReplyWithFile(job, path, MimeTypeOf(parts[1]));
+    return;
+  }
+  if (parts.size() >= 2 && parts[0] == "movie") {
+    QString path;
+    {
+      QMutexLocker lock(&mutex_);
+      auto found = movies_.find(parts[1].toInt());
+      if (found != movies_.end()) path = found->second;
+    }
+    if (path.isEmpty()) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    ReplyWithFile(job, path, MimeTypeOf(".swf"));
+    return;
+  }
+  job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+}
+
+QWebEngineProfile* PlayerProfile() {
+  static QWebEngineProfile* profile = nullptr;
+  if (!profile) {
+    // No storage name: an off-the-record profile, nothing persisted.
+    profile = new QWebEngineProfile(QCoreApplication::instance());
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile->installUrlSchemeHandler(kPlayerScheme, PlayerScheme());
+  }
+  return profile;
+}
+
+PlayerSchemeHandler* PlayerScheme() {
+  static PlayerSchemeHandler* handler = nullptr;
+  if (!handler) handler = new PlayerSchemeHandler(QCoreApplication::instance());
+  return handler;
+}
+
+QString HostPageUrl() {
+  return QString("%1://host/player/host.html").arg(kPlayerScheme);
+}
+
+}  // namespace zentrix::flashplayer

@@ -1,0 +1,48 @@
+#pragma once
+// The URL scheme that feeds the web player: zentrix-player://host/player/<file> serves the player's
+// own files, zentrix-player://host/movie/<id>/<name> serves a movie file registered by a control.
+// The web player's wasm modules cannot be loaded from file:, hence the scheme.
+#include <QMutex>
+#include <QString>
+#include <QWebEngineUrlSchemeHandler>
+#include <map>
+
+class QWebEngineProfile;
+
+namespace zentrix::flashplayer {
+
+inline constexpr char kPlayerScheme[] = "zentrix-player";
+
+// Declares the scheme to the web engine. Must run before the QApplication is constructed; the
+// control calls it too late to help, so programs that host the control call it first in main().
+void RegisterPlayerUrlScheme();
+
+// Serves the requests of the scheme.
+class PlayerSchemeHandler : public QWebEngineUrlSchemeHandler {
+  Q_OBJECT
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+  // Makes a movie file reachable; returns its URL (the file is read when the player asks).
+  QString AddMovie(const QString& file_path);
+  // Forgets a movie added earlier.
+  void RemoveMovie(const QString& url);
+
+  void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+ private:
+  QMutex mutex_;
+  int next_id_ = 1;
+  std::map<int, QString> movies_;
+};
+
+// The process's one web profile for players: kept in memory only (nothing is written to disk, so
+// concurrent player processes share no state), with the scheme handler installed. Needs a
+// QApplication.
+QWebEngineProfile* PlayerProfile();
+PlayerSchemeHandler* PlayerScheme();
+
+// The URL of the host page that runs the web player.
+QString HostPageUrl();
+
+}  // namespace zentrix::flashplayer

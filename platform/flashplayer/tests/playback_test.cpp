@@ -1,0 +1,171 @@
+// Movies played in the real web player through the harness.
+#include "platform/flashplayer/playback/playback.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/flashplayer/tests/tiny_movie.h"
+#include "platform/testing/test_output.h"
+
+namespace zentrix::playback {
+namespace {
+
+using flashplayer::testing::Bytes;
+using flashplayer::testing::CompressMovie;
+using flashplayer::testing::TinyMovie;
+using flashplayer::testing::WriteTinyMovie;
+
+constexpr Rgba kRed{0xFF, 0x00, 0x00, 0xFF};
+constexpr Rgba kBackground{0x00, 0x80, 0xFF, 0xFF};
+
+std::filesystem::path WriteMovie(const std::string& name, const Bytes& bytes) {
+  const auto path = zentrix::testing::OutputDir() / name;
+  zentrix::testing::WriteFile(path, bytes);
+  return path;
+}
+
+PlaybackOptions OptionsFor(const std::filesystem::path& movie) {
+  PlaybackOptions options;
+  options.movie = movie;
+  options.png = movie;
+  options.png.replace_extension(".png");
+  options.frames = 2;
+  return options;
+}
+
+void ExpectStage(const PlaybackResult& result, const TinyMovie& m) {
+  EXPECT_EQ(result.stage_width, m.width);
+  EXPECT_EQ(result.stage_height, m.height);
+  EXPECT_DOUBLE_EQ(result.frame_rate, m.frame_rate);
+  // Inside the rectangle (away from its anti-aliased edges) and around it.
+  EXPECT_EQ(result.PixelAt(m.rect_left + 2, m.rect_top + 2), kRed);
+  EXPECT_EQ(result.PixelAt((m.rect_left + m.rect_right) / 2, (m.rect_top + m.rect_bottom) / 2), kRed);
+  EXPECT_EQ(result.PixelAt(m.rect_right - 3, m.rect_bottom - 3), kRed);
+  EXPECT_EQ(result.PixelAt(m.rect_left - 3, m.rect_top), kBackground);
+  EXPECT_EQ(result.PixelAt(m.rect_right + 2, m.rect_bottom + 2), kBackground);
+  EXPECT_EQ(result.PixelAt(0, 0), kBackground);
+  EXPECT_EQ(result.PixelAt(m.width - 1, m.height - 1), kBackground);
+  EXPECT_THROW(result.PixelAt(m.width, 0), std::runtime_error);
+}
+
+TEST(Playback, TinyMovieTracesAndShowsItsShape) {
+  const TinyMovie m;
+  const PlaybackResult result = Play(OptionsFor(WriteMovie("tiny.swf", WriteTinyMovie(m))));
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, std::vector<std::string>{m.trace});
+  EXPECT_TRUE(result.errors.empty()) << result.Describe();
+  ASSERT_TRUE(result.png) << result.Describe();
+  ExpectStage(result, m);
+}
+
+TEST(Playback, CompressedMovieOfAnotherSizePlays) {
+  TinyMovie m;
+  m.width = 320;
+  m.height = 240;
+  m.frame_rate = 24;
+  m.background[0] = 0x10, m.background[1] = 0x20, m.background[2] = 0x30;
+  m.rect_left = 100, m.rect_top = 150, m.rect_right = 300, m.rect_bottom = 230;
+  m.trace = "compressed, \"quoted\"\tand tabbed";
+  const PlaybackResult result =
+      Play(OptionsFor(WriteMovie("compressed.swf", CompressMovie(WriteTinyMovie(m)))));
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, std::vector<std::string>{m.trace});
+  EXPECT_EQ(result.PixelAt(110, 160), kRed);
+  EXPECT_EQ(result.PixelAt(90, 160), (Rgba{0x10, 0x20, 0x30, 0xFF}));
+  EXPECT_EQ(result.PixelAt(319, 239), (Rgba{0x10, 0x20, 0x30, 0xFF}));
+}
+
+TEST(Playback, MouseReachesButtons) {
+  TinyMovie m;
+  m.as_button = true;
+  m.trace = "";
+  PlaybackOptions options = OptionsFor(WriteMovie("button.swf", WriteTinyMovie(m)));
+  // Outside the button nothing happens; entering it rolls over, the click releases on it.
+  options.mouse = "move 150 80; wait 100; move 50 40; wait 100; click 50 40";
+  const PlaybackResult result = Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"over", "release"})) << result.Describe();
+}
+
+TEST(Playback, BrokenMoviesReportErrorsPromptly) {
+  const Bytes whole = WriteTinyMovie(TinyMovie{});
+  Bytes junk_body = whole;
+  for (size_t i = 8; i < junk_body.size(); ++i) junk_body[i] = 0xFF;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"truncated.swf", Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)), "file"},
+      {"truncated_compressed.swf",
+       [&] {
+         Bytes c = CompressMovie(whole);
+         c.resize(c.size() - 10);
+         return c;
+       }(),
+       "file"},
+      {"not_a_movie.swf", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "file"},
+      {"junk_body.swf",
+       [&] {
+         Bytes c = whole;
+         c[0] = 'C';  // a compressed movie whose body is no zlib stream
+         return c;
+       }(),
+       "file"},
+  };
+  for (const Case& c : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    const PlaybackResult result = Play(OptionsFor(WriteMovie(c.name, c.bytes)));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(result.loaded) << c.name << "\n" << result.Describe();
+    EXPECT_TRUE(result.HasError(c.kind)) << c.name << "\n" << result.Describe();
+    EXPECT_FALSE(result.HasError("timeout")) << c.name;
+    EXPECT_FALSE(result.png) << c.name;
+    EXPECT_LT(took, std::chrono::seconds(30)) << c.name;
+  }
+}
+
+TEST(Playback, MovieThePlayerRefusesIsReported) {
+  // An LZMA-compressed movie whose body is nonsense: the file check leaves "ZWS" to the player.
+  Bytes bytes{'Z', 'W', 'S', 10, 100, 0, 0, 0};
+  for (int i = 0; i < 60; ++i) bytes.push_back(0xFF);
+  const PlaybackResult result = Play(OptionsFor(WriteMovie("nonsense.swf", bytes)));
+  EXPECT_FALSE(result.loaded) << result.Describe();
+  EXPECT_TRUE(result.HasError("panic") || result.HasError("load")) << result.Describe();
+  EXPECT_FALSE(result.HasError("timeout")) << result.Describe();
+}
+
+TEST(Playback, MissingMovieIsReported) {
+  const PlaybackResult result = Play(OptionsFor(zentrix::testing::OutputDir() / "absent.swf"));
+  EXPECT_FALSE(result.loaded);
+  ASSERT_TRUE(result.HasError("file")) << result.Describe();
+  EXPECT_NE(result.errors[0].message.find("absent.swf"), std::string::npos) << result.Describe();
+}
+
+TEST(Playback, BadMouseScriptIsAUsageError) {
+  PlaybackOptions options = OptionsFor(WriteMovie("tiny.swf", WriteTinyMovie(TinyMovie{})));
+  options.mouse = "click here";
+  const PlaybackResult result = Play(options);
+  EXPECT_FALSE(result.loaded);
+  EXPECT_TRUE(result.HasError("usage")) << result.Describe();
+}
+
+TEST(Playback, HardTimeoutEndsThePlayback) {
+  PlaybackOptions options = OptionsFor(WriteMovie("tiny.swf", WriteTinyMovie(TinyMovie{})));
+  options.timeout_milliseconds = 300;
+  const auto started = std::chrono::steady_clock::now();
+  const PlaybackResult result = Play(options);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_FALSE(result.loaded);
+  EXPECT_TRUE(result.HasError("timeout")) << result.Describe();
+}
+
+TEST(Playback, PlayerReportsItsVersion) {
+  const std::uint32_t version = QueryPlayerVersion();
+  EXPECT_GE(version >> 16, 10u) << "version " << version;
+}
+
+}  // namespace
+}  // namespace zentrix::playback

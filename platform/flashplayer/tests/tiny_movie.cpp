@@ -1,0 +1,187 @@
+#include "platform/flashplayer/tests/tiny_movie.h"
+
+#include <zlib.h>
+
+#include <stdexcept>
+
+namespace zentrix::flashplayer::testing {
+
+namespace {
+
+constexpr int kTwips = 20;
+
+// Bits, most significant first, padded to a byte at the end.
+class BitWriter {
+ public:
+  void Unsigned(std::uint32_t value, int bits) {
+    for (int i = bits - 1; i >= 0; --i) Bit((value >> i) & 1);
+  }
+  void Signed(std::int32_t value, int bits) { Unsigned(std::uint32_t(value) & ((1u << bits) - 1), bits); }
+  Bytes Finish() {
+    if (used_) bytes_.push_back(current_);
+    used_ = 0;
+    current_ = 0;
+    return bytes_;
+  }
+
+ private:
+  void Bit(unsigned bit) {
+    current_ = std::uint8_t(current_ | (bit << (7 - used_)));
+    if (++used_ == 8) {
+      bytes_.push_back(current_);
+      used_ = 0;
+      current_ = 0;
+    }
+  }
+  Bytes bytes_;
+  std::uint8_t current_ = 0;
+  int used_ = 0;
+};
+
+void Append(Bytes& to, const Bytes& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+void U16(Bytes& to, unsigned value) {
+  to.push_back(std::uint8_t(value));
+  to.push_back(std::uint8_t(value >> 8));
+}
+
+Bytes Rect(int x0, int x1, int y0, int y1) {
+  BitWriter bits;
+  bits.Unsigned(15, 5);
+  for (int v : {x0, x1, y0, y1}) bits.Signed(v, 15);
+  return bits.Finish();
+}
+
+Bytes Tag(unsigned code, const Bytes& body) {
+  Bytes tag;
+  if (body.size() < 63) {
+    U16(tag, (code << 6) | unsigned(body.size()));
+  } else {
+    U16(tag, (code << 6) | 63);
+    U16(tag, unsigned(body.size() & 0xFFFF));
+    U16(tag, unsigned(body.size() >> 16));
+  }
+  Append(tag, body);
+  return tag;
+}
+
+// DefineShape 1: a solid red rectangle outlined by four straight edges.
+Bytes DefineRedRectangle(const TinyMovie& m) {
+  const int x0 = m.rect_left * kTwips, y0 = m.rect_top * kTwips;
+  const int w = (m.rect_right - m.rect_left) * kTwips, h = (m.rect_bottom - m.rect_top) * kTwips;
+  Bytes body;
+  U16(body, 1);
+  Append(body, Rect(x0, x0 + w, y0, y0 + h));
+  Append(body, {1, 0x00, 0xFF, 0x00, 0x00});  // one solid fill: red
+  body.push_back(0);                          // no line styles
+  BitWriter bits;
+  bits.Unsigned(1, 4);  // fill index bits
+  bits.Unsigned(0, 4);  // line index bits
+  // Style change: move to the top-left corner, fill style 0 = 1.
+  bits.Unsigned(0b000011, 6);
+  bits.Unsigned(16, 5);
+  bits.Signed(x0, 16);
+  bits.Signed(y0, 16);
+  bits.Unsigned(1, 1);
+  auto edge = [&](int dx, int dy) {
+    bits.Unsigned(0b11, 2);     // edge, straight
+    bits.Unsigned(16 - 2, 4);   // 16 bits per delta
+    bits.Unsigned(0, 1);        // not a general line
+    bits.Unsigned(dx == 0, 1);  // vertical?
+    bits.Signed(dx == 0 ? dy : dx, 16);
+  };
+  edge(w, 0);
+  edge(0, h);
+  edge(-w, 0);
+  edge(0, -h);
+  bits.Unsigned(0, 6);  // end of shape
+  Append(body, bits.Finish());
+  return Tag(2, body);
+}
+
+// ActionPush of a string, then ActionTrace.
+Bytes TraceActions(const std::string& text) {
+  Bytes actions{0x96};
+  U16(actions, unsigned(text.size() + 2));
+  actions.push_back(0);  // string
+  actions.insert(actions.end(), text.begin(), text.end());
+  actions.push_back(0);
+  actions.push_back(0x26);
+  return actions;
+}
+
+// DefineButton2 2 over shape 1: traces "over" on roll-over and "release" on release.
+Bytes DefineButton() {
+  Bytes records{0x0F};   // up, over, down, hit
+  U16(records, 1);       // character
+  U16(records, 1);       // depth
+  records.push_back(0);  // identity matrix
+  records.push_back(0);  // no colour transform
+  records.push_back(0);  // end of records
+  Bytes over = TraceActions("over");
+  over.push_back(0);
+  Bytes release = TraceActions("release");
+  release.push_back(0);
+  Bytes body;
+  U16(body, 2);
+  body.push_back(0);  // not a menu button
+  U16(body, unsigned(2 + records.size()));
+  Append(body, records);
+  U16(body, unsigned(4 + over.size()));  // to the next condition
+  Append(body, {0x01, 0x00});            // idle to over-up
+  Append(body, over);
+  U16(body, 0);                // the last condition
+  Append(body, {0x08, 0x00});  // over-down to over-up
+  Append(body, release);
+  return Tag(34, body);
+}
+
+Bytes PlaceObject2(unsigned character, unsigned depth) {
+  Bytes body{0x02};  // has character
+  U16(body, depth);
+  U16(body, character);
+  return Tag(26, body);
+}
+
+}  // namespace
+
+Bytes WriteTinyMovie(const TinyMovie& m) {
+  Bytes body = Rect(0, m.width * kTwips, 0, m.height * kTwips);
+  U16(body, unsigned(m.frame_rate) << 8);
+  U16(body, 1);
+  Append(body, Tag(9, Bytes(m.background, m.background + 3)));
+  Append(body, DefineRedRectangle(m));
+  if (m.as_button) {
+    Append(body, DefineButton());
+    Append(body, PlaceObject2(2, 1));
+  } else {
+    Append(body, PlaceObject2(1, 1));
+  }
+  if (!m.trace.empty()) {
+    Bytes actions = TraceActions(m.trace);
+    actions.push_back(0);
+    Append(body, Tag(12, actions));
+  }
+  Append(body, Tag(1, {}));
+  Append(body, Tag(0, {}));
+  Bytes file{'F', 'W', 'S', 10};
+  const std::uint32_t length = std::uint32_t(8 + body.size());
+  for (int i = 0; i < 4; ++i) file.push_back(std::uint8_t(length >> (8 * i)));
+  Append(file, body);
+  return file;
+}
+
+Bytes CompressMovie(const Bytes& uncompressed) {
+  uLongf size = compressBound(uLong(uncompressed.size() - 8));
+  Bytes packed(size);
+  if (compress(packed.data(), &size, uncompressed.data() + 8, uLong(uncompressed.size() - 8)) != Z_OK)
+    throw std::runtime_error("compress failed");
+  packed.resize(size);
+  Bytes file(uncompressed.begin(), uncompressed.begin() + 8);
+  file[0] = 'C';
+  Append(file, packed);
+  return file;
+}
+
+}  // namespace zentrix::flashplayer::testing

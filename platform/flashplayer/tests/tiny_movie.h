@@ -1,0 +1,32 @@
+#pragma once
+// Tiny SWF movies written byte by byte for the player tests (independent of the project's own
+// writer, so that a fault there cannot hide one here).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zentrix::flashplayer::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct TinyMovie {
+  int width = 200;  // stage, pixels
+  int height = 100;
+  int frame_rate = 12;
+  std::uint8_t background[3] = {0x00, 0x80, 0xFF};
+  // The red rectangle, in stage pixels.
+  int rect_left = 20, rect_top = 20, rect_right = 80, rect_bottom = 60;
+  // Traced by a DoAction in frame 1; nothing when empty.
+  std::string trace = "hello from frame 1";
+  // When true the rectangle is a button (DefineButton2) that traces "over" on roll-over and
+  // "release" on release, instead of a plain shape.
+  bool as_button = false;
+};
+
+// An uncompressed ("FWS") SWF of version 10 with one frame.
+Bytes WriteTinyMovie(const TinyMovie& movie);
+
+// The same movie zlib-compressed ("CWS").
+Bytes CompressMovie(const Bytes& uncompressed);
+
+}  // namespace zentrix::flashplayer::testing
