@@ -1,0 +1,170 @@
+#include "swf/tags/place_object_tags.h"
+
+#include <cstring>
+
+#include "swf/stream/bit_stream.h"
+#include "swf/stream/record_codecs.h"
+#include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_scratch.h"
+#include "swf/tags/tag_strings.h"
+
+namespace {
+
+CBitStream BodyStream(const TagBase& tag) {
+  CBitStream s;
+  BitStreamOpen(s, tag.GetTagData(), tag.GetTagData() ? tag.GetBodyLength() : 0);
+  return s;
+}
+
+// The bytes from the stream's (aligned) position to the end of the body.
+DataBlock RestOfBody(CBitStream& s) {
+  BitStreamAlignRead(s);
+  DataBlock block;
+  block.data = BitStreamBytePointer(s);
+  block.length = block.data ? BitStreamBytesLeft(s) : 0;
+  if (block.length == 0) block.data = nullptr;
+  return block;
+}
+
+// Room for the fixed fields of a placement: flags, depth, id, the widest MATRIX and CXFORM,
+// ratio and clip depth.
+constexpr uint32_t kPlacementFieldRoom = 80;
+
+}  // namespace
+
+int TagRemoveObject::ParseBody() {
+  CBitStream s = BodyStream(*this);
+  characterId = BitStreamReadU16(s);
+  depth = BitStreamReadU16(s);
+  return !BitStreamOverrun(s);
+}
+
+int TagRemoveObject2::ParseBody() {
+  CBitStream s = BodyStream(*this);
+  depth = BitStreamReadU16(s);
+  return !BitStreamOverrun(s);
+}
+
+int TagRemoveObject2::WriteRemoveObject2() {
+  WriteTagHeader(kTagRemoveObject2, 2);
+  uint8_t* body = GetTagData();
+  body[0] = static_cast<uint8_t>(depth & 0xFF);
+  body[1] = static_cast<uint8_t>(depth >> 8);
+  AfterWrite();
+  return 1;
+}
+
+int TagPlaceObject::ParseBody() {
+  CBitStream s = BodyStream(*this);
+  characterId_ = BitStreamReadU16(s);
+  depth_ = BitStreamReadU16(s);
+  ReadMatrix(s, matrix_);
+  BitStreamAlignRead(s);
+  if (BitStreamBytesLeft(s) > 0) {
+    hasColorTransform_ = 1;
+    ReadColorTransform(s, colorTransform_);
+  } else {
+    hasColorTransform_ = 0;
+  }
+  return !BitStreamOverrun(s);
+}
+
+void TagPlaceObject2::Reset() {
+  hasClipActions = hasClipDepth = hasName = hasRatio = hasMatrix = hasCharacter = move = 0;
+  hasColorTransform_ = 0;
+  depth_ = 1;
+}
+
+int TagPlaceObject2::WritePlaceObject2(int, int) {
+  const uint32_t nameSize = hasName ? Utf8StringSize(name) : 0;
+  const uint32_t room = kPlacementFieldRoom + nameSize;
+  uint8_t* scratch = GetTagScratch(room);
+  CBitStream s;
+  BitStreamOpen(s, scratch, room);
+  const uint8_t withActions = hasClipActions && clipActions.data && clipActions.length ? 1 : 0;
+  BitStreamWriteBit(s, withActions);
+  BitStreamWriteBit(s, hasClipDepth);
+  BitStreamWriteBit(s, hasName);
+  BitStreamWriteBit(s, hasRatio);
+  BitStreamWriteBit(s, hasColorTransform_);
+  BitStreamWriteBit(s, hasMatrix);
+  BitStreamWriteBit(s, hasCharacter);
+  BitStreamWriteBit(s, move);
+  BitStreamWriteU16(s, depth_);
+  if (hasCharacter) BitStreamWriteU16(s, characterId_);
+  if (hasMatrix && !WriteMatrix(s, matrix_)) return 0;
+  if (hasColorTransform_ && !WriteColorTransformAlpha(s, colorTransform_)) return 0;
+  BitStreamAlignWrite(s);
+  if (hasRatio) BitStreamWriteU16(s, ratio);
+  if (hasName) WriteUtf8String(s, name);
+  if (hasClipDepth) BitStreamWriteU16(s, clipDepth);
+  if (BitStreamOverrun(s)) return 0;
+  const uint32_t n = BitStreamByteCount(s);
+  const uint32_t actionLength = withActions ? clipActions.length : 0;
+  WriteTagHeader(kTagPlaceObject2, n + actionLength);
+  std::memcpy(GetTagData(), scratch, n);
+  if (actionLength) std::memcpy(GetTagData() + n, clipActions.data, actionLength);
+  AfterWrite();
+  return 1;
+}
+
+int TagPlaceObject2::ReadPlaceObject2(int, int) {
+  CBitStream s = BodyStream(*this);
+  hasClipActions = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasClipDepth = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasName = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasRatio = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasColorTransform_ = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasMatrix = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasCharacter = static_cast<uint8_t>(BitStreamReadBit(s));
+  move = static_cast<uint8_t>(BitStreamReadBit(s));
+  depth_ = BitStreamReadU16(s);
+  if (hasCharacter) characterId_ = BitStreamReadU16(s);
+  if (hasMatrix) ReadMatrix(s, matrix_);
+  if (hasColorTransform_) ReadColorTransformAlpha(s, colorTransform_);
+  BitStreamAlignRead(s);
+  if (hasRatio) ratio = BitStreamReadU16(s);
+  if (hasName) ReadTagString(s, name);
+  if (hasClipDepth) clipDepth = BitStreamReadU16(s);
+  if (hasClipActions) clipActions = RestOfBody(s);
+  return !BitStreamOverrun(s);
+}
+
+void TagPlaceObject3::Reset() {
+  hasClipActions = hasClipDepth = hasName = hasRatio = hasMatrix = hasCharacter = move = 0;
+  hasImage = hasClassName = hasCacheAsBitmap = hasBlendMode = hasFilterList = 0;
+  hasColorTransform_ = 0;
+  depth_ = 1;
+}
+
+int TagPlaceObject3::ReadPlaceObject3(int, int) {
+  CBitStream s = BodyStream(*this);
+  hasClipActions = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasClipDepth = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasName = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasRatio = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasColorTransform_ = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasMatrix = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasCharacter = static_cast<uint8_t>(BitStreamReadBit(s));
+  move = static_cast<uint8_t>(BitStreamReadBit(s));
+  BitStreamReadBits(s, 3);
+  hasImage = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasClassName = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasCacheAsBitmap = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasBlendMode = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasFilterList = static_cast<uint8_t>(BitStreamReadBit(s));
+  depth_ = BitStreamReadU16(s);
+  if (hasClassName || (hasImage && hasCharacter)) ReadTagString(s, className);
+  if (hasCharacter) characterId_ = BitStreamReadU16(s);
+  if (hasMatrix) ReadMatrix(s, matrix_);
+  if (hasColorTransform_) ReadColorTransformAlpha(s, colorTransform_);
+  BitStreamAlignRead(s);
+  if (hasRatio) ratio = BitStreamReadU16(s);
+  if (hasName) ReadTagString(s, name);
+  if (hasClipDepth) clipDepth = BitStreamReadU16(s);
+  if (hasFilterList) return 0;
+  if (hasBlendMode) blendMode = BitStreamReadU8(s);
+  if (hasCacheAsBitmap) BitStreamReadU8(s);
+  if (hasClipActions) clipActions = RestOfBody(s);
+  return !BitStreamOverrun(s);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Display-list tags: PlaceObject, PlaceObject2, PlaceObject3, RemoveObject, RemoveObject2.
+#include <cstdint>
+
+#include "platform/mfc/cstring.h"
+#include "swf/tags/tag_base.h"
+
+class TagRemoveObject : public CRemoveObjectTagBase {
+ public:
+  using CRemoveObjectTagBase::CRemoveObjectTagBase;
+  TagRemoveObject() = default;
+  const char* GetName() const override { return "RemoveObject"; }
+  int ParseBody() override;
+
+  uint16_t characterId = 0;
+  uint16_t depth = 0;
+};
+
+class TagRemoveObject2 : public CRemoveObjectTagBase {
+ public:
+  using CRemoveObjectTagBase::CRemoveObjectTagBase;
+  TagRemoveObject2() = default;
+  const char* GetName() const override { return "RemoveObject2"; }
+  int ParseBody() override;
+  int WriteRemoveObject2();
+
+  uint16_t depth = 0;
+};
+
+// Read only: CharacterId, Depth, MATRIX and, when bytes are left, a CXFORM.
+class TagPlaceObject : public CPlaceObjectTagBase {
+ public:
+  using CPlaceObjectTagBase::CPlaceObjectTagBase;
+  TagPlaceObject() = default;
+  const char* GetName() const override { return "PlaceObject"; }
+  int IsPlaceObject() const override { return 1; }
+  int ParseBody() override;
+};
+
+class TagPlaceObject2 : public CPlaceObjectTagBase {
+ public:
+  using CPlaceObjectTagBase::CPlaceObjectTagBase;
+  TagPlaceObject2() = default;
+  const char* GetName() const override { return "PlaceObject2"; }
+  // Clears the placement flags and sets the depth to 1; the record fields stay.
+  void Reset() override;
+  int IsPlaceObject2() const override { return 1; }
+  int HasClipActions() const override { return hasClipActions; }
+  DataBlock* GetClipActions() override { return &clipActions; }
+
+  // Writes the record from the flags and fields; both arguments are unused. Answers 1, or 0 when
+  // a field does not fit (no record is then held).
+  int WritePlaceObject2(int version = 0, int flag = 0);
+  // Reads the body; the clip actions point into the record. withText is accepted for the reader;
+  // the action text stays empty here.
+  int ReadPlaceObject2(int version = 0, int withText = 0);
+
+  void SetMatrixField(const SWFMovieData::Matrix& m) {
+    SetMatrix(m);
+    hasMatrix = 1;
+  }
+  void SetColorTransformField(const SWFMovieData::ColorTransform& cx) { SetColorTransform(cx); }
+  void SetCharacterField(uint16_t id) {
+    SetCharacterId(id);
+    hasCharacter = 1;
+  }
+
+  uint8_t hasClipActions = 0;
+  uint8_t hasClipDepth = 0;
+  uint8_t hasName = 0;
+  uint8_t hasRatio = 0;
+  uint8_t hasMatrix = 0;
+  uint8_t hasCharacter = 0;
+  uint8_t move = 0;
+  uint16_t ratio = 0;
+  CString name;
+  uint16_t clipDepth = 0;
+  CString actionText;
+  DataBlock clipActions;
+};
+
+// Read only.
+class TagPlaceObject3 : public CPlaceObjectTagBase {
+ public:
+  using CPlaceObjectTagBase::CPlaceObjectTagBase;
+  TagPlaceObject3() = default;
+  const char* GetName() const override { return "PlaceObject3"; }
+  void Reset() override;
+  int IsPlaceObject3() const override { return 1; }
+  int HasClipActions() const override { return hasClipActions; }
+  DataBlock* GetClipActions() override { return &clipActions; }
+  // Answers 1, or 0 for a filter list (reading stops after ClipDepth) or a damaged body.
+  int ReadPlaceObject3(int version = 0, int withText = 0);
+
+  uint8_t hasClipActions = 0;
+  uint8_t hasClipDepth = 0;
+  uint8_t hasName = 0;
+  uint8_t hasRatio = 0;
+  uint8_t hasMatrix = 0;
+  uint8_t hasCharacter = 0;
+  uint8_t move = 0;
+  uint8_t hasImage = 0;
+  uint8_t hasClassName = 0;
+  uint8_t hasCacheAsBitmap = 0;
+  uint8_t hasBlendMode = 0;
+  uint8_t hasFilterList = 0;
+  CString className;
+  uint16_t ratio = 0;
+  CString name;
+  uint16_t clipDepth = 0;
+  uint8_t blendMode = 0;
+  CString actionText;
+  DataBlock clipActions;
+};

@@ -1,0 +1,423 @@
+#include "swf/tags/shape_tags.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "swf/stream/record_codecs.h"
+#include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_scratch.h"
+
+using SWFMovieData::CShape;
+using SWFMovieData::EdgePoint;
+using SWFMovieData::FillStyle;
+using SWFMovieData::LineStyle;
+using SWFMovieData::StyleChange;
+
+namespace {
+
+void WriteStyleCount(CBitStream& s, size_t count) {
+  if (count >= 255) {
+    BitStreamWriteU8(s, 255);
+    BitStreamWriteU16(s, static_cast<uint16_t>(std::min<size_t>(count, 0xFFFF)));
+  } else {
+    BitStreamWriteU8(s, static_cast<uint8_t>(count));
+  }
+}
+
+void WriteColor(CBitStream& s, const SWFMovieData::RGBA& c, int version) {
+  BitStreamWriteU8(s, c.red);
+  BitStreamWriteU8(s, c.green);
+  BitStreamWriteU8(s, c.blue);
+  if (version >= 3) BitStreamWriteU8(s, c.alpha);
+}
+
+void WriteFillStyle(CBitStream& s, const FillStyle& f, int version) {
+  BitStreamWriteU8(s, f.type);
+  switch (f.type) {
+    case SWFMovieData::kFillSolid:
+      WriteColor(s, f.color, version);
+      break;
+    case SWFMovieData::kFillLinearGradient:
+    case SWFMovieData::kFillRadialGradient:
+      WriteMatrix(s, f.matrix);
+      WriteGradient(s, f.gradient, version);
+      break;
+    case SWFMovieData::kFillFocalRadialGradient:
+      WriteMatrix(s, f.matrix);
+      WriteFocalGradient(s, f.gradient, version);
+      break;
+    case SWFMovieData::kFillRepeatingBitmap:
+    case SWFMovieData::kFillClippedBitmap:
+    case SWFMovieData::kFillRepeatingBitmapHard:
+    case SWFMovieData::kFillClippedBitmapHard:
+      BitStreamWriteU16(s, f.bitmap);
+      WriteMatrix(s, f.matrix);
+      break;
+    default:
+      break;
+  }
+  BitStreamAlignWrite(s);
+}
+
+}  // namespace
+
+uint32_t EstimateShapeSize(const CShape& shape) {
+  const size_t f = shape.fillStyles.size(), l = shape.lineStyles.size();
+  uint64_t size = f * 93 + (f < 255 ? 17 : 19) + (l < 255 ? 1 : 3) + l * 6 + 2;
+  uint16_t lastCounted = 0;
+  bool first = true;
+  const auto& pts = shape.outline;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const EdgePoint& p = pts[i];
+    if (first || p.styleChange != lastCounted) {
+      size += 12;
+      lastCounted = p.styleChange;
+      first = false;
+    }
+    if (p.flags & SWFMovieData::kEdgeMoveTo) {
+      size += 12;
+    } else if (p.flags & SWFMovieData::kEdgeCurveControl) {
+      size += 10;
+      ++i;
+    } else {
+      size += 6;
+    }
+  }
+  return static_cast<uint32_t>(std::min<uint64_t>(size, 0xFFFFFFF0u));
+}
+
+int WriteShapeWithStyle(CBitStream& s, const CShape& shape, int version) {
+  BitStreamAlignWrite(s);
+  WriteStyleCount(s, shape.fillStyles.size());
+  for (const FillStyle& f : shape.fillStyles) WriteFillStyle(s, f, version);
+  WriteStyleCount(s, shape.lineStyles.size());
+  for (const LineStyle& l : shape.lineStyles) {
+    BitStreamWriteU16(s, l.width);
+    WriteColor(s, l.color, version);
+  }
+  const int fillBits = MagnitudeBitCount(static_cast<int32_t>(shape.fillStyles.size()));
+  const int lineBits = MagnitudeBitCount(static_cast<int32_t>(shape.lineStyles.size()));
+  if (fillBits > 15 || lineBits > 15) return 0;
+  BitStreamWriteBits(s, static_cast<uint32_t>(fillBits), 4);
+  BitStreamWriteBits(s, static_cast<uint32_t>(lineBits), 4);
+
+  int64_t penX = 0, penY = 0;
+  const StyleChange* previous = nullptr;
+  const auto& pts = shape.outline;
+  auto delta = [](int64_t d) {
+    return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN / 2, INT32_MAX / 2));
+  };
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const EdgePoint& p = pts[i];
+    bool lineChanged = false, fill0Changed = false, fill1Changed = false;
+    const StyleChange* change = nullptr;
+    if (p.styleChange >= 1 && p.styleChange <= shape.styleChanges.size()) {
+      change = &shape.styleChanges[p.styleChange - 1];
+      lineChanged = !previous || previous->lineStyle != change->lineStyle;
+      fill0Changed = !previous || previous->fillStyle0 != change->fillStyle0;
+      fill1Changed = !previous || previous->fillStyle1 != change->fillStyle1;
+      previous = change;
+    }
+    const bool isMove = (p.flags & SWFMovieData::kEdgeMoveTo) != 0;
+    if (lineChanged || fill0Changed || fill1Changed || isMove) {
+      BitStreamWriteBits(s, 0, 2);  // TypeFlag, StateNewStyles
+      BitStreamWriteBit(s, lineChanged);
+      BitStreamWriteBit(s, fill1Changed);
+      BitStreamWriteBit(s, fill0Changed);
+      BitStreamWriteBit(s, isMove);
+      if (isMove) {
+        int n = SignedFieldWidth({p.x, p.y});
+        if (n > 31) return 0;
+        BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
+        BitStreamWriteSignedBits(s, p.x, n);
+        BitStreamWriteSignedBits(s, p.y, n);
+        penX = p.x;
+        penY = p.y;
+      }
+      if (fill0Changed) BitStreamWriteBits(s, change->fillStyle0, fillBits);
+      if (fill1Changed) BitStreamWriteBits(s, change->fillStyle1, fillBits);
+      if (lineChanged) BitStreamWriteBits(s, change->lineStyle, lineBits);
+      if (isMove) continue;
+    }
+    if ((p.flags & SWFMovieData::kEdgeCurveControl) && i + 1 < pts.size()) {
+      const EdgePoint& q = pts[++i];
+      int32_t cdx = delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.x} : p.x - penX);
+      int32_t cdy = delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.y} : p.y - penY);
+      int64_t cx = penX + cdx, cy = penY + cdy;
+      int32_t adx = delta((q.flags & SWFMovieData::kEdgeRelative) ? int64_t{q.x} : q.x - cx);
+      int32_t ady = delta((q.flags & SWFMovieData::kEdgeRelative) ? int64_t{q.y} : q.y - cy);
+      penX = cx + adx;
+      penY = cy + ady;
+      int numBits = SignedFieldWidth({cdx, cdy, adx, ady}) - 2;
+      if (numBits > 15) return 0;
+      BitStreamWriteBits(s, 0b10, 2);
+      BitStreamWriteBits(s, static_cast<uint32_t>(numBits), 4);
+      for (int32_t d : {cdx, cdy, adx, ady}) BitStreamWriteSignedBits(s, d, numBits + 2);
+    } else {
+      int32_t dx = delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.x} : p.x - penX);
+      int32_t dy = delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.y} : p.y - penY);
+      penX += dx;
+      penY += dy;
+      int numBits = SignedFieldWidth({dx, dy}) - 2;
+      if (numBits > 15) return 0;
+      BitStreamWriteBits(s, 0b11, 2);
+      BitStreamWriteBits(s, static_cast<uint32_t>(numBits), 4);
+      if (dx != 0 && dy != 0) {
+        BitStreamWriteBit(s, 1);
+        BitStreamWriteSignedBits(s, dx, numBits + 2);
+        BitStreamWriteSignedBits(s, dy, numBits + 2);
+      } else {
+        BitStreamWriteBit(s, 0);
+        BitStreamWriteBit(s, dx == 0);
+        BitStreamWriteSignedBits(s, dx == 0 ? dy : dx, numBits + 2);
+      }
+    }
+  }
+  BitStreamWriteBits(s, 0, 6);  // EndShapeRecord
+  return !BitStreamOverrun(s);
+}
+
+int CShapeTagVersion::WriteDefinition(const CShape& shape) {
+  const int version = Version();
+  const uint32_t room = EstimateShapeSize(shape) + 32;
+  uint8_t* scratch = GetTagScratch(room);
+  CBitStream s;
+  BitStreamOpen(s, scratch, room);
+  BitStreamWriteU16(s, characterId_);
+  shapeBounds_ = SWFMovieData::ComputeShapeBounds(shape);
+  if (!WriteRect(s, shapeBounds_)) return 0;
+  if (!WriteShapeWithStyle(s, shape, version)) return 0;
+  const uint32_t n = BitStreamByteCount(s);
+  static const uint32_t kCodes[] = {0, kTagDefineShape, kTagDefineShape2, kTagDefineShape3};
+  WriteTagHeader(kCodes[version], n);
+  std::memcpy(GetTagData(), scratch, n);
+  AfterWrite();
+  return 1;
+}
+
+// ---- reading ----
+
+namespace {
+
+SWFMovieData::RGBA ReadColor(CBitStream& s, int version) {
+  SWFMovieData::RGBA c;
+  c.red = BitStreamReadU8(s);
+  c.green = BitStreamReadU8(s);
+  c.blue = BitStreamReadU8(s);
+  c.alpha = version >= 3 ? BitStreamReadU8(s) : 255;
+  return c;
+}
+
+void NoteBitmap(CShape& shape, const FillStyle& f) {
+  if (!f.IsBitmapFill() || f.bitmap >= SWFMovieData::kNoBitmap) return;
+  auto& deps = shape.Dependencies();
+  if (std::find(deps.begin(), deps.end(), f.bitmap) == deps.end()) deps.push_back(f.bitmap);
+}
+
+uint32_t ReadStyleCount(CBitStream& s, bool escapeEndsArray, bool& ended) {
+  BitStreamAlignRead(s);
+  uint32_t count = BitStreamReadU8(s);
+  ended = false;
+  if (count == 255) {
+    if (escapeEndsArray) {
+      ended = true;
+      return 0;
+    }
+    count = BitStreamReadU16(s);
+  }
+  return count;
+}
+
+}  // namespace
+
+int ReadFillStyle(CBitStream& s, FillStyle& f, int version) {
+  BitStreamAlignRead(s);
+  f.type = BitStreamReadU8(s);
+  switch (f.type) {
+    case SWFMovieData::kFillSolid:
+      f.color = ReadColor(s, version);
+      break;
+    case SWFMovieData::kFillLinearGradient:
+    case SWFMovieData::kFillRadialGradient:
+      ReadMatrix(s, f.matrix);
+      ReadGradient(s, f.gradient, version);
+      break;
+    case SWFMovieData::kFillFocalRadialGradient:
+      ReadMatrix(s, f.matrix);
+      ReadFocalGradient(s, f.gradient, version);
+      break;
+    case SWFMovieData::kFillRepeatingBitmap:
+    case SWFMovieData::kFillClippedBitmap:
+    case SWFMovieData::kFillRepeatingBitmapHard:
+    case SWFMovieData::kFillClippedBitmapHard:
+      f.bitmap = BitStreamReadU16(s);
+      ReadMatrix(s, f.matrix);
+      break;
+    default:
+      return 0;
+  }
+  return !BitStreamOverrun(s);
+}
+
+int ReadLineStyle(CBitStream& s, LineStyle& l, int version) {
+  BitStreamAlignRead(s);
+  l.width = BitStreamReadU16(s);
+  if (version <= 3) {
+    l.type = SWFMovieData::kFillSolid;
+    l.color = ReadColor(s, version);
+    return !BitStreamOverrun(s);
+  }
+  if (version > 4) return 0;
+  uint32_t flags = BitStreamReadU8(s);
+  BitStreamReadU8(s);
+  if (flags & 0x20) BitStreamReadU16(s);  // miter limit
+  if (flags & 0x08) {
+    l.color = SWFMovieData::RGBA(0, 0, 0, 0);
+    if (!ReadFillStyle(s, l, version)) return 0;
+  } else {
+    l.color = ReadColor(s, 3);
+  }
+  return !BitStreamOverrun(s);
+}
+
+int ReadFillStyleArray(CBitStream& s, CShape& shape, int version) {
+  bool ended = false;
+  uint32_t count = ReadStyleCount(s, version == 1, ended);
+  for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
+    FillStyle f;
+    if (!ReadFillStyle(s, f, version)) continue;
+    NoteBitmap(shape, f);
+    shape.fillStyles.push_back(f);
+  }
+  return !BitStreamOverrun(s);
+}
+
+int ReadLineStyleArray(CBitStream& s, CShape& shape, int version) {
+  bool ended = false;
+  uint32_t count = ReadStyleCount(s, false, ended);
+  for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
+    LineStyle l;
+    if (!ReadLineStyle(s, l, version)) continue;
+    NoteBitmap(shape, l);
+    shape.lineStyles.push_back(l);
+  }
+  return !BitStreamOverrun(s);
+}
+
+int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
+  ReadFillStyleArray(s, shape, version);
+  ReadLineStyleArray(s, shape, version);
+  BitStreamAlignRead(s);
+  int fillBits = static_cast<int>(BitStreamReadBits(s, 4));
+  int lineBits = static_cast<int>(BitStreamReadBits(s, 4));
+  EdgePoint point;
+  point.flags = SWFMovieData::kEdgeMoveTo;
+  uint32_t fillOffset = 0, lineOffset = 0;
+  int64_t x = 0, y = 0;
+  StyleChange current;
+  while (!BitStreamOverrun(s)) {
+    uint32_t r = BitStreamReadBits(s, 6);
+    if (r == 0) break;
+    if (r & 0x20) {  // edge
+      const int width = static_cast<int>(r & 15) + 2;
+      point.flags &= static_cast<uint8_t>(~SWFMovieData::kEdgeMoveTo);
+      if (r & 0x10) {
+        if (BitStreamReadBit(s)) {
+          x += BitStreamReadSignedBits(s, width);
+          y += BitStreamReadSignedBits(s, width);
+        } else if (BitStreamReadBit(s)) {
+          y += BitStreamReadSignedBits(s, width);
+        } else {
+          x += BitStreamReadSignedBits(s, width);
+        }
+      } else {
+        x += BitStreamReadSignedBits(s, width);
+        y += BitStreamReadSignedBits(s, width);
+        // The control point carries the style change, where the writer looks for it.
+        EdgePoint control = point;
+        control.x = static_cast<int32_t>(x);
+        control.y = static_cast<int32_t>(y);
+        control.flags = SWFMovieData::kEdgeCurveControl;
+        if (!BitStreamOverrun(s)) shape.outline.push_back(control);
+        point.styleChange = 0;
+        x += BitStreamReadSignedBits(s, width);
+        y += BitStreamReadSignedBits(s, width);
+        point.flags &= static_cast<uint8_t>(~SWFMovieData::kEdgeCurveControl);
+      }
+      point.x = static_cast<int32_t>(x);
+      point.y = static_cast<int32_t>(y);
+      if (!BitStreamOverrun(s)) shape.outline.push_back(point);
+      point.styleChange = 0;
+      continue;
+    }
+    // Style change.
+    const bool moveTo = r & 0x01;
+    if (moveTo) {
+      int n = static_cast<int>(BitStreamReadBits(s, 5));
+      if (n != 0) {
+        x = BitStreamReadSignedBits(s, n);
+        y = BitStreamReadSignedBits(s, n);
+        point.x = static_cast<int32_t>(x);
+        point.y = static_cast<int32_t>(y);
+        point.flags = SWFMovieData::kEdgeMoveTo;
+      }
+    }
+    if (r & 0x0E) {
+      // Styles not named in this record stay as they were.
+      StyleChange& change = current;
+      bool read = false;
+      if ((r & 0x02) && fillBits >= 1) {
+        uint32_t v = BitStreamReadBits(s, fillBits);
+        change.fillStyle0 = static_cast<uint16_t>(v ? v + fillOffset : 0);
+        read = true;
+      }
+      if ((r & 0x04) && fillBits >= 1) {
+        uint32_t v = BitStreamReadBits(s, fillBits);
+        change.fillStyle1 = static_cast<uint16_t>(v ? v + fillOffset : 0);
+        read = true;
+      }
+      if ((r & 0x08) && lineBits >= 1) {
+        uint32_t v = BitStreamReadBits(s, lineBits);
+        change.lineStyle = static_cast<uint16_t>(v ? v + lineOffset : 0);
+        read = true;
+      }
+      if (read) {
+        auto it = std::find(shape.styleChanges.begin(), shape.styleChanges.end(), change);
+        if (it == shape.styleChanges.end()) {
+          shape.styleChanges.push_back(change);
+          it = shape.styleChanges.end() - 1;
+        }
+        point.styleChange = static_cast<uint16_t>(it - shape.styleChanges.begin() + 1);
+      }
+    }
+    if (moveTo) {
+      shape.outline.push_back(point);
+      point.styleChange = 0;
+    }
+    if (r & 0x10) {
+      lineOffset = static_cast<uint32_t>(shape.lineStyles.size());
+      fillOffset = static_cast<uint32_t>(shape.fillStyles.size());
+      ReadFillStyleArray(s, shape, version);
+      ReadLineStyleArray(s, shape, version);
+      BitStreamAlignRead(s);
+      fillBits = static_cast<int>(BitStreamReadBits(s, 4));
+      lineBits = static_cast<int>(BitStreamReadBits(s, 4));
+    }
+  }
+  return !BitStreamOverrun(s);
+}
+
+int CShapeTagVersion::ParseDefinition(CShape& shape) {
+  CBitStream s;
+  BitStreamOpen(s, GetTagData(), GetTagData() ? length_ : 0);
+  characterId_ = BitStreamReadU16(s);
+  ReadRect(s, shapeBounds_);
+  if (Version() == 4) {
+    ReadRect(s, edgeBounds_);
+    BitStreamAlignRead(s);
+    BitStreamReadU8(s);
+  }
+  int ok = ReadShapeWithStyle(s, shape, Version());
+  BindSymbol(&shape);
+  return ok;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Shape tags: DefineShape, DefineShape2, DefineShape3 and DefineShape4, converted to and from the
+// movie description's CShape (a flat outline of points with style-change references). The writer
+// produces DefineShape3 for movies; all four versions are read. The style and record codecs also
+// serve the morph shape tags.
+#include <cstdint>
+
+#include "swf/model/movie.h"
+#include "swf/stream/bit_stream.h"
+#include "swf/tags/tag_base.h"
+
+// SHAPEWITHSTYLE of a shape of version 1..3: style arrays, bit counts, records, EndShapeRecord.
+int WriteShapeWithStyle(CBitStream& s, const SWFMovieData::CShape& shape, int version);
+int ReadShapeWithStyle(CBitStream& s, SWFMovieData::CShape& shape, int version);
+// Single styles and style arrays. ReadFillStyle answers 0 for a type it does not know (the style
+// is then not kept); the arrays append what they read.
+int ReadFillStyle(CBitStream& s, SWFMovieData::FillStyle& style, int version);
+int ReadLineStyle(CBitStream& s, SWFMovieData::LineStyle& style, int version);
+int ReadFillStyleArray(CBitStream& s, SWFMovieData::CShape& shape, int version);
+int ReadLineStyleArray(CBitStream& s, SWFMovieData::CShape& shape, int version);
+// Upper bound of the body size of a shape.
+uint32_t EstimateShapeSize(const SWFMovieData::CShape& shape);
+
+// One class per version; the shared writer and reader take the version.
+class CShapeTagVersion : public CShapeTagBase {
+ public:
+  using CShapeTagBase::CShapeTagBase;
+  CShapeTagVersion() = default;
+  int ParseDefinition(SWFMovieData::CShape& shape) override;
+  int WriteDefinition(const SWFMovieData::CShape& shape) override;
+  virtual int Version() const = 0;
+};
+
+class TagDefineShape : public CShapeTagVersion {
+ public:
+  using CShapeTagVersion::CShapeTagVersion;
+  TagDefineShape() = default;
+  const char* GetName() const override { return "DefineShape"; }
+  int IsDefineShape() const override { return 1; }
+  int Version() const override { return 1; }
+};
+
+class TagDefineShape2 : public CShapeTagVersion {
+ public:
+  using CShapeTagVersion::CShapeTagVersion;
+  TagDefineShape2() = default;
+  const char* GetName() const override { return "DefineShape2"; }
+  int IsDefineShape2() const override { return 1; }
+  int Version() const override { return 2; }
+};
+
+class TagDefineShape3 : public CShapeTagVersion {
+ public:
+  using CShapeTagVersion::CShapeTagVersion;
+  TagDefineShape3() = default;
+  const char* GetName() const override { return "DefineShape3"; }
+  int IsDefineShape3() const override { return 1; }
+  int Version() const override { return 3; }
+};
+
+class TagDefineShape4 : public CShapeTagVersion {
+ public:
+  using CShapeTagVersion::CShapeTagVersion;
+  TagDefineShape4() = default;
+  const char* GetName() const override { return "DefineShape4"; }
+  int IsDefineShape4() const override { return 1; }
+  int Version() const override { return 4; }
+  // Nothing asks for DefineShape4 records: answers 0 and produces none.
+  int WriteDefinition(const SWFMovieData::CShape&) override { return 0; }
+};

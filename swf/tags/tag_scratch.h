@@ -1,0 +1,8 @@
+#pragma once
+// Scratch space for tag writers that know only an upper bound of a body's size: the body is
+// encoded here, measured, and copied into its record. One area per thread, so concurrent builds
+// never share it; it grows and never shrinks.
+#include <cstdint>
+
+// At least n + 8 zero bytes, valid until the calling thread asks again.
+uint8_t* GetTagScratch(uint32_t n);

@@ -1,0 +1,41 @@
+#pragma once
+// Helpers for tag tests: the record a tag holds, as bytes, with its buffer released.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "swf/stream/tag_buffer.h"
+#include "swf/tags/tag_base.h"
+
+namespace swf_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// The record (header and body) the tag holds; releases the buffer and resets the tag.
+inline Bytes TakeRecord(TagBase& tag) {
+  Bytes out(tag.GetRecord(), tag.GetRecord() + tag.GetTotalSize());
+  FreeTagBuffer(tag.GetRecord());
+  tag.TagBase::Reset();
+  return out;
+}
+
+// Bits as text ("0 00010 ...", other characters ignored) to bytes, zero-padded to a whole byte.
+inline Bytes Bits(const std::string& bits) {
+  Bytes out;
+  int n = 0;
+  for (char c : bits) {
+    if (c != '0' && c != '1') continue;
+    if (n % 8 == 0) out.push_back(0);
+    if (c == '1') out.back() |= static_cast<uint8_t>(0x80 >> (n % 8));
+    ++n;
+  }
+  return out;
+}
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+}  // namespace swf_test
