@@ -1,0 +1,6 @@
+#include "authoring/project.h"
+
+CProject& TheProject() {
+  static CProject project;
+  return project;
+}

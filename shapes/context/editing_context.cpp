@@ -1,0 +1,285 @@
+#include "shapes/context/editing_context.h"
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "authoring/editor_hooks.h"
+#include "authoring/movie.h"
+#include "authoring/project.h"
+#include "platform/ui/message_box.h"
+#include "shapes/model/shape.h"
+
+CMovie* GetCurrentMovie() {
+  return TheProject().GetCurrentMovie();
+}
+
+CCyObject* GetCurrentTimeline() {
+  CMovie* movie = GetCurrentMovie();
+  return movie ? movie->FindTimelineById(movie->currentTimelineId) : nullptr;
+}
+
+bool GetCurrentViewTransform(double& offsetX, double& offsetY, double& originX, double& originY, double& zoom,
+                             int& margin) {
+  CCyObject* timeline = GetCurrentTimeline();
+  if (!timeline) return false;
+  offsetX = timeline->offsetX;
+  offsetY = timeline->offsetY;
+  originX = timeline->originX;
+  originY = timeline->originY;
+  zoom = timeline->zoom;
+  margin = timeline->margin;
+  return true;
+}
+
+CLayer* GetCurrentLayer() {
+  CCyObject* timeline = GetCurrentTimeline();
+  return timeline ? timeline->FindLayer(timeline->currentLayerId) : nullptr;
+}
+
+CLayer* FindLayerInCurrentTimeline(int32_t layerId) {
+  CMovie* movie = GetCurrentMovie();
+  return movie ? movie->FindLayer(layerId) : nullptr;
+}
+
+CFrame* FindFrameInCurrentTimeline(int32_t layerId, int32_t frameId) {
+  CLayer* layer = FindLayerInCurrentTimeline(layerId);
+  return layer ? layer->FindFrame(frameId) : nullptr;
+}
+
+int32_t GetCurrentFrameIndex() {
+  CMovie* movie = GetCurrentMovie();
+  return movie ? movie->GetCurrentFrame() : 0;
+}
+
+CGShape* FindShapeInCurrentMovie(int32_t id) {
+  CMovie* movie = GetCurrentMovie();
+  return movie ? movie->FindShape(id) : nullptr;
+}
+
+CDText* FindTextInCurrentMovie(int32_t id) {
+  CMovie* movie = GetCurrentMovie();
+  return movie ? movie->FindText(id) : nullptr;
+}
+
+CFillStyle* FindFillStyleInCurrentMovie(int32_t id) {
+  CMovie* movie = GetCurrentMovie();
+  return movie ? movie->fillStyles.Find(id) : nullptr;
+}
+
+CLineStyle* FindLineStyleInCurrentMovie(int32_t id) {
+  CMovie* movie = GetCurrentMovie();
+  return movie ? movie->lineStyles.Find(id) : nullptr;
+}
+
+CGImage* FindBitmapFillImage(int32_t bitmapFillId, const CMovie* movie) {
+  if (!movie) movie = GetCurrentMovie();
+  if (!movie) return nullptr;
+  return movie->FindImage(static_cast<int32_t>(std::llabs(static_cast<long long>(bitmapFillId))));
+}
+
+bool GetBitmapFillImageSize(int32_t bitmapFillId, int& width, int& height, const CMovie* movie) {
+  const CGImage* image = FindBitmapFillImage(bitmapFillId, movie);
+  if (!image || !image->bitmap) return false;
+  width = image->GetWidth();
+  height = image->GetHeight();
+  return true;
+}
+
+CSymbol* FindElementInCurrentMovie(int32_t itemId) {
+  CMovie* movie = GetCurrentMovie();
+  return movie ? movie->FindLibraryItem(itemId) : nullptr;
+}
+
+CSymbol* FindElementWithSameDefinition(const CSymbol* element, const CMovie* movie) {
+  if (!movie) movie = GetCurrentMovie();
+  if (!movie || !element || !element->units) return nullptr;
+  for (CSymbol* item = movie->libraryItems; item; item = item->next) {
+    if (item->units && item->units->kind == element->units->kind &&
+        item->units->definitionId == element->units->definitionId) {
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+CGShape* FindShapeOfElement(const CSymbol* element) {
+  if (!element || element->FirstKind() != kUnitShape) return nullptr;
+  return FindShapeInCurrentMovie(element->FirstDefinitionId());
+}
+
+CDText* FindTextOfElement(const CSymbol* element) {
+  if (!element || element->FirstKind() != kUnitText) return nullptr;
+  return FindTextInCurrentMovie(element->FirstDefinitionId());
+}
+
+namespace {
+// The timeline kind that an element kind refers to; -1 for element kinds that name no timeline.
+int32_t TimelineKindOfElementKind(int32_t elementKind) {
+  switch (elementKind) {
+    case kUnitGraphic:
+      return kTimelineGraphic;
+    case kUnitButton:
+      return kTimelineButton;
+    case kUnitMovieClip:
+      return kTimelineMovieClip;
+    case kUnitTimeline256:
+      return kTimeline256;
+    default:
+      return -1;
+  }
+}
+
+int32_t ElementKindOfTimelineKind(int32_t timelineKind) {
+  switch (timelineKind) {
+    case kTimelineGraphic:
+      return kUnitGraphic;
+    case kTimelineButton:
+      return kUnitButton;
+    case kTimelineMovieClip:
+      return kUnitMovieClip;
+    case kTimeline256:
+      return kUnitTimeline256;
+    default:
+      return 0;
+  }
+}
+
+template <class Visit>
+void ForEachElement(CCyObject* timeline, Visit visit) {
+  for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
+    for (CFrame* frame = layer->frames; frame; frame = frame->next) {
+      for (CSymbol* element = frame->elements; element; element = element->next) visit(*element);
+    }
+  }
+}
+
+bool RefersTo(const CSymbol& element, int32_t kind, int32_t definitionId) {
+  for (const CSymUnit* u = element.units; u; u = u->next) {
+    if (u->kind == kind && u->definitionId == definitionId) return true;
+  }
+  return false;
+}
+}  // namespace
+
+CCyObject* FindTimelineOfElement(const CSymbol* element) {
+  CMovie* movie = GetCurrentMovie();
+  if (!movie || !element) return nullptr;
+  int32_t kind = TimelineKindOfElementKind(element->FirstKind());
+  if (kind < 0) return nullptr;
+  for (CCyObject* t = *movie->TimelineList(kind); t; t = t->next) {
+    if (t->id == element->FirstDefinitionId()) return t;
+  }
+  return nullptr;
+}
+
+uint32_t GetCurrentFillColor() {
+  return TheProject().fillRgb;
+}
+
+int32_t GetCurrentFillAlpha() {
+  return TheProject().fillAlpha;
+}
+
+int32_t CurrentLineStyleId() {
+  CProject& project = TheProject();
+  if (project.strokeOn == 0) return 0;
+  CMovie* movie = GetCurrentMovie();
+  CLineStyleArray& list = movie ? movie->lineStyles : project.lineStyles;
+  return list.FindOrAdd(project.strokeWidth, project.strokeRgb, static_cast<uint8_t>(project.strokeAlpha));
+}
+
+int32_t CurrentFillStyleId() {
+  CProject& project = TheProject();
+  if (project.fillType == 0) return 0;
+  CMovie* movie = GetCurrentMovie();
+  CFillStyleArray& list = movie ? movie->fillStyles : project.fillStyles;
+  return list.FindOrAdd(project.fillType, project.fillRgb, static_cast<uint8_t>(project.fillAlpha),
+                        project.gradientCount, project.gradientStops.data(), project.fillBitmapId);
+}
+
+void ReleaseLineStyle(int32_t id) {
+  if (CMovie* movie = GetCurrentMovie()) movie->RemoveLineStyleIfUnused(id);
+}
+
+void ReleaseFillStyle(int32_t id) {
+  if (CMovie* movie = GetCurrentMovie()) movie->RemoveFillStyleIfUnused(id);
+}
+
+void SelectCurrentLayer(int32_t layerId) {
+  if (CMovie* movie = GetCurrentMovie()) movie->SetCurrentLayer(layerId);
+}
+
+void SetMovieFrame(int32_t frame) {
+  if (CMovie* movie = GetCurrentMovie()) movie->SetCurrentFrame(frame);
+}
+
+int PostEditorCommand(int commandId) {
+  NotifyEditor(commandId);
+  return 0;
+}
+
+void InvalidateShapeInstances(int32_t shapeId) {
+  CMovie* movie = GetCurrentMovie();
+  if (!movie) return;
+  // References to look for: the shape itself, then every timeline found to show a marked element.
+  std::vector<std::pair<int32_t, int32_t>> targets = {{kUnitShape, shapeId}};
+  size_t done = 0;
+  while (done < targets.size()) {
+    std::vector<std::pair<int32_t, int32_t>> pass(targets.begin() + done, targets.end());
+    done = targets.size();
+    for (int32_t kind : kTimelineKinds) {
+      for (CCyObject* t = *movie->TimelineList(kind); t; t = t->next) {
+        bool marked = false;
+        ForEachElement(t, [&](CSymbol& element) {
+          for (const auto& [unitKind, id] : pass) {
+            if (RefersTo(element, unitKind, id)) {
+              element.needsRebuild = 0;
+              marked = true;
+            }
+          }
+        });
+        std::pair<int32_t, int32_t> found{ElementKindOfTimelineKind(t->kind), t->id};
+        if (marked && kind != kTimelineScene) {
+          bool known = false;
+          for (const auto& target : targets) known = known || target == found;
+          if (!known) targets.push_back(found);
+        }
+      }
+    }
+  }
+}
+
+void InvalidateTextInstances(int32_t textId) {
+  CCyObject* timeline = GetCurrentTimeline();
+  CLayer* current = GetCurrentLayer();
+  if (!timeline || !current) return;
+  for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
+    CFrame* frame = layer->FindFrame(current->currentFrame);
+    if (!frame) continue;
+    for (CSymbol* element = frame->elements; element; element = element->next) {
+      if (element->FirstKind() == kUnitText && element->FirstDefinitionId() == textId)
+        element->needsRebuild = 0;
+    }
+  }
+}
+
+namespace {
+uint32_t NextFromCounter(uint32_t& counter) {
+  if (counter >= kMaxObjectId) {
+    AfxMessageBox("Too many symbols! Can't Create any more.(error 0x00010) ", MB_OK | MB_ICONERROR);
+    return 0;
+  }
+  return ++counter;
+}
+}  // namespace
+
+uint32_t NextObjectId(CMovie* movie) {
+  if (!movie) movie = GetCurrentMovie();
+  return movie ? NextFromCounter(movie->elementCounter) : 0;
+}
+
+uint32_t NextObjectId2() {
+  CMovie* movie = GetCurrentMovie();
+  return movie ? NextFromCounter(movie->secondCounter) : 0;
+}

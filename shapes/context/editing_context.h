@@ -1,0 +1,66 @@
+#pragma once
+// Free functions over the editing context: the project's current movie and the editor's current
+// stroke and fill. Nothing in the running system makes a movie current, so every answer that needs
+// one is null, 0 or false there; the operations that take a movie use it instead.
+#include <cstdint>
+
+class CMovie;
+class CCyObject;
+class CLayer;
+class CFrame;
+class CGShape;
+class CDText;
+class CGImage;
+class CSymbol;
+class CFillStyle;
+class CLineStyle;
+
+// The element id counters stop here.
+constexpr uint32_t kMaxObjectId = 0xEFFFFFFF;
+
+CMovie* GetCurrentMovie();
+// The current movie's timeline whose id is the movie's current timeline id.
+CCyObject* GetCurrentTimeline();
+// The six view values of the current timeline; false (outputs untouched) without one.
+bool GetCurrentViewTransform(double& offsetX, double& offsetY, double& originX, double& originY, double& zoom,
+                             int& margin);
+CLayer* GetCurrentLayer();
+CLayer* FindLayerInCurrentTimeline(int32_t layerId);
+CFrame* FindFrameInCurrentTimeline(int32_t layerId, int32_t frameId);
+int32_t GetCurrentFrameIndex();
+CGShape* FindShapeInCurrentMovie(int32_t id);
+CDText* FindTextInCurrentMovie(int32_t id);
+CFillStyle* FindFillStyleInCurrentMovie(int32_t id);
+CLineStyle* FindLineStyleInCurrentMovie(int32_t id);
+// The image whose id is |bitmapFillId|, in the given movie or else the current one.
+CGImage* FindBitmapFillImage(int32_t bitmapFillId, const CMovie* movie);
+// That image's size; false when the image or its bitmap is missing.
+bool GetBitmapFillImageSize(int32_t bitmapFillId, int& width, int& height, const CMovie* movie);
+CSymbol* FindElementInCurrentMovie(int32_t itemId);
+// The first library item whose first reference has the element's kind and definition id.
+CSymbol* FindElementWithSameDefinition(const CSymbol* element, const CMovie* movie);
+CGShape* FindShapeOfElement(const CSymbol* element);
+CDText* FindTextOfElement(const CSymbol* element);
+CCyObject* FindTimelineOfElement(const CSymbol* element);
+uint32_t GetCurrentFillColor();
+int32_t GetCurrentFillAlpha();
+
+// The id of the current stroke (fill) in the current movie's list, or the project's own list;
+// 0 when the stroke is off (no fill).
+int32_t CurrentLineStyleId();
+int32_t CurrentFillStyleId();
+void ReleaseLineStyle(int32_t id);
+void ReleaseFillStyle(int32_t id);
+
+void SelectCurrentLayer(int32_t layerId);
+void SetMovieFrame(int32_t frame);
+int PostEditorCommand(int commandId);
+// Marks for a rebuild every element showing the shape, directly or through timelines that do.
+void InvalidateShapeInstances(int32_t shapeId);
+// Marks the text elements of the current frame on every layer of the current timeline.
+void InvalidateTextInstances(int32_t textId);
+
+// The next element id of the movie (or the current one): 1, 2, ... up to kMaxObjectId; past it
+// a message box and 0. No movie gives 0.
+uint32_t NextObjectId(CMovie* movie);
+uint32_t NextObjectId2();

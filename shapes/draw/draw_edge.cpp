@@ -1,0 +1,74 @@
+#include "shapes/draw/draw_edge.h"
+
+#include <cmath>
+
+#include "shapes/model/flatten.h"
+
+namespace {
+template <class F>
+void ForEachCoordinatePair(DrawEdgeGeometry& g, F f) {
+  f(g.controlX, g.controlY);
+  f(g.startX, g.startY);
+  f(g.anchorX, g.anchorY);
+  f(g.cubic1X, g.cubic1Y);
+  f(g.cubic2X, g.cubic2Y);
+}
+}  // namespace
+
+void CDEdgeRecord::ApplyView(double originX, double originY, double zoom, int margin) {
+  geometry = base;
+  ForEachCoordinatePair(geometry, [&](double& x, double& y) {
+    x = margin + zoom * (x - originX);
+    y = margin + zoom * (y - originY);
+  });
+  points = basePoints;
+  for (CFPoint& p : points) {
+    p.x = margin + zoom * (p.x - originX);
+    p.y = margin + zoom * (p.y - originY);
+  }
+}
+
+void CDEdgeRecord::CommitView() {
+  base = geometry;
+  basePoints = points;
+}
+
+void CDEdgeRecord::CopyFrom(const CDEdgeRecord& other) {
+  straight = other.straight;
+  flagB = other.flagB;
+  flagC = other.flagC;
+  geometry = other.base;
+  base = other.base;
+  points = other.basePoints;
+  basePoints = other.basePoints;
+  sourceEdge = other.sourceEdge;
+  sourceRecord = other.sourceRecord;
+  sourceShape = other.sourceShape;
+  next = nullptr;
+}
+
+void CDEdgeRecord::Offset(double dx, double dy) {
+  auto move = [dx, dy](double& x, double& y) {
+    x += dx;
+    y += dy;
+  };
+  ForEachCoordinatePair(geometry, move);
+  ForEachCoordinatePair(base, move);
+  for (CFPoint& p : points) move(p.x, p.y);
+  for (CFPoint& p : basePoints) move(p.x, p.y);
+}
+
+void CDEdgeRecord::Flatten() {
+  const DrawEdgeGeometry& g = geometry;
+  double direct = std::hypot(g.anchorX - g.startX, g.anchorY - g.startY);
+  double around = std::hypot(g.controlX - g.startX, g.controlY - g.startY) +
+                  std::hypot(g.anchorX - g.controlX, g.anchorY - g.controlY);
+  bool closeEnds = std::fabs(g.anchorX - g.startX) < 1 && std::fabs(g.anchorY - g.startY) < 1;
+  if (straight != 0 || closeEnds || around - direct < 3) {
+    points = {CFPoint(g.startX, g.startY), CFPoint(g.anchorX, g.anchorY)};
+    return;
+  }
+  int n = FlattenQuadratic(g.startX, g.startY, g.controlX, g.controlY, g.anchorX, g.anchorY);
+  const CFPoint* samples = GetFlattenBuffer();
+  points.assign(samples, samples + n);
+}

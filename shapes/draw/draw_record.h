@@ -1,0 +1,109 @@
+#pragma once
+// A drawing record: a positioned, self-contained copy of one path of a shape (or a glyph outline
+// of a text), with its styles resolved and its fill handles made absolute. Every geometry value is
+// kept twice: the current form and the form last committed; applying a view maps the committed
+// form onto the screen.
+#include <cstdint>
+#include <vector>
+
+#include "authoring/color_transform.h"
+#include "shapes/draw/draw_edge.h"
+#include "shapes/draw/traced_path.h"
+#include "shapes/model/fill_handles.h"
+#include "shapes/model/fill_style.h"
+#include "shapes/model/line_style.h"
+
+class CGShape;
+class CRegionNode;
+
+// Record types.
+constexpr int32_t kDrawShapePath = 1;
+constexpr int32_t kDrawTextGlyphs = 7;
+
+// The longest on-screen colour ramp a record builds.
+constexpr int kMaxRampEntries = 1 << 16;
+
+struct DrawRecordGeometry {
+  double startX = 0;
+  double startY = 0;
+  // P0 fill centre, P1 second gradient point, P2 third (radial), P3 farthest and P4 nearest outline
+  // point of a radial fill.
+  double px[5] = {};
+  double py[5] = {};
+  FillHandles handles;
+};
+
+// Outlines of the filled figure as polygons; empty while no screen region can be built.
+using RegionPolygons = std::vector<std::vector<CFPoint>>;
+
+class CDDrawRecord {
+ public:
+  CDDrawRecord() = default;
+  virtual ~CDDrawRecord();
+  CDDrawRecord(const CDDrawRecord&) = delete;
+  CDDrawRecord& operator=(const CDDrawRecord&) = delete;
+
+  // Takes ownership; appended at the end.
+  void AppendEdge(CDEdgeRecord* edge);
+  int EdgeCount() const;
+
+  // Copies the other's committed geometry as both current and base, its styles and edges.
+  void CopyFrom(const CDDrawRecord& other);
+  void Offset(double dx, double dy);
+  // The two offsets are accepted and not used.
+  void ApplyView(double offsetX, double offsetY, double originX, double originY, double zoom, int margin);
+  void CommitView(double offsetX, double offsetY, double originX, double originY, double zoom);
+  // cubic1 = (2 control + start) / 3, cubic2 = (2 control + anchor) / 3 for curved edges.
+  void ComputeCubicControls();
+  // The on-screen ramp of a gradient fill; empty when it has no length.
+  void BuildGradientRamp();
+  // Traces this record and the following ones of the same non-zero group; any = something traced.
+  void TracePath(TracedPath& path, bool& any) const;
+  // Frees the region; a new one needs the screen device context, which this system never has.
+  void BuildRegion();
+
+  int32_t type = kDrawShapePath;
+  int32_t definitionId = 0;
+  int32_t value1 = 0;
+  int32_t value2 = 0;
+  uint8_t closed = 0;
+  uint8_t flagD = 0;
+  RegionPolygons region;
+  uint8_t regionValid = 0;
+  uint8_t flagE = 0;
+  DrawRecordGeometry geometry;
+  int32_t lineId = 0;
+  int32_t fillId = 0;
+  CFillStyle fill;
+  CLineStyle line;
+  int32_t group = 0;
+  CDEdgeRecord* edges = nullptr;
+  const CGShape* sourceShape = nullptr;
+  std::vector<uint32_t> ramp;
+  int32_t guidedLayerId = -1;
+  uint8_t onGuideLayer = 0;
+  CDDrawRecord* next = nullptr;
+  DrawRecordGeometry base;
+  std::vector<uint32_t> baseRamp;
+  std::vector<CColorTansform> colourTransforms;  // innermost first
+  CRegionNode* ownerNode = nullptr;
+};
+
+// Deletes a list of records.
+void DeleteDrawRecordList(CDDrawRecord* first);
+
+// On lists of records, current geometry only: start, P0-P2, handles, and of every edge the start,
+// anchor, control and points (cubic controls: text records only, except for the translation).
+void ScaleDrawRecords(CDDrawRecord* first, double sx, double sy);
+void TransformDrawRecords(CDDrawRecord* first, double a, double b, double c, double d);
+void TranslateDrawRecords(CDDrawRecord* first, double dx, double dy);
+
+// Writes four multipliers and four offsets at position and advances it by 8.
+void AppendColorTransform(int32_t* array, int& position, int32_t redMultiplier, int32_t greenMultiplier,
+                          int32_t blueMultiplier, int32_t alphaMultiplier, int32_t redOffset,
+                          int32_t greenOffset, int32_t blueOffset, int32_t alphaOffset);
+
+// The farthest and nearest points of a radial fill's outline from its centre.
+void FindRadialGradientExtremes(const double cornerX[4], const double cornerY[4], const double controlX[16],
+                                const double controlY[16], double& farthestX, double& farthestY,
+                                double& nearestX, double& nearestY);

@@ -1,0 +1,3 @@
+#include "shapes/model/cg_object.h"
+
+void CGObject::Serialize(CArchive&, int) {}

@@ -1,0 +1,325 @@
+#include "shapes/model/fill_style.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "authoring/image.h"
+#include "authoring/movie.h"
+#include "shapes/context/editing_context.h"
+#include "shapes/model/style_ids.h"
+
+CFillStyle* CFillStyle::Clone() const {
+  auto* copy = new CFillStyle;
+  CopyTo(*copy);
+  return copy;
+}
+
+void CFillStyle::CopyTo(CFillStyle& other) const {
+  if (&other == this) {
+    other.next = nullptr;
+    return;
+  }
+  other.id = id;
+  other.type = type;
+  other.colour = colour;
+  other.gradientMatrix = gradientMatrix;
+  other.gradient.Assign(gradient);
+  other.bitmapId = bitmapId;
+  other.bitmapMatrix = bitmapMatrix;
+  other.next = nullptr;
+}
+
+bool CFillStyle::IsEqual(const CFillStyle& other) const {
+  if (type != other.type) return false;
+  switch (type) {
+    case kFillSolid:
+      return colour == other.colour;
+    case kFillLinear:
+    case kFillRadial:
+      return gradient.IsEqual(other.gradient) && gradientMatrix == other.gradientMatrix;
+    case kFillBitmap: {
+      bool bothZero = bitmapId == 0 && other.bitmapId == 0;
+      bool sameSign = (bitmapId > 0 && other.bitmapId > 0) || (bitmapId < 0 && other.bitmapId < 0);
+      return (bothZero || sameSign) && bitmapMatrix == other.bitmapMatrix;
+    }
+    default:
+      return true;
+  }
+}
+
+bool CFillStyle::IsBitmapOf(int32_t imageId) const {
+  return type == kFillBitmap && std::llabs(static_cast<long long>(bitmapId)) == imageId;
+}
+
+namespace {
+uint32_t ColourByte(uint32_t colour, int shift) {
+  return (colour >> shift) & 0xFF;
+}
+
+// Stop position on a ramp of n entries; ratios are taken within 0..255 so positions stay inside.
+int RampPosition(int32_t ratio, int n) {
+  int32_t r = std::clamp<int32_t>(ratio, 0, 255);
+  return static_cast<int>(static_cast<int64_t>(n - 1) * r / 255);
+}
+}  // namespace
+
+void InterpolateColorRun(uint32_t* ramp, int first, int last) {
+  if (last - first < 2) return;
+  uint32_t from = ramp[first];
+  uint32_t to = ramp[last];
+  double span = last - first;
+  uint32_t bytes[4][2];
+  for (int k = 0; k < 4; ++k) {
+    bytes[k][0] = ColourByte(from, k * 8);
+    bytes[k][1] = ColourByte(to, k * 8);
+  }
+  double acc[4];
+  double step[4];
+  for (int k = 0; k < 4; ++k) {
+    acc[k] = bytes[k][0];
+    step[k] = (static_cast<double>(bytes[k][1]) - static_cast<double>(bytes[k][0])) / span;
+  }
+  for (int i = first + 1; i < last; ++i) {
+    uint32_t value = 0;
+    for (int k = 0; k < 4; ++k) {
+      acc[k] += step[k];
+      value |= (static_cast<uint32_t>(static_cast<int>(acc[k])) & 0xFF) << (k * 8);
+    }
+    ramp[i] = value;
+  }
+}
+
+// A gradient without stops in use leaves the ramp transparent black.
+void CFillStyle::FillGradientRamp(uint32_t* ramp, int n) const {
+  if (!ramp || n <= 0) return;
+  std::fill(ramp, ramp + n, 0u);
+  int used = gradient.UsedStops();
+  if (used == 0) return;
+  const auto& stops = gradient.stops;
+  if (stops[0].ratio != 0) {
+    int end = RampPosition(stops[0].ratio, n);
+    std::fill(ramp, ramp + end, stops[0].colour);
+  }
+  for (int i = 0; i + 1 < used; ++i) {
+    int a = RampPosition(stops[i].ratio, n);
+    int b = std::min(RampPosition(stops[i + 1].ratio, n), n - 1);
+    ramp[a] = stops[i].colour;
+    ramp[b] = stops[i + 1].colour;
+    if (b > a) InterpolateColorRun(ramp, a, b);
+  }
+  const TGradientRecord& last = stops[used - 1];
+  if (last.ratio != 255) {
+    std::fill(ramp + RampPosition(last.ratio, n), ramp + n, last.colour);
+  }
+}
+
+CFillStyleArray::CFillStyleArray() : idLimit_(kMaxStyleId) {
+  head = new CFillStyle;
+  head->id = 1;
+  head->type = kFillSolid;
+  head->colour = kOpaqueBlue;
+  lastId = 1;
+}
+
+CFillStyleArray::~CFillStyleArray() {
+  Clear();
+}
+
+void CFillStyleArray::Clear() {
+  while (head) {
+    CFillStyle* next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
+void CFillStyleArray::Append(CFillStyle* fill) {
+  fill->next = nullptr;
+  CFillStyle** tail = &head;
+  while (*tail) tail = &(*tail)->next;
+  *tail = fill;
+}
+
+CFillStyle* CFillStyleArray::Find(int32_t id) const {
+  for (CFillStyle* f = head; f; f = f->next) {
+    if (f->id == id) return f;
+  }
+  return nullptr;
+}
+
+int32_t CFillStyleArray::Add(CFillStyle* fill) {
+  if (!fill) return -1;
+  int32_t id = head ? FirstFreeStyleId(CollectStyleIds(head), idLimit_) : 1;
+  if (id == 0) {
+    delete fill;
+    ReportTooManyFillStyles();
+    return 1;
+  }
+  fill->id = id;
+  Append(fill);
+  return id;
+}
+
+int32_t CFillStyleArray::AddSolid(uint32_t rgb, uint8_t alpha) {
+  auto* fill = new CFillStyle;
+  fill->type = kFillSolid;
+  fill->colour = MakeStyleColour(rgb, alpha);
+  return Add(fill);
+}
+
+int32_t CFillStyleArray::AddSolidCopy(const CFillStyle& source) {
+  auto* fill = new CFillStyle;
+  fill->type = kFillSolid;
+  fill->colour = source.colour;
+  return Add(fill);
+}
+
+int32_t CFillStyleArray::AddBitmap(int32_t bitmapId) {
+  auto* fill = new CFillStyle;
+  fill->type = kFillBitmap;
+  fill->bitmapId = bitmapId;
+  return Add(fill);
+}
+
+int32_t CFillStyleArray::AddLinear(int count, const TGradientRecord* stops) {
+  return AddGradient(kFillLinear, count, stops);
+}
+
+int32_t CFillStyleArray::AddRadial(int count, const TGradientRecord* stops) {
+  return AddGradient(kFillRadial, count, stops);
+}
+
+// The stop array has fifteen slots: callers may hold more stops (the drawing settings keep 32),
+// so only the first fifteen are taken and the count says so.
+int32_t CFillStyleArray::AddGradient(int32_t type, int count, const TGradientRecord* stops) {
+  auto* fill = new CFillStyle;
+  fill->type = type;
+  fill->colour = 0x64FFFFFF;
+  int used = std::clamp(count, 0, kGradientStopSlots);
+  if (!stops) used = 0;
+  for (int i = 0; i < used; ++i) fill->gradient.stops[i] = stops[i];
+  fill->gradient.count = static_cast<uint8_t>(used);
+  return Add(fill);
+}
+
+int32_t CFillStyleArray::AddBitmapOfImage(std::unique_ptr<CGImage> image) {
+  CMovie* movie = GetCurrentMovie();
+  if (!movie || !image) return 0;
+  int32_t imageId = movie->AddImage(image.release());
+  return AddBitmap(imageId);
+}
+
+CFillStyle* CFillStyleArray::FindMatch(int32_t type, uint32_t colour, int count, const TGradientRecord* stops,
+                                       int32_t bitmapId) const {
+  for (CFillStyle* f = head; f; f = f->next) {
+    if (f->type != type) continue;
+    switch (type) {
+      case kFillSolid:
+        if (f->colour == colour) return f;
+        break;
+      case kFillLinear:
+      case kFillRadial: {
+        if (f->gradient.count != count || count > kGradientStopSlots) break;
+        bool same = true;
+        for (int i = 0; i < count && same; ++i) same = f->gradient.stops[i].IsEqual(stops[i]);
+        if (same) return f;
+        break;
+      }
+      case kFillBitmap:
+        if (f->bitmapId == bitmapId) return f;
+        break;
+      default:
+        break;
+    }
+  }
+  return nullptr;
+}
+
+int32_t CFillStyleArray::FindOrAdd(int32_t type, uint32_t rgb, uint8_t alpha, int count,
+                                   const TGradientRecord* stops, int32_t bitmapId) {
+  if (type == kFillNone) return 0;
+  lastId = 0;
+  if (!stops) count = 0;
+  if (CFillStyle* match = FindMatch(type, MakeStyleColour(rgb, alpha), count, stops, bitmapId)) {
+    lastId = match->id;
+    return lastId;
+  }
+  int32_t id = 0;
+  switch (type) {
+    case kFillSolid:
+      id = AddSolid(rgb, alpha);
+      break;
+    case kFillLinear:
+      id = AddLinear(count, stops);
+      break;
+    case kFillRadial:
+      id = AddRadial(count, stops);
+      break;
+    case kFillBitmap:
+      id = AddBitmap(bitmapId);
+      break;
+    default:
+      break;
+  }
+  lastId = id;
+  return id;
+}
+
+int32_t CFillStyleArray::FindOrAddCopy(const CFillStyle* fill, const CGImage* image) {
+  if (!fill) return 0;
+  lastId = 0;
+  int count = fill->gradient.UsedStops();
+  const TGradientRecord* stops = fill->gradient.stops.data();
+  if (fill->type == kFillBitmap) {
+    CMovie* movie = GetCurrentMovie();
+    for (CFillStyle* f = head; f && movie && image; f = f->next) {
+      if (f->type != kFillBitmap) continue;
+      const CGImage* listed = movie->FindImage(static_cast<int32_t>(std::llabs(f->bitmapId)));
+      if (listed && listed->IsSameBitmap(*image)) {
+        lastId = f->id;
+        return lastId;
+      }
+    }
+  } else if (CFillStyle* match = FindMatch(fill->type, fill->colour, fill->gradient.count, stops, 0)) {
+    lastId = match->id;
+    return lastId;
+  }
+  int32_t id = 0;
+  switch (fill->type) {
+    case kFillSolid:
+      id = AddSolidCopy(*fill);
+      break;
+    case kFillLinear:
+      id = AddLinear(count, stops);
+      break;
+    case kFillRadial:
+      id = AddRadial(count, stops);
+      break;
+    case kFillBitmap:
+      id = AddBitmapOfImage(image ? std::unique_ptr<CGImage>(image->Clone()) : nullptr);
+      break;
+    default:
+      break;
+  }
+  lastId = id;
+  return id;
+}
+
+void CFillStyleArray::Remove(int32_t) {}
+
+void CFillStyleArray::CopyFrom(const CFillStyleArray& other) {
+  if (&other == this) return;
+  Clear();
+  CFillStyle** tail = &head;
+  for (const CFillStyle* f = other.head; f; f = f->next) {
+    *tail = f->Clone();
+    tail = &(*tail)->next;
+  }
+  lastId = other.lastId;
+}
+
+int CFillStyleArray::Count() const {
+  int n = 0;
+  for (const CFillStyle* f = head; f; f = f->next) ++n;
+  return n;
+}

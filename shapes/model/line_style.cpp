@@ -1,0 +1,128 @@
+#include "shapes/model/line_style.h"
+
+#include "shapes/model/style_ids.h"
+
+#include <cstdint>
+
+CLineStyle* CLineStyle::Clone() const {
+  auto* copy = new CLineStyle;
+  CopyTo(*copy);
+  return copy;
+}
+
+void CLineStyle::CopyTo(CLineStyle& other) const {
+  other.id = id;
+  other.width = width;
+  other.colour = colour;
+  other.next = nullptr;
+}
+
+CLineStyleArray::CLineStyleArray() : idLimit_(kMaxStyleId) {
+  head = new CLineStyle;
+  head->id = 1;
+  head->width = 1.0f;
+  head->colour = kOpaqueBlue;
+  lastId = 1;
+}
+
+CLineStyleArray::~CLineStyleArray() {
+  Clear();
+}
+
+void CLineStyleArray::Clear() {
+  while (head) {
+    CLineStyle* next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
+CLineStyle* CLineStyleArray::Find(int32_t id) const {
+  for (CLineStyle* s = head; s; s = s->next) {
+    if (s->id == id) return s;
+  }
+  return nullptr;
+}
+
+int32_t CLineStyleArray::Insert(CLineStyle* style) {
+  int32_t id = head ? FirstFreeStyleId(CollectStyleIds(head), idLimit_) : 1;
+  if (id == 0) {
+    delete style;
+    ReportTooManyLineStyles();
+    return 1;
+  }
+  style->id = id;
+  style->next = head;
+  head = style;
+  return id;
+}
+
+int32_t CLineStyleArray::Add(float width, uint32_t rgb, uint8_t alpha) {
+  auto* style = new CLineStyle;
+  style->width = width;
+  style->colour = MakeStyleColour(rgb, alpha);
+  return Insert(style);
+}
+
+int32_t CLineStyleArray::AddCopy(const CLineStyle& source) {
+  auto* style = new CLineStyle;
+  style->width = source.width;
+  style->colour = source.colour;
+  return Insert(style);
+}
+
+namespace {
+// Widths compare in quarter pixels, truncated toward zero. Values outside the int range (and NaN)
+// compare by their clamped quarter count so the conversion stays defined.
+int64_t QuarterUnits(float width) {
+  double q = static_cast<double>(width) * 4.0;
+  if (!(q == q)) return INT64_MIN;
+  if (q >= 9.0e18) return INT64_MAX;
+  if (q <= -9.0e18) return INT64_MIN + 1;
+  return static_cast<int64_t>(q);
+}
+}  // namespace
+
+const CLineStyle* CLineStyleArray::FindMatch(float width, uint32_t colour) const {
+  int64_t quarters = QuarterUnits(width);
+  for (const CLineStyle* s = head; s; s = s->next) {
+    if (QuarterUnits(s->width) == quarters && s->colour == colour) return s;
+  }
+  return nullptr;
+}
+
+int32_t CLineStyleArray::FindOrAdd(float width, uint32_t rgb, uint8_t alpha) {
+  lastId = 0;
+  const CLineStyle* match = FindMatch(width, MakeStyleColour(rgb, alpha));
+  int32_t id = match ? match->id : Add(width, rgb, alpha);
+  lastId = id;
+  return id;
+}
+
+int32_t CLineStyleArray::FindOrAddCopy(const CLineStyle* style) {
+  if (!style) return 0;
+  lastId = 0;
+  const CLineStyle* match = FindMatch(style->width, style->colour);
+  int32_t id = match ? match->id : AddCopy(*style);
+  lastId = id;
+  return id;
+}
+
+void CLineStyleArray::Remove(int32_t) {}
+
+void CLineStyleArray::CopyFrom(const CLineStyleArray& other) {
+  if (&other == this) return;
+  Clear();
+  CLineStyle** tail = &head;
+  for (const CLineStyle* s = other.head; s; s = s->next) {
+    *tail = s->Clone();
+    tail = &(*tail)->next;
+  }
+  lastId = other.lastId;
+}
+
+int CLineStyleArray::Count() const {
+  int n = 0;
+  for (const CLineStyle* s = head; s; s = s->next) ++n;
+  return n;
+}

@@ -1,0 +1,240 @@
+#include "shapes/region/region_tree.h"
+
+#include "authoring/editor_hooks.h"
+#include "authoring/timeline.h"
+#include "shapes/draw/screen_int.h"
+
+namespace {
+template <class T>
+void AppendTo(T*& head, T* item) {
+  item->next = nullptr;
+  T** tail = &head;
+  while (*tail) tail = &(*tail)->next;
+  *tail = item;
+}
+
+// Calls f on every record of the run first ... last (stopping early if the run is broken).
+template <class F>
+void ForEachRunRecord(const CRegionGroup& group, F f) {
+  for (CDDrawRecord* r = group.first; r; r = r->next) {
+    f(*r);
+    if (r == group.last) break;
+  }
+}
+}  // namespace
+
+CRegionGroup::~CRegionGroup() {
+  DeleteRegionNodeList(children);
+}
+
+void CRegionGroup::AppendChild(CRegionNode* node) {
+  AppendTo(children, node);
+}
+
+CRegionNode::~CRegionNode() {
+  DeleteRegionNodeList(children);
+  while (groups) {
+    CRegionGroup* following = groups->next;
+    delete groups;
+    groups = following;
+  }
+}
+
+void CRegionNode::AppendChild(CRegionNode* node) {
+  AppendTo(children, node);
+}
+
+void CRegionNode::AppendGroup(CRegionGroup* group) {
+  AppendTo(groups, group);
+}
+
+void DeleteRegionNodeList(CRegionNode* first) {
+  while (first) {
+    CRegionNode* following = first->next;
+    delete first;
+    first = following;
+  }
+}
+
+CRegionGroup* CopyRegionGroup(const CRegionGroup* group) {
+  if (!group) return nullptr;
+  auto* copy = new CRegionGroup;
+  copy->first = group->first;
+  copy->last = group->last;
+  CRegionNode** tail = &copy->children;
+  for (const CRegionNode* child = group->children; child; child = child->next) {
+    *tail = CopyRegionNode(child);
+    tail = &(*tail)->next;
+  }
+  return copy;
+}
+
+CRegionNode* CopyRegionNode(const CRegionNode* node) {
+  if (!node) return nullptr;
+  auto* copy = new CRegionNode;
+  copy->visible = node->visible;
+  copy->layerKind = node->layerKind;
+  copy->enabled = node->enabled;
+  copy->flags = node->flags;
+  copy->parent = node->parent;
+  CRegionGroup** groupTail = &copy->groups;
+  for (const CRegionGroup* group = node->groups; group; group = group->next) {
+    CRegionGroup* groupCopy = CopyRegionGroup(group);
+    if (groupCopy->children) {
+      for (CRegionNode* child = groupCopy->children; child; child = child->next) child->parent = copy;
+    } else {
+      ForEachRunRecord(*groupCopy, [copy](CDDrawRecord& r) { r.ownerNode = copy; });
+    }
+    *groupTail = groupCopy;
+    groupTail = &groupCopy->next;
+  }
+  CRegionNode** childTail = &copy->children;
+  for (const CRegionNode* child = node->children; child; child = child->next) {
+    CRegionNode* childCopy = CopyRegionNode(child);
+    childCopy->parent = copy;
+    *childTail = childCopy;
+    childTail = &childCopy->next;
+  }
+  return copy;
+}
+
+CRegionGroup* CopyRegionGroupList(const CRegionGroup* first) {
+  CRegionGroup* head = nullptr;
+  CRegionGroup** tail = &head;
+  for (const CRegionGroup* group = first; group; group = group->next) {
+    *tail = CopyRegionGroup(group);
+    tail = &(*tail)->next;
+  }
+  return head;
+}
+
+CRegionNode* CopyRegionNodeList(const CRegionNode* first) {
+  CRegionNode* head = nullptr;
+  CRegionNode** tail = &head;
+  for (const CRegionNode* node = first; node; node = node->next) {
+    *tail = CopyRegionNode(node);
+    tail = &(*tail)->next;
+  }
+  return head;
+}
+
+CRegionNode* CopyTimelineRegionTrees(const CCyObject& timeline) {
+  CRegionNode* head = nullptr;
+  CRegionNode** tail = &head;
+  for (const CLayer* layer = timeline.layers; layer; layer = layer->next) {
+    if (layer->kind == kLayerGuided || layer->kind == kLayerFolder || layer->excluded) continue;
+    CRegionNode* copy = CopyRegionNode(layer->regionNode);
+    if (!copy) continue;
+    if (layer->kind == kLayerGuide) {
+      for (const CLayer* guided = timeline.layers; guided; guided = guided->next) {
+        if (guided->kind != kLayerGuided || guided->guideId != layer->id) continue;
+        if (CRegionNode* guidedCopy = CopyRegionNode(guided->regionNode)) {
+          guidedCopy->parent = copy;
+          copy->AppendChild(guidedCopy);
+        }
+      }
+    }
+    *tail = copy;
+    tail = &copy->next;
+  }
+  return head;
+}
+
+void CRegionNode::Update(CRegionNode* node) {
+  if (!node) return;
+  node->regionState = 0;
+  node->enabled = 1;
+  if (node->children) {
+    bool flagged = (node->flags & kRegionEnableFlag) != 0;
+    for (const CRegionNode* child = node->children; child; child = child->next) {
+      flagged = flagged || (child->flags & kRegionEnableFlag) != 0;
+    }
+    if (!flagged) node->enabled = 0;
+    if (node->visible == 0) node->enabled = 0;
+    node->regionState = node->UpdateRegion();
+    for (CRegionNode* child = node->children; child; child = child->next) Update(child);
+  }
+  for (CRegionGroup* group = node->groups; group; group = group->next) {
+    if (group->children) UpdateRegionNodeList(group->children);
+  }
+}
+
+uint8_t CRegionNode::UpdateRegion() {
+  // The union of the node's outlines is made on the screen device context. Without one (always,
+  // here) nothing is made and nothing changes.
+  if (!GetDrawingDC()) return kRegionNone;
+  return kRegionNone;
+}
+
+void CRegionNode::TraceOutline(TracedPath& path, const CDDrawRecord& record) {
+  const CDEdgeRecord* e = record.edges;
+  if (!e) return;
+  TracedPoint start{ScreenInt(e->geometry.startX), ScreenInt(e->geometry.startY)};
+  path.MoveTo(start.x, start.y);
+  TracedPoint last = start;
+  for (; e; e = e->next) {
+    const DrawEdgeGeometry& g = e->geometry;
+    TracedPoint anchor{ScreenInt(g.anchorX), ScreenInt(g.anchorY)};
+    if (e->straight != 0) {
+      path.LineTo(anchor.x, anchor.y);
+    } else {
+      path.BezierTo({ScreenInt(g.cubic1X), ScreenInt(g.cubic1Y)},
+                    {ScreenInt(g.cubic2X), ScreenInt(g.cubic2Y)}, anchor);
+    }
+    last = anchor;
+  }
+  if (!(last == start)) path.LineTo(start.x, start.y);
+}
+
+void UpdateRegionNodeList(CRegionNode* first) {
+  for (CRegionNode* node = first; node; node = node->next) CRegionNode::Update(node);
+}
+
+namespace {
+CRegionNode* RelinkList(CRegionNode* first, CRegionNode* parent, bool setParent) {
+  CRegionNode* last = nullptr;
+  for (CRegionNode* node = first; node; node = node->next) {
+    if (setParent) node->parent = parent;
+    if (last) node->prev = last;
+    last = node;
+  }
+  if (first) first->prev = last;
+  for (CRegionNode* node = first; node; node = node->next) {
+    CRegionGroup* lastGroup = nullptr;
+    for (CRegionGroup* group = node->groups; group; group = group->next) {
+      if (lastGroup) group->prev = lastGroup;
+      lastGroup = group;
+      if (group->children) {
+        RelinkList(group->children, node, true);
+      } else {
+        ForEachRunRecord(*group, [node](CDDrawRecord& r) { r.ownerNode = node; });
+      }
+    }
+    if (node->groups) node->groups->prev = lastGroup;
+    RelinkList(node->children, node, true);
+  }
+  return last;
+}
+
+CRegionGroup* FindInList(CRegionNode* first, const CDDrawRecord* record) {
+  for (CRegionNode* node = first; node; node = node->next) {
+    for (CRegionGroup* group = node->groups; group; group = group->next) {
+      if (group->children) {
+        if (CRegionGroup* found = FindInList(group->children, record)) return found;
+      } else if (group->first == record) {
+        return group;
+      }
+    }
+    if (CRegionGroup* found = FindInList(node->children, record)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+CRegionNode* RelinkRegionTree(CRegionNode* first) {
+  return RelinkList(first, nullptr, false);
+}
+
+CRegionGroup* FindRegionGroup(CRegionNode* first, const CDDrawRecord* record) {
+  return record ? FindInList(first, record) : nullptr;
+}
