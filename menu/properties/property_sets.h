@@ -1,0 +1,88 @@
+#pragma once
+// The three property sets of a menu: general (stage and background), root menu (top-level items)
+// and submenu (deeper items). Each holds one value text per property and, for style 1, the
+// descriptor list that the property panel and the script generator read.
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "menu/properties/property_inf.h"
+#include "menu/properties/property_table.h"
+#include "platform/mfc/cstring.h"
+
+class CArchive;
+
+// What the three sets share; not used on its own.
+class CPropertySet {
+ public:
+  using DescriptorList = std::vector<std::unique_ptr<CPropertyInf>>;
+
+  virtual ~CPropertySet();
+
+  // The set number (1 general, 2 root menu, 3 submenu).
+  int SetNumber() const { return set_; }
+  // The rows of this set's properties, in descriptor order.
+  std::span<const zentrix::menu::PropertyRow> Rows() const { return rows_; }
+
+  // The value of a key (compared with case); empty for a key the set does not have.
+  CString GetValue(const char* key) const;
+  // Stores the value of a key (compared with case); false for a key the set does not have.
+  bool SetValue(const char* key, const CString& value);
+  // The value at a position of the set's table (descriptor order).
+  const CString& ValueAt(std::size_t position) const { return values_.at(position); }
+  void SetValueAt(std::size_t position, const CString& value) { values_.at(position) = value; }
+  std::size_t ValueCount() const { return values_.size(); }
+
+  // Appends one descriptor per property with the current values, when style is 1; else nothing.
+  void CreateDescriptors(int style);
+  // Deletes every descriptor; the next descriptor index is left as it is.
+  void DeleteDescriptors();
+  const DescriptorList& Descriptors() const { return descriptors_; }
+  int DescriptorCount() const { return static_cast<int>(descriptors_.size()); }
+  // The descriptor at a position of the list; null when there is none.
+  CPropertyInf* Descriptor(int position);
+  const CPropertyInf* Descriptor(int position) const;
+  int NextDescriptorIndex() const { return nextIndex_; }
+
+  // Writes or reads the values, in style 1 only.
+  void Serialize(CArchive& ar, int version, int style);
+
+ protected:
+  CPropertySet(int set, std::span<const zentrix::menu::PropertyRow> rows,
+               std::span<const std::size_t> fileOrder);
+  // Copies the values and a clone of each descriptor; the next descriptor index starts at 0.
+  void CopyFrom(const CPropertySet& other);
+
+ private:
+  int set_;
+  std::span<const zentrix::menu::PropertyRow> rows_;
+  std::span<const std::size_t> fileOrder_;  // value positions in file order; empty: table order
+  std::vector<CString> values_;
+  DescriptorList descriptors_;
+  int nextIndex_ = 0;
+};
+
+class CGeneralProperties : public CPropertySet {
+ public:
+  CGeneralProperties();
+  std::unique_ptr<CGeneralProperties> Clone() const;
+  // Values equal with case; bkColor and imgName ignoring case; transparent not compared.
+  bool IsSameValues(const CGeneralProperties& other) const;
+};
+
+class CRootProperties : public CPropertySet {
+ public:
+  CRootProperties();
+  std::unique_ptr<CRootProperties> Clone() const;
+  // Every value equal with case.
+  bool IsSameValues(const CRootProperties& other) const;
+};
+
+class CSubProperties : public CPropertySet {
+ public:
+  CSubProperties();
+  std::unique_ptr<CSubProperties> Clone() const;
+  // Every value equal with case.
+  bool IsSameValues(const CSubProperties& other) const;
+};
