@@ -2,8 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +13,7 @@
 
 #include "platform/flashplayer/movie_file_check.h"
 #include "platform/flashplayer/player_files.h"
+#include "platform/flashplayer/player_properties.h"
 #include "platform/flashplayer/player_scheme.h"
 
 namespace zentrix::flashplayer {
@@ -37,32 +36,6 @@ const QByteArray& ProbeMovie() {
     return b;
   }();
   return bytes;
-}
-
-QString ScaleName(int mode) {
-  switch (mode) {
-    case 1:
-      return "noBorder";
-    case 2:
-      return "exactFit";
-    case 3:
-      return "noScale";
-    default:
-      return "showAll";
-  }
-}
-
-QString AlignText(int mode) {
-  QString text;
-  if (mode & 4)
-    text += "T";
-  else if (mode & 8)
-    text += "B";
-  if (mode & 1)
-    text += "L";
-  else if (mode & 2)
-    text += "R";
-  return text;
 }
 
 }  // namespace
@@ -157,16 +130,11 @@ void FlashPlayerControl::SetBackgroundColor(int colour) {
 }
 
 void FlashPlayerControl::SetBGColor(const QString& hex) {
-  const QString digits = hex.trimmed();
-  bool ok = false;
-  const uint value = digits.toUInt(&ok, 16);
-  background_colour_ =
-      (ok && digits.size() <= 6 && !digits.startsWith('-') && !digits.startsWith('+')) ? int(value) : -1;
+  background_colour_ = ParseBGColor(hex.toStdString());
 }
 
 QString FlashPlayerControl::BGColor() const {
-  if (background_colour_ < 0) return {};
-  return QString("%1").arg(background_colour_, 6, 16, QChar('0')).toUpper();
+  return QString::fromStdString(FormatBGColor(background_colour_));
 }
 
 int FlashPlayerControl::FlashVersion() const {
@@ -210,8 +178,8 @@ QString FlashPlayerControl::LoadOptionsJson() const {
       {"letterbox", "off"},
       {"logLevel", "warn"},
       {"playerVersion", kEmulatedMajorVersion},
-      {"scale", ScaleName(scale_mode_)},
-      {"salign", AlignText(align_mode_)},
+      {"scale", QString::fromStdString(ScaleOption(scale_mode_))},
+      {"salign", QString::fromStdString(AlignOption(align_mode_))},
       {"allowScriptAccess", false},
       {"warnOnUnsupportedContent", false},
       {"showSwfDownload", false},

@@ -1,7 +1,8 @@
 // swfplay: plays one SWF movie in the player control, offscreen, and reports what it did on
 // standard output in the line protocol of protocol.h.
 //
-//   swfplay [--time MS | --frames N] [--mouse SCRIPT] [--png PATH] [--load-timeout MS] MOVIE
+//   swfplay [--time MS | --frames N] [--mouse SCRIPT] [--png PATH] [--bgcolor RRGGBB]
+//           [--load-timeout MS] MOVIE
 //   swfplay --version
 //
 // Exit status: 0 the movie played, 1 it did not (see the error records), 2 bad arguments.
@@ -48,6 +49,8 @@ struct Arguments {
   int frames = 0;
   std::string mouse;
   std::string png;
+  std::string bgcolor;
+  bool has_bgcolor = false;
   int load_timeout = 45000;
   bool version = false;
   std::string error;
@@ -76,6 +79,9 @@ Arguments ParseArguments(int argc, char** argv) {
       args.mouse = argv[++i];
     } else if (arg == "--png" && has_value) {
       args.png = argv[++i];
+    } else if (arg == "--bgcolor" && has_value) {
+      args.bgcolor = argv[++i];
+      args.has_bgcolor = true;
     } else if (arg == "--load-timeout" && has_value) {
       if (!ParseInt(argv[++i], args.load_timeout)) args.error = "bad --load-timeout";
     } else if (!arg.empty() && arg[0] != '-' && args.movie.empty()) {
@@ -260,6 +266,7 @@ int main(int argc, char** argv) {
 
   FlashPlayerControl control;
   control.SetAlignMode(5);
+  if (args.has_bgcolor) control.SetBGColor(QString::fromStdString(args.bgcolor));
   control.resize(550, 400);
   control.show();
   Session session(control, args, std::move(script));

@@ -140,6 +140,7 @@ PlaybackResult Play(const PlaybackOptions& options) {
     arguments.insert(arguments.end(), {"--time", std::to_string(options.milliseconds)});
   }
   if (!options.mouse.empty()) arguments.insert(arguments.end(), {"--mouse", options.mouse});
+  if (options.bgcolor) arguments.insert(arguments.end(), {"--bgcolor", *options.bgcolor});
   if (!options.png.empty()) {
     std::error_code ignored;
     std::filesystem::remove(options.png, ignored);  // a picture from an earlier run proves nothing

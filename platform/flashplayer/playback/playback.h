@@ -56,6 +56,9 @@ struct PlaybackOptions {
   //   wait MS      let the movie play MS milliseconds
   // A step that cannot be parsed fails the playback with an error of kind "usage".
   std::string mouse;
+  // When set: the control's BGColor (hexadecimal red-green-blue digits), which replaces the
+  // movie's own background colour.
+  std::optional<std::string> bgcolor;
   // Where to write the PNG of the stage (stage-sized: pixel (x, y) is stage pixel (x, y)).
   // Empty: no picture is taken.
   std::filesystem::path png;

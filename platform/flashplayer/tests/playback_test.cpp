@@ -76,6 +76,16 @@ TEST(Playback, CompressedMovieOfAnotherSizePlays) {
   EXPECT_EQ(result.PixelAt(319, 239), (Rgba{0x10, 0x20, 0x30, 0xFF}));
 }
 
+TEST(Playback, BGColorReplacesTheMovieBackground) {
+  const TinyMovie m;
+  PlaybackOptions options = OptionsFor(WriteMovie("tiny.swf", WriteTinyMovie(m)));
+  options.bgcolor = "FF8000";
+  const PlaybackResult result = Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.PixelAt(0, 0), (Rgba{0xFF, 0x80, 0x00, 0xFF}));
+  EXPECT_EQ(result.PixelAt(m.rect_left + 5, m.rect_top + 5), kRed);
+}
+
 TEST(Playback, MouseReachesButtons) {
   TinyMovie m;
   m.as_button = true;

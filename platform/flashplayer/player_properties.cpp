@@ -1,0 +1,60 @@
+#include "platform/flashplayer/player_properties.h"
+
+#include <cstdio>
+
+namespace zentrix::flashplayer {
+
+int ParseBGColor(std::string_view hex) {
+  while (!hex.empty() && (hex.front() == ' ' || hex.front() == '\t')) hex.remove_prefix(1);
+  while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.remove_suffix(1);
+  if (hex.empty() || hex.size() > 6) return -1;
+  int value = 0;
+  for (char c : hex) {
+    int digit = 0;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+std::string FormatBGColor(int colour) {
+  if (colour < 0) return {};
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", unsigned(colour) & 0xFFFFFFu);
+  return text;
+}
+
+std::string ScaleOption(int scale_mode) {
+  switch (scale_mode) {
+    case 1:
+      return "noBorder";
+    case 2:
+      return "exactFit";
+    case 3:
+      return "noScale";
+    default:
+      return "showAll";
+  }
+}
+
+std::string AlignOption(int align_mode) {
+  std::string text;
+  if (align_mode & 4)
+    text += 'T';
+  else if (align_mode & 8)
+    text += 'B';
+  if (align_mode & 1)
+    text += 'L';
+  else if (align_mode & 2)
+    text += 'R';
+  return text;
+}
+
+}  // namespace zentrix::flashplayer
