@@ -4,6 +4,7 @@
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/ui/message_box.h"
+#include "platform/win32/path.h"
 
 BOOL IsVersionAtMost(WORD major, WORD minor, WORD build, WORD limitMajor, WORD limitMinor, WORD limitBuild) {
   if (major != limitMajor) return major < limitMajor;
@@ -61,14 +62,20 @@ std::unique_ptr<CMenuData> ReadProjectFile(CArchive& ar) {
   return data;
 }
 
+bool IsAtTemplateDefaults(std::size_t undoSnapshotCount, const CMenuData& data,
+                          const CMenuItem& defaultRoot) {
+  return undoSnapshotCount < 2 && data.root != nullptr && data.root->IsSameTree(defaultRoot);
+}
+
 namespace {
 
-// Calls `visit` with each component of a name split at '\\' and '/'; stops when it returns false.
+// Calls `visit` with each component of a name whose separators are '/' (after ToNativePath);
+// stops when it returns false.
 template <typename Visit>
 bool EveryComponent(std::string_view name, Visit visit) {
   std::size_t start = 0;
   while (start <= name.size()) {
-    const std::size_t end = name.find_first_of("\\/", start);
+    const std::size_t end = name.find('/', start);
     const std::size_t stop = end == std::string_view::npos ? name.size() : end;
     if (!visit(name.substr(start, stop - start))) return false;
     start = stop + 1;
@@ -79,11 +86,11 @@ bool EveryComponent(std::string_view name, Visit visit) {
 }  // namespace
 
 bool IsSafeTemplateName(const CString& templateName) {
-  const std::string_view name = templateName.view();
-  if (name.find('\0') != std::string_view::npos) return false;
-  if (!name.empty() && (name.front() == '\\' || name.front() == '/')) return false;
+  const std::string name = zentrix::win32::ToNativePath(templateName.view());
+  if (name.find('\0') != std::string::npos) return false;
+  if (!name.empty() && name.front() == '/') return false;
   // A drive ("C:", "C:\\...") or any other colon form is not a folder name below Templates.
-  if (name.find(':') != std::string_view::npos) return false;
+  if (name.find(':') != std::string::npos) return false;
   return EveryComponent(name, [](std::string_view component) { return component != ".."; });
 }
 
@@ -91,7 +98,7 @@ std::filesystem::path TemplateFolderPath(const std::filesystem::path& programFol
                                          const CString& templateName) {
   if (!IsSafeTemplateName(templateName)) return {};
   std::filesystem::path folder = programFolder / "Templates";
-  EveryComponent(templateName.view(), [&folder](std::string_view component) {
+  EveryComponent(zentrix::win32::ToNativePath(templateName.view()), [&folder](std::string_view component) {
     if (!component.empty() && component != ".") folder /= std::filesystem::path(std::string(component));
     return true;
   });

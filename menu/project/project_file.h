@@ -60,6 +60,11 @@ bool IsSafeTemplateName(const CString& templateName);
 std::filesystem::path TemplateFolderPath(const std::filesystem::path& programFolder,
                                          const CString& templateName);
 
+// File/New: whether the menu is still as its template made it, so that there is nothing to reset
+// (fewer than two undo snapshots and the same item tree as the template's default tree, compared
+// from the root items).
+bool IsAtTemplateDefaults(std::size_t undoSnapshotCount, const CMenuData& data, const CMenuItem& defaultRoot);
+
 }  // namespace zentrix::menu
 
 // TRUE when major.minor.build is at most the limit, compared as unsigned 16-bit numbers, major first.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menu/project/project_file.h"
+#include "menu/strings/menu_strings.h"
 #include "menu/tests/menu_test_support.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
@@ -326,6 +327,69 @@ TEST(ProjectFile, AFailedReadLeavesTheDataAsItWas) {
   EXPECT_EQ(cause, CArchiveException::endOfFile);
   ExpectSameData(*open, *before);
   EXPECT_EQ(open->GeneralDescriptorCount(), 13);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProjectFile, ItemBudgetAtTheLimitAndOnePast) {
+  // The count of the top level: the limit itself is accepted (the file then ends early), one more
+  // is refused before anything is read for it.
+  auto header = [](std::int32_t n) {
+    ByteBuilder b;
+    b.Header().Str("T").Int(2).Int(1).Int(0).Int(0).Int(0).Int(n);
+    return b.bytes();
+  };
+  const auto limit = static_cast<std::int32_t>(CMenuItem::kMaxItemsInFile);
+  EXPECT_EQ(ArchiveCause([&] { Read(header(limit)); }), CArchiveException::endOfFile);
+  EXPECT_EQ(ArchiveCause([&] { Read(header(limit + 1)); }), CArchiveException::genericException);
+
+  // Child counts draw on the same budget.
+  ByteBuilder threeChildren;
+  threeChildren.Item("p", "", "", 3).Item("a", "", "", 0).Item("b", "", "", 0).Item("c", "", "", 0);
+  for (std::int64_t budget : {3, 2}) {
+    CMenuItem item;
+    std::int64_t left = budget;
+    const int cause = ArchiveCause(
+        [&] { ReadFromBytes(threeChildren.bytes(), [&](CArchive& ar) { item.LoadRecord(ar, left); }); });
+    if (budget == 3) {
+      EXPECT_EQ(cause, -1);
+      EXPECT_EQ(item.CountChildren(), 3);
+      EXPECT_EQ(left, 0);
+    } else {
+      EXPECT_EQ(cause, CArchiveException::genericException);
+    }
+  }
+}
+
+TEST(ProjectFile, ItemSerializeRoundTripsOneRecord) {
+  CMenuItem item;
+  item.text = "p";
+  CMenuItem* a = AddChild(&item, "a", "a.html", "_self");
+  AddChild(a, "a1");
+  AddChild(&item, "b");
+  AppendItem(&item, "not written");
+  const Bytes bytes = WriteToBytes([&](CArchive& ar) { item.Serialize(ar, 0); });
+  ByteBuilder expected;
+  expected.Item("p", "", "", 2).Item("a", "a.html", "_self", 1).Item("a1", "", "", 0).Item("b", "", "", 0);
+  EXPECT_EQ(bytes, expected.bytes());
+  CMenuItem back;
+  ReadFromBytes(bytes, [&](CArchive& ar) { back.Serialize(ar, 0); });
+  item.next.reset();
+  EXPECT_TRUE(back.IsSameTree(item));
+}
+
+TEST(ProjectFile, FileNewFindsTheTemplateDefaults) {
+  const auto data = StyleTwoMenu();
+  const auto defaults = data->Clone();
+  EXPECT_TRUE(IsAtTemplateDefaults(1, *data, *defaults->root));
+  EXPECT_FALSE(IsAtTemplateDefaults(2, *data, *defaults->root));  // edited, even if back at the defaults
+  defaults->root->next->link = "b.html";
+  EXPECT_FALSE(IsAtTemplateDefaults(1, *data, *defaults->root));
+  zentrix::menu::RegisterMenuStrings();
+  EXPECT_EQ(zentrix::ui::LoadString(kIdsAlreadyTemplateDefaults),
+            "In this template,all attributes and menu struct are already the initial value.");
 }
 
 }  // namespace
