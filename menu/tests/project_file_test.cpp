@@ -393,3 +393,32 @@ TEST(ProjectFile, FileNewFindsTheTemplateDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged copies of the golden files (fixed seed): each read either succeeds or raises an archive
+// exception; nothing else escapes, nothing crashes or hangs.
+TEST(ProjectFile, MutatedFilesFailCleanly) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  int failures = 0;
+  for (const Bytes& golden : {StyleOneBytes(), StyleTwoBytes()}) {
+    for (int round = 0; round < 1500; ++round) {
+      Bytes bytes = golden;
+      const int flips = 1 + static_cast<int>(next() % 4);
+      for (int f = 0; f < flips; ++f) {
+        // Mostly behind the header, where the counts and lengths are.
+        bytes[3 + next() % (bytes.size() - 3)] = static_cast<unsigned char>(next());
+      }
+      if (next() % 4 == 0) bytes.resize(next() % bytes.size());
+      zentrix::ui::ScriptedResponder boxes;
+      if (ArchiveCause([&] { Read(bytes); }) != -1) ++failures;
+    }
+  }
+  EXPECT_GT(failures, 0);
+}
+
+}  // namespace
