@@ -236,4 +236,10 @@ void FlashPlayerControl::OnHostEvent(const QString& json) {
   }
 }
 
+int ReadPlayerVersion(int timeout_milliseconds) {
+  FlashPlayerControl control;
+  control.WaitForPlayer(timeout_milliseconds);
+  return control.FlashVersion();
+}
+
 }  // namespace zentrix::flashplayer

@@ -101,4 +101,9 @@ class FlashPlayerControl : public QWidget {
   bool probing_ = false;
 };
 
+// The start-up check's version read: creates a control on its own (never shown), waits until the
+// web player has loaded or the time is up, and returns its FlashVersion (0 when it cannot load).
+// Needs a QApplication.
+int ReadPlayerVersion(int timeout_milliseconds);
+
 }  // namespace zentrix::flashplayer

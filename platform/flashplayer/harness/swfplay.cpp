@@ -235,13 +235,10 @@ class Session : public QObject {
 };
 
 int RunVersion(const Arguments& args) {
-  FlashPlayerControl control;
-  control.resize(64, 64);
-  control.show();
-  control.WaitForPlayer(args.load_timeout);
-  Emit({"version", std::to_string(control.FlashVersion())});
-  Emit({"done", control.FlashVersion() ? "1" : "0"});
-  return control.FlashVersion() ? 0 : 1;
+  const int version = zentrix::flashplayer::ReadPlayerVersion(args.load_timeout);
+  Emit({"version", std::to_string(version)});
+  Emit({"done", version ? "1" : "0"});
+  return version ? 0 : 1;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/testing/test_output.h"
@@ -175,6 +176,25 @@ TEST(Playback, HardTimeoutEndsThePlayback) {
 TEST(Playback, PlayerReportsItsVersion) {
   const std::uint32_t version = QueryPlayerVersion();
   EXPECT_GE(version >> 16, 10u) << "version " << version;
+  EXPECT_EQ(version & 0xFFFF, 0u);
+}
+
+TEST(Playback, VersionIsZeroWhenThePlayerCannotLoad) {
+  // The page and the script are there, the wasm modules are not; then no player files at all.
+  const auto broken = zentrix::testing::OutputDir() / "broken";
+  const auto empty = zentrix::testing::OutputDir() / "empty";
+  std::filesystem::create_directories(broken);
+  std::filesystem::create_directories(empty);
+  for (const char* name : {"host.html", "ruffle.js"})
+    std::filesystem::copy_file(std::filesystem::path(ZENTRIX_PLAYER_DIR) / name, broken / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  for (const auto& dir : {broken, empty}) {
+    ::setenv("ZENTRIX_PLAYER_DIR", dir.c_str(), 1);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(QueryPlayerVersion(60000), 0u) << dir;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << dir;
+    ::unsetenv("ZENTRIX_PLAYER_DIR");
+  }
 }
 
 }  // namespace
