@@ -7,8 +7,6 @@ class CMenuItem;
 
 namespace zentrix::menu {
 
-bool IsStoring(const CArchive& ar);
-
 // Writes the item's text, link, target and the number of its children.
 void StoreItemFields(CArchive& ar, const CMenuItem& item);
 

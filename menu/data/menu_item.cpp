@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menu/data/item_record.h"
+#include "platform/mfc/archive.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int CMenuItem::CountChildren() const {
 }
 
 void CMenuItem::Serialize(CArchive& ar, int /*version*/) {
-  if (zentrix::menu::IsStoring(ar)) {
+  if (ar.IsStoring()) {
     StoreRecord(ar);
   } else {
     std::int64_t budget = kMaxItemsInFile;
