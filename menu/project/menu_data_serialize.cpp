@@ -13,24 +13,6 @@ bool IsStoring(const CArchive& ar) {
   return ar.IsStoring();
 }
 
-void ThrowDamagedFile() {
-  AfxThrowArchiveException(CArchiveException::genericException, nullptr);
-}
-
-void StoreItemFields(CArchive& ar, const CMenuItem& item) {
-  ar << item.text << item.link << item.target;
-  ar << static_cast<LONG>(item.CountChildren());
-}
-
-std::int32_t LoadItemFields(CArchive& ar, CMenuItem& item, std::int64_t& itemBudget) {
-  ar >> item.text >> item.link >> item.target;
-  LONG count = 0;
-  ar >> count;
-  if (count < 0 || count > itemBudget) ThrowDamagedFile();
-  itemBudget -= count;
-  return count;
-}
-
 namespace {
 
 // Stores a set's descriptor-list length and its values; a missing set stores as an empty list.
