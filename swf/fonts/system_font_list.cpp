@@ -150,7 +150,8 @@ void CSystemFontList::AddFontFile(const std::string& family, const std::string& 
     entry->name = family;
     position = families_.size() - 1;
   } else {
-    position = static_cast<std::size_t>(entry - families_.data());
+    for (position = 0; &families_[position] != entry; ++position) {
+    }
   }
   const bool first = entry->files.empty();
   const bool regular = style == 0;

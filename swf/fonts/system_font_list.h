@@ -15,6 +15,7 @@
 // alias look-ups are cached under a lock, so one list may serve concurrent builds.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -79,10 +80,11 @@ class CSystemFontList : public CSingleton {
 
   const std::string& DefaultFont() const { return defaultFont_; }
   void SetDefaultFont(std::string name) { defaultFont_ = std::move(name); }
-  const std::vector<FontFamilyEntry>& Families() const { return families_; }
+  const std::deque<FontFamilyEntry>& Families() const { return families_; }
 
   // Files a face under its family (appended when new) with the metrics given; the family's
-  // metrics and language come from its first regular face, else from its first face.
+  // metrics and language come from its first regular face, else from its first face. Families
+  // already handed out stay valid; not for use while other threads look families up.
   void AddFontFile(const std::string& family, const std::string& path, int32_t faceIndex, uint8_t style,
                    int16_t ascent, int16_t descent, int16_t internalLeading, uint8_t languageCode,
                    uint8_t defaultChar = 0);
@@ -95,7 +97,7 @@ class CSystemFontList : public CSingleton {
 
   _FcConfig* config_ = nullptr;  // private fontconfig configuration, owned
   std::string defaultFont_;
-  std::vector<FontFamilyEntry> families_;
+  std::deque<FontFamilyEntry> families_;  // entries never move: look-ups hand out pointers
   std::vector<bool> metricsFromRegular_;  // per family: metrics were taken from a regular face
   std::mutex aliasMutex_;
   std::map<std::string, FontFamilyEntry*> aliases_;  // resolved look-ups, null for none
