@@ -1,0 +1,313 @@
+#include "swf/tags/bitmap_tags.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/gdiplus/gdiplus.h"
+#include "swf/model/movie.h"
+#include "swf/stream/bit_stream.h"
+#include "swf/tags/bitmap_pixels.h"
+#include "swf/tags/tag_codes.h"
+
+using namespace Gdiplus;
+using SWFMovieData::CPicture;
+
+namespace {
+
+uint16_t U16(const uint8_t* p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(U16(p)) | (uint32_t(U16(p + 2)) << 16);
+}
+uint8_t* PutU16(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
+  return p + 2;
+}
+uint8_t* PutU32(uint8_t* p, uint32_t v) {
+  return PutU16(PutU16(p, v & 0xFFFF), v >> 16);
+}
+uint8_t* PutBytes(uint8_t* p, const std::vector<uint8_t>& bytes) {
+  if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+  return p + bytes.size();
+}
+
+// A picture the writers can encode: a bitmap of at least 1 x 1 pixels.
+Bitmap* UsableBitmap(const CPicture& picture) {
+  Bitmap* bitmap = picture.bitmap.get();
+  if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0) return nullptr;
+  return bitmap;
+}
+
+// Locks a whole bitmap and unlocks it when leaving scope.
+class WholeLock {
+ public:
+  WholeLock(Bitmap& bitmap, UINT mode, PixelFormat format) : bitmap_(bitmap) {
+    ok_ = bitmap.LockBits(nullptr, mode, format, &data_) == Ok;
+  }
+  ~WholeLock() {
+    if (ok_) bitmap_.UnlockBits(&data_);
+  }
+  bool ok() const { return ok_; }
+  uint8_t* bytes() const { return static_cast<uint8_t*>(data_.Scan0); }
+  size_t size() const { return size_t(data_.Stride) * data_.Height; }
+
+ private:
+  Bitmap& bitmap_;
+  BitmapData data_;
+  bool ok_ = false;
+};
+
+// The pixel data of a lossless tag before compression: colour table (3 or 4 bytes an entry) and
+// rows for format 3, 16-bit big-endian values for format 4, 32-bit big-endian words for format 5.
+bool LosslessPixelData(Bitmap& bitmap, bool withAlpha, uint8_t* format, uint32_t* entries,
+                       std::vector<uint8_t>& data) {
+  PixelFormat pixelFormat = bitmap.GetPixelFormat();
+  if (pixelFormat == PixelFormat8bppIndexed) {
+    *format = kBitmapColorMapped8;
+  } else if (pixelFormat == PixelFormat16bppRGB555 && !withAlpha) {
+    *format = kBitmapRgb15;
+  } else {
+    *format = kBitmapRgb32;
+  }
+  PixelFormat lockFormat = *format == kBitmapColorMapped8 ? PixelFormat8bppIndexed
+                           : *format == kBitmapRgb15      ? PixelFormat16bppRGB555
+                           : withAlpha                    ? PixelFormat32bppARGB
+                                                          : PixelFormat32bppRGB;
+  WholeLock lock(bitmap, ImageLockModeRead, lockFormat);
+  if (!lock.ok()) return false;
+  const size_t rows = lock.size();
+  if (*format == kBitmapColorMapped8) {
+    ColorPalette palette;
+    bitmap.GetPalette(&palette, sizeof palette);
+    // A picture without palette entries still needs one table entry for its count byte.
+    *entries = std::max<UINT>(1, palette.Count);
+    for (uint32_t i = 0; i < *entries; ++i) {
+      ARGB c = i < palette.Count ? palette.Entries[i] : 0xFF000000u;
+      data.push_back(uint8_t(c >> 16));
+      data.push_back(uint8_t(c >> 8));
+      data.push_back(uint8_t(c));
+      if (withAlpha) data.push_back(uint8_t(c >> 24));
+    }
+    data.insert(data.end(), lock.bytes(), lock.bytes() + rows);
+  } else if (*format == kBitmapRgb15) {
+    data.resize(rows);
+    for (size_t i = 0; i + 1 < rows; i += 2) data[i] = lock.bytes()[i + 1], data[i + 1] = lock.bytes()[i];
+  } else {
+    data.resize(rows);
+    if (withAlpha) {
+      PremultiplyToArgb(data.data(), reinterpret_cast<const uint32_t*>(lock.bytes()), uint32_t(rows));
+    } else {
+      CopySwapWords(data.data(), lock.bytes(), uint32_t(rows));
+    }
+  }
+  return true;
+}
+
+int WriteLossless(TagBase& tag, uint32_t code, uint16_t characterId, const CPicture& picture,
+                  bool withAlpha) {
+  Bitmap* bitmap = UsableBitmap(picture);
+  if (!bitmap) return 0;
+  uint8_t format = 0;
+  uint32_t entries = 0;
+  std::vector<uint8_t> data;
+  if (!LosslessPixelData(*bitmap, withAlpha, &format, &entries, data)) return 0;
+  std::vector<uint8_t> packed;
+  if (!CompressBlock(data.data(), data.size(), packed)) return 0;
+  const uint32_t fields = format == kBitmapColorMapped8 ? 8 : 7;
+  tag.WriteLongTagHeader(code, uint32_t(packed.size()) + fields);
+  uint8_t* p = PutU16(tag.GetTagData(), characterId);
+  *p++ = format;
+  p = PutU16(p, bitmap->GetWidth());
+  p = PutU16(p, bitmap->GetHeight());
+  if (format == kBitmapColorMapped8) *p++ = uint8_t(entries - 1);
+  PutBytes(p, packed);
+  tag.AfterWrite();
+  return 1;
+}
+
+// Fills a new bitmap from a lossless body; answers 0 for a body shorter than its fields.
+int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, bool withAlpha) {
+  const uint8_t* body = tag.GetTagData();
+  const uint32_t length = body ? tag.GetBodyLength() : 0;
+  if (length < 2) return 0;
+  characterId = U16(body);
+  if (length < 7) return 0;
+  const uint8_t format = body[2];
+  const INT width = U16(body + 3), height = U16(body + 5);
+  uint32_t header = 7, entries = 0;
+  if (format == kBitmapColorMapped8) {
+    if (length < 8) return 0;
+    entries = body[7] + 1u;
+    header = 8;
+  }
+  PixelFormat pixelFormat;
+  if (format == kBitmapColorMapped8) {
+    pixelFormat = PixelFormat8bppIndexed;
+  } else if (format == kBitmapRgb15 && !withAlpha) {
+    pixelFormat = PixelFormat16bppRGB555;
+  } else if (format == kBitmapRgb32) {
+    pixelFormat = withAlpha ? PixelFormat32bppARGB : PixelFormat32bppRGB;
+  } else {
+    return 1;  // an unknown format gives no bitmap
+  }
+  auto bitmap = std::make_shared<Bitmap>(width, height, pixelFormat);
+  picture.bitmap = bitmap;
+  if (bitmap->GetLastStatus() != Ok) return 1;  // a size the layer refuses reads as 0 x 0
+
+  const size_t entrySize = withAlpha ? 4 : 3;
+  const size_t tableBytes = entries * entrySize;
+  const size_t stride = (size_t(width) * GetPixelFormatSize(pixelFormat) + 31) / 32 * 4;
+  const size_t rows = stride * size_t(height);
+  std::vector<uint8_t> data = InflateBounded(body + header, length - header, tableBytes + rows);
+  data.resize(std::max(data.size(), tableBytes), 0);  // a short table reads as black entries
+
+  if (format == kBitmapColorMapped8) {
+    ColorPalette palette;
+    palette.Count = entries;
+    palette.Flags = 0;
+    for (uint32_t i = 0; i < entries; ++i) {
+      const uint8_t* e = data.data() + i * entrySize;
+      ARGB alpha = withAlpha ? ARGB(e[3]) << 24 : 0xFF000000u;
+      palette.Entries[i] = alpha | (ARGB(e[0]) << 16) | (ARGB(e[1]) << 8) | e[2];
+      if (withAlpha && e[3] != 255) palette.Flags |= PaletteFlagsHasAlpha;
+    }
+    bitmap->SetPalette(&palette);
+  }
+  WholeLock lock(*bitmap, ImageLockModeWrite, pixelFormat);
+  if (!lock.ok()) return 1;
+  const uint8_t* pixels = data.data() + tableBytes;
+  const size_t available = std::min(data.size() - tableBytes, lock.size());
+  if (format == kBitmapColorMapped8) {
+    std::memcpy(lock.bytes(), pixels, available);
+  } else if (format == kBitmapRgb15) {
+    for (size_t i = 0; i + 1 < available; i += 2)
+      lock.bytes()[i] = pixels[i + 1], lock.bytes()[i + 1] = pixels[i];
+  } else {
+    const uint32_t whole = uint32_t(available & ~size_t(3));
+    if (withAlpha && IsPremultipliedArgb(pixels, whole)) {
+      UnpremultiplyArgb(reinterpret_cast<uint32_t*>(lock.bytes()), pixels, whole);
+    } else if (whole > 0) {
+      CopySwapWords(lock.bytes(), pixels, whole);
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int TagDefBits::ReadDefBits(CPicture& picture, const TagBase* jpegTables) {
+  const uint8_t* body = GetTagData();
+  const uint32_t length = body ? GetBodyLength() : 0;
+  int result = 0;
+  if (length >= 2) {
+    characterId_ = U16(body);
+    const uint8_t* tables = jpegTables ? jpegTables->GetTagData() : nullptr;
+    const uint32_t tablesLength = tables ? jpegTables->GetBodyLength() : 0;
+    if (tablesLength < 2) {
+      // No tables (or too few bytes to hold any): the body is a whole JPEG stream.
+      LoadPictureFromBytes(body + 2, length - 2, picture);
+      result = 1;
+    } else if (length >= 4) {
+      // The tables without their end marker, then this stream without its start marker.
+      std::vector<uint8_t> joined(tables, tables + tablesLength - 2);
+      joined.insert(joined.end(), body + 4, body + length);
+      LoadPictureFromBytes(joined.data(), uint32_t(joined.size()), picture);
+      result = 1;
+    }
+  }
+  picture.format = 1;
+  BindSymbol(&picture);
+  return result;
+}
+
+int TagDefBitsJpeg2::ReadDefBitsJpeg2(CPicture& picture) {
+  const uint8_t* body = GetTagData();
+  const uint32_t length = body ? GetBodyLength() : 0;
+  int result = 0;
+  if (length >= 2) {
+    characterId_ = U16(body);
+    std::vector<uint8_t> jpeg(length - 2);
+    uint32_t n = StripJpegMarkerPair(jpeg.data(), body + 2, length - 2);
+    LoadPictureFromBytes(jpeg.data(), n, picture);
+    result = 1;
+  }
+  picture.format = 1;
+  BindSymbol(&picture);
+  return result;
+}
+
+int TagDefBitsJpeg2::WriteDefBitsJpeg2(const CPicture& picture) {
+  Bitmap* bitmap = UsableBitmap(picture);
+  std::vector<uint8_t> jpeg;
+  if (!bitmap || !EncodeJpeg(*bitmap, picture.jpegQuality, jpeg)) return 0;
+  WriteTagHeader(kTagDefineBitsJpeg2, uint32_t(jpeg.size()) + 2);
+  PutBytes(PutU16(GetTagData(), characterId_), jpeg);
+  AfterWrite();
+  return 1;
+}
+
+int TagDefBitsJpeg3::ReadDefBitsJpeg3(CPicture& picture) {
+  const uint8_t* body = GetTagData();
+  const uint32_t length = body ? GetBodyLength() : 0;
+  int result = 0;
+  if (length >= 2) characterId_ = U16(body);
+  if (length >= 6) {
+    const uint32_t jpegLength = U32(body + 2);
+    // The JPEG length must leave room inside the body; the alpha plane is the rest.
+    if (jpegLength <= length - 6) {
+      std::vector<uint8_t> jpeg(jpegLength);
+      uint32_t n = StripJpegMarkerPair(jpeg.data(), body + 6, jpegLength);
+      LoadPictureFromBytes(jpeg.data(), n, picture);
+      if (picture.bitmap->GetWidth() > 0)
+        ApplyAlphaPlane(*picture.bitmap, body + 6 + jpegLength, length - 6 - jpegLength);
+      result = 1;
+    }
+  }
+  picture.format = 1;
+  picture.alpha = 1;
+  BindSymbol(&picture);
+  return result;
+}
+
+int TagDefBitsJpeg3::WriteDefBitsJpeg3(const CPicture& picture) {
+  Bitmap* bitmap = UsableBitmap(picture);
+  if (!bitmap) return 0;
+  // The JPEG carries premultiplied colours: they are made on a copy, so the picture keeps its own.
+  std::unique_ptr<Bitmap> copy(
+      bitmap->Clone(0, 0, INT(bitmap->GetWidth()), INT(bitmap->GetHeight()), PixelFormat32bppARGB));
+  std::vector<uint8_t> plane, jpeg;
+  if (!copy || !ExtractAlphaPlane(*copy, plane)) return 0;
+  if (!EncodeJpeg(*copy, picture.jpegQuality, jpeg)) return 0;
+  WriteTagHeader(kTagDefineBitsJpeg3, uint32_t(jpeg.size() + plane.size()) + 6);
+  uint8_t* p = PutU16(GetTagData(), characterId_);
+  p = PutU32(p, uint32_t(jpeg.size()));
+  PutBytes(PutBytes(p, jpeg), plane);
+  AfterWrite();
+  return 1;
+}
+
+int TagDefBitsLossless::ReadDefBitsLossless(CPicture& picture) {
+  int result = ReadLossless(*this, characterId_, picture, false);
+  picture.format = 2;
+  BindSymbol(&picture);
+  return result;
+}
+
+int TagDefBitsLossless::WriteDefBitsLossless(const CPicture& picture) {
+  return WriteLossless(*this, kTagDefineBitsLossless, characterId_, picture, false);
+}
+
+int TagDefBitsLossLess2::ReadDefBitsLossless2(CPicture& picture) {
+  int result = ReadLossless(*this, characterId_, picture, true);
+  picture.format = 2;
+  picture.alpha = 1;
+  BindSymbol(&picture);
+  return result;
+}
+
+int TagDefBitsLossLess2::WriteDefBitsLossless2(const CPicture& picture) {
+  return WriteLossless(*this, kTagDefineBitsLossless2, characterId_, picture, true);
+}

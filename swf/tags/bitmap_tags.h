@@ -1,0 +1,103 @@
+#pragma once
+// Bitmap tags: DefineBitsJPEG2, DefineBitsJPEG3 (JPEG with a zlib alpha plane), DefineBitsLossless
+// and DefineBitsLossless2 (zlib pixel data), written from and read into the movie description's
+// CPicture; DefineBits with its JPEGTables is only read.
+//
+// Readers answer 1, or 0 for a body too short for its fields (the picture then keeps no new
+// bitmap but is still bound to the tag). Writers answer 1, or 0 without a record when the picture
+// has no usable bitmap, the JPEG encoder fails or compression fails.
+#include <cstdint>
+
+#include "swf/tags/tag_base.h"
+
+namespace SWFMovieData {
+class CPicture;
+}
+
+class CBitsTagBase : public CDefinitionTag {
+ public:
+  using CDefinitionTag::CDefinitionTag;
+  CBitsTagBase() = default;
+  virtual int IsJpegBits() const { return 0; }
+  virtual int IsLosslessBits() const { return 0; }
+};
+
+class CBitsJPEGTagBase : public CBitsTagBase {
+ public:
+  using CBitsTagBase::CBitsTagBase;
+  CBitsJPEGTagBase() = default;
+  int IsJpegBits() const override { return 1; }
+  virtual int IsDefBits() const { return 0; }
+  virtual int IsDefBitsJpeg2() const { return 0; }
+  virtual int IsDefBitsJpeg3() const { return 0; }
+};
+
+class CBitsLossLessTagBase : public CBitsTagBase {
+ public:
+  using CBitsTagBase::CBitsTagBase;
+  CBitsLossLessTagBase() = default;
+  int IsLosslessBits() const override { return 1; }
+  virtual int IsDefBitsLossless() const { return 0; }
+  virtual int IsDefBitsLossLess2() const { return 0; }
+};
+
+class TagJpegTables : public TagBase {
+ public:
+  using TagBase::TagBase;
+  TagJpegTables() = default;
+  const char* GetName() const override { return "JpegTables"; }
+};
+
+class TagDefBits : public CBitsJPEGTagBase {
+ public:
+  using CBitsJPEGTagBase::CBitsJPEGTagBase;
+  TagDefBits() = default;
+  const char* GetName() const override { return "DefBits"; }
+  int IsDefBits() const override { return 1; }
+  // The picture from this body and the movie's last JPEGTables record (null or empty: none).
+  int ReadDefBits(SWFMovieData::CPicture& picture, const TagBase* jpegTables);
+};
+
+class TagDefBitsJpeg2 : public CBitsJPEGTagBase {
+ public:
+  using CBitsJPEGTagBase::CBitsJPEGTagBase;
+  TagDefBitsJpeg2() = default;
+  const char* GetName() const override { return "DefBitsJpeg2"; }
+  int IsDefBitsJpeg2() const override { return 1; }
+  int ReadDefBitsJpeg2(SWFMovieData::CPicture& picture);
+  int WriteDefBitsJpeg2(const SWFMovieData::CPicture& picture);
+};
+
+class TagDefBitsJpeg3 : public CBitsJPEGTagBase {
+ public:
+  using CBitsJPEGTagBase::CBitsJPEGTagBase;
+  TagDefBitsJpeg3() = default;
+  const char* GetName() const override { return "DefBitsJpeg3"; }
+  int IsDefBitsJpeg3() const override { return 1; }
+  int ReadDefBitsJpeg3(SWFMovieData::CPicture& picture);
+  // Encodes a premultiplied copy of the picture's bitmap; the picture itself is left as it is.
+  int WriteDefBitsJpeg3(const SWFMovieData::CPicture& picture);
+};
+
+class TagDefBitsLossless : public CBitsLossLessTagBase {
+ public:
+  using CBitsLossLessTagBase::CBitsLossLessTagBase;
+  TagDefBitsLossless() = default;
+  const char* GetName() const override { return "DefBitsLossless"; }
+  int IsDefBitsLossless() const override { return 1; }
+  int ReadDefBitsLossless(SWFMovieData::CPicture& picture);
+  int WriteDefBitsLossless(const SWFMovieData::CPicture& picture);
+};
+
+class TagDefBitsLossLess2 : public CBitsLossLessTagBase {
+ public:
+  using CBitsLossLessTagBase::CBitsLossLessTagBase;
+  TagDefBitsLossLess2() = default;
+  const char* GetName() const override { return "DefBitsLossLess2"; }
+  int IsDefBitsLossLess2() const override { return 1; }
+  int ReadDefBitsLossless2(SWFMovieData::CPicture& picture);
+  int WriteDefBitsLossless2(const SWFMovieData::CPicture& picture);
+};
+
+// Lossless bitmap formats.
+enum : uint8_t { kBitmapColorMapped8 = 3, kBitmapRgb15 = 4, kBitmapRgb32 = 5 };
