@@ -1,0 +1,296 @@
+#include "compiler/src/assembler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "compiler/src/limits.h"
+
+namespace cobbald {
+
+Label CodeBlock::newLabel() {
+  return Label{labels_++};
+}
+
+void CodeBlock::bind(Label label) {
+  Item item;
+  item.kind = Item::Bind;
+  item.label = label.id;
+  items_.push_back(std::move(item));
+  pushOpen_ = false;
+}
+
+void CodeBlock::emit(Op op) {
+  emit(Action::Simple(op));
+}
+
+void CodeBlock::emit(Action action) {
+  Item item;
+  item.action = std::move(action);
+  items_.push_back(std::move(item));
+  pushOpen_ = false;
+}
+
+void CodeBlock::push(PushValue value) {
+  if (pushOpen_) {
+    items_.back().action.values.push_back(std::move(value));
+    return;
+  }
+  Action a = Action::Simple(Op::Push);
+  a.values.push_back(std::move(value));
+  emit(std::move(a));
+  pushOpen_ = true;
+}
+
+void CodeBlock::pushNumber(double v) {
+  if (v == std::floor(v) && v >= -2147483648.0 && v <= 2147483647.0 && !(v == 0 && std::signbit(v)))
+    push(PushValue::Int(static_cast<std::int32_t>(v)));
+  else
+    push(PushValue::Dbl(v));
+}
+
+void CodeBlock::storeRegister(int r) {
+  Action a = Action::Simple(Op::StoreRegister);
+  a.byte = static_cast<std::uint8_t>(r);
+  emit(std::move(a));
+}
+
+void CodeBlock::branch(Op op, Label target, SourcePos pos) {
+  Item item;
+  item.kind = Item::Jump;
+  item.action = Action::Simple(op);
+  item.label = target.id;
+  item.pos = pos;
+  items_.push_back(std::move(item));
+  pushOpen_ = false;
+}
+
+void CodeBlock::with(Label end, SourcePos pos) {
+  Item item;
+  item.kind = Item::With;
+  item.action = Action::Simple(Op::With);
+  item.label = end.id;
+  item.pos = pos;
+  items_.push_back(std::move(item));
+  pushOpen_ = false;
+}
+
+void CodeBlock::tryRegion(Action header, Label catchStart, Label finallyStart, Label end, SourcePos pos) {
+  Item item;
+  item.kind = Item::Try;
+  item.action = std::move(header);
+  item.catchLabel = catchStart.id;
+  item.finallyLabel = finallyStart.id;
+  item.endLabel = end.id;
+  item.pos = pos;
+  items_.push_back(std::move(item));
+  pushOpen_ = false;
+}
+
+CodeBlock& CodeBlock::function(Action header, SourcePos pos) {
+  Item item;
+  item.kind = Item::Function;
+  item.action = std::move(header);
+  item.body = std::make_unique<CodeBlock>();
+  item.pos = pos;
+  items_.push_back(std::move(item));
+  pushOpen_ = false;
+  return *items_.back().body;
+}
+
+namespace {
+
+struct Pool {
+  std::unordered_map<std::string, int> index;
+  std::vector<std::string> strings;
+};
+
+void CountStrings(const CodeBlock& block, std::unordered_map<std::string, int>& counts) {
+  for (const CodeBlock::Item& item : block.items()) {
+    if (item.kind == CodeBlock::Item::Function) CountStrings(*item.body, counts);
+    if (item.kind == CodeBlock::Item::Record && item.action.op() == Op::Push)
+      for (const PushValue& v : item.action.values)
+        if (v.type == PushValue::Type::String) ++counts[v.text];
+  }
+}
+
+Pool MakePool(const CodeBlock& block) {
+  std::unordered_map<std::string, int> counts;
+  CountStrings(block, counts);
+  std::vector<std::pair<std::string, int>> order(counts.begin(), counts.end());
+  // Most used first, so they get one-byte indexes; ties by text for a stable result.
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+  Pool pool;
+  std::size_t bytes = 2;
+  for (const auto& [text, count] : order) {
+    if (text.find('\0') != std::string::npos) continue;
+    if (bytes + text.size() + 1 > kMaxRecordPayload || pool.strings.size() >= 65535) continue;
+    bytes += text.size() + 1;
+    pool.index.emplace(text, static_cast<int>(pool.strings.size()));
+    pool.strings.push_back(text);
+  }
+  return pool;
+}
+
+// Splits a push into records that each fit the payload limit, strings replaced by pool indexes.
+std::vector<Action> LowerPush(const Action& push, const Pool& pool) {
+  std::vector<Action> out;
+  Action current = Action::Simple(Op::Push);
+  std::size_t size = 0;
+  for (const PushValue& value : push.values) {
+    PushValue v = value;
+    if (v.type == PushValue::Type::String) {
+      auto it = pool.index.find(v.text);
+      if (it != pool.index.end()) v = PushValue::Const(it->second);
+    }
+    Action one = Action::Simple(Op::Push);
+    one.values.push_back(v);
+    std::size_t vsize = PayloadSize(one);
+    if (size + vsize > kMaxRecordPayload && !current.values.empty()) {
+      out.push_back(std::move(current));
+      current = Action::Simple(Op::Push);
+      size = 0;
+    }
+    current.values.push_back(std::move(v));
+    size += vsize;
+  }
+  if (!current.values.empty()) out.push_back(std::move(current));
+  return out;
+}
+
+bool Fail(AssemblyError& error, SourcePos pos, std::string text) {
+  error = AssemblyError{pos, std::move(text)};
+  return false;
+}
+
+bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint8_t>& out,
+                 AssemblyError& error) {
+  using Item = CodeBlock::Item;
+  const auto& items = block.items();
+  // Pass 1: lower each item and measure it.
+  std::vector<std::vector<Action>> lowered(items.size());
+  std::vector<std::vector<std::uint8_t>> bodies(items.size());
+  std::vector<std::size_t> sizes(items.size(), 0);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    switch (item.kind) {
+      case Item::Record:
+        if (item.action.op() == Op::Push)
+          lowered[i] = LowerPush(item.action, pool);
+        else
+          lowered[i].push_back(item.action);
+        for (const Action& a : lowered[i]) {
+          if (PayloadSize(a) > kMaxRecordPayload)
+            return Fail(error, item.pos, std::string(OpName(a.code)) + " record is larger than 65535 bytes");
+          sizes[i] += RecordSize(a);
+        }
+        break;
+      case Item::Jump:
+      case Item::With:
+        sizes[i] = 5;
+        break;
+      case Item::Bind:
+        break;
+      case Item::Function: {
+        if (!EncodeBlock(*item.body, pool, bodies[i], error)) return false;
+        if (bodies[i].size() > kMaxBlockBytes)
+          return Fail(error, item.pos, "Function body is larger than 65535 bytes of byte code");
+        Action header = item.action;
+        header.codeSize = static_cast<std::uint16_t>(bodies[i].size());
+        lowered[i].push_back(header);
+        if (PayloadSize(header) > kMaxRecordPayload)
+          return Fail(error, item.pos, "Function header is larger than 65535 bytes");
+        sizes[i] = RecordSize(header) + bodies[i].size();
+        break;
+      }
+      case Item::Try:
+        lowered[i].push_back(item.action);
+        sizes[i] = RecordSize(item.action);
+        break;
+    }
+  }
+  // Pass 2: offsets of items and labels.
+  std::vector<long> labelAt(block.labelCount(), -1);
+  std::vector<long> startAt(items.size());
+  long offset = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    startAt[i] = offset;
+    if (items[i].kind == Item::Bind) labelAt[items[i].label] = offset;
+    offset += static_cast<long>(sizes[i]);
+  }
+  auto target = [&](int label) {
+    return label >= 0 && label < static_cast<int>(labelAt.size()) ? labelAt[label] : -1;
+  };
+  // Pass 3: write.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    long after = startAt[i] + static_cast<long>(sizes[i]);
+    switch (item.kind) {
+      case Item::Record:
+        for (const Action& a : lowered[i]) WriteAction(a, out);
+        break;
+      case Item::Jump: {
+        long to = target(item.label);
+        if (to < 0) return Fail(error, item.pos, "internal error: jump to an unbound label");
+        long distance = to - after;
+        if (distance > kMaxJumpForward || distance < kMinJumpBackward)
+          return Fail(error, item.pos, "Jump is too long (more than 32767 bytes of byte code)");
+        Action a = item.action;
+        a.offset = static_cast<std::int32_t>(distance);
+        WriteAction(a, out);
+        break;
+      }
+      case Item::With: {
+        long size = target(item.label) - after;
+        if (size < 0 || size > static_cast<long>(kMaxBlockBytes))
+          return Fail(error, item.pos, "'with' body is larger than 65535 bytes of byte code");
+        Action a = item.action;
+        a.number = static_cast<std::uint16_t>(size);
+        WriteAction(a, out);
+        break;
+      }
+      case Item::Try: {
+        long c = target(item.catchLabel), f = target(item.finallyLabel), e = target(item.endLabel);
+        long trySize = c - after, catchSize = f - c, finallySize = e - f;
+        for (long s : {trySize, catchSize, finallySize})
+          if (s < 0 || s > static_cast<long>(kMaxBlockBytes))
+            return Fail(error, item.pos, "'try' block is larger than 65535 bytes of byte code");
+        Action a = item.action;
+        a.trySize = static_cast<std::uint16_t>(trySize);
+        a.catchSize = static_cast<std::uint16_t>(catchSize);
+        a.finallySize = static_cast<std::uint16_t>(finallySize);
+        WriteAction(a, out);
+        break;
+      }
+      case Item::Bind:
+        break;
+      case Item::Function:
+        WriteAction(lowered[i][0], out);
+        out.insert(out.end(), bodies[i].begin(), bodies[i].end());
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> AssembleList(const CodeBlock& block, AssemblyError& error,
+                                                      bool usePool) {
+  Pool pool;
+  if (usePool) pool = MakePool(block);
+  std::vector<std::uint8_t> out;
+  if (!pool.strings.empty()) {
+    Action cp = Action::Simple(Op::ConstantPool);
+    cp.strings = pool.strings;
+    WriteAction(cp, out);
+  }
+  if (!EncodeBlock(block, pool, out, error)) return std::nullopt;
+  out.push_back(0);
+  return out;
+}
+
+}  // namespace cobbald

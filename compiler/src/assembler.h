@@ -1,0 +1,72 @@
+#pragma once
+// Turns the emitter's instruction stream into action bytes: binds labels, patches jump offsets
+// and region sizes (With, Try, function bodies), builds the constant pool shared by a list and
+// the functions nested in it, merges adjacent pushes and splits pushes that would overflow.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/src/actions.h"
+#include "compiler/src/diagnostics.h"
+
+namespace cobbald {
+
+struct Label {
+  int id = -1;
+};
+
+// One action list or function body under construction.
+class CodeBlock {
+ public:
+  struct Item {
+    enum Kind { Record, Jump, Bind, Function, With, Try } kind = Record;
+    Action action;                                          // Record, Function header, Try header, Jump op
+    int label = -1;                                         // Jump target, Bind, With end
+    int catchLabel = -1, finallyLabel = -1, endLabel = -1;  // Try
+    std::unique_ptr<CodeBlock> body;                        // Function
+    SourcePos pos;
+  };
+
+  Label newLabel();
+  void bind(Label label);
+  void emit(Op op);
+  void emit(Action action);
+  void push(PushValue value);
+  void pushString(const std::string& text) { push(PushValue::Str(text)); }
+  void pushInt(std::int32_t v) { push(PushValue::Int(v)); }
+  void pushNumber(double v);
+  void pushRegister(int r) { push(PushValue::Reg(r)); }
+  void storeRegister(int r);
+  void jump(Label target, SourcePos pos) { branch(Op::Jump, target, pos); }
+  void jumpIf(Label target, SourcePos pos) { branch(Op::If, target, pos); }
+  // A With whose body runs from here to end.
+  void with(Label end, SourcePos pos);
+  // A Try whose regions are [after header, catchStart), [catchStart, finallyStart), [finallyStart, end).
+  void tryRegion(Action header, Label catchStart, Label finallyStart, Label end, SourcePos pos);
+  // DefineFunction(2) with its header (codeSize is filled in); returns the body to fill.
+  CodeBlock& function(Action header, SourcePos pos);
+
+  const std::vector<Item>& items() const { return items_; }
+  std::vector<Item>& items() { return items_; }
+  int labelCount() const { return labels_; }
+
+ private:
+  void branch(Op op, Label target, SourcePos pos);
+  std::vector<Item> items_;
+  int labels_ = 0;
+  bool pushOpen_ = false;  // the last item is a Push nothing jumps into
+};
+
+struct AssemblyError {
+  SourcePos pos;
+  std::string text;
+};
+
+// Assembles a top-level action list: ConstantPool (when strings are used), the code, End.
+// On an error nothing is returned and the reason is set.
+std::optional<std::vector<std::uint8_t>> AssembleList(const CodeBlock& block, AssemblyError& error,
+                                                      bool usePool = true);
+
+}  // namespace cobbald

@@ -1,0 +1,298 @@
+#include "compiler/src/lexer.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+namespace cobbald {
+namespace {
+
+constexpr std::string_view kPuncts[] = {
+    ">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||", "++",
+    "--",   "+=",  "-=",  "*=",  "/=",  "%=",  "&=", "|=", "^=", "<<", ">>", "{",  "}",
+    "(",    ")",   "[",   "]",   ";",   ",",   ".",  "?",  ":",  "~",  "!",  "=",  "<",
+    ">",    "+",   "-",   "*",   "/",   "%",   "&",  "|",  "^",  "@",
+};
+
+bool IsIdentStart(unsigned char c) {
+  return std::isalpha(c) || c == '_' || c == '$' || c >= 0x80;
+}
+bool IsIdentPart(unsigned char c) {
+  return IsIdentStart(c) || std::isdigit(c);
+}
+
+void AppendUtf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+class Lexer {
+ public:
+  Lexer(const std::string& text, const std::string& file, Diagnostics& d) : s_(text), file_(file), d_(d) {
+    if (s_.size() >= 3 && s_.compare(0, 3, "\xEF\xBB\xBF") == 0) i_ = 3;
+  }
+
+  std::vector<Token> run() {
+    std::vector<Token> out;
+    bool newline = true;
+    for (;;) {
+      newline = skipSpace() || newline;
+      Token t;
+      t.pos = pos();
+      t.newlineBefore = newline;
+      newline = false;
+      if (i_ >= s_.size()) {
+        t.kind = Tok::End;
+        out.push_back(t);
+        return out;
+      }
+      unsigned char c = s_[i_];
+      if (IsIdentStart(c)) {
+        std::size_t start = i_;
+        while (i_ < s_.size() && IsIdentPart(s_[i_])) advance();
+        t.kind = Tok::Identifier;
+        t.text = s_.substr(start, i_ - start);
+      } else if (std::isdigit(c) ||
+                 (c == '.' && i_ + 1 < s_.size() && std::isdigit((unsigned char)s_[i_ + 1]))) {
+        if (!number(t)) continue;
+      } else if (c == '"' || c == '\'') {
+        if (!string(t)) continue;
+      } else if (c == '#') {
+        if (!directive(t)) continue;
+      } else {
+        bool found = false;
+        for (std::string_view p : kPuncts) {
+          if (s_.compare(i_, p.size(), p) == 0) {
+            t.kind = Tok::Punct;
+            t.text = std::string(p);
+            for (std::size_t k = 0; k < p.size(); ++k) advance();
+            found = true;
+            break;
+          }
+        }
+        if (!found) {
+          d_.error(file_, t.pos, std::string("Unexpected character '") + static_cast<char>(c) + "'");
+          advance();
+          continue;
+        }
+      }
+      out.push_back(std::move(t));
+    }
+  }
+
+ private:
+  SourcePos pos() const { return {line_, col_}; }
+  void advance() {
+    unsigned char c = s_[i_++];
+    if (c == '\n') {
+      ++line_;
+      col_ = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++col_;
+    }
+  }
+
+  // Skips white space and comments; true when a line break was passed.
+  bool skipSpace() {
+    bool newline = false;
+    while (i_ < s_.size()) {
+      char c = s_[i_];
+      if (c == '\n') {
+        newline = true;
+        advance();
+      } else if (std::isspace(static_cast<unsigned char>(c))) {
+        advance();
+      } else if (c == '/' && i_ + 1 < s_.size() && s_[i_ + 1] == '/') {
+        while (i_ < s_.size() && s_[i_] != '\n') advance();
+      } else if (c == '/' && i_ + 1 < s_.size() && s_[i_ + 1] == '*') {
+        SourcePos start = pos();
+        advance();
+        advance();
+        bool closed = false;
+        while (i_ < s_.size()) {
+          if (s_[i_] == '*' && i_ + 1 < s_.size() && s_[i_ + 1] == '/') {
+            advance();
+            advance();
+            closed = true;
+            break;
+          }
+          if (s_[i_] == '\n') newline = true;
+          advance();
+        }
+        if (!closed) d_.error(file_, start, "Unterminated comment");
+      } else {
+        break;
+      }
+    }
+    return newline;
+  }
+
+  bool number(Token& t) {
+    std::size_t start = i_;
+    t.kind = Tok::Number;
+    if (s_[i_] == '0' && i_ + 1 < s_.size() && (s_[i_ + 1] == 'x' || s_[i_ + 1] == 'X')) {
+      advance();
+      advance();
+      std::size_t digits = i_;
+      while (i_ < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[i_]))) advance();
+      if (digits == i_) {
+        d_.error(file_, t.pos, "Malformed hexadecimal number");
+        return false;
+      }
+      t.number = static_cast<double>(std::strtoull(s_.substr(digits, i_ - digits).c_str(), nullptr, 16));
+    } else {
+      while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) advance();
+      if (i_ < s_.size() && s_[i_] == '.') {
+        advance();
+        while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) advance();
+      }
+      if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+        std::size_t save = i_;
+        int saveCol = col_;
+        advance();
+        if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) advance();
+        if (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) {
+          while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) advance();
+        } else {
+          i_ = save;
+          col_ = saveCol;
+        }
+      }
+      t.number = std::strtod(s_.substr(start, i_ - start).c_str(), nullptr);
+    }
+    if (i_ < s_.size() && IsIdentStart(s_[i_])) {
+      d_.error(file_, t.pos, "Malformed number");
+      while (i_ < s_.size() && IsIdentPart(s_[i_])) advance();
+      return false;
+    }
+    t.text = s_.substr(start, i_ - start);
+    return true;
+  }
+
+  int hexDigits(int count) {
+    int v = 0;
+    for (int k = 0; k < count; ++k) {
+      if (i_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[i_]))) return -1;
+      char c = s_[i_];
+      v = v * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10));
+      advance();
+    }
+    return v;
+  }
+
+  bool string(Token& t) {
+    char quote = s_[i_];
+    advance();
+    t.kind = Tok::String;
+    for (;;) {
+      if (i_ >= s_.size() || s_[i_] == '\n' || s_[i_] == '\r') {
+        d_.error(file_, t.pos, "String literal was not properly terminated");
+        return false;
+      }
+      char c = s_[i_];
+      if (c == quote) {
+        advance();
+        return true;
+      }
+      if (c != '\\') {
+        t.text += c;
+        advance();
+        continue;
+      }
+      advance();
+      if (i_ >= s_.size()) continue;
+      char e = s_[i_];
+      advance();
+      switch (e) {
+        case 'n':
+          t.text += '\n';
+          break;
+        case 't':
+          t.text += '\t';
+          break;
+        case 'r':
+          t.text += '\r';
+          break;
+        case 'b':
+          t.text += '\b';
+          break;
+        case 'f':
+          t.text += '\f';
+          break;
+        case 'x': {
+          int v = hexDigits(2);
+          if (v < 0)
+            d_.error(file_, pos(), "Malformed \\x escape");
+          else
+            AppendUtf8(t.text, static_cast<unsigned>(v));
+          break;
+        }
+        case 'u': {
+          int v = hexDigits(4);
+          if (v < 0)
+            d_.error(file_, pos(), "Malformed \\u escape");
+          else
+            AppendUtf8(t.text, static_cast<unsigned>(v));
+          break;
+        }
+        case '\n':
+          break;  // line continuation
+        default:
+          t.text += e;
+          break;
+      }
+    }
+  }
+
+  bool directive(Token& t) {
+    advance();  // '#'
+    std::size_t start = i_;
+    while (i_ < s_.size() && IsIdentPart(s_[i_])) advance();
+    std::string word = s_.substr(start, i_ - start);
+    if (word != "include") {
+      d_.error(file_, t.pos, "Unknown directive '#" + word + "'");
+      while (i_ < s_.size() && s_[i_] != '\n') advance();
+      return false;
+    }
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) advance();
+    if (i_ >= s_.size() || s_[i_] != '"') {
+      d_.error(file_, t.pos, "#include needs a file name in double quotes");
+      while (i_ < s_.size() && s_[i_] != '\n') advance();
+      return false;
+    }
+    Token path;
+    path.pos = pos();
+    if (!string(path)) return false;
+    t.kind = Tok::Include;
+    t.text = path.text;
+    return true;
+  }
+
+  const std::string& s_;
+  const std::string& file_;
+  Diagnostics& d_;
+  std::size_t i_ = 0;
+  int line_ = 1;
+  int col_ = 1;
+};
+
+}  // namespace
+
+std::vector<Token> Tokenize(const std::string& text, const std::string& file, Diagnostics& diagnostics) {
+  return Lexer(text, file, diagnostics).run();
+}
+
+}  // namespace cobbald

@@ -1,0 +1,29 @@
+#pragma once
+// Every hard limit of the compiler, in one place. Tests check each at the limit and one past.
+#include <cstddef>
+
+namespace cobbald {
+
+// Payload of one action record (u16 length).
+inline constexpr std::size_t kMaxRecordPayload = 65535;
+// Body of a function, With or Try region (u16 size fields).
+inline constexpr std::size_t kMaxBlockBytes = 65535;
+// Jump and If reach (i16 offsets).
+inline constexpr int kMaxJumpForward = 32767;
+inline constexpr int kMinJumpBackward = -32768;
+// Registers one DefineFunction2 may use (u8 count; kept below 255 like the reference compilers).
+inline constexpr int kMaxFunctionRegisters = 250;
+// Nesting of expressions and statements in the source (keeps recursion bounded).
+inline constexpr int kMaxNestingDepth = 400;
+// Parameters of one function (u16 field; kept far lower).
+inline constexpr int kMaxParameters = 255;
+// Errors reported for one file before the rest is skipped.
+inline constexpr int kMaxErrorsPerFile = 50;
+// A source file larger than this is refused before it is read.
+inline constexpr std::size_t kMaxSourceBytes = 16 * 1024 * 1024;
+// #include nesting.
+inline constexpr int kMaxIncludeDepth = 16;
+// Classes one compiler object loads.
+inline constexpr int kMaxClasses = 4096;
+
+}  // namespace cobbald

@@ -1,0 +1,398 @@
+#include "compiler/src/session.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "compiler/src/class_packager.h"
+#include "compiler/src/handlers.h"
+#include "compiler/src/limits.h"
+#include "compiler/src/parser.h"
+
+namespace cobbald {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool IsAbsolute(const std::string& path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSourceFile(const std::string& path, std::string* reason) {
+  std::vector<std::string> candidates{path};
+  if (path.find('\\') != std::string::npos) {
+    std::string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    candidates.push_back(slashed);
+  }
+  for (const std::string& candidate : candidates) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+    std::uintmax_t size = std::filesystem::file_size(candidate, ec);
+    if (ec) continue;
+    if (size > kMaxSourceBytes) {
+      if (reason) *reason = "file is larger than " + std::to_string(kMaxSourceBytes) + " bytes";
+      return std::nullopt;
+    }
+    std::ifstream in(candidate, std::ios::binary);
+    if (!in) continue;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  if (reason) *reason = "file not found or not readable";
+  return std::nullopt;
+}
+
+Session::Session(int playerVersion, int scriptVersion, std::string options)
+    : scriptVersion_(scriptVersion), options_(std::move(options)) {
+  settings_.swfVersion = std::clamp(playerVersion, 6, 10);
+}
+
+SceneLookup Session::sceneLookup(int sceneNumber) const {
+  SceneLookup s;
+  Callbacks c = callbacks_;
+  if (c.sceneByName)
+    s.sceneByName = [c](const std::string& name) { return c.sceneByName(c.user, name.c_str()); };
+  if (c.sceneByNumber) s.sceneByNumber = [c](int n) { return c.sceneByNumber(c.user, n); };
+  if (c.frameLabel)
+    s.frameLabel = [c](int scene, const std::string& label) {
+      return c.frameLabel(c.user, scene, label.c_str());
+    };
+  s.currentScene = sceneNumber;
+  return s;
+}
+
+int Session::buildFile(int kind, const std::string& path, BinCode& code, InfsMgr& infos, int sceneNumber) {
+  std::string reason;
+  std::optional<std::string> text = ReadSourceFile(path, &reason);
+  if (!text) {
+    code.assign({});
+    infos.add(InfMessage{true, path, 0, 0, "Cannot read the script: " + reason});
+    return -1;
+  }
+  return build(kind, *text, path, code, infos, sceneNumber);
+}
+
+int Session::build(int kind, const std::string& text, const std::string& file, BinCode& code, InfsMgr& infos,
+                   int sceneNumber) {
+  code.assign({});
+  Diagnostics d(infos);
+  if (kind < 1 || kind > 3) {
+    d.error(file, SourcePos{}, "Unknown script kind " + std::to_string(kind));
+    return -1;
+  }
+  if (text.size() > kMaxSourceBytes) {
+    d.error(file, SourcePos{}, "Script is larger than " + std::to_string(kMaxSourceBytes) + " bytes");
+    return -1;
+  }
+  ParseOptions options;
+  options.allowHandlers = kind != FRAME_ACTIONS;
+  std::string mainFile = file;
+  options.include = [this, mainFile](const std::string& includePath,
+                                     const std::string& fromFile) -> std::optional<IncludedFile> {
+    std::string resolved;
+    if (callbacks_.resolveInclude) {
+      std::vector<char> buffer(4096, 0);
+      if (!callbacks_.resolveInclude(includePath.c_str(), fromFile.c_str(), buffer.data(), mainFile.c_str(),
+                                     static_cast<int>(buffer.size())))
+        return std::nullopt;
+      resolved = buffer.data();
+    } else if (IsAbsolute(includePath)) {
+      resolved = includePath;
+    } else {
+      std::string folder = FolderOf(fromFile.empty() ? mainFile : fromFile);
+      if (folder.empty()) return std::nullopt;
+      resolved = folder + "/" + includePath;
+    }
+    std::optional<std::string> included = ReadSourceFile(resolved);
+    if (!included) return std::nullopt;
+    return IncludedFile{resolved, *included};
+  };
+  Program program = Parse(text, file, options, d);
+  SceneLookup scenes = sceneLookup(sceneNumber);
+  std::vector<std::uint8_t> bytes;
+  if (d.errors() == 0) {
+    if (kind == FRAME_ACTIONS) {
+      Emitter emitter(*this, d, settings_, scenes, file);
+      CodeBlock block;
+      std::vector<Node*> statements;
+      for (NodePtr& s : program.statements) statements.push_back(s.get());
+      emitter.emitTopLevel(statements, block);
+      if (d.errors() == 0) {
+        AssemblyError error;
+        std::optional<std::vector<std::uint8_t>> assembled = AssembleList(block, error);
+        if (assembled)
+          bytes = std::move(*assembled);
+        else
+          d.error(file, error.pos, error.text);
+      }
+    } else {
+      std::vector<CompiledHandler> handlers;
+      for (NodePtr& s : program.statements) {
+        bool isClipEvent = s->kind == NodeKind::ClipEvent;
+        if (s->kind != NodeKind::OnHandler && !isClipEvent) {
+          d.error(s->file.empty() ? file : s->file, s->pos,
+                  kind == BUTTON_ACTIONS ? "Statement must appear within on handler"
+                                         : "Statement must appear within on/onClipEvent handler");
+          continue;
+        }
+        if (isClipEvent && kind == BUTTON_ACTIONS) {
+          d.error(file, s->pos, "Clip events are permitted only for movie clip instances");
+          continue;
+        }
+        CompiledHandler handler;
+        bool keySeen = false;
+        for (std::size_t i = 0; i < s->names.size(); ++i) {
+          const std::string& event = s->names[i];
+          SourcePos pos = i < s->namePos.size() ? s->namePos[i] : s->pos;
+          if (kind == BUTTON_ACTIONS) {
+            std::optional<std::uint16_t> bits = ButtonEventBits(event);
+            if (!bits)
+              d.error(file, pos, "Invalid mouse event specified: " + event);
+            else
+              handler.flags |= *bits;
+          } else {
+            std::optional<std::uint32_t> bits = ClipEventBits(event, isClipEvent);
+            if (!bits) {
+              d.error(file, pos,
+                      std::string(isClipEvent ? "Invalid clip event specified: "
+                                              : "Invalid mouse event specified: ") +
+                          event);
+              continue;
+            }
+            if (*bits == 0x20000) {
+              if (keySeen) d.error(file, pos, "Only one keyPress event is allowed per handler");
+              keySeen = true;
+              handler.keyCode = *KeyCode(event.substr(9));
+            }
+            handler.flags |= *bits;
+          }
+        }
+        Emitter emitter(*this, d, settings_, scenes, file);
+        CodeBlock block;
+        std::vector<Node*> statements;
+        for (NodePtr& k : s->kid(0)->kids) statements.push_back(k.get());
+        emitter.emitTopLevel(statements, block);
+        if (d.errors()) continue;
+        AssemblyError error;
+        std::optional<std::vector<std::uint8_t>> assembled = AssembleList(block, error);
+        if (!assembled) {
+          d.error(file, error.pos, error.text);
+          continue;
+        }
+        if (kind == BUTTON_ACTIONS && assembled->size() + 4 > 0xFFFF && &s != &program.statements.back())
+          d.error(file, s->pos, "Button handler is larger than 65531 bytes of byte code");
+        handler.actions = std::move(*assembled);
+        handlers.push_back(std::move(handler));
+      }
+      if (d.errors() == 0)
+        bytes = kind == BUTTON_ACTIONS ? PackButtonActions(handlers)
+                                       : PackClipActions(handlers, settings_.swfVersion);
+    }
+  }
+  compilePending();
+  if (d.errors()) return -1;
+  code.assign(std::move(bytes));
+  return 0;
+}
+
+bool Session::loadClass(const std::string& fullName) {
+  ImportScope scope;
+  std::string found = resolveClass(fullName, scope);
+  compilePending();
+  ClassInfo* info = found.empty() ? nullptr : classInfo(found);
+  return info && info->state != ClassInfo::State::Failed;
+}
+
+ClassInfo* Session::classInfo(const std::string& fullName) {
+  auto it = classes_.find(fullName);
+  return it == classes_.end() ? nullptr : it->second.get();
+}
+
+std::string Session::resolveClass(const std::string& name, const ImportScope& scope) {
+  if (name.empty()) return {};
+  if (IsBuiltinClass(name)) {
+    if (!classes_.count(name)) {
+      auto info = std::make_unique<ClassInfo>();
+      info->fullName = name;
+      info->builtin = true;
+      info->builtinMembers = BuiltinMembers(name);
+      info->state = ClassInfo::State::Done;
+      classes_[name] = std::move(info);
+    }
+    return name;
+  }
+  std::vector<std::string> candidates;
+  if (name.find('.') != std::string::npos) {
+    candidates.push_back(name);
+  } else {
+    auto imported = scope.imports.find(name);
+    if (imported != scope.imports.end()) {
+      candidates.push_back(imported->second);
+    } else {
+      for (const std::string& w : scope.wildcards) candidates.push_back(w + "." + name);
+      if (!scope.package.empty()) candidates.push_back(scope.package + "." + name);
+      candidates.push_back(name);
+    }
+  }
+  for (const std::string& c : candidates)
+    if (load(c, scope.file)) return c;
+  return {};
+}
+
+ClassInfo* Session::load(const std::string& fullName, const std::string& fromFile) {
+  if (ClassInfo* known = classInfo(fullName)) return known;
+  std::string key = fullName + "|" + FolderOf(fromFile);
+  if (missing_.count(key) || !callbacks_.findClassFile) return nullptr;
+  std::vector<char> buffer(4096, 0);
+  if (!callbacks_.findClassFile(fullName.c_str(), buffer.data(), fromFile.c_str(),
+                                static_cast<int>(buffer.size())) ||
+      static_cast<int>(classes_.size()) >= kMaxClasses) {
+    missing_.insert(key);
+    return nullptr;
+  }
+  auto owned = std::make_unique<ClassInfo>();
+  ClassInfo& cls = *owned;
+  cls.fullName = fullName;
+  cls.file = buffer.data();
+  classes_[fullName] = std::move(owned);
+  loadOrder_.push_back(fullName);
+  Diagnostics d(cls.infos);
+  std::string reason;
+  std::optional<std::string> text = ReadSourceFile(cls.file, &reason);
+  if (!text) {
+    d.error(cls.file, SourcePos{}, "Cannot read the class file: " + reason);
+    cls.state = ClassInfo::State::Failed;
+    return &cls;
+  }
+  ParseOptions options;
+  options.classFile = true;
+  cls.program = std::make_unique<Program>(Parse(*text, cls.file, options, d));
+  std::size_t dot = fullName.rfind('.');
+  cls.scope.package = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
+  cls.scope.file = cls.file;
+  for (NodePtr& s : cls.program->statements) {
+    if (s->kind == NodeKind::Import) {
+      const std::string& name = s->text;
+      if (name.size() > 2 && name.compare(name.size() - 2, 2, ".*") == 0) {
+        cls.scope.wildcards.push_back(name.substr(0, name.size() - 2));
+      } else {
+        std::size_t last = name.rfind('.');
+        cls.scope.imports[last == std::string::npos ? name : name.substr(last + 1)] = name;
+      }
+    } else if (s->kind == NodeKind::Class) {
+      if (cls.node)
+        d.error(cls.file, s->pos, "Only one class or interface may be defined per ActionScript 2.0 file.");
+      else
+        cls.node = s.get();
+    }
+  }
+  if (!cls.node) {
+    if (d.errors() == 0)
+      d.error(cls.file, SourcePos{}, "The file does not define the class or interface '" + fullName + "'.");
+    cls.state = ClassInfo::State::Failed;
+    return &cls;
+  }
+  cls.data = cls.node->cls.get();
+  if (cls.data->name != fullName) {
+    std::string path = cls.data->name;
+    std::replace(path.begin(), path.end(), '.', '/');
+    d.error(cls.file, cls.node->pos,
+            "The class '" + cls.data->name + "' needs to be defined in a file whose relative path is '" +
+                path + ".as'.");
+    cls.state = ClassInfo::State::Failed;
+    return &cls;
+  }
+  cls.state = ClassInfo::State::Declared;
+  declare(cls);
+  if (cls.infos.errorCount())
+    cls.state = ClassInfo::State::Failed;
+  else
+    pending_.push_back(fullName);
+  return &cls;
+}
+
+void Session::declare(ClassInfo& cls) {
+  Diagnostics d(cls.infos);
+  ClassData& data = *cls.data;
+  if (!data.superName.empty()) {
+    std::string super = resolveClass(data.superName, cls.scope);
+    if (super.empty()) {
+      d.error(cls.file, cls.node->pos,
+              "The class or interface '" + data.superName + "' could not be loaded.");
+    } else {
+      ClassInfo* s = classInfo(super);
+      int guard = 0;
+      bool circular = false;
+      for (ClassInfo* c = s; c && guard < kMaxClasses; ++guard) {
+        if (c == &cls) {
+          circular = true;
+          break;
+        }
+        c = c->superName.empty() ? nullptr : classInfo(c->superName);
+      }
+      if (super == cls.fullName || circular)
+        d.error(cls.file, cls.node->pos,
+                "Class '" + cls.fullName + "' may not extend itself (circular inheritance).");
+      else if (s && s->isInterface())
+        d.error(cls.file, cls.node->pos, "A class may not extend an interface; use 'implements'.");
+      else
+        cls.superName = super;
+    }
+  }
+  for (const std::string& i : data.interfaces) {
+    std::string full = resolveClass(i, cls.scope);
+    ClassInfo* info = full.empty() ? nullptr : classInfo(full);
+    if (!info) {
+      d.error(cls.file, cls.node->pos, "The class or interface '" + i + "' could not be loaded.");
+    } else if (!info->isInterface() && info->state != ClassInfo::State::Failed) {
+      d.error(cls.file, cls.node->pos,
+              "'" + i + "' is a class, not an interface; only interfaces may be implemented.");
+    } else if (full == cls.fullName) {
+      d.error(cls.file, cls.node->pos, "Interface '" + full + "' may not extend itself.");
+    } else {
+      cls.interfaces.push_back(full);
+    }
+  }
+}
+
+void Session::compilePending() {
+  if (compiling_) return;
+  compiling_ = true;
+  while (!pending_.empty()) {
+    std::string name = pending_.front();
+    pending_.erase(pending_.begin());
+    ClassInfo* cls = classInfo(name);
+    if (!cls || cls->state != ClassInfo::State::Declared) continue;
+    cls->state = ClassInfo::State::Compiling;
+    PackageClass(*cls, *this, settings_, sceneLookup(1));
+    cls->state = cls->infos.errorCount() ? ClassInfo::State::Failed : ClassInfo::State::Done;
+    if (cls->state == ClassInfo::State::Failed) cls->code.clear();
+  }
+  compiling_ = false;
+}
+
+std::vector<ClassInfo*> Session::orderedClasses() {
+  compilePending();
+  std::vector<ClassInfo*> order;
+  std::set<std::string> seen;
+  std::function<void(const std::string&, int)> visit = [&](const std::string& name, int depth) {
+    ClassInfo* c = classInfo(name);
+    if (!c || c->builtin || !seen.insert(name).second || depth > kMaxClasses) return;
+    if (!c->superName.empty()) visit(c->superName, depth + 1);
+    for (const std::string& i : c->interfaces) visit(i, depth + 1);
+    order.push_back(c);
+  };
+  for (const std::string& name : loadOrder_) visit(name, 0);
+  return order;
+}
+
+}  // namespace cobbald
