@@ -1,0 +1,390 @@
+// The movie writer over small descriptions: file header, tag order, ids, depths, ratios, masks,
+// scene hand-over, exports, progress, cancellation and failures.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/testing/test_output.h"
+#include "swf/tags/tag_codes.h"
+#include "swf/tests/movie_fixtures.h"
+#include "swf/tests/tag_test_util.h"
+#include "swf/util/work_context.h"
+#include "swf/writer/movie_writer.h"
+
+namespace {
+
+using namespace swf_test;
+using Codes = std::vector<uint32_t>;
+
+struct Written {
+  int result = 0;
+  SwfFile swf;
+};
+
+Written Write(CMovie* movie, const std::string& name = "movie.swf", CWorkContext* work = nullptr,
+              int keepIds = 0) {
+  const auto path = zentrix::testing::OutputDir() / name;
+  CBuildContext context;
+  Written w;
+  w.result = WriteMovieFile(context, movie, path.c_str(), work, keepIds);
+  if (w.result == 1) w.swf = ReadSwf(path);
+  return w;
+}
+
+// Tags with the given code, in order.
+std::vector<const Tag*> TagsOf(const SwfFile& swf, uint32_t code) {
+  std::vector<const Tag*> out;
+  for (const auto& t : swf.tags)
+    if (t.code == code) out.push_back(&t);
+  return out;
+}
+
+TEST(MovieWriter, EmptyMovieIsHeaderAndBackgroundOnly) {
+  std::unique_ptr<CMovie> movie(NewMovie(8000, 6000, 0x00336699));
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  const Bytes expected = Cat({{'F', 'W', 'S', 10, 25, 0, 0, 0},
+                              Bits("01110 00000000000000 01111101000000 00000000000000 01011101110000"),
+                              {0x00, 0x0C, 0x00, 0x00},
+                              {0x43, 0x02, 0x99, 0x66, 0x33}});
+  EXPECT_EQ(w.swf.bytes, expected);
+  EXPECT_EQ(w.swf.fileLength, expected.size());
+}
+
+TEST(MovieWriter, CompressedFileInflatesToTheUncompressedBytes) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t rect = AddRect(movie.get(), 0, 0, 200, 200, 0xFF0000FF);
+  Frame* frame = AddFrame(AddLayer(AddScene(movie.get()), 2), 1);
+  Place(frame, rect, 100, 100);
+  Written plain = Write(movie.get(), "plain.swf");
+  movie->properties->compressed = 1;
+  // Ids are given again on every build; the shape keeps its fills.
+  Written packed = Write(movie.get(), "packed.swf");
+  ASSERT_EQ(plain.result, 1);
+  ASSERT_EQ(packed.result, 1);
+  EXPECT_EQ(packed.swf.signature, "CWS");
+  EXPECT_EQ(packed.swf.fileLength, plain.swf.fileLength);
+  EXPECT_EQ(Bytes(packed.swf.bytes.begin() + 8, packed.swf.bytes.end()),
+            Bytes(plain.swf.bytes.begin() + 8, plain.swf.bytes.end()));
+  auto raw = ReadAll(zentrix::testing::OutputDir() / "packed.swf");
+  EXPECT_EQ(Bytes(raw.begin(), raw.begin() + 8),
+            Bytes(packed.swf.bytes.begin(), packed.swf.bytes.begin() + 8));
+}
+
+TEST(MovieWriter, OneShapeOverThreeFrames) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t rect = AddRect(movie.get(), 0, 0, 100, 100, 0xFF00FF00);
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 3), 1), rect);
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  EXPECT_EQ(w.swf.frameCount, 3);
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagSetBackgroundColor, kTagDefineShape3, kTagPlaceObject2, kTagShowFrame,
+                                  kTagShowFrame, kTagShowFrame, kTagEnd}));
+  const Tag& place = w.swf.tags[2];
+  EXPECT_EQ(place.body, (Bytes{0x02, 0x01, 0x00, 0x01, 0x00}));  // character 1 at depth 1
+  EXPECT_EQ(w.swf.tags[1].U16(0), 1);
+}
+
+TEST(MovieWriter, TwoScenesHandOverTheStage) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t a = AddRect(movie.get(), 0, 0, 100, 100, 0xFF0000FF);
+  uint32_t b = AddRect(movie.get(), 0, 0, 50, 50, 0xFFFF0000);
+  Place(AddFrame(AddLayer(AddScene(movie.get(), "one"), 10), 1), a);
+  Place(AddFrame(AddLayer(AddScene(movie.get(), "two"), 5), 1), b);
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  EXPECT_EQ(w.swf.frameCount, 15);
+  const Codes codes = w.swf.Codes();
+  // Scene one: 10 ShowFrames, then the removal of depth 1, no End; scene two ends with End.
+  size_t shows = 0, i = 0;
+  for (; i < codes.size() && shows < 10; ++i) shows += codes[i] == kTagShowFrame;
+  ASSERT_LT(i, codes.size());
+  EXPECT_EQ(codes[i], kTagRemoveObject2);
+  EXPECT_EQ(w.swf.tags[i].U16(0), 1);
+  EXPECT_EQ(codes[i + 1], kTagDefineShape3);
+  EXPECT_EQ(codes.back(), kTagEnd);
+  EXPECT_EQ(TagsOf(w.swf, kTagEnd).size(), 1u);
+}
+
+TEST(MovieWriter, LayersOwnDepthBlocks) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t r = AddRect(movie.get(), 0, 0, 10, 10, 0xFF000000);
+  CMovieClip* scene = AddScene(movie.get());
+  Layer* first = AddLayer(scene, 2);
+  Frame* f1 = AddFrame(first, 1);
+  Place(f1, r);
+  Frame* f2 = AddFrame(first, 2);
+  Place(f2, r);
+  Place(f2, r, 20, 0);
+  Frame* g = AddFrame(AddLayer(scene, 1), 1);
+  for (int i = 0; i < 3; ++i) Place(g, r, 0, 40.0f * i);
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  std::vector<uint16_t> depths;
+  for (const Tag* t : TagsOf(w.swf, kTagPlaceObject2)) depths.push_back(t->U16(1));
+  // Frame 1: layer 1 element 0 (depth 1), layer 2 elements at 3, 4, 5; frame 2: the new element 1
+  // (element 0 is kept unchanged and gets no record).
+  EXPECT_EQ(depths, (std::vector<uint16_t>{1, 3, 4, 5, 2}));
+  // Layer 2 ends after frame 1: its three elements are removed in frame 2.
+  std::vector<uint16_t> removed;
+  for (const Tag* t : TagsOf(w.swf, kTagRemoveObject2)) removed.push_back(t->U16(0));
+  EXPECT_EQ(removed, (std::vector<uint16_t>{3, 4, 5}));
+}
+
+TEST(MovieWriter, KeptClipsMoveOrAreReplacedByName) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t clipNumber = 0;
+  CMovieClip* clip = AddClip(movie.get(), &clipNumber);
+  Place(AddFrame(AddLayer(clip, 1), 1), AddRect(movie.get(), 0, 0, 10, 10, 0xFF000000));
+  Layer* layer = AddLayer(AddScene(movie.get()), 3);
+  Place(AddFrame(layer, 1), clipNumber, 0, 0, "mc");
+  Place(AddFrame(layer, 2), clipNumber, 0, 0, "mc");     // same name, same matrix: kept
+  Place(AddFrame(layer, 3), clipNumber, 0, 0, "other");  // new name: replaced
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  // Frame 2 keeps the clip as it is: no record (one with neither move nor character would be
+  // invalid). Frame 3 removes it and places it again under the new name.
+  auto places = TagsOf(w.swf, kTagPlaceObject2);
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[1]->body[0], 0x22);  // name and character, no move
+  auto removes = TagsOf(w.swf, kTagRemoveObject2);
+  ASSERT_EQ(removes.size(), 1u);
+  // The removal precedes the last placement.
+  const Codes codes = w.swf.Codes();
+  size_t lastPlace = 0, remove = 0;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] == kTagPlaceObject2) lastPlace = i;
+    if (codes[i] == kTagRemoveObject2) remove = i;
+  }
+  EXPECT_EQ(remove + 1, lastPlace);
+}
+
+TEST(MovieWriter, ClipRatioCountsTheFramesOfEarlierScenes) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t clipNumber = 0;
+  CMovieClip* clip = AddClip(movie.get(), &clipNumber);
+  Place(AddFrame(AddLayer(clip, 1), 1), AddRect(movie.get(), 0, 0, 10, 10, 0xFF000000));
+  AddFrame(AddLayer(AddScene(movie.get()), 10), 1);
+  Layer* layer = AddLayer(AddScene(movie.get()), 6);
+  AddFrame(layer, 1);
+  Place(AddFrame(layer, 5), clipNumber);
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  auto places = TagsOf(w.swf, kTagPlaceObject2);
+  ASSERT_EQ(places.size(), 1u);
+  ASSERT_EQ(places[0]->body[0], 0x12);  // HasRatio, HasCharacter
+  EXPECT_EQ(places[0]->U16(5), 14);
+}
+
+TEST(MovieWriter, ShapeTweenRatios) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t r = AddRect(movie.get(), 0, 0, 10, 10, 0xFF000000);
+  Layer* layer = AddLayer(AddScene(movie.get()), 5);
+  Place(AddFrame(layer, 1, kFrameShapeTween), r);
+  Place(AddFrame(layer, 5), r);
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  auto places = TagsOf(w.swf, kTagPlaceObject2);
+  ASSERT_GE(places.size(), 4u);
+  std::vector<uint16_t> ratios;
+  for (size_t i = 1; i <= 3; ++i) {
+    EXPECT_EQ(places[i]->body[0], 0x11);  // HasRatio, Move
+    ratios.push_back(places[i]->U16(3));
+  }
+  EXPECT_EQ(ratios, (std::vector<uint16_t>{16384, 32768, 49152}));
+}
+
+TEST(MovieWriter, MaskCoversTheMaskedLayersThatFollowIt) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t r = AddRect(movie.get(), 0, 0, 10, 10, 0xFF000000);
+  CMovieClip* scene = AddScene(movie.get());
+  Frame* mask = AddFrame(AddLayer(scene, 1, 25), 1);
+  Place(mask, r);
+  Place(mask, r);  // a mask places its first element only
+  Place(AddFrame(AddLayer(scene, 1, 9), 1), r);
+  Frame* masked2 = AddFrame(AddLayer(scene, 1, 9), 1);
+  Place(masked2, r);
+  Place(masked2, r);
+  Place(AddFrame(AddLayer(scene, 1, 1), 1), r);
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  auto places = TagsOf(w.swf, kTagPlaceObject2);
+  ASSERT_EQ(places.size(), 1u + 1 + 2 + 1);
+  // Depth bases 1, 3, 4, 6: the mask at depth 1 clips up to depth 5.
+  EXPECT_EQ(places[0]->body[0], 0x42);
+  EXPECT_EQ(places[0]->U16(1), 1);
+  EXPECT_EQ(places[0]->U16(5), 5);
+  EXPECT_EQ(places[4]->U16(1), 6);
+}
+
+TEST(MovieWriter, LabelsAndFrameActionsInFrameOrder) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  Frame* f = AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
+  f->label = "start";
+  SetActions(f, Cat({TraceAction("hi"), {0x00}}));
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  EXPECT_EQ(w.swf.Codes(),
+            (Codes{kTagSetBackgroundColor, kTagFrameLabel, kTagDoAction, kTagShowFrame, kTagEnd}));
+  EXPECT_EQ(w.swf.tags[1].body, (Bytes{'s', 't', 'a', 'r', 't', 0}));
+}
+
+TEST(MovieWriter, FirstFrameExportsPutClassPackagesFirst) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t shape = AddRect(movie.get(), 0, 0, 10, 10, 0xFF000000);
+  movie->properties->library[shape - 1]->linkageName = "1Foo";
+  uint32_t packageNumber = 0;
+  CMovieClip* package = AddClip(movie.get(), &packageNumber, "1__Packages.A");
+  package->classPackage = 1;  // no layers: no frames
+  static uint8_t init[] = {0x00};
+  package->initActions = DataBlock{init, 1};
+  uint32_t unused = AddRect(movie.get(), 0, 0, 5, 5, 0xFF000000);
+  (void)unused;
+  AddScene(movie.get());
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagSetBackgroundColor, kTagDefineSprite, kTagDoInitAction,
+                                  kTagDefineShape3, kTagExportAssets, kTagEnd}));
+  EXPECT_EQ(w.swf.tags[1].body, (Bytes{1, 0, 0, 0, 0, 0}));  // id 1, no frames, End
+  EXPECT_EQ(w.swf.tags[2].body, (Bytes{1, 0, 0x00}));
+  EXPECT_EQ(w.swf.tags[4].body, Cat({{2, 0, 1, 0},
+                                     {'_', '_', 'P', 'a', 'c', 'k', 'a', 'g', 'e', 's', '.', 'A', 0},
+                                     {2, 0, 'F', 'o', 'o', 0}}));
+  // The symbol nothing uses is not written and gets no id.
+  EXPECT_EQ(movie->properties->library[2]->GetCharacterId(), 0);
+}
+
+TEST(MovieWriter, SpriteDependenciesPrecedeItAndLinkageZeroExportsAfter) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t inner = AddRect(movie.get(), 0, 0, 10, 10, 0xFF000000);
+  uint32_t clipNumber = 0;
+  CMovieClip* clip = AddClip(movie.get(), &clipNumber, "0Clip");
+  Place(AddFrame(AddLayer(clip, 2), 1), inner);
+  static uint8_t init[] = {0x07, 0x00};
+  clip->initActions = DataBlock{init, 2};
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), clipNumber);
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  EXPECT_EQ(w.swf.Codes(),
+            (Codes{kTagSetBackgroundColor, kTagDefineShape3, kTagDefineSprite, kTagDoInitAction,
+                   kTagExportAssets, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
+  const Tag& sprite = w.swf.tags[2];
+  EXPECT_EQ(sprite.U16(0), 2);
+  EXPECT_EQ(sprite.U16(2), 2);                                                      // frame count
+  EXPECT_EQ(ParseTags(sprite.body.data() + 4, sprite.body.size() - 4).size(), 4u);  // place, 2 shows, End
+  EXPECT_EQ(w.swf.tags[4].body, (Bytes{1, 0, 2, 0, 'C', 'l', 'i', 'p', 0}));
+  EXPECT_EQ(clip->role, 1);  // restored after writing
+}
+
+TEST(MovieWriter, ReferencesToNoSymbolAreSkipped) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  Frame* f = AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
+  Place(f, 0);
+  Place(f, 99);
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagSetBackgroundColor, kTagShowFrame, kTagEnd}));
+}
+
+TEST(MovieWriter, ClipsWithoutLayersWriteWithProgress) {
+  // A class-package clip has no layers and so no frames; progress must not divide by its count.
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t number = 0;
+  AddClip(movie.get(), &number, "1__Packages.B")->classPackage = 1;
+  AddScene(movie.get());  // a scene without layers too
+  CWorkContext work(nullptr, nullptr, 0, 100, 1);
+  Written w = Write(movie.get(), "movie.swf", &work);
+  ASSERT_EQ(w.result, 1);
+  EXPECT_EQ(w.swf.frameCount, 0);
+}
+
+TEST(MovieWriter, ProgressSharesOverScenesAndFrames) {
+  // Range 0..200 over three scenes gives shares 67, 67, 66; each spread over its frames.
+  std::unique_ptr<CMovie> movie(NewMovie());
+  AddFrame(AddLayer(AddScene(movie.get()), 4), 1);
+  AddFrame(AddLayer(AddScene(movie.get()), 3), 1);
+  AddFrame(AddLayer(AddScene(movie.get()), 2), 1);
+  CWorkContext work(nullptr, nullptr, 0, 200, 1);
+  Written w = Write(movie.get(), "movie.swf", &work);
+  ASSERT_EQ(w.result, 1);
+  EXPECT_EQ(work.GetPos(), 200);
+  const std::string log = work.GetLog().GetString();
+  EXPECT_NE(log.find("Start to create scene i"), std::string::npos);
+  EXPECT_NE(log.find("Create scene i completely"), std::string::npos);
+
+  // One scene of 4 frames with a share of 10: 3, 3, 2, 2.
+  std::unique_ptr<CMovie> one(NewMovie());
+  AddFrame(AddLayer(AddScene(one.get()), 4), 1);
+  CWorkContext ten(nullptr, nullptr, 0, 10, 1);
+  ASSERT_EQ(Write(one.get(), "one.swf", &ten).result, 1);
+  EXPECT_EQ(ten.GetPos(), 10);
+}
+
+TEST(MovieWriter, CancelledBuildThrowsAndLeavesNoFile) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  AddFrame(AddLayer(AddScene(movie.get()), 3), 1);
+  CWorkContext work(nullptr, nullptr, 0, 100, 1);
+  work.Stop();
+  const auto path = zentrix::testing::OutputDir() / "cancelled.swf";
+  CBuildContext context;
+  bool caught = false;
+  try {
+    WriteMovieFile(context, movie.get(), path.c_str(), &work, 0);
+  } catch (CWorkCancel* e) {
+    caught = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(caught);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(MovieWriter, FailuresAnswerMinusOne) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
+  CBuildContext a;
+  EXPECT_EQ(WriteMovieFile(a, movie.get(), "/nonexistent-folder/x.swf", nullptr, 0), -1);
+  // A full device: the write fails and is reported, compressed or not.
+  for (uint8_t compressed : {0, 1}) {
+    movie->properties->compressed = compressed;
+    CBuildContext b;
+    EXPECT_EQ(WriteMovieFile(b, movie.get(), "/dev/full", nullptr, 0), -1) << int(compressed);
+  }
+  struct stat st {};
+  EXPECT_EQ(stat("/dev/full", &st), 0);  // never removed
+}
+
+TEST(MovieWriter, UnsupportedSymbolKindsFailLoudly) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t picture = movie->properties->AddSymbol(new CPicture());
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), picture);
+  const auto path = zentrix::testing::OutputDir() / "picture.swf";
+  CBuildContext context;
+  bool caught = false;
+  try {
+    WriteMovieFile(context, movie.get(), path.c_str(), nullptr, 0);
+  } catch (CException* e) {
+    caught = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(caught);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(SceneWriter, SceneWithoutKeptTagCountsItsOwnFramesAndEnds) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t r = AddRect(movie.get(), 0, 0, 10, 10, 0xFF000000);
+  CMovieClip* first = AddScene(movie.get(), "one");
+  Place(AddFrame(AddLayer(first, 4), 1), r);
+  AddFrame(AddLayer(AddScene(movie.get(), "two"), 2), 1);
+  const auto path = zentrix::testing::OutputDir() / "scene.swf";
+  CBuildContext context;
+  ASSERT_EQ(WriteSceneFile(context, movie.get(), first, path.c_str()), 1);
+  SwfFile swf = ReadSwf(path);
+  EXPECT_EQ(swf.frameCount, 4);
+  EXPECT_EQ(swf.Codes().back(), kTagEnd);
+  EXPECT_TRUE(TagsOf(swf, kTagRemoveObject2).empty());
+}
+
+}  // namespace

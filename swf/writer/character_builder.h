@@ -1,0 +1,110 @@
+#pragma once
+// CCharacterBuilder: the writing state of one movie build and the operations that turn a movie
+// description into tag records. Timelines are written frame by frame (frame_writer.cpp); library
+// symbols are defined once, just before the first record that uses them, and get character ids in
+// writing order (symbol_writer.cpp and the per-kind writer files).
+#include <cstdint>
+#include <vector>
+
+#include "platform/mfc/cstring.h"
+#include "swf/model/movie.h"
+
+class BufManager;
+class CWorkContext;
+class TagPlaceObject2;
+
+class CCharacterBuilder {
+ public:
+  CCharacterBuilder() = default;
+  CCharacterBuilder(const CCharacterBuilder&) = delete;
+  CCharacterBuilder& operator=(const CCharacterBuilder&) = delete;
+  virtual ~CCharacterBuilder() = default;
+
+  // ---- symbols ----
+  // Binds the builder to a movie for one build. With keepIds, symbols read from a file keep their
+  // character ids and their kept records are copied through.
+  void Prepare(SWFMovieData::CMovie* movie, int keepIds);
+  uint16_t NextCharacterId();
+  bool IsWritten(uint32_t number) const;
+  void MarkWritten(uint32_t number);
+  uint16_t CharacterIdOf(uint32_t number) const;
+  void SetCharacterId(uint32_t number, uint16_t id);
+  uint16_t MaxCharacterId() const;
+  bool IsRenumbering() const { return keepIds_ == 0; }
+
+  // Each answers the bytes it added to out.
+  uint32_t WriteSymbolOnce(uint32_t number, BufManager& out, int withExport);
+  uint32_t WriteLibrarySymbol(uint32_t number, BufManager& out);
+  uint32_t WriteSymbol(SWFMovieData::CSymbol* symbol, BufManager& out);
+  uint32_t WriteParsedSymbol(SWFMovieData::CSymbol* symbol, BufManager& out);
+  uint32_t WriteParsedTimeline(SWFMovieData::CMovieClip* clip, BufManager& out);
+  uint32_t WriteDependencies(SWFMovieData::CSymbol* symbol, BufManager& out);
+  uint32_t WriteLinkageExport(SWFMovieData::CSymbol* symbol, BufManager& out);
+  uint32_t WriteLinkageExportOf(uint32_t number, BufManager& out);
+
+  uint32_t WriteShape(SWFMovieData::CShape* shape, BufManager& out);
+  uint32_t WriteSprite(SWFMovieData::CMovieClip* clip, BufManager& out);
+  uint32_t WriteButton(SWFMovieData::CBtn* button, BufManager& out);
+  uint32_t WriteText(SWFMovieData::CTextField* text, BufManager& out);
+  uint32_t WriteSound(SWFMovieData::CSymbol* sound, BufManager& out);
+  uint32_t WritePicture(SWFMovieData::CPicture* picture, BufManager& out);
+  uint32_t WriteVideo(SWFMovieData::CSymbol* video, BufManager& out);
+  uint32_t WriteMorphShape(SWFMovieData::CMorphShape* morph, BufManager& out);
+  uint32_t WriteFont(SWFMovieData::FontRecord* font, BufManager& out);
+  // Writes the pictures of the shape's bitmap fills and switches the fills to their ids.
+  uint32_t WriteBitmapFills(SWFMovieData::CShape* shape, BufManager& out);
+
+  // Library look-up by character id: 0-based index or -1; symbol number or 0.
+  int FindLibraryIndex(uint16_t id) const;
+  uint32_t SymbolNumberOfId(uint16_t id) const;
+
+  // ---- fonts of texts ----
+  uint32_t FindFontNumber(const CString& face, uint8_t flags) const;
+  SWFMovieData::FontRecord* FindFont(const CString& face, uint8_t flags) const;
+  uint32_t AddFont(const CString& face, uint8_t flags);
+  void PrepareFontRecord(SWFMovieData::FontRecord* font);
+  void CollectFontCharacters(SWFMovieData::FontRecord* font);
+  uint32_t WriteTextFonts(SWFMovieData::CTextField* text, BufManager& out);
+  int32_t MaxGlyphCount() const;
+  uint32_t MaxFontAdvance(const SWFMovieData::FontRecord* font, uint16_t size) const;
+  uint32_t MaxAdvance(uint16_t size) const;
+
+  // ---- timelines ----
+  // A scene's frames into body (or a movie-clip symbol's kept timeline with keep ids).
+  uint32_t WriteTimeline(SWFMovieData::CMovieClip* clip, BufManager& body, CWorkContext* work, int share);
+  uint32_t AppendFrames(SWFMovieData::CMovieClip* clip, BufManager& body, CWorkContext* work, int share);
+  // Every frame of the clip into a new buffer (AllocTagBuffer) that the caller owns; answers its
+  // length. A movie-clip symbol's buffer starts with its frame count (u16).
+  uint32_t WriteFrames(SWFMovieData::CMovieClip* clip, uint8_t** buffer, CWorkContext* work, int share);
+
+  SWFMovieData::CMovie* GetMovie() const { return movie_; }
+  int KeepIds() const { return keepIds_; }
+  int FramesBefore() const { return framesBefore_; }
+  // When set, a scene that is not the movie's last still ends with End (a scene written alone).
+  void SetWritingSingleScene(bool single) { singleScene_ = single; }
+
+ private:
+  struct TimelineState;
+  SWFMovieData::CMovieProperty* Properties() const;
+  SWFMovieData::CSymbol* SymbolAt(uint32_t number) const;
+
+  uint32_t WriteKeyFrame(TimelineState& t, const SWFMovieData::Frame& cur, const SWFMovieData::Frame* prev,
+                         size_t k, uint32_t f, size_t layer);
+  uint32_t WritePlacement(TimelineState& t, const SWFMovieData::Frame& cur, const SWFMovieData::Frame* prev,
+                          size_t e, uint32_t f, size_t layer);
+  uint32_t WriteChangeFrame(TimelineState& t, const SWFMovieData::Frame* prev, const SWFMovieData::Frame& cur,
+                            size_t e, uint32_t f, size_t layer);
+  uint32_t WriteTweenFrame(TimelineState& t, const SWFMovieData::Frame& cur, const SWFMovieData::Frame* next,
+                           uint32_t f, size_t layer);
+  uint32_t WriteRemove(TimelineState& t, size_t e, size_t layer);
+  uint32_t WriteFrameSound(TimelineState& t, const SWFMovieData::SoundInfo& sound, BufManager& out);
+  uint32_t AppendPlacement(TimelineState& t, TagPlaceObject2& tag);
+
+  SWFMovieData::CMovie* movie_ = nullptr;
+  std::vector<int32_t> written_;
+  int32_t lastCharacterId_ = 0;
+  int32_t keepIds_ = 0;
+  int32_t jpegTablesWritten_ = 0;
+  int32_t framesBefore_ = 0;
+  bool singleScene_ = false;
+};

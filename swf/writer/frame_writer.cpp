@@ -1,0 +1,301 @@
+// Timelines written frame by frame: placements, removals, labels, sounds, frame actions, ShowFrame,
+// and End or the removals that hand the stage over to the next scene.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/mfc/exceptions.h"
+#include "swf/model/placement_compare.h"
+#include "swf/stream/tag_buffer.h"
+#include "swf/tags/action_tags.h"
+#include "swf/tags/control_tags.h"
+#include "swf/tags/place_object_tags.h"
+#include "swf/util/buf_manager.h"
+#include "swf/util/work_context.h"
+#include "swf/writer/character_builder.h"
+#include "swf/writer/record_output.h"
+
+using namespace SWFMovieData;
+
+struct CCharacterBuilder::TimelineState {
+  CMovieClip* clip = nullptr;
+  BufManager* frames = nullptr;     // the records of every frame of the timeline
+  std::vector<uint32_t> depthBase;  // one entry per layer plus one
+  bool isScene = false;
+};
+
+namespace {
+
+size_t ElementCount(const Frame* frame) {
+  return frame ? frame->elements.size() : 0;
+}
+
+const Element* ElementAt(const Frame* frame, size_t e) {
+  return frame && e < frame->elements.size() ? frame->elements[e] : nullptr;
+}
+
+uint16_t Depth(uint32_t depth) {
+  return static_cast<uint16_t>(std::min<uint32_t>(depth, 0xFFFF));
+}
+
+}  // namespace
+
+uint32_t CCharacterBuilder::WriteTimeline(CMovieClip* clip, BufManager& body, CWorkContext* work, int share) {
+  if (keepIds_ && clip->role != 0 && clip->GetKeptTag()) return WriteParsedTimeline(clip, body);
+  const int32_t role = clip->role;
+  clip->SetIsScene(1);
+  uint32_t bytes = 0;
+  try {
+    bytes = AppendFrames(clip, body, work, share);
+  } catch (...) {
+    clip->role = role;
+    throw;
+  }
+  clip->role = role;
+  return bytes;
+}
+
+uint32_t CCharacterBuilder::AppendFrames(CMovieClip* clip, BufManager& body, CWorkContext* work, int share) {
+  uint8_t* buffer = nullptr;
+  uint32_t length = WriteFrames(clip, &buffer, work, share);
+  return body.AddChunk(buffer, length, 1);
+}
+
+uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWorkContext* work, int share) {
+  const uint32_t frameCount = clip->FrameCount();
+  BufManager frames(1);
+  TimelineState t;
+  t.clip = clip;
+  t.frames = &frames;
+  t.isScene = clip->IsScene();
+
+  // Depth bases: each layer owns a block as large as its fullest frame record.
+  t.depthBase.assign(clip->layers.size() + 1, 1);
+  for (size_t i = 0; i < clip->layers.size(); ++i) {
+    size_t widest = 0;
+    if (const Layer* layer = clip->layers[i])
+      for (const Frame* frame : layer->frames) widest = std::max(widest, ElementCount(frame));
+    t.depthBase[i + 1] = t.depthBase[i] + static_cast<uint32_t>(widest);
+  }
+
+  // Progress: the share spread over the frames, the first ones getting the remainder. A timeline
+  // without frames (a class-package clip) has no share to spread.
+  uint32_t step = frameCount ? static_cast<uint32_t>(share) / frameCount : 0;
+  const uint32_t remainder = frameCount ? static_cast<uint32_t>(share) % frameCount : 0;
+  if (remainder) ++step;
+
+  for (uint32_t f = 0; f < frameCount; ++f) {
+    if (work) work->SetTextAndPos(work->GetPos(), "Start to create a swf frame");
+    std::vector<const Frame*> doActions;
+    for (size_t L = 0; L < clip->layers.size(); ++L) {
+      const Layer* layer = clip->layers[L];
+      if (!layer || layer->IsGuide() || layer->frames.empty()) continue;
+      if (!layer->frames.front() || layer->frames.front()->start > f + 1) continue;
+      if (layer->lastFrame < f) continue;
+      size_t k = 0;
+      for (size_t i = 0; i < layer->frames.size(); ++i)
+        if (layer->frames[i] && layer->frames[i]->start - 1 <= f) k = i;
+      const Frame& cur = *layer->frames[k];
+      const Frame* prev = k > 0 ? layer->frames[k - 1] : nullptr;
+      if (f == layer->lastFrame) {
+        for (size_t e = 0; e < cur.elements.size(); ++e) WriteRemove(t, e, L);
+        continue;
+      }
+      const bool startsHere = f == cur.start - 1;
+      if (startsHere && (cur.type == kFrameKey || cur.type == kFrameShapeTween)) {
+        WriteKeyFrame(t, cur, prev, k, f, L);
+        if (cur.actions.data && cur.actions.length >= 1) doActions.push_back(&cur);
+        continue;
+      }
+      if (startsHere && cur.type == kFrameChange) {
+        const size_t count = layer->IsMask() ? std::min<size_t>(cur.elements.size(), 1) : cur.elements.size();
+        for (size_t e = 0; e < count; ++e) WriteChangeFrame(t, prev, cur, e, f, L);
+        continue;
+      }
+      if (cur.type == kFrameShapeTween) {
+        WriteTweenFrame(t, cur, k + 1 < layer->frames.size() ? layer->frames[k + 1] : nullptr, f, L);
+        continue;
+      }
+    }
+    for (const Frame* frame : doActions) {
+      TagDoAction action;
+      action.WriteDoAction(frame->actions);
+      AppendRecord(frames, action);
+    }
+    TagShowFrame show;
+    show.WriteShowFrame();
+    AppendRecord(frames, show);
+    if (work && work->IsCancelled()) work->ThrowCancel();
+    if (work) {
+      if (remainder && f == remainder) --step;
+      work->SetTextAndPos(work->GetPos() + static_cast<int>(step), "Create a swf frame completely");
+    }
+  }
+
+  const bool lastScene = singleScene_ || !movie_ || movie_->scenes.empty() || movie_->scenes.back() == clip;
+  if (t.isScene && !lastScene) {
+    // Hand the stage over to the next scene: remove what lasts to the end of this one.
+    for (size_t L = 0; L < clip->layers.size(); ++L) {
+      const Layer* layer = clip->layers[L];
+      if (!layer || layer->IsGuide() || layer->frames.empty() || !layer->frames.back()) continue;
+      if (layer->frames.front()->start > frameCount + 1 || layer->lastFrame != frameCount) continue;
+      for (size_t e = 0; e < layer->frames.back()->elements.size(); ++e) WriteRemove(t, e, L);
+    }
+  } else {
+    TagEnd end;
+    end.WriteEnd();
+    AppendRecord(frames, end);
+  }
+
+  const uint32_t prefix = t.isScene ? 0 : 2;
+  const uint32_t length = frames.GetTotalLength() + prefix;
+  uint8_t* out = AllocTagBuffer(length);
+  if (prefix) {
+    out[0] = static_cast<uint8_t>(frameCount & 0xFF);
+    out[1] = static_cast<uint8_t>((frameCount >> 8) & 0xFF);
+  }
+  frames.CopyTo(out + prefix);
+  frames.FreeChunks();
+  if (t.isScene) framesBefore_ += static_cast<int32_t>(frameCount);
+  *buffer = out;
+  return length;
+}
+
+uint32_t CCharacterBuilder::WriteKeyFrame(TimelineState& t, const Frame& cur, const Frame* prev, size_t /*k*/,
+                                          uint32_t f, size_t L) {
+  BufManager& out = *t.frames;
+  const Layer* layer = t.clip->layers[L];
+  uint32_t bytes = 0;
+  const size_t prevCount = ElementCount(prev);
+  const size_t curCount = cur.elements.size();
+  const size_t common = std::min(prevCount, curCount);
+  if (!cur.label.IsEmpty()) {
+    TagFrameLabel label;
+    label.FormatAsString(cur.label);
+    label.WriteFrameLabel();
+    bytes += AppendRecord(out, label);
+  }
+  if (cur.sound) bytes += WriteFrameSound(t, *cur.sound, out);
+  const size_t maskLimit = layer->IsMask() ? 1 : SIZE_MAX;
+  size_t e = 0;
+  for (; e < common && e < maskLimit; ++e) bytes += WritePlacement(t, cur, prev, e, f, L);
+  for (e = common; e < prevCount; ++e) bytes += WriteRemove(t, e, L);
+  for (e = common; e < curCount && e < maskLimit; ++e) bytes += WritePlacement(t, cur, prev, e, f, L);
+  return bytes;
+}
+
+uint32_t CCharacterBuilder::AppendPlacement(TimelineState& t, TagPlaceObject2& tag) {
+  if (!tag.WritePlaceObject2(Properties()->version, Properties()->actionScriptVersion))
+    AfxThrowNotSupportedException();  // a matrix or colour transform beyond SWF fields
+  return AppendRecord(*t.frames, tag);
+}
+
+uint32_t CCharacterBuilder::WritePlacement(TimelineState& t, const Frame& cur, const Frame* prev, size_t e,
+                                           uint32_t f, size_t L) {
+  const Element* now = ElementAt(&cur, e);
+  if (!now) return 0;
+  CSymbol* symbol = SymbolAt(now->symbol);
+  if (!symbol) return 0;  // names no symbol
+  const Element* old = ElementAt(prev, e);
+  const bool same = old && old->symbol == now->symbol;
+  const int32_t kind = symbol->GetKind();
+  const CSymbol* oldSymbol = old ? SymbolAt(old->symbol) : nullptr;
+  const bool clipOrButton = kind == kKindMovieClip || kind == kKindButton;
+  const bool oldClipOrButton =
+      oldSymbol && (oldSymbol->GetKind() == kKindMovieClip || oldSymbol->GetKind() == kKindButton);
+
+  bool replace = true;
+  if (same && kind == kKindMovieClip &&
+      (now->instanceName.IsEmpty() || now->instanceName == old->instanceName))
+    replace = false;
+  uint32_t bytes = 0;
+  bool placedNew = false;
+  if (old && replace && (clipOrButton || oldClipOrButton)) {
+    bytes += WriteRemove(t, e, L);
+    placedNew = true;
+  }
+  bytes += WriteSymbolOnce(now->symbol, *t.frames, 1);
+
+  TagPlaceObject2 tag;
+  tag.Reset();
+  if (!now->instanceName.IsEmpty()) {
+    tag.hasName = 1;
+    tag.name = now->instanceName;
+  }
+  if (now->clipActions.data && now->clipActions.length) {
+    tag.hasClipActions = 1;
+    tag.clipActions = now->clipActions;
+  }
+  const uint16_t id = CharacterIdOf(now->symbol);
+  if (!old || placedNew) {
+    tag.SetCharacterField(id);
+  } else if (same && !MatrixChanged(old->matrix, now->matrix) &&
+             !ColorTransformChanged(old->colorTransform, now->colorTransform)) {
+    // Kept as it is. A placement with neither move nor character is no valid record, and there is
+    // nothing to change: write none.
+    return bytes;
+  } else {
+    tag.move = 1;
+    if (!same) tag.SetCharacterField(id);
+  }
+  if (!same && clipOrButton) {
+    const uint32_t position = t.isScene ? f + static_cast<uint32_t>(framesBefore_) : f;
+    if (position != 0) {
+      tag.hasRatio = 1;
+      tag.ratio =
+          static_cast<uint16_t>(cur.start - 1 + (t.isScene ? static_cast<uint32_t>(framesBefore_) : 0));
+    }
+  }
+  if (now->matrix) tag.SetMatrixField(*now->matrix);
+  if (now->colorTransform)
+    tag.SetColorTransformField(*now->colorTransform);
+  else if (old && old->colorTransform)
+    tag.SetColorTransformField(ColorTransform());
+  tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
+  if (t.clip->layers[L]->IsMask()) {
+    size_t j = L + 1;
+    while (j < t.clip->layers.size() && t.clip->layers[j] && t.clip->layers[j]->IsMasked()) ++j;
+    tag.hasClipDepth = 1;
+    tag.clipDepth = Depth(t.depthBase[j] - 1);
+  }
+  if (kind == kKindVideo) AfxThrowNotSupportedException();  // video streams are not written yet
+  return bytes + AppendPlacement(t, tag);
+}
+
+uint32_t CCharacterBuilder::WriteChangeFrame(TimelineState& t, const Frame* prev, const Frame& cur, size_t e,
+                                             uint32_t /*f*/, size_t L) {
+  const Element* old = ElementAt(prev, e);
+  const Element* now = ElementAt(&cur, e);
+  if (!old || !now) return 0;
+  const CSymbol* symbol = SymbolAt(now->symbol);
+  if (symbol && symbol->GetKind() == kKindVideo) AfxThrowNotSupportedException();
+  const bool matrixChanged = MatrixChanged(old->matrix, now->matrix);
+  const bool cxChanged = ColorTransformChanged(old->colorTransform, now->colorTransform);
+  if (!matrixChanged && !cxChanged) return 0;
+  TagPlaceObject2 tag;
+  tag.Reset();
+  tag.move = 1;
+  if (matrixChanged) tag.SetMatrixField(now->matrix ? *now->matrix : Matrix());
+  if (cxChanged) tag.SetColorTransformField(now->colorTransform ? *now->colorTransform : ColorTransform());
+  tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
+  return AppendPlacement(t, tag);
+}
+
+uint32_t CCharacterBuilder::WriteTweenFrame(TimelineState& t, const Frame& cur, const Frame* next, uint32_t f,
+                                            size_t L) {
+  if (!next || next->start <= cur.start) return 0;
+  TagPlaceObject2 tag;
+  tag.Reset();
+  tag.move = 1;
+  tag.hasRatio = 1;
+  tag.ratio =
+      static_cast<uint16_t>((static_cast<uint64_t>(f - cur.start + 1) * 65536u) / (next->start - cur.start));
+  tag.SetDepth(Depth(t.depthBase[L]));
+  return AppendPlacement(t, tag);
+}
+
+uint32_t CCharacterBuilder::WriteRemove(TimelineState& t, size_t e, size_t L) {
+  TagRemoveObject2 tag;
+  tag.depth = Depth(t.depthBase[L] + static_cast<uint32_t>(e));
+  tag.WriteRemoveObject2();
+  return AppendRecord(*t.frames, tag);
+}

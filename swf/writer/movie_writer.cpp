@@ -1,0 +1,196 @@
+#include "swf/writer/movie_writer.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/mfc/exceptions.h"
+#include "swf/model/font_list.h"
+#include "swf/stream/bit_stream.h"
+#include "swf/stream/record_codecs.h"
+#include "swf/stream/tag_buffer.h"
+#include "swf/tags/control_tags.h"
+#include "swf/util/compressed_stream.h"
+#include "swf/util/work_context.h"
+#include "swf/writer/record_output.h"
+
+using namespace SWFMovieData;
+
+CBuildContext::~CBuildContext() {
+  FreeTagBuffer(fileData);
+}
+
+namespace {
+
+// The output file: created before any tag is built, removed again unless the write completes.
+class OutputFile {
+ public:
+  explicit OutputFile(const char* path)
+      : path_(path ? path : ""), file_(path ? std::fopen(path, "wb") : nullptr) {}
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() {
+    if (file_) std::fclose(file_);
+    // Only a regular file that this write created is removed (never a device such as /dev/null).
+    struct stat st {};
+    if (!kept_ && created() && ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      std::remove(path_.c_str());
+  }
+  bool created() const { return created_; }
+  bool Open() {
+    created_ = file_ != nullptr;
+    return created_;
+  }
+  FILE* get() const { return file_; }
+  // Closes the file; answers whether everything written reached it.
+  bool Close() {
+    bool ok = std::ferror(file_) == 0;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    return ok;
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  FILE* file_;
+  bool created_ = false;
+  bool kept_ = false;
+};
+
+uint32_t TotalFrameCount(const CMovie* movie) {
+  uint32_t total = 0;
+  for (const CMovieClip* scene : movie->scenes)
+    if (scene) total += scene->FrameCount();
+  return total;
+}
+
+void AddBackground(CBuildContext& context, const CMovieProperty& p) {
+  TagBackGroundColor bg;
+  bg.red = static_cast<uint8_t>(p.backgroundColor & 0xFF);
+  bg.green = static_cast<uint8_t>((p.backgroundColor >> 8) & 0xFF);
+  bg.blue = static_cast<uint8_t>((p.backgroundColor >> 16) & 0xFF);
+  bg.WriteBackgroundColor();
+  AppendRecord(context.body, bg);
+}
+
+// Class packages first, then the symbols whose linkage name starts with "1", in one ExportAssets.
+void WriteFirstFrameExports(CBuildContext& context, CMovie* movie) {
+  CMovieProperty& p = *movie->properties;
+  TagExportAssets exports;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (uint32_t number = 1; number <= p.library.size(); ++number) {
+      CSymbol* symbol = p.library[number - 1];
+      if (!symbol) continue;
+      const bool package = symbol->GetKind() == kKindMovieClip && symbol->IsClassPackage();
+      const bool wanted = pass == 0 ? package
+                                    : (!symbol->IsClassPackage() && !symbol->linkageName.IsEmpty() &&
+                                       symbol->linkageName[0] == '1');
+      if (!wanted) continue;
+      context.builder.WriteSymbolOnce(number, context.body, 0);
+      exports.AddExportAsset(symbol->GetCharacterId(), symbol->linkageName.Mid(1));
+    }
+  }
+  if (exports.entries.empty()) return;
+  exports.WriteExportAssets();
+  AppendRecord(context.body, exports);
+}
+
+// FrameSize, FrameRate and FrameCount before the body; then the 8 header bytes and the data.
+int AssembleAndWrite(CBuildContext& context, const CMovieProperty& p, uint32_t frameCount, OutputFile& file) {
+  const uint32_t bodyLength = context.body.GetTotalLength();
+  constexpr uint32_t kHeaderRoom = 32;  // the widest RECT (17 bytes), FIXED8 and FrameCount
+  context.fileData = AllocTagBuffer(bodyLength + kHeaderRoom);
+  CBitStream s;
+  BitStreamOpen(s, context.fileData, bodyLength + kHeaderRoom);
+  context.frameBounds = {0, p.width, 0, p.height};
+  if (!WriteRect(s, context.frameBounds)) return kWriteFailed;
+  context.frameRate = p.frameRate;
+  WriteFixed8(s, p.frameRate);
+  context.frameCount = static_cast<uint16_t>(frameCount);
+  BitStreamWriteU16(s, context.frameCount);
+  const uint32_t n = BitStreamByteCount(s);
+  context.body.CopyTo(context.fileData + n);
+  const uint32_t total = n + bodyLength;
+  context.dataLength = total;
+  const uint32_t fileLength = total + 8;
+  for (int i = 0; i < 4; ++i) context.header[4 + i] = static_cast<uint8_t>(fileLength >> (8 * i));
+
+  FILE* f = file.get();
+  if (std::fwrite(context.header, 1, 8, f) != 8) return kWriteFailed;
+  if (context.header[0] == 'C') {
+    if (DeflateToFile(context.fileData, total, f, -1) != 0) return kWriteFailed;
+  } else if (std::fwrite(context.fileData, 1, total, f) != total) {
+    return kWriteFailed;
+  }
+  if (!file.Close()) return kWriteFailed;
+  file.Keep();
+  return kWriteDone;
+}
+
+void SetSignature(CBuildContext& context, const CMovieProperty& p) {
+  context.header[0] = p.compressed ? 'C' : 'F';
+  context.header[1] = 'W';
+  context.header[2] = 'S';
+  context.header[3] = p.version;
+}
+
+}  // namespace
+
+int WriteMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWorkContext* work, int keepIds) {
+  if (!movie || !movie->properties) return kWriteFailed;
+  CMovieProperty& p = *movie->properties;
+  context.builder.Prepare(movie, keepIds);
+  OutputFile file(path);
+  if (!file.Open()) return kWriteFailed;
+  SetSignature(context, p);
+  AddBackground(context, p);
+  CFontList::GetInstance()->Clear();
+  const uint32_t frameCount = TotalFrameCount(movie);
+  WriteFirstFrameExports(context, movie);
+  for (CSymbol* symbol : p.library)
+    if (symbol && symbol->GetKind() == kKindVideo) AfxThrowNotSupportedException();  // no video writer yet
+
+  const int sceneCount = static_cast<int>(movie->scenes.size());
+  int share = 0, remainder = 0;
+  if (work && sceneCount > 0) {
+    const int room = work->GetRangeMax() - work->GetPos();
+    share = room / sceneCount;
+    remainder = room % sceneCount;
+    if (remainder > 0) ++share;
+  }
+  for (int i = 0; i < sceneCount; ++i) {
+    CMovieClip* scene = movie->scenes[i];
+    if (!scene) continue;
+    if (work) work->SetTextAndPos(work->GetPos(), "Start to create scene i");
+    if (remainder > 0 && i == remainder) --share;
+    context.builder.WriteTimeline(scene, context.body, work, share);
+    if (work) work->SetTextAndPos(work->GetPos(), "Create scene i completely");
+  }
+  const int result = AssembleAndWrite(context, p, frameCount, file);
+  context.body.FreeChunks();
+  return result;
+}
+
+int WriteSceneFile(CBuildContext& context, CMovie* movie, CMovieClip* scene, const char* path) {
+  if (!movie || !movie->properties || !scene) return kWriteFailed;
+  CMovieProperty& p = *movie->properties;
+  context.builder.Prepare(movie, 1);
+  OutputFile file(path);
+  if (!file.Open()) return kWriteFailed;
+  SetSignature(context, p);
+  AddBackground(context, p);
+  // The frame count the reader recorded for the scene; a scene built in memory has no kept
+  // record and counts its own frames.
+  uint32_t frameCount = scene->FrameCount();
+  if (auto* kept = dynamic_cast<CSpriteTagBase*>(scene->GetKeptTag())) frameCount = kept->GetFrameCount();
+  WriteFirstFrameExports(context, movie);
+  // A scene written alone is the whole movie: it ends with End.
+  context.builder.SetWritingSingleScene(true);
+  context.builder.WriteTimeline(scene, context.body, nullptr, 0);
+  const int result = AssembleAndWrite(context, p, frameCount, file);
+  context.body.FreeChunks();
+  return result;
+}
