@@ -13,6 +13,7 @@
 
 #include "platform/flashplayer/movie_file_check.h"
 #include "platform/flashplayer/player_files.h"
+#include "platform/flashplayer/player_log.h"
 #include "platform/flashplayer/player_properties.h"
 #include "platform/flashplayer/player_scheme.h"
 
@@ -38,6 +39,13 @@ const QByteArray& ProbeMovie() {
   return bytes;
 }
 
+// A link as the movie means it: relative names were resolved against the movie's folder URL of
+// the scheme, which stands for the movie's folder on disk.
+QString LinkUrl(const QString& url) {
+  const QString local = PlayerScheme()->MovieFolderFile(QUrl(url));
+  return local.isEmpty() ? url : QUrl::fromLocalFile(local).toString();
+}
+
 }  // namespace
 
 // The web page of the control: passes the host page's console lines and link requests on.
@@ -48,19 +56,25 @@ class PlayerPage : public QWebEnginePage {
  protected:
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                 const QString&) override {
+    if (debug_) qInfo("player console %d: %s", int(level), qPrintable(message));
     if (message.startsWith(kHostEventPrefix)) {
       control_->OnHostEvent(message.mid(int(sizeof(kHostEventPrefix)) - 1));
       return;
     }
-    if (level == WarningMessageLevel)
-      emit control_->playerLog("warning", message);
-    else if (level == ErrorMessageLevel)
-      emit control_->playerLog("error", message);
+    if (const auto line = ParsePlayerLogLine(message.toStdString())) {
+      const QString text = QString::fromStdString(line->location + ": " + line->message);
+      if (line->level == "ERROR") emit control_->playerLog("error", text);
+      if (line->level == "WARN") emit control_->playerLog("warning", text);
+      return;
+    }
+    if (level == WarningMessageLevel) emit control_->playerLog("warning", message);
+    if (level == ErrorMessageLevel) emit control_->playerLog("error", message);
   }
 
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
+    if (debug_) qInfo("player navigation: %s", qPrintable(url.toString()));
     if (url.scheme() == kPlayerScheme || url.scheme() == "about" || url.scheme() == "data") return true;
-    if (is_main_frame) emit control_->linkRequested(url.toString(), QString());
+    if (is_main_frame) emit control_->linkRequested(LinkUrl(url.toString()), QString());
     return false;
   }
 
@@ -68,6 +82,8 @@ class PlayerPage : public QWebEnginePage {
 
  private:
   FlashPlayerControl* control_;
+  // ZENTRIX_PLAYER_DEBUG=1 prints every console line and navigation on standard error.
+  const bool debug_ = !qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DEBUG");
 };
 
 FlashPlayerControl::FlashPlayerControl(QWidget* parent) : QWidget(parent) {
@@ -98,6 +114,7 @@ FlashPlayerControl::FlashPlayerControl(QWidget* parent) : QWidget(parent) {
 
 FlashPlayerControl::~FlashPlayerControl() {
   if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
+  closing_ = true;
   // The page goes before the view and the profile it belongs to.
   view_->setPage(nullptr);
   delete page_;
@@ -155,17 +172,28 @@ bool FlashPlayerControl::WaitForPlayer(int timeout_milliseconds) {
 }
 
 void FlashPlayerControl::OnPageLoaded(bool ok) {
+  if (!ok && page_loaded_) return;  // a refused navigation away from the page: the page stays
   if (!ok) {
     page_failed_ = true;
     emit playerFailed("the player page did not load");
     return;
   }
-  page_loaded_ = true;
-  generation_ = 0;
-  if (movie_pending_)
-    StartMovie();
-  else if (!player_ready_)
-    StartProbe();
+  // The page is there; its script may still be missing or broken.
+  page_->runJavaScript("typeof zentrixHost === 'object' && typeof RufflePlayer.newest === 'function'",
+                       [this](const QVariant& ready) {
+                         if (closing_) return;  // the page answers pending calls as it goes
+                         if (!ready.toBool()) {
+                           page_failed_ = true;
+                           emit playerFailed("the player page's scripts did not load");
+                           return;
+                         }
+                         page_loaded_ = true;
+                         generation_ = 0;
+                         if (movie_pending_)
+                           StartMovie();
+                         else if (!player_ready_)
+                           StartProbe();
+                       });
 }
 
 QString FlashPlayerControl::LoadOptionsJson() const {
@@ -180,10 +208,16 @@ QString FlashPlayerControl::LoadOptionsJson() const {
       {"playerVersion", kEmulatedMajorVersion},
       {"scale", QString::fromStdString(ScaleOption(scale_mode_))},
       {"salign", QString::fromStdString(AlignOption(align_mode_))},
-      {"allowScriptAccess", false},
+      // Lets links to the control's own page through as navigations, which the page reports and
+      // stops; the page's script policy keeps "javascript:" links from running.
+      {"allowScriptAccess", true},
+      // No GPU offscreen: the canvas renderer, without first failing through the WebGL ones.
+      {"preferredRenderer", "canvas"},
       {"warnOnUnsupportedContent", false},
       {"showSwfDownload", false},
   };
+  // Relative names in the movie (links, loaded movies) resolve against its own folder.
+  if (!probing_ && !movie_url_.isEmpty()) options["base"] = movie_url_.left(movie_url_.lastIndexOf('/') + 1);
   if (background_colour_ >= 0) options["backgroundColor"] = "#" + BGColor();
   return QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact));
 }
@@ -232,7 +266,7 @@ void FlashPlayerControl::OnHostEvent(const QString& json) {
   } else if (kind == "panic") {
     emit movieFailed("panic", event.value("message").toString());
   } else if (kind == "link") {
-    emit linkRequested(event.value("url").toString(), event.value("target").toString());
+    emit linkRequested(LinkUrl(event.value("url").toString()), event.value("target").toString());
   }
 }
 

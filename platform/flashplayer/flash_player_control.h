@@ -99,6 +99,7 @@ class FlashPlayerControl : public QWidget {
   bool movie_pending_ = false;
   int generation_ = 0;  // the page's number of the load in progress
   bool probing_ = false;
+  bool closing_ = false;
 };
 
 // The start-up check's version read: creates a control on its own (never shown), waits until the

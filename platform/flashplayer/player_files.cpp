@@ -9,7 +9,10 @@ namespace zentrix::flashplayer {
 namespace {
 
 bool HoldsPlayer(const QString& dir) {
-  return !dir.isEmpty() && QFileInfo(dir + "/ruffle.js").isFile() && QFileInfo(dir + "/host.html").isFile();
+  if (dir.isEmpty()) return false;
+  for (const char* name : {"ruffle.js", "host.html", "host.js"})
+    if (!QFileInfo(dir + "/" + name).isFile()) return false;
+  return true;
 }
 
 QString ProgramFolder() {

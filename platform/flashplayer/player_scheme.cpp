@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -70,6 +71,22 @@ void PlayerSchemeHandler::RemoveMovie(const QString& url) {
   movies_.erase(parts[1].toInt());
 }
 
+QString PlayerSchemeHandler::MovieFolderFile(const QUrl& url) {
+  if (url.scheme() != kPlayerScheme) return {};
+  const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
+  if (parts.size() != 3 || parts[0] != "movie") return {};
+  const QString& name = parts[2];
+  if (name == "." || name == ".." || name.contains('\\')) return {};
+  QString movie;
+  {
+    QMutexLocker lock(&mutex_);
+    auto found = movies_.find(parts[1].toInt());
+    if (found == movies_.end()) return {};
+    movie = found->second;
+  }
+  return QFileInfo(movie).dir().filePath(name);
+}
+
 void PlayerSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QStringList parts = job->requestUrl().path().split('/', Qt::SkipEmptyParts);
   if (parts.size() == 2 && parts[0] == "player") {
@@ -81,18 +98,13 @@ void PlayerSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     ReplyWithFile(job, path, MimeTypeOf(parts[1]));
     return;
   }
-  if (parts.size() >= 2 && parts[0] == "movie") {
-    QString path;
-    {
-      QMutexLocker lock(&mutex_);
-      auto found = movies_.find(parts[1].toInt());
-      if (found != movies_.end()) path = found->second;
-    }
+  if (parts.size() == 3 && parts[0] == "movie") {
+    const QString path = MovieFolderFile(job->requestUrl());
     if (path.isEmpty()) {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
-    ReplyWithFile(job, path, MimeTypeOf(".swf"));
+    ReplyWithFile(job, path, MimeTypeOf(parts[2]));
     return;
   }
   job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -1,9 +1,11 @@
 #pragma once
 // The URL scheme that feeds the web player: zentrix-player://host/player/<file> serves the player's
-// own files, zentrix-player://host/movie/<id>/<name> serves a movie file registered by a control.
+// own files, zentrix-player://host/movie/<id>/<name> the files of the folder of a movie registered
+// by a control (the movie itself, and what it loads or links by a relative name).
 // The web player's wasm modules cannot be loaded from file:, hence the scheme.
 #include <QMutex>
 #include <QString>
+#include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 #include <map>
 
@@ -27,6 +29,9 @@ class PlayerSchemeHandler : public QWebEngineUrlSchemeHandler {
   QString AddMovie(const QString& file_path);
   // Forgets a movie added earlier.
   void RemoveMovie(const QString& url);
+
+  // The local file a movie-folder URL of this scheme stands for; empty for any other URL.
+  QString MovieFolderFile(const QUrl& url);
 
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 

@@ -99,6 +99,42 @@ TEST(Playback, MouseReachesButtons) {
   EXPECT_EQ(result.traces, (std::vector<std::string>{"over", "release"})) << result.Describe();
 }
 
+TEST(Playback, LinksAreReportedNotFollowed) {
+  struct Case {
+    const char* url;
+    const char* target;
+    std::string reported_url;
+    const char* reported_target;
+  };
+  const auto dir = zentrix::testing::OutputDir();
+  const Case cases[] = {
+      {"http://example.com/a?x=1&y=2", "_blank", "http://example.com/a?x=1&y=2", "_blank"},
+      {"http://example.com/b", "_self", "http://example.com/b", "_self"},
+      // A link into the same window: the control's page stays, the movie plays on.
+      {"https://example.com/c", "", "https://example.com/c", ""},
+      // Relative names are taken from the movie's folder.
+      {"page.html", "mainFrame", "file://" + (dir / "page.html").string(), "mainFrame"},
+      // Scripts are reported, never run in the control's page.
+      {"javascript:document.body.remove()", "_self", "javascript:document.body.remove()", "_self"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    TinyMovie m;
+    m.link_url = c.url;
+    m.link_target = c.target;
+    const PlaybackResult result =
+        Play(OptionsFor(WriteMovie("link" + std::to_string(index++) + ".swf", WriteTinyMovie(m))));
+    ASSERT_TRUE(result.loaded) << c.url << "\n" << result.Describe();
+    EXPECT_EQ(result.traces, std::vector<std::string>{m.trace}) << c.url;
+    ASSERT_EQ(result.links.size(), 1u) << c.url << "\n" << result.Describe();
+    EXPECT_EQ(result.links[0].url, c.reported_url);
+    EXPECT_EQ(result.links[0].target, c.reported_target) << c.url;
+    EXPECT_TRUE(result.errors.empty()) << c.url << "\n" << result.Describe();
+    // The stage is still the movie's.
+    EXPECT_EQ(result.PixelAt(30, 30), kRed) << c.url;
+  }
+}
+
 TEST(Playback, BrokenMoviesReportErrorsPromptly) {
   const Bytes whole = WriteTinyMovie(TinyMovie{});
   Bytes junk_body = whole;
@@ -180,12 +216,12 @@ TEST(Playback, PlayerReportsItsVersion) {
 }
 
 TEST(Playback, VersionIsZeroWhenThePlayerCannotLoad) {
-  // The page and the script are there, the wasm modules are not; then no player files at all.
+  // The page and the scripts are there, the wasm modules are not; then no player files at all.
   const auto broken = zentrix::testing::OutputDir() / "broken";
   const auto empty = zentrix::testing::OutputDir() / "empty";
   std::filesystem::create_directories(broken);
   std::filesystem::create_directories(empty);
-  for (const char* name : {"host.html", "ruffle.js"})
+  for (const char* name : {"host.html", "host.js", "ruffle.js"})
     std::filesystem::copy_file(std::filesystem::path(ZENTRIX_PLAYER_DIR) / name, broken / name,
                                std::filesystem::copy_options::overwrite_existing);
   for (const auto& dir : {broken, empty}) {

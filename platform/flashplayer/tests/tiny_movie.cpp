@@ -158,8 +158,18 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   } else {
     Append(body, PlaceObject2(1, 1));
   }
-  if (!m.trace.empty()) {
-    Bytes actions = TraceActions(m.trace);
+  if (!m.trace.empty() || !m.link_url.empty()) {
+    Bytes actions;
+    if (!m.trace.empty()) actions = TraceActions(m.trace);
+    if (!m.link_url.empty()) {
+      // ActionGetURL: the address and the target, each ending in a zero byte.
+      actions.push_back(0x83);
+      U16(actions, unsigned(m.link_url.size() + m.link_target.size() + 2));
+      actions.insert(actions.end(), m.link_url.begin(), m.link_url.end());
+      actions.push_back(0);
+      actions.insert(actions.end(), m.link_target.begin(), m.link_target.end());
+      actions.push_back(0);
+    }
     actions.push_back(0);
     Append(body, Tag(12, actions));
   }
