@@ -45,7 +45,8 @@ struct PlaybackOptions {
   std::filesystem::path movie;
   // How long to play after the movie has loaded, in milliseconds (used when frames is 0).
   int milliseconds = 500;
-  // When above 0: play this many frames, converted to time at the movie's own frame rate.
+  // When above 0: play this many frames, converted to time at the movie's own frame rate (the
+  // player's clock is not stepped, so count on "at least", not "exactly").
   int frames = 0;
   // Mouse steps run after the movie has loaded, before the play time starts, at stage pixels,
   // separated by ';' or new lines:
@@ -69,15 +70,18 @@ struct PlaybackOptions {
 
 // A failure reported by the player or the harness.
 struct PlaybackError {
-  // "file" (movie missing or unreadable), "load" (the player refused the movie), "panic" (the
-  // player stopped), "player" (a warning or error the player logged while playing), "usage"
-  // (bad options), "timeout", "crash" (the tool ended abnormally), "harness" (the tool could not
-  // be started or gave no answer).
+  // "file" (missing, unreadable, not a SWF file, or shorter than its header says: checked before
+  // the player sees it), "load" (the player refused the movie), "panic" (the player stopped),
+  // "player" (a warning or error the player logged while playing; the message starts with
+  // "warning: " or "error: " and names the player's source location), "usage" (bad options),
+  // "timeout", "crash" (the tool ended abnormally), "harness" (the tool could not be started).
   std::string kind;
   std::string message;
 };
 
-// A link the movie asked to open (getURL and the like); the player never follows it.
+// A link the movie asked to open (getURL and the like); the player never follows it. Relative
+// names come back as file: URLs in the movie's folder; target is the window name the movie gave,
+// empty for a link into the same window.
 struct PlaybackLink {
   std::string url;
   std::string target;
