@@ -1,12 +1,12 @@
 #include "swf/tags/action_tags.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "platform/win32/module.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/util/file_utils.h"
 
 int TagDoAction::WriteDoAction(const DataBlock& block) {
   const uint32_t length = block.data ? block.length : 0;
@@ -62,35 +62,33 @@ int TagDoABC::ReadDoABC(CString& text, int) {
 
 namespace {
 
-// The folder of the module that holds this code (the library, or the program it is linked into).
-std::string OwnModuleFolder() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&OwnModuleFolder), &info) || !info.dli_fname) return {};
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(info.dli_fname, ec);
-  if (ec) p = info.dli_fname;
-  return p.parent_path().string();
-}
-
 using ReadASFn = const char* (*)(const uint8_t*, uint32_t, int, int, int);
 using FreeASFn = void (*)(const char*);
+
+// An entry point looked up by name as a function pointer; null when missing.
+template <typename Fn>
+Fn EntryPoint(HMODULE module, const char* name) {
+  FARPROC address = GetProcAddress(module, name);
+  Fn fn = nullptr;
+  if (address) std::memcpy(&fn, &address, sizeof fn);
+  return fn;
+}
 
 }  // namespace
 
 CString ActionBytesToText(const uint8_t* bytes, uint32_t length, int kind, int version, int reserved) {
-  const std::string path = OwnModuleFolder() + "/Pellox.dll";
+  const CString path = GetModuleFolder() + "/Pellox.dll";
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return CString();
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!std::filesystem::is_regular_file(path.GetString(), ec)) return CString();
+  HMODULE library = LoadLibraryA(path);
   if (!library) return CString();
   CString text;
-  auto readAS = reinterpret_cast<ReadASFn>(dlsym(library, "ReadAS"));
-  if (readAS) {
+  if (auto readAS = EntryPoint<ReadASFn>(library, "ReadAS")) {
     const char* result = readAS(bytes, length, kind, version, reserved);
     if (result) text = CString(result);
-    auto freeAS = reinterpret_cast<FreeASFn>(dlsym(library, "FreeAS"));
+    auto freeAS = EntryPoint<FreeASFn>(library, "FreeAS");
     if (freeAS && result) freeAS(result);
   }
-  dlclose(library);
+  FreeLibrary(library);
   return text;
 }
