@@ -109,7 +109,7 @@ CArchive& CArchive::Get(void* bytes, UINT count) {
   return *this;
 }
 
-void CArchive::WriteString(const CString& text) {
+void CArchive::WriteCStringForm(const CString& text) {
   const ULONGLONG length = static_cast<ULONGLONG>(text.GetLength());
   if (length < 0xFF) {
     *this << static_cast<BYTE>(length);
@@ -167,6 +167,7 @@ CString CArchive::ReadCStringForm() {
 }
 
 void CArchive::WriteCount(DWORD_PTR count) {
+  if (count > 0xFFFFFFFFu) ThrowArchive(CArchiveException::genericException);
   if (count < 0xFFFF) {
     *this << static_cast<WORD>(count);
   } else {
@@ -181,4 +182,22 @@ DWORD_PTR CArchive::ReadCount() {
   DWORD dwordCount = 0;
   *this >> dwordCount;
   return dwordCount;
+}
+
+void CArchive::WriteByteArray(const BYTE* bytes, DWORD_PTR count) {
+  WriteCount(count);
+  if (count) Put(bytes, static_cast<UINT>(count));
+}
+
+std::vector<BYTE> CArchive::ReadByteArray(DWORD_PTR maxCount) {
+  const DWORD_PTR count = ReadCount();
+  if (count > maxCount) ThrowArchive(CArchiveException::badIndex);
+  std::vector<BYTE> bytes;
+  while (bytes.size() < count) {
+    const std::size_t piece = std::min<std::size_t>(kStringPiece, count - bytes.size());
+    const std::size_t old = bytes.size();
+    bytes.resize(old + piece);
+    Get(bytes.data() + old, static_cast<UINT>(piece));
+  }
+  return bytes;
 }

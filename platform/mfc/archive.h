@@ -13,6 +13,7 @@
 //     Reading, 0xFF + WORD 0xFFFE marks UTF-16: a second prefix of the same form counts 16-bit
 //     units, converted to UTF-8. A length above 0x7FFFFFFF is CArchiveException::genericException.
 // count (WriteCount/ReadCount)  WORD below 0xFFFF, else 0xFFFF + DWORD
+// byte array                    count, then the bytes
 //
 // Errors are thrown by pointer: CArchiveException (endOfFile with the file's path when the data
 // ends early; readOnly / writeOnly for the wrong direction) and the file's CFileException.
@@ -52,11 +53,18 @@ class CArchive {
   UINT Read(void* buffer, UINT count);
   void Write(const void* buffer, UINT count);
 
-  // Text and counts.
-  void WriteString(const CString& text);  // the CString form
+  // Text in the CString form (what operator<< / >> of CString do).
+  void WriteCStringForm(const CString& text);
   CString ReadCStringForm();
+  // Counts in the count form. A count above 0xFFFFFFFF cannot be stored: CArchiveException::genericException.
   void WriteCount(DWORD_PTR count);
   DWORD_PTR ReadCount();
+  // A byte array: its count in the count form, then the bytes. Reading checks the count against
+  // maxCount (CArchiveException::badIndex when above) and reads in pieces, so a damaged count
+  // cannot size an allocation beyond the bytes really present (endOfFile).
+  void WriteByteArray(const BYTE* bytes, DWORD_PTR count);
+  void WriteByteArray(const std::vector<BYTE>& bytes) { WriteByteArray(bytes.data(), bytes.size()); }
+  std::vector<BYTE> ReadByteArray(DWORD_PTR maxCount = 0xFFFFFFFFu);
 
   CArchive& operator<<(BYTE value) { return Put(&value, 1); }
   CArchive& operator<<(char value) { return Put(&value, 1); }
@@ -74,11 +82,11 @@ class CArchive {
   CArchive& operator<<(float value) { return PutLE(value); }
   CArchive& operator<<(double value) { return PutLE(value); }
   CArchive& operator<<(const CString& text) {
-    WriteString(text);
+    WriteCStringForm(text);
     return *this;
   }
   CArchive& operator<<(const char* text) {
-    WriteString(CString(text));
+    WriteCStringForm(CString(text));
     return *this;
   }
 

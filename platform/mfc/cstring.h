@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/mfc/number_parse.h"
+#include "platform/ui/message_box.h"
 #include "platform/win32/types.h"
 
 class CString {
@@ -107,12 +108,27 @@ class CString {
   int Insert(int index, const char* text);
   int Delete(int index, int count = 1);  // answers the new length
 
-  // printf formatting in the C locale.
+  // printf formatting in the C locale. CString (and std::string) arguments stand for their text.
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void FormatV(const char* format, va_list args);
   void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // The format from the string table; false (and the string unchanged) when the id is missing.
   bool FormatId(UINT formatId, ...);
+  template <typename... Args>
+  requires zentrix::ui::detail::kHasTextObject<Args...>
+  void Format(const char* format, const Args&... args) {
+    Format(format, zentrix::ui::detail::PrintfArg(args)...);
+  }
+  template <typename... Args>
+  requires zentrix::ui::detail::kHasTextObject<Args...>
+  void AppendFormat(const char* format, const Args&... args) {
+    AppendFormat(format, zentrix::ui::detail::PrintfArg(args)...);
+  }
+  template <typename... Args>
+  requires zentrix::ui::detail::kHasTextObject<Args...>
+  bool FormatId(UINT formatId, const Args&... args) {
+    return FormatId(formatId, zentrix::ui::detail::PrintfArg(args)...);
+  }
   // The text of a string-table id; false and an empty string when it is missing.
   BOOL LoadString(UINT id);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/win32/types.h"
@@ -45,6 +46,27 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 namespace zentrix::ui {
+
+namespace detail {
+
+// printf arguments: a text object (CString, std::string) stands for its characters, so that the
+// formatting calls below accept it as the system's code passes it.
+template <typename T>
+decltype(auto) PrintfArg(const T& value) {
+  if constexpr (requires { value.GetString(); })
+    return value.GetString();
+  else if constexpr (requires { value.c_str(); })
+    return value.c_str();
+  else if constexpr (std::is_array_v<T>)
+    return static_cast<const std::remove_extent_t<T>*>(value);
+  else
+    return value;
+}
+
+template <typename... Args>
+constexpr bool kHasTextObject = (std::is_class_v<std::decay_t<Args>> || ...);
+
+}  // namespace detail
 
 struct MessageBoxRequest {
   std::string text;
@@ -87,6 +109,10 @@ int ShowMessageBox(std::string_view text, UINT type = MB_OK, std::string_view ca
 // printf formatting in the C locale (whatever the process locale is); an invalid format gives "".
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatTextV(const char* format, va_list args);
+template <typename... Args>
+requires detail::kHasTextObject<Args...> std::string FormatText(const char* format, const Args&... args) {
+  return FormatText(format, detail::PrintfArg(args)...);
+}
 
 // A test double: answers boxes from a script of button ids, in order, and records every request.
 // An unscripted box fails the expectation through the recorded list (answered with its default).
@@ -132,5 +158,27 @@ int ShowFormattedText(UINT type, const char* format, ...) __attribute__((format(
 int ShowFormattedCaption(UINT type, std::string_view caption, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 int ShowFormattedIds(UINT type, UINT captionId, UINT formatId, ...);
+
+// The same with text objects among the arguments (converted to their characters).
+template <typename... Args>
+requires detail::kHasTextObject<Args...>
+int ShowFormatted(UINT type, UINT formatId, const Args&... args) {
+  return ShowFormatted(type, formatId, detail::PrintfArg(args)...);
+}
+template <typename... Args>
+requires detail::kHasTextObject<Args...>
+int ShowFormattedText(UINT type, const char* format, const Args&... args) {
+  return ShowFormattedText(type, format, detail::PrintfArg(args)...);
+}
+template <typename... Args>
+requires detail::kHasTextObject<Args...>
+int ShowFormattedCaption(UINT type, std::string_view caption, const char* format, const Args&... args) {
+  return ShowFormattedCaption(type, caption, format, detail::PrintfArg(args)...);
+}
+template <typename... Args>
+requires detail::kHasTextObject<Args...>
+int ShowFormattedIds(UINT type, UINT captionId, UINT formatId, const Args&... args) {
+  return ShowFormattedIds(type, captionId, formatId, detail::PrintfArg(args)...);
+}
 
 }  // namespace zentrix::ui

@@ -311,3 +311,46 @@ TEST(ArchiveFile, FlushOfLoadingArchiveGivesBackUnreadBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// `long` and size_t differ in width between the platforms: the archive refuses them at compile time.
+template <typename T>
+concept Storable = requires(CArchive& ar, T value) {
+  ar << value;
+};
+static_assert(Storable<int> && Storable<DWORD> && Storable<LONG> && Storable<LONGLONG> && Storable<BYTE>);
+static_assert(!Storable<long> && !Storable<unsigned long> && !Storable<std::size_t>);
+
+TEST(ArchiveByteArray, CountFormAndHostileCounts) {
+  const Bytes small = {1, 2, 3};
+  EXPECT_EQ(Store([&](CArchive& ar) { ar.WriteByteArray(small); }), (Bytes{0x03, 0x00, 1, 2, 3}));
+  const Bytes big(0x10000, 0x5A);
+  const Bytes stored = Store([&](CArchive& ar) { ar.WriteByteArray(big); });
+  EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 6), (Bytes{0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}));
+  auto file = FileOf(stored);
+  CArchive ar(file.get(), CArchive::load);
+  EXPECT_EQ(ar.ReadByteArray(), big);
+
+  // A count of 0xFFFFFFFE over a few bytes: endOfFile, without allocating the count.
+  auto hostile = FileOf({0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 1, 2});
+  CArchive hostileArchive(hostile.get(), CArchive::load);
+  try {
+    hostileArchive.ReadByteArray();
+    FAIL() << "no exception";
+  } catch (CArchiveException* e) {
+    EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
+    e->Delete();
+  }
+  auto limited = FileOf({0x10, 0x00});
+  CArchive limitedArchive(limited.get(), CArchive::load);
+  try {
+    limitedArchive.ReadByteArray(8);
+    FAIL() << "no exception";
+  } catch (CArchiveException* e) {
+    EXPECT_EQ(e->m_cause, CArchiveException::badIndex);
+    e->Delete();
+  }
+}
+
+}  // namespace

@@ -166,3 +166,21 @@ TEST(CString, StringTableLookups) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CString, TextObjectsAsFormatArguments) {
+  const CString name("Blue");
+  const std::string folder("Templates");
+  CString s;
+  s.Format("%s\\%s %d", folder, name, 3);
+  EXPECT_EQ(s, "Templates\\Blue 3");
+  s.AppendFormat(" [%s]", name);
+  EXPECT_EQ(s, "Templates\\Blue 3 [Blue]");
+  zentrix::ui::RegisterStrings({{900010, "Template %s not found."}});
+  EXPECT_TRUE(s.FormatId(900010, name));
+  EXPECT_EQ(s, "Template Blue not found.");
+  EXPECT_EQ(zentrix::ui::FormatText("%s-%s", name, "x"), "Blue-x");
+}
+
+}  // namespace
