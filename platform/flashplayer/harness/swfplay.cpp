@@ -33,6 +33,9 @@ using zentrix::playback::EncodeRecord;
 using zentrix::playback::MouseScript;
 using zentrix::playback::MouseStep;
 
+// The largest stage side a playback shows (and pictures).
+constexpr int kMaxStageSide = 4096;
+
 void Emit(const std::vector<std::string>& fields) {
   const std::string line = EncodeRecord(fields);
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -153,6 +156,12 @@ class Session : public QObject {
     height_ = std::max(height, 1);
     frame_rate_ = frame_rate > 0 ? frame_rate : 12;
     Emit({"stage", std::to_string(width), std::to_string(height), std::to_string(frame_rate)});
+    if (width_ > kMaxStageSide || height_ > kMaxStageSide) {
+      Emit({"error", "harness",
+            "the stage is larger than the " + std::to_string(kMaxStageSide) + " pixels a playback can show"});
+      Finish(false);
+      return;
+    }
     // The control becomes exactly stage-sized, so a stage pixel is a picture pixel.
     control_.resize(width_, height_);
     step_delay_ = std::max(20, int(std::lround(1000.0 / frame_rate_)));

@@ -184,6 +184,16 @@ TEST(Playback, MovieThePlayerRefusesIsReported) {
   EXPECT_FALSE(result.HasError("timeout")) << result.Describe();
 }
 
+TEST(Playback, OversizedStageIsRefused) {
+  TinyMovie m;
+  m.width = 5000;
+  const PlaybackResult result = Play(OptionsFor(WriteMovie("wide.swf", WriteTinyMovie(m))));
+  EXPECT_FALSE(result.loaded);
+  EXPECT_EQ(result.stage_width, 5000);
+  EXPECT_TRUE(result.HasError("harness")) << result.Describe();
+  EXPECT_FALSE(result.png);
+}
+
 TEST(Playback, MissingMovieIsReported) {
   const PlaybackResult result = Play(OptionsFor(zentrix::testing::OutputDir() / "absent.swf"));
   EXPECT_FALSE(result.loaded);

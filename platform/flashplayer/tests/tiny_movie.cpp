@@ -48,8 +48,8 @@ void U16(Bytes& to, unsigned value) {
 
 Bytes Rect(int x0, int x1, int y0, int y1) {
   BitWriter bits;
-  bits.Unsigned(15, 5);
-  for (int v : {x0, x1, y0, y1}) bits.Signed(v, 15);
+  bits.Unsigned(20, 5);  // room for stages up to 26214 pixels
+  for (int v : {x0, x1, y0, y1}) bits.Signed(v, 20);
   return bits.Finish();
 }
 
