@@ -78,6 +78,8 @@ class COBBALD_API InfsMgr {
   void add(InfMessage message);
   void append(const InfsMgr& other);
   void clear();
+  // Orders the messages by file, then line and column (stable).
+  void sortByPosition();
   // Every message formatted, one a line.
   std::string text() const;
 

@@ -200,7 +200,7 @@ class Lexer {
     for (;;) {
       if (i_ >= s_.size() || s_[i_] == '\n' || s_[i_] == '\r') {
         d_.error(file_, t.pos, "String literal was not properly terminated");
-        return false;
+        return true;  // keep the text up to the line end, so the statement still parses
       }
       char c = s_[i_];
       if (c == quote) {

@@ -199,7 +199,10 @@ int Session::build(int kind, const std::string& text, const std::string& file, B
     }
   }
   compilePending();
-  if (d.errors()) return -1;
+  if (d.errors()) {
+    infos.sortByPosition();
+    return -1;
+  }
   code.assign(std::move(bytes));
   return 0;
 }

@@ -1,7 +1,9 @@
 // The exported API classes over the compiler session.
 #include "compiler/swf_compiler.h"
 
+#include <algorithm>
 #include <sstream>
+#include <tuple>
 
 #include "compiler/src/session.h"
 
@@ -41,6 +43,11 @@ void InfsMgr::append(const InfsMgr& other) {
 }
 void InfsMgr::clear() {
   messages_.clear();
+}
+void InfsMgr::sortByPosition() {
+  std::stable_sort(messages_.begin(), messages_.end(), [](const InfMessage& a, const InfMessage& b) {
+    return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
+  });
 }
 std::string InfsMgr::text() const {
   std::string all;
