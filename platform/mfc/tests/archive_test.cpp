@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,62 @@ TEST(ArchiveByteArray, CountFormAndHostileCounts) {
   } catch (CArchiveException* e) {
     EXPECT_EQ(e->m_cause, CArchiveException::badIndex);
     e->Delete();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiveErrors, FullDiskRaisesTheFileException) {
+  CFile full("/dev/full", CFile::modeWrite);
+  CArchive ar(&full, CArchive::store, 128);
+  try {
+    for (int i = 0; i < 1000; ++i) ar << i;  // passes the buffer: the file write fails
+    ar.Flush();
+    FAIL() << "no exception";
+  } catch (CFileException* e) {
+    EXPECT_EQ(e->m_cause, CFileException::diskFull);
+    EXPECT_EQ(e->m_strFileName, "/dev/full");
+    e->Delete();
+  }
+  ar.Abort();
+}
+
+// Random bytes read as a mix of primitives: every outcome is a value or an archive exception.
+TEST(ArchiveErrors, RandomInputNeverMisbehaves) {
+  std::mt19937 random(1234);
+  for (int round = 0; round < 300; ++round) {
+    Bytes bytes(random() % 64);
+    for (BYTE& b : bytes) b = static_cast<BYTE>(random() % 4 == 0 ? 0xFF : random());
+    auto file = FileOf(bytes);
+    CArchive ar(file.get(), CArchive::load, 128);
+    try {
+      for (int step = 0; step < 50; ++step) {
+        switch (random() % 4) {
+          case 0: {
+            CString s;
+            ar >> s;
+            break;
+          }
+          case 1:
+            ar.ReadCount();
+            break;
+          case 2:
+            ar.ReadByteArray(1 << 20);
+            break;
+          default: {
+            double d;
+            ar >> d;
+          }
+        }
+      }
+    } catch (CArchiveException* e) {
+      EXPECT_TRUE(e->m_cause == CArchiveException::endOfFile ||
+                  e->m_cause == CArchiveException::genericException ||
+                  e->m_cause == CArchiveException::badIndex);
+      e->Delete();
+    }
   }
 }
 
