@@ -7,9 +7,8 @@
 namespace {
 
 CString WithFileName(const char* format, const CString& fileName) {
-  CString text(format);
-  text.Replace("%1", fileName.IsEmpty() ? "an unnamed file" : fileName.GetString());
-  return text;
+  return CString(
+      zentrix::ui::FormatIndexed(format, {fileName.IsEmpty() ? "an unnamed file" : fileName.view()}));
 }
 
 }  // namespace

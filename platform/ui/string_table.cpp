@@ -10,6 +10,7 @@ namespace {
 
 // The framework's texts that the system's code shows.
 constexpr StringEntry kFrameworkStrings[] = {
+    {AFX_IDP_ASK_TO_SAVE, "Save changes to %1?"},
     {AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format."},
 };
 
@@ -57,6 +58,27 @@ std::optional<std::string> FindString(UINT id) {
   auto it = texts.find(id);
   if (it == texts.end()) return std::nullopt;
   return it->second;
+}
+
+std::string FormatIndexed(std::string_view format, std::initializer_list<std::string_view> args) {
+  std::string out;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      const char next = format[i + 1];
+      if (next == '%') {
+        out += '%';
+        ++i;
+        continue;
+      }
+      if (next >= '1' && next <= '9' && static_cast<std::size_t>(next - '1') < args.size()) {
+        out += *(args.begin() + (next - '1'));
+        ++i;
+        continue;
+      }
+    }
+    out += format[i];
+  }
+  return out;
 }
 
 std::string LoadString(UINT id) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/win32/types.h"
 
@@ -39,7 +40,12 @@ std::string LoadString(UINT id);
 // Whether the id has an entry.
 bool HasString(UINT id);
 
+// Fills the framework's numbered placeholders: %1 .. %9 become args[0] .. args[8] (a placeholder
+// without an argument stays as it is); "%%" is one percent sign.
+std::string FormatIndexed(std::string_view format, std::initializer_list<std::string_view> args);
+
 // The framework's own texts used by the system (registered on first use of the table).
+constexpr UINT AFX_IDP_ASK_TO_SAVE = 61699;            // "Save changes to %1?"
 constexpr UINT AFX_IDP_FAILED_INVALID_FORMAT = 61728;  // "Unexpected file format."
 
 }  // namespace zentrix::ui

@@ -74,3 +74,15 @@ TEST(StringTable, RegistrationRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StringTable, IndexedPlaceholders) {
+  using zentrix::ui::FormatIndexed;
+  EXPECT_EQ(FormatIndexed(zentrix::ui::LoadString(zentrix::ui::AFX_IDP_ASK_TO_SAVE), {"Menu.vqz"}),
+            "Save changes to Menu.vqz?");
+  EXPECT_EQ(FormatIndexed("%2 before %1, 100%% and %3", {"a", "b"}), "b before a, 100% and %3");
+  EXPECT_EQ(FormatIndexed("%1 has %1", {"x"}), "x has x");
+}
+
+}  // namespace
