@@ -215,7 +215,9 @@ TEST(ArchiveErrors, EveryTruncationRaisesEndOfFile) {
       ADD_FAILURE() << "no exception at cut " << cut;
     } catch (CArchiveException* e) {
       EXPECT_EQ(e->m_cause, CArchiveException::endOfFile) << cut;
-      EXPECT_EQ(e->m_strFileName.str(), path.string());
+      CString text;
+      EXPECT_TRUE(e->GetErrorMessage(text));
+      EXPECT_EQ(text.str(), "Attempted to access " + path.string() + " past its end.");
       e->Delete();
     }
   }
