@@ -1,6 +1,5 @@
 #include "platform/flashplayer/flash_player_control.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,8 +41,13 @@ const QByteArray& ProbeMovie() {
 // A link as the movie means it: relative names were resolved against the movie's folder URL of
 // the scheme, which stands for the movie's folder on disk.
 QString LinkUrl(const QString& url) {
-  const QString local = PlayerScheme()->MovieFolderFile(QUrl(url));
-  return local.isEmpty() ? url : QUrl::fromLocalFile(local).toString();
+  const QUrl link(url);
+  const QString local = PlayerScheme()->MovieFolderFile(link);
+  if (local.isEmpty()) return url;
+  QUrl file = QUrl::fromLocalFile(local);
+  file.setQuery(link.query());
+  file.setFragment(link.fragment());
+  return file.toString();
 }
 
 }  // namespace
@@ -73,9 +77,13 @@ class PlayerPage : public QWebEnginePage {
 
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
     if (debug_) qInfo("player navigation: %s", qPrintable(url.toString()));
-    if (url.scheme() == kPlayerScheme || url.scheme() == "about" || url.scheme() == "data") return true;
-    if (is_main_frame) emit control_->linkRequested(LinkUrl(url.toString()), QString());
-    return false;
+    // The page itself is the one place the main frame goes; anything else is a link of the movie.
+    if (is_main_frame) {
+      if (url == QUrl(HostPageUrl())) return true;
+      emit control_->linkRequested(LinkUrl(url.toString()), QString());
+      return false;
+    }
+    return url.scheme() == "about" || url.scheme() == "data";
   }
 
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }

@@ -73,10 +73,11 @@ void PlayerSchemeHandler::RemoveMovie(const QString& url) {
 
 QString PlayerSchemeHandler::MovieFolderFile(const QUrl& url) {
   if (url.scheme() != kPlayerScheme) return {};
-  const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
-  if (parts.size() != 3 || parts[0] != "movie") return {};
-  const QString& name = parts[2];
-  if (name == "." || name == ".." || name.contains('\\')) return {};
+  const QStringList parts = url.path(QUrl::FullyDecoded).split('/', Qt::SkipEmptyParts);
+  if (parts.size() < 3 || parts[0] != "movie") return {};
+  const QStringList inside = parts.mid(2);
+  for (const QString& part : inside)
+    if (part == "." || part == ".." || part.contains('\\')) return {};
   QString movie;
   {
     QMutexLocker lock(&mutex_);
@@ -84,7 +85,7 @@ QString PlayerSchemeHandler::MovieFolderFile(const QUrl& url) {
     if (found == movies_.end()) return {};
     movie = found->second;
   }
-  return QFileInfo(movie).dir().filePath(name);
+  return QFileInfo(movie).dir().filePath(inside.join('/'));
 }
 
 void PlayerSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
@@ -98,13 +99,13 @@ void PlayerSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     ReplyWithFile(job, path, MimeTypeOf(parts[1]));
     return;
   }
-  if (parts.size() == 3 && parts[0] == "movie") {
+  if (parts.size() >= 3 && parts[0] == "movie") {
     const QString path = MovieFolderFile(job->requestUrl());
     if (path.isEmpty()) {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
-    ReplyWithFile(job, path, MimeTypeOf(parts[2]));
+    ReplyWithFile(job, path, MimeTypeOf(parts.last()));
     return;
   }
   job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -1,7 +1,7 @@
 #pragma once
 // The URL scheme that feeds the web player: zentrix-player://host/player/<file> serves the player's
-// own files, zentrix-player://host/movie/<id>/<name> the files of the folder of a movie registered
-// by a control (the movie itself, and what it loads or links by a relative name).
+// own files, zentrix-player://host/movie/<id>/<path> the files in and below the folder of a movie
+// registered by a control (the movie itself, and what it loads or links by a relative name).
 // The web player's wasm modules cannot be loaded from file:, hence the scheme.
 #include <QMutex>
 #include <QString>

@@ -112,8 +112,9 @@ TEST(Playback, LinksAreReportedNotFollowed) {
       {"http://example.com/b", "_self", "http://example.com/b", "_self"},
       // A link into the same window: the control's page stays, the movie plays on.
       {"https://example.com/c", "", "https://example.com/c", ""},
-      // Relative names are taken from the movie's folder.
+      // Relative names are taken from the movie's folder, in another window or in this one.
       {"page.html", "mainFrame", "file://" + (dir / "page.html").string(), "mainFrame"},
+      {"sub/page.html?a=b", "", "file://" + (dir / "sub/page.html").string() + "?a=b", ""},
       // Scripts are reported, never run in the control's page.
       {"javascript:document.body.remove()", "_self", "javascript:document.body.remove()", "_self"},
   };
