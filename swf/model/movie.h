@@ -54,6 +54,12 @@ class CSymbol {
   TagBase* GetKeptTag() const { return keptTag_; }
   // Takes ownership of the tag; a previous kept tag is deleted.
   void SetKeptTag(TagBase* tag);
+  // Hands the kept tag back to the caller without deleting it.
+  TagBase* ReleaseKeptTag() {
+    TagBase* tag = keptTag_;
+    keptTag_ = nullptr;
+    return tag;
+  }
   std::vector<uint32_t>& Dependencies() { return dependencies_; }
   const std::vector<uint32_t>& Dependencies() const { return dependencies_; }
 

@@ -1,0 +1,153 @@
+// The movie description's records and helpers: bounds, copies, colours, comparisons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "swf/model/placement_compare.h"
+#include "swf/tests/movie_fixtures.h"
+
+namespace {
+
+using namespace swf_test;
+
+TEST(Model, ComputeShapeBoundsGrowsByTheWidestLine) {
+  CShape shape;
+  shape.outline = {{100, 200, 0, kEdgeMoveTo}, {300, 50, 0, 0}};
+  EXPECT_EQ(ComputeShapeBounds(shape), (Rect{101, 301, 51, 201}));
+  shape.lineStyles.resize(1);
+  shape.lineStyles[0].width = 20;
+  EXPECT_EQ(ComputeShapeBounds(shape), (Rect{81, 321, 31, 221}));
+}
+
+TEST(Model, ComputeShapeBoundsSamplesCurvesOutsideTheBox) {
+  CShape shape;
+  // A curve from (0,0) over control (100,400) to (200,0): the control lies outside, the curve
+  // peaks at y = 200.
+  shape.outline = {{0, 0, 0, kEdgeMoveTo}, {100, 400, 0, kEdgeCurveControl}, {200, 0, 0, 0}};
+  Rect r = ComputeShapeBounds(shape);
+  EXPECT_EQ(r.xmin, 1);
+  EXPECT_EQ(r.xmax, 201);
+  EXPECT_GE(r.ymax, 190);
+  EXPECT_LE(r.ymax, 201);
+}
+
+TEST(Model, MatrixCopiesOnlyTheAffineTerms) {
+  Matrix a;
+  a.scaleX = 2;
+  a.translateY = 5;
+  a.rotationX = 45;
+  Matrix b;
+  b.rotationX = 7;
+  b = a;
+  EXPECT_EQ(b.scaleX, 2);
+  EXPECT_EQ(b.translateY, 5);
+  EXPECT_EQ(b.rotationX, 7);
+  b = b;
+  EXPECT_EQ(b.scaleX, 2);
+}
+
+TEST(Model, RgbaFromPackedAndBitmapFills) {
+  RGBA c = RGBA::FromPacked(0x80FF0000u);
+  EXPECT_EQ(c, RGBA(0, 0, 255, 128));
+  FillStyle f;
+  f.type = kFillClippedBitmap;
+  EXPECT_TRUE(f.IsBitmapFill());
+  f.type = kFillFocalRadialGradient;
+  EXPECT_FALSE(f.IsBitmapFill());
+}
+
+TEST(Model, DestroyingAMovieReleasesEverything) {
+  delete new CMovie();  // no properties, no scenes
+  CMovie* movie = NewMovie();
+  uint32_t r = AddRect(movie, 0, 0, 1, 1, 0xFF000000);
+  Frame* f = AddFrame(AddLayer(AddScene(movie), 1), 1);
+  Element* e = Place(f, r, 3, 4);
+  e->colorTransform = new ColorTransform();
+  f->sound = new SoundInfo();
+  SetActions(f, {0x00});
+  delete movie;  // the sanitizer build checks for leaks and double frees
+}
+
+TEST(PlacementCompare, ChangeTestsTable) {
+  Matrix identity, moved;
+  moved.translateX = 1;
+  Matrix decomposedOnly;
+  decomposedOnly.rotationX = 30;
+  EXPECT_FALSE(MatrixChanged(nullptr, nullptr));
+  EXPECT_TRUE(MatrixChanged(nullptr, &identity));
+  EXPECT_TRUE(MatrixChanged(&identity, nullptr));
+  EXPECT_FALSE(MatrixChanged(&identity, &decomposedOnly));
+  EXPECT_TRUE(MatrixChanged(&identity, &moved));
+  ColorTransform a, b;
+  b.greenAdd = 1;
+  EXPECT_TRUE(ColorTransformChanged(&a, &b));
+  b = ColorTransform();
+  b.blueAdd = -1;
+  EXPECT_TRUE(ColorTransformChanged(&a, &b));
+  EXPECT_FALSE(ColorTransformChanged(&a, &a));
+}
+
+TEST(PlacementCompare, DecomposeTable) {
+  struct Case {
+    float scaleX, skew0, skew1, scaleY;
+    float rotX, rotY, sx, sy;
+  } cases[] = {
+      {1, 0, 0, 1, 0, 0, 1, 1},
+      {0, 0, 0, 1, -90, 0, 0, 1},
+      {-1, 0, 0, 1, 180, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    Matrix m;
+    m.scaleX = c.scaleX;
+    m.rotateSkew0 = c.skew0;
+    m.rotateSkew1 = c.skew1;
+    m.scaleY = c.scaleY;
+    DecomposeMatrix(m);
+    EXPECT_NEAR(m.rotationX, c.rotX, 1e-3);
+    EXPECT_NEAR(m.rotationY, c.rotY, 1e-3);
+    EXPECT_NEAR(m.scaleFactorX, c.sx, 1e-6);
+    EXPECT_NEAR(m.scaleFactorY, c.sy, 1e-6);
+  }
+}
+
+TEST(PlacementCompare, TranslationStepTolerance) {
+  auto at = [](float x) {
+    Matrix m;
+    m.translateX = x;
+    return m;
+  };
+  struct Case {
+    float a, b, c;
+    bool continues;
+  } cases[] = {
+      {0, 20, 59, true},      // step 20: irregularity 19 passes
+      {0, 20, 60, false},     // irregularity 20 fails
+      {0, 21, 42, true},      // step 21: relative rule
+      {0, 21, 43, false},     // 1/21 is above 2 %
+      {0, -100, -219, true},  // negative steps take the absolute rule
+      {0, -100, -220, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MatrixStepContinues(at(c.a), at(c.b), at(c.c), 1), c.continues)
+        << c.a << " " << c.b << " " << c.c;
+}
+
+TEST(PlacementCompare, LinearTweenOfAlpha) {
+  auto frameWith = [](uint32_t start, float alphaAdd) {
+    auto* f = new Frame();
+    f->start = start;
+    auto* e = new Element();
+    e->colorTransform = new ColorTransform();
+    e->colorTransform->alphaAdd = alphaAdd;
+    f->elements.push_back(e);
+    return std::unique_ptr<Frame>(f);
+  };
+  auto first = frameWith(1, 0);
+  auto last = frameWith(2, 10);
+  auto ok = frameWith(3, 21.00001f);
+  auto bad = frameWith(3, 21.1f);
+  EXPECT_TRUE(IsLinearTween(*first, *last, *ok->elements[0]));
+  EXPECT_FALSE(IsLinearTween(*first, *last, *bad->elements[0]));
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Movies written by BuildSWF from libravlin.so, played in the player: what they trace and show.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/flashplayer/playback/playback.h"
+#include "platform/testing/test_output.h"
+#include "swf/tests/avm1_fixture.h"
+#include "swf/tests/movie_fixtures.h"
+
+namespace {
+
+using namespace swf_test;
+using zentrix::playback::Rgba;
+
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kGreen{0, 255, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+
+// Twips of a stage pixel.
+constexpr int32_t Px(int32_t pixels) {
+  return pixels * 20;
+}
+
+// Writes the movie through the shared library, as the editor does, and plays it.
+zentrix::playback::PlaybackResult BuildAndPlay(CMovie* movie, const std::string& name, int frames) {
+  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  EXPECT_NE(library, nullptr) << dlerror();
+  using BuildSWFFn = int (*)(CMovie*, const char*, void*, int);
+  void* address = library ? dlsym(library, "BuildSWF") : nullptr;
+  BuildSWFFn build = nullptr;
+  if (address) std::memcpy(&build, &address, sizeof build);
+  const auto path = zentrix::testing::OutputDir() / name;
+  int result = build ? build(movie, path.c_str(), nullptr, 0) : 0;
+  if (library) dlclose(library);
+  EXPECT_EQ(result, 1);
+  zentrix::playback::PlaybackOptions options;
+  options.movie = path;
+  options.frames = frames;
+  options.png = zentrix::testing::OutputDir() / (name + ".png");
+  return zentrix::playback::Play(options);
+}
+
+// A 200 x 150 pixel white stage at 12 frames per second.
+CMovie* Stage(bool compressed) {
+  return NewMovie(Px(200), Px(150), 0xFFFFFF, compressed);
+}
+
+bool Traced(const zentrix::playback::PlaybackResult& r, const std::string& line) {
+  return std::find(r.traces.begin(), r.traces.end(), line) != r.traces.end();
+}
+
+// Nested clips with their own frame scripts, in both file forms.
+TEST(MoviePlayback, NestedClipsTraceAndDraw) {
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "CWS" : "FWS");
+    std::unique_ptr<CMovie> movie(Stage(compressed));
+    uint32_t red = AddRect(movie.get(), 0, 0, Px(40), Px(40), 0xFF0000FF);
+    uint32_t innerNumber = 0, outerNumber = 0;
+    CMovieClip* inner = AddClip(movie.get(), &innerNumber);
+    Frame* innerFrame = AddFrame(AddLayer(inner, 1), 1);
+    Place(innerFrame, red);
+    SetActions(innerFrame, Avm1().Trace("inner").Stop().Bytes());
+    CMovieClip* outer = AddClip(movie.get(), &outerNumber);
+    Place(AddFrame(AddLayer(outer, 1), 1), innerNumber, Px(20), Px(20), "in");
+    Frame* root = AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
+    Place(root, outerNumber, Px(20), Px(20), "out");
+    SetActions(root, Avm1().Trace("root").PushString("out.in").GetVariable().TraceTop().Stop().Bytes());
+
+    auto result = BuildAndPlay(movie.get(), compressed ? "nested_cws.swf" : "nested_fws.swf", 4);
+    ASSERT_TRUE(result.loaded) << result.Describe();
+    EXPECT_TRUE(Traced(result, "root")) << result.Describe();
+    EXPECT_TRUE(Traced(result, "inner")) << result.Describe();
+    EXPECT_TRUE(Traced(result, "_level0.out.in")) << result.Describe();
+    EXPECT_EQ(result.PixelAt(60, 60), kRed) << result.Describe();
+    EXPECT_EQ(result.PixelAt(85, 60), kWhite);
+    EXPECT_EQ(result.PixelAt(10, 10), kWhite);
+  }
+}
+
+// A mask layer shows the masked layer below it only inside the mask.
+TEST(MoviePlayback, MaskedLayerShowsOnlyInsideTheMask) {
+  std::unique_ptr<CMovie> movie(Stage(false));
+  uint32_t window = AddRect(movie.get(), 0, 0, Px(100), Px(150), 0xFF000000);
+  uint32_t blue = AddRect(movie.get(), 0, 0, Px(200), Px(150), 0xFFFF0000);
+  uint32_t green = AddRect(movie.get(), Px(150), 0, Px(50), Px(50), 0xFF00FF00);
+  CMovieClip* scene = AddScene(movie.get());
+  Place(AddFrame(AddLayer(scene, 2, kLayerMasked | kLayerMask | kLayerNormal), 1), window);
+  Place(AddFrame(AddLayer(scene, 2, kLayerMasked | kLayerNormal), 1), blue);
+  Place(AddFrame(AddLayer(scene, 2, kLayerNormal), 1), green);  // not masked
+  auto result = BuildAndPlay(movie.get(), "mask.swf", 3);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.PixelAt(50, 75), kBlue) << result.Describe();
+  EXPECT_EQ(result.PixelAt(150, 100), kWhite);
+  EXPECT_EQ(result.PixelAt(175, 25), kGreen);
+}
+
+// Two scenes: a label in the second scene reached with gotoAndPlay; the first scene's stage is
+// handed over (its shape removed).
+TEST(MoviePlayback, TwoScenesAndLabelsWithGotoAndPlay) {
+  std::unique_ptr<CMovie> movie(Stage(true));
+  uint32_t red = AddRect(movie.get(), 0, 0, Px(50), Px(50), 0xFF0000FF);
+  uint32_t green = AddRect(movie.get(), Px(100), Px(50), Px(50), Px(50), 0xFF00FF00);
+  Layer* one = AddLayer(AddScene(movie.get(), "one"), 3);
+  Frame* first = AddFrame(one, 1);
+  Place(first, red);
+  SetActions(first, Avm1().Trace("one").GotoLabel("second").Play().Bytes());
+  Frame* skipped = AddFrame(one, 2);
+  Place(skipped, red);
+  SetActions(skipped, Avm1().Trace("skipped").Bytes());
+  Layer* two = AddLayer(AddScene(movie.get(), "two"), 2);
+  Frame* landing = AddFrame(two, 1);
+  landing->label = "second";
+  Place(landing, green);
+  SetActions(landing, Avm1().Trace("two").Bytes());
+  Frame* last = AddFrame(two, 2);
+  Place(last, green);
+  SetActions(last, Avm1().Trace("end").Stop().Bytes());
+
+  auto result = BuildAndPlay(movie.get(), "scenes.swf", 8);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"one", "two", "end"})) << result.Describe();
+  EXPECT_EQ(result.PixelAt(125, 75), kGreen) << result.Describe();
+  EXPECT_EQ(result.PixelAt(25, 25), kWhite);  // scene one's shape is gone
+}
+
+// A clip exported in the first frame and attached by name from a frame script.
+TEST(MoviePlayback, ExportedClipIsAttachedByName) {
+  std::unique_ptr<CMovie> movie(Stage(false));
+  uint32_t green = AddRect(movie.get(), Px(10), Px(10), Px(30), Px(30), 0xFF00FF00);
+  uint32_t thingNumber = 0;
+  CMovieClip* thing = AddClip(movie.get(), &thingNumber, "1Thing");
+  Place(AddFrame(AddLayer(thing, 1), 1), green);
+  Frame* root = AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
+  // attachMovie("Thing", "t", 1); trace(t._name); stop();
+  SetActions(root, Avm1()
+                       .PushInt(1)
+                       .PushString("t")
+                       .PushString("Thing")
+                       .PushInt(3)
+                       .PushString("_root")
+                       .GetVariable()
+                       .PushString("attachMovie")
+                       .CallMethod()
+                       .Pop()
+                       .PushString("t")
+                       .GetVariable()
+                       .PushString("_name")
+                       .GetMember()
+                       .TraceTop()
+                       .Stop()
+                       .Bytes());
+  auto result = BuildAndPlay(movie.get(), "export.swf", 3);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"t"})) << result.Describe();
+  EXPECT_EQ(result.PixelAt(25, 25), kGreen) << result.Describe();
+  EXPECT_EQ(result.PixelAt(100, 100), kWhite);
+}
+
+}  // namespace
