@@ -134,8 +134,8 @@ class Session : public QObject {
     connect(&control_, &FlashPlayerControl::movieFailed, this,
             [this](const QString& kind, const QString& message) {
               Emit({"error", Utf8(kind), Utf8(message)});
-              // An error after the movie has loaded is reported; the playback goes on.
-              if (!loaded_) Finish(false);
+              // Loading failed, or the player stopped while playing: the movie did not play.
+              Finish(false);
             });
     connect(&control_, &FlashPlayerControl::movieLoaded, this, &Session::OnLoaded);
     QTimer::singleShot(args_.load_timeout, this, [this] {
