@@ -1,0 +1,55 @@
+#pragma once
+// Static text: DefineText (code 11, RGB colours) and DefineText2 (code 33, RGBA). The movie
+// description keeps a static text as paragraphs of styled runs; the writer lays the runs out into
+// lines with the metrics of the embedded fonts and turns each line into text records, and the
+// reader turns text records back into paragraphs and runs.
+#include <cstdint>
+#include <vector>
+
+#include "platform/mfc/cstring.h"
+#include "swf/model/movie.h"
+#include "swf/tags/tag_base.h"
+
+// The fonts a text can use: the font records of the movie being written, with their character
+// ids, code tables and advances (DefineFont2 built for each).
+using TextFontList = std::vector<SWFMovieData::FontRecord*>;
+
+// The first font of the list with that face and those style flags; null when none.
+SWFMovieData::FontRecord* FindTextFont(const TextFontList& fonts, const CString& face, uint8_t flags);
+// Advance of a glyph at a size as static text writes it: the scaled advance truncated to a
+// multiple of 20 twips plus 20.
+uint16_t RoundedAdvance(const SWFMovieData::FontRecord& font, uint32_t glyph, uint16_t size);
+
+class CStaticTextTagVersion : public CStaticTextTagBase {
+ public:
+  using CStaticTextTagBase::CStaticTextTagBase;
+  CStaticTextTagVersion() = default;
+
+  // Lays out the text and builds the record (the tag carries the character id and the text
+  // matrix already). 1, or 0 when a run names a font that is not in the list: no record is
+  // built then, rather than one that ends without its end flag.
+  int WriteDefinition(SWFMovieData::CTextField& text, const TextFontList& fonts);
+  // Reads the held record into the text field and binds it; symbols are those read so far (the
+  // fonts are found among them). 1, or 0 when the record is damaged.
+  int ParseDefinition(SWFMovieData::CTextField& text, const std::vector<SWFMovieData::CSymbol*>& symbols,
+                      int movieVersion);
+  virtual int Version() const = 0;
+};
+
+class TagDefineText : public CStaticTextTagVersion {
+ public:
+  using CStaticTextTagVersion::CStaticTextTagVersion;
+  TagDefineText() = default;
+  const char* GetName() const override { return "DefineText"; }
+  int IsDefineText() const override { return 1; }
+  int Version() const override { return 1; }
+};
+
+class TagDefineText2 : public CStaticTextTagVersion {
+ public:
+  using CStaticTextTagVersion::CStaticTextTagVersion;
+  TagDefineText2() = default;
+  const char* GetName() const override { return "DefineText2"; }
+  int IsDefineText2() const override { return 1; }
+  int Version() const override { return 2; }
+};
