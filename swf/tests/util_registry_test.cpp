@@ -61,6 +61,26 @@ TEST(NamedSingletonRegistry, DestructorDeletesOwnedEntriesLastFirst) {
   g_deleted = nullptr;
 }
 
+class FindsOthersWhenDeleted : public CSingleton {
+ public:
+  explicit FindsOthersWhenDeleted(NamedSingletonRegistry& registry) : registry_(registry) {}
+  ~FindsOthersWhenDeleted() override { foundAtExit = registry_.Find("CFTLibrary"); }
+  static inline CSingleton* foundAtExit = nullptr;
+
+ private:
+  NamedSingletonRegistry& registry_;
+};
+
+TEST(NamedSingletonRegistry, InstancesRegisteredEarlierOutliveLaterOnes) {
+  Named* library = new Named("library");
+  {
+    NamedSingletonRegistry registry;
+    registry.Register(library, "CFTLibrary", 1);
+    registry.Register(new FindsOthersWhenDeleted(registry), "CSystemFontList", 1);
+  }
+  EXPECT_EQ(FindsOthersWhenDeleted::foundAtExit, library);
+}
+
 TEST(NamedSingletonRegistry, NotOwnedRegistrationsGrowTheRegistry) {
   NamedSingletonRegistry registry;
   Named fontList;

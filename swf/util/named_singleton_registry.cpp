@@ -3,13 +3,13 @@
 CSingleton::~CSingleton() = default;
 
 NamedSingletonRegistry::~NamedSingletonRegistry() {
-  std::vector<Entry> entries;
-  {
-    std::lock_guard lock(mutex_);
-    entries.swap(entries_);
+  // Last registered first; an instance being deleted may still find the ones registered before it.
+  std::lock_guard lock(mutex_);
+  while (!entries_.empty()) {
+    Entry entry = entries_.back();
+    entries_.pop_back();
+    if (entry.owned && entry.instance) delete entry.instance;
   }
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-    if (it->owned && it->instance) delete it->instance;
 }
 
 NamedSingletonRegistry& NamedSingletonRegistry::Instance() {
