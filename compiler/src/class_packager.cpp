@@ -42,6 +42,27 @@ void PushEmptyFunction(CodeBlock& code, const EmitSettings& settings) {
   code.function(header, {});
 }
 
+// Classes named in a field initialiser: they must be defined before this class's init actions run.
+void CollectClassUses(Node* n, ClassInfo& cls, ClassEnv& env) {
+  if (!n) return;
+  std::string dotted = DottedName(n);
+  if (!dotted.empty()) {
+    // The longest prefix of the chain that names a class.
+    for (std::string name = dotted; !name.empty();) {
+      std::string full = env.resolveClass(name, cls.scope);
+      if (!full.empty() && full != cls.fullName) {
+        cls.initDependencies.push_back(full);
+        return;
+      }
+      std::size_t dot = name.rfind('.');
+      name = dot == std::string::npos ? std::string() : name.substr(0, dot);
+    }
+    return;
+  }
+  if (n->kind == NodeKind::Function) return;
+  for (NodePtr& k : n->kids) CollectClassUses(k.get(), cls, env);
+}
+
 }  // namespace
 
 void PackageClass(ClassInfo& cls, ClassEnv& env, const EmitSettings& settings, const SceneLookup& scenes) {
@@ -203,6 +224,7 @@ void PackageClass(ClassInfo& cls, ClassEnv& env, const EmitSettings& settings, c
     // Initialised fields, after the flags so that they stay enumerable.
     for (ClassMember& m : data.members) {
       if (m.kind != ClassMember::Variable || !m.init) continue;
+      CollectClassUses(m.init.get(), cls, env);
       Emitter::EmitClassPath(code, cls.fullName);
       if (!m.isStatic) {
         code.pushString("prototype");

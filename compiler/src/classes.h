@@ -31,9 +31,10 @@ struct ClassInfo {
   Node* node = nullptr;  // the Class node inside program
   ClassData* data = nullptr;
   ImportScope scope;
-  std::string superName;                 // full name, "" when none
-  std::vector<std::string> interfaces;   // full names
-  std::set<std::string> builtinMembers;  // instance members of a builtin class
+  std::string superName;                      // full name, "" when none
+  std::vector<std::string> interfaces;        // full names
+  std::set<std::string> builtinMembers;       // instance members of a builtin class
+  std::vector<std::string> initDependencies;  // classes its field initialisers use
   State state = State::Loading;
   InfsMgr infos;
   std::vector<std::uint8_t> code;

@@ -42,6 +42,10 @@ struct FnState {
 // Scope facts of one function body (not looking into nested functions, except for names).
 struct Analysis {
   std::set<std::string> declared;
+  std::vector<std::string> declaredOrder;  // the same names in source order
+  void declare(const std::string& name) {
+    if (declared.insert(name).second) declaredOrder.push_back(name);
+  }
   std::set<std::string> catchNames;
   std::set<std::string> nestedNames;
   std::vector<Node*> functionDecls;
@@ -69,7 +73,7 @@ void Analyze(Node* n, Analysis& a, bool statementLevel) {
     case NodeKind::Function:
       if (n->fn->isStatement && statementLevel) {
         a.functionDecls.push_back(n);
-        a.declared.insert(n->fn->name);
+        a.declare(n->fn->name);
       }
       for (const std::string& p : n->fn->params) a.nestedNames.insert(p);
       CollectNested(n->fn->body.get(), a.nestedNames);
@@ -93,10 +97,10 @@ void Analyze(Node* n, Analysis& a, bool statementLevel) {
       if (n->kid(0)->kind == NodeKind::Super) a.callsSuper = true;
       break;
     case NodeKind::Var:
-      for (const std::string& v : n->names) a.declared.insert(v);
+      for (const std::string& v : n->names) a.declare(v);
       break;
     case NodeKind::ForIn:
-      if (n->flag) a.declared.insert(n->text);
+      if (n->flag) a.declare(n->text);
       break;
     case NodeKind::Catch:
       a.catchNames.insert(n->text);
@@ -136,6 +140,18 @@ int PropertyIndex(const std::string& name) {
     if (name == names[i]) return i;
   return -1;
 }
+
+}  // namespace
+
+// "a.b.C" for a chain of names, "" for anything else.
+std::string DottedName(const Node* n) {
+  if (n->kind == NodeKind::Identifier) return n->text;
+  if (n->kind != NodeKind::Member) return {};
+  std::string head = DottedName(n->kid(0));
+  return head.empty() ? head : head + "." + n->text;
+}
+
+namespace {
 
 bool IsPrimitiveType(const std::string& t) {
   return t == "Number" || t == "String" || t == "Boolean";
@@ -325,14 +341,14 @@ struct Emitter::Impl {
         }
         return {};
       }
-      case NodeKind::New:
-        if (n->kid(0)->kind == NodeKind::Identifier) {
-          const std::string& name = n->kid(0)->text;
-          if (IsBuiltinClass(name)) return name;
-          if (declaredInChain(name)) return {};
-          return classes.resolveClass(name, self.scope_);
-        }
-        return {};
+      case NodeKind::New: {
+        std::string name = DottedName(n->kid(0));
+        if (name.empty()) return {};
+        if (IsBuiltinClass(name)) return name;
+        std::string head = name.substr(0, name.find('.'));
+        if (declaredInChain(head) || fn->regs.count(head)) return {};
+        return classes.resolveClass(name, self.scope_);
+      }
       case NodeKind::Unary:
         if (n->text == "!" || n->text == "delete") return "Boolean";
         if (n->text == "-" || n->text == "~") return "Number";
@@ -445,9 +461,11 @@ struct Emitter::Impl {
       }
       header.flags = flags;
     }
+    // Past the register limit, further locals live by name (the function still works).
     auto registrable = [&](const std::string& name) {
       return state.registers && !dynamicNames && !a.nestedNames.count(name) && !a.catchNames.count(name) &&
-             name != "arguments" && name != "this" && name != "super";
+             name != "arguments" && name != "this" && name != "super" &&
+             state.nextReg <= kMaxFunctionRegisters;
     };
     for (std::size_t i = 0; i < f.params.size(); ++i) {
       FunctionParam p;
@@ -462,7 +480,7 @@ struct Emitter::Impl {
       state.names.insert(p.name);
     }
     for (Node* decl : a.functionDecls) state.names.insert(decl->fn->name);
-    for (const std::string& v : a.declared) {
+    for (const std::string& v : a.declaredOrder) {
       state.names.insert(v);
       bool isFunctionName = std::any_of(a.functionDecls.begin(), a.functionDecls.end(),
                                         [&](Node* decl) { return decl->fn->name == v; });

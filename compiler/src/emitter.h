@@ -25,6 +25,9 @@ struct EmitSettings {
   bool useRegisters() const { return swfVersion >= 7; }
 };
 
+// "a.b.C" for a chain of names, "" for anything else.
+std::string DottedName(const Node* n);
+
 class Emitter {
  public:
   Emitter(ClassEnv& classes, Diagnostics& diagnostics, const EmitSettings& settings,

@@ -392,6 +392,7 @@ std::vector<ClassInfo*> Session::orderedClasses() {
     if (!c || c->builtin || !seen.insert(name).second || depth > kMaxClasses) return;
     if (!c->superName.empty()) visit(c->superName, depth + 1);
     for (const std::string& i : c->interfaces) visit(i, depth + 1);
+    for (const std::string& u : c->initDependencies) visit(u, depth + 1);
     order.push_back(c);
   };
   for (const std::string& name : loadOrder_) visit(name, 0);

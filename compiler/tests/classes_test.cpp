@@ -1,0 +1,200 @@
+// Classes through the API: found by the class-file call-back, compiled once, handed back in
+// dependency order with their status, messages and code.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+#include "compiler/tests/compile_helpers.h"
+#include "compiler/tests/script_corpus.h"
+
+namespace cobbald::testing {
+namespace {
+
+struct Handed {
+  std::string name;
+  int status;
+  int hasCode;
+  std::vector<std::uint8_t> code;
+  InfsMgr infos;
+};
+
+std::vector<Handed> Classes(SWFCompiler& compiler) {
+  std::vector<Handed> out;
+  for (void* pos = compiler.GetFirstClassPosition(); pos;) {
+    SWFClassInf info;
+    compiler.GetNextClass(info, pos);
+    Handed h{info.className, info.status, info.hasCode, {}, info.infos};
+    if (info.code.binSize()) h.code.assign(info.code.getBin(), info.code.getBin() + info.code.binSize());
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
+std::vector<std::string> Names(const std::vector<Handed>& classes) {
+  std::vector<std::string> names;
+  for (const Handed& h : classes) names.push_back(h.name);
+  return names;
+}
+
+std::size_t IndexOf(const std::vector<std::string>& names, const std::string& name) {
+  return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+std::unique_ptr<SWFCompiler> MakeCompiler(int version = 8) {
+  auto compiler = std::make_unique<SWFCompiler>(version, 2, false, false, "");
+  compiler->initialize(nullptr, nullptr, nullptr, FindTestClass, ResolveTestInclude, nullptr);
+  return compiler;
+}
+
+TEST(Classes, HandedBackOnceInDependencyOrder) {
+  SWFCompiler compiler(8, 2, false, false, "");
+  compiler.initialize(nullptr, nullptr, nullptr, FindTestClass, ResolveTestInclude, nullptr);
+  EXPECT_EQ(compiler.GetFirstClassPosition(), nullptr);
+  ASSERT_EQ(CompileText("var c = new shapes.Circle(1);\n", FRAME_ACTIONS, 8, &compiler).result, 0);
+  ASSERT_EQ(CompileText("import shapes.Circle;\nvar d:Circle = new Circle(2);\n", FRAME_ACTIONS, 8, &compiler)
+                .result,
+            0);
+  std::vector<Handed> classes = Classes(compiler);
+  std::vector<std::string> names = Names(classes);
+  ASSERT_EQ(names.size(), 4u) << ::testing::PrintToString(names);
+  for (const char* n : {"shapes.IArea", "shapes.Shape"})
+    EXPECT_LT(IndexOf(names, n), IndexOf(names, "shapes.Circle")) << n;
+  for (const Handed& h : classes) {
+    EXPECT_EQ(h.status, 0) << h.name << "\n" << h.infos.text();
+    EXPECT_EQ(h.hasCode, 1) << h.name;
+    EXPECT_EQ(h.code.back(), 0x00);
+  }
+  EXPECT_TRUE(compiler.LoadClass(const_cast<char*>("shapes.Square")));
+  EXPECT_EQ(Classes(compiler).size(), 5u);
+  EXPECT_FALSE(compiler.LoadClass(const_cast<char*>("no.such.Thing")));
+  EXPECT_FALSE(compiler.LoadClass(nullptr));
+}
+
+TEST(Classes, InitActionsBuildPrototypeChainAndFlags) {
+  std::unique_ptr<SWFCompiler> owned = MakeCompiler();
+  SWFCompiler& compiler = *owned;
+  ASSERT_TRUE(compiler.LoadClass(const_cast<char*>("shapes.Circle")));
+  for (const Handed& h : Classes(compiler)) {
+    if (h.name != "shapes.Circle") continue;
+    std::vector<Action> actions = ResolvedActions(h.code);
+    auto has = [&](Op op) {
+      return std::any_of(actions.begin(), actions.end(), [&](const Action& a) { return a.op() == op; });
+    };
+    EXPECT_TRUE(has(Op::Extends));
+    EXPECT_TRUE(has(Op::ImplementsOp));
+    EXPECT_TRUE(has(Op::DefineFunction2));
+    bool flags = std::any_of(actions.begin(), actions.end(), [](const Action& a) {
+      return a.op() == Op::Push && !a.values.empty() && a.values.back() == PushValue::Str("ASSetPropFlags");
+    });
+    EXPECT_TRUE(flags) << Disassemble(actions);
+  }
+  std::unique_ptr<SWFCompiler> ownedV6 = MakeCompiler(6);
+  SWFCompiler& v6 = *ownedV6;
+  ASSERT_TRUE(v6.LoadClass(const_cast<char*>("shapes.Circle")));
+  for (const Handed& h : Classes(v6)) {
+    std::vector<Action> actions = ResolvedActions(h.code);
+    for (const Action& a : actions) {
+      EXPECT_NE(a.op(), Op::Extends) << h.name;
+      EXPECT_NE(a.op(), Op::DefineFunction2) << h.name;
+    }
+  }
+}
+
+TEST(Classes, FailuresCarryStatusAndMessages) {
+  struct Case {
+    const char* name;
+    const char* fileEnd;
+    int line;
+    const char* message;
+  } cases[] = {
+      {"broken.Syntax", "Syntax.as", 3, "Unexpected ';'"},
+      {"cycle.A", "A.as", 1, "circular inheritance"},
+      {"misnamed.Wrong", "Wrong.as", 1,
+       "needs to be defined in a file whose relative path is 'misnamed/Other.as'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<SWFCompiler> owned = MakeCompiler();
+    SWFCompiler& compiler = *owned;
+    EXPECT_FALSE(compiler.LoadClass(const_cast<char*>(c.name)));
+    std::vector<Handed> classes = Classes(compiler);
+    auto it = std::find_if(classes.begin(), classes.end(), [&](const Handed& h) { return h.status != 0; });
+    ASSERT_NE(it, classes.end());
+    EXPECT_EQ(it->status, -1);
+    EXPECT_EQ(it->hasCode, 0);
+    ASSERT_FALSE(it->infos.messages().empty());
+    const InfMessage& m = it->infos.messages().front();
+    EXPECT_EQ(m.line, c.line) << m.Format();
+    EXPECT_NE(m.text.find(c.message), std::string::npos) << m.Format();
+    EXPECT_GE(m.file.size(), std::string(c.fileEnd).size());
+    EXPECT_EQ(m.file.substr(m.file.size() - std::string(c.fileEnd).size()), c.fileEnd);
+  }
+}
+
+TEST(Classes, IntrinsicDeclarationsHaveNoCode) {
+  std::unique_ptr<SWFCompiler> owned = MakeCompiler();
+  SWFCompiler& compiler = *owned;
+  Compiled c = CompileText("var n:lib.Native;\nn.go();\n", FRAME_ACTIONS, 8, &compiler);
+  ASSERT_EQ(c.result, 0) << c.infos.text();
+  std::vector<Handed> classes = Classes(compiler);
+  ASSERT_EQ(classes.size(), 1u);
+  EXPECT_EQ(classes[0].name, "lib.Native");
+  EXPECT_EQ(classes[0].status, 0);
+  EXPECT_EQ(classes[0].hasCode, 0);
+}
+
+TEST(Classes, TypesAreCheckedAgainstTheHierarchy) {
+  std::unique_ptr<SWFCompiler> owned = MakeCompiler();
+  SWFCompiler& compiler = *owned;
+  EXPECT_EQ(CompileText("var s:shapes.Shape = new shapes.Circle(1);\n", FRAME_ACTIONS, 8, &compiler).result,
+            0);
+  EXPECT_EQ(CompileText("var a:shapes.IArea = new shapes.Square();\n", FRAME_ACTIONS, 8, &compiler).result,
+            0);
+  Compiled wrong = CompileText("var c:shapes.Circle = new shapes.Square();\n", FRAME_ACTIONS, 8, &compiler);
+  EXPECT_EQ(wrong.result, -1);
+  EXPECT_NE(wrong.infos.text().find("found shapes.Square where shapes.Circle is required"), std::string::npos)
+      << wrong.infos.text();
+  Compiled number = CompileText("var c:shapes.Circle = 3;\n", FRAME_ACTIONS, 8, &compiler);
+  EXPECT_EQ(number.result, -1);
+}
+
+TEST(Classes, SeparateCompilersOnThreadsGiveTheSameBytes) {
+  std::vector<std::vector<std::uint8_t>> results(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < results.size(); ++t)
+    threads.emplace_back([&results, t] {
+      std::unique_ptr<SWFCompiler> owned = MakeCompiler();
+      SWFCompiler& compiler = *owned;
+      Compiled c = CompileText("import shapes.*;\nvar c:Circle = new Circle(3);\ntrace(c.area());\n",
+                               FRAME_ACTIONS, 8, &compiler);
+      results[t] = c.bytes;
+      for (const Handed& h : Classes(compiler))
+        results[t].insert(results[t].end(), h.code.begin(), h.code.end());
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_FALSE(results[0].empty());
+  for (std::size_t t = 1; t < results.size(); ++t) EXPECT_EQ(results[t], results[0]);
+}
+
+TEST(SharedLibrary, ExportsOnlyTheApi) {
+  void* library = dlopen(COBBALD_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const char* symbol :
+       {"_ZN11SWFCompilerC1EiibbPKc", "_ZN11SWFCompiler5BuildE10_CODE_TYPEPcR7BinCodeR7InfsMgriPv",
+        "_ZN11SWFCompiler9LoadClassEPc", "_ZN11SWFCompiler21GetFirstClassPositionEv",
+        "_ZN11SWFCompiler12GetNextClassER11SWFClassInfRPv", "_ZN7BinCode6getBinEv", "_ZN7BinCode7binSizeEv",
+        "_ZN7InfsMgrC1ERKS_", "_ZN11SWFClassInfC1Ev"})
+    EXPECT_NE(dlsym(library, symbol), nullptr) << symbol;
+  EXPECT_EQ(
+      dlsym(
+          library,
+          "_ZN7cobbald8TokenizeERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_RNS_11DiagnosticsE"),
+      nullptr);
+  dlclose(library);
+}
+
+}  // namespace
+}  // namespace cobbald::testing

@@ -1,0 +1,170 @@
+// Every hard limit at the limit and one past.
+#include <gtest/gtest.h>
+
+#include "compiler/src/assembler.h"
+#include "compiler/src/limits.h"
+#include "compiler/tests/compile_helpers.h"
+#include "compiler/tests/script_corpus.h"
+
+namespace cobbald::testing {
+namespace {
+
+// A block: Jump over `bytes` bytes of Push records, then the label.
+CodeBlock JumpOver(std::size_t bytes) {
+  CodeBlock block;
+  Label end = block.newLabel();
+  block.jump(end, {});
+  // Each record: 3 header + 1 type + text + 1 terminator; fill with records of 1000 bytes.
+  while (bytes > 0) {
+    std::size_t record = std::min<std::size_t>(bytes, 1000);
+    if (bytes - record != 0 && bytes - record < 5) record -= 5;  // keep the rest big enough for a record
+    Action push = Action::Simple(Op::Push);
+    push.values.push_back(PushValue::Str(std::string(record - 5, 'x')));
+    block.emit(push);
+    bytes -= record;
+  }
+  block.bind(end);
+  return block;
+}
+
+TEST(Limits, JumpDistance) {
+  AssemblyError error;
+  EXPECT_TRUE(AssembleList(JumpOver(kMaxJumpForward), error, false).has_value()) << error.text;
+  EXPECT_FALSE(AssembleList(JumpOver(kMaxJumpForward + 1), error, false).has_value());
+  EXPECT_NE(error.text.find("Jump is too long"), std::string::npos);
+}
+
+TEST(Limits, LongLoopBodyIsACompileErrorNotBadBytes) {
+  std::string body;
+  for (int i = 0; i < 6000; ++i)
+    body += "trace(\"line " + std::to_string(i) + " of a very long loop body\");\n";
+  Compiled c = CompileText("while (a) {\n" + body + "}\n");
+  EXPECT_EQ(c.result, -1);
+  EXPECT_TRUE(c.bytes.empty());
+  EXPECT_NE(c.infos.text().find("Jump is too long"), std::string::npos) << c.infos.text();
+}
+
+// A function whose body is exactly `bytes` long: Push records of strings and an End-free body.
+CodeBlock FunctionOf(std::size_t bytes) {
+  CodeBlock block;
+  CodeBlock& body = block.function(Action::Simple(Op::DefineFunction), {});
+  while (bytes > 0) {
+    std::size_t record = std::min<std::size_t>(bytes, 60000);
+    if (bytes - record != 0 && bytes - record < 5) record -= 5;
+    Action push = Action::Simple(Op::Push);
+    push.values.push_back(PushValue::Str(std::string(record - 5, 'y')));
+    body.emit(push);
+    bytes -= record;
+  }
+  return block;
+}
+
+TEST(Limits, FunctionBodySize) {
+  AssemblyError error;
+  EXPECT_TRUE(AssembleList(FunctionOf(kMaxBlockBytes), error, false).has_value()) << error.text;
+  EXPECT_FALSE(AssembleList(FunctionOf(kMaxBlockBytes + 1), error, false).has_value());
+  EXPECT_NE(error.text.find("Function body is larger"), std::string::npos);
+}
+
+TEST(Limits, LongPushesAreSplitIntoRecordsThatFit) {
+  CodeBlock block;
+  for (int i = 0; i < 20000; ++i) block.pushInt(i);  // 20000 * 5 bytes in one logical push
+  AssemblyError error;
+  std::optional<std::vector<std::uint8_t>> bytes = AssembleList(block, error, false);
+  ASSERT_TRUE(bytes.has_value());
+  std::optional<ReadError> readError;
+  std::vector<Action> actions = ReadActions(*bytes, &readError);
+  ASSERT_FALSE(readError.has_value());
+  std::size_t values = 0;
+  for (const Action& a : actions)
+    if (a.op() == Op::Push) values += a.values.size();
+  EXPECT_EQ(values, 20000u);
+  EXPECT_GT(actions.size(), 2u);
+}
+
+std::string FunctionWithLocals(int count) {
+  std::string text = "function f() {\n";
+  for (int i = 0; i < count; ++i) text += "  var v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  return text + "}\n";
+}
+
+TEST(Limits, RegistersPerFunction) {
+  Compiled atLimit = CompileText(FunctionWithLocals(kMaxFunctionRegisters));
+  ASSERT_EQ(atLimit.result, 0) << atLimit.infos.text();
+  EXPECT_EQ(ResolvedActions(atLimit.bytes)[0].registerCount, kMaxFunctionRegisters + 1);
+  // One past: the extra local lives by name, the count stays within the limit.
+  Compiled past = CompileText(FunctionWithLocals(kMaxFunctionRegisters + 1));
+  ASSERT_EQ(past.result, 0) << past.infos.text();
+  std::vector<Action> actions = ResolvedActions(past.bytes);
+  EXPECT_EQ(actions[0].registerCount, kMaxFunctionRegisters + 1);
+  std::string last = "v" + std::to_string(kMaxFunctionRegisters);
+  bool named = false;
+  for (const Action& a : actions)
+    if (a.op() == Op::Push && !a.values.empty() && a.values[0] == PushValue::Str(last)) named = true;
+  EXPECT_TRUE(named);
+  // Temporaries past the limit are an error.
+  std::string text = FunctionWithLocals(kMaxFunctionRegisters);
+  text.insert(text.rfind('}'), "  switch (v1) { case 1: break; }\n");
+  Compiled temps = CompileText(text);
+  EXPECT_EQ(temps.result, -1);
+  EXPECT_NE(temps.infos.text().find("too many registers"), std::string::npos) << temps.infos.text();
+}
+
+std::string SumOf(int pluses) {
+  std::string e = "1";
+  for (int i = 0; i < pluses; ++i) e += "+1";
+  return e + ";\n";
+}
+
+TEST(Limits, ExpressionNesting) {
+  // A chain of n additions is a tree of height n + 1.
+  Compiled atLimit = CompileText(SumOf(kMaxNestingDepth - 1));
+  EXPECT_EQ(atLimit.result, 0) << atLimit.infos.text();
+  Compiled past = CompileText(SumOf(kMaxNestingDepth));
+  EXPECT_EQ(past.result, -1);
+  std::string parens = "x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + ";\n";
+  Compiled deep = CompileText(parens);
+  EXPECT_EQ(deep.result, -1);
+  EXPECT_NE(deep.infos.text().find("nested too deeply"), std::string::npos);
+  std::string blocks = std::string(5000, '{') + std::string(5000, '}');
+  EXPECT_EQ(CompileText(blocks).result, -1);
+}
+
+std::string FunctionWithParameters(int count) {
+  std::string text = "function f(";
+  for (int i = 0; i < count; ++i) text += (i ? ", p" : "p") + std::to_string(i);
+  return text + ") {}\n";
+}
+
+TEST(Limits, ParametersPerFunction) {
+  EXPECT_EQ(CompileText(FunctionWithParameters(kMaxParameters)).result, 0);
+  Compiled past = CompileText(FunctionWithParameters(kMaxParameters + 1));
+  EXPECT_EQ(past.result, -1);
+  EXPECT_NE(past.infos.text().find("Too many parameters"), std::string::npos);
+}
+
+TEST(Limits, SourceSize) {
+  EXPECT_EQ(CompileText(std::string(kMaxSourceBytes, ' ')).result, 0);
+  Compiled past = CompileText(std::string(kMaxSourceBytes + 1, ' '));
+  EXPECT_EQ(past.result, -1);
+  EXPECT_NE(past.infos.text().find("larger than"), std::string::npos);
+}
+
+TEST(Limits, IncludeDepthStopsASelfInclude) {
+  Compiled c = CompileText("#include \"includes/self_include.as\"\n");
+  EXPECT_EQ(c.result, -1);
+  EXPECT_NE(c.infos.text().find("#include is nested too deeply"), std::string::npos) << c.infos.text();
+}
+
+TEST(Limits, ErrorsPerFile) {
+  std::string text;
+  for (int i = 0; i < kMaxErrorsPerFile - 1; ++i) text += "var = ;\n";
+  Compiled atLimit = CompileText(text);
+  EXPECT_EQ(atLimit.infos.errorCount(), kMaxErrorsPerFile - 1);
+  text += "var = ;\nvar = ;\n";
+  Compiled past = CompileText(text);
+  EXPECT_EQ(past.infos.errorCount(), kMaxErrorsPerFile + 1);  // the limit, then "Too many errors"
+}
+
+}  // namespace
+}  // namespace cobbald::testing

@@ -1,0 +1,5 @@
+class broken.Syntax {
+  public function Syntax() {
+    var x = ;
+  }
+}

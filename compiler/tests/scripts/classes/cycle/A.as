@@ -1,0 +1,2 @@
+class cycle.A extends cycle.B {
+}

@@ -1,0 +1,2 @@
+class cycle.B extends cycle.A {
+}

@@ -1,0 +1,4 @@
+intrinsic class lib.Native {
+  public var level:Number;
+  public function go():Void;
+}

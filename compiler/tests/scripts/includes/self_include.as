@@ -1,0 +1,2 @@
+// Includes itself: the compiler must stop at its include depth limit.
+#include "self_include.as"
