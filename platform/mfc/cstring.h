@@ -143,11 +143,15 @@ class CString {
   friend CString operator+(const CString& a, const char* b) { return CString(a.text_ + (b ? b : "")); }
   friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.text_); }
   friend CString operator+(const CString& a, char b) { return CString(a.text_ + b); }
+  friend CString operator+(const CString& a, const std::string& b) { return CString(a.text_ + b); }
+  friend CString operator+(const std::string& a, const CString& b) { return CString(a + b.text_); }
   friend CString operator+(char a, const CString& b) { return CString(a + b.text_); }
 
   friend bool operator==(const CString& a, const CString& b) { return a.text_ == b.text_; }
   friend bool operator==(const CString& a, const char* b) { return a.text_ == (b ? b : ""); }
   friend bool operator==(const char* a, const CString& b) { return b == a; }
+  friend bool operator==(const CString& a, const std::string& b) { return a.text_ == b; }
+  friend bool operator==(const std::string& a, const CString& b) { return a == b.text_; }
   friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }
   friend bool operator!=(const CString& a, const char* b) { return !(a == b); }
   friend bool operator!=(const char* a, const CString& b) { return !(b == a); }

@@ -169,6 +169,16 @@ TEST(CString, StringTableLookups) {
 
 namespace {
 
+TEST(CString, MixesWithStdString) {
+  const std::string folder = "/opt/zentrix";
+  const CString name("Templates");
+  EXPECT_EQ(folder + name, "/opt/zentrix" + std::string("Templates"));
+  EXPECT_EQ(name + std::string("/x"), "Templates/x");
+  EXPECT_TRUE(name == std::string("Templates"));
+  EXPECT_TRUE(std::string("Templates") == name);
+  EXPECT_TRUE(CString("a") != CString("b"));
+}
+
 TEST(CString, TextObjectsAsFormatArguments) {
   const CString name("Blue");
   const std::string folder("Templates");
