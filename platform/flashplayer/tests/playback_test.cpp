@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -75,6 +76,19 @@ TEST(Playback, CompressedMovieOfAnotherSizePlays) {
   EXPECT_EQ(result.PixelAt(110, 160), kRed);
   EXPECT_EQ(result.PixelAt(90, 160), (Rgba{0x10, 0x20, 0x30, 0xFF}));
   EXPECT_EQ(result.PixelAt(319, 239), (Rgba{0x10, 0x20, 0x30, 0xFF}));
+}
+
+TEST(Playback, UncaughtScriptErrorIsReported) {
+  TinyMovie m;
+  m.throw_value = "boom";
+  const PlaybackResult result = Play(OptionsFor(WriteMovie("throw.swf", WriteTinyMovie(m))));
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, std::vector<std::string>{m.trace});
+  ASSERT_TRUE(result.HasError("player")) << result.Describe();
+  const auto thrown = std::find_if(result.errors.begin(), result.errors.end(), [](const PlaybackError& e) {
+    return e.message.find("boom") != std::string::npos;
+  });
+  EXPECT_NE(thrown, result.errors.end()) << result.Describe();
 }
 
 TEST(Playback, BGColorReplacesTheMovieBackground) {

@@ -158,9 +158,15 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   } else {
     Append(body, PlaceObject2(1, 1));
   }
-  if (!m.trace.empty() || !m.link_url.empty()) {
+  if (!m.trace.empty() || !m.link_url.empty() || !m.throw_value.empty()) {
     Bytes actions;
     if (!m.trace.empty()) actions = TraceActions(m.trace);
+    if (!m.throw_value.empty()) {
+      Bytes thrown = TraceActions(m.throw_value);
+      thrown.back() = 0x2A;  // ActionThrow in place of ActionTrace
+      Append(actions, thrown);
+      Append(actions, TraceActions("not reached"));
+    }
     if (!m.link_url.empty()) {
       // ActionGetURL: the address and the target, each ending in a zero byte.
       actions.push_back(0x83);

@@ -18,6 +18,8 @@ struct TinyMovie {
   int rect_left = 20, rect_top = 20, rect_right = 80, rect_bottom = 60;
   // Traced by a DoAction in frame 1; nothing when empty.
   std::string trace = "hello from frame 1";
+  // When not empty, frame 1 then throws this string and traces "not reached".
+  std::string throw_value;
   // When not empty, frame 1 then calls getURL(link_url, link_target).
   std::string link_url;
   std::string link_target;
