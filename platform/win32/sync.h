@@ -33,6 +33,8 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 // milliseconds (INFINITE: no limit), WAIT_FAILED for a null handle.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // waitAll FALSE: WAIT_OBJECT_0 + index of the first signalled one; TRUE: when all are signalled.
+// All handles must come from one side of the libravlin.so boundary (else WAIT_FAILED); a single
+// handle may be waited on and set from either side.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 BOOL CloseHandle(HANDLE handle);
 DWORD GetCurrentThreadId();
