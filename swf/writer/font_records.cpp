@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/mfc/exceptions.h"
+#include "swf/fonts/char_ranges.h"
 #include "swf/writer/character_builder.h"
 
 using namespace SWFMovieData;
@@ -59,8 +60,12 @@ void CCharacterBuilder::CollectFontCharacters(FontRecord* font) {
     }
     if (!uses || (text->embedRanges.empty() && text->embedCharacters.IsEmpty())) continue;
     font->withLayout = 1;
-    // Named character ranges come from the font library, which this build does not have yet.
-    if (!text->embedRanges.empty()) AfxThrowNotSupportedException();
+    for (auto name = text->embedRanges.rbegin(); name != text->embedRanges.rend(); ++name) {
+      CharacterSet set;
+      set.name = name->str();
+      BuildCharacterSet(set);
+      codes.insert(codes.end(), set.characters.begin(), set.characters.end());
+    }
     font->collectedCharacters += text->embedCharacters;
   }
   for (char16_t unit : font->collectedCharacters.ToUtf16()) codes.push_back(static_cast<uint16_t>(unit));
@@ -78,6 +83,7 @@ uint32_t CCharacterBuilder::WriteTextFonts(CTextField* text, BufManager& out) {
     for (const TextRun& run : para.runs) faces.emplace_back(run.face, run.styleFlags);
   uint32_t bytes = 0;
   for (const auto& [face, flags] : faces) {
+    if (face.IsEmpty()) continue;  // device text: nothing to embed
     uint32_t number = FindFontNumber(face, flags);
     if (!number) {
       number = AddFont(face, flags);

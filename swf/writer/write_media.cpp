@@ -1,5 +1,5 @@
-// Symbols whose tags this build does not have yet: pictures, sounds, videos, morph shapes and
-// fonts. Each fails loudly rather than write a movie that names an undefined character.
+// Symbols whose tags this build does not have yet: pictures, sounds, videos and morph shapes.
+// Each fails loudly rather than write a movie that names an undefined character.
 #include "platform/mfc/exceptions.h"
 #include "swf/writer/character_builder.h"
 
@@ -20,10 +20,6 @@ uint32_t CCharacterBuilder::WriteVideo(CSymbol*, BufManager&) {
 uint32_t CCharacterBuilder::WriteMorphShape(CMorphShape* morph, BufManager& out) {
   if (morph->startShape) WriteBitmapFills(morph->startShape, out);
   if (morph->endShape) WriteBitmapFills(morph->endShape, out);
-  AfxThrowNotSupportedException();
-}
-
-uint32_t CCharacterBuilder::WriteFont(FontRecord*, BufManager&) {
   AfxThrowNotSupportedException();
 }
 
