@@ -44,7 +44,8 @@ TEST(Win32Events, AutoResetWakesOneWaiterPerSet) {
     if (WaitForSingleObject(event, 2000) == WAIT_OBJECT_0) ++woken;
   });
   SetEvent(event);
-  for (int i = 0; i < 500 && woken.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && woken.load() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(woken.load(), 1);  // one Set of an auto-reset event releases one waiter
   SetEvent(event);
