@@ -1,6 +1,7 @@
 #pragma once
 // The line protocol between the swfplay tool and the playback harness: one record per line on the
 // tool's standard output, fields separated by tabs, each field escaped (\\, \t, \n, \r).
+//   movie <path>                            a movie is given to the control
 //   stage <width> <height> <frame rate>     the movie has loaded
 //   trace <text>                            one AVM1 trace line
 //   error <kind> <text>                     a load or run-time error (kinds: see playback.h)

@@ -2,7 +2,11 @@
 // standard output in the line protocol of protocol.h.
 //
 //   swfplay [--time MS | --frames N] [--mouse SCRIPT] [--png PATH] [--bgcolor RRGGBB]
-//           [--load-timeout MS] MOVIE
+//           [--load-timeout MS] [--then MOVIE]... MOVIE
+//
+// --then: after the play time, the movie is replaced by the next one, as a host replaces the
+// control's Movie, and that plays for the same time (a path that names no movie leaves the one on
+// show: reported, and the playback goes on).
 //   swfplay --version
 //
 // Exit status: 0 the movie played, 1 it did not (see the error records), 2 bad arguments.
@@ -54,6 +58,7 @@ struct Arguments {
   std::string png;
   std::string bgcolor;
   bool has_bgcolor = false;
+  std::vector<std::string> then_movies;
   int load_timeout = 45000;
   bool version = false;
   std::string error;
@@ -82,6 +87,8 @@ Arguments ParseArguments(int argc, char** argv) {
       args.mouse = argv[++i];
     } else if (arg == "--png" && has_value) {
       args.png = argv[++i];
+    } else if (arg == "--then" && has_value) {
+      args.then_movies.push_back(argv[++i]);
     } else if (arg == "--bgcolor" && has_value) {
       args.bgcolor = argv[++i];
       args.has_bgcolor = true;
@@ -134,23 +141,51 @@ class Session : public QObject {
     connect(&control_, &FlashPlayerControl::movieFailed, this,
             [this](const QString& kind, const QString& message) {
               Emit({"error", Utf8(kind), Utf8(message)});
+              // A replacement that is no movie leaves the one on show, which plays on.
+              if (kind == "file" && current_ > 0 && waiting_load_) {
+                waiting_load_ = false;
+                NextMovie();
+                return;
+              }
               // Loading failed, or the player stopped while playing: the movie did not play.
               Finish(false);
             });
     connect(&control_, &FlashPlayerControl::movieLoaded, this, &Session::OnLoaded);
-    QTimer::singleShot(args_.load_timeout, this, [this] {
-      if (loaded_ || finished_) return;
+    movies_.push_back(args_.movie);
+    movies_.insert(movies_.end(), args_.then_movies.begin(), args_.then_movies.end());
+    LoadMovie();
+  }
+
+ private:
+  void LoadMovie() {
+    waiting_load_ = true;
+    const size_t index = current_;
+    QTimer::singleShot(args_.load_timeout, this, [this, index] {
+      if (finished_ || current_ != index || !waiting_load_) return;
       Emit({"error", "timeout",
             "the movie did not load within " + std::to_string(args_.load_timeout) + " ms"});
       Finish(false);
     });
     // A relative path on the command line is taken from the working folder.
-    control_.SetMovie(QFileInfo(QString::fromStdString(args_.movie)).absoluteFilePath());
+    const QString path = QFileInfo(QString::fromStdString(movies_[index])).absoluteFilePath();
+    Emit({"movie", Utf8(path)});
+    control_.SetMovie(path);
   }
 
- private:
+  // After a movie's play time: the next movie, or the picture and the end.
+  void NextMovie() {
+    if (finished_) return;
+    if (current_ + 1 < movies_.size()) {
+      ++current_;
+      LoadMovie();
+      return;
+    }
+    TakePictureAndFinish();
+  }
+
   void OnLoaded(int width, int height, double frame_rate) {
-    if (loaded_ || finished_) return;
+    if (!waiting_load_ || finished_) return;
+    waiting_load_ = false;
     loaded_ = true;
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
@@ -165,7 +200,8 @@ class Session : public QObject {
     // The control becomes exactly stage-sized, so a stage pixel is a picture pixel.
     control_.resize(width_, height_);
     step_delay_ = std::max(20, int(std::lround(1000.0 / frame_rate_)));
-    QTimer::singleShot(step_delay_, this, [this] { RunStep(0); });
+    // The mouse steps belong to the first movie.
+    QTimer::singleShot(step_delay_, this, [this] { RunStep(current_ == 0 ? 0 : script_.steps.size()); });
   }
 
   void RunStep(size_t index) {
@@ -173,7 +209,7 @@ class Session : public QObject {
     if (index >= script_.steps.size()) {
       const int play =
           args_.frames > 0 ? int(std::lround(args_.frames * 1000.0 / frame_rate_)) : args_.milliseconds;
-      QTimer::singleShot(play, this, [this] { TakePictureAndFinish(); });
+      QTimer::singleShot(play, this, [this] { NextMovie(); });
       return;
     }
     const MouseStep& step = script_.steps[index];
@@ -234,6 +270,9 @@ class Session : public QObject {
   FlashPlayerControl& control_;
   Arguments args_;
   MouseScript script_;
+  std::vector<std::string> movies_;  // the movie, then its replacements
+  size_t current_ = 0;
+  bool waiting_load_ = false;
   bool loaded_ = false;
   bool finished_ = false;
   int width_ = 0;

@@ -140,6 +140,8 @@ PlaybackResult Play(const PlaybackOptions& options) {
     arguments.insert(arguments.end(), {"--time", std::to_string(options.milliseconds)});
   }
   if (!options.mouse.empty()) arguments.insert(arguments.end(), {"--mouse", options.mouse});
+  for (const std::filesystem::path& then : options.then_movies)
+    arguments.insert(arguments.end(), {"--then", std::filesystem::absolute(then).string()});
   if (options.bgcolor) arguments.insert(arguments.end(), {"--bgcolor", *options.bgcolor});
   if (!options.png.empty()) {
     std::error_code ignored;

@@ -57,6 +57,11 @@ struct PlaybackOptions {
   //   wait MS      let the movie play MS milliseconds
   // A step that cannot be parsed fails the playback with an error of kind "usage".
   std::string mouse;
+  // Played in turn after the movie's play time, each for the same time, as a host replaces the
+  // control's Movie (the mouse steps belong to the first movie). A path that names no movie leaves
+  // the one on show: an error of kind "file" is reported and the playback goes on. The stage size
+  // and the picture are those of the movie on show at the end.
+  std::vector<std::filesystem::path> then_movies;
   // When set: the control's BGColor (hexadecimal red-green-blue digits), which replaces the
   // movie's own background colour.
   std::optional<std::string> bgcolor;

@@ -101,6 +101,45 @@ TEST(Playback, BGColorReplacesTheMovieBackground) {
   EXPECT_EQ(result.PixelAt(m.rect_left + 5, m.rect_top + 5), kRed);
 }
 
+TEST(Playback, MovieIsReplacedAndAPathThatIsNoMovieKeepsTheOneOnShow) {
+  TinyMovie first;
+  first.trace = "one";
+  TinyMovie second;
+  second.width = 320, second.height = 240;
+  second.background[0] = 0x10, second.background[1] = 0x20, second.background[2] = 0x30;
+  second.rect_left = 200, second.rect_top = 150, second.rect_right = 300, second.rect_bottom = 230;
+  second.trace = "two";
+  const Bytes whole = WriteTinyMovie(second);
+  const auto first_path = WriteMovie("first.swf", WriteTinyMovie(first));
+  const auto second_path = WriteMovie("second.swf", whole);
+  const auto truncated = WriteMovie("truncated.swf", Bytes(whole.begin(), whole.end() - 5));
+
+  // Neither replacement is a movie: the first stays on show and plays on.
+  PlaybackOptions options = OptionsFor(first_path);
+  options.then_movies = {zentrix::testing::OutputDir() / "absent.swf", truncated};
+  PlaybackResult result = Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, std::vector<std::string>{"one"});
+  ASSERT_EQ(result.errors.size(), 2u) << result.Describe();
+  EXPECT_EQ(result.errors[0].kind, "file");
+  EXPECT_EQ(result.errors[1].kind, "file");
+  EXPECT_EQ(result.stage_width, first.width);
+  EXPECT_EQ(result.PixelAt(30, 30), kRed);
+  EXPECT_EQ(result.PixelAt(0, 0), kBackground);
+
+  // A movie replaces the one on show.
+  options.then_movies = {second_path};
+  options.png = zentrix::testing::OutputDir() / "replaced.png";
+  result = Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"one", "two"}));
+  EXPECT_TRUE(result.errors.empty()) << result.Describe();
+  EXPECT_EQ(result.stage_width, second.width);
+  EXPECT_EQ(result.stage_height, second.height);
+  EXPECT_EQ(result.PixelAt(30, 30), (Rgba{0x10, 0x20, 0x30, 0xFF}));
+  EXPECT_EQ(result.PixelAt(250, 200), kRed);
+}
+
 TEST(Playback, MouseReachesButtons) {
   TinyMovie m;
   m.as_button = true;
