@@ -173,8 +173,11 @@ const std::set<std::string>& BuiltinMembers(const std::string& name) {
 
 const ClassMember* ClassInfo::ownMember(const std::string& name, bool isStatic) const {
   if (!data) return nullptr;
-  for (const ClassMember& m : data->members)
-    if (m.name == name && m.isStatic == isStatic) return &m;
+  std::string shortName = fullName.substr(fullName.rfind('.') + 1);
+  for (const ClassMember& m : data->members) {
+    bool constructor = m.kind == ClassMember::Method && !m.isStatic && m.name == shortName;
+    if (m.name == name && m.isStatic == isStatic && !constructor) return &m;
+  }
   return nullptr;
 }
 

@@ -173,6 +173,7 @@ struct Emitter::Impl {
   FnState* fn = nullptr;
   CodeBlock* code = nullptr;
   int depth = 0;
+  bool inMemberChain = false;  // evaluating the object of a member expression
 
   // ---- errors ----
   [[noreturn]] void fail(SourcePos pos, const std::string& text) {
@@ -997,6 +998,8 @@ struct Emitter::Impl {
 
   void expression(Node* n) {
     ExprGuard guard(*this, n->pos);
+    bool chainTop = !inMemberChain;
+    inMemberChain = false;
     switch (n->kind) {
       case NodeKind::Number:
         code->pushNumber(n->number);
@@ -1026,10 +1029,14 @@ struct Emitter::Impl {
         identifier(n);
         return;
       case NodeKind::Member:
-        if (n->kid(0)->kind == NodeKind::Super)
+        if (chainTop) resolveDotted(n);
+        if (n->kid(0)->kind == NodeKind::Super) {
           pushSuper(n->pos);
-        else
+        } else {
+          inMemberChain = true;
           expression(n->kid(0));
+          inMemberChain = false;
+        }
         code->pushString(n->text);
         code->emit(Op::GetMember);
         return;
@@ -1471,20 +1478,19 @@ struct Emitter::Impl {
     code->emit(Op::NewMethod);
   }
 
-  // a.b.C written in full: loads the class so that it is compiled and handed back.
+  // a.b.C written in full (possibly followed by members): loads the class so that it is
+  // compiled and handed back.
   void resolveDotted(Node* member) {
-    std::string dotted;
-    Node* head = member;
-    std::vector<std::string> parts;
-    while (head->kind == NodeKind::Member) {
-      parts.push_back(head->text);
-      head = head->kid(0);
-    }
-    if (head->kind != NodeKind::Identifier || declaredInChain(head->text) || fn->regs.count(head->text))
+    std::string dotted = DottedName(member);
+    if (dotted.empty()) return;
+    std::string head = dotted.substr(0, dotted.find('.'));
+    if (head.empty() || head[0] == '_' || head == "this" || IsBuiltinClass(head) || declaredInChain(head) ||
+        fn->regs.count(head))
       return;
-    dotted = head->text;
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) dotted += "." + *it;
-    classes.resolveClass(dotted, self.scope_);
+    while (dotted.find('.') != std::string::npos) {
+      if (!classes.resolveClass(dotted, self.scope_).empty()) return;
+      dotted.erase(dotted.rfind('.'));
+    }
   }
 
   // ---- global functions that are actions ----

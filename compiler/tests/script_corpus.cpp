@@ -50,6 +50,10 @@ CorpusScript LoadCorpusScript(const std::string& name) {
       s.frames = std::stoi(v);
     else if (value("version", v))
       s.version = std::stoi(v);
+    else if (value("link", v)) {
+      s.linkId = v.substr(0, v.find(' '));
+      s.linkClass = v.substr(v.find(' ') + 1);
+    }
   }
   return s;
 }
@@ -87,6 +91,17 @@ CompiledMovie BuildCorpusMovie(const CorpusScript& script) {
   BinCode code;
   std::string path = script.path.string();
   out.result = compiler.Build(script.kind, path.data(), code, out.infos, 1, nullptr);
+  Bytes registration;
+  if (!script.linkClass.empty()) {
+    char* name = const_cast<char*>(script.linkClass.c_str());
+    compiler.LoadClass(name);
+    BinCode bound;
+    InfsMgr boundInfos;
+    std::string text = "Object.registerClass(\"" + script.linkId + "\", " + script.linkClass + ");";
+    if (compiler.BuildText(FRAME_ACTIONS, text, path, bound, boundInfos, 1) != 0)
+      out.infos.append(boundInfos);
+    registration.assign(bound.getBin(), bound.getBin() + bound.binSize());
+  }
   Bytes bytes(code.getBin(), code.getBin() + code.binSize());
   TestMovie movie(script.version);
   for (void* pos = compiler.GetFirstClassPosition(); pos;) {
@@ -101,6 +116,7 @@ CompiledMovie BuildCorpusMovie(const CorpusScript& script) {
   }
   if (out.result != 0) return out;
   int square = movie.defineRectangle(100, 100, 0x3366CC);
+  if (!registration.empty()) movie.addLinkedSprite(square, script.linkId, registration);
   if (script.kind == FRAME_ACTIONS) {
     movie.doAction(bytes);
   } else if (script.kind == BUTTON_ACTIONS) {

@@ -5,6 +5,7 @@
 //   // mouse: click 50 50               (harness mouse steps, for button and clip scripts)
 //   // frames: 4                        (frames to play, default 3)
 //   // version: 8                       (SWF version, default 8)
+//   // link: <linkage id> <class>       (a library clip exported under the id, bound to the class)
 //   // expect: <one trace line>         (in order; "// expect:" alone expects an empty line)
 #include <filesystem>
 #include <string>
@@ -24,6 +25,7 @@ struct CorpusScript {
   int frames = 3;
   int version = 8;
   std::vector<std::string> expected;
+  std::string linkId, linkClass;
 };
 
 std::filesystem::path ScriptsDir();

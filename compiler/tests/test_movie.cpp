@@ -179,6 +179,19 @@ void TestMovie::addClass(const std::string& className, const Bytes& initActions)
   tag(59, init);
 }
 
+void TestMovie::addLinkedSprite(int characterId, const std::string& linkId, const Bytes& initActions) {
+  int id = defineSprite(characterId);
+  Bytes exports;
+  U16(exports, 1);
+  U16(exports, static_cast<unsigned>(id));
+  Str(exports, linkId);
+  tag(56, exports);
+  Bytes init;
+  U16(init, static_cast<unsigned>(id));
+  init.insert(init.end(), initActions.begin(), initActions.end());
+  tag(59, init);
+}
+
 int TestMovie::defineButton(int characterId, const Bytes& conditionActions) {
   int id = nextId_++;
   Bytes b;

@@ -20,6 +20,8 @@ class TestMovie {
   int defineSprite(int characterId);
   // A class clip: DefineSprite + ExportAssets "__Packages.<name>" + DoInitAction(body).
   void addClass(const std::string& className, const Bytes& initActions);
+  // A library clip showing the character, exported under linkId, with its own DoInitAction.
+  void addLinkedSprite(int characterId, const std::string& linkId, const Bytes& initActions);
   // A button whose every state shows the character; actions is a BUTTONCONDACTION list.
   int defineButton(int characterId, const Bytes& conditionActions);
   // PlaceObject2 of a character at depth and pixel position, with an instance name and optional

@@ -1,0 +1,5 @@
+dynamic class errors.Level1 {
+  public function name():String {
+    return "one";
+  }
+}

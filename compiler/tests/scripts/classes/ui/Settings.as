@@ -1,0 +1,3 @@
+class ui.Settings {
+  public static var NAME:String = "cfg";
+}
