@@ -1,0 +1,179 @@
+// ActionScript compile throughput: source lines per second for a large generated frame script
+// and for a generated class tree, each beside a baseline on the same input in the same run (the
+// lexer alone), so the figures compare across machines as ratios.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compiler/src/diagnostics.h"
+#include "compiler/src/lexer.h"
+#include "compiler/swf_compiler.h"
+
+namespace {
+
+int CountLines(const std::string& text) {
+  int lines = 1;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+// A frame script of about `functions` * 12 lines: functions with locals, loops, conditions,
+// object and array literals, string building and calls.
+std::string GenerateScript(int functions) {
+  std::mt19937 random(12345);
+  std::string s = "var results = [];\n";
+  for (int f = 0; f < functions; ++f) {
+    std::string n = std::to_string(f);
+    int limit = 3 + static_cast<int>(random() % 7);
+    s += "function work" + n + "(a, b) {\n";
+    s += "  var total = 0, text = \"w" + n + "\";\n";
+    s += "  for (var i = 0; i < " + std::to_string(limit) + "; i++) {\n";
+    s += "    if (i % 2 == 0 && a > i) total += a * i; else total -= b;\n";
+    s += "    text += \"-\" + i;\n";
+    s += "  }\n";
+    s += "  var o = {name: text, value: total, list: [a, b, " + std::to_string(random() % 100) + "]};\n";
+    s += "  switch (o.list.length) { case 3: o.value++; break; default: o.value--; }\n";
+    s += "  return o.name.length > 3 ? o.value : -o.value;\n";
+    s += "}\n";
+    s += "results.push(work" + n + "(" + std::to_string(random() % 50) + ", " + std::to_string(random() % 50) + "));\n";
+    s += "trace(\"step " + n + " \" + results[results.length - 1]);\n";
+  }
+  return s;
+}
+
+// A package tree of classes: each level extends the previous one, with fields, accessors,
+// static members and methods that call up the chain.
+struct ClassTree {
+  std::filesystem::path root;
+  std::vector<std::string> leaves;
+  int lines = 0;
+};
+
+std::filesystem::path g_classRoot;
+
+bool FindBenchClass(const char* className, char* result, const char*, int size) {
+  std::string relative = className;
+  for (char& c : relative)
+    if (c == '.') c = '/';
+  std::filesystem::path path = g_classRoot / (relative + ".as");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::string text = path.string();
+  if (static_cast<int>(text.size()) >= size) return false;
+  std::memcpy(result, text.c_str(), text.size() + 1);
+  return true;
+}
+
+ClassTree GenerateClassTree(int chains, int depth) {
+  ClassTree tree;
+  tree.root = std::filesystem::temp_directory_path() / ("cobbald_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(tree.root / "app" / "model");
+  for (int c = 0; c < chains; ++c) {
+    for (int d = 0; d < depth; ++d) {
+      std::string name = "C" + std::to_string(c) + "_" + std::to_string(d);
+      std::string full = "app.model." + name;
+      std::string text = "class " + full;
+      if (d > 0) text += " extends app.model.C" + std::to_string(c) + "_" + std::to_string(d - 1);
+      text += " {\n";
+      text += "  public static var made:Number = 0;\n";
+      text += "  private var _v" + std::to_string(d) + ":Number = " + std::to_string(d) + ";\n";
+      text += "  public function " + name + "(x:Number) {\n";
+      if (d > 0) text += "    super(x + 1);\n";
+      text += "    _v" + std::to_string(d) + " = x;\n    made++;\n  }\n";
+      text += "  public function get v" + std::to_string(d) + "():Number { return _v" + std::to_string(d) + "; }\n";
+      text += "  public function set v" + std::to_string(d) + "(n:Number):Void { _v" + std::to_string(d) + " = n; }\n";
+      text += "  public function sum():Number {\n";
+      text += "    var s:Number = _v" + std::to_string(d) + ";\n";
+      if (d > 0) text += "    s += super.sum();\n";
+      text += "    for (var i:Number = 0; i < 3; i++) s += i;\n    return s;\n  }\n";
+      text += "  public static function count():Number { return made; }\n}\n";
+      std::ofstream(tree.root / "app" / "model" / (name + ".as")) << text;
+      tree.lines += CountLines(text);
+    }
+    tree.leaves.push_back("app.model.C" + std::to_string(c) + "_" + std::to_string(depth - 1));
+  }
+  return tree;
+}
+
+void BM_LexScript(benchmark::State& state) {
+  std::string text = GenerateScript(static_cast<int>(state.range(0)));
+  int lines = CountLines(text);
+  for (auto _ : state) {
+    InfsMgr infos;
+    cobbald::Diagnostics diagnostics(infos);
+    benchmark::DoNotOptimize(cobbald::Tokenize(text, "bench.as", diagnostics));
+  }
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_CompileScript(benchmark::State& state) {
+  std::string text = GenerateScript(static_cast<int>(state.range(0)));
+  int lines = CountLines(text);
+  for (auto _ : state) {
+    SWFCompiler compiler(8, 2, false, false, "");
+    BinCode code;
+    InfsMgr infos;
+    if (compiler.BuildText(FRAME_ACTIONS, text, "bench.as", code, infos, 1) != 0 || code.binSize() == 0) {
+      state.SkipWithError(("compile failed: " + infos.text()).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(code.getBin());
+  }
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_LexClassTree(benchmark::State& state) {
+  ClassTree tree = GenerateClassTree(static_cast<int>(state.range(0)), 6);
+  std::vector<std::string> texts;
+  for (const auto& entry : std::filesystem::directory_iterator(tree.root / "app" / "model")) {
+    std::ifstream in(entry.path());
+    texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (auto _ : state) {
+    for (const std::string& text : texts) {
+      InfsMgr infos;
+      cobbald::Diagnostics diagnostics(infos);
+      benchmark::DoNotOptimize(cobbald::Tokenize(text, "class.as", diagnostics));
+    }
+  }
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(tree.lines), benchmark::Counter::kIsIterationInvariantRate);
+  std::filesystem::remove_all(tree.root);
+}
+
+void BM_CompileClassTree(benchmark::State& state) {
+  ClassTree tree = GenerateClassTree(static_cast<int>(state.range(0)), 6);
+  g_classRoot = tree.root;
+  for (auto _ : state) {
+    SWFCompiler compiler(8, 2, false, false, "");
+    compiler.initialize(nullptr, nullptr, nullptr, FindBenchClass, nullptr, nullptr);
+    for (const std::string& leaf : tree.leaves) compiler.LoadClass(const_cast<char*>(leaf.c_str()));
+    int classes = 0;
+    for (void* pos = compiler.GetFirstClassPosition(); pos; ++classes) {
+      SWFClassInf info;
+      compiler.GetNextClass(info, pos);
+      if (info.status != 0 || !info.hasCode) {
+        state.SkipWithError(("class failed: " + info.className + "\n" + info.infos.text()).c_str());
+        return;
+      }
+    }
+    benchmark::DoNotOptimize(classes);
+  }
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(tree.lines), benchmark::Counter::kIsIterationInvariantRate);
+  std::filesystem::remove_all(tree.root);
+}
+
+BENCHMARK(BM_LexScript)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileScript)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LexClassTree)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileClassTree)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
