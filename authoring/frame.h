@@ -1,20 +1,100 @@
 #pragma once
-// A keyframe of a layer and the elements placed in it.
+// A frame of a layer: its placed elements, label, script, sound reference and, on a keyframe,
+// the settings of the motion tween that runs to the next keyframe.
 #include <cstdint>
 
+#include "authoring/sound_ref.h"
 #include "authoring/symbol.h"
+#include "platform/mfc/cstring.h"
+#include "shapes/model/cg_object.h"
 
-class CFrame {
+class CMovie;
+class CRegionGroup;
+
+// Element kind bits of GetElementKindBits.
+constexpr uint32_t kKindBitShape = 0x1;
+constexpr uint32_t kKindBitGraphic = 0x10;
+constexpr uint32_t kKindBitButton = 0x20;
+constexpr uint32_t kKindBitMovieClip = 0x40;
+constexpr uint32_t kKindBit256 = 0x80;
+
+// Indices of the nine tween values.
+enum TweenValue {
+  kTweenPositionMode,
+  kTweenPositionEase,
+  kTweenRotationMode,
+  kTweenRotationEase,
+  kTweenExtraTurns,
+  kTweenScaleFlag,
+  kTweenScaleEase,
+  kTweenFurtherFlag,
+  kTweenColourEase,
+  kTweenValueCount
+};
+
+class CFrame : public CGObject {
  public:
-  CFrame() = default;
-  ~CFrame();
+  CFrame();
+  ~CFrame() override;
   CFrame(const CFrame&) = delete;
   CFrame& operator=(const CFrame&) = delete;
 
-  // Takes ownership; appended at the end.
-  void AddElement(CSymbol* element);
+  // Gives the element a new element id (from the movie, else the movie being edited, else 0), the
+  // library name of the movie's item with the same reference (empty for a shape), this frame's
+  // number and layer id; puts it first and marks the frame changed.
+  CSymbol* AddElement(CSymbol* element, CMovie* movie = nullptr);
+  CSymbol* GetFirstElement() const { return elements; }
+  int CountElements() const;
+  // Frames from this one to the end of the list.
+  int CountList() const;
+  int32_t GetNumber() const { return number; }
+  CSymbol* FindElement(int32_t elementId) const;
+  // Unlinks and returns the element (null when none has the id).
+  CSymbol* TakeElement(int32_t elementId);
+  void DeleteElement(int32_t elementId);
+  void DeleteElements();
+  void MoveElements(double dx, double dy);
+  uint32_t GetElementKindBits(int32_t elementId) const;
 
-  int32_t id = 0;  // the frame number it starts at
-  CSymbol* elements = nullptr;
+  bool IsKeyframe() const { return keyframe == 1; }
+  bool IsEmpty() const { return elements == nullptr; }
+  bool IsFilledKeyframe() const { return IsKeyframe() && !IsEmpty(); }
+  bool IsBlankKeyframe() const { return IsKeyframe() && IsEmpty(); }
+  bool HasTween() const { return tween != 0; }
+  bool HasSound(int32_t soundId) const { return soundRef.RefersTo(soundId); }
+  // The next frame after this one that is a keyframe, or null.
+  CFrame* NextKeyframe() const;
+  // Frames from this keyframe up to the next keyframe, itself included.
+  int SpanLength() const;
+  // Frames from this one up to `last` (the whole rest when null).
+  int CountTo(const CFrame* last) const;
+  // Keyframes: flags, label, actions and tween values; all: the number of elements.
+  bool IsEqual(const CFrame& other) const;
+
+  // Copies flags, number, label, actions, tween values, sound reference and (into a new frame)
+  // the layer id, then copies of every element; returns target, or a new frame when it is null.
+  CFrame* CopyFrom(CFrame* target) const;
+  // Copies of the list appended in order, each with this frame's layer id and number, a fresh
+  // element id, and as tween partner the source's partner or else the source's id.
+  void CopyElementsFrom(const CSymbol* first, bool clearFirst);
+  // Every element drops its drawing.
+  void ClearElementCaches();
+
+  void Serialize(CArchive& ar, int version) override;
+
+  int32_t number = 0;
+  int32_t keyframe = 0;
+  uint8_t tween = 0;
+  int32_t layerId = 0;
+  uint8_t changed = 0;
+  CString label;
+  CSymbol* elements = nullptr;  // owned; new elements go first
   CFrame* next = nullptr;
+  CString actions;
+  int32_t tweenValues[kTweenValueCount];
+  CGSoundRefInf soundRef;
+  CRegionGroup* regionLinks = nullptr;  // owned
+
+ private:
+  void DeleteRegionLinks();
 };

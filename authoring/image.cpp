@@ -1,12 +1,236 @@
 #include "authoring/image.h"
 
-bool CGImage::IsSameBitmap(const CGImage& other) const {
-  if (!bitmap || !other.bitmap) return false;
-  return bitmap == other.bitmap || *bitmap == *other.bitmap;
+#include <cstring>
+
+#include "authoring/archive_counts.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/file.h"
+
+int GetEncoderClsid(const Gdiplus::GUID& format, Gdiplus::CLSID* encoder) {
+  const Gdiplus::GUID wanted = format == Gdiplus::ImageFormatMemoryBMP ? Gdiplus::ImageFormatBMP : format;
+  UINT count = 0;
+  UINT size = 0;
+  if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || count == 0) return 0;
+  std::vector<Gdiplus::ImageCodecInfo> encoders(count);
+  if (Gdiplus::GetImageEncoders(count, size, encoders.data()) != Gdiplus::Ok) return 0;
+  for (const Gdiplus::ImageCodecInfo& info : encoders) {
+    if (info.FormatID == wanted) {
+      *encoder = info.Clsid;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void CImageExportSetting::Serialize(CArchive& ar, int) {
+  if (ar.IsStoring()) {
+    ar << compression << useDocumentQuality << quality;
+  } else {
+    ar >> compression >> useDocumentQuality >> quality;
+  }
+}
+
+CGImage::CGImage(const std::shared_ptr<const ImageBitmap>& picture) {
+  if (!picture || picture->width <= 0 || picture->height <= 0) return;
+  Gdiplus::Bitmap bitmapOfPicture(picture->width, picture->height, Gdiplus::PixelFormat32bppARGB);
+  const std::size_t count = static_cast<std::size_t>(picture->width) * picture->height;
+  for (std::size_t i = 0; i < count && i < picture->pixels.size(); ++i) {
+    bitmapOfPicture.SetPixel(static_cast<INT>(i % picture->width), static_cast<INT>(i / picture->width),
+                             Gdiplus::Color(picture->pixels[i]));
+  }
+  LoadFromImage(bitmapOfPicture, nullptr);
+}
+
+CGImage::~CGImage() {
+  Release();
+}
+
+void CGImage::Release() {
+  pixelBuffer.clear();
+  pixelBuffer.shrink_to_fit();
+  bitmap.reset();
+  stream.reset();
+  sourcePath.Empty();
+  name.Empty();
+}
+
+void CGImage::DecodeStream(bool setCompression) {
+  stream->Seek(0, Gdiplus::SeekOrigin::Begin);
+  bitmap = std::make_unique<Gdiplus::Bitmap>(stream.get());
+  if (!setCompression) return;
+  Gdiplus::GUID raw = Gdiplus::ImageFormatUndefined;
+  bitmap->GetRawFormat(&raw);
+  if (raw == Gdiplus::ImageFormatPNG || raw == Gdiplus::ImageFormatGIF)
+    exportSetting.SetLossless();
+  else
+    exportSetting.SetLossyToggle();
+}
+
+CGImage* CGImage::CreateFromFile(const CString& path) {
+  auto image = std::make_unique<CGImage>();
+  if (!image->LoadFromFile(path)) return nullptr;
+  return image.release();
+}
+
+CGImage* CGImage::CreateFromImage(Gdiplus::Bitmap& picture, const Gdiplus::CLSID* encoder) {
+  auto image = std::make_unique<CGImage>();
+  if (!image->LoadFromImage(picture, encoder)) return nullptr;
+  return image.release();
+}
+
+bool CGImage::LoadFromFile(const CString& path) {
+  Release();
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return false;
+  std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+  if (!bytes.empty() && file.Read(bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size())
+    return false;
+  file.Close();
+  sourcePath = path;
+  const int slash =
+      path.ReverseFind('\\') > path.ReverseFind('/') ? path.ReverseFind('\\') : path.ReverseFind('/');
+  name = path.Mid(slash + 1);
+  stream = std::make_unique<Gdiplus::MemoryStream>(std::move(bytes));
+  DecodeStream(true);
+  return true;
+}
+
+namespace {
+Gdiplus::GUID OwnFormatOf(const Gdiplus::Bitmap& picture) {
+  Gdiplus::GUID raw = Gdiplus::ImageFormatUndefined;
+  picture.GetRawFormat(&raw);
+  if (raw == Gdiplus::ImageFormatMemoryBMP)
+    return (picture.GetPixelFormat() & Gdiplus::PixelFormatAlpha) ? Gdiplus::ImageFormatPNG
+                                                                  : Gdiplus::ImageFormatBMP;
+  return raw;
+}
+}  // namespace
+
+bool CGImage::LoadFromImage(Gdiplus::Bitmap& picture, const Gdiplus::CLSID* encoder) {
+  Release();
+  stream = std::make_unique<Gdiplus::MemoryStream>();
+  Gdiplus::CLSID own{};
+  if (!encoder) {
+    if (!GetEncoderClsid(OwnFormatOf(picture), &own)) return false;
+    encoder = &own;
+  }
+  if (picture.Save(stream.get(), encoder) != Gdiplus::Ok) return false;
+  DecodeStream(true);
+  return true;
+}
+
+Gdiplus::GUID CGImage::OwnFormat() const {
+  return bitmap ? OwnFormatOf(*bitmap) : Gdiplus::ImageFormatUndefined;
+}
+
+std::vector<BYTE> CGImage::Encode() const {
+  if (!bitmap) return {};
+  Gdiplus::CLSID encoder{};
+  if (!GetEncoderClsid(OwnFormat(), &encoder)) return {};
+  Gdiplus::MemoryStream encoded;
+  if (bitmap->Save(&encoded, &encoder) != Gdiplus::Ok) return {};
+  return encoded.Bytes();
 }
 
 CGImage* CGImage::Clone() const {
-  auto* copy = new CGImage(bitmap);
+  auto* copy = new CGImage;
   copy->id = id;
+  copy->name = name;
+  copy->sourcePath = sourcePath;
+  copy->spareInteger = spareInteger;
+  copy->linkage.Copy(linkage);
+  copy->exportSetting.Copy(exportSetting);
+  if (bitmap) {
+    copy->stream = std::make_unique<Gdiplus::MemoryStream>(Encode());
+    copy->DecodeStream(false);
+  }
   return copy;
+}
+
+bool CGImage::IsSameBitmap(const CGImage& other) const {
+  if (!bitmap || !other.bitmap) return false;
+  Gdiplus::Bitmap& x = *bitmap;
+  Gdiplus::Bitmap& y = *other.bitmap;
+  Gdiplus::GUID rawX{};
+  Gdiplus::GUID rawY{};
+  x.GetRawFormat(&rawX);
+  y.GetRawFormat(&rawY);
+  if (x.GetWidth() != y.GetWidth() || x.GetHeight() != y.GetHeight() ||
+      x.GetPixelFormat() != y.GetPixelFormat() || !(rawX == rawY))
+    return false;
+  if (x.GetWidth() == 0 || x.GetHeight() == 0) return true;
+  Gdiplus::Rect whole(0, 0, static_cast<INT>(x.GetWidth()), static_cast<INT>(x.GetHeight()));
+  Gdiplus::BitmapData dx{};
+  Gdiplus::BitmapData dy{};
+  if (x.LockBits(&whole, Gdiplus::ImageLockModeRead, x.GetPixelFormat(), &dx) != Gdiplus::Ok) return false;
+  if (y.LockBits(&whole, Gdiplus::ImageLockModeRead, y.GetPixelFormat(), &dy) != Gdiplus::Ok) {
+    x.UnlockBits(&dx);
+    return false;
+  }
+  const std::size_t rowBytes = static_cast<std::size_t>(dx.Stride < 0 ? -dx.Stride : dx.Stride);
+  bool same = dx.Stride == dy.Stride;
+  for (UINT row = 0; same && row < dx.Height; ++row) {
+    const BYTE* px = static_cast<const BYTE*>(dx.Scan0) + static_cast<std::ptrdiff_t>(row) * dx.Stride;
+    const BYTE* py = static_cast<const BYTE*>(dy.Scan0) + static_cast<std::ptrdiff_t>(row) * dy.Stride;
+    same = std::memcmp(px, py, rowBytes) == 0;
+  }
+  x.UnlockBits(&dx);
+  y.UnlockBits(&dy);
+  return same;
+}
+
+bool CGImage::HasAlpha() const {
+  if (!bitmap) return false;
+  const Gdiplus::PixelFormat f = bitmap->GetPixelFormat();
+  return f == Gdiplus::PixelFormat16bppARGB1555 || f == Gdiplus::PixelFormat32bppARGB ||
+         f == Gdiplus::PixelFormat32bppPARGB || f == Gdiplus::PixelFormat64bppARGB ||
+         f == Gdiplus::PixelFormat64bppPARGB;
+}
+
+void CGImage::SetNameAndPath(const char* newName, const char* path) {
+  name = newName ? newName : "";
+  sourcePath = path ? path : "";
+}
+
+bool CGImage::BuildPixelBuffer() {
+  pixelBuffer.clear();
+  if (!bitmap) return false;
+  const UINT w = bitmap->GetWidth();
+  const UINT h = bitmap->GetHeight();
+  pixelBuffer.resize(static_cast<std::size_t>(w) * h * 4);
+  std::size_t at = 0;
+  for (UINT y = 0; y < h; ++y) {
+    for (UINT x = 0; x < w; ++x) {
+      Gdiplus::Color colour;
+      if (bitmap->GetPixel(static_cast<INT>(x), static_cast<INT>(y), &colour) != Gdiplus::Ok) return false;
+      pixelBuffer[at++] = colour.GetB();
+      pixelBuffer[at++] = colour.GetG();
+      pixelBuffer[at++] = colour.GetR();
+      pixelBuffer[at++] = static_cast<BYTE>(colour.GetA() * 100 / 255);
+    }
+  }
+  return true;
+}
+
+void CGImage::Serialize(CArchive& ar, int version) {
+  if (ar.IsStoring()) {
+    ar << id << name << sourcePath << spareInteger;
+    linkage.Serialize(ar, version);
+    exportSetting.Serialize(ar, version);
+    WriteByteArray(ar, Encode());
+    return;
+  }
+  ar >> id >> name >> sourcePath;
+  if (version == kImageExtraDwordVersion) {
+    uint32_t dropped = 0;
+    ar >> dropped;
+  }
+  ar >> spareInteger;
+  linkage.Serialize(ar, version);
+  exportSetting.Serialize(ar, version);
+  std::vector<BYTE> bytes = ReadByteArray(ar);
+  pixelBuffer.clear();
+  bitmap.reset();
+  stream = std::make_unique<Gdiplus::MemoryStream>(std::move(bytes));
+  DecodeStream(false);
 }

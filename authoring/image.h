@@ -1,36 +1,113 @@
 #pragma once
-// Image definitions of a movie.
+// Image definitions of a movie: the encoded picture file in a memory stream, the bitmap decoded
+// from it, a name, the source path, a linkage and the settings of its SWF compression.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "authoring/def_object.h"
+#include "authoring/linkage.h"
+#include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/stream.h"
+#include "platform/mfc/cstring.h"
 
-// The decoded picture an image definition shows: 32-bit pixels, row by row.
+// Compression of an image in the SWF output.
+constexpr int32_t kImageLossy = 1;
+constexpr int32_t kImageLossless = 2;
+
+class CImageExportSetting : public CGObject {
+ public:
+  CImageExportSetting() = default;
+  CImageExportSetting(const CImageExportSetting&) = default;
+  CImageExportSetting& operator=(const CImageExportSetting&) = default;
+
+  void Copy(const CImageExportSetting& other) { *this = other; }
+  void SetLossless() { compression = kImageLossless; }
+  // Compression 1, and the use-document-quality flag inverted.
+  void SetLossyToggle() {
+    compression = kImageLossy;
+    useDocumentQuality = useDocumentQuality ? 0 : 1;
+  }
+  void SetLossy(int32_t jpegQuality) {
+    compression = kImageLossy;
+    useDocumentQuality = 0;
+    quality = jpegQuality;
+  }
+  bool IsLossy() const { return compression == kImageLossy; }
+  bool IsLossless() const { return compression == kImageLossless; }
+
+  // compression, use-document-quality, quality: three DWORDs.
+  void Serialize(CArchive& ar, int version) override;
+
+  int32_t compression = 0;  // 0 or 1 lossy (JPEG), 2 lossless
+  int32_t useDocumentQuality = 0;
+  int32_t quality = 80;
+};
+
+// A plain picture description: 32-bit ARGB pixels row by row (may be empty: a blank picture).
 struct ImageBitmap {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
-
-  bool operator==(const ImageBitmap&) const = default;
 };
+
+// The encoder of an image format (MemoryBMP looked up as BMP): 1 found, 0 none.
+int GetEncoderClsid(const Gdiplus::GUID& format, Gdiplus::CLSID* encoder);
 
 class CGImage : public CGDefObject {
  public:
   CGImage() = default;
-  explicit CGImage(std::shared_ptr<const ImageBitmap> picture) : bitmap(std::move(picture)) {}
+  // A definition holding that picture (encoded as PNG).
+  explicit CGImage(const std::shared_ptr<const ImageBitmap>& picture);
+  ~CGImage() override;
+  CGImage(const CGImage&) = delete;
+  CGImage& operator=(const CGImage&) = delete;
 
   bool IsImage() const override { return true; }
 
-  // The bitmap's size; 0 without a bitmap.
-  int GetWidth() const { return bitmap ? bitmap->width : 0; }
-  int GetHeight() const { return bitmap ? bitmap->height : 0; }
-  // Both images have a bitmap and the two are equal.
-  bool IsSameBitmap(const CGImage& other) const;
-  // A copy with the same id and bitmap, unlinked from any list.
+  // A new definition loaded from the file or the picture; null when that fails.
+  static CGImage* CreateFromFile(const CString& path);
+  static CGImage* CreateFromImage(Gdiplus::Bitmap& picture, const Gdiplus::CLSID* encoder);
+  bool LoadFromFile(const CString& path);
+  // Saves the picture into the stream (with the encoder of its own format when none is given).
+  bool LoadFromImage(Gdiplus::Bitmap& picture, const Gdiplus::CLSID* encoder);
+  // Drops pixel buffer, bitmap and stream; empties path and name.
+  void Release();
+
+  // Id, name, path, spare value, linkage and settings copied; the bitmap encoded anew into an own
+  // stream and decoded from it: the copy shares nothing. Unlinked.
   CGImage* Clone() const;
+  // Same size, pixel format, raw format and pixel bytes. False unless both have a bitmap.
+  bool IsSameBitmap(const CGImage& other) const;
+  bool IsDifferentBitmap(const CGImage& other) const { return !IsSameBitmap(other); }
+  bool HasAlpha() const;
+  int GetWidth() const { return bitmap ? static_cast<int>(bitmap->GetWidth()) : 0; }
+  int GetHeight() const { return bitmap ? static_cast<int>(bitmap->GetHeight()) : 0; }
+  void SetNameAndPath(const char* newName, const char* path);
+  // The raw format, with a MemoryBMP counted as PNG (with alpha) or BMP.
+  Gdiplus::GUID OwnFormat() const;
+  // The bitmap encoded with the encoder of its own format; empty without bitmap or encoder.
+  std::vector<BYTE> Encode() const;
+  // width * height * 4 bytes: blue, green, red, alpha scaled to 0..100; false without a bitmap.
+  bool BuildPixelBuffer();
+
+  void Serialize(CArchive& ar, int version) override;
 
   int32_t id = 0;
+  CString name;
+  CString sourcePath;
+  std::unique_ptr<Gdiplus::MemoryStream> stream;
+  std::unique_ptr<Gdiplus::Bitmap> bitmap;
+  std::vector<BYTE> pixelBuffer;
+  CLinkage linkage;
+  CImageExportSetting exportSetting;
   CGImage* next = nullptr;
-  std::shared_ptr<const ImageBitmap> bitmap;
+  int32_t spareInteger = 0;
+
+ private:
+  // Decodes the bitmap from the stream's start and sets the compression from its format.
+  void DecodeStream(bool setCompression);
 };
+
+// Image records of files of this version carry one more DWORD after the source path.
+constexpr int kImageExtraDwordVersion = 0;

@@ -1,12 +1,16 @@
 #pragma once
-// A layer of a timeline.
+// A layer of a timeline: frames numbered 1, 2, 3 ... in list order, where each keyframe starts a
+// span that runs to the next keyframe and whose plain frames hold copies of its elements.
 #include <cstdint>
 
 #include "authoring/frame.h"
+#include "platform/mfc/cstring.h"
+#include "shapes/model/cg_object.h"
 
 class CRegionNode;
+class CDDraw;
 
-// Layer kinds.
+// Layer types.
 constexpr int32_t kLayerNormal = 0;
 constexpr int32_t kLayerMask = 1;
 constexpr int32_t kLayerMasked = 2;
@@ -14,27 +18,89 @@ constexpr int32_t kLayerGuide = 3;
 constexpr int32_t kLayerGuided = 4;
 constexpr int32_t kLayerFolder = 5;
 
-class CLayer {
+// Display bits of a new layer.
+constexpr int32_t kLayerDisplayBits = 0x111;
+
+class CLayer : public CGObject {
  public:
   CLayer() = default;
-  ~CLayer();
+  ~CLayer() override;
   CLayer(const CLayer&) = delete;
   CLayer& operator=(const CLayer&) = delete;
 
-  // Takes ownership; appended at the end.
+  // The frame with 1-based number n (walks n-1 links); null below 1 or past the end.
+  CFrame* GetFrame(int n) const;
+  // The first frame whose number field is n (what the numbering made it), or null.
+  CFrame* FindFrame(int32_t n) const;
+  int CountFrames() const;
+  // Layers from this one to the end of the list.
+  int CountList() const;
+  CFrame* LastFrame() const;
+  CFrame* FirstKeyframe() const;
+  CFrame* LastKeyframe() const;
+  // The last keyframe among the frames before the one that directly precedes `frame`.
+  CFrame* PreviousKeyframe(const CFrame* frame) const;
+  // The frame directly before `frame`, or the last frame when it is not in the list.
+  CFrame* PreviousFrame(const CFrame* frame) const;
+
+  // Takes ownership; appended at the end, not renumbered.
   void AddFrame(CFrame* frame);
-  // The frame with that id, or null.
-  CFrame* FindFrame(int32_t frameId) const;
+  // One frame inserted after frame n, or frames appended up to n (see layer_frames.cpp); the
+  // caller renumbers and refreshes.
+  CFrame* AddFrameAt(int n);
+  CFrame* InsertFrames(int n);
+  CFrame* InsertKeyframe(int n, int mode);
+  CFrame* InsertBlankKeyframe(int n, int mode);
+  // One keyframe, or as many frames as the timeline being edited is long.
+  void ExtendToTimelineLength(bool ownLength);
+  void RenumberFrames();
+  // Refills the span of every keyframe marked changed.
+  void RefreshSpans();
+  void FillSpan(CFrame* keyframe, CFrame* nextKeyframe);
+  // Deletes the frames from number n on (n = 1: all).
+  void TruncateFrames(int n);
+  // The last keyframe at or before frame n gets tween 1 (0) and is refilled.
+  void SetTween(int n);
+  void ClearTween(int n);
+
+  // Makes frame n current (the first for n up to 1, the last when shorter; null without frames).
+  CFrame* SetCurrentFrame(int n);
+  int32_t GetType() const { return kind; }
+  bool IsExcluded() const { return excluded != 0; }
+  bool IsFolder() const { return kind == kLayerFolder; }
+  void ToggleExcluded() { excluded = excluded ? 0 : 1; }
+  void ClearElementCaches();
+  // Forgets the drawn elements without deleting anything.
+  void DropDrawings() { drawnElements = nullptr; }
   // Replaces the layer's region node (owned).
   void SetRegionNode(CRegionNode* node);
 
-  int32_t id = 0;
-  int32_t kind = kLayerNormal;
-  uint32_t flags = 0;
-  uint8_t excluded = 0;  // keeps the layer out of the timeline's region tree
-  int32_t guideId = 0;   // the layer it is linked to
-  int32_t currentFrame = 0;
-  CFrame* frames = nullptr;
-  CRegionNode* regionNode = nullptr;
+  // Every value and a copy of every frame; no current frame, drawings or region tree.
+  CLayer* Clone() const;
+  void Serialize(CArchive& ar, int version) override;
+
+  int32_t id = -1;
+  int32_t timelineId = -1;
+  int32_t position = 0;
+  CString name;
+  int32_t displayBits = kLayerDisplayBits;
+  uint32_t reserved = 0;
+  int32_t kind = kLayerNormal;  // the layer type
+  uint8_t excluded = 0;         // left out of drawing, outlines and the SWF output
+  int32_t guideId = 0;          // guided layer: its guide layer
+  int32_t maskId = 0;           // masked layer: its mask layer
+  int32_t parentFolder = 0;
+  int32_t depth = 0;
+  uint8_t collapsed = 0;
+  uint8_t hiddenByFolder = 0;
+  int32_t nextFrameId = 1;
+  CFrame* frames = nullptr;           // owned
+  int32_t currentFrame = 0;           // number of the current frame, 0 for none
+  CDDraw* drawnElements = nullptr;    // not owned
+  CRegionNode* regionNode = nullptr;  // owned
   CLayer* next = nullptr;
+
+ private:
+  CFrame* NewFrame(bool keyframeFlag, uint8_t tweenByte);
+  void MarkGoverningKeyframe(CFrame* frame);
 };

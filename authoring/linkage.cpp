@@ -2,13 +2,40 @@
 
 #include "platform/mfc/archive.h"
 
+CLinkage::CLinkage(const CString& id, const CString& classNameText, const CString& urlText)
+    : type(kLinkageExport), identifier(id), className(classNameText), url(urlText) {}
+
+CLinkage::CLinkage(const CString& id, const CString& urlText)
+    : type(kLinkageUrl), identifier(id), url(urlText) {}
+
+void CLinkage::Set(int32_t newType, const CString& id, const CString& urlText, const CString& classNameText,
+                   int32_t firstFrameFlag) {
+  type = newType;
+  identifier = id;
+  url = urlText;
+  className = classNameText;
+  firstFrame = firstFrameFlag;
+}
+
 void CLinkage::Copy(const CLinkage& other) {
   if (&other == this) return;
   type = other.type;
   firstFrame = other.firstFrame;
-  identifier = other.identifier;
-  className = other.className;
-  url = other.url;
+  identifier = CString(other.identifier.GetString(), other.identifier.GetLength());
+  className = CString(other.className.GetString(), other.className.GetLength());
+  url = CString(other.url.GetString(), other.url.GetLength());
+}
+
+void CLinkage::ParseExportString(const CString& text) {
+  if (text.IsEmpty()) {
+    type = kLinkageNone;
+    return;
+  }
+  type = kLinkageExport;
+  identifier = text.Mid(1);
+  className.Empty();
+  url.Empty();
+  firstFrame = text[0] == '1' ? 1 : 0;
 }
 
 void CLinkage::Serialize(CArchive& ar, int) {

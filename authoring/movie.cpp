@@ -6,9 +6,9 @@ namespace {
 template <class T>
 void DeleteList(T*& head) {
   while (head) {
-    T* next = head->next;
+    T* following = head->next;
     delete head;
-    head = next;
+    head = following;
   }
 }
 
@@ -19,40 +19,209 @@ void AppendToList(T*& head, T* item) {
   while (*tail) tail = &(*tail)->next;
   *tail = item;
 }
-}  // namespace
 
-CMovie::~CMovie() {
-  DeleteList(shapes);
-  DeleteList(texts);
-  DeleteList(images);
-  DeleteList(libraryItems);
-  DeleteList(elements);
-  DeleteList(scenes);
-  DeleteList(graphics);
-  DeleteList(buttons);
-  DeleteList(movieClips);
-  DeleteList(timelines256);
+template <class T>
+int CountOf(const T* head) {
+  int n = 0;
+  for (const T* t = head; t; t = t->next) ++n;
+  return n;
 }
 
-CGShape* CMovie::FindShape(int32_t id) const {
-  for (CGShape* s = shapes; s; s = s->next) {
-    if (s->id == id) return s;
-  }
-  return nullptr;
-}
-
-CDText* CMovie::FindText(int32_t id) const {
-  for (CDText* t = texts; t; t = t->next) {
+template <class T>
+T* FindById(T* head, int32_t id) {
+  for (T* t = head; t; t = t->next) {
     if (t->id == id) return t;
   }
   return nullptr;
 }
 
-CGImage* CMovie::FindImage(int32_t id) const {
-  for (CGImage* i = images; i; i = i->next) {
-    if (i->id == id) return i;
+// Unlinks the first item with that id and deletes it: its id, or 0 when none has it.
+template <class T>
+int32_t DeleteById(T*& head, int32_t id) {
+  for (T** link = &head; *link; link = &(*link)->next) {
+    if ((*link)->id == id) {
+      T* found = *link;
+      *link = found->next;
+      delete found;
+      return id;
+    }
   }
-  return nullptr;
+  return 0;
+}
+
+// Children before their parents.
+void DeleteFolderChildren(CGFolder& folder) {
+  while (CGFolder* child = folder.firstChild) {
+    folder.firstChild = child->nextSibling;
+    DeleteFolderChildren(*child);
+    delete child;
+  }
+}
+
+bool FolderTreeHasName(const CGFolder& folder, const CString& text) {
+  if (folder.name.CompareNoCase(text) == 0) return true;
+  for (const CGFolder* child = folder.firstChild; child; child = child->nextSibling) {
+    if (FolderTreeHasName(*child, text)) return true;
+  }
+  return false;
+}
+
+void CopyFolderChildren(const CGFolder& from, CGFolder& to) {
+  CGFolder** tail = &to.firstChild;
+  for (const CGFolder* child = from.firstChild; child; child = child->nextSibling) {
+    CGFolder* copy = child->Clone();
+    copy->parent = &to;
+    *tail = copy;
+    tail = &copy->nextSibling;
+    CopyFolderChildren(*child, *copy);
+  }
+}
+
+template <class T>
+void CloneList(const T* from, T*& to) {
+  T** tail = &to;
+  for (const T* item = from; item; item = item->next) {
+    *tail = item->Clone();
+    (*tail)->next = nullptr;
+    tail = &(*tail)->next;
+  }
+}
+
+CString Numbered(const char* format, int n) {
+  CString text;
+  text.Format(format, n);
+  return text;
+}
+
+template <class Taken>
+CString FreeName(const CString& base, Taken taken) {
+  if (!taken(base)) return base;
+  for (int i = 1;; ++i) {
+    CString candidate = base + Numbered("_%d", i);
+    if (!taken(candidate)) return candidate;
+  }
+}
+}  // namespace
+
+CMovie::~CMovie() {
+  CMovie::Clear();
+}
+
+void CMovie::Clear() {
+  DeleteFolderChildren(rootFolder);
+  DeleteList(scenes);
+  DeleteList(graphics);
+  DeleteList(buttons);
+  DeleteList(movieClips);
+  DeleteList(timelines256);
+  DeleteList(libraryItems);
+  DeleteList(shapes);
+  DeleteList(images);
+  DeleteList(sounds);
+  DeleteList(undoNewest);
+  undoCurrent = nullptr;
+  DeleteList(texts);
+  openFirst = openLast = nullptr;
+  currentTimeline = nullptr;
+}
+
+CMovie* CMovie::CreateWithScene() {
+  auto* movie = new CMovie;
+  movie->AddScene(CString());
+  return movie;
+}
+
+CMovie* CMovie::Clone() const {
+  auto* copy = new CMovie;
+  copy->undoCaption = undoCaption;
+  copy->imageCounter = imageCounter;
+  copy->soundCounter = soundCounter;
+  copy->sceneCounter = sceneCounter;
+  copy->name = name;
+  copy->movieNumber = movieNumber;
+  copy->scriptVersion = scriptVersion;
+  copy->playerVersion = playerVersion;
+  copy->soundRate = soundRate;
+  copy->soundBitRate = soundBitRate;
+  copy->soundStereo = soundStereo;
+  copy->jpegQuality = jpegQuality;
+  copy->compressed = compressed;
+  copy->width = width;
+  copy->height = height;
+  copy->frameRate = frameRate;
+  copy->backgroundColour = backgroundColour;
+  for (int i = 0; i < 6; ++i) copy->editorSettings[i] = editorSettings[i];
+  copy->currentTimelineId = currentTimelineId;
+  copy->timelineCounter = timelineCounter;
+  copy->itemCounter = itemCounter;
+  copy->shapeCounter = shapeCounter;
+  copy->textCounter = textCounter;
+  copy->elementCounter = elementCounter;
+  copy->secondCounter = secondCounter;
+
+  copy->rootFolder = rootFolder;
+  CopyFolderChildren(rootFolder, copy->rootFolder);
+  CloneList(scenes, copy->scenes);
+  CloneList(graphics, copy->graphics);
+  CloneList(buttons, copy->buttons);
+  CloneList(movieClips, copy->movieClips);
+  CloneList(timelines256, copy->timelines256);
+  CloneList(libraryItems, copy->libraryItems);
+  CloneList(shapes, copy->shapes);
+  CloneList(texts, copy->texts);
+  CloneList(sounds, copy->sounds);
+  CloneList(images, copy->images);
+  copy->fillStyles.CopyFrom(fillStyles);
+  copy->fillStyles.lastId = fillStyles.lastId;
+  copy->lineStyles.CopyFrom(lineStyles);
+  copy->lineStyles.lastId = lineStyles.lastId;
+
+  for (const CCyObject* open = openFirst; open; open = open->openNext) {
+    if (CCyObject* found = copy->FindTimelineById(open->id)) {
+      if (copy->openLast)
+        copy->openLast->openNext = found;
+      else
+        copy->openFirst = found;
+      copy->openLast = found;
+      found->openNext = nullptr;
+    }
+    if (open == openLast) break;
+  }
+  copy->currentTimeline =
+      currentTimeline ? copy->FindTimeline(currentTimeline->kind, currentTimelineId) : nullptr;
+  return copy;
+}
+
+void CMovie::GetSettings(CString& movieName, int32_t& w, int32_t& h, float& rate, uint32_t& colour) const {
+  movieName = name;
+  w = width;
+  h = height;
+  rate = frameRate;
+  colour = backgroundColour;
+}
+
+bool CMovie::SetSettings(const CString& movieName, int32_t w, int32_t h, float rate, uint32_t colour) {
+  const bool changed =
+      name != movieName || width != w || height != h || frameRate != rate || backgroundColour != colour;
+  name = movieName;
+  width = w;
+  height = h;
+  frameRate = rate;
+  backgroundColour = colour;
+  return changed;
+}
+
+CGShape* CMovie::FindShape(int32_t id) const {
+  return FindById(shapes, id);
+}
+CDText* CMovie::FindText(int32_t id) const {
+  return FindById(texts, id);
+}
+CGImage* CMovie::FindImage(int32_t id) const {
+  return FindById(images, id);
+}
+CGSound* CMovie::FindSound(int32_t id) const {
+  return FindById(sounds, id);
 }
 
 CCyObject** CMovie::MutableTimelineList(int32_t kind) {
@@ -76,49 +245,168 @@ CCyObject* const* CMovie::TimelineList(int32_t kind) const {
   return const_cast<CMovie*>(this)->MutableTimelineList(kind);
 }
 
+CCyObject* CMovie::FindTimeline(int32_t kind, int32_t id) const {
+  CCyObject* const* list = TimelineList(kind);
+  return list ? FindById(*list, id) : nullptr;
+}
+
 CCyObject* CMovie::FindTimelineById(int32_t id) const {
   for (int32_t kind : kTimelineKinds) {
-    for (CCyObject* t = *TimelineList(kind); t; t = t->next) {
-      if (t->id == id) return t;
-    }
+    if (CCyObject* found = FindTimeline(kind, id)) return found;
   }
   return nullptr;
 }
 
 CSymbol* CMovie::FindLibraryItem(int32_t itemId) const {
-  for (CSymbol* s = libraryItems; s; s = s->next) {
-    if (s->itemId == itemId) return s;
+  return FindById(libraryItems, itemId);
+}
+
+CSymbol* CMovie::FindLibraryItemByRef(int32_t kind, int32_t definitionId) const {
+  for (CSymbol* item = libraryItems; item; item = item->next) {
+    if (item->RefersTo(kind, definitionId)) return item;
   }
   return nullptr;
+}
+
+CSymbol* CMovie::FindLibraryItemForElement(const CSymbol& element) const {
+  return element.units ? FindLibraryItemByRef(element.units->kind, element.units->definitionId) : nullptr;
+}
+
+int CMovie::FindLibraryItemIdByRef(int32_t kind, int32_t definitionId, int32_t* itemId) const {
+  const CSymbol* item = FindLibraryItemByRef(kind, definitionId);
+  if (itemId) *itemId = item ? item->id : -1;
+  return item ? 1 : 0;
+}
+
+CString CMovie::GetItemName(int32_t kind, int32_t definitionId) const {
+  if (kind == kUnitSound) {
+    const CGSound* sound = FindSound(definitionId);
+    return sound ? sound->name : CString();
+  }
+  if (kind == kUnitImage) {
+    const CGImage* image = FindImage(definitionId);
+    return image ? image->name : CString();
+  }
+  if (IsTimelineElementKind(kind) || kind == kUnitText) {
+    const CSymbol* item = FindLibraryItemByRef(kind, definitionId);
+    return item ? item->libraryName : CString();
+  }
+  return CString();
+}
+
+int CMovie::RegisterItemName(int32_t kind, int32_t definitionId, const CString& itemName) {
+  if (kind == kUnitSound) {
+    CGSound* sound = FindSound(definitionId);
+    if (!sound) return 0;
+    sound->name = itemName;
+    return 1;
+  }
+  if (kind == kUnitImage) {
+    CGImage* image = FindImage(definitionId);
+    if (!image) return 0;
+    image->name = itemName;
+    return 1;
+  }
+  if (IsTimelineElementKind(kind) || kind == kUnitText) {
+    CSymbol* item = FindLibraryItemByRef(kind, definitionId);
+    if (!item) return 0;
+    item->libraryName = itemName;
+    return 1;
+  }
+  return 0;
+}
+
+int CMovie::CountScenes() const {
+  return CountOf(scenes);
+}
+int CMovie::CountGraphics() const {
+  return CountOf(graphics);
+}
+int CMovie::CountButtons() const {
+  return CountOf(buttons);
+}
+int CMovie::CountMovieClips() const {
+  return CountOf(movieClips);
+}
+int CMovie::CountKind256() const {
+  return CountOf(timelines256);
+}
+int CMovie::CountLibraryItems() const {
+  return CountOf(libraryItems);
+}
+int CMovie::CountShapes() const {
+  return CountOf(shapes);
+}
+int CMovie::CountTexts() const {
+  return CountOf(texts);
+}
+int CMovie::CountImages() const {
+  return CountOf(images);
+}
+int CMovie::CountSounds() const {
+  return CountOf(sounds);
+}
+
+CGImage* CMovie::GetImageAt(int index) const {
+  if (index < 0) return nullptr;
+  CGImage* image = images;
+  for (int i = 0; image && i < index; ++i) image = image->next;
+  return image;
+}
+
+int32_t CMovie::GetImageIdAt(int index) const {
+  const CGImage* image = GetImageAt(index);
+  return image ? image->id : 0;
+}
+
+int CMovie::GetImageIndex(int32_t id) const {
+  int index = 0;
+  for (const CGImage* image = images; image; image = image->next, ++index) {
+    if (image->id == id) return index;
+  }
+  return -1;
 }
 
 CLayer* CMovie::FindLayer(int32_t layerId) const {
   return currentTimeline ? currentTimeline->FindLayer(layerId) : nullptr;
 }
 
-int CMovie::SetCurrentLayer(int32_t layerId) {
-  if (!currentTimeline) return 0;
-  CLayer* layer = currentTimeline->FindLayer(layerId);
-  if (!layer) layer = currentTimeline->layers;
-  currentTimeline->currentLayerId = layer ? layer->id : 0;
-  return 1;
+CLayer* CMovie::SetCurrentLayer(int32_t layerId) {
+  return currentTimeline ? currentTimeline->SetCurrentLayer(layerId) : nullptr;
 }
 
-int CMovie::SetCurrentFrame(int32_t frame) {
-  if (!currentTimeline) return 0;
-  currentTimeline->currentFrame = frame;
-  for (CLayer* l = currentTimeline->layers; l; l = l->next) l->currentFrame = frame;
-  return 1;
+int32_t CMovie::SetCurrentFrame(int32_t frame) {
+  return currentTimeline ? currentTimeline->SetCurrentFrame(frame) : 0;
 }
 
 int32_t CMovie::GetCurrentFrame() const {
-  return currentTimeline ? currentTimeline->currentFrame : 0;
+  return currentTimeline ? currentTimeline->GetCurrentFrame() : 0;
+}
+
+int32_t CMovie::SetMarkFrame(int32_t frame) {
+  return currentTimeline ? currentTimeline->SetMarkFrame(frame) : 0;
+}
+
+CCyObject* CMovie::SetCurrentScene(int32_t id) {
+  if (!scenes) return nullptr;
+  CCyObject* previous = currentTimeline;
+  CCyObject* scene = FindById(scenes, id);
+  if (!scene) scene = scenes;
+  currentTimeline = scene;
+  currentTimelineId = scene->id;
+  return previous;
 }
 
 int32_t CMovie::AddShape(CGShape* shape) {
-  AppendToList(shapes, shape);
   shape->id = ++shapeCounter;
+  AppendToList(shapes, shape);
   return shape->id;
+}
+
+int32_t CMovie::AddText(CDText* text) {
+  text->id = ++textCounter;
+  AppendToList(texts, text);
+  return text->id;
 }
 
 int32_t CMovie::AddImage(CGImage* image) {
@@ -127,18 +415,144 @@ int32_t CMovie::AddImage(CGImage* image) {
   return image->id;
 }
 
-void CMovie::AddTimeline(CCyObject* timeline) {
-  CCyObject** list = MutableTimelineList(timeline->kind);
-  if (!list) list = &scenes;
-  AppendToList(*list, timeline);
+int32_t CMovie::AddSound(CGSound* sound) {
+  sound->id = ++soundCounter;
+  AppendToList(sounds, sound);
+  return sound->id;
 }
 
-void CMovie::AddText(CDText* text) {
-  AppendToList(texts, text);
-}
-
-void CMovie::AddLibraryItem(CSymbol* item) {
+int32_t CMovie::AddLibraryItem(CSymbol* item) {
+  ++itemCounter;
+  if (item->libraryName.IsEmpty() || LibraryNameExists(item->libraryName))
+    item->libraryName = DefaultItemName(itemCounter);
+  item->id = itemCounter;
   AppendToList(libraryItems, item);
+  return item->id;
+}
+
+CCyObject* CMovie::AddTimeline(CCyObject* timeline) {
+  timeline->id = ++timelineCounter;
+  if (timeline->kind == kTimelineScene) ++sceneCounter;
+  if (CCyObject** list = MutableTimelineList(timeline->kind)) AppendToList(*list, timeline);
+  return timeline;
+}
+
+void CMovie::OpenOnly(CCyObject* timeline) {
+  for (CCyObject* t = openFirst; t;) {
+    CCyObject* following = t->openNext;
+    t->openNext = nullptr;
+    t = following;
+  }
+  openFirst = openLast = timeline;
+  if (timeline) timeline->openNext = nullptr;
+}
+
+CCyObject* CMovie::AddScene(const CString& sceneName) {
+  CString newName = sceneName;
+  if (newName.IsEmpty()) {
+    newName = DefaultSceneName(sceneCounter + 1);
+  } else if (SceneNameExists(newName)) {
+    AfxMessageBox(newName + " already exist!", MB_OK | MB_ICONERROR);
+    return nullptr;
+  }
+  if (timelineCounter >= kMaxTimelineId) {
+    AfxMessageBox("too many scenes created(must less than 32767)!", MB_OK | MB_ICONERROR);
+    return nullptr;
+  }
+  ++timelineCounter;
+  ++sceneCounter;
+  auto* scene = new CCyObject;
+  scene->id = timelineCounter;
+  scene->kind = kTimelineScene;
+  scene->name = newName;
+  currentTimeline = scene;
+  currentTimelineId = scene->id;
+  OpenOnly(scene);
+  scene->CreateFirstLayer(false);
+  AppendToList(scenes, scene);
+  return scene;
+}
+
+CCyObject* CMovie::AddSymbol(int32_t kind, const CString& symbolName) {
+  const int32_t id = ++timelineCounter;
+  CCyObject** list = MutableTimelineList(kind);
+  if (!list) return nullptr;
+  if (FindById(*list, id)) {
+    CString text;
+    text.Format("Same id(%d) object has existed! failed.", id);
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    return nullptr;
+  }
+  auto* timeline = new CCyObject;
+  timeline->id = id;
+  timeline->kind = kind;
+  timeline->name = symbolName.IsEmpty() ? Numbered("Symbol%d", id) : symbolName;
+  if (kind != kTimelineScene) {
+    timeline->offsetX = timeline->offsetY = 2000.0;
+    timeline->registrationX = timeline->registrationY = 2000.0;
+  }
+  timeline->CreateFirstLayer(true);
+  AppendToList(*list, timeline);
+  return timeline;
+}
+
+int32_t CMovie::DeleteShape(int32_t id) {
+  return DeleteById(shapes, id);
+}
+int32_t CMovie::DeleteText(int32_t id) {
+  return DeleteById(texts, id);
+}
+int32_t CMovie::DeleteImage(int32_t id) {
+  return DeleteById(images, id);
+}
+int32_t CMovie::DeleteSound(int32_t id) {
+  return DeleteById(sounds, id);
+}
+int32_t CMovie::DeleteLibraryItem(int32_t id) {
+  return DeleteById(libraryItems, id);
+}
+
+CCyObject* CMovie::DetachTimeline(int32_t id) {
+  for (int32_t kind : kTimelineKinds) {
+    for (CCyObject** link = MutableTimelineList(kind); *link; link = &(*link)->next) {
+      if ((*link)->id != id) continue;
+      CCyObject* found = *link;
+      *link = found->next;
+      found->next = nullptr;
+      // Nothing may keep pointing at a timeline that left the movie.
+      if (currentTimeline == found) currentTimeline = nullptr;
+      CCyObject** open = &openFirst;
+      CCyObject* previousOpen = nullptr;
+      while (*open && *open != found) {
+        previousOpen = *open;
+        open = &(*open)->openNext;
+      }
+      if (*open) {
+        *open = found->openNext;
+        if (openLast == found) openLast = previousOpen;
+        found->openNext = nullptr;
+      }
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+void CMovie::DeleteTimeline(int32_t id) {
+  delete DetachTimeline(id);
+}
+
+bool CMovie::DeleteCurrentScene() {
+  if (CountScenes() < 2 || !openFirst) return false;
+  CCyObject* doomed = openFirst;
+  CCyObject* previous = nullptr;
+  for (CCyObject* s = scenes; s && s != doomed; s = s->next) previous = s;
+  CCyObject* successor = doomed->next ? doomed->next : previous;
+  DeleteTimeline(doomed->id);
+  currentTimeline = successor;
+  currentTimelineId = successor ? successor->id : 0;
+  OpenOnly(successor);
+  return true;
 }
 
 namespace {
@@ -160,4 +574,73 @@ void CMovie::RemoveFillStyleIfUnused(int32_t id) {
 
 void CMovie::RemoveLineStyleIfUnused(int32_t id) {
   if (!AnyShapeUses(shapes, [id](int32_t, int32_t line) { return line == id; })) lineStyles.Remove(id);
+}
+
+bool CMovie::SceneNameExists(const CString& text) const {
+  for (const CCyObject* s = scenes; s; s = s->next) {
+    if (s->name.CompareNoCase(text) == 0) return true;
+  }
+  return false;
+}
+
+bool CMovie::LibraryNameExists(const CString& text) const {
+  for (const CSymbol* item = libraryItems; item; item = item->next) {
+    if (item->libraryName.CompareNoCase(text) == 0) return true;
+  }
+  for (const CGImage* image = images; image; image = image->next) {
+    if (image->name.CompareNoCase(text) == 0) return true;
+  }
+  for (const CGSound* sound = sounds; sound; sound = sound->next) {
+    if (sound->name.CompareNoCase(text) == 0) return true;
+  }
+  return false;
+}
+
+bool CMovie::FolderNameExists(const CString& text) const {
+  return FolderTreeHasName(rootFolder, text);
+}
+
+CString CMovie::DefaultSceneName(int n) const {
+  return FreeName(Numbered("Scene %d", n > 0 ? n : sceneCounter + 1),
+                  [this](const CString& t) { return SceneNameExists(t); });
+}
+
+CString CMovie::DefaultItemName(int n) const {
+  return FreeName(Numbered("Symbol %d", n > 0 ? n : itemCounter + 1),
+                  [this](const CString& t) { return LibraryNameExists(t); });
+}
+
+CString CMovie::DefaultFolderName(int n) const {
+  return FreeName(Numbered("Folder %d", n > 0 ? n : folderCounter + 1),
+                  [this](const CString& t) { return FolderNameExists(t); });
+}
+
+int CMovie::GetSceneStartFrame(int n) const {
+  if (n < 0) return -1;
+  int start = 1;
+  const CCyObject* scene = scenes;
+  for (int i = 0; i < n; ++i) {
+    if (!scene) return -1;
+    start += scene->GetFrameCount();
+    scene = scene->next;
+  }
+  return scene ? start : -1;
+}
+
+int CMovie::GetSceneStartFrameByName(const CString& sceneName) const {
+  int start = 1;
+  for (const CCyObject* scene = scenes; scene; scene = scene->next) {
+    if (scene->name.CompareNoCase(sceneName) == 0) return start;
+    start += scene->GetFrameCount();
+  }
+  return -1;
+}
+
+int CMovie::FindFrameLabel(int sceneNumber, const CString& label) const {
+  if (sceneNumber < 1) return -1;
+  const CCyObject* scene = scenes;
+  for (int i = 1; scene && i < sceneNumber; ++i) scene = scene->next;
+  if (!scene) return -1;
+  const int frame = scene->FindFrameByLabel(label);
+  return frame < 1 ? -1 : frame;
 }

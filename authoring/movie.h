@@ -1,73 +1,178 @@
 #pragma once
-// A movie of the authoring model: its library of definitions, its style lists, its timelines and
-// the counters that number what it owns.
+// A movie of the authoring model: its settings, its library of definitions and library items, its
+// style lists, its timelines of five kinds and the counters that number what it owns.
 #include <cstdint>
 
+#include "authoring/folder.h"
 #include "authoring/image.h"
+#include "authoring/sound_definition.h"
 #include "authoring/symbol.h"
 #include "authoring/text.h"
 #include "authoring/timeline.h"
+#include "platform/mfc/cstring.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/line_style.h"
 
 class CGShape;
 
-class CMovie {
+// The timeline counter at which no further scene is made.
+constexpr int32_t kMaxTimelineId = 32767;
+
+class CMovie : public CGObject {
  public:
   CMovie() = default;
-  ~CMovie();
+  ~CMovie() override;
   CMovie(const CMovie&) = delete;
   CMovie& operator=(const CMovie&) = delete;
+
+  // A new movie with a scene of default name, open.
+  static CMovie* CreateWithScene();
+  // Deep copy of everything but the undo history, the editor flag and the folder counter.
+  CMovie* Clone() const;
+  // Deletes folders, timelines, library items and definitions; counters and styles stay.
+  virtual void Clear();
+
+  void GetSettings(CString& movieName, int32_t& w, int32_t& h, float& rate, uint32_t& colour) const;
+  // True when any of the five differed.
+  bool SetSettings(const CString& movieName, int32_t w, int32_t h, float rate, uint32_t colour);
+  void SetPlayerVersion(int32_t version) { playerVersion = version; }
 
   CGShape* FindShape(int32_t id) const;
   CDText* FindText(int32_t id) const;
   CGImage* FindImage(int32_t id) const;
+  CGSound* FindSound(int32_t id) const;
+  // In the list of that kind; nothing for kinds other than 0, 1, 16, 17, 256.
+  CCyObject* FindTimeline(int32_t kind, int32_t id) const;
   // The first timeline with that id, trying the kinds 0, 1, 16, 17, 256 in that order.
   CCyObject* FindTimelineById(int32_t id) const;
   // The list of timelines of one kind (null for an unknown kind).
   CCyObject* const* TimelineList(int32_t kind) const;
   CSymbol* FindLibraryItem(int32_t itemId) const;
-  // The layer with that id in the current timeline; null without one.
-  CLayer* FindLayer(int32_t layerId) const;
-  // Makes a layer of the current timeline current (the first layer when none has the id); 0
-  // without a current timeline, else 1.
-  int SetCurrentLayer(int32_t layerId);
-  // The current frame of the current timeline and of each of its layers; 0 without one, else 1.
-  int SetCurrentFrame(int32_t frame);
-  int32_t GetCurrentFrame() const;
+  CSymbol* FindLibraryItemByRef(int32_t kind, int32_t definitionId) const;
+  CSymbol* FindLibraryItemForElement(const CSymbol& element) const;
+  // 1 and the item id, or 0 and -1.
+  int FindLibraryItemIdByRef(int32_t kind, int32_t definitionId, int32_t* itemId) const;
+  // Sound or image name (kinds 5, 6), the library item's name (2, 3, 4, 7, 8); else empty.
+  CString GetItemName(int32_t kind, int32_t definitionId) const;
+  // Stores the name where GetItemName reads it: 1, or 0 for kinds outside 2..8 or nothing found.
+  int RegisterItemName(int32_t kind, int32_t definitionId, const CString& itemName);
 
-  // Appends at the tail and numbers it with the next shape id, which it returns.
+  int CountScenes() const;
+  int CountGraphics() const;
+  int CountButtons() const;
+  int CountMovieClips() const;
+  int CountKind256() const;
+  int CountLibraryItems() const;
+  int CountShapes() const;
+  int CountTexts() const;
+  int CountImages() const;
+  int CountSounds() const;
+  CGImage* GetImageAt(int index) const;
+  int32_t GetImageIdAt(int index) const;
+  int GetImageIndex(int32_t id) const;
+
+  // Forwarded to the current timeline; none or 0 without one.
+  CLayer* FindLayer(int32_t layerId) const;
+  CLayer* SetCurrentLayer(int32_t layerId);
+  int32_t SetCurrentFrame(int32_t frame);
+  int32_t GetCurrentFrame() const;
+  int32_t SetMarkFrame(int32_t frame);
+  // The scene with that id (the first when unknown) becomes current; the previous one returned.
+  CCyObject* SetCurrentScene(int32_t id);
+
+  // Each numbers the definition with its counter plus one, appends it and returns the id.
   int32_t AddShape(CGShape* shape);
-  // Numbers it with the next image id, appends it and returns the id.
+  int32_t AddText(CDText* text);
   int32_t AddImage(CGImage* image);
-  // Takes ownership; appended at the end of its kind's list.
-  void AddTimeline(CCyObject* timeline);
-  void AddText(CDText* text);
-  void AddLibraryItem(CSymbol* item);
+  int32_t AddSound(CGSound* sound);
+  int32_t AddLibraryItem(CSymbol* item);
+  // Files the timeline by its own kind under the next timeline id (no list for another kind).
+  CCyObject* AddTimeline(CCyObject* timeline);
+  // A new scene (default name for an empty one) with its first layer, made current and open.
+  CCyObject* AddScene(const CString& sceneName);
+  // A new symbol timeline of that kind with its first layer; not made current.
+  CCyObject* AddSymbol(int32_t kind, const CString& symbolName);
+
+  int32_t DeleteShape(int32_t id);
+  int32_t DeleteText(int32_t id);
+  int32_t DeleteImage(int32_t id);
+  int32_t DeleteSound(int32_t id);
+  int32_t DeleteLibraryItem(int32_t id);
+  void DeleteTimeline(int32_t id);
+  CCyObject* DetachTimeline(int32_t id);
+  bool DeleteCurrentScene();
 
   // When no shape and no shape record uses the id, asks the style list to remove it.
   void RemoveFillStyleIfUnused(int32_t id);
   void RemoveLineStyleIfUnused(int32_t id);
 
-  CFillStyleArray fillStyles;
-  CLineStyleArray lineStyles;
-  CGShape* shapes = nullptr;
-  CDText* texts = nullptr;
-  CGImage* images = nullptr;
-  CSymbol* libraryItems = nullptr;
-  CSymbol* elements = nullptr;
+  bool SceneNameExists(const CString& text) const;
+  bool LibraryNameExists(const CString& text) const;
+  bool FolderNameExists(const CString& text) const;
+  bool NameExists(const CString& text) const { return LibraryNameExists(text) || FolderNameExists(text); }
+  CString DefaultSceneName(int n) const;
+  CString DefaultItemName(int n) const;
+  CString DefaultFolderName(int n) const;
+
+  // 1 + the lengths of the first n scenes; -1 when fewer than n + 1 scenes exist.
+  int GetSceneStartFrame(int n) const;
+  int GetSceneStartFrameByName(const CString& sceneName) const;
+  // The frame of the label in the scene with that 1-based number; -1 when missing or below 1.
+  int FindFrameLabel(int sceneNumber, const CString& label) const;
+
+  // Component files: see component.h.
+  int ImportComponent(const char* path, int32_t* elementKind, int32_t* definitionId);
+  int ExportComponent(const char* path, int32_t elementKind, int32_t definitionId);
+
+  CString name;
+  int32_t movieNumber = 0;
+  int32_t scriptVersion = 2;
+  int32_t playerVersion = 7;
+  int32_t soundRate = 11025;
+  int32_t soundBitRate = 32;
+  int32_t soundStereo = 0;
+  int32_t jpegQuality = 80;
+  int32_t compressed = 0;
+  int32_t width = 400;
+  int32_t height = 300;
+  float frameRate = 12.0f;
+  uint32_t backgroundColour = 0xFFFFFF;
   CCyObject* scenes = nullptr;        // kind 0
   CCyObject* graphics = nullptr;      // kind 1
   CCyObject* buttons = nullptr;       // kind 16
   CCyObject* movieClips = nullptr;    // kind 17
   CCyObject* timelines256 = nullptr;  // kind 256
+  CSymbol* libraryItems = nullptr;
+  CGShape* shapes = nullptr;
+  CDText* texts = nullptr;
+  CGImage* images = nullptr;
+  CGSound* sounds = nullptr;
+  CMovie* next = nullptr;
+  CGFolder rootFolder;
+  CFillStyleArray fillStyles;
+  CLineStyleArray lineStyles;
+  int32_t editorSettings[6] = {1, 0, 0, 1, 6, 5};
+  bool editorFlag = false;
   CCyObject* currentTimeline = nullptr;
   int32_t currentTimelineId = 0;
+  CMovie* undoNewest = nullptr;
+  CMovie* undoCurrent = nullptr;
+  int32_t timelineCounter = 0;
+  int32_t sceneCounter = 0;
+  int32_t itemCounter = 0;
+  int32_t shapeCounter = 0;
+  int32_t textCounter = 0;
+  int32_t imageCounter = 0;
+  int32_t soundCounter = 0;
+  int32_t folderCounter = 0;
   uint32_t elementCounter = 0;
   uint32_t secondCounter = 0;
-  int32_t shapeCounter = 0;
-  int32_t imageCounter = 0;
+  CCyObject* openFirst = nullptr;
+  CCyObject* openLast = nullptr;
+  CString undoCaption;
 
  private:
   CCyObject** MutableTimelineList(int32_t kind);
+  // Makes the timeline the only member of the open chain.
+  void OpenOnly(CCyObject* timeline);
 };

@@ -3,23 +3,44 @@
 #include <cstdint>
 
 #include "authoring/color_transform.h"
+#include "authoring/effect_info.h"
+#include "authoring/kinds.h"
+#include "authoring/linkage.h"
+#include "platform/mfc/cstring.h"
 #include "shapes/model/cg_object.h"
+#include "shapes/model/fpoint.h"
 
-// Kinds of definition reference.
-constexpr int32_t kUnitShape = 1;
-constexpr int32_t kUnitGraphic = 2;
-constexpr int32_t kUnitButton = 3;
-constexpr int32_t kUnitMovieClip = 4;
-constexpr int32_t kUnitSound = 5;
-constexpr int32_t kUnitImage = 6;
-constexpr int32_t kUnitText = 7;
-constexpr int32_t kUnitTimeline256 = 8;
+class CGShape;
+class CMovie;
+class CDDraw;
+class CDDrawRecord;
 
-// One reference to a definition.
-struct CSymUnit {
+// One reference to a definition: an element kind and a definition id, or a shape carried inline.
+class CSymUnit : public CGObject {
+ public:
+  CSymUnit() = default;
+  CSymUnit(int32_t unitKind, int32_t id) : kind(unitKind), definitionId(id) {}
+  ~CSymUnit() override;
+  CSymUnit(const CSymUnit&) = delete;
+  CSymUnit& operator=(const CSymUnit&) = delete;
+
+  // Same kind and id, a deep copy of the inline shape; no next.
+  CSymUnit* Clone() const;
+  // kind, definition id, inline-shape flag (DWORDs), then the shape when the flag is 1.
+  void Serialize(CArchive& ar, int version) override;
+
   int32_t kind = 0;
   int32_t definitionId = 0;
+  CGShape* inlineShape = nullptr;  // owned
   CSymUnit* next = nullptr;
+};
+
+// The drawing records one reference of an element produced in its last drawing.
+struct CRecordGroupNode {
+  CDDrawRecord* first = nullptr;
+  CDDrawRecord* last = nullptr;
+  const void* source = nullptr;  // a timeline's group list, not owned
+  CRecordGroupNode* next = nullptr;
 };
 
 class CSymbol : public CGObject {
@@ -29,32 +50,88 @@ class CSymbol : public CGObject {
   CSymbol(const CSymbol&) = delete;
   CSymbol& operator=(const CSymbol&) = delete;
 
+  // Every field, the reference chain unit by unit, the linkage and the effect; no drawing cache.
+  CSymbol* Clone() const;
+  // Elements from this one to the end of its list.
+  int CountList() const;
+
   // Appends a reference at the end of the chain.
   void AddUnit(int32_t kind, int32_t definitionId);
-  // The kind of the first reference, 0 without one.
+  // The kind and id of the first reference, 0 without one.
   int32_t FirstKind() const { return units ? units->kind : 0; }
   int32_t FirstDefinitionId() const { return units ? units->definitionId : 0; }
+  bool IsShape() const { return FirstKind() == kUnitShape; }
+  // The first reference has that kind and id (false for an empty chain).
+  bool RefersTo(int32_t kind, int32_t definitionId) const;
+  bool SameReference(const CSymbol& other) const;
+  // Refers to the definition, or shows a timeline of the movie that uses it.
+  bool Uses(int32_t kind, int32_t definitionId, const CMovie* movie) const;
+  // Replaces (clear) or extends the chain with kind and id of every unit of `chain`.
+  void SetReferences(const CSymUnit* chain, bool clear);
+  // Transform, colour, spare values and bounds equal; ids, names, position, linkage and effect
+  // take no part. False when either chain is empty.
+  bool IsEqual(const CSymbol& other) const;
 
-  int32_t layerId = 0;
-  int32_t frameNumber = 0;
-  int32_t id = 0;
-  int32_t itemId = 0;
+  void InvalidateGeometry() { needsRebuild = 0; }
+  // The SWF matrix a, b, c, d, tx, ty relative to an origin, whatever the rotation flag says.
+  void GetMatrix(double originX, double originY, double out[6]) const;
+
+  bool IsEffectEmpty() const { return effect.IsEmpty(); }
+  void ResetEffect() { effect.Reset(); }
+  void SetEffect(const CEffectInf& other) { effect = other; }
+
+  // Drops the drawing cache and the record groups.
+  void ClearDrawing();
+
+  void Serialize(CArchive& ar, int version) override;
+
+  int32_t layerId = -1;
+  int32_t frameNumber = -1;
+  CSymbol* next = nullptr;
+  int32_t tag = 0;
+  int32_t id = -1;       // element id, or the library item id of an item
+  int32_t& itemId = id;  // the same id, under the name library-item code uses
+  CString clipActions;
+  int32_t tweenPartnerId = 0;
+  uint8_t followsGuide = 0;
+  int32_t guideLayerId = 0;
+  int32_t guideFrameNumber = 0;
+  int32_t guideElementId = 0;
+  double guidePointX = -1.0;
+  double guidePointY = -1.0;
   CSymUnit* units = nullptr;  // owned
-  uint8_t needsRebuild = 0;
-
-  // Transform: x' = a*x - b*y, y' = c*x + d*y after the scale, then the translation.
+  CString libraryName;
+  CString instanceName;
+  uint8_t flagByte = 0;
+  uint8_t useMatrix = 0;  // rotation on: the four terms apply
   double scaleX = 1;
   double scaleY = 1;
+  // Turn: x' = a*x - b*y, y' = c*x + d*y (a, c the x axis's cosine and sine; b, d the y axis's
+  // sine and cosine), in the stored order a, c, b, d.
   double a = 1;
   double c = 0;
   double b = 0;
   double d = 1;
-  uint8_t useMatrix = 0;
-  double translateX = 0;
-  double translateY = 0;
-  double transformValue1 = 0;
-  double transformValue2 = 0;
-
-  CColorTansform colourTransform;
-  CSymbol* next = nullptr;
+  double positionX = 0;
+  double positionY = 0;
+  double contentOriginX = 0;
+  double contentOriginY = 0;
+  CFPoint boundsMin;
+  CFPoint boundsMax;
+  double cornerX[4] = {};
+  double cornerY[4] = {};
+  int32_t edgeWidth = 0;
+  double pivotX = 0;  // transformation point
+  double pivotY = 0;
+  uint8_t colourOn = 0;
+  CColorTansform colourTransform;            // the nine colour values; its next link is unused
+  CDDraw* drawing = nullptr;                 // drawing cache, owned
+  uint8_t needsRebuild = 0;                  // geometry valid: 1 while the drawing cache is up to date
+  CRecordGroupNode* recordGroups = nullptr;  // owned
+  int32_t spareInteger = 1;
+  CLinkage linkage;
+  CEffectInf effect;
 };
+
+// Deletes a list of elements linked through next.
+void DeleteElementList(CSymbol* first);

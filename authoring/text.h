@@ -1,13 +1,118 @@
 #pragma once
-// Text definitions of a movie.
+// Text definitions of a movie: a text box with field settings and one record per character,
+// each with its font, size, colour, style, paragraph layout, link and glyph outline.
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "authoring/def_object.h"
+#include "platform/mfc/cstring.h"
+#include "shapes/model/fpoint.h"
+
+// Outline point flags: bit 1 added marks the last point of a contour.
+constexpr uint8_t kOutlineStart = 6;
+constexpr uint8_t kOutlineLine = 2;
+constexpr uint8_t kOutlineControl = 4;
+
+constexpr int kFontNameBytes = 32;
+constexpr int kTextRangeFlags = 25;
+
+// Character kinds.
+constexpr uint8_t kCharacterGlyph = 0;
+constexpr uint8_t kCharacterParagraphBreak = 2;
+
+class CCharacter : public CGObject {
+ public:
+  CCharacter(const char* fontNameText = "Arial", int32_t size = 31);
+  ~CCharacter() override = default;
+  CCharacter(const CCharacter&) = delete;
+  CCharacter& operator=(const CCharacter&) = delete;
+
+  // Every field and both outlines; no next.
+  CCharacter* Clone() const;
+  bool IsEqual(const CCharacter& other) const;
+  void SetFontName(const char* text);
+  CString GetFontName() const;
+
+  void Serialize(CArchive& ar, int version) override;
+
+  uint8_t kind = kCharacterGlyph;
+  std::array<char, 3> character{};
+  int32_t fontSize = 0;
+  std::vector<CFPoint> cubicPoints;
+  std::vector<uint8_t> cubicFlags;
+  std::vector<CFPoint> quadraticPoints;
+  std::vector<uint8_t> quadraticFlags;
+  CCharacter* next = nullptr;
+  bool flagA = false;
+  bool flagB = false;
+  int32_t runSetting = 0;
+  std::array<char, kFontNameBytes> fontName{};
+  uint8_t nameSpare = 0;
+  int32_t fontWeight = 0;
+  uint8_t italic = 1;
+  int32_t colour = 0;
+  uint8_t opacity = 100;
+  int32_t advance = 0;
+  int32_t lineHeight = 0;
+  double ascent = 0;
+  double descent = 0;
+  double lineGap = 0;
+  int32_t spare[4] = {};
+  int32_t letterSpacing = 0;
+  double x = 0;
+  double y = 0;
+  int32_t paragraph[4] = {};
+  uint8_t alignment = 1;
+  uint8_t boxFlag = 0;
+  CString spareString;
+  CString linkUrl;
+  int32_t linkTarget = -1;
+};
 
 class CDText : public CGDefObject {
  public:
-  bool IsText() const override { return true; }
+  CDText() = default;
+  ~CDText() override;
+  CDText(const CDText&) = delete;
+  CDText& operator=(const CDText&) = delete;
 
-  int32_t id = 0;
+  bool IsText() const override { return true; }
+  CDText* Clone() const;
+  bool IsEqual(const CDText& other) const;
+  int CountCharacters() const;
+
+  void Serialize(CArchive& ar, int version) override;
+
+  int32_t id = -1;
+  int32_t textKind = 0;              // 0 static, 1 edit text, 2 edit text with HTML
+  CCharacter* characters = nullptr;  // owned
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  uint8_t selectable = 0;
+  uint8_t border = 0;
+  uint8_t editable = 0;
+  uint8_t lineMode = 1;
+  int32_t maxLength = 0;
+  CString variableName;
+  CString secondName;
+  CString embeddedCharacters;
+  std::vector<CString> embeddedSets;
+  std::array<bool, kTextRangeFlags> rangeFlags{};
+  int32_t spareInteger = 0;
+  CString fontName;
+  int32_t fontWeight = 0;
+  int32_t italic = 0;
+  int32_t colour = 0;
+  int32_t fontSize = 0;
+  int32_t alignment = 0;
+  int32_t indent = 0;
+  int32_t leftMargin = 0;
+  int32_t rightMargin = 0;
+  int32_t lineSpacing = 0;
+  CString thirdName;
+  int32_t lastInteger = 0;
   CDText* next = nullptr;
 };

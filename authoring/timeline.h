@@ -1,21 +1,24 @@
 #pragma once
-// A timeline: a scene, a graphic, a button, a movie clip or the fourth kind (256).
+// A timeline: a scene, a graphic, a button, a movie clip or the fourth kind (256). It holds layers
+// of frames of placed elements and the editing state of the timeline.
 #include <cstdint>
 
 #include "authoring/def_object.h"
+#include "authoring/kinds.h"
 #include "authoring/layer.h"
+#include "authoring/selection.h"
+#include "authoring/timeline_view.h"
+#include "platform/mfc/cstring.h"
 #include "shapes/context/pair_node.h"
 
 class CRegionNode;
+class CMovie;
 
-constexpr int32_t kTimelineScene = 0;
-constexpr int32_t kTimelineGraphic = 1;
-constexpr int32_t kTimelineButton = 16;
-constexpr int32_t kTimelineMovieClip = 17;
-constexpr int32_t kTimeline256 = 256;
-// The kinds in the order look-ups try them.
-constexpr int32_t kTimelineKinds[] = {kTimelineScene, kTimelineGraphic, kTimelineButton, kTimelineMovieClip,
-                                      kTimeline256};
+// The largest next layer id that still makes a layer.
+constexpr uint32_t kMaxLayerId = 0x3FFFFFFE;
+
+// Timeline data of a file version from which on the current layer and the selection are stored.
+constexpr int kTimelineSelectionVersion = 2;
 
 class CCyObject : public CGDefObject {
  public:
@@ -25,29 +28,105 @@ class CCyObject : public CGDefObject {
   CCyObject& operator=(const CCyObject&) = delete;
 
   bool IsTimeline() const override { return true; }
+  bool IsScene() const { return kind == kTimelineScene; }
+  bool IsGraphic() const { return kind == kTimelineGraphic; }
+  bool IsButton() const { return kind == kTimelineButton; }
+  bool IsMovieClip() const { return kind == kTimelineMovieClip; }
+  bool IsKind256() const { return kind == kTimeline256; }
 
-  // Takes ownership; appended at the end.
+  // Layer 1 with one keyframe (or as many frames as the edited timeline), current frame and mark
+  // frame 1, the view state rebuilt.
+  void CreateFirstLayer(bool ownLength);
+  // A new layer at a position (0: after the current one); null after a message.
+  CLayer* CreateLayer(const CString& layerName, int position, bool ownLength);
+  // "Layer %d" (n, or the next layer id for n <= 0), "_%d" appended while the name is taken.
+  CString MakeLayerName(int n) const;
+  CString MakeFolderName(int n) const;
+  // A layer has that name, ignoring case.
+  bool LayerNameExists(const CString& text) const;
+  // Deletes the layer (with the layers of a folder); refuses the only layer. Answers 0, or the
+  // message box's answer when the folder deletion was cancelled.
+  int DeleteLayer(int32_t layerId);
+  // Positions 1, 2, 3 ... in list order.
+  void RenumberLayers();
+  // Takes ownership; appended at the end, not renumbered.
   void AddLayer(CLayer* layer);
-  // The layer with that id, or null.
   CLayer* FindLayer(int32_t layerId) const;
+  CLayer* LastLayer() const;
+  int CountLayers() const;
+
+  // The greatest frame count over the layers; 0 without layers.
+  int GetFrameCount() const;
+  // Number of the first frame (layers in order, frames in order) whose label equals the text
+  // exactly; 0 when none.
+  int FindFrameByLabel(const CString& text) const;
+  // Timelines from this one to the end of its kind list.
+  int CountList() const;
+
+  // The layer becomes current; the previous current layer is returned. Unknown id: the first
+  // layer becomes current and the result is null.
+  CLayer* SetCurrentLayer(int32_t layerId);
+  CLayer* GetCurrentLayer() const { return currentLayer ? currentLayer : layers; }
+  int32_t SetCurrentFrame(int32_t n);
+  int32_t GetCurrentFrame() const { return currentFrame; }
+  int32_t SetMarkFrame(int32_t n);
+  void ClearElementCaches();
+
+  // Selection records.
+  void ClearSelection();
+  CPickedDDraw* CopySelection(const CPickedDDraw* list, bool clearFirst);
+  void AddSelection(const CSymbol& element);
+  void RemoveSelection(CPickedDDraw* record);
+  int CountSelection() const;
+
+  // An element on a keyframe of a drawable layer refers to the definition, or shows a timeline
+  // that does (followed through the movie), or this timeline is that definition.
+  bool UsesDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie, int depth = 0) const;
+
   // Replaces the region tree with copies of the layers' trees, updated and relinked.
   void RebuildRegionTree();
-  // Appends a pair node (owned).
+  // Appends a ruler-guide node (owned).
   void AddPairNode(CIdPairNode* node);
 
-  int32_t id = 0;
+  // Values, view state, selection (no current record), layers and ruler guides; no current layer
+  // pointer, folder count 0, no region tree, no list links.
+  CCyObject* Clone() const;
+  void Serialize(CArchive& ar, int version) override;
+
+  int32_t id = -1;
   int32_t kind = kTimelineScene;
-  CLayer* layers = nullptr;
+  CString name;
+  uint32_t nextLayerId = 1;
+  CLayer* layers = nullptr;  // owned
+  CLayer* currentLayer = nullptr;
   int32_t currentLayerId = 0;
+  int32_t markFrame = 0;
   int32_t currentFrame = 0;
-  // The view: scroll offset, origin, zoom and margin.
+  uint8_t viewSet = 0;
+  // The view: scroll, origin, zoom and margin.
   double offsetX = 0;
   double offsetY = 0;
   double originX = 0;
   double originY = 0;
   double zoom = 1;
   int32_t margin = 22;
+  double registrationX = 0;
+  double registrationY = 0;
+  CIdPairNode* pairNodes = nullptr;  // ruler guides, owned
+  CTimeLine view;
+  CPickedDDraw* selection = nullptr;  // owned
   CRegionNode* regionTree = nullptr;  // owned list of nodes
-  CIdPairNode* pairNodes = nullptr;   // owned
-  CCyObject* next = nullptr;
+  CCyObject* next = nullptr;          // kind list of the movie
+  CCyObject* openNext = nullptr;      // the movie's chain of open timelines
+  CString script;
+  int32_t reserved = 0;
+  int32_t folderCount = 0;
+
+ private:
+  void ReleaseMask(CLayer* mask, bool clearGuideLinksCompletely);
+  void ReleaseGuide(CLayer* guide);
+  void ShowRowAsCurrent(int row);
 };
+
+// Deletes a timeline list linked through next.
+void DeleteTimelineList(CCyObject*& first);

@@ -1,0 +1,375 @@
+#include "authoring/component.h"
+
+#include <cstring>
+
+#include "authoring/archive_counts.h"
+#include "authoring/movie.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/file.h"
+#include "shapes/model/shape.h"
+
+namespace {
+bool TagIs(const char tag[3], const char* expected) {
+  for (int i = 0; i < 3; ++i) {
+    char c = tag[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != expected[i]) return false;
+  }
+  return true;
+}
+
+int32_t Lookup(const IdMap& map, int32_t oldId) {
+  auto found = map.find(oldId);
+  return found == map.end() ? 0 : found->second;
+}
+
+// Records a section: its count, then each record read with the component's version.
+template <class T, class Make>
+void ReadSection(CArchive& ar, int version, std::vector<std::unique_ptr<T>>& into, Make make) {
+  const uint32_t count = ReadBoundedCount(ar);
+  for (uint32_t i = 0; i < count; ++i) {
+    std::unique_ptr<T> record(make());
+    record->Serialize(ar, version);
+    into.push_back(std::move(record));
+  }
+}
+}  // namespace
+
+bool CheckComponentVersion(uint16_t major, uint16_t minor, uint16_t build) {
+  if (major == 0) return true;
+  if (major == 1) return minor == 0 || (minor == 1 && build <= kComponentBuild);
+  return false;
+}
+
+bool CheckComponentTag(const char tag[3], uint16_t major, uint16_t minor, uint16_t build) {
+  if (TagIs(tag, kOldComponentTag))
+    return CheckComponentVersion(static_cast<uint16_t>(major - 3), minor, build);
+  if (!TagIs(tag, kComponentTag)) return false;
+  return CheckComponentVersion(major, minor, build);
+}
+
+CGComponent::~CGComponent() = default;
+
+int CGComponent::ExportComponentFile(const char*, int32_t, int32_t) {
+  return 0;
+}
+
+int CGComponent::ImportComponentFile(const char*, int32_t*, int32_t*) {
+  return 0;
+}
+
+void CGComponent::Serialize(CArchive& ar) {
+  SerializeComponentHeader(ar);
+}
+
+void CGComponent::SerializeComponentHeader(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.Write(kComponentTag, 3);
+    ar << kComponentMajor << kComponentMinor << kComponentBuild << kComponentVersionWord
+       << static_cast<LONGLONG>(0);
+    return;
+  }
+  char tag[3] = {};
+  if (ar.Read(tag, 3) != 3) {
+    CFile* file = ar.GetFile();
+    AfxThrowArchiveException(CArchiveException::endOfFile, file ? file->GetFilePath().GetString() : nullptr);
+  }
+  BYTE major = 0;
+  BYTE minor = 0;
+  BYTE build = 0;
+  WORD word = 0;
+  LONGLONG reserved = 0;
+  ar >> major >> minor >> build >> word >> reserved;
+  version = word;
+  if (!CheckComponentTag(tag, major, minor, build)) AfxThrowArchiveException(CArchiveException::badIndex);
+}
+
+IdMap* CGComponent::MapForElementKind(int32_t elementKind) {
+  switch (elementKind) {
+    case kUnitShape:
+      return &shapeIds;
+    case kUnitGraphic:
+      return &graphics;
+    case kUnitButton:
+      return &buttons;
+    case kUnitMovieClip:
+      return &movieClips;
+    case kUnitSound:
+      return &soundIds;
+    case kUnitImage:
+      return &imageIds;
+    case kUnitText:
+      return &textIds;
+    case kUnitTimeline256:
+      return &timelines256;
+    default:
+      return nullptr;
+  }
+}
+
+int32_t CGComponent::MapId(int32_t elementKind, int32_t oldId) const {
+  const IdMap* map = const_cast<CGComponent*>(this)->MapForElementKind(elementKind);
+  return map ? Lookup(*map, oldId) : 0;
+}
+
+// ---- writing ----
+
+void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
+  switch (elementKind) {
+    case kUnitShape:
+      if (!shapeIds.count(id)) {
+        if (const CGShape* shape = movie->FindShape(id)) CollectShapeStyles(*shape);
+        shapeIds[id] = id;
+      }
+      break;
+    case kUnitGraphic:
+    case kUnitButton:
+    case kUnitMovieClip:
+    case kUnitTimeline256: {
+      IdMap* map = MapForElementKind(elementKind);
+      if (!map->count(id)) {
+        (*map)[id] = id;
+        CollectTimeline(ElementKindToTimelineKind(elementKind), id);
+      }
+      break;
+    }
+    case kUnitSound:
+    case kUnitImage:
+    case kUnitText:
+      (*MapForElementKind(elementKind))[id] = id;
+      break;
+    default:
+      break;
+  }
+}
+
+void CGComExporter::AddElementDependency(const CSymbol& element) {
+  if (element.units) AddDependency(element.units->kind, element.units->definitionId);
+}
+
+void CGComExporter::CollectShapeStyles(const CGShape& shape) {
+  if (shape.fillId != 0 && !fillIds.count(shape.fillId)) {
+    const CFillStyle* fill = movie->fillStyles.Find(shape.fillId);
+    if (fill && fill->type == kFillBitmap)
+      AddDependency(kUnitImage, fill->bitmapId < 0 ? -fill->bitmapId : fill->bitmapId);
+    fillIds[shape.fillId] = shape.fillId;
+  }
+  if (shape.lineId != 0) lineIds[shape.lineId] = shape.lineId;
+}
+
+void CGComExporter::CollectTimeline(int32_t timelineKind, int32_t id) {
+  const CCyObject* timeline = movie->FindTimeline(timelineKind, id);
+  if (!timeline) return;
+  for (const CLayer* layer = timeline->layers; layer; layer = layer->next) {
+    for (const CFrame* frame = layer->frames; frame; frame = frame->next) {
+      if (!frame->soundRef.IsEmpty()) AddDependency(kUnitSound, frame->soundRef.soundId);
+      for (const CSymbol* e = frame->elements; e; e = e->next) AddElementDependency(*e);
+    }
+  }
+}
+
+namespace {
+// The objects of a map that the movie has, in ascending id; ids the movie lacks are left out.
+template <class T, class Find>
+std::vector<T*> Present(const IdMap& map, Find find) {
+  std::vector<T*> found;
+  for (const auto& [id, unused] : map) {
+    if (T* object = find(id)) found.push_back(object);
+  }
+  return found;
+}
+
+template <class T>
+void WriteSection(CArchive& ar, const std::vector<T*>& records) {
+  ar << static_cast<uint32_t>(records.size());
+  for (T* record : records) record->Serialize(ar, kComponentWriteVersion);
+}
+}  // namespace
+
+void CGComExporter::WriteComponentBody(CArchive& ar) {
+  SerializeComponentHeader(ar);
+  ar << topKind << topId << topName;
+  CMovie& m = *movie;
+  WriteSection(ar, Present<CLineStyle>(lineIds, [&](int32_t id) { return m.lineStyles.Find(id); }));
+  WriteSection(ar, Present<CFillStyle>(fillIds, [&](int32_t id) { return m.fillStyles.Find(id); }));
+  WriteSection(ar, Present<CGShape>(shapeIds, [&](int32_t id) { return m.FindShape(id); }));
+  WriteSection(ar, Present<CGImage>(imageIds, [&](int32_t id) { return m.FindImage(id); }));
+  WriteSection(ar, Present<CGSound>(soundIds, [&](int32_t id) { return m.FindSound(id); }));
+  WriteSection(ar, Present<CDText>(textIds, [&](int32_t id) { return m.FindText(id); }));
+  const std::pair<const IdMap*, int32_t> timelineSections[] = {{&timelines256, kTimeline256},
+                                                               {&graphics, kTimelineGraphic},
+                                                               {&buttons, kTimelineButton},
+                                                               {&movieClips, kTimelineMovieClip}};
+  for (const auto& [map, kind] : timelineSections)
+    WriteSection(ar, Present<CCyObject>(*map, [&, k = kind](int32_t id) { return m.FindTimeline(k, id); }));
+}
+
+int CGComExporter::ExportComponentFile(const char* path, int32_t elementKind, int32_t definitionId) {
+  try {
+    topKind = elementKind;
+    topId = definitionId;
+    topName = movie->GetItemName(elementKind, definitionId);
+    AddDependency(elementKind, definitionId);
+    CFile file(path, CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store, kComponentArchiveBuffer);
+    Serialize(ar);
+    ar.Close();
+    file.Close();
+    return 1;
+  } catch (CException* e) {
+    e->ReportError();
+    e->Delete();
+    return 0;
+  }
+}
+
+// ---- reading ----
+
+ComponentContents::ComponentContents() = default;
+ComponentContents::~ComponentContents() = default;
+
+void ComponentContents::Clear() {
+  lines.clear();
+  fills.clear();
+  shapes.clear();
+  images.clear();
+  sounds.clear();
+  texts.clear();
+  for (auto& section : timelines) section.clear();
+}
+
+void CGComImporter::ReadComponentBody(CArchive& ar) {
+  SerializeComponentHeader(ar);
+  ar >> topKind >> topId >> topName;
+  ReadSection(ar, version, contents.lines, [] { return new CLineStyle; });
+  ReadSection(ar, version, contents.fills, [] { return new CFillStyle; });
+  ReadSection(ar, version, contents.shapes, [] { return new CGShape; });
+  ReadSection(ar, version, contents.images, [] { return new CGImage; });
+  ReadSection(ar, version, contents.sounds, [] { return CreateSoundDefinition(); });
+  ReadSection(ar, version, contents.texts, [] { return new CDText; });
+  for (auto& section : contents.timelines) ReadSection(ar, version, section, [] { return new CCyObject; });
+}
+
+void CGComImporter::AddContentsToMovie() {
+  CMovie& m = *movie;
+  for (auto& line : contents.lines) lineIds[line->id] = m.lineStyles.FindOrAddCopy(line.get());
+  contents.lines.clear();
+  for (auto& fill : contents.fills) {
+    const int32_t oldId = fill->id;
+    fillIds[oldId] = m.fillStyles.Add(fill.release());
+  }
+  for (auto& shape : contents.shapes) {
+    const int32_t oldId = shape->id;
+    shapeIds[oldId] = m.AddShape(shape.release());
+  }
+  for (auto& image : contents.images) {
+    const int32_t oldId = image->id;
+    imageIds[oldId] = m.AddImage(image.release());
+  }
+  for (auto& sound : contents.sounds) {
+    const int32_t oldId = sound->id;
+    soundIds[oldId] = m.AddSound(sound.release());
+  }
+  for (auto& text : contents.texts) {
+    const int32_t oldId = text->id;
+    textIds[oldId] = m.AddText(text.release());
+  }
+  IdMap* sectionMaps[] = {&timelines256, &graphics, &buttons, &movieClips};
+  for (int s = 0; s < 4; ++s) {
+    for (auto& timeline : contents.timelines[s]) {
+      const int32_t oldId = timeline->id;
+      const bool listed = m.TimelineList(timeline->kind) != nullptr;
+      CCyObject* added = m.AddTimeline(timeline.release());
+      (*sectionMaps[s])[oldId] = added->id;
+      // A stored kind that no list takes still uses up its id; nothing would own the timeline.
+      if (!listed) delete added;
+    }
+  }
+}
+
+void CGComImporter::RemapReferences() {
+  CMovie& m = *movie;
+  for (const auto& [oldId, newId] : fillIds) {
+    CFillStyle* fill = m.fillStyles.Find(newId);
+    if (!fill || fill->type != kFillBitmap) continue;
+    const int32_t image = fill->bitmapId < 0 ? -fill->bitmapId : fill->bitmapId;
+    const int32_t mapped = Lookup(imageIds, image);
+    fill->bitmapId = fill->bitmapId < 0 ? -mapped : mapped;
+  }
+  for (const auto& [oldId, newId] : shapeIds) {
+    CGShape* shape = m.FindShape(newId);
+    if (!shape) continue;
+    shape->fillId = Lookup(fillIds, shape->fillId);
+    shape->lineId = Lookup(lineIds, shape->lineId);
+  }
+  const IdMap* timelineMaps[] = {&timelines256, &graphics, &buttons, &movieClips};
+  for (const IdMap* map : timelineMaps) {
+    for (const auto& [oldId, newId] : *map) {
+      CCyObject* timeline = m.FindTimelineById(newId);
+      if (!timeline) continue;
+      for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
+        for (CFrame* frame = layer->frames; frame; frame = frame->next) {
+          for (CSymbol* e = frame->elements; e; e = e->next) {
+            if (e->units) e->units->definitionId = MapId(e->units->kind, e->units->definitionId);
+          }
+          if (!frame->soundRef.IsEmpty()) frame->soundRef.soundId = Lookup(soundIds, frame->soundRef.soundId);
+        }
+      }
+    }
+  }
+}
+
+void CGComImporter::LinkLibraryItems() {
+  auto addItem = [this](int32_t kind, int32_t id) {
+    auto* item = new CSymbol;
+    item->AddUnit(kind, id);
+    movie->AddLibraryItem(item);
+  };
+  for (const auto& [oldId, newId] : textIds) addItem(kUnitText, newId);
+  const std::pair<const IdMap*, int32_t> timelineMaps[] = {{&timelines256, kUnitTimeline256},
+                                                           {&graphics, kUnitGraphic},
+                                                           {&buttons, kUnitButton},
+                                                           {&movieClips, kUnitMovieClip}};
+  for (const auto& [map, kind] : timelineMaps) {
+    for (const auto& [oldId, newId] : *map) addItem(kind, newId);
+  }
+}
+
+int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, int32_t* definitionId) {
+  try {
+    CFile file;
+    auto* failure = new CFileException;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, failure)) throw failure;
+    failure->Delete();
+    CArchive ar(&file, CArchive::load, kComponentArchiveBuffer);
+    Serialize(ar);
+    ar.Close();
+    file.Close();
+  } catch (CException* e) {
+    // Nothing has reached the movie yet: the objects read so far go with the contents.
+    contents.Clear();
+    e->ReportError();
+    e->Delete();
+    return 0;
+  }
+  AddContentsToMovie();
+  RemapReferences();
+  LinkLibraryItems();
+  const int32_t newId = MapTopItem(topKind, topId);
+  movie->RegisterItemName(topKind, newId, topName);
+  if (elementKind) *elementKind = topKind;
+  if (definitionId) *definitionId = newId;
+  return 1;
+}
+
+// ---- the movie's entry points ----
+
+int CMovie::ImportComponent(const char* path, int32_t* elementKind, int32_t* definitionId) {
+  CGComImporter importer(this);
+  return importer.ImportComponentFile(path, elementKind, definitionId);
+}
+
+int CMovie::ExportComponent(const char* path, int32_t elementKind, int32_t definitionId) {
+  CGComExporter exporter(this);
+  return exporter.ExportComponentFile(path, elementKind, definitionId);
+}

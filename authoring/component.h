@@ -1,0 +1,138 @@
+#pragma once
+// Component files: one library item of a movie with everything it depends on (styles, shapes,
+// images, sounds, texts, timelines). The reader gives every object a fresh id in the receiving
+// movie and rewrites the references between them; the writer collects an item's dependencies.
+//
+// Layout (archive primitives, little-endian):
+//   header: tag "WQJ" (3 bytes), major 1, minor 1, build 33 (BYTEs), version word 3 (WORD),
+//           reserved 0 (8 bytes)
+//   body:   top element kind (int32), top definition id (int32), top name (CString), then ten
+//           sections, each a count and that many records in the class's own form: line styles,
+//           fill styles, shapes, images, sounds, texts, timelines listed as kind 256, graphics,
+//           buttons, movie clips.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/mfc/cstring.h"
+#include "platform/win32/types.h"
+
+class CArchive;
+class CMovie;
+class CSymbol;
+class CGShape;
+class CLineStyle;
+class CFillStyle;
+class CGImage;
+class CGSound;
+class CDText;
+class CCyObject;
+
+constexpr char kComponentTag[] = "WQJ";
+constexpr char kOldComponentTag[] = "KQZ";
+constexpr BYTE kComponentMajor = 1;
+constexpr BYTE kComponentMinor = 1;
+constexpr BYTE kComponentBuild = 33;
+constexpr WORD kComponentVersionWord = 3;
+// The version the writer hands to every record: the current form.
+constexpr int kComponentWriteVersion = -1;
+// Buffer of the archives on component files.
+constexpr int kComponentArchiveBuffer = 4096;
+
+// The version rule: major 0 with anything; major 1 with minor 0, or minor 1 and build <= 33.
+bool CheckComponentVersion(uint16_t major, uint16_t minor, uint16_t build);
+// "KQZ" (any case) lowers the major version by 3 (mod 65536) first; otherwise the tag must be
+// "WQJ" (any case).
+bool CheckComponentTag(const char tag[3], uint16_t major, uint16_t minor, uint16_t build);
+
+using IdMap = std::map<int32_t, int32_t>;
+
+class CGComponent {
+ public:
+  explicit CGComponent(CMovie* target) : movie(target) {}
+  virtual ~CGComponent() = 0;
+  CGComponent(const CGComponent&) = delete;
+  CGComponent& operator=(const CGComponent&) = delete;
+
+  virtual int ExportComponentFile(const char* path, int32_t elementKind, int32_t definitionId);
+  virtual int ImportComponentFile(const char* path, int32_t* elementKind, int32_t* definitionId);
+  // The header: written, or read and checked (CArchiveException badIndex when rejected).
+  virtual void Serialize(CArchive& ar);
+
+  // The map that an element kind's references go through; null for kinds outside 1..8.
+  IdMap* MapForElementKind(int32_t elementKind);
+  // The new id for an old one of that kind; 0 when unknown.
+  int32_t MapId(int32_t elementKind, int32_t oldId) const;
+
+  IdMap graphics;
+  IdMap buttons;
+  IdMap movieClips;
+  IdMap timelines256;
+  IdMap shapeIds;
+  IdMap textIds;
+  IdMap imageIds;
+  IdMap soundIds;
+  IdMap fillIds;
+  IdMap lineIds;
+  int32_t topKind = 0;
+  int32_t topId = 0;
+  CString topName;
+  CMovie* movie;
+  int32_t version = -1;
+
+ protected:
+  void SerializeComponentHeader(CArchive& ar);
+};
+
+class CGComExporter : public CGComponent {
+ public:
+  explicit CGComExporter(CMovie* target) : CGComponent(target) {}
+  ~CGComExporter() override = default;
+
+  int ExportComponentFile(const char* path, int32_t elementKind, int32_t definitionId) override;
+  void Serialize(CArchive& ar) override { WriteComponentBody(ar); }
+
+  // Records the item and everything it depends on (each map holds id -> id).
+  void AddDependency(int32_t elementKind, int32_t id);
+  void AddElementDependency(const CSymbol& element);
+  void CollectShapeStyles(const CGShape& shape);
+  void CollectTimeline(int32_t timelineKind, int32_t id);
+  void WriteComponentBody(CArchive& ar);
+};
+
+// What a component file holds, read completely before anything reaches the movie.
+struct ComponentContents {
+  std::vector<std::unique_ptr<CLineStyle>> lines;
+  std::vector<std::unique_ptr<CFillStyle>> fills;
+  std::vector<std::unique_ptr<CGShape>> shapes;
+  std::vector<std::unique_ptr<CGImage>> images;
+  std::vector<std::unique_ptr<CGSound>> sounds;
+  std::vector<std::unique_ptr<CDText>> texts;
+  // Sections in file order: kind 256, graphics, buttons, movie clips.
+  std::vector<std::unique_ptr<CCyObject>> timelines[4];
+  ComponentContents();
+  ~ComponentContents();
+  // Deletes everything read.
+  void Clear();
+};
+
+class CGComImporter : public CGComponent {
+ public:
+  explicit CGComImporter(CMovie* target) : CGComponent(target) {}
+  ~CGComImporter() override = default;
+
+  // Reads the whole file, then files its objects into the movie. On any failure the message is
+  // shown, the movie is left as it was and the result is 0.
+  int ImportComponentFile(const char* path, int32_t* elementKind, int32_t* definitionId) override;
+  void Serialize(CArchive& ar) override { ReadComponentBody(ar); }
+
+  void ReadComponentBody(CArchive& ar);
+  // Adds the objects read to the movie, filling the id maps.
+  void AddContentsToMovie();
+  void RemapReferences();
+  void LinkLibraryItems();
+  int32_t MapTopItem(int32_t elementKind, int32_t oldId) const { return MapId(elementKind, oldId); }
+
+  ComponentContents contents;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// A folder of a movie's library folder tree.
+#include <cstdint>
+
+#include "platform/mfc/cstring.h"
+#include "shapes/model/cg_object.h"
+
+class CGFolder : public CGObject {
+ public:
+  CGFolder(const CString& folderName = CString(), int32_t folderId = 0) : id(folderId), name(folderName) {}
+  // id, parent id, name and the two values; no links.
+  CGFolder(const CGFolder& other);
+  CGFolder& operator=(const CGFolder& other);
+  ~CGFolder() override = default;
+
+  CGFolder* Clone() const { return new CGFolder(*this); }
+  // id, parent id, name, the two values.
+  void Serialize(CArchive& ar, int version) override;
+
+  int32_t id = 0;
+  int32_t parentId = 0;
+  CString name;
+  CGFolder* firstChild = nullptr;  // links: not owned here, not stored
+  CGFolder* nextSibling = nullptr;
+  CGFolder* parent = nullptr;
+  int32_t value1 = 0;
+  int32_t value2 = 0;
+};

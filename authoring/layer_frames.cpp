@@ -1,0 +1,226 @@
+// The frame-list edits of a layer: adding frames and keyframes, numbering and refilling spans.
+#include "authoring/layer.h"
+#include "authoring/timeline.h"
+#include "shapes/context/editing_context.h"
+
+namespace {
+// The selection of the timeline being edited (none on the editor's roads) is dropped first.
+void ClearEditedSelection() {
+  if (CCyObject* timeline = GetCurrentTimeline()) timeline->ClearSelection();
+}
+
+// When the tween byte is set it becomes k; the frame is marked changed in every case.
+void MarkTween(CFrame* frame, uint8_t k) {
+  if (!frame) return;
+  if (frame->tween != 0) frame->tween = k;
+  frame->changed = 1;
+}
+
+void MakeBlankKeyframe(CFrame* frame) {
+  frame->keyframe = 1;
+  frame->DeleteElements();
+}
+}  // namespace
+
+CFrame* CLayer::NewFrame(bool keyframeFlag, uint8_t tweenByte) {
+  auto* frame = new CFrame;
+  frame->keyframe = keyframeFlag ? 1 : 0;
+  frame->tween = tweenByte;
+  frame->number = nextFrameId++;
+  frame->layerId = id;
+  return frame;
+}
+
+void CLayer::MarkGoverningKeyframe(CFrame* frame) {
+  CFrame* governing = nullptr;
+  for (CFrame* f = frames; f; f = f->next) {
+    if (f->IsKeyframe()) governing = f;
+    if (f == frame) break;
+  }
+  if (!governing) governing = frames;
+  if (governing) governing->changed = 1;
+}
+
+CFrame* CLayer::AddFrameAt(int n) {
+  const int count = CountFrames();
+  CFrame* made = nullptr;
+  if (count == 0 && n <= 1) {
+    made = NewFrame(true, 0);
+    frames = made;
+  } else if (n <= count) {
+    CFrame* after = GetFrame(n < 1 ? 1 : n);
+    made = NewFrame(false, after->tween);
+    made->next = after->next;
+    after->next = made;
+  } else {
+    CFrame** tail = &frames;
+    while (*tail) tail = &(*tail)->next;
+    for (int have = count; have < n; ++have) {
+      made = NewFrame(have == 0, 0);
+      *tail = made;
+      tail = &made->next;
+    }
+  }
+  MarkGoverningKeyframe(made);
+  return made;
+}
+
+CFrame* CLayer::InsertFrames(int n) {
+  CFrame* made = AddFrameAt(n);
+  RenumberFrames();
+  RefreshSpans();
+  return made;
+}
+
+CFrame* CLayer::InsertKeyframe(int n, int mode) {
+  ClearEditedSelection();
+  CFrame* p = GetFrame(n);
+  if (mode == 0) {
+    if (!p) {
+      p = AddFrameAt(n);
+    } else if (!p->IsKeyframe()) {
+      p->keyframe = 1;
+      p->changed = 1;
+    } else if (!p->next) {
+      p = AddFrameAt(n + 1);
+    } else if (p->next->IsKeyframe()) {
+      p = AddFrameAt(n);
+    } else {
+      p->next->keyframe = 1;
+      p->next->changed = 1;
+    }
+  } else if (p) {
+    p->keyframe = 1;
+    p->changed = 1;
+  } else {
+    p = AddFrameAt(n);
+  }
+  RenumberFrames();
+  RefreshSpans();
+  // A frame made here took part in the span before it, so it starts with copies.
+  if (p) p->keyframe = 1;
+  return p;
+}
+
+CFrame* CLayer::InsertBlankKeyframe(int n, int mode) {
+  ClearEditedSelection();
+  CFrame* p = GetFrame(n);
+  CFrame* result = p;
+  if (!p) {
+    result = AddFrameAt(n);
+    result->keyframe = 1;
+  } else if (mode == 0) {
+    if (p->IsKeyframe()) {
+      if (!p->next) {
+        result = AddFrameAt(n + 1);
+        result->keyframe = 1;
+      } else if (p->next->IsKeyframe()) {
+        result = AddFrameAt(n);
+        result->keyframe = 1;
+      } else {
+        result = p->next;
+        MakeBlankKeyframe(result);
+        if (result->tween != 0) result->tween = 1;
+        result->changed = 1;
+        MarkTween(p, 1);
+      }
+    } else {
+      MakeBlankKeyframe(p);
+      MarkTween(p, 1);
+      MarkTween(PreviousKeyframe(p), 1);
+    }
+  } else {
+    MakeBlankKeyframe(p);
+    MarkTween(p, 2);
+    MarkTween(PreviousKeyframe(p), 1);
+  }
+  RenumberFrames();
+  RefreshSpans();
+  return result;
+}
+
+void CLayer::ExtendToTimelineLength(bool ownLength) {
+  CCyObject* edited = GetCurrentTimeline();
+  const int length = edited ? edited->GetFrameCount() : 0;
+  InsertFrames(ownLength || length == 0 ? 1 : length);
+}
+
+void CLayer::RenumberFrames() {
+  CCyObject* edited = kind == kLayerMask ? GetCurrentTimeline() : nullptr;
+  int32_t count = 1;
+  for (CFrame* f = frames; f; f = f->next, ++count) {
+    for (CSymbol* e = f->elements; e; e = e->next) e->frameNumber = count;
+    if (edited) {
+      for (CLayer* masked = edited->layers; masked; masked = masked->next) {
+        if (masked->kind != kLayerMasked) continue;
+        for (CFrame* mf = masked->frames; mf; mf = mf->next) {
+          for (CSymbol* e = mf->elements; e; e = e->next) {
+            if (e->guideLayerId == id && e->guideFrameNumber == f->number) e->guideFrameNumber = count;
+          }
+        }
+      }
+    }
+    f->number = count;
+  }
+}
+
+void CLayer::RefreshSpans() {
+  for (CFrame* k = FirstKeyframe(); k;) {
+    CFrame* following = k->NextKeyframe();
+    if (k->changed) FillSpan(k, following);
+    k = following;
+  }
+}
+
+void CLayer::FillSpan(CFrame* k, CFrame* following) {
+  if (!k || k == following || k->next == following) return;
+  k->changed = 0;
+  if (k->tween != 0 && (!following || following->IsEmpty() || !following->IsKeyframe())) k->tween = 1;
+  if (k->IsEmpty() && k->tween != 0) k->tween = 1;
+  for (CFrame* f = k->next; f && f != following; f = f->next) {
+    f->tween = k->tween;
+    f->changed = 0;
+    f->keyframe = 0;
+    f->actions = k->actions;
+    f->CopyElementsFrom(k->elements, true);
+  }
+  // A span with a tween keeps plain copies here; the motion tweens interpolate them.
+}
+
+void CLayer::TruncateFrames(int n) {
+  CFrame** link = &frames;
+  for (int i = 1; *link && i < n; ++i) link = &(*link)->next;
+  CFrame* rest = *link;
+  *link = nullptr;
+  while (rest) {
+    CFrame* following = rest->next;
+    delete rest;
+    rest = following;
+  }
+}
+
+void CLayer::SetTween(int n) {
+  CFrame* target = GetFrame(n);
+  CFrame* keyframe = nullptr;
+  for (CFrame* f = frames; f; f = f->next) {
+    if (f->IsKeyframe()) keyframe = f;
+    if (f == target) break;
+  }
+  if (!keyframe) return;
+  keyframe->tween = 1;
+  keyframe->changed = 1;
+  RefreshSpans();
+}
+
+void CLayer::ClearTween(int n) {
+  CFrame* target = GetFrame(n);
+  CFrame* keyframe = nullptr;
+  for (CFrame* f = frames; f; f = f->next) {
+    if (f->IsKeyframe()) keyframe = f;
+    if (f == target) break;
+  }
+  if (!keyframe) return;
+  keyframe->tween = 0;
+  keyframe->changed = 1;
+  RefreshSpans();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Sound definitions of a movie. A sound definition owns a sound object of the movie library,
+// which the sound module provides: it derives the concrete definition from CGSound and registers
+// a factory for it. Until a factory is registered, reading a sound definition fails loudly
+// (CNotSupportedException), and so does a component file that holds one.
+#include <cstdint>
+
+#include "authoring/def_object.h"
+#include "authoring/linkage.h"
+#include "platform/mfc/cstring.h"
+
+// Format modes.
+constexpr int32_t kSoundKeepFormat = 1;
+constexpr int32_t kSoundExportFormat = 2;
+constexpr int32_t kSoundMovieFormat = 3;
+
+class CGSound : public CGDefObject {
+ public:
+  CGSound() = default;
+  ~CGSound() override = default;
+  CGSound(const CGSound&) = delete;
+  CGSound& operator=(const CGSound&) = delete;
+
+  bool IsSound() const override { return true; }
+  // A deep copy (the sound object cloned), unlinked.
+  virtual CGSound* Clone() const = 0;
+
+  void SetNameAndPath(const CString& newName, const CString& path) {
+    name = newName;
+    sourcePath = path;
+  }
+  void SetFormatMode(int32_t mode) { formatMode = mode; }
+  int32_t GetFormatMode() const { return formatMode; }
+
+  int32_t formatMode = kSoundMovieFormat;
+  int32_t id = 0;
+  CString name;
+  CString sourcePath;
+  CLinkage linkage;
+  int32_t spareInteger = 0;
+  CGSound* next = nullptr;
+};
+
+using SoundDefinitionFactory = CGSound* (*)();
+// Registers the maker of empty sound definitions (null unregisters).
+void SetSoundDefinitionFactory(SoundDefinitionFactory factory);
+// A new empty sound definition; throws CNotSupportedException without a registered factory.
+CGSound* CreateSoundDefinition();

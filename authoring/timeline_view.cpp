@@ -1,0 +1,118 @@
+#include "authoring/timeline_view.h"
+
+#include "authoring/timeline.h"
+
+CTimeLine::~CTimeLine() {
+  DeleteLinkedList(rows);
+  DeleteLinkedList(frameSelection);
+  DeleteLinkedList(selectedRows);
+}
+
+void CTimeLine::Rebuild(CCyObject* shown) {
+  timeline = shown;
+  DeleteLinkedList(rows);
+  currentUnit = nullptr;
+  CLayerUnit** tail = &rows;
+  const CLayer* current = shown->GetCurrentLayer();
+  for (const CLayer* l = shown->layers; l; l = l->next) {
+    *tail = new CLayerUnit(l->id);
+    if (l == current) currentUnit = *tail;
+    tail = &(*tail)->next;
+  }
+  built = 1;
+  currentFrame = shown->currentFrame;
+  markFrame = shown->markFrame;
+  currentRow = current ? current->position : 0;
+  rowCount = shown->CountLayers();
+  LayoutRows();
+  MarkTweens();
+}
+
+void CTimeLine::LayoutRows() {
+  int32_t y = top + kTimelineHeaderHeight - (firstVisibleRow - 1) * rowHeight;
+  int row = 1;
+  for (CLayerUnit* unit = rows; unit; unit = unit->next, ++row) {
+    const CLayer* layer = timeline ? timeline->FindLayer(unit->layerId) : nullptr;
+    if (layer && layer->hiddenByFolder) {
+      unit->left = left - 1;
+      unit->top = unit->bottom = y;
+      unit->right = left + width - 1;
+    } else {
+      unit->left = left;
+      unit->top = y;
+      unit->right = left + width - 1;
+      unit->bottom = y + rowHeight - 1;
+      y += rowHeight;
+    }
+    if (row == currentRow) currentUnit = unit;
+  }
+}
+
+void CTimeLine::MarkTweens() {
+  // The tween marks belong to the timeline being edited; this editor never edits one.
+}
+
+int32_t CTimeLine::LayerIdAtRow(int n) const {
+  if (n < 1) return -1;
+  const CLayerUnit* unit = rows;
+  for (int i = 1; unit && i < n; ++i) unit = unit->next;
+  return unit ? unit->layerId : -1;
+}
+
+void CTimeLine::ClearSelectedRows(bool resetAnchor) {
+  DeleteLinkedList(selectedRows);
+  if (resetAnchor) anchorRow = -1;
+}
+
+void CTimeLine::ClearFrameSelection() {
+  DeleteLinkedList(frameSelection);
+}
+
+void CTimeLine::SelectRow(int32_t row, int32_t flag) {
+  CRowNode** tail = &selectedRows;
+  while (*tail) tail = &(*tail)->next;
+  *tail = new CRowNode{row, flag, nullptr};
+}
+
+void CTimeLine::Assign(const CTimeLine& o) {
+  if (&o == this) return;
+  DeleteLinkedList(rows);
+  DeleteLinkedList(frameSelection);
+  DeleteLinkedList(selectedRows);
+  currentUnit = nullptr;
+  CLayerUnit** rowTail = &rows;
+  for (const CLayerUnit* u = o.rows; u; u = u->next) {
+    *rowTail = u->Clone();
+    if (o.currentUnit && o.currentUnit->layerId == u->layerId) currentUnit = *rowTail;
+    rowTail = &(*rowTail)->next;
+  }
+  CSelFrames** rangeTail = &frameSelection;
+  for (const CSelFrames* r = o.frameSelection; r; r = r->next) {
+    *rangeTail = r->Clone();
+    rangeTail = &(*rangeTail)->next;
+  }
+  CRowNode** nodeTail = &selectedRows;
+  for (const CRowNode* n = o.selectedRows; n; n = n->next) {
+    *nodeTail = new CRowNode{n->row, n->flag, nullptr};
+    nodeTail = &(*nodeTail)->next;
+  }
+  backgroundColour = o.backgroundColour;
+  rowCount = o.rowCount;
+  currentRow = o.currentRow;
+  left = o.left;
+  top = o.top;
+  width = o.width;
+  for (int i = 0; i < 4; ++i) areaValues[i] = o.areaValues[i];
+  rowHeight = o.rowHeight;
+  firstVisibleRow = o.firstVisibleRow;
+  startValue = o.startValue;
+  frameWidth = o.frameWidth;
+  widthValue = o.widthValue;
+  markFrame = o.markFrame;
+  currentFrame = o.currentFrame;
+  for (int i = 0; i < 5; ++i) furtherValues[i] = o.furtherValues[i];
+  for (int i = 0; i < 8; ++i) moreValues[i] = o.moreValues[i];
+  anchorRow = o.anchorRow;
+  built = o.built;
+  for (int i = 0; i < 3; ++i) rects[i] = o.rects[i];
+}
