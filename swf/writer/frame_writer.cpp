@@ -20,6 +20,7 @@ struct CCharacterBuilder::TimelineState {
   CMovieClip* clip = nullptr;
   BufManager* frames = nullptr;     // the records of every frame of the timeline
   std::vector<uint32_t> depthBase;  // one entry per layer plus one
+  std::vector<size_t> current;      // per layer: the index of its current frame record
   bool isScene = false;
 };
 
@@ -70,6 +71,7 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
 
   // Depth bases: each layer owns a block as large as its fullest frame record.
   t.depthBase.assign(clip->layers.size() + 1, 1);
+  t.current.assign(clip->layers.size(), 0);
   for (size_t i = 0; i < clip->layers.size(); ++i) {
     size_t widest = 0;
     if (const Layer* layer = clip->layers[i])
@@ -91,9 +93,11 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
       if (!layer || layer->IsGuide() || layer->frames.empty()) continue;
       if (!layer->frames.front() || layer->frames.front()->start > f + 1) continue;
       if (layer->lastFrame < f) continue;
-      size_t k = 0;
-      for (size_t i = 0; i < layer->frames.size(); ++i)
-        if (layer->frames[i] && layer->frames[i]->start - 1 <= f) k = i;
+      // The current record: the last whose start - 1 <= f. Frames go forward, so each layer's
+      // cursor only moves on.
+      size_t& k = t.current[L];
+      while (k + 1 < layer->frames.size() && layer->frames[k + 1] && layer->frames[k + 1]->start - 1 <= f)
+        ++k;
       const Frame& cur = *layer->frames[k];
       const Frame* prev = k > 0 ? layer->frames[k - 1] : nullptr;
       if (f == layer->lastFrame) {
