@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/gdiplus/bitmap.h"
 #include "platform/testing/test_output.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
@@ -385,6 +386,72 @@ TEST(SceneWriter, SceneWithoutKeptTagCountsItsOwnFramesAndEnds) {
   EXPECT_EQ(swf.frameCount, 4);
   EXPECT_EQ(swf.Codes().back(), kTagEnd);
   EXPECT_TRUE(TagsOf(swf, kTagRemoveObject2).empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+std::shared_ptr<Gdiplus::Bitmap> SolidBitmap(uint8_t r, uint8_t g, uint8_t b) {
+  auto bitmap = std::make_shared<Gdiplus::Bitmap>(4, 4, Gdiplus::PixelFormat32bppARGB);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) bitmap->SetPixel(x, y, Gdiplus::Color(255, r, g, b));
+  return bitmap;
+}
+
+TEST(MovieWriter, BitmapFillsWriteTheirPicturesFirst) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  auto* a = new CPicture();
+  a->bitmap = SolidBitmap(255, 0, 0);
+  a->format = 2;  // lossless
+  auto* b = new CPicture();
+  b->bitmap = SolidBitmap(0, 0, 255);
+  b->format = 2;
+  b->alpha = 1;
+  const uint32_t na = movie->properties->AddSymbol(a);
+  const uint32_t nb = movie->properties->AddSymbol(b);
+  uint32_t shapeNumber = AddRect(movie.get(), 0, 0, 80, 80, 0xFF000000);
+  auto* shape = static_cast<CShape*>(movie->properties->library[shapeNumber - 1]);
+  shape->fillStyles[0].type = kFillClippedBitmap;
+  shape->fillStyles[0].bitmap = static_cast<uint16_t>(nb);
+  FillStyle second;
+  second.type = kFillRepeatingBitmap;
+  second.bitmap = static_cast<uint16_t>(na);
+  shape->fillStyles.push_back(second);
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), shapeNumber);
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagSetBackgroundColor, kTagDefineBitsLossless2, kTagDefineBitsLossless,
+                                  kTagDefineShape3, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
+  EXPECT_EQ(w.swf.tags[1].U16(0), 1);
+  EXPECT_EQ(w.swf.tags[2].U16(0), 2);
+  EXPECT_EQ(w.swf.tags[3].U16(0), 3);
+  // The fills now name character ids.
+  EXPECT_EQ(shape->fillStyles[0].bitmap, 1);
+  EXPECT_EQ(shape->fillStyles[1].bitmap, 2);
+}
+
+TEST(MovieWriter, ButtonRecordsPrecedeTheButtonAndZeroLinkageExportsTwice) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  uint32_t up = AddRect(movie.get(), 0, 0, 100, 100, 0xFF0000FF);
+  auto* button = new CBtn();
+  ButtonRecord record;
+  record.stateFlags = 0x0F;
+  record.symbol = static_cast<uint16_t>(up);
+  record.depth = 1;
+  button->records.push_back(record);
+  button->linkageName = "0Go";
+  uint32_t buttonNumber = movie->properties->AddSymbol(button);
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), buttonNumber);
+  Written w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  EXPECT_EQ(w.swf.Codes(),
+            (Codes{kTagSetBackgroundColor, kTagDefineShape3, kTagDefineButton2, kTagExportAssets,
+                   kTagExportAssets, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
+  EXPECT_EQ(w.swf.tags[2].U16(0), 2);
+  EXPECT_EQ(w.swf.tags[3].body, w.swf.tags[4].body);
 }
 
 }  // namespace

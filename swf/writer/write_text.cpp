@@ -1,50 +1,29 @@
 // Text symbols: their fonts are defined first, then DefineText2 (static text) or DefineEditText.
-// Fonts are DefineFont2 records built from the installed faces.
 #include "platform/mfc/exceptions.h"
 #include "swf/tags/edit_text_tags.h"
-#include "swf/tags/font_tags.h"
 #include "swf/tags/text_tags.h"
 #include "swf/writer/character_builder.h"
 #include "swf/writer/record_output.h"
 
 using namespace SWFMovieData;
 
-namespace {
-
-TextFontList LibraryFonts(const CMovieProperty* properties) {
-  TextFontList fonts;
-  if (!properties) return fonts;
-  for (CSymbol* s : properties->library)
-    if (s && s->GetKind() == kKindFont) fonts.push_back(static_cast<FontRecord*>(s));
-  return fonts;
-}
-
-}  // namespace
-
 uint32_t CCharacterBuilder::WriteText(CTextField* text, BufManager& out) {
   uint32_t bytes = WriteTextFonts(text, out);
-  const TextFontList fonts = LibraryFonts(Properties());
-  text->SetCharacterId(NextCharacterId());
+  TextFontList fonts;
+  for (CSymbol* s : Properties()->library)
+    if (s && s->GetKind() == kKindFont) fonts.push_back(static_cast<FontRecord*>(s));
+  const uint16_t id = NextCharacterId();
+  text->SetCharacterId(id);
   if (text->textKind == 0) {
     TagDefineText2 tag;
-    tag.SetCharacterId(text->GetCharacterId());
+    tag.SetCharacterId(id);
     tag.SetTextMatrix(Matrix());
-    // A run whose face has no font record (an empty face) cannot be drawn.
+    // A run whose font is missing would give a record without its end: fail instead.
     if (!tag.WriteDefinition(*text, fonts)) AfxThrowNotSupportedException();
     return bytes + AppendRecord(out, tag);
   }
   TagDefineEditText tag;
-  tag.SetCharacterId(text->GetCharacterId());
-  if (!tag.WriteFromField(*text, fonts)) AfxThrowNotSupportedException();
+  tag.SetCharacterId(id);
+  tag.WriteFromField(*text, fonts);
   return bytes + AppendRecord(out, tag);
-}
-
-// A font whose face cannot be opened is an error of the build: texts would otherwise name a
-// character that the movie never defines.
-uint32_t CCharacterBuilder::WriteFont(FontRecord* font, BufManager& out) {
-  font->SetCharacterId(NextCharacterId());
-  TagDefineFont2 tag;
-  tag.SetCharacterId(font->GetCharacterId());
-  if (!tag.BuildFromFont(*font)) AfxThrowFileException(CFileException::invalidFile, -1, font->faceName);
-  return AppendRecord(out, tag);
 }
