@@ -251,6 +251,18 @@ void FlashPlayerControl::StartProbe() {
           .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)), LoadOptionsJson()));
 }
 
+int FlashPlayerControl::Settle(bool with_picture) {
+  const int tag = ++settle_tag_;
+  if (!page_loaded_ || probing_ || generation_ == 0) {
+    // No movie plays: nothing to wait for.
+    QTimer::singleShot(0, this, [this, tag] { emit settled(tag, QImage()); });
+    return tag;
+  }
+  picture_data_.clear();
+  page_->runJavaScript(QString("zentrixHost.settle(%1, %2);").arg(tag).arg(with_picture ? "true" : "false"));
+  return tag;
+}
+
 void FlashPlayerControl::OnHostEvent(const QString& json) {
   const QJsonObject event = QJsonDocument::fromJson(json.toUtf8()).object();
   if (event.value("generation").toInt() != generation_) return;
@@ -273,6 +285,15 @@ void FlashPlayerControl::OnHostEvent(const QString& json) {
     emit movieFailed("load", event.value("message").toString());
   } else if (kind == "panic") {
     emit movieFailed("panic", event.value("message").toString());
+  } else if (kind == "picture") {
+    picture_data_ += event.value("data").toString().toLatin1();
+  } else if (kind == "settled") {
+    QImage picture;
+    const QByteArray prefix = "data:image/png;base64,";
+    if (picture_data_.startsWith(prefix))
+      picture.loadFromData(QByteArray::fromBase64(picture_data_.mid(prefix.size())), "PNG");
+    picture_data_.clear();
+    emit settled(event.value("tag").toInt(), picture);
   } else if (kind == "link") {
     emit linkRequested(LinkUrl(event.value("url").toString()), event.value("target").toString());
   }

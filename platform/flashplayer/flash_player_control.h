@@ -6,6 +6,7 @@
 //
 // Programs that show the control call RegisterPlayerUrlScheme() (player_scheme.h) before they
 // construct their QApplication. As root the web engine needs QTWEBENGINE_DISABLE_SANDBOX=1.
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -58,6 +59,11 @@ class FlashPlayerControl : public QWidget {
   // IsPlayerReady().
   bool WaitForPlayer(int timeout_milliseconds);
 
+  // Waits, without blocking, until the player has drawn at least once more, then emits settled;
+  // with with_picture, the picture is the player's own drawing of the movie on show (control-sized,
+  // device pixels), else null. Also null when no movie plays. Returns the tag settled will carry.
+  int Settle(bool with_picture);
+
   // The view that shows the player (mouse input goes to its focus proxy).
   QWebEngineView* View() const { return view_; }
 
@@ -77,6 +83,8 @@ class FlashPlayerControl : public QWidget {
   void playerLog(QString level, QString text);
   // The movie asked to open a link; the control never leaves its page.
   void linkRequested(QString url, QString target);
+  // The answer to Settle: every trace of the frames drawn so far came before it.
+  void settled(int tag, QImage picture);
 
  private:
   friend class PlayerPage;
@@ -100,6 +108,8 @@ class FlashPlayerControl : public QWidget {
   int generation_ = 0;  // the page's number of the load in progress
   bool probing_ = false;
   bool closing_ = false;
+  int settle_tag_ = 0;
+  QByteArray picture_data_;  // the pieces of the picture being received
 };
 
 // The start-up check's version read: creates a control on its own (never shown), waits until the

@@ -2,11 +2,13 @@
 // standard output in the line protocol of protocol.h.
 //
 //   swfplay [--time MS | --frames N] [--mouse SCRIPT] [--png PATH] [--bgcolor RRGGBB]
-//           [--load-timeout MS] [--then MOVIE]... MOVIE
+//           [--load-timeout MS] [--then MOVIE]... [--size WxH --scale N --align N] MOVIE
 //
 // --then: after the play time, the movie is replaced by the next one, as a host replaces the
 // control's Movie, and that plays for the same time (a path that names no movie leaves the one on
 // show: reported, and the playback goes on).
+// --size: the control keeps this size (the picture is the control's) instead of the stage's;
+// --scale and --align set the control's ScaleMode and AlignMode (default 0 and 5).
 //   swfplay --version
 //
 // Exit status: 0 the movie played, 1 it did not (see the error records), 2 bad arguments.
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,10 @@ struct Arguments {
   std::string bgcolor;
   bool has_bgcolor = false;
   std::vector<std::string> then_movies;
+  int control_width = 0;  // 0: the stage's size
+  int control_height = 0;
+  int scale_mode = 0;
+  int align_mode = 5;
   int load_timeout = 45000;
   bool version = false;
   std::string error;
@@ -87,6 +94,18 @@ Arguments ParseArguments(int argc, char** argv) {
       args.mouse = argv[++i];
     } else if (arg == "--png" && has_value) {
       args.png = argv[++i];
+    } else if (arg == "--size" && has_value) {
+      const std::string size = argv[++i];
+      const size_t x = size.find('x');
+      if (x == std::string::npos || !ParseInt(size.substr(0, x).c_str(), args.control_width) ||
+          !ParseInt(size.substr(x + 1).c_str(), args.control_height) || args.control_width < 1 ||
+          args.control_height < 1 || args.control_width > kMaxStageSide ||
+          args.control_height > kMaxStageSide)
+        args.error = "bad --size";
+    } else if (arg == "--scale" && has_value) {
+      if (!ParseInt(argv[++i], args.scale_mode)) args.error = "bad --scale";
+    } else if (arg == "--align" && has_value) {
+      if (!ParseInt(argv[++i], args.align_mode)) args.error = "bad --align";
     } else if (arg == "--then" && has_value) {
       args.then_movies.push_back(argv[++i]);
     } else if (arg == "--bgcolor" && has_value) {
@@ -151,6 +170,13 @@ class Session : public QObject {
               Finish(false);
             });
     connect(&control_, &FlashPlayerControl::movieLoaded, this, &Session::OnLoaded);
+    connect(&control_, &FlashPlayerControl::settled, this, [this](int tag, const QImage& picture) {
+      auto found = after_settle_.find(tag);
+      if (found == after_settle_.end()) return;
+      auto next = std::move(found->second);
+      after_settle_.erase(found);
+      next(picture);
+    });
     movies_.push_back(args_.movie);
     movies_.insert(movies_.end(), args_.then_movies.begin(), args_.then_movies.end());
     LoadMovie();
@@ -180,7 +206,8 @@ class Session : public QObject {
       LoadMovie();
       return;
     }
-    TakePictureAndFinish();
+    // The last movie on show: its traces and its picture as of the player's next drawing.
+    AfterSettle(!args_.png.empty(), [this](const QImage& picture) { TakePictureAndFinish(picture); });
   }
 
   void OnLoaded(int width, int height, double frame_rate) {
@@ -191,17 +218,25 @@ class Session : public QObject {
     height_ = std::max(height, 1);
     frame_rate_ = frame_rate > 0 ? frame_rate : 12;
     Emit({"stage", std::to_string(width), std::to_string(height), std::to_string(frame_rate)});
-    if (width_ > kMaxStageSide || height_ > kMaxStageSide) {
+    if (args_.control_width == 0 && (width_ > kMaxStageSide || height_ > kMaxStageSide)) {
       Emit({"error", "harness",
             "the stage is larger than the " + std::to_string(kMaxStageSide) + " pixels a playback can show"});
       Finish(false);
       return;
     }
-    // The control becomes exactly stage-sized, so a stage pixel is a picture pixel.
+    // The control becomes exactly stage-sized, so a stage pixel is a picture pixel, unless the
+    // caller chose the control's size.
+    if (args_.control_width > 0) {
+      width_ = args_.control_width;
+      height_ = args_.control_height;
+    }
     control_.resize(width_, height_);
     step_delay_ = std::max(20, int(std::lround(1000.0 / frame_rate_)));
-    // The mouse steps belong to the first movie.
-    QTimer::singleShot(step_delay_, this, [this] { RunStep(current_ == 0 ? 0 : script_.steps.size()); });
+    // Once the player has drawn the first frame at this size: the mouse steps (they belong to the
+    // first movie), then the play time.
+    QTimer::singleShot(step_delay_, this, [this] {
+      AfterSettle(false, [this](const QImage&) { RunStep(current_ == 0 ? 0 : script_.steps.size()); });
+    });
   }
 
   void RunStep(size_t index) {
@@ -220,6 +255,11 @@ class Session : public QObject {
       SendMouse(step);
     }
     QTimer::singleShot(delay, this, [this, index] { RunStep(index + 1); });
+  }
+
+  void AfterSettle(bool with_picture, std::function<void(const QImage&)> next) {
+    if (finished_) return;
+    after_settle_[control_.Settle(with_picture)] = std::move(next);
   }
 
   void SendMouse(const MouseStep& step) {
@@ -243,11 +283,12 @@ class Session : public QObject {
     }
   }
 
-  void TakePictureAndFinish() {
+  void TakePictureAndFinish(QImage picture) {
     if (finished_) return;
     if (!args_.png.empty()) {
-      QImage picture = control_.View()->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
-      picture = picture.copy(0, 0, width_, height_);
+      // The player's own drawing; what the view shows when the player has no canvas to read.
+      if (picture.isNull()) picture = control_.View()->grab().toImage();
+      picture = picture.convertToFormat(QImage::Format_RGBA8888).copy(0, 0, width_, height_);
       if (picture.save(QString::fromStdString(args_.png), "PNG")) {
         Emit({"png", args_.png});
       } else {
@@ -270,7 +311,8 @@ class Session : public QObject {
   FlashPlayerControl& control_;
   Arguments args_;
   MouseScript script_;
-  std::vector<std::string> movies_;  // the movie, then its replacements
+  std::map<int, std::function<void(const QImage&)>> after_settle_;  // by Settle tag
+  std::vector<std::string> movies_;                                 // the movie, then its replacements
   size_t current_ = 0;
   bool waiting_load_ = false;
   bool loaded_ = false;
@@ -310,7 +352,9 @@ int main(int argc, char** argv) {
   if (args.version) return RunVersion(args);
 
   FlashPlayerControl control;
-  control.SetAlignMode(5);
+  control.SetScaleMode(args.scale_mode);
+  control.SetAlignMode(args.align_mode);
+  if (args.control_width > 0) control.resize(args.control_width, args.control_height);
   if (args.has_bgcolor) control.SetBGColor(QString::fromStdString(args.bgcolor));
   control.resize(550, 400);
   control.show();

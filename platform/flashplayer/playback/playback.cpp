@@ -142,6 +142,11 @@ PlaybackResult Play(const PlaybackOptions& options) {
   if (!options.mouse.empty()) arguments.insert(arguments.end(), {"--mouse", options.mouse});
   for (const std::filesystem::path& then : options.then_movies)
     arguments.insert(arguments.end(), {"--then", std::filesystem::absolute(then).string()});
+  if (options.control_width > 0 || options.control_height > 0)
+    arguments.insert(arguments.end(), {"--size", std::to_string(options.control_width) + "x" +
+                                                     std::to_string(options.control_height)});
+  arguments.insert(arguments.end(), {"--scale", std::to_string(options.scale_mode), "--align",
+                                     std::to_string(options.align_mode)});
   if (options.bgcolor) arguments.insert(arguments.end(), {"--bgcolor", *options.bgcolor});
   if (!options.png.empty()) {
     std::error_code ignored;

@@ -62,6 +62,14 @@ struct PlaybackOptions {
   // the one on show: an error of kind "file" is reported and the playback goes on. The stage size
   // and the picture are those of the movie on show at the end.
   std::vector<std::filesystem::path> then_movies;
+  // When above 0: the control keeps this size, and the picture and the mouse coordinates are the
+  // control's instead of the stage's (for checking scale_mode and align_mode).
+  int control_width = 0;
+  int control_height = 0;
+  // The control's ScaleMode (0 show all, 1 no border, 2 exact fit, 3 no scale) and AlignMode
+  // (bits: 1 left, 2 right, 4 top, 8 bottom), as the editor's preview sets them.
+  int scale_mode = 0;
+  int align_mode = 5;
   // When set: the control's BGColor (hexadecimal red-green-blue digits), which replaces the
   // movie's own background colour.
   std::optional<std::string> bgcolor;

@@ -140,6 +140,41 @@ TEST(Playback, MovieIsReplacedAndAPathThatIsNoMovieKeepsTheOneOnShow) {
   EXPECT_EQ(result.PixelAt(250, 200), kRed);
 }
 
+TEST(Playback, ScaleAndAlignPlaceTheStageInALargerControl) {
+  // The 200 x 100 stage with its rectangle at (20, 20)-(80, 60), in a 400 x 400 control.
+  const auto movie = WriteMovie("tiny.swf", WriteTinyMovie(TinyMovie{}));
+  struct Case {
+    int scale_mode;
+    int align_mode;
+    std::vector<std::pair<int, int>> red;
+    std::vector<std::pair<int, int>> not_red;
+  };
+  const Case cases[] = {
+      // Show all, top-left (the preview's setting): doubled, at the top-left corner.
+      {0, 5, {{45, 45}, {155, 115}}, {{35, 35}, {165, 125}}},
+      // No scale, top-left: as it is, at the top-left corner.
+      {3, 5, {{25, 25}, {75, 55}}, {{85, 65}, {155, 115}}},
+      // No scale, centred: the stage's top-left lies at (100, 150).
+      {3, 0, {{125, 175}, {175, 205}}, {{25, 25}, {75, 55}}},
+  };
+  for (const Case& c : cases) {
+    PlaybackOptions options = OptionsFor(movie);
+    options.control_width = 400;
+    options.control_height = 400;
+    options.scale_mode = c.scale_mode;
+    options.align_mode = c.align_mode;
+    options.png = zentrix::testing::OutputDir() /
+                  ("scale" + std::to_string(c.scale_mode) + "_align" + std::to_string(c.align_mode) + ".png");
+    const PlaybackResult result = Play(options);
+    ASSERT_TRUE(result.loaded) << result.Describe();
+    for (auto [x, y] : c.red)
+      EXPECT_EQ(result.PixelAt(x, y), kRed) << c.scale_mode << "/" << c.align_mode << " at " << x << "," << y;
+    for (auto [x, y] : c.not_red)
+      EXPECT_NE(result.PixelAt(x, y), kRed) << c.scale_mode << "/" << c.align_mode << " at " << x << "," << y;
+    EXPECT_NO_THROW(result.PixelAt(399, 399));
+  }
+}
+
 TEST(Playback, MouseReachesButtons) {
   TinyMovie m;
   m.as_button = true;

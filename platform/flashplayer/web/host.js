@@ -106,5 +106,26 @@ window.zentrixHost = (() => {
     return null;
   };
 
-  return { load };
+  // Size of the pieces a picture travels in (console lines stay short).
+  const kPictureChunk = 60000;
+
+  // Waits until the player has drawn at least once more (two animation frames: the player's own
+  // tick runs in each), then reports "settled"; with picture, the player's canvas comes first as
+  // PNG data URL pieces. Every report travels the console, after the traces of the frames before.
+  function settle(tag, picture) {
+    const gen = generation;
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      if (gen !== generation) return;
+      const canvas = player && player.shadowRoot && player.shadowRoot.querySelector("#container canvas");
+      if (picture && canvas) {
+        const data = canvas.toDataURL("image/png");
+        for (let i = 0; i < data.length; i += kPictureChunk) {
+          report({ event: "picture", generation: gen, tag: tag, data: data.slice(i, i + kPictureChunk) });
+        }
+      }
+      report({ event: "settled", generation: gen, tag: tag, canvas: !!canvas });
+    }));
+  }
+
+  return { load, settle };
 })();
