@@ -101,7 +101,6 @@ TEST(EditingContext, LookUpsWithAnExplicitMovie) {
   EXPECT_FALSE(GetBitmapFillImageSize(9, w, h, &movie));  // no image
 
   auto* item = new CSymbol;
-  item->itemId = 4;
   item->AddUnit(kUnitMovieClip, 12);
   movie.AddLibraryItem(item);
   CSymbol element;
@@ -145,6 +144,7 @@ TEST(EditingContext, InvalidationFollowsShapesThroughTimelines) {
   clipLayer->AddFrame(clipFrame);
   clip->AddLayer(clipLayer);
   movie.AddTimeline(clip);
+  clip->id = 20;  // AddTimeline numbers timelines; the test keeps its own ids
   auto* scene = new CCyObject;
   scene->id = 1;
   auto* sceneLayer = new CLayer;
@@ -160,6 +160,7 @@ TEST(EditingContext, InvalidationFollowsShapesThroughTimelines) {
   sceneLayer->AddFrame(sceneFrame);
   scene->AddLayer(sceneLayer);
   movie.AddTimeline(scene);
+  scene->id = 1;
 
   CurrentMovieScope current(&movie);
   InvalidateShapeInstances(5);
