@@ -338,7 +338,75 @@ int TagDefineFont::GlyphShapesToModel(std::vector<CShape*>& shapes) {
   return 1;
 }
 
+int TagDefineFont::WriteDefinition(FontRecord& font) {
+  FontFace face;
+  uint8_t request = font.styleFlags;
+  if (!face.Open(font.faceName.str(), request)) return 0;
+  font.ascent = ascent_ = face.Ascent();
+  font.descent = descent_ = face.Descent();
+  const std::size_t n = std::min<std::size_t>(font.codeTable.size(), 0x7FFF);
+  font.advances.assign(font.codeTable.size(), 0);
+  std::vector<GlyphBytes> glyphs;
+  uint64_t glyphBytes = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::vector<SWFMovieData::EdgePoint> points;
+    OutlineBuilder builder(points);
+    font.advances[i] = static_cast<uint16_t>(
+        static_cast<int32_t>(face.GetGlyphOutline(builder, &font.codeTable[i], request)));
+    glyphs.push_back(EncodeGlyph(points));
+    glyphBytes += glyphs.back().bytes.size();
+  }
+  // Offsets are 16-bit only: the glyphs must end within 64 KB of the table.
+  if (2 * n + glyphBytes > 0xFFFF) return 0;
+  const uint32_t bodySize = static_cast<uint32_t>(2 + 2 * n + glyphBytes);
+  WriteTagHeader(kTagDefineFont, bodySize);
+  CBitStream s;
+  BitStreamOpen(s, GetTagData(), bodySize);
+  BitStreamWriteU16(s, characterId_);
+  offsetTable_ = BitStreamWriterBytePointer(s);
+  uint32_t offset = static_cast<uint32_t>(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    BitStreamWriteU16(s, static_cast<uint16_t>(offset));
+    offset += static_cast<uint32_t>(glyphs[i].bytes.size());
+  }
+  glyphData_ = BitStreamWriterBytePointer(s);
+  glyphDataSize_ = static_cast<uint32_t>(glyphBytes);
+  for (const GlyphBytes& glyph : glyphs)
+    BitStreamWriteBytes(s, glyph.bytes.data(), static_cast<uint32_t>(glyph.bytes.size()));
+  if (BitStreamOverrun(s)) return 0;
+  AfterWrite();
+  return 1;
+}
+
 // ---- DefineFontInfo and DefineFontInfo2 ----
+
+int CFontInfTagBase::WriteDefinition(const FontRecord& font) {
+  const bool info2 = IsDefineFontInfo2() != 0;
+  FontFace face;
+  uint8_t request = font.styleFlags;
+  face.Open(font.faceName.str(), request);  // the face's own style, 0 when none opens
+  std::string name = FontNameBytes(font.faceName);
+  if (info2 && name.size() == kMaxFontNameBytes) name.pop_back();
+  const uint32_t nameLength = static_cast<uint32_t>(name.size()) + (info2 ? 1 : 0);
+  const std::size_t n = std::min<std::size_t>(font.codeTable.size(), 0xFFFF);
+  name_ = font.faceName;
+  flags_ = static_cast<uint8_t>((face.OwnStyle() << 1) | kFontInfoWideCodes);
+  glyphCount_ = static_cast<uint16_t>(n);
+  const uint32_t bodySize = static_cast<uint32_t>(2 + 1 + nameLength + 1 + (info2 ? 1 : 0) + 2 * n);
+  WriteTagHeader(info2 ? kTagDefineFontInfo2 : kTagDefineFontInfo, bodySize);
+  CBitStream s;
+  BitStreamOpen(s, GetTagData(), bodySize);
+  BitStreamWriteU16(s, fontId_);
+  BitStreamWriteU8(s, static_cast<uint8_t>(nameLength));
+  BitStreamWriteBytes(s, name.data(), static_cast<uint32_t>(name.size()));
+  if (info2) BitStreamWriteU8(s, 0);
+  BitStreamWriteU8(s, flags_);
+  if (info2) BitStreamWriteU8(s, languageCode_);
+  codeTable_ = BitStreamWriterBytePointer(s);
+  for (std::size_t i = 0; i < n; ++i) BitStreamWriteU16(s, font.codeTable[i]);
+  AfterWrite();
+  return BitStreamOverrun(s) ? 0 : 1;
+}
 
 int CFontInfTagBase::ParseDefinition(const std::vector<SWFMovieData::CSymbol*>& symbols, int movieVersion) {
   const uint8_t* body = GetTagData();

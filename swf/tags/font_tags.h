@@ -132,6 +132,10 @@ class TagDefineFont : public CFontTagBase {
   int IsDefineFont() const override { return 1; }
   int ParseDefinition(SWFMovieData::FontRecord& font, int movieVersion) override;
   int GlyphShapesToModel(std::vector<SWFMovieData::CShape*>& shapes) override;
+  // Builds the record (offsets and glyph shapes only; names and codes go into a DefineFontInfo)
+  // from the installed face; stores ascent, descent and the advances back into the font. 1, or 0
+  // when the face cannot be opened.
+  int WriteDefinition(SWFMovieData::FontRecord& font);
 };
 
 class CFontInfTagBase : public TagBase {
@@ -143,8 +147,13 @@ class CFontInfTagBase : public TagBase {
   // fills the font's name, style and code table. 1, or 0 when the id names no font read from a
   // font tag, or the record is damaged.
   virtual int ParseDefinition(const std::vector<SWFMovieData::CSymbol*>& symbols, int movieVersion);
+  // Builds the record for the font (the tag carries the font id): its name, the style of the
+  // installed face that serves it, and its code table as 16-bit codes. 1.
+  virtual int WriteDefinition(const SWFMovieData::FontRecord& font);
   virtual int IsDefineFontInfo() const { return 0; }
   virtual int IsDefineFontInfo2() const { return 0; }
+  void SetFontId(uint16_t id) { fontId_ = id; }
+  void SetLanguageCode(uint8_t code) { languageCode_ = code; }
 
   const CString& GetFontName() const { return name_; }
   uint16_t GetFontId() const { return fontId_; }

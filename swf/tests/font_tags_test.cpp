@@ -335,4 +335,63 @@ TEST(FontTags, DefineFontTakesItsGlyphsFromTheInfoTag) {
   EXPECT_EQ(strayTag.tag->ParseDefinition(symbols, 6), 0);
 }
 
+TEST(FontTags, DefineFontAndItsInfoTagsWrittenAndReadBack) {
+  for (uint32_t infoCode : {13u, 62u}) {
+    SCOPED_TRACE(infoCode);
+    Font font("DejaVu Sans", 1, u"Ok\u00e9");
+    TagDefineFont fontTag;
+    FreeRecordAtEnd free_fontTag{fontTag};
+    fontTag.SetCharacterId(11);
+    ASSERT_EQ(fontTag.WriteDefinition(*font.record), 1);
+    EXPECT_EQ(fontTag.GetCode(), 10u);
+    const std::vector<uint8_t> body = Body(fontTag);
+    EXPECT_EQ(body[0] | (body[1] << 8), 11);
+    EXPECT_EQ(body[2] | (body[3] << 8), 6);  // the first offset is 2n
+    EXPECT_GT(font.record->advances[0], 0);
+
+    std::unique_ptr<CFontInfTagBase> info;
+    if (infoCode == 13) {
+      info = std::make_unique<TagDefineFontInfo>();
+    } else {
+      info = std::make_unique<TagDefineFontInfo2>();
+      info->SetLanguageCode(1);
+    }
+    FreeRecordAtEnd free_info{*info};
+    info->SetFontId(11);
+    ASSERT_EQ(info->WriteDefinition(*font.record), 1);
+    EXPECT_EQ(info->GetCode(), infoCode);
+    const std::vector<uint8_t> infoBody = Body(*info);
+    const uint8_t nameLength = infoBody[2];
+    EXPECT_EQ(nameLength, infoCode == 13 ? 11 : 12);  // DefineFontInfo2 counts the zero
+    EXPECT_EQ(infoBody[3 + nameLength], kFontInfoBold | kFontInfoWideCodes);  // the bold file serves
+
+    Parsed<TagDefineFont> parsedFont(Record(fontTag), 10);
+    auto read = std::make_unique<FontRecord>();
+    ASSERT_EQ(parsedFont.tag->ParseDefinition(*read, 8), 1);
+    TagDefineFont* kept = parsedFont.tag.release();
+    Parsed<CFontInfTagBase> parsedInfo(Record(*info), infoCode);
+    std::unique_ptr<CFontInfTagBase> reader;
+    if (infoCode == 13) {
+      reader = std::make_unique<TagDefineFontInfo>(
+          TagRecord{13, info->GetBodyLength(), parsedInfo.bytes.data(), info->GetHeaderSize()});
+    } else {
+      reader = std::make_unique<TagDefineFontInfo2>(
+          TagRecord{62, info->GetBodyLength(), parsedInfo.bytes.data(), info->GetHeaderSize()});
+    }
+    std::vector<SWFMovieData::CSymbol*> symbols = {read.get()};
+    ASSERT_EQ(reader->ParseDefinition(symbols, 8), 1);
+    EXPECT_EQ(read->faceName, CString("DejaVu Sans"));
+    EXPECT_EQ(read->styleFlags, 1);
+    EXPECT_EQ(read->codeTable, font.record->codeTable);
+    std::vector<CShape*> shapes;
+    ASSERT_EQ(kept->GlyphShapesToModel(shapes), 1);
+    ASSERT_EQ(shapes.size(), 3u);
+    for (CShape* shape : shapes) {
+      EXPECT_FALSE(shape->outline.empty());
+      delete shape;
+    }
+    kept->AttachInfo(nullptr);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // characters the texts need, and a face that cannot be embedded failing the build.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -9,6 +12,7 @@
 #include "platform/testing/test_output.h"
 #include "swf/fonts/system_font_list.h"
 #include "swf/tests/movie_fixtures.h"
+#include "swf/util/work_context.h"
 #include "swf/writer/movie_writer.h"
 
 namespace {
@@ -132,5 +136,42 @@ TEST(TextWriter, FaceThatCannotBeEmbeddedFailsTheBuild) {
   }
   EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+#ifdef RAVLIN_SO_PATH
+// The same through the shared library, with the caller's own font list handed in through the work
+// context: the exception reaches the caller of BuildSWF.
+TEST(TextWriter, BuildSWFHandsAnUnusableFaceToItsCaller) {
+  const std::string junk = (zentrix::testing::OutputDir() / "broken.ttf").string();
+  zentrix::testing::WriteFile(junk, {'n', 'o', 'p', 'e'});
+  // The library may use the list for as long as it is loaded.
+  static CSystemFontList callerFonts{CSystemFontList::EmptyTag{}};
+  callerFonts.AddFontFile("Caller Fixture Face", junk, 0, 0, 800, 200, 0, 1);
+  CWorkContext work(nullptr, nullptr, 0, 100, 1);
+  work.m_pSystemFontList = &callerFonts;
+
+  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using BuildSWFFn = int (*)(CMovie*, const char*, CWorkContext*, int);
+  void* address = dlsym(library, "BuildSWF");
+  ASSERT_NE(address, nullptr);
+  BuildSWFFn build = nullptr;
+  std::memcpy(&build, &address, sizeof build);
+
+  std::unique_ptr<CMovie> movie(NewMovie());
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1),
+        AddStaticText(movie.get(), "Caller Fixture Face", 0, "x"));
+  const auto path = zentrix::testing::OutputDir() / "unusable.swf";
+  bool thrown = false;
+  try {
+    build(movie.get(), path.c_str(), &work, 0);
+  } catch (CFileException* e) {
+    thrown = true;
+    EXPECT_EQ(e->m_strFileName, CString("Caller Fixture Face"));
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown) << "BuildSWF reported success";
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+#endif
 
 }  // namespace
