@@ -8,6 +8,7 @@
 
 #include "platform/gdiplus/bitmap.h"
 #include "platform/testing/test_output.h"
+#include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/tag_test_util.h"
@@ -452,6 +453,56 @@ TEST(MovieWriter, ButtonRecordsPrecedeTheButtonAndZeroLinkageExportsTwice) {
                    kTagExportAssets, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(w.swf.tags[2].U16(0), 2);
   EXPECT_EQ(w.swf.tags[3].body, w.swf.tags[4].body);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+TEST(MovieWriter, CancelledBuildsCloseTheirFile) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  AddFrame(AddLayer(AddScene(movie.get()), 2), 1);
+  const size_t before = OpenDescriptors();
+  for (int i = 0; i < 5; ++i) {
+    CWorkContext work(nullptr, nullptr, 0, 10, 1);
+    work.Stop();
+    CBuildContext context;
+    const auto path = zentrix::testing::OutputDir() / "cancelled.swf";
+    try {
+      WriteMovieFile(context, movie.get(), path.c_str(), &work, 0);
+    } catch (CWorkCancel* e) {
+      e->Delete();
+    }
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST(MovieWriter, KeptIdsContinueAfterTheLargestAndKeptRecordsTravelAsTheyAre) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  // A shape as read from a file: id 40 and its DefineShape3 record kept.
+  static uint8_t kept[] = {0x0A, 0x08, 40, 0, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0xAB, 0xCD};
+  auto* parsed = new CShape(new TagDefineShape3(TagRecord{kTagDefineShape3, 10, kept, 2}));
+  parsed->SetCharacterId(40);
+  uint32_t parsedNumber = movie->properties->AddSymbol(parsed);
+  uint32_t fresh = AddRect(movie.get(), 0, 0, 10, 10, 0xFF000000);
+  Frame* f = AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
+  Place(f, parsedNumber);
+  Place(f, fresh);
+  Written w = Write(movie.get(), "kept.swf", nullptr, 1);
+  ASSERT_EQ(w.result, 1);
+  ASSERT_EQ(w.swf.Codes(), (Codes{kTagSetBackgroundColor, kTagDefineShape3, kTagPlaceObject2,
+                                  kTagDefineShape3, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
+  EXPECT_EQ(w.swf.tags[1].body, Bytes(kept + 2, kept + sizeof kept));
+  EXPECT_EQ(w.swf.tags[2].U16(3), 40);
+  EXPECT_EQ(w.swf.tags[3].U16(0), 41);
 }
 
 }  // namespace
