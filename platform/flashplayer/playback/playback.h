@@ -87,7 +87,8 @@ struct PlaybackError {
   // the player sees it), "load" (the player refused the movie), "panic" (the player stopped),
   // "player" (a warning or error the player logged while playing; the message starts with
   // "warning: " or "error: " and names the player's source location), "usage" (bad options),
-  // "timeout", "crash" (the tool ended abnormally), "harness" (the tool could not be started).
+  // "timeout", "crash" (the tool ended abnormally), "harness" (the tool could not be started, or
+  // a stage side above 4096 pixels, which a playback does not show unless control_width is set).
   std::string kind;
   std::string message;
 };
