@@ -19,6 +19,23 @@ struct Loop {
   bool isSwitch = false;
 };
 
+// A jump out of a With or Try body cannot go straight to its target (a player ends the region
+// there), so it records an exit code, jumps to the region's end and is dispatched from there.
+struct RegionExit {
+  int code = 0;
+  Label target;
+  std::size_t loopIndex = 0;
+};
+
+struct Region {
+  Label after;
+  std::size_t loopCount = 0;  // loops open outside the region
+  std::vector<RegionExit> exits;
+};
+
+// The global register that carries exit codes outside DefineFunction2; temporaries use 0 to 2.
+constexpr int kGlobalExitRegister = 3;
+
 // One function being emitted (or the top level).
 struct FnState {
   FnState* parent = nullptr;
@@ -34,6 +51,9 @@ struct FnState {
   std::vector<int> freeTemps;
   int globalTemps = 0;  // top level / DefineFunction: temps taken from the 4 global registers
   std::vector<Loop> loops;
+  std::vector<Region> regions;  // With and Try bodies being emitted, innermost last
+  int exitRegister = -1;
+  int nextExitCode = 1;
   ClassInfo* cls = nullptr;
   bool isStatic = false;
   bool inClass = false;  // a method or a function nested in one
@@ -198,7 +218,8 @@ struct Emitter::Impl {
       fn->maxReg = std::max(fn->maxReg, r);
       return r;
     }
-    if (fn->globalTemps >= 4) fail(pos, "Expression is too complex (more than 4 temporary values)");
+    if (fn->globalTemps >= kGlobalExitRegister)
+      fail(pos, "Expression is too complex (more than 3 temporary values)");
     return fn->globalTemps++;
   }
   void freeTemp(int r) {
@@ -528,10 +549,13 @@ struct Emitter::Impl {
     if (!n) return;
     std::string savedFile = file;
     if (!n->file.empty()) file = n->file;
+    std::size_t regions = fn->regions.size(), loops = fn->loops.size();
     try {
       statementBody(n);
     } catch (const CompileAbort&) {
       // reported; go on with the next statement to find more errors
+      fn->regions.resize(regions);
+      fn->loops.resize(loops);
     }
     file = savedFile;
   }
@@ -598,8 +622,10 @@ struct Emitter::Impl {
         expression(n->kid(0));
         Label end = code->newLabel();
         code->with(end, n->pos);
+        openRegion(end);
         statement(n->kid(1));
         code->bind(end);
+        closeRegion(n->pos);
         return;
       }
       case NodeKind::TellTarget: {
@@ -821,13 +847,76 @@ struct Emitter::Impl {
 
   void breakStatement(Node* n) {
     bool isBreak = n->kind == NodeKind::Break;
-    for (auto it = fn->loops.rbegin(); it != fn->loops.rend(); ++it) {
-      if (!isBreak && it->isSwitch) continue;
-      if (isBreak && it->isForIn) drainForIn(n->pos);
-      code->jump(isBreak ? it->breakLabel : it->continueLabel, n->pos);
+    for (std::size_t index = fn->loops.size(); index-- > 0;) {
+      const Loop& loop = fn->loops[index];
+      if (!isBreak && loop.isSwitch) continue;
+      if (isBreak && loop.isForIn) drainForIn(n->pos);
+      leaveTo(isBreak ? loop.breakLabel : loop.continueLabel, index, n->pos);
       return;
     }
     fail(n->pos, isBreak ? "'break' must be inside a loop or switch" : "'continue' must be inside a loop");
+  }
+
+  int exitRegister(SourcePos pos) {
+    if (fn->exitRegister < 0) {
+      if (fn->registers) {
+        if (fn->nextReg >= kMaxFunctionRegisters) fail(pos, "Function uses too many registers");
+        fn->exitRegister = fn->nextReg++;
+        fn->maxReg = std::max(fn->maxReg, fn->exitRegister);
+      } else {
+        fn->exitRegister = kGlobalExitRegister;
+      }
+    }
+    return fn->exitRegister;
+  }
+
+  // Jumps to a loop's label, through the ends of the regions opened inside that loop.
+  void leaveTo(Label target, std::size_t loopIndex, SourcePos pos) {
+    if (fn->regions.empty() || fn->regions.back().loopCount <= loopIndex) {
+      code->jump(target, pos);
+      return;
+    }
+    int reg = exitRegister(pos);
+    RegionExit exit{fn->nextExitCode++, target, loopIndex};
+    code->pushInt(exit.code);
+    code->storeRegister(reg);
+    code->emit(Op::Pop);
+    fn->regions.back().exits.push_back(exit);
+    code->jump(fn->regions.back().after, pos);
+  }
+
+  void openRegion(Label after) { fn->regions.push_back(Region{after, fn->loops.size(), {}}); }
+
+  // Called with the region's end label bound: sends recorded exits on to their targets.
+  void closeRegion(SourcePos pos) {
+    Region region = std::move(fn->regions.back());
+    fn->regions.pop_back();
+    if (region.exits.empty()) return;
+    int reg = exitRegister(pos);
+    Label over = code->newLabel();
+    std::vector<Label> stubs;
+    for (const RegionExit& exit : region.exits) {
+      stubs.push_back(code->newLabel());
+      code->pushRegister(reg);
+      code->pushInt(exit.code);
+      code->emit(Op::StrictEquals);
+      code->jumpIf(stubs.back(), pos);
+    }
+    code->jump(over, pos);
+    for (std::size_t i = 0; i < region.exits.size(); ++i) {
+      const RegionExit& exit = region.exits[i];
+      code->bind(stubs[i]);
+      if (!fn->regions.empty() && fn->regions.back().loopCount > exit.loopIndex) {
+        fn->regions.back().exits.push_back(exit);
+        code->jump(fn->regions.back().after, pos);
+      } else {
+        code->push(PushValue::Undef());
+        code->storeRegister(reg);
+        code->emit(Op::Pop);
+        code->jump(exit.target, pos);
+      }
+    }
+    code->bind(over);
   }
 
   void switchStatement(Node* n) {
@@ -895,6 +984,7 @@ struct Emitter::Impl {
       if (fn->topLevel) fn->names.insert(catches[0]->text);
     }
     code->tryRegion(header, catchStart, finallyStart, end, n->pos);
+    openRegion(end);
     statement(n->kid(0));
     code->jump(finallyBlock ? finallyStart : end, n->pos);
     code->bind(catchStart);
@@ -934,6 +1024,7 @@ struct Emitter::Impl {
     code->bind(finallyStart);
     if (finallyBlock) statement(finallyBlock);
     code->bind(end);
+    closeRegion(n->pos);
   }
 
   void pushTypeValue(const std::string& type, SourcePos pos) {
