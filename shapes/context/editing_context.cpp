@@ -52,6 +52,11 @@ int32_t GetCurrentFrameIndex() {
   return movie ? movie->GetCurrentFrame() : 0;
 }
 
+int32_t GetCurrentTimelineLength() {
+  CCyObject* timeline = GetCurrentTimeline();
+  return timeline ? timeline->GetFrameCount() : 0;
+}
+
 CGShape* FindShapeInCurrentMovie(int32_t id) {
   CMovie* movie = GetCurrentMovie();
   return movie ? movie->FindShape(id) : nullptr;
@@ -204,6 +209,22 @@ void ReleaseLineStyle(int32_t id) {
 
 void ReleaseFillStyle(int32_t id) {
   if (CMovie* movie = GetCurrentMovie()) movie->RemoveFillStyleIfUnused(id);
+}
+
+void ClearCurrentSelection() {
+  if (CCyObject* timeline = GetCurrentTimeline()) timeline->ClearSelection();
+}
+
+void ClearCurrentTimelineCaches() {
+  if (CCyObject* timeline = GetCurrentTimeline()) timeline->ClearElementCaches();
+}
+
+void ClearAllTimelineCaches() {
+  CMovie* movie = GetCurrentMovie();
+  if (!movie) return;
+  for (int32_t kind : kTimelineKinds) {
+    for (CCyObject* t = *movie->TimelineList(kind); t; t = t->next) t->ClearElementCaches();
+  }
 }
 
 void SelectCurrentLayer(int32_t layerId) {

@@ -28,6 +28,8 @@ CLayer* GetCurrentLayer();
 CLayer* FindLayerInCurrentTimeline(int32_t layerId);
 CFrame* FindFrameInCurrentTimeline(int32_t layerId, int32_t frameId);
 int32_t GetCurrentFrameIndex();
+// The current timeline's frame count; 0 without one.
+int32_t GetCurrentTimelineLength();
 CGShape* FindShapeInCurrentMovie(int32_t id);
 CDText* FindTextInCurrentMovie(int32_t id);
 CFillStyle* FindFillStyleInCurrentMovie(int32_t id);
@@ -52,6 +54,12 @@ int32_t CurrentFillStyleId();
 void ReleaseLineStyle(int32_t id);
 void ReleaseFillStyle(int32_t id);
 
+// Deletes the selection records of the current timeline.
+void ClearCurrentSelection();
+// Drops the drawing caches of the elements of the current timeline, or of every timeline of the
+// current movie.
+void ClearCurrentTimelineCaches();
+void ClearAllTimelineCaches();
 void SelectCurrentLayer(int32_t layerId);
 void SetMovieFrame(int32_t frame);
 int PostEditorCommand(int commandId);

@@ -21,6 +21,10 @@ TEST(EditingContext, WithoutACurrentMovieEveryAnswerIsEmpty) {
   EXPECT_EQ(FindLayerInCurrentTimeline(1), nullptr);
   EXPECT_EQ(FindFrameInCurrentTimeline(1, 1), nullptr);
   EXPECT_EQ(GetCurrentFrameIndex(), 0);
+  EXPECT_EQ(GetCurrentTimelineLength(), 0);
+  ClearCurrentSelection();
+  ClearCurrentTimelineCaches();
+  ClearAllTimelineCaches();
   EXPECT_EQ(FindShapeInCurrentMovie(1), nullptr);
   EXPECT_EQ(FindTextInCurrentMovie(1), nullptr);
   EXPECT_EQ(FindFillStyleInCurrentMovie(1), nullptr);
@@ -170,6 +174,7 @@ TEST(EditingContext, InvalidationFollowsShapesThroughTimelines) {
 
   movie.currentTimelineId = 1;
   ASSERT_EQ(GetCurrentTimeline(), scene);
+  EXPECT_EQ(GetCurrentTimelineLength(), scene->GetFrameCount());
   EXPECT_EQ(FindTimelineOfElement(placed), clip);
 }
 
