@@ -162,6 +162,12 @@ bool IsPremultipliedBgra(const uint8_t* pixels, const uint8_t* alpha, uint32_t b
   return true;
 }
 
+bool DrawBitmapOnto(Bitmap* source, Bitmap* target) {
+  if (!source || !target) return false;
+  Graphics graphics(target);
+  return graphics.GetLastStatus() == Ok && graphics.DrawImage(source, 0, 0) == Ok;
+}
+
 bool CompressBlock(const uint8_t* data, size_t length, std::vector<uint8_t>& out) {
   uLongf size = compressBound(uLong(length));
   out.resize(size);

@@ -46,6 +46,10 @@ void PremultiplyToArgb(uint8_t* destination, const uint32_t* source, uint32_t by
 // a non-zero alpha has each colour at most alpha + 1.
 bool IsPremultipliedBgra(const uint8_t* pixels, const uint8_t* alpha, uint32_t byteCount);
 
+// Draws the source at (0, 0) in its own size onto the target; false when the target cannot be
+// drawn on (no picture, an indexed one).
+bool DrawBitmapOnto(Gdiplus::Bitmap* source, Gdiplus::Bitmap* target);
+
 // zlib `compress` at the default level; false on a zlib error.
 bool CompressBlock(const uint8_t* data, size_t length, std::vector<uint8_t>& out);
 // Inflates a zlib stream into at most `limit` bytes; what a damaged or short stream yields before

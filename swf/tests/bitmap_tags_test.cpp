@@ -430,6 +430,27 @@ TEST(BitmapWriters, NoBitmapNoRecord) {
   EXPECT_EQ(j2.GetRecord(), nullptr);
 }
 
+TEST(BitmapPixels, PremultipliedChecksAndDrawing) {
+  const uint8_t premultiplied[] = {0x80, 0x80, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00};
+  const uint8_t straight[] = {0x80, 0x81, 0x10, 0x00};
+  EXPECT_TRUE(IsPremultipliedArgb(premultiplied, 8));
+  EXPECT_FALSE(IsPremultipliedArgb(straight, 4));
+  // Memory layout blue, green, red, reserved with a separate alpha plane: at most alpha + 1.
+  const uint8_t bgra[] = {0x81, 0x00, 0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const uint8_t alpha[] = {0x80, 0x00};
+  EXPECT_TRUE(IsPremultipliedBgra(bgra, alpha, 8));
+  const uint8_t tooBright[] = {0x82, 0x00, 0x00, 0x00};
+  EXPECT_FALSE(IsPremultipliedBgra(tooBright, alpha, 4));
+
+  auto source = MakeBitmap(2, 1, PixelFormat32bppARGB, {0xFFFF0000, 0x00000000});
+  auto target = MakeBitmap(3, 1, PixelFormat24bppRGB, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00});
+  ASSERT_TRUE(DrawBitmapOnto(source.get(), target.get()));
+  EXPECT_EQ(PixelOf(*target, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(*target, 1, 0), 0xFF00FF00u);
+  auto indexed = std::make_shared<Bitmap>(2, 1, PixelFormat8bppIndexed);
+  EXPECT_FALSE(DrawBitmapOnto(source.get(), indexed.get()));
+}
+
 TEST(BitmapReaders, EveryTruncationOfValidRecordsIsHandled) {
   auto argb = MakeBitmap(5, 3, PixelFormat32bppARGB, {0x80FF0000, 0xFF00FF00, 0x200000FF});
   auto picture = PictureOf(argb, 1, 1);
