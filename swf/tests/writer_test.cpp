@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <thread>
 
 #include "platform/gdiplus/bitmap.h"
 #include "platform/testing/test_output.h"
@@ -503,6 +504,49 @@ TEST(MovieWriter, KeptIdsContinueAfterTheLargestAndKeptRecordsTravelAsTheyAre) {
   EXPECT_EQ(w.swf.tags[1].body, Bytes(kept + 2, kept + sizeof kept));
   EXPECT_EQ(w.swf.tags[2].U16(3), 40);
   EXPECT_EQ(w.swf.tags[3].U16(0), 41);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+CMovie* BusyMovie(bool compressed) {
+  CMovie* movie = NewMovie(4000, 3000, 0xFFFFFF, compressed);
+  std::vector<uint32_t> shapes;
+  for (int i = 0; i < 30; ++i) shapes.push_back(AddRect(movie, i, i, 100 + i, 50, 0xFF000000u | (i * 8)));
+  CMovieClip* scene = AddScene(movie);
+  for (int l = 0; l < 4; ++l) {
+    Layer* layer = AddLayer(scene, 20);
+    for (uint32_t f = 1; f <= 20; f += 5) {
+      Frame* frame = AddFrame(layer, f);
+      for (int e = 0; e < 3; ++e) Place(frame, shapes[(l * 7 + f + e) % shapes.size()], 10.0f * f, 20.0f * e);
+    }
+  }
+  return movie;
+}
+
+TEST(MovieWriter, ConcurrentBuildsWriteWhatOneBuildWrites) {
+  std::unique_ptr<CMovie> reference(BusyMovie(true));
+  Written expected = Write(reference.get(), "reference.swf");
+  ASSERT_EQ(expected.result, 1);
+  std::vector<std::thread> threads;
+  std::vector<Bytes> results(4);
+  const auto dir = zentrix::testing::OutputDir();
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &results, dir] {
+      for (int round = 0; round < 5; ++round) {
+        std::unique_ptr<CMovie> movie(BusyMovie(true));
+        const auto path = dir / ("thread" + std::to_string(t) + ".swf");
+        CBuildContext context;
+        if (WriteMovieFile(context, movie.get(), path.c_str(), nullptr, 0) == 1) results[t] = ReadAll(path);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const Bytes want = ReadAll(dir / "reference.swf");
+  for (const Bytes& got : results) EXPECT_EQ(got, want);
 }
 
 }  // namespace
