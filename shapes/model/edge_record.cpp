@@ -27,13 +27,13 @@ void CGEdgeRecord::ClearPoints() {
   pointCount = 0;
 }
 
-void CGEdgeRecord::Flatten(double startX, double startY) {
+void CGEdgeRecord::Flatten(double startX, double startY, bool endsOnly) {
   ClearPoints();
   auto setEnds = [&] {
     points = new CFPoint[2]{CFPoint(startX, startY), CFPoint(anchorX, anchorY)};
     pointCount = 2;
   };
-  if (straight != 0) return setEnds();
+  if (straight != 0 || endsOnly) return setEnds();
   if (std::fabs(anchorX - startX) < 0.01 && std::fabs(anchorY - startY) < 0.01) return setEnds();
 
   double cx = controlX - startX;

@@ -16,8 +16,9 @@ class CGEdgeRecord : public CGObject {
   bool IsMoveMarker() const { return straight == 0xFF && flagB == 0xFF && flagC == 0xFF; }
   // A new unlinked edge with the three flags, control and anchor; no points.
   CGEdgeRecord* Clone() const;
-  // Replaces the points with the polyline from (startX, startY) to the anchor.
-  void Flatten(double startX, double startY);
+  // Replaces the points with the polyline from (startX, startY) to the anchor; with endsOnly, a
+  // curve gets only its two ends.
+  void Flatten(double startX, double startY, bool endsOnly = false);
   void ClearPoints();
 
   // anchor, control (doubles), then flagB, straight, flagC: 35 bytes.

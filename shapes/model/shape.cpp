@@ -6,6 +6,7 @@
 #include "authoring/image.h"
 #include "authoring/movie.h"
 #include "shapes/context/editing_context.h"
+#include "shapes/model/flatten.h"
 
 CGShape::~CGShape() {
   while (records) {
@@ -76,12 +77,14 @@ int CGShape::RecordCount() const {
 }
 
 void CGShape::FlattenEdges() {
+  int64_t total = 0;
   for (CGShapeRecord* r = records; r; r = r->next) {
     double x = r->startX;
     double y = r->startY;
     // The first edge, and the edge right after a move marker, are never taken as markers.
     for (CGEdgeRecord* e = r->edges; e;) {
-      e->Flatten(x, y);
+      e->Flatten(x, y, total >= kMaxShapeFlattenedPoints);
+      total += e->pointCount;
       x = e->anchorX;
       y = e->anchorY;
       CGEdgeRecord* following = e->next;

@@ -185,3 +185,31 @@ TEST(Shapes, EqualityComparesGeometryNotIdsOrStyles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged file of long curves must not turn 35 stored bytes into thousands of points each
+// without bound.
+TEST(Flatten, ShapeFlatteningStopsSamplingPastItsBudget) {
+  CGShape shape;
+  auto* path = new CGShapeRecord;
+  constexpr int kCurves = static_cast<int>(kMaxShapeFlattenedPoints / 3999) + 50;
+  for (int i = 0; i < kCurves; ++i) {
+    double x = (i % 2) ? 0 : 3999;
+    path->AppendEdge(Curve(2000, 1, x, 0));
+  }
+  shape.AppendRecord(path);
+  shape.FlattenEdges();
+  int64_t total = 0;
+  int endsOnly = 0;
+  for (const CGEdgeRecord* e = path->edges; e; e = e->next) {
+    total += e->pointCount;
+    if (e->pointCount == 2) ++endsOnly;
+  }
+  EXPECT_LE(total, kMaxShapeFlattenedPoints + 2 * kCurves);
+  EXPECT_GT(total, kMaxShapeFlattenedPoints - 4000);
+  EXPECT_GE(endsOnly, 40);
+  EXPECT_EQ(path->edges->pointCount, 4000);
+}
+
+}  // namespace
