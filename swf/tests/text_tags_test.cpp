@@ -316,4 +316,28 @@ TEST(TextTags, ReaderStaysWithinItsRecord) {
   EXPECT_TRUE(none.paragraphs.empty());
 }
 
+TEST(TextTags, DefineTextWritesRgbColours) {
+  Fixture f;
+  TextRun run = MakeRun("A", 240);
+  run.color = RGBA(1, 2, 3, 4);
+  f.AddParagraph({run});
+  TagDefineText tag;
+  tag.SetCharacterId(5);
+  ASSERT_EQ(tag.WriteDefinition(f.text, f.fonts), 1);
+  EXPECT_EQ(tag.GetCode(), 11u);
+  const Decoded d = Decode(tag, 1);
+  ASSERT_EQ(d.records.size(), 1u);
+  EXPECT_EQ(d.records[0].color, RGBA(1, 2, 3, 255));
+  std::vector<uint8_t> record(tag.GetRecord(), tag.GetRecord() + tag.GetTotalSize());
+  FreeTagBuffer(tag.GetRecord());
+  record.resize(record.size() + 8);
+  CTextField text;
+  std::vector<SWFMovieData::CSymbol*> symbols = {f.font.get()};
+  ASSERT_EQ((new TagDefineText(TagRecord{11, tag.GetBodyLength(), record.data(), tag.GetHeaderSize()}))
+                ->ParseDefinition(text, symbols, 5),
+            1);
+  ASSERT_EQ(text.paragraphs.size(), 1u);
+  EXPECT_EQ(text.paragraphs[0].runs[0].color, RGBA(1, 2, 3, 255));
+}
+
 }  // namespace
