@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/gdiplus/codecs.h"
+#include "platform/gdiplus/config.h"
 
 namespace Gdiplus::detail {
 namespace {
@@ -51,17 +52,39 @@ std::vector<ARGB> PaletteOf(const ColorMapObject* map, int transparent) {
   return palette;
 }
 
-std::uint16_t LoopCountOf(const GifFileType* gif) {
-  if (gif->ImageCount == 0) return 0;
-  const SavedImage& first = gif->SavedImages[0];
-  for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
-    const ExtensionBlock& b = first.ExtensionBlocks[i];
-    const ExtensionBlock& next = first.ExtensionBlocks[i + 1];
-    if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
-        std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0 && next.ByteCount >= 3)
-      return std::uint16_t(next.Bytes[1] | (next.Bytes[2] << 8));
+// Reads one image's indices, rows in display order (interlaced images arrive in four passes).
+bool ReadRaster(GifFileType* gif, INT width, INT height, bool interlaced, std::vector<GifPixelType>& raster) {
+  raster.assign(std::size_t(width) * std::size_t(height), 0);
+  if (!interlaced) {
+    for (INT y = 0; y < height; ++y)
+      if (DGifGetLine(gif, raster.data() + std::size_t(y) * width, width) != GIF_OK) return false;
+    return true;
   }
-  return 0;
+  const INT start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass)
+    for (INT y = start[pass]; y < height; y += step[pass])
+      if (DGifGetLine(gif, raster.data() + std::size_t(y) * width, width) != GIF_OK) return false;
+  return true;
+}
+
+// Reads an extension: a graphics control block into gcb, a loop count from NETSCAPE2.0.
+bool ReadExtension(GifFileType* gif, GraphicsControlBlock& gcb, DecodedImage& result) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+  bool netscape = false;
+  if (block && code == GRAPHICS_EXT_FUNC_CODE && block[0] >= 4) DGifExtensionToGCB(block[0], block + 1, &gcb);
+  if (block && code == APPLICATION_EXT_FUNC_CODE && block[0] == 11 &&
+      std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0)
+    netscape = true;
+  while (block) {
+    if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+    if (block && netscape && block[0] >= 3 && block[1] == 1) {
+      result.hasLoopCount = true;
+      result.loopCount = std::uint16_t(block[2] | (block[3] << 8));
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -71,53 +94,71 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadFromMemory, &error));
   if (!gif) return GenericError;
+  const INT width = gif->SWidth, height = gif->SHeight;
   // The screen size bounds the work before any frame is read.
-  if (Status screen = CheckSize(gif->SWidth, gif->SHeight); screen != Ok)
+  if (Status screen = CheckSize(width, height); screen != Ok)
     return screen == InvalidParameter ? GenericError : screen;
-  if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount < 1) return GenericError;
-  INT width = gif->SWidth, height = gif->SHeight;
+  const std::uint64_t framePixels = std::uint64_t(width) * std::uint64_t(height);
 
   DecodedImage result;
   result.rawFormat = ImageFormatGIF;
   result.frameDimension = FrameDimensionTime;
   result.hasLoopCount = true;
-  result.loopCount = LoopCountOf(gif.get());
 
-  const SavedImage& first = gif->SavedImages[0];
-  bool still = gif->ImageCount == 1 && first.ImageDesc.Left == 0 && first.ImageDesc.Top == 0 &&
-               first.ImageDesc.Width == width && first.ImageDesc.Height == height;
-
-  Surface canvas;
-  Status status = MakeSurface(width, height, still ? PixelFormat8bppIndexed : PixelFormat32bppARGB, &canvas);
-  if (status != Ok) return status;
-  Surface previous;
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    const SavedImage& image = gif->SavedImages[i];
-    GraphicsControlBlock gcb{};
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif.get(), i, &gcb);
-    result.frameDelays.push_back(UINT(std::max(gcb.DelayTime, 0)));
-    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-    std::vector<ARGB> palette = PaletteOf(map, gcb.TransparentColor);
-    const GifImageDesc& d = image.ImageDesc;
-    if (!image.RasterBits || d.Width <= 0 || d.Height <= 0) return GenericError;
-    if (still) {
-      for (INT y = 0; y < height; ++y)
-        std::copy_n(image.RasterBits + std::size_t(y) * width, width, canvas.Row(y));
-      canvas.palette = palette;
-      canvas.paletteFlags = gcb.TransparentColor != NO_TRANSPARENT_COLOR ? UINT(PaletteFlagsHasAlpha) : 0u;
-      result.frames.push_back(std::move(canvas));
+  Surface canvas, previous;
+  if (Status status = MakeSurface(width, height, PixelFormat32bppARGB, &canvas); status != Ok) return status;
+  GraphicsControlBlock gcb{};
+  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+  // The first image as indices, in case it is the only one and fills the screen.
+  std::vector<GifPixelType> firstRaster;
+  std::vector<ARGB> firstPalette;
+  bool firstFillsScreen = false;
+  std::vector<GifPixelType> raster;
+  GifRecordType type;
+  bool damaged = false;
+  while (!damaged) {
+    if (DGifGetRecordType(gif.get(), &type) != GIF_OK) {
+      damaged = reader.position < reader.size;  // a file that just ends lacks only its trailer
       break;
     }
+    if (type == TERMINATE_RECORD_TYPE) break;
+    if (type == EXTENSION_RECORD_TYPE) {
+      damaged = !ReadExtension(gif.get(), gcb, result);
+      continue;
+    }
+    if (type != IMAGE_DESC_RECORD_TYPE) continue;
+    if (DGifGetImageDesc(gif.get()) != GIF_OK) {
+      damaged = true;
+      break;
+    }
+    const GifImageDesc d = gif->Image;
+    if (d.Width <= 0 || d.Height <= 0 || CheckSize(d.Width, d.Height) != Ok) {
+      damaged = true;
+      break;
+    }
+    // Every frame is a whole screen in memory: the frames together stay within the size limit.
+    if ((result.frames.size() + 1) * framePixels > config::kMaxPixels) return OutOfMemory;
+    if (!ReadRaster(gif.get(), d.Width, d.Height, d.Interlace, raster)) {
+      damaged = true;
+      break;
+    }
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    std::vector<ARGB> palette = PaletteOf(map, gcb.TransparentColor);
+    if (result.frames.empty()) {
+      firstRaster = raster;
+      firstPalette = palette;
+      firstFillsScreen = d.Left == 0 && d.Top == 0 && d.Width == width && d.Height == height;
+    }
+    result.frameDelays.push_back(UINT(std::max(gcb.DelayTime, 0)));
     if (gcb.DisposalMode == DISPOSE_PREVIOUS) previous = canvas;
     for (INT y = 0; y < d.Height; ++y) {
-      INT cy = d.Top + y;
+      const INT cy = d.Top + y;
       if (cy < 0 || cy >= height) continue;
-      auto* row = reinterpret_cast<BYTE*>(canvas.Row(cy));
+      BYTE* row = canvas.Row(cy);
       for (INT x = 0; x < d.Width; ++x) {
-        INT cx = d.Left + x;
+        const INT cx = d.Left + x;
         if (cx < 0 || cx >= width) continue;
-        int index = image.RasterBits[std::size_t(y) * d.Width + x];
+        const int index = raster[std::size_t(y) * d.Width + x];
         if (index == gcb.TransparentColor) continue;
         ARGB c = std::size_t(index) < palette.size() ? palette[std::size_t(index)] : 0xFF000000u;
         PackRow(PixelFormat32bppARGB, &c, 1, row + 4 * cx);
@@ -131,6 +172,22 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
     } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
       canvas = previous;
     }
+    gcb = GraphicsControlBlock{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+  }
+  // A damaged file keeps the frames read before the damage; with none it does not decode.
+  if (result.frames.empty()) return GenericError;
+  if (result.frames.size() == 1 && firstFillsScreen && !damaged) {
+    Surface still;
+    if (Status status = MakeSurface(width, height, PixelFormat8bppIndexed, &still); status != Ok)
+      return status;
+    for (INT y = 0; y < height; ++y)
+      std::copy_n(firstRaster.data() + std::size_t(y) * width, width, still.Row(y));
+    still.paletteFlags = 0;
+    for (ARGB c : firstPalette)
+      if ((c >> 24) != 255) still.paletteFlags |= PaletteFlagsHasAlpha;
+    still.palette = std::move(firstPalette);
+    result.frames[0] = std::move(still);
   }
   *out = std::move(result);
   return Ok;

@@ -191,6 +191,41 @@ TEST(Gif, FramesDelaysAndDisposal) {
   EXPECT_EQ(memory.GetLastStatus(), PropertyNotFound);
 }
 
+TEST(Gif, InterlacedRowsLoopCountAndAMissingTrailer) {
+  std::vector<std::uint8_t> rows(1 * 10);
+  for (int y = 0; y < 10; ++y) rows[std::size_t(y)] = std::uint8_t(y % 3);
+  Bytes bytes = MakeAnimatedGif(1, 10, {rows}, {0}, false, 1, /*interlaced*/ true, /*loops*/ 7);
+  auto gif = Decode(bytes);
+  ASSERT_EQ(gif->GetLastStatus(), Ok);
+  const ARGB colours[3] = {0xFF000000, 0xFFFF0000, 0xFF00FF00};
+  for (int y = 0; y < 10; ++y) {
+    Color c;
+    gif->GetPixel(0, y, &c);
+    EXPECT_EQ(c.GetValue(), colours[y % 3]) << y;
+  }
+  UINT size = gif->GetPropertyItemSize(PropertyTagLoopCount);
+  ASSERT_EQ(size, sizeof(PropertyItem) + 2);
+  std::vector<std::uint64_t> storage((size + 7) / 8);
+  auto* item = reinterpret_cast<PropertyItem*>(storage.data());
+  ASSERT_EQ(gif->GetPropertyItem(PropertyTagLoopCount, size, item), Ok);
+  EXPECT_EQ(*static_cast<std::uint16_t*>(item->value), 7);
+
+  bytes.pop_back();  // the trailer
+  auto untrailed = Decode(bytes);
+  ASSERT_EQ(untrailed->GetLastStatus(), Ok);
+  EXPECT_EQ(untrailed->GetPixelFormat(), PixelFormat8bppIndexed);
+}
+
+TEST(Gif, FramesBeyondTheSizeLimitAreRefusedNotAllocated) {
+  // 2000 x 2000 screen, 20 frames of one pixel each: 80 million composed pixels.
+  std::vector<std::vector<std::uint8_t>> frames(20, std::vector<std::uint8_t>(1, 1));
+  Bytes small = MakeAnimatedGif(1, 1, frames, std::vector<int>(20, 1), false);
+  small[6] = 2000 & 0xFF, small[7] = 2000 >> 8, small[8] = 2000 & 0xFF, small[9] = 2000 >> 8;
+  auto gif = Decode(small);
+  EXPECT_EQ(gif->GetLastStatus(), OutOfMemory);
+  EXPECT_EQ(gif->GetWidth(), 0u);
+}
+
 TEST(Gif, ManyColoursAreReducedToACube) {
   auto source =
       MakeArgb(32, 32, [](int x, int y) { return 0xFF000000u | ARGB(x * 8) << 16 | ARGB(y * 8) << 8; });
@@ -270,6 +305,33 @@ TEST(Damaged, EveryTruncationOfAValidFileIsHandled) {
       auto bitmap = Decode(part);
       if (bitmap->GetLastStatus() == Ok) {
         EXPECT_GT(bitmap->GetWidth(), 0u);
+      } else {
+        EXPECT_EQ(bitmap->GetWidth(), 0u);
+      }
+    }
+  }
+}
+
+TEST(Damaged, MutatedFilesDecodeOrFailCleanly) {
+  auto source = MakeArgb(12, 9, Gradient);
+  Bitmap indexed(5, 5, PixelFormat8bppIndexed);
+  std::vector<Bytes> files = {Encode(*source, u"image/jpeg", 70), Encode(*source, u"image/png"),
+                              Encode(indexed, u"image/png"), Encode(*source, u"image/gif"),
+                              Encode(*source, u"image/bmp"), Encode(indexed, u"image/bmp"),
+                              MakeAnimatedGif(3, 3, {{1, 1, 1, 1, 2, 1, 1, 1, 1}, {3, 2, 3, 3, 3, 3, 3, 3, 2}},
+                                              {5, 5}, true, 3, true, 0)};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (const auto& file : files) {
+    for (int round = 0; round < 150; ++round) {
+      Bytes mutated = file;
+      int changes = 1 + int(next() % 4);
+      for (int i = 0; i < changes; ++i) mutated[next() % mutated.size()] = std::uint8_t(next() >> 24);
+      auto bitmap = Decode(mutated);
+      if (bitmap->GetLastStatus() == Ok) {
+        BitmapData data;
+        ASSERT_EQ(bitmap->LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+        bitmap->UnlockBits(&data);
       } else {
         EXPECT_EQ(bitmap->GetWidth(), 0u);
       }

@@ -52,7 +52,8 @@ int WriteBytes(GifFileType* gif, const GifByteType* data, int count) {
 }  // namespace
 
 Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>& frames,
-                      const std::vector<int>& delays, bool transparent, int disposal) {
+                      const std::vector<int>& delays, bool transparent, int disposal, bool interlaced,
+                      int loops) {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, WriteBytes, &error);
@@ -60,6 +61,13 @@ Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>
   ColorMapObject* map = GifMakeMapObject(4, colours);
   EGifSetGifVersion(gif, true);
   EGifPutScreenDesc(gif, w, h, 8, 0, map);
+  if (loops >= 0) {
+    GifByteType count[3] = {1, GifByteType(loops), GifByteType(loops >> 8)};
+    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+    EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
+    EGifPutExtensionBlock(gif, 3, count);
+    EGifPutExtensionTrailer(gif);
+  }
   for (std::size_t i = 0; i < frames.size(); ++i) {
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = disposal;
@@ -68,9 +76,17 @@ Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>
     GifByteType extension[4];
     EGifGCBToExtension(&gcb, extension);
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
-    EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr);
-    std::vector<GifPixelType> line(std::size_t(w), 0);
-    for (int y = 0; y < h; ++y) {
+    EGifPutImageDesc(gif, 0, 0, w, h, interlaced, nullptr);
+    std::vector<int> order;
+    if (interlaced) {
+      const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass)
+        for (int y = start[pass]; y < h; y += step[pass]) order.push_back(y);
+    } else {
+      for (int y = 0; y < h; ++y) order.push_back(y);
+    }
+    std::vector<GifPixelType> line(static_cast<std::size_t>(w), 0);
+    for (int y : order) {
       std::memcpy(line.data(), frames[i].data() + std::size_t(y) * w, std::size_t(w));
       EGifPutLine(gif, line.data(), w);
     }

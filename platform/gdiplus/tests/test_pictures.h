@@ -31,8 +31,10 @@ std::unique_ptr<Gdiplus::Bitmap> MakeArgb(int w, int h, F colour,
 
 // A GIF of the given frames (each w x h indices into a 4-colour palette: black, red, green, blue;
 // index 3 is transparent when `transparent`) with per-frame delays in hundredths.
+// Interlaced frames store their rows in four passes; loops >= 0 adds a NETSCAPE2.0 loop count.
 Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>& frames,
-                      const std::vector<int>& delays, bool transparent, int disposal = 1);
+                      const std::vector<int>& delays, bool transparent, int disposal = 1,
+                      bool interlaced = false, int loops = -1);
 
 // A one-component (greyscale) JPEG of w x h whose pixel (x, y) is grey(x, y).
 Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y));
