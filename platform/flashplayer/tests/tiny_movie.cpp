@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace zentrix::flashplayer::testing {
@@ -38,9 +39,13 @@ class BitWriter {
   int used_ = 0;
 };
 
+// Copies through memcpy: GCC 12 warns falsely about vector::insert of bytes at -O2.
 void Append(Bytes& to, const Bytes& from) {
-  to.insert(to.end(), from.begin(), from.end());
+  const size_t at = to.size();
+  to.resize(at + from.size());
+  if (!from.empty()) std::memcpy(to.data() + at, from.data(), from.size());
 }
+
 void U16(Bytes& to, unsigned value) {
   to.push_back(std::uint8_t(value));
   to.push_back(std::uint8_t(value >> 8));
@@ -102,9 +107,9 @@ Bytes DefineRedRectangle(const TinyMovie& m) {
 
 // ActionPush of a string, then ActionTrace.
 Bytes TraceActions(const std::string& text) {
-  Bytes actions{0x96};
-  U16(actions, unsigned(text.size() + 2));
-  actions.push_back(0);  // string
+  const unsigned length = unsigned(text.size() + 2);
+  Bytes actions{0x96, std::uint8_t(length), std::uint8_t(length >> 8), 0 /* string */};
+  actions.reserve(actions.size() + text.size() + 2);
   actions.insert(actions.end(), text.begin(), text.end());
   actions.push_back(0);
   actions.push_back(0x26);
