@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/testing/test_output.h"
@@ -391,6 +392,40 @@ TEST(FontTags, DefineFontAndItsInfoTagsWrittenAndReadBack) {
       delete shape;
     }
     kept->AttachInfo(nullptr);
+  }
+}
+
+TEST(FontTags, ConcurrentBuildsMakeTheSameFonts) {
+  // Names looked up here for the first time, from several threads at once.
+  const char* faces[] = {"Georgia", "Trebuchet MS", "Courier", "Times", "DejaVu Serif", "Liberation Mono"};
+  std::u16string codes;
+  for (char16_t c = 0x20; c < 0x7F; ++c) codes += c;
+  codes += u"\u00e9\u2603";
+  std::vector<std::vector<uint8_t>> bodies[8];
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 2; ++round) {
+        for (const char* face : faces) {
+          Font font(face, static_cast<uint8_t>(t % 4), codes, t % 2);
+          TagDefineFont2 tag;
+          FreeRecordAtEnd free_tag{tag};
+          if (tag.BuildFromFont(*font.record)) bodies[t].push_back(Body(tag));
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 8; ++t) {
+    ASSERT_EQ(bodies[t].size(), 12u) << t;
+    for (int f = 0; f < 6; ++f) {
+      Font font(faces[f], static_cast<uint8_t>(t % 4), codes, t % 2);
+      TagDefineFont2 tag;
+      FreeRecordAtEnd free_tag{tag};
+      ASSERT_EQ(tag.BuildFromFont(*font.record), 1);
+      EXPECT_EQ(bodies[t][f], Body(tag)) << faces[f] << " in thread " << t;
+      EXPECT_EQ(bodies[t][f + 6], Body(tag)) << faces[f] << " in thread " << t;
+    }
   }
 }
 
