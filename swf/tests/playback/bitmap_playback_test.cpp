@@ -2,12 +2,16 @@
 // and a 32-bit lossless picture with alpha, each filling a 40 x 40 pixel square on a white stage.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/flashplayer/playback/playback.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "swf/tags/bitmap_tags.h"
+#include "swf/tests/movie_fixtures.h"
 #include "swf/tests/playback/bitmap_test_movie.h"
 
 namespace {
@@ -123,6 +127,90 @@ TEST(BitmapPlayback, FourKindsOfPictureShowTheirPixels) {
     Rgba seen = result.PixelAt(p.x, p.y);
     EXPECT_TRUE(Near(seen, p.expected, p.tolerance) || Near(seen, p.canvasRenderer, p.tolerance))
         << p.what << ": saw " << zentrix::playback::ToString(seen);
+  }
+}
+
+// A rectangle of w x h pixels at (x, y) filled with a picture, one picture pixel per stage pixel;
+// answers its symbol number.
+uint32_t AddPictureRect(SWFMovieData::CMovie* movie, uint32_t picture, int x, int y, int w, int h) {
+  auto* shape = new SWFMovieData::CShape();
+  SWFMovieData::FillStyle fill;
+  fill.type = SWFMovieData::kFillClippedBitmap;
+  fill.bitmap = uint16_t(picture);  // a symbol number until the writer has written the picture
+  fill.matrix.scaleX = 20;
+  fill.matrix.scaleY = 20;
+  fill.matrix.translateX = float(x * 20);
+  fill.matrix.translateY = float(y * 20);
+  shape->fillStyles.push_back(fill);
+  shape->styleChanges.push_back({0, 0, 1});
+  const int32_t l = x * 20, t = y * 20, r = (x + w) * 20, b = (y + h) * 20;
+  shape->outline.push_back({l, t, 1, SWFMovieData::kEdgeMoveTo});
+  shape->outline.push_back({r, t, 0, 0});
+  shape->outline.push_back({r, b, 0, 0});
+  shape->outline.push_back({l, b, 0, 0});
+  shape->outline.push_back({l, t, 0, 0});
+  return movie->properties->AddSymbol(shape);
+}
+
+// The editor's road: pictures and a button in a movie description, written by BuildSWF of the
+// shared library, then played.
+TEST(BitmapPlayback, PicturesAndAButtonThroughTheMovieWriter) {
+  std::unique_ptr<SWFMovieData::CMovie> movie(swf_test::NewMovie(120 * 20, 40 * 20));
+  auto* opaque = Picture(Halves(PixelFormat24bppRGB, 0xFFFF0000, 0xFF0000FF), 1, 0).release();
+  auto* paletted = Picture(IndexedHalves(), 2, 0).release();
+  uint32_t jpeg = movie->properties->AddSymbol(opaque);
+  uint32_t lossless = movie->properties->AddSymbol(paletted);
+  uint32_t jpegRect = AddPictureRect(movie.get(), jpeg, 0, 0, 40, 40);
+  uint32_t losslessRect = AddPictureRect(movie.get(), lossless, 40, 0, 40, 40);
+  // A button showing the paletted picture when up and the JPEG when the mouse is over it.
+  uint32_t up = AddPictureRect(movie.get(), lossless, 80, 0, 40, 40);
+  uint32_t over = AddPictureRect(movie.get(), jpeg, 80, 0, 40, 40);
+  auto* button = new SWFMovieData::CBtn();
+  const std::pair<uint8_t, uint32_t> states[] = {{0x01, up}, {0x02 | 0x04, over}, {0x08, up}};
+  uint16_t depth = 1;
+  for (auto [flags, symbol] : states) {
+    SWFMovieData::ButtonRecord record;
+    record.stateFlags = flags;
+    record.symbol = uint16_t(symbol);
+    record.depth = depth++;
+    button->records.push_back(record);
+  }
+  uint32_t buttonNumber = movie->properties->AddSymbol(button);
+  auto* frame = swf_test::AddFrame(swf_test::AddLayer(swf_test::AddScene(movie.get()), 1), 1);
+  swf_test::Place(frame, jpegRect);
+  swf_test::Place(frame, losslessRect);
+  swf_test::Place(frame, buttonNumber);
+
+  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using BuildSWFFn = int (*)(SWFMovieData::CMovie*, const char*, void*, int);
+  void* address = dlsym(library, "BuildSWF");
+  ASSERT_NE(address, nullptr);
+  BuildSWFFn build = nullptr;
+  std::memcpy(&build, &address, sizeof build);
+  const auto path = zentrix::testing::OutputDir() / "written.swf";
+  int built = build(movie.get(), path.c_str(), nullptr, 0);
+  dlclose(library);
+  ASSERT_EQ(built, 1);
+
+  for (bool hover : {false, true}) {
+    zentrix::playback::PlaybackOptions options;
+    options.movie = path;
+    options.frames = 2;
+    options.mouse = hover ? "move 100 30; wait 100" : "";
+    options.png = zentrix::testing::OutputDir() / (hover ? "over.png" : "up.png");
+    auto result = zentrix::playback::Play(options);
+    ASSERT_TRUE(result.loaded) << result.Describe();
+    EXPECT_TRUE(Near(result.PixelAt(20, 8), {255, 0, 0, 255}, 16));
+    EXPECT_TRUE(Near(result.PixelAt(20, 32), {0, 0, 255, 255}, 16));
+    EXPECT_TRUE(Near(result.PixelAt(60, 8), {0, 192, 0, 255}, 2));
+    EXPECT_TRUE(Near(result.PixelAt(60, 32), {128, 0, 128, 255}, 2));
+    Rgba buttonTop = result.PixelAt(100, 8);
+    if (hover) {
+      EXPECT_TRUE(Near(buttonTop, {255, 0, 0, 255}, 16)) << zentrix::playback::ToString(buttonTop);
+    } else {
+      EXPECT_TRUE(Near(buttonTop, {0, 192, 0, 255}, 2)) << zentrix::playback::ToString(buttonTop);
+    }
   }
 }
 
