@@ -4,7 +4,7 @@
 #include <new>
 
 #include "authoring/editor_hooks.h"
-#include "shapes/draw/screen_int.h"
+#include "shapes/geometry/screen_int.h"
 
 CDDrawRecord::~CDDrawRecord() {
   while (edges) {

@@ -1,6 +1,10 @@
 #include "shapes/gizmo/ddraw.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "shapes/geometry/geometry.h"
+#include "shapes/geometry/screen_int.h"
 
 CDDraw::~CDDraw() {
   DeleteDrawRecordList(records);
@@ -103,4 +107,62 @@ void CDDraw::LocalToScreen(double& x, double& y) const {
 void CDDraw::ScreenToView(double& x, double& y) const {
   x = (x - view.margin) / view.zoom + view.originX;
   y = (y - view.margin) / view.zoom + view.originY;
+}
+
+HandleHit CDDraw::HitTestHandles(int x, int y) const {
+  return ::HitTestHandles(handleX, handleY, x, y);
+}
+
+namespace {
+constexpr double kStrokeTolerance = 2.0;
+
+int SegmentOrientation(double ax, double ay, double bx, double by) {
+  if (std::fabs(bx - ax) < 3) return 1;
+  if (std::fabs(by - ay) < 3) return 2;
+  return 3;
+}
+}  // namespace
+
+bool CDDraw::HitTest(double x, double y, int& kind, int& orientation, bool testFill, bool testStroke) const {
+  if (records || elementKind != kDrawTextGlyphs) {
+    bool inBox = PointInQuad(handleX, handleY, x, y) ||
+                 (IsFlatBox(handleX, handleY) && PointOnBoxSide(handleX, handleY, x, y));
+    for (const CDDrawRecord* r = records; r; r = r->next) {
+      if (r->type == 3 || r->type == 4) continue;
+      // A filled region would be tested here; regions need the screen device context and stay
+      // empty in this system, so regionValid is never set.
+      if (testFill && r->fill.type != kFillNone && r->regionValid) {
+        kind = 1;
+        return true;
+      }
+      if (!testStroke || !inBox) continue;
+      for (const CDEdgeRecord* e = r->edges; e; e = e->next) {
+        const DrawEdgeGeometry& g = e->geometry;
+        if (e->straight != 0) {
+          if (DistancePointToSegment(x, y, g.startX, g.startY, g.anchorX, g.anchorY) <= kStrokeTolerance) {
+            kind = 2;
+            orientation = SegmentOrientation(g.startX, g.startY, g.anchorX, g.anchorY);
+            return true;
+          }
+          continue;
+        }
+        for (size_t i = 1; i < e->points.size(); ++i) {
+          const CFPoint& a = e->points[i - 1];
+          const CFPoint& b = e->points[i];
+          if (DistancePointToSegment(x, y, a.x, a.y, b.x, b.y) <= kStrokeTolerance) {
+            kind = 2;
+            orientation = SegmentOrientation(a.x, a.y, b.x, b.y);
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+  HandleHit hit = HitTestHandles(ScreenInt(x), ScreenInt(y));
+  if (hit.code != 0 || (hit.inside && !hit.insideBox)) {
+    kind = 1;
+    return true;
+  }
+  return false;
 }

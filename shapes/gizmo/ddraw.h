@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "shapes/draw/draw_record.h"
+#include "shapes/geometry/handle_hit.h"
 #include "shapes/model/fpoint.h"
 
 struct ViewTransform {
@@ -33,6 +34,13 @@ class CDDraw {
   void ScreenToLocal(double& x, double& y) const;
   void LocalToScreen(double& x, double& y) const;
   void ScreenToView(double& x, double& y) const;
+
+  // The gizmo's handles under a screen point.
+  HandleHit HitTestHandles(int x, int y) const;
+  // Whether a screen point hits the element: kind 1 a fill (or, for a text without records, its
+  // handles or a flat box's side), kind 2 a stroke with its orientation (1 vertical, 2 horizontal,
+  // 3 slanted). Fills need screen regions, which this system never builds.
+  bool HitTest(double x, double y, int& kind, int& orientation, bool testFill, bool testStroke) const;
 
   int32_t notOnlyShapes = 0;
   int32_t elementKind = 0;

@@ -2,7 +2,7 @@
 
 #include "authoring/editor_hooks.h"
 #include "authoring/timeline.h"
-#include "shapes/draw/screen_int.h"
+#include "shapes/geometry/screen_int.h"
 
 namespace {
 template <class T>
