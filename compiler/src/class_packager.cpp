@@ -1,5 +1,7 @@
 #include "compiler/src/class_packager.h"
 
+#include <set>
+
 #include "compiler/src/limits.h"
 
 namespace cobbald {
@@ -63,6 +65,38 @@ void CollectClassUses(Node* n, ClassInfo& cls, ClassEnv& env) {
   for (NodePtr& k : n->kids) CollectClassUses(k.get(), cls, env);
 }
 
+// True when the class or an ancestor declares an instance method of that name (or an ancestor
+// is not declared in a file, so nothing can be said).
+bool HasMethod(ClassEnv& env, const std::string& full, const std::string& name) {
+  std::string c = full;
+  for (int guard = 0; !c.empty() && guard < 256; ++guard) {
+    ClassInfo* info = env.classInfo(c);
+    if (!info || info->builtin || !info->data) return true;
+    const ClassMember* m = info->ownMember(name, false);
+    if (m && m->kind == ClassMember::Method) return true;
+    c = info->superName;
+  }
+  return false;
+}
+
+// Every method of every implemented interface (and the interfaces they extend) must exist.
+void CheckInterfaces(ClassInfo& cls, ClassEnv& env, Diagnostics& d) {
+  std::vector<std::string> todo = cls.interfaces;
+  std::set<std::string> seen;
+  while (!todo.empty()) {
+    std::string name = todo.back();
+    todo.pop_back();
+    if (!seen.insert(name).second) continue;
+    ClassInfo* i = env.classInfo(name);
+    if (!i || !i->data) continue;
+    for (const ClassMember& m : i->data->members)
+      if (m.kind == ClassMember::Method && !HasMethod(env, cls.fullName, m.name))
+        d.error(cls.file, cls.node->pos,
+                "The class must implement method '" + m.name + "' from interface '" + name + "'.");
+    for (const std::string& up : i->interfaces) todo.push_back(up);
+  }
+}
+
 }  // namespace
 
 void PackageClass(ClassInfo& cls, ClassEnv& env, const EmitSettings& settings, const SceneLookup& scenes) {
@@ -75,6 +109,7 @@ void PackageClass(ClassInfo& cls, ClassEnv& env, const EmitSettings& settings, c
   const std::string& shortName = parts.back();
   CodeBlock code;
   SourcePos pos = cls.node->pos;
+  if (!data.isInterface) CheckInterfaces(cls, env, d);
 
   // Package objects.
   for (std::size_t k = 1; k < parts.size(); ++k) {

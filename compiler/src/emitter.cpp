@@ -431,6 +431,81 @@ struct Emitter::Impl {
                     " is required.");
   }
 
+  // ---- members of typed values ----
+
+  // The class of a value whose type the compiler knows: a typed variable or this in a method.
+  std::string staticClassOf(Node* object) {
+    if (object->kind == NodeKind::This && fn->inClass && fn->cls && !fn->isStatic && fn->data && fn->parent &&
+        fn->parent->topLevel)
+      return fn->cls->fullName;
+    if (object->kind != NodeKind::Identifier) return {};
+    std::string type;
+    for (FnState* f = fn; f; f = f->parent) {
+      auto t = f->types.find(object->text);
+      if (t != f->types.end()) {
+        type = t->second;
+        break;
+      }
+      if (f->names.count(object->text) || f->regs.count(object->text)) return {};
+    }
+    if (type.empty() || IsBuiltinClass(type)) return {};
+    return classes.resolveClass(type, self.scope_);
+  }
+
+  // Finds a member in a class, its ancestors and (for interfaces) the interfaces it extends.
+  // Sets known to false when part of the hierarchy is not declared in files (player classes,
+  // dynamic classes): then any name is accepted.
+  const ClassMember* findMember(const std::string& full, const std::string& name, bool& known,
+                                std::string& owner) {
+    static const std::set<std::string> objectMembers = {
+        "toString",  "valueOf",     "hasOwnProperty",  "addProperty",
+        "watch",     "unwatch",     "isPrototypeOf",   "propertyIsEnumerable",
+        "__proto__", "constructor", "__constructor__", "__resolve",
+        "prototype"};
+    known = true;
+    if (objectMembers.count(name)) {
+      known = false;
+      return nullptr;
+    }
+    std::vector<std::string> todo{full};
+    std::set<std::string> seen;
+    while (!todo.empty()) {
+      std::string c = todo.back();
+      todo.pop_back();
+      if (!seen.insert(c).second) continue;
+      ClassInfo* info = classes.classInfo(c);
+      if (!info || info->builtin || !info->data || info->isDynamic() ||
+          info->state == ClassInfo::State::Failed) {
+        if (!(info && info->builtin && c == "Object")) known = false;
+        continue;
+      }
+      if (const ClassMember* m = info->ownMember(name, false)) {
+        owner = c;
+        return m;
+      }
+      if (!info->superName.empty()) todo.push_back(info->superName);
+      if (info->isInterface())
+        for (const std::string& i : info->interfaces) todo.push_back(i);
+    }
+    return nullptr;
+  }
+
+  void checkMember(Node* member, bool isCall) {
+    std::string full = staticClassOf(member->kid(0));
+    if (full.empty()) return;
+    bool known;
+    std::string owner;
+    const ClassMember* m = findMember(full, member->text, known, owner);
+    if (!m) {
+      if (known)
+        fail(member->pos, std::string("There is no ") + (isCall ? "method" : "property") +
+                              " with the name '" + member->text + "'.");
+      return;
+    }
+    if (m->isPrivate && !(fn->cls && isSubtype(fn->cls->fullName, owner)))
+      fail(member->pos, "The member is private and cannot be accessed.");
+  }
+
   // ---- functions ----
   void emitFunction(Node& n, bool asStatement, ClassInfo* cls = nullptr, bool isStatic = false,
                     bool isConstructor = false) {
@@ -1121,6 +1196,7 @@ struct Emitter::Impl {
         return;
       case NodeKind::Member:
         if (chainTop) resolveDotted(n);
+        checkMember(n, false);
         if (n->kid(0)->kind == NodeKind::Super) {
           pushSuper(n->pos);
         } else {
@@ -1302,6 +1378,7 @@ struct Emitter::Impl {
   };
 
   Place place(Node* target) {
+    if (target->kind == NodeKind::Member) checkMember(target, false);
     Place p;
     p.isIndex = target->kind == NodeKind::Index;
     p.obj = target->kid(0);
@@ -1505,6 +1582,7 @@ struct Emitter::Impl {
         code->emit(Op::CallMethod);
       }
     } else if (callee->kind == NodeKind::Member) {
+      checkMember(callee, true);
       pushArgs(n, 1);
       if (callee->kid(0)->kind == NodeKind::Super)
         pushSuper(callee->pos);

@@ -114,6 +114,8 @@ TEST(Classes, FailuresCarryStatusAndMessages) {
       {"cycle.A", "A.as", 1, "circular inheritance"},
       {"misnamed.Wrong", "Wrong.as", 1,
        "needs to be defined in a file whose relative path is 'misnamed/Other.as'"},
+      {"bad.NoArea", "NoArea.as", 1, "The class must implement method 'area' from interface 'shapes.IArea'."},
+      {"bad.Sealed", "Sealed.as", 10, "There is no property with the name 'missing'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,6 +133,40 @@ TEST(Classes, FailuresCarryStatusAndMessages) {
     EXPECT_NE(m.text.find(c.message), std::string::npos) << m.Format();
     EXPECT_GE(m.file.size(), std::string(c.fileEnd).size());
     EXPECT_EQ(m.file.substr(m.file.size() - std::string(c.fileEnd).size()), c.fileEnd);
+  }
+}
+
+TEST(Classes, MembersOfTypedValuesAreChecked) {
+  std::unique_ptr<SWFCompiler> owned = MakeCompiler();
+  struct Case {
+    const char* text;
+    const char* message;  // nullptr: compiles
+  } cases[] = {
+      {"var c:shapes.Circle = new shapes.Circle(1);\ntrace(c.area());\n", nullptr},
+      {"var c:shapes.Circle = new shapes.Circle(1);\nc.volume();\n",
+       "There is no method with the name 'volume'."},
+      {"var c:shapes.Circle = new shapes.Circle(1);\ntrace(c.height);\n",
+       "There is no property with the name 'height'."},
+      {"var c:shapes.Circle = new shapes.Circle(1);\ntrace(c.radius);\n",
+       "The member is private and cannot be accessed."},
+      {"var c:shapes.Circle = new shapes.Circle(1);\nc.tags = [];\ntrace(c.name + c.toString());\n", nullptr},
+      {"var a:shapes.IArea = new shapes.Square();\ntrace(a.area());\n", nullptr},
+      {"var a:shapes.IArea;\na.describe();\n", "There is no method with the name 'describe'."},
+      {"var d:errors.Level1 = new errors.Level1();\nd.anything = 1;\n", nullptr},
+      {"var w:ui.Widget;\nw._alpha = 5;\nw.gotoAndStop(1);\n", nullptr},
+      {"var u = new shapes.Circle(1);\nu.whatever();\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Compiled result = CompileText(c.text, FRAME_ACTIONS, 8, owned.get());
+    if (!c.message) {
+      EXPECT_EQ(result.result, 0) << result.infos.text();
+      continue;
+    }
+    EXPECT_EQ(result.result, -1);
+    ASSERT_FALSE(result.infos.messages().empty());
+    EXPECT_EQ(result.infos.messages()[0].line, 2);
+    EXPECT_NE(result.infos.text().find(c.message), std::string::npos) << result.infos.text();
   }
 }
 

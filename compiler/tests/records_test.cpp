@@ -5,6 +5,7 @@
 #include "compiler/src/actions.h"
 #include "compiler/src/handlers.h"
 #include "compiler/tests/compile_helpers.h"
+#include "compiler/tests/script_corpus.h"
 
 namespace cobbald::testing {
 namespace {
@@ -235,6 +236,48 @@ TEST(HandlerBlocks, EventTables) {
   EXPECT_EQ(ClipEventBits("construct", true), 0x40000u);
   EXPECT_EQ(ClipEventBits("releaseOutside", false), 0x1000u);
   EXPECT_FALSE(ClipEventBits("press", true).has_value());
+}
+
+}  // namespace
+}  // namespace cobbald::testing
+
+namespace cobbald::testing {
+namespace {
+
+// A movie of two scenes: "Intro" frames 1-10, "Main" frames 11-15 with the label "loop" on its frame 3.
+int SceneByName(void* user, const char* name) {
+  EXPECT_EQ(user, reinterpret_cast<void*>(0x1234));
+  std::string n = name;
+  return n == "Intro" ? 1 : n == "Main" ? 11 : -1;
+}
+int SceneByNumber(void*, int scenes) {
+  return scenes == 0 ? 1 : scenes == 1 ? 11 : -1;
+}
+int FrameLabel(void*, int scene, const char* label) {
+  return scene == 2 && std::string(label) == "loop" ? 3 : -1;
+}
+
+TEST(SceneGotos, ResolveThroughTheLookups) {
+  SWFCompiler compiler(8, 2, false, false, "");
+  compiler.initialize(SceneByName, SceneByNumber, FrameLabel, FindTestClass, ResolveTestInclude,
+                      reinterpret_cast<void*>(0x1234));
+  auto frames = [](const Compiled& c) {
+    std::vector<int> out;
+    for (const Action& a : ResolvedActions(c.bytes))
+      if (a.op() == Op::GotoFrame) out.push_back(a.number);
+    return out;
+  };
+  Compiled c = CompileText("gotoAndPlay(\"Main\", 2);\ngotoAndStop(\"Main\", \"loop\");\nnextScene();\n",
+                           FRAME_ACTIONS, 8, &compiler);
+  ASSERT_EQ(c.result, 0) << c.infos.text();
+  EXPECT_EQ(frames(c), (std::vector<int>{11, 12, 10}));
+  Compiled missing = CompileText("gotoAndPlay(\"Outro\", 1);\n", FRAME_ACTIONS, 8, &compiler);
+  EXPECT_EQ(missing.result, -1);
+  EXPECT_NE(missing.infos.text().find("Scene 'Outro' was not found"), std::string::npos);
+  Compiled badLabel = CompileText("gotoAndPlay(\"Main\", \"nowhere\");\n", FRAME_ACTIONS, 8, &compiler);
+  EXPECT_EQ(badLabel.result, -1);
+  // Without look-ups a scene goto cannot be resolved: an error, not a wrong frame.
+  EXPECT_EQ(CompileText("gotoAndPlay(\"Main\", 2);\n").result, -1);
 }
 
 }  // namespace
