@@ -1,6 +1,7 @@
 #include "swf/tags/font_tags.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -479,4 +480,16 @@ int ReadGlyphShapes(const uint8_t* glyphData, uint32_t glyphDataSize, const std:
     shapes.push_back(shape.release());
   }
   return all;
+}
+
+void MeasureGlyphAdvances(const uint8_t* glyphData, uint32_t glyphDataSize,
+                          const std::vector<uint32_t>& offsets, FontRecord& font) {
+  std::vector<CShape*> shapes;
+  ReadGlyphShapes(glyphData, glyphDataSize, offsets, shapes);
+  font.advances.assign(shapes.size(), 0);
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const SWFMovieData::Rect bounds = SWFMovieData::ComputeShapeBounds(*shapes[i]);
+    font.advances[i] = static_cast<uint16_t>(std::abs(bounds.xmax - bounds.xmin));
+    delete shapes[i];
+  }
 }

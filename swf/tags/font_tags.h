@@ -197,3 +197,7 @@ bool DefineFont2NeedsWideOffsets(std::size_t glyphCount, uint64_t glyphBytes);
 // whose offsets fall outside the data gets an empty shape. 1, or 0 when some glyph was refused.
 int ReadGlyphShapes(const uint8_t* glyphData, uint32_t glyphDataSize, const std::vector<uint32_t>& offsets,
                     std::vector<SWFMovieData::CShape*>& shapes);
+// Replaces the font's advances by the width of each glyph shape's bounds (glyphs as for
+// ReadGlyphShapes).
+void MeasureGlyphAdvances(const uint8_t* glyphData, uint32_t glyphDataSize,
+                          const std::vector<uint32_t>& offsets, SWFMovieData::FontRecord& font);

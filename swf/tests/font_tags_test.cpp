@@ -429,4 +429,22 @@ TEST(FontTags, ConcurrentBuildsMakeTheSameFonts) {
   }
 }
 
+TEST(FontTags, GlyphAdvancesMeasuredFromTheShapes) {
+  // A line of 100 to the right from the origin; then a glyph without contours (10 0A 00).
+  std::vector<uint8_t> data(64, 0);
+  CBitStream s;
+  BitStreamOpen(s, data.data(), 56);
+  SWFMovieData::EdgePoint line;
+  line.x = 100;
+  WriteGlyphShape(s, std::vector<SWFMovieData::EdgePoint>{line});
+  const uint32_t first = BitStreamByteCount(s);
+  data.resize(first);
+  data.insert(data.end(), {0x10, 0x0A, 0x00});
+  FontRecord font;
+  font.advances = {7, 7, 7, 7};
+  MeasureGlyphAdvances(data.data(), static_cast<uint32_t>(data.size()), {0, first, first + 3}, font);
+  // Bounds without line styles: xmin + 1 to xmax + 1.
+  EXPECT_EQ(font.advances, (std::vector<uint16_t>{100, 0}));
+}
+
 }  // namespace
