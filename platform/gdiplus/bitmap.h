@@ -119,6 +119,9 @@ class Bitmap {
   mutable Status lastStatus_ = Ok;
 };
 
+// Every picture of this layer is a bitmap.
+using Image = Bitmap;
+
 // The installed encoders: count and bytes that GetImageEncoders fills.
 Status GetImageEncodersSize(UINT* numEncoders, UINT* size);
 // InvalidParameter unless `numEncoders` and `size` are those of GetImageEncodersSize.
