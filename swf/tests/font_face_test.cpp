@@ -219,6 +219,17 @@ TEST(FontFace, MissingCharacterComesFromTheDefaultFont) {
   EXPECT_TRUE(SamePoints(fallback.points, fromDefault.points));
   EXPECT_EQ(fallback.advance, fromDefault.advance);
 
+  // Bold still to be synthesised (a family without a bold file): the default font's bold file
+  // serves the character, nothing is synthesised on top.
+  FontFace math;
+  uint8_t bold = 1;
+  ASSERT_EQ(math.Open("DejaVu Math TeX Gyre", bold), 1);
+  ASSERT_EQ(bold, 1);
+  ASSERT_FALSE(math.HasGlyph(snowman));
+  const Glyph boldFallback = Outline("DejaVu Math TeX Gyre", 1, snowman);
+  EXPECT_TRUE(SamePoints(boldFallback.points, Outline("DejaVu Sans", 1, snowman).points));
+  EXPECT_FALSE(SamePoints(boldFallback.points, fromDefault.points));
+
   // Missing everywhere: the requested face's own missing-glyph shape.
   const Glyph nowhere = Outline("Liberation Sans", 0, 0xE000);
   EXPECT_FALSE(nowhere.points.empty());
