@@ -1,14 +1,17 @@
 #include "shapes/model/style_ids.h"
 
-#include <algorithm>
+#include <cstddef>
 
-int32_t FirstFreeStyleId(std::vector<int32_t> used, int32_t limit) {
-  std::sort(used.begin(), used.end());
-  int32_t candidate = 1;
+// Among n used ids one of 1 .. n + 1 is always free: mark those and take the first unmarked.
+int32_t FirstFreeStyleId(const std::vector<int32_t>& used, int32_t limit) {
+  const std::size_t n = used.size();
+  std::vector<bool> taken(n + 2, false);
   for (int32_t id : used) {
-    if (id < candidate) continue;
-    if (id > candidate) break;
-    ++candidate;
+    if (id >= 1 && static_cast<std::size_t>(id) <= n + 1) taken[id] = true;
   }
-  return candidate <= limit ? candidate : 0;
+  for (std::size_t candidate = 1; candidate <= n + 1; ++candidate) {
+    if (!taken[candidate])
+      return candidate <= static_cast<std::size_t>(limit) ? static_cast<int32_t>(candidate) : 0;
+  }
+  return 0;
 }

@@ -7,7 +7,7 @@
 constexpr int32_t kMaxStyleId = 9999998;
 
 // The smallest id in 1..limit that is not in used; 0 when all are taken.
-int32_t FirstFreeStyleId(std::vector<int32_t> used, int32_t limit);
+int32_t FirstFreeStyleId(const std::vector<int32_t>& used, int32_t limit);
 
 // The ids of a linked style list.
 template <class Style>

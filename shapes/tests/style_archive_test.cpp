@@ -1,6 +1,7 @@
 // Archive forms of styles and gradients against hand-built byte images.
 #include <gtest/gtest.h>
 
+#include "shapes/model/archive_limits.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/fpoint.h"
 #include "shapes/model/line_style.h"
@@ -179,6 +180,19 @@ TEST(StyleArchive, ImpossibleCountsAreRejectedBeforeAnythingIsBuilt) {
     CFillStyleArray fills;
     EXPECT_EQ(LoadFailure(fills, bytes), CArchiveException::genericException) << count;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StyleArchive, ListOfTheLargestCountLoads) {
+  ByteImage image;
+  image.i32(kMaxArchivedListCount);
+  for (int32_t i = 0; i < kMaxArchivedListCount; ++i) image.i32(i + 1).f32(1).u32(0);
+  CLineStyleArray lines;
+  EXPECT_EQ(Load(lines, image.get()), 0u);
+  EXPECT_EQ(lines.Count(), kMaxArchivedListCount);
 }
 
 }  // namespace

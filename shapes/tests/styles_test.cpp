@@ -327,3 +327,15 @@ TEST(GradientRamp, StoredCountAboveFifteenReadsOnlyTheSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StyleIds, TheRealLimitIsTheLastIdGiven) {
+  std::vector<int32_t> used(kMaxStyleId - 1);
+  for (int32_t i = 0; i < kMaxStyleId - 1; ++i) used[i] = i + 1;
+  EXPECT_EQ(FirstFreeStyleId(used, kMaxStyleId), kMaxStyleId);
+  used.push_back(kMaxStyleId);
+  EXPECT_EQ(FirstFreeStyleId(used, kMaxStyleId), 0);
+}
+
+}  // namespace
