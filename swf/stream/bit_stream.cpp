@@ -1,6 +1,7 @@
 #include "swf/stream/bit_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -203,9 +204,7 @@ int BitStreamWriteBytes(CBitStream& s, const void* bytes, uint32_t n) {
 
 int MagnitudeBitCount(int32_t v) {
   uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  int bits = 1;
-  while (bits < 32 && (magnitude >> bits) != 0) ++bits;
-  return bits;
+  return magnitude == 0 ? 1 : static_cast<int>(std::bit_width(magnitude));
 }
 
 int32_t SignExtend(uint32_t v, int n) {
