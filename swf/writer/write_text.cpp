@@ -1,4 +1,5 @@
 // Text symbols: their fonts are defined first, then DefineText2 (static text) or DefineEditText.
+// Fonts are DefineFont2 records built from the installed faces (write_font.cpp).
 #include "platform/mfc/exceptions.h"
 #include "swf/tags/edit_text_tags.h"
 #include "swf/tags/text_tags.h"
@@ -7,23 +8,32 @@
 
 using namespace SWFMovieData;
 
+namespace {
+
+TextFontList LibraryFonts(const CMovieProperty* properties) {
+  TextFontList fonts;
+  if (!properties) return fonts;
+  for (CSymbol* s : properties->library)
+    if (s && s->GetKind() == kKindFont) fonts.push_back(static_cast<FontRecord*>(s));
+  return fonts;
+}
+
+}  // namespace
+
 uint32_t CCharacterBuilder::WriteText(CTextField* text, BufManager& out) {
   uint32_t bytes = WriteTextFonts(text, out);
-  TextFontList fonts;
-  for (CSymbol* s : Properties()->library)
-    if (s && s->GetKind() == kKindFont) fonts.push_back(static_cast<FontRecord*>(s));
-  const uint16_t id = NextCharacterId();
-  text->SetCharacterId(id);
+  const TextFontList fonts = LibraryFonts(Properties());
+  text->SetCharacterId(NextCharacterId());
   if (text->textKind == 0) {
     TagDefineText2 tag;
-    tag.SetCharacterId(id);
+    tag.SetCharacterId(text->GetCharacterId());
     tag.SetTextMatrix(Matrix());
-    // A run whose font is missing would give a record without its end: fail instead.
+    // A run whose face has no font record (an empty face) cannot be drawn.
     if (!tag.WriteDefinition(*text, fonts)) AfxThrowNotSupportedException();
     return bytes + AppendRecord(out, tag);
   }
   TagDefineEditText tag;
-  tag.SetCharacterId(id);
-  tag.WriteFromField(*text, fonts);
+  tag.SetCharacterId(text->GetCharacterId());
+  if (!tag.WriteFromField(*text, fonts)) AfxThrowNotSupportedException();
   return bytes + AppendRecord(out, tag);
 }
