@@ -40,7 +40,8 @@ std::string GenerateScript(int functions) {
     s += "  switch (o.list.length) { case 3: o.value++; break; default: o.value--; }\n";
     s += "  return o.name.length > 3 ? o.value : -o.value;\n";
     s += "}\n";
-    s += "results.push(work" + n + "(" + std::to_string(random() % 50) + ", " + std::to_string(random() % 50) + "));\n";
+    s += "results.push(work" + n + "(" + std::to_string(random() % 50) + ", " +
+         std::to_string(random() % 50) + "));\n";
     s += "trace(\"step " + n + " \" + results[results.length - 1]);\n";
   }
   return s;
@@ -85,8 +86,10 @@ ClassTree GenerateClassTree(int chains, int depth) {
       text += "  public function " + name + "(x:Number) {\n";
       if (d > 0) text += "    super(x + 1);\n";
       text += "    _v" + std::to_string(d) + " = x;\n    made++;\n  }\n";
-      text += "  public function get v" + std::to_string(d) + "():Number { return _v" + std::to_string(d) + "; }\n";
-      text += "  public function set v" + std::to_string(d) + "(n:Number):Void { _v" + std::to_string(d) + " = n; }\n";
+      text += "  public function get v" + std::to_string(d) + "():Number { return _v" + std::to_string(d) +
+              "; }\n";
+      text += "  public function set v" + std::to_string(d) + "(n:Number):Void { _v" + std::to_string(d) +
+              " = n; }\n";
       text += "  public function sum():Number {\n";
       text += "    var s:Number = _v" + std::to_string(d) + ";\n";
       if (d > 0) text += "    s += super.sum();\n";
@@ -172,7 +175,7 @@ void BM_CompileClassTree(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LexScript)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompileScript)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileScript)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexClassTree)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileClassTree)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 

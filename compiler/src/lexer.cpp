@@ -75,7 +75,7 @@ class Lexer {
       } else {
         bool found = false;
         for (std::string_view p : kPuncts) {
-          if (s_.compare(i_, p.size(), p) == 0) {
+          if (p[0] == static_cast<char>(c) && s_.compare(i_, p.size(), p) == 0) {
             t.kind = Tok::Punct;
             t.text = std::string(p);
             for (std::size_t k = 0; k < p.size(); ++k) advance();

@@ -25,5 +25,7 @@ inline constexpr std::size_t kMaxSourceBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxIncludeDepth = 16;
 // Classes one compiler object loads.
 inline constexpr int kMaxClasses = 4096;
+// Superclasses and interfaces loaded one inside another (a chain of extends).
+inline constexpr int kMaxClassLoadDepth = 100;
 
 }  // namespace cobbald

@@ -315,7 +315,16 @@ ClassInfo* Session::load(const std::string& fullName, const std::string& fromFil
     return &cls;
   }
   cls.state = ClassInfo::State::Declared;
+  if (loadDepth_ >= kMaxClassLoadDepth) {
+    d.error(cls.file, cls.node->pos,
+            "Superclasses and interfaces are nested too deeply (more than " +
+                std::to_string(kMaxClassLoadDepth) + " levels).");
+    cls.state = ClassInfo::State::Failed;
+    return &cls;
+  }
+  ++loadDepth_;
   declare(cls);
+  --loadDepth_;
   if (cls.infos.errorCount())
     cls.state = ClassInfo::State::Failed;
   else
@@ -385,6 +394,7 @@ void Session::compilePending() {
 
 std::vector<ClassInfo*> Session::orderedClasses() {
   compilePending();
+  if (orderedFor_ == classes_.size()) return ordered_;
   std::vector<ClassInfo*> order;
   std::set<std::string> seen;
   std::function<void(const std::string&, int)> visit = [&](const std::string& name, int depth) {
@@ -396,6 +406,8 @@ std::vector<ClassInfo*> Session::orderedClasses() {
     order.push_back(c);
   };
   for (const std::string& name : loadOrder_) visit(name, 0);
+  ordered_ = order;
+  orderedFor_ = classes_.size();
   return order;
 }
 

@@ -60,6 +60,9 @@ class Session : public ClassEnv {
   std::vector<std::string> pending_;
   std::set<std::string> missing_;
   bool compiling_ = false;
+  int loadDepth_ = 0;
+  std::vector<ClassInfo*> ordered_;                        // orderedClasses() as last computed
+  std::size_t orderedFor_ = static_cast<std::size_t>(-1);  // the class count it was computed for
 };
 
 }  // namespace cobbald

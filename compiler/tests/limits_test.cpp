@@ -5,6 +5,11 @@
 #include "compiler/src/limits.h"
 #include "compiler/tests/compile_helpers.h"
 #include "compiler/tests/script_corpus.h"
+#include "platform/testing/test_output.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace cobbald::testing {
 namespace {
@@ -164,6 +169,56 @@ TEST(Limits, ErrorsPerFile) {
   text += "var = ;\nvar = ;\n";
   Compiled past = CompileText(text);
   EXPECT_EQ(past.infos.errorCount(), kMaxErrorsPerFile + 1);  // the limit, then "Too many errors"
+}
+
+}  // namespace
+}  // namespace cobbald::testing
+
+namespace cobbald::testing {
+namespace {
+
+std::filesystem::path g_chainDir;
+
+bool FindChainClass(const char* className, char* result, const char*, int size) {
+  std::string name = className;
+  if (name.rfind("chain.", 0) != 0) return false;
+  std::filesystem::path path = g_chainDir / (name.substr(6) + ".as");
+  if (!std::filesystem::exists(path)) return false;
+  std::string text = path.string();
+  std::snprintf(result, static_cast<std::size_t>(size), "%s", text.c_str());
+  return true;
+}
+
+// Classes chain.C0 ... chain.C<top>, each extending the one before.
+void WriteChain(int top) {
+  g_chainDir = zentrix::testing::OutputDir() / "chain";
+  std::filesystem::create_directories(g_chainDir);
+  for (int i = 0; i <= top; ++i) {
+    std::ofstream out(g_chainDir / ("C" + std::to_string(i) + ".as"));
+    out << "class chain.C" << i;
+    if (i > 0) out << " extends chain.C" << i - 1;
+    out << " {\n  public function m" << i << "():Number { return " << i << "; }\n}\n";
+  }
+}
+
+int LoadTop(int top) {
+  SWFCompiler compiler(8, 2, false, false, "");
+  compiler.initialize(nullptr, nullptr, nullptr, FindChainClass, nullptr, nullptr);
+  std::string name = "chain.C" + std::to_string(top);
+  bool loaded = compiler.LoadClass(name.data());
+  int failed = 0;
+  for (void* pos = compiler.GetFirstClassPosition(); pos;) {
+    SWFClassInf info;
+    compiler.GetNextClass(info, pos);
+    failed += info.status != 0;
+  }
+  return loaded && failed == 0 ? 0 : -1;
+}
+
+TEST(Limits, InheritanceChainDepth) {
+  WriteChain(kMaxClassLoadDepth);
+  EXPECT_EQ(LoadTop(kMaxClassLoadDepth - 1), 0);
+  EXPECT_EQ(LoadTop(kMaxClassLoadDepth), -1);
 }
 
 }  // namespace
