@@ -93,6 +93,18 @@ TEST(Jpeg, GreyPictureDecodesAsIndexedGrey) {
   EXPECT_EQ(c.GetR(), c.GetB());
 }
 
+TEST(Jpeg, CmykPictureDecodesToRgb) {
+  // Stored inverted: red is no cyan ink (255), full magenta and yellow (0), no black (255).
+  auto decoded = Decode(MakeCmykJpeg(8, 8, 255, 0, 0, 255));
+  ASSERT_EQ(decoded->GetLastStatus(), Ok);
+  EXPECT_EQ(decoded->GetPixelFormat(), PixelFormat24bppRGB);
+  Color c;
+  decoded->GetPixel(4, 4, &c);
+  EXPECT_GE(c.GetR(), 250);
+  EXPECT_LE(c.GetG(), 5);
+  EXPECT_LE(c.GetB(), 5);
+}
+
 TEST(Png, RoundTripsExactlyInEachFamily) {
   auto argb = MakeArgb(5, 3, [](int x, int y) { return ARGB(x * 60) << 24 | ARGB(y * 100) << 16 | 0x3377; });
   auto decoded = Decode(Encode(*argb, u"image/png"));
@@ -315,11 +327,15 @@ TEST(Damaged, EveryTruncationOfAValidFileIsHandled) {
 TEST(Damaged, MutatedFilesDecodeOrFailCleanly) {
   auto source = MakeArgb(12, 9, Gradient);
   Bitmap indexed(5, 5, PixelFormat8bppIndexed);
-  std::vector<Bytes> files = {Encode(*source, u"image/jpeg", 70), Encode(*source, u"image/png"),
-                              Encode(indexed, u"image/png"), Encode(*source, u"image/gif"),
-                              Encode(*source, u"image/bmp"), Encode(indexed, u"image/bmp"),
-                              MakeAnimatedGif(3, 3, {{1, 1, 1, 1, 2, 1, 1, 1, 1}, {3, 2, 3, 3, 3, 3, 3, 3, 2}},
-                                              {5, 5}, true, 3, true, 0)};
+  std::vector<Bytes> files = {
+      Encode(*source, u"image/jpeg", 70),
+      Encode(*source, u"image/png"),
+      Encode(indexed, u"image/png"),
+      Encode(*source, u"image/gif"),
+      Encode(*source, u"image/bmp"),
+      Encode(indexed, u"image/bmp"),
+      MakeAnimatedGif(3, 3, {{1, 1, 1, 1, 2, 1, 1, 1, 1}, {3, 2, 3, 3, 3, 3, 3, 3, 2}}, {5, 5}, true, 3, true,
+                      0)};
   std::uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
   for (const auto& file : files) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 // jpeglib.h needs size_t and FILE first.
 #include <jpeglib.h>
@@ -96,7 +97,9 @@ Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>
   return out;
 }
 
-Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y)) {
+namespace {
+Bytes WriteJpeg(int w, int h, int components, J_COLOR_SPACE space,
+                const std::function<void(int y, JSAMPLE* row)>& fill) {
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -106,14 +109,14 @@ Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y)) {
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = JDIMENSION(w);
   info.image_height = JDIMENSION(h);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
+  info.input_components = components;
+  info.in_color_space = space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
   jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> line(static_cast<std::size_t>(w));
+  std::vector<JSAMPLE> line(static_cast<std::size_t>(w) * components);
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) line[std::size_t(x)] = grey(x, y);
+    fill(y, line.data());
     JSAMPROW row = line.data();
     jpeg_write_scanlines(&info, &row, 1);
   }
@@ -122,6 +125,20 @@ Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y)) {
   Bytes out(buffer, buffer + size);
   std::free(buffer);
   return out;
+}
+
+}  // namespace
+
+Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y)) {
+  return WriteJpeg(w, h, 1, JCS_GRAYSCALE, [&](int y, JSAMPLE* row) {
+    for (int x = 0; x < w; ++x) row[x] = grey(x, y);
+  });
+}
+
+Bytes MakeCmykJpeg(int w, int h, std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k) {
+  return WriteJpeg(w, h, 4, JCS_CMYK, [&](int, JSAMPLE* row) {
+    for (int x = 0; x < w; ++x) row[4 * x] = c, row[4 * x + 1] = m, row[4 * x + 2] = y, row[4 * x + 3] = k;
+  });
 }
 
 }  // namespace gdiplus_test

@@ -39,4 +39,8 @@ Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>
 // A one-component (greyscale) JPEG of w x h whose pixel (x, y) is grey(x, y).
 Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y));
 
+// A w x h CMYK JPEG (with the Adobe marker) filled with one colour given as stored bytes
+// (the inverted convention of such files: 255 means no ink).
+Bytes MakeCmykJpeg(int w, int h, std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k);
+
 }  // namespace gdiplus_test
