@@ -68,22 +68,28 @@ struct Box {
   }
 };
 
-// Where the layout puts each glyph of a one-line static text placed at (originX, originY)
-// twips: the first glyph 60 twips in, on a baseline one size minus 20 twips down, each next one
-// a rounded advance further; the outline comes from the installed face the font was built from.
-std::vector<Box> GlyphBoxes(const char* face, const char* text, uint16_t size, int32_t originX,
-                            int32_t originY) {
+// Rounded advance of a character at a size, as static text writes it.
+int32_t RoundedAdvance(FontFace& font, uint16_t code, uint16_t size) {
+  std::vector<EdgePoint> points;
+  OutlineBuilder builder(points);
+  const int32_t advance = static_cast<int32_t>(font.GetGlyphOutline(builder, &code, 0));
+  const int32_t scaled = static_cast<uint16_t>(advance * size / 1024);
+  return (scaled / 20) * 20 + 20;
+}
+
+// Boxes of the glyphs of text drawn from pen x on a baseline (twips), glyph after glyph by their
+// rounded advances; the outlines come from the installed face the font was built from.
+std::vector<Box> GlyphBoxesAt(const char* face, const char* text, uint16_t size, int32_t pen,
+                              int32_t baseline) {
   FontFace font;
   uint8_t style = 0;
   EXPECT_EQ(font.Open(face, style), 1);
   std::vector<Box> boxes;
-  int32_t pen = originX + 60;
-  const int32_t baseline = originY + size - 20;
   for (const char* c = text; *c; ++c) {
     std::vector<EdgePoint> points;
     OutlineBuilder builder(points);
     const uint16_t code = static_cast<uint8_t>(*c);
-    const int32_t advance = static_cast<int32_t>(font.GetGlyphOutline(builder, &code, 0));
+    font.GetGlyphOutline(builder, &code, 0);
     Box box;
     for (const EdgePoint& p : points) {
       const double x = (pen + static_cast<double>(p.x) * size / 1024) / 20;
@@ -94,10 +100,16 @@ std::vector<Box> GlyphBoxes(const char* face, const char* text, uint16_t size, i
       box.y1 = std::max(box.y1, static_cast<int>(y));
     }
     if (!points.empty()) boxes.push_back(box);
-    const int32_t scaled = static_cast<uint16_t>(advance * size / 1024);
-    pen += (scaled / 20) * 20 + 20;
+    pen += RoundedAdvance(font, code, size);
   }
   return boxes;
+}
+
+// A one-line left-aligned static text placed at (originX, originY) twips: the first glyph 60
+// twips in, on a baseline one size minus 20 twips down.
+std::vector<Box> GlyphBoxes(const char* face, const char* text, uint16_t size, int32_t originX,
+                            int32_t originY) {
+  return GlyphBoxesAt(face, text, size, originX + 60, originY + size - 20);
 }
 
 bool IsInk(const Rgba& c) {
@@ -199,6 +211,52 @@ TEST(TextPlayback, StaticTextsAndAnEditTextDrawWhereTheLayoutPutsThem) {
   EXPECT_LT(red.x1, 20 + 2 + 60);  // "hello" at 20 pixels is about 50 pixels wide
   EXPECT_GE(red.y0, 110 + 2);
   EXPECT_LE(red.y1, 110 + 30);
+}
+
+// A centred paragraph too wide for its bounds: it breaks before the character that does not fit,
+// each line is centred on its own, and the second baseline sits one size plus the font's line gap
+// below the first.
+TEST(TextPlayback, CentredParagraphBreaksIntoCentredLines) {
+  const uint16_t size = 400;
+  const int32_t width = Px(41);
+  std::unique_ptr<CMovie> movie(NewMovie(Px(120), Px(80), 0xFFFFFF, false));
+  auto* field = new CTextField();
+  field->xmax = width;
+  field->ymax = Px(60);
+  TextParagraph paragraph;
+  paragraph.alignment = 1;
+  TextRun run;
+  run.face = "DejaVu Sans";
+  run.size = size;
+  run.text = "AB CD";
+  paragraph.runs.push_back(run);
+  field->paragraphs.push_back(paragraph);
+  const uint32_t text = movie->properties->AddSymbol(field);
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), text, Px(20), Px(10));
+  auto result = BuildAndPlay(movie.get(), "centred.swf", 2);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+
+  // Where the lines go: "AB " just fits (120 + 280 + 280 + 140 = 820 twips), "C" does not.
+  FontFace font;
+  uint8_t style = 0;
+  ASSERT_EQ(font.Open("DejaVu Sans", style), 1);
+  const int32_t lineOne =
+      RoundedAdvance(font, 'A', size) + RoundedAdvance(font, 'B', size) + RoundedAdvance(font, ' ', size);
+  const int32_t lineTwo = RoundedAdvance(font, 'C', size) + RoundedAdvance(font, 'D', size);
+  ASSERT_LE(120 + lineOne, width);
+  ASSERT_GT(120 + lineOne + RoundedAdvance(font, 'C', size), width);
+  ASSERT_LE(120 + lineTwo, width);
+  const int32_t height =
+      font.Ascent() * size / 1024 + font.Descent() * size / 1024 + font.Leading() * size / 1024;
+  const int32_t baseOne = Px(10) + size - 20;
+  const int32_t baseTwo = baseOne + size + (height - size + 20);
+  std::vector<Box> boxes =
+      GlyphBoxesAt("DejaVu Sans", "AB ", size, Px(20) + 60 + (width - lineOne - 120) / 2, baseOne);
+  const std::vector<Box> second =
+      GlyphBoxesAt("DejaVu Sans", "CD", size, Px(20) + 60 + (width - lineTwo - 120) / 2, baseTwo);
+  boxes.insert(boxes.end(), second.begin(), second.end());
+  ASSERT_EQ(boxes.size(), 4u);
+  ExpectGlyphsAt(result, boxes, Box{0, 0, 119, 79});
 }
 
 }  // namespace
