@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "swf/model/movie.h"
 #include "swf/tags/action_tags.h"
@@ -10,6 +11,7 @@
 #include "swf/tags/place_object_tags.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_factory.h"
 #include "swf/tests/tag_test_util.h"
 
 namespace {
@@ -314,6 +316,32 @@ TEST(ActionTags, ReadersKeepTheBytesAndGiveEmptyTextWithoutPellox) {
   EXPECT_EQ(c.GetActions()->data, code.data() + 6);
   EXPECT_TRUE(text.IsEmpty());
   EXPECT_TRUE(ActionBytesToText(code.data() + 6, 2, kActionList, 7, 0).IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TagFactory, EveryCodeGetsTheClassOfItsName) {
+  uint8_t record[] = {0x00, 0x00};
+  int withClass = 0;
+  for (uint32_t code = 0; code < 100; ++code) {
+    auto tag = CreateTagForRecord(TagRecord{code, 0, record, 2});
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->GetCode(), code);
+    EXPECT_EQ(tag->GetRecord(), record);
+    const std::string name = TagNameOfCode(code);
+    // Codes whose classes are not in this build travel as plain records named "Unknown".
+    if (std::string(tag->GetName()) != "Unknown") {
+      EXPECT_EQ(tag->GetName(), name) << code;
+      ++withClass;
+    }
+  }
+  EXPECT_EQ(withClass, 35);
+  EXPECT_TRUE(CreateTagForRecord(TagRecord{kTagPlaceObject2, 0, record, 2})->IsControlTag());
+  EXPECT_TRUE(CreateTagForRecord(TagRecord{kTagDefineShape3, 0, record, 2})->IsDefinitionTag());
+  EXPECT_STREQ(CreateTagForRecord(TagRecord{kTagDefineSprite, 0, record, 2})->GetName(), "DefineSprite");
+  EXPECT_STREQ(CreateTagForRecord(TagRecord{3, 0, record, 2})->GetName(), "Unknown");
 }
 
 }  // namespace
