@@ -108,9 +108,9 @@ class Session;
 
 class COBBALD_API SWFCompiler {
  public:
-  // playerVersion: the SWF version of the movie (6 to 10); scriptVersion: 1 or 2. The flags and
-  // option text are accepted for the editor's calls; options are "key=value" words separated by
-  // spaces (unknown words are reported by the first Build as a warning).
+  // playerVersion: the SWF version of the movie (clamped to 6 to 10); scriptVersion: 1 or 2 (both
+  // compile the same language). The two flags have no effect. No option is defined: a non-empty
+  // option text is reported by the first Build as a warning and otherwise ignored.
   SWFCompiler(int playerVersion, int scriptVersion, bool flag1, bool flag2, const char* options);
   virtual ~SWFCompiler();
   SWFCompiler(const SWFCompiler&) = delete;

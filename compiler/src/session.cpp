@@ -116,6 +116,10 @@ int Session::build(int kind, const std::string& text, const std::string& file, B
     if (!included) return std::nullopt;
     return IncludedFile{resolved, *included};
   };
+  if (!options_.empty() && !optionsReported_) {
+    optionsReported_ = true;
+    d.warning(file, SourcePos{}, "Compiler options are not supported and were ignored: " + options_);
+  }
   Program program = Parse(text, file, options, d);
   SceneLookup scenes = sceneLookup(sceneNumber);
   std::vector<std::uint8_t> bytes;

@@ -61,6 +61,7 @@ class Session : public ClassEnv {
   std::set<std::string> missing_;
   bool compiling_ = false;
   int loadDepth_ = 0;
+  bool optionsReported_ = false;
   std::vector<ClassInfo*> ordered_;                        // orderedClasses() as last computed
   std::size_t orderedFor_ = static_cast<std::size_t>(-1);  // the class count it was computed for
 };

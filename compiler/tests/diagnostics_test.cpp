@@ -116,3 +116,19 @@ TEST(Diagnostics, MissingScriptFileIsAnErrorNotACrash) {
 
 }  // namespace
 }  // namespace cobbald::testing
+
+namespace cobbald::testing {
+namespace {
+
+TEST(Diagnostics, OptionTextIsReportedOnceAsAWarning) {
+  SWFCompiler compiler(8, 2, false, false, "-strict");
+  Compiled first = CompileText("trace(1);\n", FRAME_ACTIONS, 8, &compiler);
+  EXPECT_EQ(first.result, 0);
+  ASSERT_EQ(first.infos.messages().size(), 1u);
+  EXPECT_FALSE(first.infos.messages()[0].error);
+  EXPECT_NE(first.infos.messages()[0].text.find("-strict"), std::string::npos);
+  EXPECT_TRUE(CompileText("trace(2);\n", FRAME_ACTIONS, 8, &compiler).infos.messages().empty());
+}
+
+}  // namespace
+}  // namespace cobbald::testing
