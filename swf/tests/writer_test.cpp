@@ -9,6 +9,7 @@
 
 #include "platform/gdiplus/bitmap.h"
 #include "platform/testing/test_output.h"
+#include "platform/ui/posted_messages.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
@@ -303,26 +304,37 @@ TEST(MovieWriter, ClipsWithoutLayersWriteWithProgress) {
   EXPECT_EQ(w.swf.frameCount, 0);
 }
 
-TEST(MovieWriter, ProgressSharesOverScenesAndFrames) {
-  // Range 0..200 over three scenes gives shares 67, 67, 66; each spread over its frames.
-  std::unique_ptr<CMovie> movie(NewMovie());
-  AddFrame(AddLayer(AddScene(movie.get()), 4), 1);
-  AddFrame(AddLayer(AddScene(movie.get()), 3), 1);
-  AddFrame(AddLayer(AddScene(movie.get()), 2), 1);
-  CWorkContext work(nullptr, nullptr, 0, 200, 1);
-  Written w = Write(movie.get(), "movie.swf", &work);
-  ASSERT_EQ(w.result, 1);
-  EXPECT_EQ(work.GetPos(), 200);
-  const std::string log = work.GetLog().GetString();
-  EXPECT_NE(log.find("Start to create scene i"), std::string::npos);
-  EXPECT_NE(log.find("Create scene i completely"), std::string::npos);
+// The positions a build posts with its progress message.
+std::vector<WPARAM> PostedPositions(CMovie* movie, int rangeMax) {
+  zentrix::ui::ManualMessageQueue queue;
+  CWorkContext work(nullptr, nullptr, 0, rangeMax, 1);
+  work.SetMessages(0x500, 0x501, 0x502);
+  EXPECT_EQ(Write(movie, "progress.swf", &work).result, 1);
+  std::vector<WPARAM> positions;
+  for (const auto& m : queue.Take())
+    if (m.message == 0x500) positions.push_back(m.wParam);
+  return positions;
+}
 
-  // One scene of 4 frames with a share of 10: 3, 3, 2, 2.
+TEST(MovieWriter, ProgressSharesOverScenesAndFrames) {
+  // One scene of 4 frames with a share of 10: steps 3, 3, 2, 2.
   std::unique_ptr<CMovie> one(NewMovie());
   AddFrame(AddLayer(AddScene(one.get()), 4), 1);
-  CWorkContext ten(nullptr, nullptr, 0, 10, 1);
-  ASSERT_EQ(Write(one.get(), "one.swf", &ten).result, 1);
-  EXPECT_EQ(ten.GetPos(), 10);
+  EXPECT_EQ(PostedPositions(one.get(), 10), (std::vector<WPARAM>{3, 6, 8, 10}));
+
+  // Range 0..200 over three scenes of 4, 3 and 2 frames: shares 67, 67, 66, each spread over
+  // its frames.
+  std::unique_ptr<CMovie> three(NewMovie());
+  AddFrame(AddLayer(AddScene(three.get()), 4), 1);
+  AddFrame(AddLayer(AddScene(three.get()), 3), 1);
+  AddFrame(AddLayer(AddScene(three.get()), 2), 1);
+  EXPECT_EQ(PostedPositions(three.get(), 200), (std::vector<WPARAM>{17, 34, 51, 67, 90, 112, 134, 167, 200}));
+
+  CWorkContext work(nullptr, nullptr, 0, 200, 1);
+  ASSERT_EQ(Write(three.get(), "movie.swf", &work).result, 1);
+  const std::string log = work.GetLog().GetString();
+  EXPECT_NE(log.find("Start to create scene iStart to create a swf frame"), std::string::npos);
+  EXPECT_NE(log.find("Create a swf frame completelyCreate scene i completely"), std::string::npos);
 }
 
 TEST(MovieWriter, CancelledBuildThrowsAndLeavesNoFile) {
