@@ -13,7 +13,7 @@
 using SWFMovieData::CTextField;
 using SWFMovieData::FontRecord;
 
-const char kEditTextDefaultFace[] = "\xCB\xCE\xCC\xE5";
+const char kEditTextDefaultFace[] = "\xE5\xAE\x8B\xE4\xBD\x93";
 
 namespace {
 

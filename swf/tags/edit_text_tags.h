@@ -29,8 +29,8 @@ enum : uint16_t {
   kEditUseOutlines = 0x0001,
 };
 
-// The face a field takes when its record names no font that was read: SimSun, in the Simplified
-// Chinese code page's bytes (CB CE CC E5) as the system stored it.
+// The face a field takes when its record names no font that was read: SimSun under its Chinese
+// name, 宋体 (in UTF-8, the system code page here).
 extern const char kEditTextDefaultFace[];
 
 class CDynamicTextTagBase : public CTextTagBase {

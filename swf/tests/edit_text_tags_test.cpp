@@ -181,7 +181,7 @@ TEST(EditTextTags, ReadBackOfFlagsAndDefaults) {
   EXPECT_EQ(r->field.selectable, 1);
   EXPECT_EQ(r->field.border, 1);
   EXPECT_EQ(r->field.lineMode, 1);
-  EXPECT_EQ(r->field.fontFace, CString(kEditTextDefaultFace));
+  EXPECT_EQ(r->field.fontFace, CString("\xE5\xAE\x8B\xE4\xBD\x93"));  // 宋体
   EXPECT_EQ(r->field.fontFlags, 0);
 
   // Version 5: names are taken byte for byte (here a byte that is no UTF-8 on its own).
