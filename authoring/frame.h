@@ -2,6 +2,7 @@
 // A frame of a layer: its placed elements, label, script, sound reference and, on a keyframe,
 // the settings of the motion tween that runs to the next keyframe.
 #include <cstdint>
+#include <vector>
 
 #include "authoring/sound_ref.h"
 #include "authoring/symbol.h"
@@ -10,6 +11,7 @@
 
 class CMovie;
 class CRegionGroup;
+class CDDraw;
 
 // Element kind bits of GetElementKindBits.
 constexpr uint32_t kKindBitShape = 0x1;
@@ -77,6 +79,9 @@ class CFrame : public CGObject {
   // Copies of the list appended in order, each with this frame's layer id and number, a fresh
   // element id, and as tween partner the source's partner or else the source's id.
   void CopyElementsFrom(const CSymbol* first, bool clearFirst);
+  // Every element builds its drawing; the drawings in element order (none when empty). The frame's
+  // region links are made anew from the elements' record groups.
+  std::vector<CDDraw*> BuildDrawing(const double view[5], int margin, int option, const CMovie* movie);
   // Every element drops its drawing.
   void ClearElementCaches();
 

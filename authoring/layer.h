@@ -2,6 +2,7 @@
 // A layer of a timeline: frames numbered 1, 2, 3 ... in list order, where each keyframe starts a
 // span that runs to the next keyframe and whose plain frames hold copies of its elements.
 #include <cstdint>
+#include <vector>
 
 #include "authoring/frame.h"
 #include "platform/mfc/cstring.h"
@@ -9,6 +10,7 @@
 
 class CRegionNode;
 class CDDraw;
+class CMovie;
 
 // Layer types.
 constexpr int32_t kLayerNormal = 0;
@@ -71,7 +73,11 @@ class CLayer : public CGObject {
   void ToggleExcluded() { excluded = excluded ? 0 : 1; }
   void ClearElementCaches();
   // Forgets the drawn elements without deleting anything.
-  void DropDrawings() { drawnElements = nullptr; }
+  void DropDrawings() { drawnElements.clear(); }
+  // The drawn elements of frame n with a new region root; none for a skipped layer or a missing
+  // frame.
+  const std::vector<CDDraw*>& BuildDrawing(int n, const double view[5], int margin, bool skipExcluded,
+                                           int option, const CMovie* movie);
   // Replaces the layer's region node (owned).
   void SetRegionNode(CRegionNode* node);
 
@@ -94,10 +100,10 @@ class CLayer : public CGObject {
   uint8_t collapsed = 0;
   uint8_t hiddenByFolder = 0;
   int32_t nextFrameId = 1;
-  CFrame* frames = nullptr;           // owned
-  int32_t currentFrame = 0;           // number of the current frame, 0 for none
-  CDDraw* drawnElements = nullptr;    // not owned
-  CRegionNode* regionNode = nullptr;  // owned
+  CFrame* frames = nullptr;            // owned
+  int32_t currentFrame = 0;            // number of the current frame, 0 for none
+  std::vector<CDDraw*> drawnElements;  // not owned: each element owns its drawing
+  CRegionNode* regionNode = nullptr;   // owned
   CLayer* next = nullptr;
 
  private:

@@ -80,6 +80,16 @@ class CSymbol : public CGObject {
   void ResetEffect() { effect.Reset(); }
   void SetEffect(const CEffectInf& other) { effect = other; }
 
+  // Appends the element's drawing records, in its timeline's coordinates, to the list; fills the
+  // bounds, corners and record groups; reports the stroke width at the outermost bound.
+  void BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMovie* movie);
+  // The drawing cache, rebuilt when the geometry is not valid. view: scroll x, y, origin x, y, zoom.
+  CDDraw* GetDDraw(const double view[5], int margin, bool atOrigin, const CMovie* movie);
+  // A new drawing with definitions from the movie being edited.
+  CDDraw* BuildDDraw(const double view[5], int margin, const CMovie* movie);
+  // The same with the given movie, moved so that its smallest handle coordinates are 0.
+  CDDraw* BuildDDrawAtOrigin(const double view[5], int margin, const CMovie* movie);
+
   // Drops the drawing cache and the record groups.
   void ClearDrawing();
 

@@ -9,6 +9,8 @@
 #include "platform/mfc/cstring.h"
 #include "shapes/model/fpoint.h"
 
+class CDDrawRecord;
+
 // Outline point flags: bit 1 added marks the last point of a contour.
 constexpr uint8_t kOutlineStart = 6;
 constexpr uint8_t kOutlineLine = 2;
@@ -28,6 +30,8 @@ class CCharacter : public CGObject {
   CCharacter(const CCharacter&) = delete;
   CCharacter& operator=(const CCharacter&) = delete;
 
+  // One closed drawing record per contour of the cubic outline, at the character's position.
+  void BuildDrawRecords(CDDrawRecord** list) const;
   // Every field and both outlines; no next.
   CCharacter* Clone() const;
   bool IsEqual(const CCharacter& other) const;
@@ -79,6 +83,9 @@ class CDText : public CGDefObject {
 
   bool IsText() const override { return true; }
   CDText* Clone() const;
+  // The records of every character that is neither a paragraph break nor a space, each record
+  // carrying its character's number (from 1) as definition id.
+  void BuildDrawRecords(CDDrawRecord** list) const;
   bool IsEqual(const CDText& other) const;
   int CountCharacters() const;
 

@@ -13,6 +13,7 @@
 
 class CRegionNode;
 class CMovie;
+class CDDrawRecord;
 
 // The largest next layer id that still makes a layer.
 constexpr uint32_t kMaxLayerId = 0x3FFFFFFE;
@@ -83,6 +84,18 @@ class CCyObject : public CGDefObject {
   // that does (followed through the movie), or this timeline is that definition.
   bool UsesDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie, int depth = 0) const;
 
+  // Drops the layers' drawings, then builds every layer's drawing of the frame; answers the frame.
+  int RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie);
+  void DropLayerDrawings();
+  // Drawings of every keyframe that holds elements, so that each element keeps its cache.
+  void RefreshNestedSymbols();
+  // The drawing of frame 1 as one new chain of record copies (owned by the caller), moved by
+  // minus the registration point; its box relative to that point, the line width of the drawing
+  // that last widened the box, and a copy of the region trees pointing at the copies. Outputs
+  // but the region tree are left unchanged when nothing is drawn.
+  void CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWidth, CRegionNode** tree,
+                       CMovie* movie);
+
   // Replaces the region tree with copies of the layers' trees, updated and relinked.
   void RebuildRegionTree();
   // Appends a ruler-guide node (owned).
@@ -121,6 +134,7 @@ class CCyObject : public CGDefObject {
   CString script;
   int32_t reserved = 0;
   int32_t folderCount = 0;
+  bool collecting = false;  // its outlines are being collected (guards against nesting itself)
 
  private:
   void ReleaseMask(CLayer* mask, bool clearGuideLinksCompletely);

@@ -1,0 +1,251 @@
+// Drawings of texts, frames, layers and timelines.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "authoring/movie.h"
+#include "shapes/gizmo/ddraw.h"
+#include "shapes/region/region_tree.h"
+
+namespace {
+CDEdgeRecord* StraightEdge(const CFPoint& from, const CFPoint& to) {
+  auto* edge = new CDEdgeRecord;
+  edge->straight = 1;
+  edge->geometry.startX = from.x;
+  edge->geometry.startY = from.y;
+  edge->geometry.controlX = edge->geometry.anchorX = to.x;
+  edge->geometry.controlY = edge->geometry.anchorY = to.y;
+  return edge;
+}
+
+CDEdgeRecord* CubicEdge(const CFPoint& from, const CFPoint& c1, const CFPoint& c2, const CFPoint& to) {
+  auto* edge = new CDEdgeRecord;
+  edge->straight = 0;
+  edge->geometry.startX = from.x;
+  edge->geometry.startY = from.y;
+  edge->geometry.controlX = c1.x;
+  edge->geometry.controlY = c1.y;
+  edge->geometry.cubic1X = c1.x;
+  edge->geometry.cubic1Y = c1.y;
+  edge->geometry.cubic2X = c2.x;
+  edge->geometry.cubic2Y = c2.y;
+  edge->geometry.anchorX = to.x;
+  edge->geometry.anchorY = to.y;
+  return edge;
+}
+
+bool EndsContour(uint8_t flag) {
+  return flag == 3 || flag == 5;
+}
+}  // namespace
+
+void CCharacter::BuildDrawRecords(CDDrawRecord** list) const {
+  CDDrawRecord** tail = list;
+  while (*tail) tail = &(*tail)->next;
+  const std::size_t n = std::min(cubicPoints.size(), cubicFlags.size());
+  const uint32_t colourWithOpacity = (static_cast<uint32_t>(colour) & 0xFFFFFF) | (uint32_t{opacity} << 24);
+  std::size_t i = 0;
+  while (i < n) {
+    auto* record = new CDDrawRecord;
+    record->type = kDrawShapePath;
+    record->geometry.startX = x;
+    record->geometry.startY = y;
+    record->closed = 1;
+    record->flagD = 1;
+    record->lineId = 1;
+    record->fillId = 1;
+    record->fill.type = kFillSolid;
+    record->fill.colour = colourWithOpacity;
+    record->line.colour = colourWithOpacity;
+    CDEdgeRecord** edgeTail = &record->edges;
+    auto add = [&](CDEdgeRecord* edge) {
+      *edgeTail = edge;
+      edgeTail = &edge->next;
+    };
+    const CFPoint origin(x, y);
+    auto at = [&](std::size_t k) { return CFPoint(cubicPoints[k].x + x, cubicPoints[k].y + y); };
+    CFPoint start = at(i);
+    record->geometry.startX = start.x;
+    record->geometry.startY = start.y;
+    CFPoint previous = start;
+    bool ended = EndsContour(cubicFlags[i]);
+    ++i;
+    while (i < n && !ended) {
+      const uint8_t flag = cubicFlags[i];
+      if (flag == kOutlineStart) break;  // a new contour begins without an end mark
+      if ((flag == 4 || flag == 5) && i + 2 < n) {
+        CFPoint end = at(i + 2);
+        add(CubicEdge(previous, at(i), at(i + 1), end));
+        ended = EndsContour(cubicFlags[i + 1]) || EndsContour(cubicFlags[i + 2]);
+        previous = end;
+        i += 3;
+      } else {
+        CFPoint to = at(i);
+        add(StraightEdge(previous, to));
+        ended = EndsContour(flag);
+        previous = to;
+        ++i;
+      }
+    }
+    if (!previous.IsEqual(start)) add(StraightEdge(previous, start));
+    *tail = record;
+    tail = &record->next;
+  }
+}
+
+void CDText::BuildDrawRecords(CDDrawRecord** list) const {
+  CDDrawRecord** tail = list;
+  while (*tail) tail = &(*tail)->next;
+  CDDrawRecord* first = nullptr;
+  int32_t number = 0;
+  for (const CCharacter* ch = characters; ch; ch = ch->next) {
+    ++number;
+    if (ch->kind == kCharacterParagraphBreak || ch->character[0] == ' ') continue;
+    CDDrawRecord* made = nullptr;
+    ch->BuildDrawRecords(&made);
+    for (CDDrawRecord* r = made; r; r = r->next) r->definitionId = number;
+    if (!first) first = made;
+    *tail = made;
+    while (*tail) tail = &(*tail)->next;
+  }
+  // A bordered text marks its first record for the box.
+  if (first && characters && characters->boxFlag && border == 1) first->flagE = 1;
+}
+
+std::vector<CDDraw*> CFrame::BuildDrawing(const double view[5], int margin, int option, const CMovie* movie) {
+  DeleteRegionLinks();
+  std::vector<CDDraw*> drawn;
+  CRegionGroup** linkTail = &regionLinks;
+  for (CSymbol* e = elements; e; e = e->next) {
+    CDDraw* drawing = e->GetDDraw(view, margin, option != 0, movie);
+    if (!drawing) continue;
+    drawn.push_back(drawing);
+    for (const CRecordGroupNode* g = e->recordGroups; g; g = g->next) {
+      auto* link = new CRegionGroup;
+      link->first = g->first;
+      link->last = g->last;
+      *linkTail = link;
+      linkTail = &link->next;
+    }
+  }
+  return drawn;
+}
+
+const std::vector<CDDraw*>& CLayer::BuildDrawing(int n, const double view[5], int margin, bool skipExcluded,
+                                                 int option, const CMovie* movie) {
+  drawnElements.clear();
+  if (skipExcluded && (IsFolder() || IsExcluded())) return drawnElements;
+  auto* root = new CRegionNode;
+  root->flags = static_cast<uint32_t>(displayBits);
+  root->layerKind = static_cast<uint8_t>(kind);
+  root->visible = skipExcluded ? 0 : 1;
+  SetRegionNode(root);
+  CFrame* frame = GetFrame(n);
+  if (!frame) return drawnElements;
+  drawnElements = frame->BuildDrawing(view, margin, option, movie);
+  for (const CRegionGroup* link = frame->regionLinks; link; link = link->next)
+    root->AppendGroup(CopyRegionGroup(link));
+  for (CDDraw* drawing : drawnElements) {
+    drawing->layerId = id;
+    for (CDDrawRecord* r = drawing->records; r; r = r->next) {
+      r->onGuideLayer = kind == kLayerGuide ? 1 : 0;
+      r->guidedLayerId = kind == kLayerGuided ? id : -1;
+      r->ownerNode = root;
+    }
+  }
+  return drawnElements;
+}
+
+void CCyObject::DropLayerDrawings() {
+  for (CLayer* l = layers; l; l = l->next) l->DropDrawings();
+}
+
+int CCyObject::RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie) {
+  DropLayerDrawings();
+  const double viewValues[5] = {offsetX, offsetY, originX, originY, zoom};
+  for (CLayer* l = layers; l; l = l->next)
+    l->BuildDrawing(frame, viewValues, margin, skipExcluded, option, movie);
+  return frame;
+}
+
+void CCyObject::RefreshNestedSymbols() {
+  std::set<int> numbers;
+  for (const CLayer* l = layers; l; l = l->next) {
+    if (l->IsFolder() || l->IsExcluded()) continue;
+    for (const CFrame* f = l->frames; f; f = f->next) {
+      if (f->IsFilledKeyframe()) numbers.insert(f->number);
+    }
+  }
+  for (int number : numbers) RebuildLayers(number, true, 0, nullptr);
+  DropLayerDrawings();
+}
+
+namespace {
+// Points the copied tree's groups at the copied records (none for records that were not copied).
+void Repoint(CRegionNode* node, const std::map<const CDDrawRecord*, CDDrawRecord*>& copies) {
+  for (; node; node = node->next) {
+    for (CRegionGroup* g = node->groups; g; g = g->next) {
+      auto first = copies.find(g->first);
+      auto last = copies.find(g->last);
+      g->first = first == copies.end() ? nullptr : first->second;
+      g->last = last == copies.end() ? nullptr : last->second;
+      Repoint(g->children, copies);
+    }
+    Repoint(node->children, copies);
+  }
+}
+}  // namespace
+
+void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWidth, CRegionNode** tree,
+                                CMovie* movie) {
+  ClearElementCaches();
+  RebuildLayers(1, false, movie ? 1 : 0, movie);
+  CRegionNode* regions = CopyTimelineRegionTrees(*this);
+  std::map<const CDDrawRecord*, CDDrawRecord*> copies;
+  CDDrawRecord* head = nullptr;
+  CDDrawRecord** tail = &head;
+  bool any = false;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  int width = 1;
+  for (const CLayer* l = layers; l; l = l->next) {
+    if (l->IsFolder() || l->IsExcluded()) continue;
+    for (const CDDraw* drawing : l->drawnElements) {
+      for (const CDDrawRecord* r = drawing->records; r; r = r->next) {
+        auto* copy = new CDDrawRecord;
+        copy->CopyFrom(*r);
+        copies[r] = copy;
+        *tail = copy;
+        tail = &copy->next;
+      }
+      const double x0 = drawing->boxValues[0] + drawing->translateX;
+      const double y0 = drawing->boxValues[1] + drawing->translateY;
+      const double x1 = drawing->boxValues[2] + drawing->translateX;
+      const double y1 = drawing->boxValues[3] + drawing->translateY;
+      bool widened = !any;
+      if (!any) {
+        left = x0, top = y0, right = x1, bottom = y1;
+        any = true;
+      } else {
+        if (x0 < left) left = x0, widened = true;
+        if (y0 < top) top = y0, widened = true;
+        if (x1 > right) right = x1, widened = true;
+        if (y1 > bottom) bottom = y1, widened = true;
+      }
+      if (widened) width = drawing->lineWidth;
+    }
+  }
+  DropLayerDrawings();
+  Repoint(regions, copies);
+  if (tree)
+    *tree = regions;
+  else
+    DeleteRegionNodeList(regions);
+  if (!head) return;
+  TranslateDrawRecords(head, -registrationX, -registrationY);
+  *chain = head;
+  box[0] = left - registrationX;
+  box[1] = top - registrationY;
+  box[2] = right - registrationX;
+  box[3] = bottom - registrationY;
+  if (lineWidth) *lineWidth = width;
+}

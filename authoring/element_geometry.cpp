@@ -1,0 +1,286 @@
+// Element geometry: an element's drawing records in the coordinates of its timeline, and the
+// gizmo frame around them.
+#include "authoring/element_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "authoring/movie.h"
+#include "shapes/context/editing_context.h"
+#include "shapes/geometry/geometry.h"
+#include "shapes/gizmo/ddraw.h"
+#include "shapes/model/shape.h"
+#include "shapes/region/region_tree.h"
+
+namespace {
+struct Bounds {
+  bool set = false;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  // Sets or widens; true when a bound moved.
+  bool Add(double x0, double y0, double x1, double y1) {
+    if (!set) {
+      set = true;
+      minX = x0;
+      minY = y0;
+      maxX = x1;
+      maxY = y1;
+      return true;
+    }
+    bool moved = false;
+    if (x0 < minX) minX = x0, moved = true;
+    if (y0 < minY) minY = y0, moved = true;
+    if (x1 > maxX) maxX = x1, moved = true;
+    if (y1 > maxY) maxY = y1, moved = true;
+    return moved;
+  }
+};
+
+CDDrawRecord* LastOf(CDDrawRecord* first) {
+  while (first && first->next) first = first->next;
+  return first;
+}
+
+// Gives the records new group numbers from the counter, one per old group, keeping records of
+// one old group together.
+void RenumberGroups(CDDrawRecord* first, int32_t& counter) {
+  for (CDDrawRecord* r = first; r; r = r->next) {
+    if (r->group <= 0) continue;
+    const int32_t old = r->group;
+    const int32_t fresh = -(++counter);
+    for (CDDrawRecord* s = r; s; s = s->next) {
+      if (s->group == old) s->group = fresh;
+    }
+  }
+  for (CDDrawRecord* r = first; r; r = r->next) {
+    if (r->group < 0) r->group = -r->group;
+  }
+}
+
+void AddGroupNode(CSymbol& element, CDDrawRecord* first, const void* source) {
+  auto* node = new CRecordGroupNode{first, LastOf(first), source, nullptr};
+  CRecordGroupNode** tail = &element.recordGroups;
+  while (*tail) tail = &(*tail)->next;
+  *tail = node;
+}
+}  // namespace
+
+void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMovie* movie) {
+  Bounds bounds;
+  int32_t groupCounter = 0;
+  int32_t width = 1;
+  int32_t reported = 1;
+  const CMovie* lookIn = movie ? movie : GetCurrentMovie();
+  CDDrawRecord** tail = list;
+  while (*tail) tail = &(*tail)->next;
+
+  for (const CSymUnit* unit = units; unit; unit = unit->next) {
+    CDDrawRecord* records = nullptr;
+    bool geometry = false;
+    bool moved = false;
+    if (unit->kind == kUnitSound || unit->kind == kUnitImage) {
+      records = new CDDrawRecord;
+      records->type = unit->kind;
+      records->definitionId = unit->definitionId;
+    } else if (unit->kind == kUnitShape) {
+      CGShape* shape = lookIn ? lookIn->FindShape(unit->definitionId) : nullptr;
+      if (shape) {
+        int w = reported;
+        shape->BuildDrawRecords(&records, &w, lookIn);
+        reported = w;
+        if (records && records->group) {
+          ++groupCounter;
+          for (CDDrawRecord* r = records; r; r = r->next) r->group = groupCounter;
+        }
+        for (CDDrawRecord* r = records; r; r = r->next) r->sourceShape = shape;
+        moved = bounds.Add(shape->minX + positionX, shape->minY + positionY, shape->maxX + positionX,
+                           shape->maxY + positionY);
+        AddGroupNode(*this, records, nullptr);
+        geometry = true;
+      }
+    } else if (unit->kind == kUnitText) {
+      CDText* text = lookIn ? lookIn->FindText(unit->definitionId) : nullptr;
+      if (text) {
+        text->BuildDrawRecords(&records);
+        for (CDDrawRecord* r = records; r; r = r->next) r->type = kDrawTextGlyphs;
+        moved = bounds.Add(text->left + positionX, text->top + positionY, text->right + positionX,
+                           text->bottom + positionY);
+        AddGroupNode(*this, records, nullptr);
+        geometry = true;
+      }
+    } else if (IsTimelineElementKind(unit->kind)) {
+      double box[4] = {};
+      int w = reported;
+      CRegionNode* groups = nullptr;
+      if (lookIn && GetSymbolDrawRecords(unit->kind, unit->definitionId, contentOriginX, contentOriginY,
+                                         &records, box, &w, &groups, lookIn)) {
+        reported = w;
+        if (records) {
+          RenumberGroups(records, groupCounter);
+          AddGroupNode(*this, records, groups);
+        }
+        // The drawing's region tree is not kept: regions need a screen, which this system lacks.
+        DeleteRegionNodeList(groups);
+        moved = bounds.Add(box[0] + positionX, box[1] + positionY, box[2] + positionX, box[3] + positionY);
+        geometry = true;
+      }
+    }
+    if (moved) width = reported;
+    if (colourOn) {
+      CColorTansform ct = colourTransform;
+      ct.next = nullptr;
+      for (CDDrawRecord* r = records; r; r = r->next)
+        r->colourTransforms.insert(r->colourTransforms.begin(), ct);
+    }
+    if (geometry && records) {
+      if (scaleX != 1 || scaleY != 1) ScaleDrawRecords(records, scaleX, scaleY);
+      if (useMatrix) TransformDrawRecords(records, a, b, c, d);
+      if (positionX != 0 || positionY != 0) TranslateDrawRecords(records, positionX, positionY);
+      double m[6];
+      GetMatrix(0, 0, m);
+      const double s = std::sqrt(((m[0] + m[2]) * (m[0] + m[2]) + (m[1] + m[3]) * (m[1] + m[3])) / 2);
+      if (s != 1) {
+        for (CDDrawRecord* r = records; r; r = r->next) r->line.width = static_cast<float>(r->line.width * s);
+      }
+    }
+    *tail = records;
+    while (*tail) tail = &(*tail)->next;
+  }
+
+  if (edgeWidthOut) *edgeWidthOut = width;
+  if (bounds.set) {
+    boundsMin = CFPoint(bounds.minX - positionX, bounds.minY - positionY);
+    boundsMax = CFPoint(bounds.maxX - positionX, bounds.maxY - positionY);
+  } else {
+    boundsMin = boundsMax = CFPoint(-positionX, -positionY);
+  }
+  const double xs[4] = {boundsMin.x, boundsMax.x, boundsMax.x, boundsMin.x};
+  const double ys[4] = {boundsMin.y, boundsMin.y, boundsMax.y, boundsMax.y};
+  for (int i = 0; i < 4; ++i) {
+    cornerX[i] = xs[i] * scaleX;
+    cornerY[i] = ys[i] * scaleY;
+    if (useMatrix) TransformPoint2x2(cornerX[i], cornerY[i], a, b, c, d);
+  }
+}
+
+namespace {
+// Steps 1 to 3 of a drawing: the frame, its ids and its records.
+CDDraw* StartDrawing(CSymbol& e, const CMovie* movie) {
+  auto* drawing = new CDDraw;
+  drawing->elementId = e.id;
+  drawing->layerId = e.layerId;
+  drawing->frameNumber = e.frameNumber;
+  drawing->notOnlyShapes = 0;
+  for (const CSymUnit* u = e.units; u; u = u->next) {
+    if (u->kind != kUnitShape) drawing->notOnlyShapes = 1;
+  }
+  while (e.recordGroups) {
+    CRecordGroupNode* following = e.recordGroups->next;
+    delete e.recordGroups;
+    e.recordGroups = following;
+  }
+  int width = 1;
+  e.BuildDrawRecords(&drawing->records, &width, movie);
+  drawing->lineWidth = width;
+  return drawing;
+}
+
+// Steps 4 and 5: ramps, cubic controls and regions of the records.
+void PrepareRecords(CDDraw& drawing) {
+  for (CDDrawRecord* r = drawing.records; r; r = r->next) {
+    r->flagE = 0;
+    if (r->fill.type == kFillRadial) {
+      const double* v = r->geometry.handles.values.data();
+      FindRadialGradientExtremes(v, v + 4, v + 8, v + 24, r->geometry.px[3], r->geometry.py[3],
+                                 r->geometry.px[4], r->geometry.py[4]);
+    }
+    if (r->fill.type == kFillLinear || r->fill.type == kFillRadial) r->BuildGradientRamp();
+    if (r->type != kDrawTextGlyphs) r->ComputeCubicControls();
+  }
+  int32_t lastGroup = 0;
+  for (CDDrawRecord* r = drawing.records; r; r = r->next) {
+    if (r->type != kDrawTextGlyphs && (r->group == 0 || r->group != lastGroup)) r->BuildRegion();
+    lastGroup = r->group;
+  }
+}
+
+// Steps 6 to 8: the transform, bounds, centre and box, then handles and the view.
+void FrameDrawing(CSymbol& e, CDDraw& drawing, const double view[5], int margin) {
+  drawing.elementKind = e.FirstKind();
+  drawing.useMatrix = e.useMatrix;
+  drawing.scaleX = e.scaleX;
+  drawing.scaleY = e.scaleY;
+  drawing.a = e.a;
+  drawing.c = e.c;
+  drawing.b = e.b;
+  drawing.d = e.d;
+  drawing.translateX = e.positionX;
+  drawing.translateY = e.positionY;
+  drawing.transformValue1 = e.contentOriginX;
+  drawing.transformValue2 = e.contentOriginY;
+  drawing.min = e.boundsMin;
+  drawing.max = e.boundsMax;
+  drawing.spanX = e.boundsMin.x - e.boundsMax.x;
+  drawing.spanY = e.boundsMin.y - e.boundsMax.y;
+  drawing.sizeX = e.pivotX;
+  drawing.sizeY = e.pivotY;
+  double cx = e.pivotX * e.scaleX;
+  double cy = e.pivotY * e.scaleY;
+  if (e.useMatrix) TransformPoint2x2(cx, cy, e.a, e.b, e.c, e.d);
+  drawing.centreX = cx + e.positionX;
+  drawing.centreY = cy + e.positionY;
+  e.edgeWidth = drawing.lineWidth;
+  drawing.boxValues[0] = *std::min_element(e.cornerX, e.cornerX + 4);
+  drawing.boxValues[1] = *std::min_element(e.cornerY, e.cornerY + 4);
+  drawing.boxValues[2] = *std::max_element(e.cornerX, e.cornerX + 4);
+  drawing.boxValues[3] = *std::max_element(e.cornerY, e.cornerY + 4);
+  drawing.ComputeHandles();
+  drawing.CommitView(view[0], view[1], view[2], view[3], view[4]);
+  drawing.ApplyView(view[0], view[1], view[2], view[3], view[4], margin);
+}
+}  // namespace
+
+CDDraw* CSymbol::BuildDDraw(const double view[5], int margin, const CMovie*) {
+  // Definitions come from the movie being edited.
+  CDDraw* drawing = StartDrawing(*this, nullptr);
+  PrepareRecords(*drawing);
+  FrameDrawing(*this, *drawing, view, margin);
+  return drawing;
+}
+
+CDDraw* CSymbol::BuildDDrawAtOrigin(const double view[5], int margin, const CMovie* movie) {
+  CDDraw* drawing = StartDrawing(*this, movie);
+  FrameDrawing(*this, *drawing, view, margin);
+  const double minX = *std::min_element(drawing->handleX, drawing->handleX + 8);
+  const double minY = *std::min_element(drawing->handleY, drawing->handleY + 8);
+  TranslateDrawRecords(drawing->records, -minX, -minY);
+  for (int i = 0; i < 8; ++i) {
+    drawing->handleX[i] -= minX;
+    drawing->handleY[i] -= minY;
+  }
+  PrepareRecords(*drawing);
+  return drawing;
+}
+
+CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const CMovie* movie) {
+  if (!needsRebuild || !drawing) {
+    delete drawing;
+    drawing = nullptr;
+    drawing = atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie);
+    needsRebuild = 1;
+  }
+  return drawing;
+}
+
+bool GetSymbolDrawRecords(int32_t elementKind, int32_t id, double, double, CDDrawRecord** records,
+                          double bounds[4], int* strokeWidth, CRegionNode** groups, const CMovie* movie) {
+  const CMovie* lookIn = movie ? movie : GetCurrentMovie();
+  if (!lookIn) return false;
+  CCyObject* timeline = lookIn->FindTimeline(ElementKindToTimelineKind(elementKind), id);
+  // A timeline that shows itself, directly or through others (only a damaged file does that), is
+  // not drawn again inside its own drawing.
+  if (!timeline || timeline->collecting) return false;
+  timeline->collecting = true;
+  timeline->CollectOutlines(records, bounds, strokeWidth, groups, const_cast<CMovie*>(lookIn));
+  timeline->collecting = false;
+  return true;
+}

@@ -1,0 +1,226 @@
+// Element geometry: drawing records of shapes, images, texts and nested timelines, bounds,
+// corners, line widths and the drawing cache.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "authoring/element_geometry.h"
+#include "authoring/movie.h"
+#include "shapes/gizmo/ddraw.h"
+#include "shapes/model/shape.h"
+
+namespace {
+
+CGShape* Rectangle(double w, double h, int32_t lineId = 0) {
+  auto* shape = new CGShape;
+  shape->lineId = lineId;
+  auto* path = new CGShapeRecord;
+  path->closed = 1;
+  for (auto [x, y] : {std::pair{w, 0.0}, {w, h}, {0.0, h}, {0.0, 0.0}}) {
+    auto* edge = new CGEdgeRecord;
+    edge->anchorX = edge->controlX = x;
+    edge->anchorY = edge->controlY = y;
+    path->AppendEdge(edge);
+  }
+  shape->AppendRecord(path);
+  return shape;
+}
+
+int CountRecords(const CDDrawRecord* r) {
+  int n = 0;
+  for (; r; r = r->next) ++n;
+  return n;
+}
+
+struct Records {
+  CDDrawRecord* first = nullptr;
+  ~Records() { DeleteDrawRecordList(first); }
+};
+
+TEST(ElementGeometry, ImagesGiveAnEmptyRecordAndBoundsAtTheOrigin) {
+  CSymbol e;
+  e.AddUnit(kUnitImage, 4);
+  e.positionX = 10;
+  e.positionY = 20;
+  e.scaleX = 2;
+  e.scaleY = 3;
+  Records list;
+  int width = 0;
+  e.BuildDrawRecords(&list.first, &width, nullptr);
+  ASSERT_EQ(CountRecords(list.first), 1);
+  EXPECT_EQ(list.first->type, kUnitImage);
+  EXPECT_EQ(list.first->definitionId, 4);
+  EXPECT_EQ(list.first->edges, nullptr);
+  EXPECT_EQ(width, 1);
+  EXPECT_EQ(e.boundsMin.x, -10);
+  EXPECT_EQ(e.boundsMax.y, -20);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(e.cornerX[i], -20);
+    EXPECT_EQ(e.cornerY[i], -60);
+  }
+}
+
+TEST(ElementGeometry, WithoutAMovieShapesAndTimelinesDrawNothing) {
+  for (int32_t kind : {kUnitShape, kUnitMovieClip, kUnitText}) {
+    CSymbol e;
+    e.AddUnit(kind, 1);
+    e.positionX = 5;
+    Records list;
+    e.BuildDrawRecords(&list.first, nullptr, nullptr);
+    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(e.boundsMin.x, -5);
+  }
+}
+
+TEST(ElementGeometry, ShapeBoundsAndCorners) {
+  CMovie movie;
+  const int32_t id = movie.AddShape(Rectangle(50, 30));
+  CSymbol e;
+  e.AddUnit(kUnitShape, id);
+  e.positionX = 10;
+  e.positionY = 20;
+  e.scaleX = 2;
+  e.scaleY = 2;
+  Records list;
+  e.BuildDrawRecords(&list.first, nullptr, &movie);
+  ASSERT_EQ(CountRecords(list.first), 1);
+  EXPECT_EQ(list.first->sourceShape, movie.FindShape(id));
+  EXPECT_EQ(e.boundsMin.x, 0);
+  EXPECT_EQ(e.boundsMin.y, 0);
+  EXPECT_EQ(e.boundsMax.x, 50);
+  EXPECT_EQ(e.boundsMax.y, 30);
+  const double xs[4] = {0, 100, 100, 0};
+  const double ys[4] = {0, 0, 60, 60};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(e.cornerX[i], xs[i]);
+    EXPECT_EQ(e.cornerY[i], ys[i]);
+  }
+  // The records are placed in the parent: scaled, then moved.
+  EXPECT_EQ(list.first->geometry.startX, 10);
+  ASSERT_NE(list.first->edges, nullptr);
+  EXPECT_EQ(list.first->edges->geometry.anchorX, 110);
+}
+
+TEST(ElementGeometry, LineWidthsFollowTheScale) {
+  struct Case {
+    double sx, sy, factor;
+  };
+  for (Case c : {Case{2, 2, 2}, Case{2, 1, std::sqrt(2.5)}, Case{1, 1, 1}}) {
+    CMovie movie;
+    const int32_t line = movie.lineStyles.FindOrAdd(3.0f, 0x000000, 100);
+    const int32_t id = movie.AddShape(Rectangle(10, 10, line));
+    CSymbol e;
+    e.AddUnit(kUnitShape, id);
+    e.scaleX = c.sx;
+    e.scaleY = c.sy;
+    Records list;
+    e.BuildDrawRecords(&list.first, nullptr, &movie);
+    ASSERT_NE(list.first, nullptr);
+    EXPECT_NEAR(list.first->line.width, 3.0 * c.factor, 1e-5) << c.sx << "," << c.sy;
+  }
+}
+
+TEST(ElementGeometry, ColourTransformsGoInFront) {
+  CMovie movie;
+  const int32_t id = movie.AddShape(Rectangle(10, 10));
+  CSymbol e;
+  e.AddUnit(kUnitShape, id);
+  e.colourOn = 1;
+  e.colourTransform.alphaMultiplier = 40;
+  Records list;
+  e.BuildDrawRecords(&list.first, nullptr, &movie);
+  ASSERT_EQ(list.first->colourTransforms.size(), 1u);
+  EXPECT_EQ(list.first->colourTransforms[0].alphaMultiplier, 40);
+}
+
+TEST(ElementGeometry, NestedTimelinesAreDrawnRelativeToTheirRegistrationPoint) {
+  CMovie movie;
+  const int32_t shape = movie.AddShape(Rectangle(20, 10));
+  CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, "");  // registration point 2000, 2000
+  auto* inClip = new CSymbol;
+  inClip->AddUnit(kUnitShape, shape);
+  inClip->positionX = 2005;
+  inClip->positionY = 2000;
+  clip->layers->frames->AddElement(inClip, &movie);
+  CSymbol placed;
+  placed.AddUnit(kUnitMovieClip, clip->id);
+  placed.positionX = 100;
+  placed.positionY = 50;
+  Records list;
+  placed.BuildDrawRecords(&list.first, nullptr, &movie);
+  ASSERT_EQ(CountRecords(list.first), 1);
+  EXPECT_EQ(list.first->geometry.startX, 105);
+  EXPECT_EQ(list.first->geometry.startY, 50);
+  EXPECT_NEAR(placed.boundsMax.x, 25, 1.0);  // the box includes the stroke margin
+  // A clip that shows itself ends the walk instead of recursing.
+  auto* self = new CSymbol;
+  self->AddUnit(kUnitMovieClip, clip->id);
+  clip->layers->frames->AddElement(self, &movie);
+  Records again;
+  placed.BuildDrawRecords(&again.first, nullptr, &movie);
+  EXPECT_EQ(CountRecords(again.first), 1);
+}
+
+TEST(ElementGeometry, TheDrawingIsKeptUntilInvalidated) {
+  CMovie movie;
+  const int32_t id = movie.AddShape(Rectangle(10, 10));
+  CSymbol e;
+  e.AddUnit(kUnitShape, id);
+  const double view[5] = {0, 0, 0, 0, 1};
+  CDDraw* first = e.GetDDraw(view, 22, true, &movie);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(e.GetDDraw(view, 22, true, &movie), first);
+  EXPECT_EQ(first->elementKind, kUnitShape);
+  EXPECT_EQ(*std::min_element(first->handleX, first->handleX + 8), 0);
+  e.InvalidateGeometry();
+  CDDraw* second = e.GetDDraw(view, 22, true, &movie);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(e.needsRebuild, 1);
+}
+
+CCharacter* Glyph(char c, std::vector<CFPoint> points, std::vector<uint8_t> flags, double x = 0) {
+  auto* ch = new CCharacter("Arial", 12);
+  ch->character[0] = c;
+  ch->cubicPoints = std::move(points);
+  ch->cubicFlags = std::move(flags);
+  ch->x = x;
+  return ch;
+}
+
+int EdgeCount(const CDDrawRecord* r) {
+  int n = 0;
+  for (const CDEdgeRecord* e = r->edges; e; e = e->next) ++n;
+  return n;
+}
+
+TEST(TextGeometry, ContoursSpacesAndBreaks) {
+  CDText text;
+  // "A": an open triangle (closing edge added); " ": nothing; break: nothing; "B": a closed
+  // square whose last point is its first (no closing edge) and a cubic contour.
+  CCharacter* a = Glyph('A', {{0, 0}, {4, 0}, {2, 3}}, {6, 2, 3}, 10);
+  CCharacter* space = Glyph(' ', {{0, 0}, {1, 0}}, {6, 3});
+  CCharacter* brk = Glyph('\r', {}, {});
+  brk->kind = kCharacterParagraphBreak;
+  CCharacter* b =
+      Glyph('B', {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {5, 5}, {6, 5}, {6, 6}, {5, 6}}, {6, 2, 2, 3, 6, 4, 4, 3});
+  text.characters = a;
+  a->next = space;
+  space->next = brk;
+  brk->next = b;
+  CDDrawRecord* first = nullptr;
+  text.BuildDrawRecords(&first);
+  Records owned{first};
+  ASSERT_EQ(CountRecords(first), 3);
+  EXPECT_EQ(first->definitionId, 1);
+  EXPECT_EQ(first->geometry.startX, 10);
+  EXPECT_EQ(EdgeCount(first), 3);  // two edges and the closing one
+  EXPECT_EQ(first->next->definitionId, 4);
+  EXPECT_EQ(EdgeCount(first->next), 3);  // ends where it started
+  const CDDrawRecord* curve = first->next->next;
+  ASSERT_EQ(EdgeCount(curve), 2);  // the cubic and the closing edge
+  EXPECT_EQ(curve->edges->straight, 0);
+  EXPECT_EQ(curve->edges->geometry.cubic2X, 6);
+  EXPECT_EQ(curve->fill.type, kFillSolid);
+}
+
+}  // namespace
