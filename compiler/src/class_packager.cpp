@@ -152,6 +152,13 @@ void PackageClass(ClassInfo& cls, ClassEnv& env, const EmitSettings& settings, c
   code.storeRegister(kClassRegister);
   code.emit(Op::SetMember);
 
+  if (data.isInterface && !cls.interfaces.empty() && settings.swfVersion >= 7) {
+    // An interface extending others: instanceof sees through it.
+    for (const std::string& i : cls.interfaces) Emitter::EmitClassPath(code, i);
+    code.pushInt(static_cast<std::int32_t>(cls.interfaces.size()));
+    code.pushRegister(kClassRegister);
+    code.emit(Op::ImplementsOp);
+  }
   if (!data.isInterface) {
     // Inheritance.
     if (!cls.superName.empty()) {

@@ -201,6 +201,13 @@ struct Emitter::Impl {
     throw CompileAbort{};
   }
 
+  // A type as written, made a full class name where it names a class.
+  std::string fullType(const std::string& type) {
+    if (type.empty() || IsBuiltinClass(type)) return type;
+    std::string full = classes.resolveClass(type, self.scope_);
+    return full.empty() ? type : full;
+  }
+
   void requireType(const std::string& type, SourcePos pos) {
     if (!self.checkTypeName(type, pos)) throw CompileAbort{};
   }
@@ -529,7 +536,7 @@ struct Emitter::Impl {
     for (std::size_t i = 0; i < f.params.size(); ++i)
       if (!f.paramTypes[i].empty()) {
         requireType(f.paramTypes[i], f.paramPos[i]);
-        state.types[f.params[i]] = f.paramTypes[i];
+        state.types[f.params[i]] = fullType(f.paramTypes[i]);
       }
     if (!f.returnType.empty() && f.returnType != "Void") requireType(f.returnType, n.pos);
 
@@ -754,7 +761,7 @@ struct Emitter::Impl {
       SourcePos pos = n->namePos[i];
       if (!n->types[i].empty()) {
         requireType(n->types[i], pos);
-        fn->types[name] = n->types[i];
+        fn->types[name] = fullType(n->types[i]);
         checkAssignable(n->types[i], init, pos, "assignment statement");
       }
       if (fn->topLevel) fn->names.insert(name);
@@ -863,7 +870,7 @@ struct Emitter::Impl {
       const std::string& name = n->text;
       if (!n->type.empty()) {
         requireType(n->type, n->pos);
-        fn->types[name] = n->type;
+        fn->types[name] = fullType(n->type);
       }
       if (n->flag && fn->topLevel) fn->names.insert(name);
       auto reg = fn->regs.find(name);

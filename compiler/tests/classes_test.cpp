@@ -193,6 +193,12 @@ TEST(Classes, TypesAreCheckedAgainstTheHierarchy) {
   EXPECT_EQ(wrong.result, -1);
   EXPECT_NE(wrong.infos.text().find("found shapes.Square where shapes.Circle is required"), std::string::npos)
       << wrong.infos.text();
+  Compiled viaShortNames = CompileText("import shapes.*;\nvar s:Square = new Square();\nvar c:Circle = s;\n",
+                                       FRAME_ACTIONS, 8, &compiler);
+  EXPECT_EQ(viaShortNames.result, -1);
+  EXPECT_NE(viaShortNames.infos.text().find("found shapes.Square where Circle is required"),
+            std::string::npos)
+      << viaShortNames.infos.text();
   Compiled number = CompileText("var c:shapes.Circle = 3;\n", FRAME_ACTIONS, 8, &compiler);
   EXPECT_EQ(number.result, -1);
 }

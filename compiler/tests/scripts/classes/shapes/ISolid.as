@@ -1,0 +1,3 @@
+interface shapes.ISolid extends shapes.IArea {
+  function volume():Number;
+}
