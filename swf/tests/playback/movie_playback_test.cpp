@@ -163,3 +163,38 @@ TEST(MoviePlayback, ExportedClipIsAttachedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+// Change frames move, scale and recolour a kept shape; the player draws what the records say.
+TEST(MoviePlayback, ChangeFramesMoveScaleAndRecolour) {
+  std::unique_ptr<CMovie> movie(Stage(false));
+  uint32_t red = AddRect(movie.get(), 0, 0, Px(20), Px(20), 0xFF0000FF);
+  CMovieClip* scene = AddScene(movie.get());
+  Layer* layer = AddLayer(scene, 2);
+  Place(AddFrame(layer, 1), red, Px(10), Px(10));
+  Frame* change = AddFrame(layer, 2, kFrameChange);
+  Element* moved = Place(change, red);
+  moved->matrix = new Matrix();
+  moved->matrix->scaleX = 2;
+  moved->matrix->scaleY = 2;
+  moved->matrix->translateX = Px(100);
+  moved->matrix->translateY = Px(50);
+  moved->colorTransform = new ColorTransform();
+  moved->colorTransform->redMult = 0;
+  moved->colorTransform->greenAdd = 255;
+  Layer* script = AddLayer(scene, 2);
+  AddFrame(script, 1);
+  SetActions(AddFrame(script, 2), Avm1().Trace("stopped").Stop().Bytes());
+
+  auto result = BuildAndPlay(movie.get(), "change.swf", 6);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"stopped"})) << result.Describe();
+  EXPECT_EQ(result.PixelAt(135, 85), kGreen) << result.Describe();  // inside the 40 x 40 square at (100, 50)
+  EXPECT_EQ(result.PixelAt(15, 15), kWhite);                        // gone from its first place
+  EXPECT_EQ(result.PixelAt(145, 95), kWhite);
+}
+
+}  // namespace
