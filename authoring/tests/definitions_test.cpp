@@ -1,0 +1,174 @@
+// Image and text definitions: loading, compression settings, pixel buffers, stored forms, copies.
+#include <gtest/gtest.h>
+
+#include "authoring/image.h"
+#include "authoring/movie.h"
+#include "authoring/tests/archive_bytes.h"
+#include "platform/testing/test_output.h"
+#include "shapes/model/shape.h"
+
+namespace {
+using namespace authoring_test;
+
+// A small picture saved in a format, written to a file of the test's output folder.
+std::string PictureFile(const Gdiplus::GUID& format, const char* name) {
+  Gdiplus::Bitmap picture(4, 3, Gdiplus::PixelFormat24bppRGB);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, Gdiplus::Color(static_cast<BYTE>(60 * x), 90, 30));
+  Gdiplus::CLSID encoder{};
+  EXPECT_EQ(GetEncoderClsid(format, &encoder), 1);
+  Gdiplus::MemoryStream stream;
+  EXPECT_EQ(picture.Save(&stream, &encoder), Gdiplus::Ok);
+  auto path = zentrix::testing::OutputDir() / name;
+  zentrix::testing::WriteFile(path, stream.Bytes());
+  return path.string();
+}
+
+TEST(ImageDefinition, CompressionFollowsTheFileFormat) {
+  struct Case {
+    Gdiplus::GUID format;
+    const char* name;
+    int32_t compression;
+    int32_t useDocumentQuality;
+  };
+  const Case cases[] = {
+      {Gdiplus::ImageFormatPNG, "a.png", kImageLossless, 0},
+      {Gdiplus::ImageFormatGIF, "a.gif", kImageLossless, 0},
+      {Gdiplus::ImageFormatJPEG, "a.jpg", kImageLossy, 1},
+      {Gdiplus::ImageFormatBMP, "a.bmp", kImageLossy, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string path = PictureFile(c.format, c.name);
+    std::unique_ptr<CGImage> image(CGImage::CreateFromFile(path.c_str()));
+    ASSERT_NE(image, nullptr) << c.name;
+    EXPECT_EQ(image->exportSetting.compression, c.compression) << c.name;
+    EXPECT_EQ(image->exportSetting.useDocumentQuality, c.useDocumentQuality) << c.name;
+    EXPECT_EQ(image->GetWidth(), 4);
+    EXPECT_EQ(image->name, c.name);
+    EXPECT_EQ(image->sourcePath, path.c_str());
+  }
+  EXPECT_EQ(CGImage::CreateFromFile((zentrix::testing::OutputDir() / "none.png").string().c_str()), nullptr);
+  CGImage empty;
+  EXPECT_EQ(empty.GetWidth(), 0);
+  EXPECT_EQ(empty.GetHeight(), 0);
+}
+
+TEST(ImageDefinition, PixelBufferHoldsBgrAndAlphaInPercent) {
+  Gdiplus::Bitmap picture(2, 1, Gdiplus::PixelFormat32bppARGB);
+  picture.SetPixel(0, 0, Gdiplus::Color(255, 255, 0, 0));
+  picture.SetPixel(1, 0, Gdiplus::Color(128, 0, 0, 255));
+  std::unique_ptr<CGImage> image(CGImage::CreateFromImage(picture, nullptr));
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->HasAlpha());
+  ASSERT_TRUE(image->BuildPixelBuffer());
+  EXPECT_EQ(image->pixelBuffer, (std::vector<BYTE>{0, 0, 255, 100, 255, 0, 0, 50}));
+}
+
+TEST(ImageDefinition, StoredFormAndOlderFiles) {
+  Gdiplus::Bitmap picture(3, 2, Gdiplus::PixelFormat32bppARGB);
+  picture.SetPixel(1, 1, Gdiplus::Color(200, 10, 20, 30));
+  std::unique_ptr<CGImage> image(CGImage::CreateFromImage(picture, nullptr));
+  image->id = 6;
+  image->SetNameAndPath("pic.png", "C:\\pics\\pic.png");
+  image->spareInteger = 3;
+  image->linkage.Set(1, "Pic", "", "", 0);
+  const Bytes stored = Store(*image);
+  const Bytes head = ByteImage().i32(6).str("pic.png").str("C:\\pics\\pic.png").i32(3).get();
+  ASSERT_GT(stored.size(), head.size());
+  EXPECT_EQ(Bytes(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+
+  CGImage back;
+  EXPECT_EQ(Load(back, stored), 0u);
+  EXPECT_TRUE(back.IsSameBitmap(*image));
+  EXPECT_EQ(back.linkage.identifier, "Pic");
+  EXPECT_EQ(Store(back), stored);  // the encoder's bytes again
+
+  // Files of version 0 carry one more DWORD after the source path.
+  Bytes older = head;
+  const Bytes extra = ByteImage().u32(0xDEADBEEF).get();
+  older.insert(older.end() - 4, extra.begin(), extra.end());
+  older.insert(older.end(), stored.begin() + static_cast<std::ptrdiff_t>(head.size()), stored.end());
+  CGImage old;
+  EXPECT_EQ(Load(old, older, 0), 0u);
+  EXPECT_EQ(old.spareInteger, 3);
+  EXPECT_TRUE(old.IsSameBitmap(*image));
+}
+
+TEST(ImageDefinition, UndecodableBytesGiveAnEmptyBitmapAndClonesShareNothing) {
+  ByteImage b;
+  b.i32(1).str("x").str("").i32(0).i32(0).str("").str("").str("").i32(0).i32(1).i32(0).i32(80);
+  b.u16(4).u8('j').u8('u').u8('n').u8('k');
+  CGImage junk;
+  EXPECT_EQ(Load(junk, b.get()), 0u);
+  EXPECT_EQ(junk.GetWidth(), 0);
+
+  Gdiplus::Bitmap picture(2, 2, Gdiplus::PixelFormat32bppARGB);
+  std::unique_ptr<CGImage> image(CGImage::CreateFromImage(picture, nullptr));
+  std::unique_ptr<CGImage> copy(image->Clone());
+  EXPECT_NE(copy->bitmap.get(), image->bitmap.get());
+  EXPECT_NE(copy->stream.get(), image->stream.get());
+  EXPECT_TRUE(copy->IsSameBitmap(*image));
+  EXPECT_EQ(copy->next, nullptr);
+  Gdiplus::Bitmap other(2, 2, Gdiplus::PixelFormat32bppARGB);
+  other.SetPixel(0, 0, Gdiplus::Color(255, 1, 2, 3));
+  std::unique_ptr<CGImage> different(CGImage::CreateFromImage(other, nullptr));
+  EXPECT_TRUE(different->IsDifferentBitmap(*image));
+}
+
+TEST(TextDefinition, StoredCharactersKeepTheirFontsAndCopiesKeepEverything) {
+  CDText text;
+  text.id = 3;
+  text.textKind = 2;
+  text.italic = 1;
+  text.secondName = "second";
+  text.thirdName = "third";
+  text.lastInteger = 9;
+  text.rangeFlags[24] = true;
+  text.embeddedSets = {"Latin", "Digits"};
+  for (const char* font : {"Verdana", "Tahoma"}) {
+    auto* ch = new CCharacter(font, 18);
+    ch->character[0] = 'x';
+    ch->cubicPoints = {CFPoint(1, 2), CFPoint(3, 4)};
+    ch->cubicFlags = {6, 3};
+    ch->quadraticPoints = {CFPoint(1, 2)};
+    ch->quadraticFlags = {7};
+    ch->ascent = 18.75;
+    ch->next = text.characters;
+    text.characters = ch;
+  }
+  CDText back;
+  EXPECT_EQ(Load(back, Store(text)), 0u);
+  ASSERT_EQ(back.CountCharacters(), 2);
+  EXPECT_EQ(back.characters->GetFontName(), "Tahoma");
+  EXPECT_EQ(back.characters->next->GetFontName(), "Verdana");
+  EXPECT_EQ(back.embeddedSets.size(), 2u);
+  EXPECT_TRUE(back.IsEqual(text));
+  std::unique_ptr<CDText> copy(text.Clone());
+  EXPECT_EQ(copy->textKind, 2);
+  EXPECT_EQ(copy->italic, 1);
+  EXPECT_EQ(copy->secondName, "second");
+  EXPECT_EQ(copy->thirdName, "third");
+  EXPECT_EQ(copy->lastInteger, 9);
+  EXPECT_TRUE(copy->IsEqual(text));
+  EXPECT_NE(copy->characters, text.characters);
+  copy->characters->cubicPoints[1].x = 3.5;
+  EXPECT_FALSE(copy->IsEqual(text));
+}
+
+TEST(DefinitionKinds, EachAnswersExactlyOnePredicate) {
+  CGShape shape;
+  CDText text;
+  CGImage image;
+  CCyObject timeline;
+  struct Kind {
+    const CGDefObject* definition;
+    int expected;  // index of the true predicate
+  };
+  for (Kind k : {Kind{&shape, 0}, Kind{&text, 2}, Kind{&image, 3}, Kind{&timeline, 4}}) {
+    const bool answers[] = {k.definition->IsShape(), k.definition->IsSound(), k.definition->IsText(),
+                            k.definition->IsImage(), k.definition->IsTimeline()};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(answers[i], i == k.expected) << k.expected << " " << i;
+  }
+}
+
+}  // namespace
