@@ -151,3 +151,59 @@ TEST(PlacementCompare, LinearTweenOfAlpha) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+std::unique_ptr<Frame> FrameWith(uint32_t start, const Matrix* m, const ColorTransform* cx) {
+  auto frame = std::make_unique<Frame>();
+  frame->start = start;
+  auto* e = new Element();
+  if (m) e->matrix = new Matrix(*m);
+  if (cx) e->colorTransform = new ColorTransform(*cx);
+  frame->elements.push_back(e);
+  return frame;
+}
+
+Matrix Rotation(double degrees) {
+  Matrix m;
+  const double r = degrees * 3.141592653589793 / 180;
+  m.scaleX = static_cast<float>(std::cos(r));
+  m.rotateSkew0 = static_cast<float>(std::sin(r));
+  m.rotateSkew1 = static_cast<float>(-std::sin(r));
+  m.scaleY = static_cast<float>(std::cos(r));
+  return m;
+}
+
+TEST(PlacementCompare, RotationCrossingHalfTurnStartsANewKey) {
+  // 150, 170, then 190 degrees: the decomposed angle jumps from 170 to -170.
+  Matrix a = Rotation(150), b = Rotation(170), crossing = Rotation(190);
+  EXPECT_FALSE(MatrixStepContinues(a, b, crossing, 1));
+  Matrix c = Rotation(130), d = Rotation(150), e = Rotation(170);
+  EXPECT_TRUE(MatrixStepContinues(c, d, e, 1));
+}
+
+TEST(PlacementCompare, MultiplierStepsAbsoluteAndRelativeRules) {
+  struct Case {
+    float step;      // per frame, first to last
+    float nextStep;  // last to next
+    bool continues;
+  } cases[] = {
+      {0.04f, 0.0436f, true},    // relative rule: 9 % off passes
+      {0.04f, 0.0445f, false},   // 11 % off fails
+      {0.039f, 0.0429f, true},   // absolute rule (9.98 after scaling): off by 0.0039 * 256 < 1.00001
+      {0.039f, 0.0431f, false},  // off by 1.05 after scaling
+  };
+  for (const auto& c : cases) {
+    ColorTransform a, b, n;
+    a.alphaMult = 0.5f;
+    b.alphaMult = 0.5f + c.step;
+    n.alphaMult = b.alphaMult + c.nextStep;
+    auto first = FrameWith(1, nullptr, &a), last = FrameWith(2, nullptr, &b),
+         next = FrameWith(3, nullptr, &n);
+    EXPECT_EQ(IsLinearTween(*first, *last, *next->elements[0]), c.continues) << c.step << " " << c.nextStep;
+  }
+}
+
+}  // namespace
