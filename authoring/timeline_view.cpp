@@ -1,6 +1,7 @@
 #include "authoring/timeline_view.h"
 
 #include "authoring/timeline.h"
+#include "shapes/context/editing_context.h"
 
 CTimeLine::~CTimeLine() {
   DeleteLinkedList(rows);
@@ -48,8 +49,37 @@ void CTimeLine::LayoutRows() {
   }
 }
 
+namespace {
+// An element of the one keyframe is the tween partner of an element of the other, or both name
+// the same partner.
+bool Partners(const CFrame& key, const CFrame& next) {
+  for (const CSymbol* a = key.elements; a; a = a->next) {
+    for (const CSymbol* b = next.elements; b; b = b->next) {
+      if (b->tweenPartnerId == a->id || a->tweenPartnerId == b->id ||
+          (a->tweenPartnerId != 0 && a->tweenPartnerId == b->tweenPartnerId))
+        return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 void CTimeLine::MarkTweens() {
-  // The tween marks belong to the timeline being edited; this editor never edits one.
+  CLayer* layer = GetCurrentLayer();  // of the movie being edited; none on the editor's roads
+  if (!layer) return;
+  for (CFrame* key = layer->FirstKeyframe(); key;) {
+    CFrame* next = key->NextKeyframe();
+    if (!next) {
+      for (CFrame* f = key; f; f = f->next) {
+        if (f->tween != 0) f->tween = 1;
+      }
+    } else if (Partners(*key, *next)) {
+      for (CFrame* f = key; f != next; f = f->next) {
+        if (f->tween != 0) f->tween = 2;
+      }
+    }
+    key = next;
+  }
 }
 
 int32_t CTimeLine::LayerIdAtRow(int n) const {

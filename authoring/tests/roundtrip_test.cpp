@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "authoring/component.h"
 #include "authoring/movie.h"
 #include "authoring/tests/archive_bytes.h"
 #include "platform/mfc/archive.h"
 #include "platform/testing/test_output.h"
+#include "shapes/draw/draw_record.h"
 #include "shapes/model/shape.h"
 
 namespace {
@@ -272,6 +275,45 @@ TEST(ComponentRoundTrip, MovieClonesShareNothingWithTheirSource) {
   EXPECT_EQ(zentrix::testing::ReadFile(fromSource), zentrix::testing::ReadFile(fromCopy));
   const std::string afterClear = Export(*copy, kUnitMovieClip, source.outer, "copy_after.kqz");
   EXPECT_EQ(zentrix::testing::ReadFile(fromCopy), zentrix::testing::ReadFile(afterClear));
+}
+
+}  // namespace
+
+namespace {
+
+// Build jobs work on their own copies on their own threads, while the source goes on changing.
+TEST(ComponentRoundTrip, ClonesAreUsedOnOtherThreads) {
+  SoundModule sounds;
+  Source source;
+  // What a job does with its copy: draw the top clip, build pixel buffers, write the component
+  // (which stores the drawn elements' bounds too).
+  auto job = [&](CMovie& copy, const std::string& path) {
+    CSymbol placed;
+    placed.AddUnit(kUnitMovieClip, source.outer);
+    CDDrawRecord* records = nullptr;
+    placed.BuildDrawRecords(&records, nullptr, &copy);
+    DeleteDrawRecordList(records);
+    for (CGImage* image = copy.images; image; image = image->next) image->BuildPixelBuffer();
+    CGComExporter exporter(&copy);
+    exporter.ExportComponentFile(path.c_str(), kUnitMovieClip, source.outer);
+  };
+  const std::string expected = (zentrix::testing::OutputDir() / "expected.kqz").string();
+  std::unique_ptr<CMovie> reference(source.movie.Clone());
+  job(*reference, expected);
+
+  std::vector<std::unique_ptr<CMovie>> copies;
+  for (int i = 0; i < 3; ++i) copies.emplace_back(source.movie.Clone());
+  std::vector<std::string> paths(copies.size());
+  std::vector<std::thread> jobs;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    paths[i] = (zentrix::testing::OutputDir() / ("job" + std::to_string(i) + ".kqz")).string();
+    jobs.emplace_back([&, i] { job(*copies[i], paths[i]); });
+  }
+  source.movie.FindShape(1)->maxX = 99;
+  source.movie.Clear();
+  for (std::thread& thread : jobs) thread.join();
+  for (const std::string& path : paths)
+    EXPECT_EQ(zentrix::testing::ReadFile(path), zentrix::testing::ReadFile(expected)) << path;
 }
 
 }  // namespace

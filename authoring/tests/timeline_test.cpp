@@ -4,6 +4,7 @@
 #include <string>
 
 #include "authoring/movie.h"
+#include "authoring/project.h"
 #include "authoring/tests/archive_bytes.h"
 #include "platform/ui/message_box.h"
 
@@ -267,6 +268,33 @@ TEST(Timeline, ClonesCopyLayersAndSettingsButNoLinks) {
   t->folderCount = 0;
   t->selection->current = 0;
   EXPECT_EQ(Store(*copy), Store(*t));
+}
+
+}  // namespace
+
+namespace {
+
+// A movie made current for the test alone: the running editor never does this.
+class CurrentMovieScope {
+ public:
+  explicit CurrentMovieScope(CMovie* movie) { TheProject().SetCurrentMovie(movie); }
+  ~CurrentMovieScope() { TheProject().SetCurrentMovie(nullptr); }
+};
+
+TEST(TimelineView, TweenMarksOfTheEditedLayer) {
+  CMovie movie;
+  CCyObject* scene = movie.AddScene("Menu");
+  CLayer* layer = scene->layers;
+  layer->frames->AddElement(new CSymbol, &movie);
+  layer->InsertFrames(5);
+  layer->InsertKeyframe(3, 1);  // frame 3 holds copies whose partner is the element of frame 1
+  for (CFrame* f = layer->frames; f; f = f->next) f->tween = 1;
+  scene->view.Rebuild(scene);  // no movie is being edited: nothing is marked
+  EXPECT_EQ(layer->GetFrame(1)->tween, 1);
+  CurrentMovieScope current(&movie);
+  scene->view.Rebuild(scene);
+  const int expected[] = {2, 2, 1, 1, 1};
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(layer->GetFrame(n)->tween, expected[n - 1]) << n;
 }
 
 }  // namespace
