@@ -562,3 +562,40 @@ TEST(MovieWriter, ConcurrentBuildsWriteWhatOneBuildWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+TEST(MovieWriter, TimelinesBeyondSixteenBitFrameCountsAreRefused) {
+  for (uint32_t lastFrame : {65536u, 0xFFFFFFFFu}) {
+    std::unique_ptr<CMovie> movie(NewMovie());
+    AddFrame(AddLayer(AddScene(movie.get()), lastFrame), 1);
+    const auto path = zentrix::testing::OutputDir() / "long.swf";
+    CBuildContext context;
+    bool refused = false;
+    try {
+      WriteMovieFile(context, movie.get(), path.c_str(), nullptr, 0);
+    } catch (CNotSupportedException* e) {
+      refused = true;
+      e->Delete();
+    }
+    EXPECT_TRUE(refused) << lastFrame;
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  // Two scenes that only together pass the limit.
+  std::unique_ptr<CMovie> movie(NewMovie());
+  AddFrame(AddLayer(AddScene(movie.get()), 40000), 1);
+  AddFrame(AddLayer(AddScene(movie.get()), 40000), 1);
+  CBuildContext context;
+  bool refused = false;
+  try {
+    WriteMovieFile(context, movie.get(), (zentrix::testing::OutputDir() / "two.swf").c_str(), nullptr, 0);
+  } catch (CNotSupportedException* e) {
+    refused = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(refused);
+}
+
+}  // namespace

@@ -13,6 +13,9 @@ class BufManager;
 class CWorkContext;
 class TagPlaceObject2;
 
+// The most frames a timeline, or a whole movie, can have in a SWF file.
+constexpr uint32_t kMaxFrameCount = 0xFFFF;
+
 class CCharacterBuilder {
  public:
   CCharacterBuilder() = default;

@@ -63,6 +63,8 @@ uint32_t CCharacterBuilder::AppendFrames(CMovieClip* clip, BufManager& body, CWo
 
 uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWorkContext* work, int share) {
   const uint32_t frameCount = clip->FrameCount();
+  // SWF frame counts are 16-bit: a longer timeline cannot be written (and would take forever).
+  if (frameCount > kMaxFrameCount) AfxThrowNotSupportedException();
   BufManager frames(1);
   TimelineState t;
   t.clip = clip;

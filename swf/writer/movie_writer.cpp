@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -61,10 +62,10 @@ class OutputFile {
 };
 
 uint32_t TotalFrameCount(const CMovie* movie) {
-  uint32_t total = 0;
+  uint64_t total = 0;
   for (const CMovieClip* scene : movie->scenes)
     if (scene) total += scene->FrameCount();
-  return total;
+  return static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
 }
 
 void AddBackground(CBuildContext& context, const CMovieProperty& p) {
@@ -149,6 +150,7 @@ int WriteMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWor
   AddBackground(context, p);
   CFontList::GetInstance()->Clear();
   const uint32_t frameCount = TotalFrameCount(movie);
+  if (frameCount > kMaxFrameCount) AfxThrowNotSupportedException();  // FrameCount is 16-bit
   WriteFirstFrameExports(context, movie);
   for (CSymbol* symbol : p.library)
     if (symbol && symbol->GetKind() == kKindVideo) AfxThrowNotSupportedException();  // no video writer yet
