@@ -262,7 +262,7 @@ ClassInfo* Session::load(const std::string& fullName, const std::string& fromFil
   std::vector<char> buffer(4096, 0);
   if (!callbacks_.findClassFile(fullName.c_str(), buffer.data(), fromFile.c_str(),
                                 static_cast<int>(buffer.size())) ||
-      static_cast<int>(classes_.size()) >= kMaxClasses) {
+      static_cast<int>(loadOrder_.size()) >= kMaxClasses) {
     missing_.insert(key);
     return nullptr;
   }

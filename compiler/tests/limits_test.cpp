@@ -223,3 +223,63 @@ TEST(Limits, InheritanceChainDepth) {
 
 }  // namespace
 }  // namespace cobbald::testing
+
+namespace cobbald::testing {
+namespace {
+
+std::filesystem::path g_manyDir;
+
+bool FindManyClass(const char* className, char* result, const char*, int size) {
+  std::string name = className;
+  if (name.rfind("many.", 0) != 0) return false;
+  std::filesystem::path path = g_manyDir / (name.substr(5) + ".as");
+  std::string text = path.string();
+  std::snprintf(result, static_cast<std::size_t>(size), "%s", text.c_str());
+  return std::filesystem::exists(path);
+}
+
+TEST(Limits, ClassesPerCompiler) {
+  g_manyDir = zentrix::testing::OutputDir() / "many";
+  std::filesystem::create_directories(g_manyDir);
+  for (int i = 0; i <= kMaxClasses; ++i)
+    std::ofstream(g_manyDir / ("K" + std::to_string(i) + ".as")) << "class many.K" << i << " {\n}\n";
+  SWFCompiler compiler(8, 2, false, false, "");
+  compiler.initialize(nullptr, nullptr, nullptr, FindManyClass, nullptr, nullptr);
+  for (int i = 0; i < kMaxClasses; ++i) {
+    std::string name = "many.K" + std::to_string(i);
+    ASSERT_TRUE(compiler.LoadClass(name.data())) << name;
+  }
+  std::string past = "many.K" + std::to_string(kMaxClasses);
+  EXPECT_FALSE(compiler.LoadClass(past.data()));
+  int handed = 0;
+  for (void* pos = compiler.GetFirstClassPosition(); pos; ++handed) {
+    SWFClassInf info;
+    compiler.GetNextClass(info, pos);
+  }
+  EXPECT_EQ(handed, kMaxClasses);
+}
+
+TEST(Limits, IncludeDepth) {
+  // include0.as includes include1.as ... up to include<n>.as.
+  std::filesystem::path dir = zentrix::testing::OutputDir();
+  auto chain = [&](int files) {
+    for (int i = 0; i < files; ++i) {
+      std::ofstream out(dir / ("include" + std::to_string(i) + ".as"));
+      if (i + 1 < files)
+        out << "#include \"include" << i + 1 << ".as\"\n";
+      else
+        out << "trace(\"deepest\");\n";
+    }
+    SWFCompiler compiler(8, 2, false, false, "");
+    compiler.initialize(nullptr, nullptr, nullptr, nullptr, ResolveTestInclude, nullptr);
+    BinCode code;
+    InfsMgr infos;
+    return compiler.BuildText(FRAME_ACTIONS, "#include \"include0.as\"\n", (dir / "main.as").string(), code,
+                              infos, 1);
+  };
+  EXPECT_EQ(chain(kMaxIncludeDepth), 0);
+  EXPECT_EQ(chain(kMaxIncludeDepth + 1), -1);
+}
+
+}  // namespace
+}  // namespace cobbald::testing
