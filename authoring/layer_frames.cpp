@@ -4,11 +4,6 @@
 #include "shapes/context/editing_context.h"
 
 namespace {
-// The selection of the timeline being edited (none on the editor's roads) is dropped first.
-void ClearEditedSelection() {
-  if (CCyObject* timeline = GetCurrentTimeline()) timeline->ClearSelection();
-}
-
 // When the tween byte is set it becomes k; the frame is marked changed in every case.
 void MarkTween(CFrame* frame, uint8_t k) {
   if (!frame) return;
@@ -73,7 +68,7 @@ CFrame* CLayer::InsertFrames(int n) {
 }
 
 CFrame* CLayer::InsertKeyframe(int n, int mode) {
-  ClearEditedSelection();
+  ClearCurrentSelection();
   CFrame* p = GetFrame(n);
   if (mode == 0) {
     if (!p) {
@@ -103,7 +98,7 @@ CFrame* CLayer::InsertKeyframe(int n, int mode) {
 }
 
 CFrame* CLayer::InsertBlankKeyframe(int n, int mode) {
-  ClearEditedSelection();
+  ClearCurrentSelection();
   CFrame* p = GetFrame(n);
   CFrame* result = p;
   if (!p) {
@@ -140,8 +135,7 @@ CFrame* CLayer::InsertBlankKeyframe(int n, int mode) {
 }
 
 void CLayer::ExtendToTimelineLength(bool ownLength) {
-  CCyObject* edited = GetCurrentTimeline();
-  const int length = edited ? edited->GetFrameCount() : 0;
+  const int length = GetCurrentTimelineLength();
   InsertFrames(ownLength || length == 0 ? 1 : length);
 }
 

@@ -99,8 +99,7 @@ class CSymbol : public CGObject {
   int32_t frameNumber = -1;
   CSymbol* next = nullptr;
   int32_t tag = 0;
-  int32_t id = -1;       // element id, or the library item id of an item
-  int32_t& itemId = id;  // the same id, under the name library-item code uses
+  int32_t id = -1;  // element id, or the library item id of an item
   CString clipActions;
   int32_t tweenPartnerId = 0;
   uint8_t followsGuide = 0;

@@ -117,7 +117,7 @@ CPickedDDraw* CCyObject::CopySelection(const CPickedDDraw* list, bool clearFirst
 }
 
 void CCyObject::AddSelection(const CSymbol& element) {
-  if (CCyObject* edited = GetCurrentTimeline()) edited->ClearSelection();
+  ClearCurrentSelection();
   for (CPickedDDraw* r = selection; r; r = r->next) r->current = 0;
   CPickedDDraw** tail = &selection;
   while (*tail) tail = &(*tail)->next;

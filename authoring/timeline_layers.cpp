@@ -20,10 +20,6 @@ CString FreeName(const CString& base, Taken taken) {
   }
 }
 
-void ClearEditedSelection() {
-  if (CCyObject* edited = GetCurrentTimeline()) edited->ClearSelection();
-}
-
 // Drops every guide link of the element.
 void ClearGuideLink(CSymbol& e) {
   e.followsGuide = 0;
@@ -172,7 +168,7 @@ void DeleteRange(CLayer* first, CLayer* last) {
 
 int CCyObject::DeleteLayer(int32_t layerId) {
   if (!layers || !layers->next) return 0;
-  ClearEditedSelection();
+  ClearCurrentSelection();
 
   if (layers->id == layerId) {
     CLayer* first = layers;
