@@ -163,9 +163,7 @@ void Emitter::emitTopLevel(const std::vector<Node*>& statements, CodeBlock& out)
   impl_->code = &out;
   for (Node* decl : a.functionDecls) {
     try {
-      std::string saved = impl_->file;
       impl_->emitFunction(*decl, true);
-      impl_->file = saved;
     } catch (const CompileAbort&) {
     }
   }

@@ -83,6 +83,16 @@ int PropertyIndex(const std::string& name);
 bool IsPrimitiveType(const std::string& t);
 
 struct Emitter::Impl {
+  // Messages name the file a node came from (#include) while it is being emitted.
+  struct FileScope {
+    Impl& impl;
+    std::string saved;
+    FileScope(Impl& i, const std::string& file) : impl(i), saved(i.file) {
+      if (!file.empty()) impl.file = file;
+    }
+    ~FileScope() { impl.file = saved; }
+  };
+
   Impl(Emitter& owner, ClassEnv& classes, Diagnostics& d, const EmitSettings& settings,
        const SceneLookup& scenes, std::string file)
       : self(owner), classes(classes), d(d), settings(settings), scenes(scenes), file(std::move(file)) {}

@@ -321,6 +321,7 @@ void Emitter::Impl::checkMember(Node* member, bool isCall) {
 // ---- functions ----
 void Emitter::Impl::emitFunction(Node& n, bool asStatement, ClassInfo* cls, bool isStatic,
                                  bool isConstructor) {
+  FileScope fileScope(*this, n.file);
   FunctionData& f = *n.fn;
   Analysis a;
   if (f.body)

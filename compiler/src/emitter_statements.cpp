@@ -13,8 +13,7 @@ void Emitter::Impl::statements(const std::vector<NodePtr>& list) {
 
 void Emitter::Impl::statement(Node* n) {
   if (!n) return;
-  std::string savedFile = file;
-  if (!n->file.empty()) file = n->file;
+  FileScope fileScope(*this, n->file);
   std::size_t regions = fn->regions.size(), loops = fn->loops.size();
   try {
     statementBody(n);
@@ -23,7 +22,6 @@ void Emitter::Impl::statement(Node* n) {
     fn->regions.resize(regions);
     fn->loops.resize(loops);
   }
-  file = savedFile;
 }
 
 void Emitter::Impl::statementBody(Node* n) {

@@ -32,6 +32,14 @@ bool IsAssignOp(const std::string& op) {
          op == "|=" || op == "^=" || op == "<<=" || op == ">>=" || op == ">>>=";
 }
 
+// Every statement and function of an included file keeps that file's name for messages.
+void MarkFile(Node* n, const std::string& path) {
+  if (!n || !n->file.empty()) return;
+  n->file = path;
+  for (NodePtr& k : n->kids) MarkFile(k.get(), path);
+  if (n->fn) MarkFile(n->fn->body.get(), path);
+}
+
 class Parser {
  public:
   Parser(std::vector<Token> tokens, const std::string& file, const ParseOptions& options, Diagnostics& d,
@@ -184,8 +192,7 @@ class Parser {
     std::size_t first = out.size();
     inner.parseProgram(out);
     errors_ = inner.errors_;
-    for (std::size_t k = first; k < out.size(); ++k)
-      if (out[k]->file.empty()) out[k]->file = file->path;
+    for (std::size_t k = first; k < out.size(); ++k) MarkFile(out[k].get(), file->path);
   }
 
   NodePtr block() {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "compiler/tests/script_corpus.h"
-#include "platform/flashplayer/playback/playback.h"
 #include "platform/testing/test_output.h"
+#ifdef COBBALD_HAVE_PLAYBACK
+#include "platform/flashplayer/playback/playback.h"
+#endif
 
 namespace cobbald::testing {
 namespace {
@@ -19,6 +21,9 @@ TEST_P(CorpusPlayback, TracesMatch) {
   std::filesystem::path dir = zentrix::testing::OutputDir();
   std::filesystem::path file = dir / (script.name + ".swf");
   zentrix::testing::WriteFile(file, movie.swf);
+#ifndef COBBALD_HAVE_PLAYBACK
+  GTEST_FAIL() << "the playback harness (zentrix_playback) is not part of this build";
+#else
   zentrix::playback::PlaybackOptions options;
   options.movie = file;
   options.frames = script.frames;
@@ -26,6 +31,7 @@ TEST_P(CorpusPlayback, TracesMatch) {
   zentrix::playback::PlaybackResult result = zentrix::playback::Play(options);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_EQ(result.traces, script.expected) << result.Describe();
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CorpusPlayback, ::testing::ValuesIn(CorpusNames()),

@@ -132,3 +132,19 @@ TEST(Diagnostics, OptionTextIsReportedOnceAsAWarning) {
 
 }  // namespace
 }  // namespace cobbald::testing
+
+namespace cobbald::testing {
+namespace {
+
+TEST(Diagnostics, ErrorsInIncludedFilesNameThatFile) {
+  Compiled c = CompileText("trace(1);\n#include \"includes/typed_helper.as\"\n");
+  EXPECT_EQ(c.result, -1);
+  ASSERT_EQ(c.infos.messages().size(), 1u) << c.infos.text();
+  const InfMessage& m = c.infos.messages()[0];
+  EXPECT_EQ(m.line, 4);
+  EXPECT_EQ(m.column, 9);
+  EXPECT_NE(m.file.find("typed_helper.as"), std::string::npos) << m.Format();
+}
+
+}  // namespace
+}  // namespace cobbald::testing
