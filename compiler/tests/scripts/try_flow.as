@@ -53,6 +53,15 @@ for (var a = 0; a < 3; a++) {
   }
 }
 trace(found);
+var keysSeen = 0;
+for (var key in {p: 1, q: 2, r: 3}) {
+  try {
+    keysSeen++;
+    if (keysSeen == 2) break;
+  } finally {
+  }
+}
+trace("keys " + keysSeen + " and the stack is clean");
 // expect: finally after return
 // expect: from try
 // expect: 02 3
@@ -60,3 +69,4 @@ trace(found);
 // expect: plain try
 // expect: plain finally
 // expect: 00 f f 02 f f 20 f f f caught stop
+// expect: keys 2 and the stack is clean
