@@ -5,6 +5,10 @@
 
 #include "shapes/model/cg_object.h"
 
+namespace SWFMovieData {
+struct SoundInfo;
+}
+
 // One envelope point: a position in 44.1 kHz samples and two levels 0..32768.
 struct SoundEnvelope {
   uint32_t position = 0;
@@ -49,6 +53,12 @@ class CGSoundRefInf : public CGObject {
   bool IsEqual(const CGSoundRefInf& other) const {
     return syncType == other.syncType && loopCount == other.loopCount && effect == other.effect;
   }
+
+  // Fills a sound-info record of the movie description: sync and no-multiple bytes, loop count and
+  // the envelope of the effect preset for a sound of `sampleCount` samples at `sampleRate` Hz.
+  void BuildSoundInfo(SWFMovieData::SoundInfo& record, uint32_t sampleCount, uint32_t sampleRate) const;
+  // Recognises sync type, loop count (at least 1) and effect preset back from a record.
+  void ReadSoundInfo(const SWFMovieData::SoundInfo& record, uint32_t sampleCount, uint32_t sampleRate);
 
   // sound id, sync type, loop count, effect, point count (DWORDs), then the points. Loading
   // appends the points read.
