@@ -252,6 +252,17 @@ TEST_F(ComponentFailure, SoundsWithoutTheSoundModuleFailLoudly) {
   ExpectRefused(b.get(), "An unsupported operation was attempted.", "sound.kqz");
 }
 
+TEST(ComponentWriter, AFileThatCannotBeCreatedIsReported) {
+  CMovie movie;
+  CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, "");
+  zentrix::ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  auto path = (zentrix::testing::OutputDir() / "no_such_folder" / "x.kqz").string();
+  EXPECT_EQ(movie.ExportComponent(path.c_str(), kUnitMovieClip, clip->id), 0);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_NE(boxes.Requests()[0].text.find(path), std::string::npos);
+}
+
 TEST(ComponentWriter, HeaderBytes) {
   CMovie movie;
   CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, "");
