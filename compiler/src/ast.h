@@ -53,7 +53,7 @@ enum class NodeKind {
   Catch,          // text = name; type; kids: block
   With,           // kids: object, body
   TellTarget,     // kids: target, body
-  IfFrameLoaded,  // kids: frame, body (scene form: frame, scene... as 3 kids)
+  IfFrameLoaded,  // kids: frame, body[, scene]
   Empty,
   Import,     // text = dotted name (may end with ".*")
   Class,      // see ClassData

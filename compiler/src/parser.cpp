@@ -466,23 +466,22 @@ class Parser {
     return n;
   }
 
+  // ifFrameLoaded(frame) or ifFrameLoaded(scene, frame): kids are frame, body[, scene].
   NodePtr ifFrameLoaded() {
     NodePtr n = node(NodeKind::IfFrameLoaded, next().pos);
     expect("(");
     NodePtr first = expression();
+    NodePtr scene;
     if (accept(",")) {
-      n->kids.push_back(expression());  // frame
-      n->kids.push_back(statementPlaceholder());
-      n->kids.push_back(std::move(first));  // scene
-    } else {
-      n->kids.push_back(std::move(first));
-      n->kids.push_back(statementPlaceholder());
+      scene = std::move(first);
+      first = expression();
     }
     expect(")");
-    n->kids[1] = statement(false);
+    n->kids.push_back(std::move(first));
+    n->kids.push_back(statement(false));
+    if (scene) n->kids.push_back(std::move(scene));
     return n;
   }
-  NodePtr statementPlaceholder() { return nullptr; }
 
   NodePtr importStatement() {
     NodePtr n = node(NodeKind::Import, next().pos);
@@ -492,7 +491,8 @@ class Parser {
         n->text += ".*";
         break;
       }
-      n->text += "." + identifier("name");
+      n->text += '.';
+      n->text += identifier("name");
     }
     endStatement();
     return n;
