@@ -58,7 +58,17 @@ const std::set<std::string> kBuiltinClasses = {"Object",
                                                "flash.filters.DropShadowFilter",
                                                "flash.filters.GlowFilter",
                                                "flash.filters.BevelFilter",
-                                               "flash.filters.ColorMatrixFilter"};
+                                               "flash.filters.ColorMatrixFilter",
+                                               "flash.filters.BitmapFilter",
+                                               "flash.filters.ConvolutionFilter",
+                                               "flash.filters.DisplacementMapFilter",
+                                               "flash.filters.GradientBevelFilter",
+                                               "flash.filters.GradientGlowFilter",
+                                               "flash.net.FileReferenceList",
+                                               "flash.text.TextRenderer",
+                                               "System.capabilities",
+                                               "System.security",
+                                               "System.IME"};
 
 const std::set<std::string> kMovieClipMembers = {"_x",
                                                  "_y",

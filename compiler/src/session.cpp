@@ -226,17 +226,7 @@ ClassInfo* Session::classInfo(const std::string& fullName) {
 
 std::string Session::resolveClass(const std::string& name, const ImportScope& scope) {
   if (name.empty()) return {};
-  if (IsBuiltinClass(name)) {
-    if (!classes_.count(name)) {
-      auto info = std::make_unique<ClassInfo>();
-      info->fullName = name;
-      info->builtin = true;
-      info->builtinMembers = BuiltinMembers(name);
-      info->state = ClassInfo::State::Done;
-      classes_[name] = std::move(info);
-    }
-    return name;
-  }
+  if (IsBuiltinClass(name)) return builtinClass(name);
   std::vector<std::string> candidates;
   if (name.find('.') != std::string::npos) {
     candidates.push_back(name);
@@ -250,9 +240,23 @@ std::string Session::resolveClass(const std::string& name, const ImportScope& sc
       candidates.push_back(name);
     }
   }
-  for (const std::string& c : candidates)
+  for (const std::string& c : candidates) {
+    if (IsBuiltinClass(c)) return builtinClass(c);
     if (load(c, scope.file)) return c;
+  }
   return {};
+}
+
+std::string Session::builtinClass(const std::string& name) {
+  if (!classes_.count(name)) {
+    auto info = std::make_unique<ClassInfo>();
+    info->fullName = name;
+    info->builtin = true;
+    info->builtinMembers = BuiltinMembers(name);
+    info->state = ClassInfo::State::Done;
+    classes_[name] = std::move(info);
+  }
+  return name;
 }
 
 ClassInfo* Session::load(const std::string& fullName, const std::string& fromFile) {

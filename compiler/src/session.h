@@ -47,6 +47,8 @@ class Session : public ClassEnv {
 
  private:
   ClassInfo* load(const std::string& fullName, const std::string& fromFile);
+  // Registers a player class the compiler knows without a file; returns its name.
+  std::string builtinClass(const std::string& name);
   void declare(ClassInfo& cls);
   void compilePending();
   SceneLookup sceneLookup(int sceneNumber) const;
