@@ -1,0 +1,89 @@
+#include "sound/codec/mp3_decoder_state.h"
+
+#include <lame/lame.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+
+int InitDecoderState(MP3DecoderState* state) {
+  if (!state) return -1;
+  if (state->hip) hip_decode_exit(state->hip);
+  state->hip = hip_decode_init();
+  return state->hip ? 0 : -1;
+}
+
+int ExitDecoderState(MP3DecoderState* state) {
+  if (state && state->hip) {
+    hip_decode_exit(state->hip);
+    state->hip = nullptr;
+  }
+  return 0;
+}
+
+CResampler::~CResampler() {
+  if (soxr_) soxr_delete(soxr_);
+}
+
+bool CResampler::Setup(uint32_t inRate, uint32_t outRate) {
+  if (soxr_) soxr_delete(soxr_);
+  soxr_ = nullptr;
+  pending_.clear();
+  if (inRate == 0 || outRate == 0) return false;
+  soxr_error_t error = nullptr;
+  const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_S, SOXR_FLOAT32_I);
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  soxr_ = soxr_create(inRate, outRate, 2, &error, &io, &quality, nullptr);
+  if (error || !soxr_) {
+    if (soxr_) soxr_delete(soxr_);
+    soxr_ = nullptr;
+    return false;
+  }
+  inRate_ = inRate;
+  outRate_ = outRate;
+  return true;
+}
+
+namespace {
+
+int16_t ToSample(float v) {
+  // Truncated toward zero, limited to 16 bits.
+  const float scaled = std::trunc(v * 32768.0f);
+  return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
+
+}  // namespace
+
+int ResamplePcm(CResampler* resampler, int16_t* outLeft, int16_t* outRight, const int16_t* inLeft,
+                const int16_t* inRight, uint32_t n, uint32_t capacity) {
+  if (!resampler || !resampler->soxr_) return -3;
+  if (n > 0) {
+    if (!inLeft || !inRight) return -2;
+    const void* inputs[2] = {inLeft, inRight};
+    const double ratio = double(resampler->outRate_) / resampler->inRate_;
+    std::vector<float> out(size_t(std::ceil(n * ratio) + 64) * 2);
+    size_t consumed = 0;
+    while (consumed < n) {
+      const void* at[2] = {static_cast<const int16_t*>(inputs[0]) + consumed,
+                           static_cast<const int16_t*>(inputs[1]) + consumed};
+      size_t inDone = 0;
+      size_t outDone = 0;
+      const soxr_error_t error =
+          soxr_process(resampler->soxr_, at, n - consumed, &inDone, out.data(), out.size() / 2, &outDone);
+      if (error) return -2;
+      resampler->pending_.insert(resampler->pending_.end(), out.begin(), out.begin() + outDone * 2);
+      consumed += inDone;
+      if (inDone == 0 && outDone == 0) return -2;  // no progress: the converter is stuck
+    }
+  }
+  const uint32_t frame = CResampler::kFrameSize;
+  const uint32_t frames = std::min(resampler->GetPending(), capacity) / frame;
+  const size_t samples = size_t(frames) * frame;
+  if (samples && (!outLeft || !outRight)) return -2;
+  for (size_t i = 0; i < samples; ++i) {
+    outLeft[i] = ToSample(resampler->pending_[2 * i]);
+    outRight[i] = ToSample(resampler->pending_[2 * i + 1]);
+  }
+  resampler->pending_.erase(resampler->pending_.begin(), resampler->pending_.begin() + samples * 2);
+  return static_cast<int>(samples);
+}

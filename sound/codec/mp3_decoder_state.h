@@ -1,0 +1,55 @@
+#pragma once
+// What the MP3 frame decoder needs beside LAME's public encoder interface: a decoder state held
+// inside the caller's object (a wrapper of LAME's hip decoder), and a sample-rate converter on its
+// own (over libsoxr) that hands out whole frames of 1152 samples.
+#include <cstdint>
+#include <vector>
+
+struct hip_global_struct;
+struct soxr;
+
+// The per-stream state of LAME's MP3 decoder, embedded in its user.
+struct MP3DecoderState {
+  hip_global_struct* hip = nullptr;
+};
+
+// Prepares the state for a new stream; 0, or -1 when the decoder cannot be created. Release it with
+// ExitDecoderState.
+int InitDecoderState(MP3DecoderState* state);
+// Frees what the state holds (not the state itself); 0.
+int ExitDecoderState(MP3DecoderState* state);
+
+// Converts two channels of 16-bit PCM from an input rate to an output rate. Output is handed out in
+// whole frames; samples that do not yet fill a frame are kept for the next call, and the filter's
+// history carries over from call to call.
+class CResampler {
+ public:
+  static constexpr uint32_t kFrameSize = 1152;
+
+  CResampler() = default;
+  CResampler(const CResampler&) = delete;
+  CResampler& operator=(const CResampler&) = delete;
+  ~CResampler();
+
+  // true when the converter could be made for the rates.
+  bool Setup(uint32_t inRate, uint32_t outRate);
+  bool IsSetUp() const { return soxr_ != nullptr; }
+  uint32_t GetInRate() const { return inRate_; }
+  uint32_t GetOutRate() const { return outRate_; }
+  // Samples per channel converted but not handed out yet.
+  uint32_t GetPending() const { return static_cast<uint32_t>(pending_.size() / 2); }
+
+ private:
+  friend int ResamplePcm(CResampler*, int16_t*, int16_t*, const int16_t*, const int16_t*, uint32_t, uint32_t);
+  soxr* soxr_ = nullptr;
+  uint32_t inRate_ = 0;
+  uint32_t outRate_ = 0;
+  std::vector<float> pending_;  // interleaved left, right
+};
+
+// Converts n samples per channel (inRight may equal inLeft) and writes whole frames of
+// kFrameSize samples to the outputs, at most capacity samples per channel; answers the samples per
+// channel written (a multiple of kFrameSize), -2 when the conversion fails, -3 when the resampler
+// is missing or not set up.
+int ResamplePcm(CResampler* resampler, int16_t* outLeft, int16_t* outRight, const int16_t* inLeft,
+                const int16_t* inRight, uint32_t n, uint32_t capacity);

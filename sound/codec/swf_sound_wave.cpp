@@ -1,0 +1,89 @@
+#include "sound/codec/swf_sound_wave.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sound/codec/adpcm_decoder.h"
+#include "sound/codec/wave_file_writer.h"
+#include "swf/model/sound.h"
+
+bool DecodeAdpcmData(const uint8_t* data, uint32_t length, uint32_t sampleCount, int channels,
+                     const std::function<bool(const int16_t*, uint32_t)>& sink) {
+  if (!data || length == 0) return sampleCount == 0;
+  channels = channels == 1 ? 1 : 2;
+  CBitStream reader;
+  BitStreamOpen(reader, const_cast<uint8_t*>(data), length);
+  const int codeSize = static_cast<int>(BitStreamReadBits(reader, 2)) + 2;
+  CAdpcmDecoder decoder(codeSize, channels);
+  std::vector<int16_t> block(size_t(CAdpcmDecoder::kPacketSamples) * channels);
+  const uint64_t totalBits = uint64_t(length) * 8;
+  uint32_t remaining = sampleCount;
+  while (remaining > 0) {
+    const uint32_t n = std::min(remaining, CAdpcmDecoder::kPacketSamples);
+    // A packet the data does not hold whole is damage, not silence.
+    const uint64_t bits = uint64_t(channels) * (22 + uint64_t(n - 1) * codeSize);
+    if (BitStreamBitPosition(reader) + bits > totalBits) return false;
+    DecodePacket(reader, block.data(), n, decoder);
+    if (!sink(block.data(), n)) return false;
+    remaining -= n;
+  }
+  return true;
+}
+
+WaveFormatRecord WaveFormatOfSwfSound(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type) {
+  const uint16_t channels = type ? 2 : 1;
+  const uint16_t bits = (format == SWFMovieData::kSoundAdpcm || size) ? 16 : 8;
+  return MakePcmFormat(channels, SWFMovieData::RateOfCode(rateCode), bits);
+}
+
+bool BuildWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type, const uint8_t* data,
+                    uint32_t length, uint32_t sampleCount, std::vector<uint8_t>& image) {
+  image.clear();
+  const WaveFormatRecord wave = WaveFormatOfSwfSound(format, rateCode, size, type);
+  std::vector<uint8_t> samples;
+  if (format == SWFMovieData::kSoundAdpcm) {
+    const bool ok =
+        DecodeAdpcmData(data, length, sampleCount, wave.channels, [&](const int16_t* s, uint32_t n) {
+          const size_t bytes = size_t(n) * wave.channels * 2;
+          if (samples.size() + bytes > UINT32_MAX - CWaveFileWriter::kHeaderSize) return false;
+          const size_t at = samples.size();
+          samples.resize(at + bytes);
+          for (size_t i = 0; i < size_t(n) * wave.channels; ++i) {
+            const uint16_t v = static_cast<uint16_t>(s[i]);
+            samples[at + 2 * i] = static_cast<uint8_t>(v);
+            samples[at + 2 * i + 1] = static_cast<uint8_t>(v >> 8);
+          }
+          return true;
+        });
+    if (!ok) return false;
+  } else if (format == SWFMovieData::kSoundRaw || format == SWFMovieData::kSoundRawLittleEndian) {
+    if (length > UINT32_MAX - CWaveFileWriter::kHeaderSize) return false;
+    if (length) samples.assign(data, data + length);
+  } else {
+    return false;
+  }
+  image.resize(CWaveFileWriter::kHeaderSize + samples.size());
+  uint8_t* p = image.data();
+  auto put16 = [&](size_t at, uint16_t v) {
+    p[at] = static_cast<uint8_t>(v);
+    p[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  std::memcpy(p, "RIFF", 4);
+  put32(4, static_cast<uint32_t>(image.size() - 8));
+  std::memcpy(p + 8, "WAVEfmt ", 8);
+  put32(16, 18);
+  put16(20, wave.formatTag);
+  put16(22, wave.channels);
+  put32(24, wave.samplesPerSecond);
+  put32(28, wave.averageBytesPerSecond);
+  put16(32, wave.blockAlign);
+  put16(34, wave.bitsPerSample);
+  put16(36, wave.extraSize);
+  std::memcpy(p + 38, "data", 4);
+  put32(42, static_cast<uint32_t>(samples.size()));
+  if (!samples.empty()) std::memcpy(p + CWaveFileWriter::kHeaderSize, samples.data(), samples.size());
+  return true;
+}
