@@ -230,8 +230,19 @@ void Emitter::Impl::binary(Node* n) {
   const std::string& op = n->text;
   expression(n->kid(0));
   expression(n->kid(1));
-  if (op == "!=" || op == "!==") {
-    code->emit(op == "!=" ? Op::Equals2 : Op::StrictEquals);
+  // ActionScript 1 string operators.
+  static const std::pair<const char*, std::pair<Op, bool>> stringOps[] = {
+      {"add", {Op::StringAdd, false}}, {"eq", {Op::StringEquals, false}},  {"ne", {Op::StringEquals, true}},
+      {"lt", {Op::StringLess, false}}, {"gt", {Op::StringGreater, false}}, {"le", {Op::StringGreater, true}},
+      {"ge", {Op::StringLess, true}}};
+  for (const auto& [word, action] : stringOps) {
+    if (op != word) continue;
+    code->emit(action.first);
+    if (action.second) code->emit(Op::Not);
+    return;
+  }
+  if (op == "!=" || op == "!==" || op == "<>") {
+    code->emit(op == "!==" ? Op::StrictEquals : Op::Equals2);
     code->emit(Op::Not);
   } else if (op == "<=") {
     code->emit(Op::Greater);

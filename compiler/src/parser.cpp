@@ -18,10 +18,39 @@ const std::set<std::string> kReserved = {
     "true",       "try",       "typeof",  "var",   "void",     "while",   "with"};
 
 int BinaryPrecedence(const std::string& op) {
-  static const std::pair<const char*, int> table[] = {
-      {"||", 1},  {"&&", 2}, {"|", 3}, {"^", 4},  {"&", 5},  {"==", 6},         {"!=", 6}, {"===", 6},
-      {"!==", 6}, {"<", 7},  {">", 7}, {"<=", 7}, {">=", 7}, {"instanceof", 7}, {"<<", 8}, {">>", 8},
-      {">>>", 8}, {"+", 9},  {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10}};
+  static const std::pair<const char*, int> table[] = {{"||", 1},
+                                                      {"&&", 2},
+                                                      {"|", 3},
+                                                      {"^", 4},
+                                                      {"&", 5},
+                                                      {"==", 6},
+                                                      {"!=", 6},
+                                                      {"===", 6},
+                                                      {"!==", 6},
+                                                      {"<", 7},
+                                                      {">", 7},
+                                                      {"<=", 7},
+                                                      {">=", 7},
+                                                      {"instanceof", 7},
+                                                      {"<<", 8},
+                                                      {">>", 8},
+                                                      {">>>", 8},
+                                                      {"+", 9},
+                                                      {"-", 9},
+                                                      {"*", 10},
+                                                      {"/", 10},
+                                                      {"%", 10},
+                                                      // the ActionScript 1 word operators and <>
+                                                      {"or", 1},
+                                                      {"and", 2},
+                                                      {"<>", 6},
+                                                      {"eq", 6},
+                                                      {"ne", 6},
+                                                      {"lt", 7},
+                                                      {"gt", 7},
+                                                      {"le", 7},
+                                                      {"ge", 7},
+                                                      {"add", 9}};
   for (auto& [name, prec] : table)
     if (op == name) return prec;
   return 0;
@@ -672,6 +701,9 @@ class Parser {
     const Token& t = peek();
     if (t.kind == Tok::Punct && BinaryPrecedence(t.text)) return t.text;
     if (t.kind == Tok::Identifier && t.text == "instanceof") return t.text;
+    // Word operators only on the line of their left operand, so a statement starting with a
+    // name such as add(...) on the next line is not swallowed.
+    if (t.kind == Tok::Identifier && !t.newlineBefore && BinaryPrecedence(t.text)) return t.text;
     return {};
   }
 
@@ -689,6 +721,8 @@ class Parser {
         DepthGuard guard(*this, peek().pos);
         right = binaryFrom(std::move(right), prec + 1);
       }
+      if (op == "and") op = "&&";
+      if (op == "or") op = "||";
       NodePtr n = node(op == "&&" || op == "||" ? NodeKind::Logical : NodeKind::Binary, pos);
       n->text = op;
       n->kids.push_back(std::move(left));
@@ -700,10 +734,15 @@ class Parser {
   NodePtr unaryOrPostfix() {
     const Token& t = peek();
     DepthGuard guard(*this, t.pos);
-    if (t.kind == Tok::Punct && (t.text == "!" || t.text == "-" || t.text == "+" || t.text == "~")) {
+    bool wordNot =
+        t.kind == Tok::Identifier && t.text == "not" &&
+        (peek(1).kind == Tok::Identifier || peek(1).kind == Tok::Number || peek(1).kind == Tok::String ||
+         (peek(1).kind == Tok::Punct && (peek(1).text == "(" || peek(1).text == "!")));
+    if (wordNot ||
+        (t.kind == Tok::Punct && (t.text == "!" || t.text == "-" || t.text == "+" || t.text == "~"))) {
       next();
       NodePtr n = node(NodeKind::Unary, t.pos);
-      n->text = t.text;
+      n->text = wordNot ? "!" : t.text;
       n->kids.push_back(unaryOrPostfix());
       return fin(std::move(n));
     }
