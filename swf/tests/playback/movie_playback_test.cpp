@@ -198,3 +198,32 @@ TEST(MoviePlayback, ChangeFramesMoveScaleAndRecolour) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+// A class-package clip: defined and exported before everything else; its init actions run before
+// the first frame's script.
+TEST(MoviePlayback, ClassPackageInitActionsRunBeforeTheFirstFrame) {
+  std::unique_ptr<CMovie> movie(Stage(false));
+  uint32_t number = 0;
+  CMovieClip* package = AddClip(movie.get(), &number, "1__Packages.Greeter");
+  package->classPackage = 1;
+  static const std::vector<uint8_t> init = Avm1()
+                                               .PushString("_global")
+                                               .GetVariable()
+                                               .PushString("greeting")
+                                               .PushString("hello from init")
+                                               .Op(0x4F)  // SetMember
+                                               .Trace("init")
+                                               .Bytes();
+  package->initActions = DataBlock{const_cast<uint8_t*>(init.data()), static_cast<uint32_t>(init.size())};
+  Frame* root = AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
+  SetActions(root, Avm1().PushString("greeting").GetVariable().TraceTop().Stop().Bytes());
+  auto result = BuildAndPlay(movie.get(), "package.swf", 3);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"init", "hello from init"})) << result.Describe();
+}
+
+}  // namespace
