@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "swf/tags/action_tags.h"
 #include "swf/tags/tag_base.h"
 
 namespace SWFMovieData {
@@ -49,6 +50,8 @@ Layer::~Layer() {
 
 CMovieClip::~CMovieClip() {
   DeleteBackToFront(layers);
+  DeleteBackToFront(frameTagContexts);
+  delete initActionTag;
 }
 
 uint32_t CMovieClip::FrameCount() const {

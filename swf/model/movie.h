@@ -203,8 +203,8 @@ class CMovieClip : public CSymbol {
   int32_t classPackage = 0;
   std::vector<Layer*> layers;  // owned; the first layer gets the lowest depths
   CString name;
-  std::vector<CFrameTagContext*> frameTagContexts;  // not owned
-  TagDoInitAction* initActionTag = nullptr;         // the reader's; not owned
+  std::vector<CFrameTagContext*> frameTagContexts;  // owned; the reader's raw tags, one per frame
+  TagDoInitAction* initActionTag = nullptr;         // owned; set by the reader
 };
 
 class CPicture : public CSymbol {

@@ -1,0 +1,213 @@
+#include "swf/reader/movie_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/ui/message_box.h"
+#include "platform/win32/path.h"
+#include "swf/reader/library_strings.h"
+#include "swf/reader/sprite_parser.h"
+#include "swf/stream/bit_stream.h"
+#include "swf/stream/record_codecs.h"
+#include "swf/stream/tag_buffer.h"
+#include "swf/util/compressed_stream.h"
+#include "swf/util/work_context.h"
+
+using namespace SWFMovieData;
+
+namespace {
+
+constexpr uint32_t kProjectorTrailer = 0xFA123456;
+// zlib cannot expand by more than about 1032 to 1; a header that claims more than that of the
+// bytes present is not believed when sizing the file data.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+uint32_t U32At(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+struct FileCloser {
+  FILE* f;
+  ~FileCloser() {
+    if (f) std::fclose(f);
+  }
+};
+
+// Steps shared by both readers: locate the SWF data (plain or behind a player), load it whole and
+// inflated into the context's file data, and read the header fields. Leaves the stream after
+// FrameCount.
+// The data is owned by the context's chunk list (context.fileData is the writer's and stays null).
+int LoadMovieData(CBuildContext& context, CMovieProperty& property, const char* path, CBitStream& stream) {
+  FILE* f = std::fopen(zentrix::win32::ToNativePath(path ? path : "").c_str(), "rb");
+  if (!f) return kReadCannotOpen;
+  FileCloser closer{f};
+  if (fseeko(f, 0, SEEK_END) != 0) return kReadNotSwf;
+  const off_t fileSize = ftello(f);
+  if (fileSize < 8) return kReadNotSwf;
+  uint8_t tail[8];
+  if (fseeko(f, fileSize - 8, SEEK_SET) != 0 || std::fread(tail, 1, 8, f) != 8) return kReadNotSwf;
+  off_t start = 0;
+  off_t end = fileSize;
+  if (U32At(tail) == kProjectorTrailer) {
+    const uint32_t swfLength = U32At(tail + 4);
+    if (static_cast<off_t>(swfLength) + 8 > fileSize) return kReadNotSwf;
+    start = fileSize - 8 - swfLength;
+    end = fileSize - 8;
+  }
+  if (end - start < 8 || fseeko(f, start, SEEK_SET) != 0) return kReadNotSwf;
+  uint8_t* header = context.header;
+  if (std::fread(header, 1, 8, f) != 8) return kReadNotSwf;
+  if ((header[0] != 'F' && header[0] != 'C') || header[1] != 'W' || header[2] != 'S') return kReadNotSwf;
+  const bool compressed = header[0] == 'C';
+  uint32_t fileLength = U32At(header + 4);
+  if (fileLength < 8) return kReadNotSwf;
+
+  // The data holds what the file can give: a plain body no longer than the bytes present, an
+  // inflated body no longer than those bytes can expand to.
+  const uint64_t present = static_cast<uint64_t>(end - start - 8);
+  const uint64_t limit = compressed ? present * kMaxInflateRatio + 64 : present;
+  const uint32_t dataLength = static_cast<uint32_t>(std::min<uint64_t>(fileLength, limit + 8));
+
+  uint8_t* data = AllocTagBuffer(dataLength);
+  context.body.AddChunk(data, dataLength, 1);
+  context.dataLength = dataLength;
+  property.compressed = compressed ? 1 : 0;
+  if (!compressed) {
+    // A short read is not an error: the rest stays zero and reads as End.
+    (void)std::fread(data + 8, 1, dataLength - 8, f);
+  } else if (dataLength > 8) {
+    // A damaged or cut body leaves the rest zero-filled; more than fits is not kept.
+    (void)InflateFromFile(f, data + 8, dataLength - 8);
+  }
+  std::memcpy(data, header, 8);
+
+  BitStreamOpen(stream, data, dataLength);
+  BitStreamSkipBits(stream, 64);
+  property.version = header[3];
+  Rect bounds;
+  ReadRect(stream, bounds);
+  context.frameBounds = bounds;
+  property.width = bounds.xmax - bounds.xmin;
+  property.height = bounds.ymax - bounds.ymin;
+  property.originX = bounds.xmin;
+  property.originY = bounds.ymin;
+  BitStreamAlignRead(stream);
+  context.frameRate = static_cast<float>(ReadFixed8(stream));
+  property.frameRate = context.frameRate;
+  context.frameCount = BitStreamReadU16(stream);
+  return kReadDone;
+}
+
+bool PointsInto(const uint8_t* p, const uint8_t* data, uint32_t length) {
+  return p && p >= data && p < data + length + 8;
+}
+
+// With the file data about to be freed, model blocks that point into it are cleared.
+void DetachFromFileData(CMovie* movie, const uint8_t* data, uint32_t length) {
+  for (CSymbol* symbol : movie->properties->library) {
+    if (!symbol) continue;
+    if (symbol->GetKind() == kKindButton) {
+      auto* button = static_cast<CBtn*>(symbol);
+      if (PointsInto(button->actions.data, data, length)) button->actions = DataBlock();
+    } else if (symbol->GetKind() == kKindMovieClip) {
+      auto* clip = static_cast<CMovieClip*>(symbol);
+      if (PointsInto(clip->initActions.data, data, length)) clip->initActions = DataBlock();
+    }
+  }
+}
+
+// keepRaw > 0: the movie takes the file data (the chunk list lets go of it), so that the kept tags
+// stay valid. Otherwise the data is freed with the chunk list, and nothing of the model may point
+// into it.
+void HandOverFileData(CBuildContext& context, CMovie* movie, int keepRaw) {
+  if (context.body.GetChunkCount() == 0) return;
+  uint8_t* data = context.body.Chunk(0).data;
+  if (keepRaw > 0) {
+    context.body.SetFreeOnDestruction(0);
+    std::free(movie->rawData);
+    movie->rawData = data;
+    movie->rawDataLength = context.dataLength;
+  } else {
+    DetachFromFileData(movie, data, context.dataLength);
+  }
+}
+
+}  // namespace
+
+int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWorkContext* work, int keepRaw) {
+  if (!movie) return kReadCannotOpen;
+  context.body.SetFreeOnDestruction(keepRaw <= 0);
+  if (!movie->properties) movie->properties = new CMovieProperty();
+  CBitStream stream;
+  const int loaded = LoadMovieData(context, *movie->properties, path, stream);
+  if (loaded != kReadDone) return loaded;
+
+  auto* scene = new CMovieClip();
+  scene->SetIsScene(1);
+  std::vector<uint32_t> definedIds;
+  int everyTagUnderstood = 1;
+  const int span = work ? (work->GetRangeMax() - work->GetPos()) / 2 : 0;
+  try {
+    ParseSprite(movie, scene, &definedIds, &stream, &everyTagUnderstood, work, span, keepRaw);
+  } catch (...) {
+    if (std::find(movie->scenes.begin(), movie->scenes.end(), scene) == movie->scenes.end()) delete scene;
+    HandOverFileData(context, movie, keepRaw);
+    throw;
+  }
+  // A stream without End leaves the movie without its scene.
+  if (std::find(movie->scenes.begin(), movie->scenes.end(), scene) == movie->scenes.end()) delete scene;
+
+  HandOverFileData(context, movie, keepRaw);
+  if (keepRaw > 0) return kReadDone;
+  if (everyTagUnderstood == 0) {
+    RegisterLibraryStrings();
+    if (AfxMessageBox(kIdsUnsupportedTags, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) return kReadDeclined;
+  }
+  context.body.FreeChunks();
+  return kReadDone;
+}
+
+int ReadMovieHeader(CBuildContext& context, CMovieProperty* property, const char* path) {
+  if (!property) return kReadCannotOpen;
+  context.body.SetFreeOnDestruction(1);
+  CMovieProperty scratch;
+  CBitStream stream;
+  const int loaded = LoadMovieData(context, scratch, path, stream);
+  if (loaded != kReadDone) return loaded;
+  property->version = scratch.version;
+  property->compressed = scratch.compressed;
+  property->width = scratch.width;
+  property->height = scratch.height;
+  property->originX = scratch.originX;
+  property->originY = scratch.originY;
+  property->frameRate = scratch.frameRate;
+  property->frameCount = context.frameCount;
+
+  // The tags without the parser, up to the first SetBackgroundColor.
+  BitStreamAlignRead(stream);
+  while (BitStreamBytesLeft(stream) >= 2) {
+    const uint16_t head = BitStreamReadU16(stream);
+    const uint32_t code = head >> 6;
+    uint32_t length = head & 63;
+    if (length == 63) {
+      if (BitStreamBytesLeft(stream) < 4) break;
+      length = BitStreamReadU32(stream);
+    }
+    if (code == 0) break;
+    if (code == 9) {
+      if (BitStreamBytesLeft(stream) < 3) break;
+      const uint32_t red = BitStreamReadU8(stream);
+      const uint32_t green = BitStreamReadU8(stream);
+      const uint32_t blue = BitStreamReadU8(stream);
+      property->backgroundColor = red | (green << 8) | (blue << 16);
+      break;
+    }
+    if (length > BitStreamBytesLeft(stream)) break;
+    BitStreamSkipBytes(stream, length);
+  }
+  context.body.FreeChunks();
+  return kReadDone;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Reading a SWF file, or a projector that carries one, back into a movie description.
+#include <cstdint>
+
+#include "swf/model/movie.h"
+#include "swf/writer/movie_writer.h"
+
+class CWorkContext;
+
+// Results of the readers.
+enum : int { kReadDone = 1, kReadDeclined = 0, kReadCannotOpen = -1, kReadNotSwf = -2 };
+
+// Reads the file into the new, empty movie: its properties, the library and one scene rebuilt
+// from the tag stream. keepRaw > 0 keeps the file data with the movie (the parsed tags stay
+// valid) and never asks; keepRaw 0 converts everything into the model, asks the question about
+// unsupported tags when the parser met any (Cancel: 0, the movie keeps what was parsed) and frees
+// the file data. 1; 0 declined; -1 the file cannot be opened; -2 not a SWF file or projector.
+// CWorkCancel* passes to the caller.
+int ReadMovieFile(CBuildContext& context, SWFMovieData::CMovie* movie, const char* path, CWorkContext* work,
+                  int keepRaw);
+
+// Reads the header fields and the first background colour (left as it was when there is none)
+// into the caller's properties; the frame count too. 1, -1 or -2 as above.
+int ReadMovieHeader(CBuildContext& context, SWFMovieData::CMovieProperty* property, const char* path);

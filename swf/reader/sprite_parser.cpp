@@ -1,0 +1,424 @@
+#include "swf/reader/sprite_parser.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "swf/reader/parse_contexts.h"
+#include "swf/tags/action_tags.h"
+#include "swf/tags/bitmap_tags.h"
+#include "swf/tags/button_tags.h"
+#include "swf/tags/control_tags.h"
+#include "swf/tags/edit_text_tags.h"
+#include "swf/tags/font_tags.h"
+#include "swf/tags/shape_tags.h"
+#include "swf/tags/tag_codes.h"
+#include "swf/tags/text_tags.h"
+#include "swf/util/work_context.h"
+
+using namespace SWFMovieData;
+
+namespace {
+
+std::map<uint32_t, CSpriteParser::Handler>& HandlerTable() {
+  static std::map<uint32_t, CSpriteParser::Handler> table;
+  return table;
+}
+
+std::once_flag g_handlersOnce;
+
+}  // namespace
+
+CSpriteParser::CSpriteParser(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds,
+                             CBitStream* stream, int* everyTagUnderstood, CWorkContext* work,
+                             int progressSpan, int nesting)
+    : movie_(movie),
+      timeline_(timeline),
+      definedIds_(definedIds),
+      stream_(stream),
+      everyTagUnderstood_(everyTagUnderstood),
+      work_(work),
+      progressSpan_(progressSpan),
+      nesting_(nesting) {
+  RegisterHandlers();
+}
+
+CSpriteParser::~CSpriteParser() = default;
+
+int CSpriteParser::RegisterHandlers() {
+  int filled = 0;
+  std::call_once(g_handlersOnce, [&filled] {
+    auto& t = HandlerTable();
+    t[kTagEnd] = &CSpriteParser::OnEnd;
+    t[kTagShowFrame] = &CSpriteParser::OnShowFrame;
+    t[kTagDefineShape] = &CSpriteParser::OnDefineShape;
+    t[kTagPlaceObject] = &CSpriteParser::OnPlaceObject;
+    t[kTagRemoveObject] = &CSpriteParser::OnRemoveObject;
+    t[kTagDefineBits] = &CSpriteParser::OnDefineBits;
+    t[kTagDefineButton] = &CSpriteParser::OnDefineButton;
+    t[kTagJpegTables] = &CSpriteParser::OnJPEGTables;
+    t[kTagSetBackgroundColor] = &CSpriteParser::OnSetBackgroundColor;
+    t[kTagDefineFont] = &CSpriteParser::OnDefineFont;
+    t[kTagDefineText] = &CSpriteParser::OnDefineText;
+    t[kTagDoAction] = &CSpriteParser::OnDoAction;
+    t[kTagDefineFontInfo] = &CSpriteParser::OnDefineFontInfo;
+    t[kTagDefineBitsLossless] = &CSpriteParser::OnDefineBits;
+    t[kTagDefineBitsJpeg2] = &CSpriteParser::OnDefineBits;
+    t[kTagDefineShape2] = &CSpriteParser::OnDefineShape;
+    t[kTagPlaceObject2] = &CSpriteParser::OnPlaceObject2;
+    t[kTagRemoveObject2] = &CSpriteParser::OnRemoveObject2;
+    t[kTagDefineShape3] = &CSpriteParser::OnDefineShape;
+    t[kTagDefineText2] = &CSpriteParser::OnDefineText;
+    t[kTagDefineButton2] = &CSpriteParser::OnDefineButton;
+    t[kTagDefineBitsJpeg3] = &CSpriteParser::OnDefineBits;
+    t[kTagDefineBitsLossless2] = &CSpriteParser::OnDefineBits;
+    t[kTagDefineEditText] = &CSpriteParser::OnDefineEditText;
+    t[kTagDefineSprite] = &CSpriteParser::OnDefineSprite;
+    t[kTagFrameLabel] = &CSpriteParser::OnFrameLabel;
+    t[kTagDefineFont2] = &CSpriteParser::OnDefineFont;
+    t[kTagExportAssets] = &CSpriteParser::OnExportAssets;
+    t[kTagDoInitAction] = &CSpriteParser::OnDoInitAction;
+    t[kTagDefineFontInfo2] = &CSpriteParser::OnDefineFontInfo;
+    t[kTagPlaceObject3] = &CSpriteParser::OnPlaceObject3;
+    t[kTagDefineFont3] = &CSpriteParser::OnDefineFont;
+    t[kTagDoABC] = &CSpriteParser::OnDoABC;
+    t[kTagDefineShape4] = &CSpriteParser::OnDefineShape;
+    filled = 1;
+  });
+  return filled;
+}
+
+CSpriteParser::Handler CSpriteParser::HandlerFor(uint32_t code) {
+  RegisterHandlers();
+  const auto& t = HandlerTable();
+  auto it = t.find(code);
+  return it == t.end() ? &CSpriteParser::OnUnknownTag : it->second;
+}
+
+int CSpriteParser::Version() const {
+  return movie_->properties ? movie_->properties->version : 0;
+}
+
+void CSpriteParser::ClearUnderstood() {
+  if (everyTagUnderstood_ && *everyTagUnderstood_ == 1) *everyTagUnderstood_ = 0;
+}
+
+bool CSpriteParser::StoreDefinition(uint16_t id, CSymbol* symbol) {
+  if (id == 0) {
+    delete symbol;
+    return false;
+  }
+  if (library_->size() < id) library_->resize(id, nullptr);
+  delete (*library_)[id - 1];
+  (*library_)[id - 1] = symbol;
+  definedIds_->push_back(id);
+  return true;
+}
+
+int CSpriteParser::Parse(int keepRaw) {
+  keepRaw_ = keepRaw;
+  currentFrame_ = 1;
+  actionText_.Empty();
+  actionBytes_.clear();
+  actionLayer_ = nullptr;
+  jpegTables_ = nullptr;
+  library_ = &movie_->properties->library;
+  frameTags_ = std::make_unique<CFrameTagList>();
+
+  const uint8_t* dataStart = stream_->start;
+  const uint64_t dataLength = stream_->length;
+  const int startPos = work_ ? work_->GetPos() : 0;
+  for (;;) {
+    if (work_) {
+      const uint64_t bytesRead = BitStreamBitPosition(*stream_) / 8;
+      const uint64_t step =
+          dataLength ? bytesRead * static_cast<uint64_t>(progressSpan_ > 0 ? progressSpan_ : 0) / dataLength
+                     : 0;
+      work_->UpdatePos(static_cast<int>(startPos + static_cast<int64_t>(step)), true);
+      if (work_->IsCancelled()) work_->ThrowCancel();
+    }
+    BitStreamAlignRead(*stream_);
+    uint8_t* address = BitStreamBytePointer(*stream_);
+    if (!address || BitStreamBytesLeft(*stream_) < 2) break;
+    const uint16_t head = BitStreamReadU16(*stream_);
+    TagRecord record;
+    record.code = head >> 6;
+    record.length = head & 63;
+    record.headerSize = 2;
+    if (record.length == 63) {
+      if (BitStreamBytesLeft(*stream_) < 4) break;
+      record.length = BitStreamReadU32(*stream_);
+      record.headerSize = 6;
+    }
+    record.buffer = address;
+    // A body that runs past the data ends the parse: no handler reads beyond it.
+    if (record.length > BitStreamBytesLeft(*stream_)) break;
+    try {
+      (this->*HandlerFor(record.code))(record);
+    } catch (CParseException* e) {
+      const int code = e->code;
+      e->Delete();
+      if (code == kNoLayerAtDepth) break;
+    }
+    BitStreamSkipBytes(*stream_, record.length);
+    BitStreamAlignRead(*stream_);
+    if (record.code == kTagEnd) break;
+    if (BitStreamBytePointer(*stream_) == dataStart + dataLength) break;
+  }
+  FinishLayers();
+  return 1;
+}
+
+void CSpriteParser::FinishLayers() {
+  // A timeline that ends without End still gives back its frame tags.
+  if (frameTags_ && !frameTags_->IsEmpty()) timeline_->frameTagContexts.push_back(frameTags_.release());
+  frameTags_.reset();
+  for (Layer* layer : labelLayers_) timeline_->layers.push_back(layer);
+  labelLayers_.clear();
+  if (actionLayer_) timeline_->layers.push_back(actionLayer_);
+  actionLayer_ = nullptr;
+}
+
+// ---- definitions ----
+
+void CSpriteParser::OnDefineShape(const TagRecord& r) {
+  std::unique_ptr<CShapeTagVersion> tag;
+  switch (r.code) {
+    case kTagDefineShape:
+      tag = std::make_unique<TagDefineShape>(r);
+      break;
+    case kTagDefineShape2:
+      tag = std::make_unique<TagDefineShape2>(r);
+      break;
+    case kTagDefineShape3:
+      tag = std::make_unique<TagDefineShape3>(r);
+      break;
+    default:
+      ClearUnderstood();
+      tag = std::make_unique<TagDefineShape4>(r);
+      break;
+  }
+  auto* shape = new CShape();
+  tag->ParseDefinition(*shape);
+  const uint16_t id = tag->GetCharacterId();
+  shape->SetKeptTag(tag.release());
+  shape->SetCharacterId(id);
+  StoreDefinition(id, shape);
+}
+
+void CSpriteParser::OnDefineBits(const TagRecord& r) {
+  auto* picture = new CPicture();
+  uint16_t id = 0;
+  auto finish = [&](auto tag) {
+    id = tag->GetCharacterId();
+    picture->SetKeptTag(tag.release());
+    picture->SetCharacterId(id);
+  };
+  switch (r.code) {
+    case kTagDefineBits: {
+      auto tag = std::make_unique<TagDefBits>(r);
+      tag->ReadDefBits(*picture, jpegTables_);
+      finish(std::move(tag));
+      break;
+    }
+    case kTagDefineBitsJpeg2: {
+      auto tag = std::make_unique<TagDefBitsJpeg2>(r);
+      tag->ReadDefBitsJpeg2(*picture);
+      finish(std::move(tag));
+      break;
+    }
+    case kTagDefineBitsJpeg3: {
+      auto tag = std::make_unique<TagDefBitsJpeg3>(r);
+      tag->ReadDefBitsJpeg3(*picture);
+      finish(std::move(tag));
+      break;
+    }
+    case kTagDefineBitsLossless: {
+      auto tag = std::make_unique<TagDefBitsLossless>(r);
+      tag->ReadDefBitsLossless(*picture);
+      finish(std::move(tag));
+      break;
+    }
+    default: {
+      auto tag = std::make_unique<TagDefBitsLossLess2>(r);
+      tag->ReadDefBitsLossless2(*picture);
+      finish(std::move(tag));
+      break;
+    }
+  }
+  StoreDefinition(id, picture);
+}
+
+void CSpriteParser::OnDefineButton(const TagRecord& r) {
+  std::unique_ptr<CButtonTagBase> tag;
+  if (r.code == kTagDefineButton)
+    tag = std::make_unique<TagDefineButton>(r);
+  else
+    tag = std::make_unique<TagDefineButton2>(r);
+  auto* button = new CBtn();
+  tag->ParseDefinition(*button, Version(), keepRaw_ == 0);
+  const uint16_t id = tag->GetCharacterId();
+  button->SetKeptTag(tag.release());
+  button->SetCharacterId(id);
+  StoreDefinition(id, button);
+}
+
+void CSpriteParser::OnDefineFont(const TagRecord& r) {
+  std::unique_ptr<CFontTagBase> tag;
+  switch (r.code) {
+    case kTagDefineFont:
+      tag = std::make_unique<TagDefineFont>(r);
+      break;
+    case kTagDefineFont2:
+      tag = std::make_unique<TagDefineFont2>(r);
+      break;
+    default:
+      ClearUnderstood();
+      tag = std::make_unique<TagDefineFont3>(r);
+      break;
+  }
+  auto* font = new FontRecord();
+  tag->ParseDefinition(*font, Version());
+  const uint16_t id = tag->GetCharacterId();
+  font->SetKeptTag(tag.release());
+  font->SetCharacterId(id);
+  StoreDefinition(id, font);
+}
+
+void CSpriteParser::OnDefineText(const TagRecord& r) {
+  std::unique_ptr<CStaticTextTagVersion> tag;
+  if (r.code == kTagDefineText)
+    tag = std::make_unique<TagDefineText>(r);
+  else
+    tag = std::make_unique<TagDefineText2>(r);
+  auto* text = new CTextField();
+  tag->ParseDefinition(*text, *library_, Version());
+  const uint16_t id = tag->GetCharacterId();
+  text->SetKeptTag(tag.release());
+  text->SetCharacterId(id);
+  StoreDefinition(id, text);
+}
+
+void CSpriteParser::OnDefineEditText(const TagRecord& r) {
+  auto tag = std::make_unique<TagDefineEditText>(r);
+  auto* text = new CTextField();
+  tag->ParseToField(*text, *library_, Version());
+  const uint16_t id = tag->GetCharacterId();
+  text->SetKeptTag(tag.release());
+  text->SetCharacterId(id);
+  StoreDefinition(id, text);
+}
+
+void CSpriteParser::OnDefineSprite(const TagRecord& r) {
+  if (nesting_ >= kMaxSpriteNesting) {
+    OnUnknownTag(r);
+    return;
+  }
+  auto tag = std::make_unique<TagDefineSprite>(r);
+  tag->ReadSpriteHeader();
+  const uint16_t id = tag->GetCharacterId();
+  auto* clip = new CMovieClip();
+  clip->SetIsScene(0);
+  clip->SetCharacterId(id);
+  clip->SetKeptTag(tag.release());
+  if (id == 0) {
+    delete clip;
+    return;
+  }
+  // Stored first, so that the sprite's own definitions cannot replace it while it is parsed.
+  StoreDefinition(id, clip);
+  if (r.length > 4) {
+    CBitStream body;
+    BitStreamOpen(body, r.buffer + r.headerSize + 4, r.length - 4);
+    ParseSprite(movie_, clip, definedIds_, &body, everyTagUnderstood_, nullptr, 0, keepRaw_, nesting_ + 1);
+  }
+}
+
+// ---- control tags ----
+
+void CSpriteParser::OnJPEGTables(const TagRecord& r) {
+  auto* tag = new TagJpegTables(r);
+  delete movie_->jpegTablesTag;
+  movie_->jpegTablesTag = tag;
+  jpegTables_ = tag;
+}
+
+void CSpriteParser::OnSetBackgroundColor(const TagRecord& r) {
+  TagBackGroundColor tag(r);
+  tag.ParseBody();
+  movie_->properties->backgroundColor = tag.red | (tag.green << 8) | (tag.blue << 16);
+}
+
+void CSpriteParser::OnDoAction(const TagRecord& r) {
+  auto tag = std::make_unique<TagDoAction>(r);
+  CString text;
+  tag->ReadDoAction(text, Version(), 0, keepRaw_ == 0);
+  if (keepRaw_ == 0) {
+    actionText_ += text;
+    const DataBlock* block = tag->GetActions();
+    if (block->data && block->length)
+      actionBytes_.insert(actionBytes_.end(), block->data, block->data + block->length);
+  }
+  frameTags_->actionTags.push_back(tag.release());
+}
+
+void CSpriteParser::OnDefineFontInfo(const TagRecord& r) {
+  std::unique_ptr<CFontInfTagBase> tag;
+  if (r.code == kTagDefineFontInfo)
+    tag = std::make_unique<TagDefineFontInfo>(r);
+  else
+    tag = std::make_unique<TagDefineFontInfo2>(r);
+  tag->ParseDefinition(*library_, Version());
+  // The font's tag may point at it: kept as long as the timeline.
+  frameTags_->keptTags.push_back(tag.release());
+}
+
+void CSpriteParser::OnExportAssets(const TagRecord& r) {
+  TagExportAssets tag(r);
+  tag.ParseBody();
+  for (const auto& entry : tag.entries) {
+    const uint32_t id = entry.characterId;
+    if (id >= 1 && id <= library_->size() && (*library_)[id - 1])
+      (*library_)[id - 1]->linkageName = "1" + entry.name;
+  }
+}
+
+void CSpriteParser::OnDoInitAction(const TagRecord& r) {
+  auto tag = std::make_unique<TagDoInitAction>(r);
+  CString text;
+  tag->ReadDoInitAction(text, Version(), 0, keepRaw_ == 0);
+  const uint32_t id = tag->spriteId;
+  if (id >= 1 && id <= library_->size() && (*library_)[id - 1] &&
+      (*library_)[id - 1]->GetKind() == kKindMovieClip) {
+    auto* clip = static_cast<CMovieClip*>((*library_)[id - 1]);
+    clip->initActionText = text;
+    // The block points into the file data, which only a movie that keeps its raw data holds on to.
+    if (keepRaw_ > 0 && r.length > 2) {
+      clip->initActions.data = r.buffer + r.headerSize + 2;
+      clip->initActions.length = r.length - 2;
+    }
+    delete clip->initActionTag;
+    clip->initActionTag = tag.release();
+  }
+}
+
+void CSpriteParser::OnDoABC(const TagRecord& r) {
+  ClearUnderstood();
+  auto tag = std::make_unique<TagDoABC>(r);
+  CString text;
+  tag->ReadDoABC(text, 0);
+  delete movie_->doAbcTag;
+  movie_->doAbcTag = tag.release();
+}
+
+void CSpriteParser::OnUnknownTag(const TagRecord& r) {
+  ClearUnderstood();
+  auto* tag = new TagBase(r);
+  tag->ParseBody();
+  movie_->unparsedTags.push_back(tag);
+}
+
+int ParseSprite(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds, CBitStream* stream,
+                int* everyTagUnderstood, CWorkContext* work, int progressSpan, int keepRaw, int nesting) {
+  CSpriteParser parser(movie, timeline, definedIds, stream, everyTagUnderstood, work, progressSpan, nesting);
+  return parser.Parse(keepRaw);
+}

@@ -1,0 +1,315 @@
+// The display-list handlers of CSpriteParser: one display layer per depth, keyframes where a
+// depth changes, runs of regular moves folded into two keyframes, label and action layers.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "swf/model/placement_compare.h"
+#include "swf/reader/parse_contexts.h"
+#include "swf/reader/sprite_parser.h"
+#include "swf/tags/control_tags.h"
+#include "swf/tags/place_object_tags.h"
+#include "swf/tags/tag_codes.h"
+
+using namespace SWFMovieData;
+
+namespace {
+
+Element* NewElementFrom(uint32_t symbol, const CString& clipActionText) {
+  auto* e = new Element();
+  e->symbol = symbol;
+  e->clipActionText = clipActionText;
+  return e;
+}
+
+Frame* NewFrame(uint32_t start) {
+  auto* f = new Frame();
+  f->start = start;
+  return f;
+}
+
+template <typename PlaceTag>
+void FillPlacement(const PlaceTag& tag, CString name, bool hasName, uint16_t ratio, bool hasRatio,
+                   uint16_t clipDepth, bool hasClipDepth, bool hasMatrix, bool move, bool hasCharacter,
+                   const CString& clipText, auto& p) {
+  p.depth = tag.GetDepth();
+  p.characterId = tag.GetCharacterId();
+  p.move = move;
+  p.hasCharacter = hasCharacter;
+  p.hasMatrix = hasMatrix;
+  p.matrix = tag.GetMatrix();
+  p.hasColorTransform = tag.HasColorTransform() != 0;
+  p.colorTransform = tag.GetColorTransform();
+  p.hasName = hasName;
+  p.name = name;
+  p.hasRatio = hasRatio;
+  p.ratio = ratio;
+  p.hasClipDepth = hasClipDepth;
+  p.clipDepth = clipDepth;
+  p.clipActionText = clipText;
+}
+
+}  // namespace
+
+void CSpriteParser::RecordDependency(uint32_t characterId) {
+  auto& deps = timeline_->Dependencies();
+  if (std::find(deps.begin(), deps.end(), characterId) == deps.end()) deps.push_back(characterId);
+}
+
+int CSpriteParser::FindDisplayLayer(uint32_t depth) const {
+  for (int i = static_cast<int>(displayDepths_.size()) - 1; i >= 0; --i)
+    if (displayDepths_[i] == depth) return i;
+  return -1;
+}
+
+void CSpriteParser::AppendKeyframe(Layer* layer, Frame* frame) {
+  layer->lastFrame = 0;
+  if (!layer->frames.empty() && layer->frames.back()->start == currentFrame_) {
+    delete layer->frames.back();
+    layer->frames.pop_back();
+  }
+  layer->frames.push_back(frame);
+}
+
+int CSpriteParser::LayerForNewPlacement(uint32_t depth, bool withClipDepth, uint32_t clipDepth,
+                                        bool placeObject1) {
+  size_t at = 0;
+  for (; at < displayDepths_.size(); ++at) {
+    const uint32_t d = displayDepths_[at];
+    if (d == depth) break;  // the depth's own layer, masked or not
+    if (d < depth) continue;
+    if (!placeObject1 && !withClipDepth && (timeline_->layers[at]->flags & kLayerMasked)) continue;
+    break;
+  }
+  if (at < displayDepths_.size() && displayDepths_[at] == depth) return FindDisplayLayer(depth);
+
+  auto* layer = new Layer();
+  layer->name.Format("Layer %d", static_cast<int>(depth));
+  if (!placeObject1) {
+    if (withClipDepth) {
+      layer->flags |= kLayerMasked | kLayerMask;
+      maskRanges_.emplace_back(depth, clipDepth);
+    } else {
+      for (const auto& [maskDepth, maskClip] : maskRanges_)
+        if (maskDepth < depth && depth <= maskClip) {
+          layer->flags |= kLayerMasked;
+          break;
+        }
+    }
+  }
+  timeline_->layers.insert(timeline_->layers.begin() + static_cast<std::ptrdiff_t>(at), layer);
+  displayDepths_.insert(displayDepths_.begin() + static_cast<std::ptrdiff_t>(at), depth);
+  return FindDisplayLayer(depth);
+}
+
+void CSpriteParser::PlaceNew(const Placement& p, bool placeObject1) {
+  RecordDependency(p.characterId);
+  Element* e = NewElementFrom(p.characterId, p.clipActionText);
+  if (p.hasName) {
+    e->instanceName = p.name;
+    movie_->elementContexts.push_back(new CNamedElementContext(e, timeline_, p.depth, currentFrame_));
+  }
+  if (p.hasMatrix) e->matrix = new Matrix(p.matrix);
+  if (p.hasColorTransform) e->colorTransform = new ColorTransform(p.colorTransform);
+  Frame* frame = NewFrame(currentFrame_);
+  frame->elements.push_back(e);
+  const int index = LayerForNewPlacement(p.depth, p.hasClipDepth, p.clipDepth, placeObject1);
+  AppendKeyframe(timeline_->layers[index], frame);
+}
+
+void CSpriteParser::PlaceModify(const Placement& p) {
+  const int index = FindDisplayLayer(p.depth);
+  if (index < 0) return;
+  Layer* layer = timeline_->layers[index];
+  if (layer->frames.empty() || layer->frames.back()->elements.empty()) return;
+  Frame* k = layer->frames.back();
+  Element* e0 = k->elements.back();
+  layer->frames.pop_back();
+  Frame* prev = layer->frames.empty() ? nullptr : layer->frames.back();
+  Element* pe = prev && !prev->elements.empty() ? prev->elements.back() : nullptr;
+  if (pe && pe->symbol != e0->symbol) pe = nullptr;
+  layer->lastFrame = 0;
+  if (!layer->frames.empty() && layer->frames.back()->start == currentFrame_) {
+    delete layer->frames.back();
+    layer->frames.pop_back();
+    prev = nullptr;
+    pe = nullptr;
+  }
+  layer->frames.push_back(k);
+
+  Element* e = NewElementFrom(e0->symbol, e0->clipActionText);
+  e->instanceName = p.hasName ? p.name : e0->instanceName;
+  if (p.hasMatrix)
+    e->matrix = new Matrix(p.matrix);
+  else if (e0->matrix)
+    e->matrix = new Matrix(*e0->matrix);
+  if (p.hasColorTransform)
+    e->colorTransform = new ColorTransform(p.colorTransform);
+  else if (e0->colorTransform)
+    e->colorTransform = new ColorTransform(*e0->colorTransform);
+
+  if (pe && keepRaw_ == 0 && IsLinearTween(*prev, *k, *e)) {
+    k->start = currentFrame_;
+    delete e0;
+    k->elements.back() = e;
+  } else {
+    if (k->start + 1 == currentFrame_) k->type = kFrameChange;
+    Frame* frame = NewFrame(currentFrame_);
+    frame->elements.push_back(e);
+    AppendKeyframe(layer, frame);
+  }
+}
+
+void CSpriteParser::PlaceReplace(const Placement& p) {
+  const int index = FindDisplayLayer(p.depth);
+  if (index < 0) return;
+  Layer* layer = timeline_->layers[index];
+  Element* e0 = !layer->frames.empty() && !layer->frames.back()->elements.empty()
+                    ? layer->frames.back()->elements.back()
+                    : nullptr;
+  Element* e = NewElementFrom(p.characterId, p.clipActionText);
+  if (p.hasName) e->instanceName = p.name;
+  if (p.hasMatrix)
+    e->matrix = new Matrix(p.matrix);
+  else if (e0 && e0->matrix)
+    e->matrix = new Matrix(*e0->matrix);
+  if (p.hasColorTransform)
+    e->colorTransform = new ColorTransform(p.colorTransform);
+  else if (e0 && e0->colorTransform)
+    e->colorTransform = new ColorTransform(*e0->colorTransform);
+  Frame* frame = NewFrame(currentFrame_);
+  frame->elements.push_back(e);
+  AppendKeyframe(layer, frame);
+}
+
+void CSpriteParser::ApplyPlacement(const Placement& p, bool placeObject1) {
+  if (!p.move && p.hasCharacter)
+    PlaceNew(p, placeObject1);
+  else if (p.move && !p.hasCharacter)
+    PlaceModify(p);
+  else if (p.move && p.hasCharacter)
+    PlaceReplace(p);
+}
+
+void CSpriteParser::OnPlaceObject(const TagRecord& r) {
+  auto tag = std::make_unique<TagPlaceObject>(r);
+  tag->ParseBody();
+  Placement p;
+  FillPlacement(*tag, CString(), false, 0, false, 0, false, true, false, true, CString(), p);
+  ApplyPlacement(p, true);
+  frameTags_->displayListTags.push_back(tag.release());
+}
+
+void CSpriteParser::OnPlaceObject2(const TagRecord& r) {
+  auto tag = std::make_unique<TagPlaceObject2>(r);
+  tag->ReadPlaceObject2(Version(), keepRaw_ == 0);
+  Placement p;
+  FillPlacement(*tag, tag->name, tag->hasName, tag->ratio, tag->hasRatio, tag->clipDepth, tag->hasClipDepth,
+                tag->hasMatrix, tag->move, tag->hasCharacter, tag->actionText, p);
+  ApplyPlacement(p, false);
+  frameTags_->displayListTags.push_back(tag.release());
+}
+
+void CSpriteParser::OnPlaceObject3(const TagRecord& r) {
+  ClearUnderstood();
+  auto tag = std::make_unique<TagPlaceObject3>(r);
+  tag->ReadPlaceObject3(Version(), keepRaw_ == 0);
+  Placement p;
+  FillPlacement(*tag, tag->name, tag->hasName, tag->ratio, tag->hasRatio, tag->clipDepth, tag->hasClipDepth,
+                tag->hasMatrix, tag->move, tag->hasCharacter, tag->actionText, p);
+  ApplyPlacement(p, false);
+  frameTags_->displayListTags.push_back(tag.release());
+}
+
+void CSpriteParser::RemoveAtDepth(uint32_t depth) {
+  const int index = FindDisplayLayer(depth);
+  if (index < 0) throw new CParseException(kNoLayerAtDepth);
+  Layer* layer = timeline_->layers[index];
+  layer->lastFrame = currentFrame_ - 1;
+  const bool hasRecordHere = std::any_of(layer->frames.begin(), layer->frames.end(),
+                                         [this](const Frame* f) { return f->start == currentFrame_; });
+  if (!hasRecordHere) {
+    layer->frames.push_back(NewFrame(currentFrame_));
+    layer->lastFrame = currentFrame_;
+  }
+}
+
+void CSpriteParser::OnRemoveObject(const TagRecord& r) {
+  auto tag = std::make_unique<TagRemoveObject>(r);
+  tag->ParseBody();
+  const uint32_t depth = tag->depth;
+  frameTags_->displayListTags.push_back(tag.release());
+  RemoveAtDepth(depth);
+}
+
+void CSpriteParser::OnRemoveObject2(const TagRecord& r) {
+  auto tag = std::make_unique<TagRemoveObject2>(r);
+  tag->ParseBody();
+  const uint32_t depth = tag->depth;
+  frameTags_->displayListTags.push_back(tag.release());
+  RemoveAtDepth(depth);
+}
+
+void CSpriteParser::OnFrameLabel(const TagRecord& r) {
+  TagFrameLabel tag(r);
+  tag.ParseBody();
+  Frame* frame = NewFrame(currentFrame_);
+  frame->label = tag.label;
+  size_t at = 0;
+  while (at < labelLayers_.size() && labelLayers_[at]->lastFrame >= currentFrame_) ++at;
+  if (at == labelLayers_.size()) {
+    auto* layer = new Layer();
+    layer->name = "Label Layer";
+    labelLayers_.push_back(layer);
+  }
+  labelLayers_[at]->lastFrame = currentFrame_;
+  labelLayers_[at]->frames.push_back(frame);
+  movie_->frameContexts.push_back(
+      new CLabelFrameContext(frame, timeline_, static_cast<uint32_t>(at + 1), currentFrame_));
+}
+
+void CSpriteParser::FlushActionFrame() {
+  if (actionText_.IsEmpty() && actionBytes_.empty()) return;
+  if (!actionLayer_) {
+    actionLayer_ = new Layer();
+    actionLayer_->name = "Action Layer";
+  }
+  Frame* frame = NewFrame(currentFrame_);
+  frame->actionText = actionText_;
+  if (!actionBytes_.empty()) {
+    frame->actions.data = static_cast<uint8_t*>(std::malloc(actionBytes_.size()));
+    if (frame->actions.data) {
+      std::memcpy(frame->actions.data, actionBytes_.data(), actionBytes_.size());
+      frame->actions.length = static_cast<uint32_t>(actionBytes_.size());
+    }
+  }
+  actionLayer_->frames.push_back(frame);
+  actionLayer_->lastFrame = currentFrame_;
+  actionText_.Empty();
+  actionBytes_.clear();
+}
+
+void CSpriteParser::OnShowFrame(const TagRecord& r) {
+  FlushActionFrame();
+  frameTags_->closingTag = new TagShowFrame(r);
+  timeline_->frameTagContexts.push_back(frameTags_.release());
+  frameTags_ = std::make_unique<CFrameTagList>();
+  ++currentFrame_;
+}
+
+void CSpriteParser::OnEnd(const TagRecord& r) {
+  // Actions of a last frame without ShowFrame still belong to it.
+  FlushActionFrame();
+  const uint32_t frames = currentFrame_ - 1;
+  for (size_t i = 0; i < displayDepths_.size(); ++i) {
+    Layer* layer = timeline_->layers[i];
+    if (layer->lastFrame == 0 || layer->lastFrame <= frames) layer->lastFrame = frames;
+  }
+  if (timeline_->IsScene()) movie_->scenes.push_back(timeline_);
+  if (frameTags_->IsEmpty()) {
+    frameTags_.reset();
+  } else {
+    frameTags_->closingTag = new TagEnd(r);
+    timeline_->frameTagContexts.push_back(frameTags_.release());
+  }
+}

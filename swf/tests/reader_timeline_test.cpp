@@ -1,0 +1,264 @@
+// Timelines rebuilt from hand-made tag streams: layers per depth, masks, removals, labels,
+// actions and folded moves.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/ui/message_box.h"
+#include "swf/model/movie.h"
+#include "swf/reader/movie_reader.h"
+#include "swf/reader/parse_contexts.h"
+#include "swf/tags/tag_base.h"
+#include "swf/tests/reader_fixtures.h"
+
+namespace {
+
+using namespace reader_test;
+using namespace SWFMovieData;
+
+struct ReadResult {
+  int result = 0;
+  std::unique_ptr<CMovie> movie;
+  CMovieClip* Scene() const { return movie->scenes.empty() ? nullptr : movie->scenes.front(); }
+};
+
+ReadResult ReadTags(const std::string& name, const std::vector<Bytes>& tags, int keepRaw = 0) {
+  const std::string path = WriteTestFile(name + ".swf", SwfFileBytes(tags));
+  ReadResult r;
+  r.movie = std::make_unique<CMovie>();
+  CBuildContext context;
+  r.result = ReadMovieFile(context, r.movie.get(), path.c_str(), nullptr, keepRaw);
+  return r;
+}
+
+std::vector<std::string> LayerNames(const CMovieClip* clip) {
+  std::vector<std::string> names;
+  for (const Layer* l : clip->layers) names.emplace_back(l->name.GetString());
+  return names;
+}
+
+Place2 NewAt(uint16_t depth, int id, float tx = 0, float ty = 0) {
+  Place2 p;
+  p.depth = depth;
+  p.characterId = id;
+  p.matrix = true;
+  p.tx = tx;
+  p.ty = ty;
+  return p;
+}
+
+Place2 MoveTo(uint16_t depth, float tx, float ty = 0) {
+  Place2 p;
+  p.depth = depth;
+  p.move = true;
+  p.matrix = true;
+  p.tx = tx;
+  p.ty = ty;
+  return p;
+}
+
+TEST(ReaderTimeline, LayersFollowDepthOrderBottomFirst) {
+  auto r = ReadTags("depths", {PlaceObject2(NewAt(5, 1)), PlaceObject2(NewAt(1, 2)),
+                               PlaceObject2(NewAt(3, 3)), ShowFrame(), End()});
+  ASSERT_EQ(r.result, 1);
+  ASSERT_NE(r.Scene(), nullptr);
+  EXPECT_EQ(LayerNames(r.Scene()), (std::vector<std::string>{"Layer 1", "Layer 3", "Layer 5"}));
+  for (const Layer* l : r.Scene()->layers) {
+    EXPECT_EQ(l->lastFrame, 1u);
+    ASSERT_EQ(l->frames.size(), 1u);
+    EXPECT_EQ(l->frames[0]->start, 1u);
+  }
+  EXPECT_EQ(r.Scene()->layers[0]->frames[0]->elements[0]->symbol, 2u);
+  EXPECT_EQ(r.Scene()->Dependencies(), (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST(ReaderTimeline, MaskRangesMarkMaskAndMaskedLayers) {
+  Place2 mask = NewAt(2, 1);
+  mask.clipDepth = 10;
+  auto r = ReadTags("masks", {PlaceObject2(mask), PlaceObject2(NewAt(3, 2)), PlaceObject2(NewAt(11, 3)),
+                              ShowFrame(), End()});
+  ASSERT_EQ(r.result, 1);
+  ASSERT_EQ(r.Scene()->layers.size(), 3u);
+  EXPECT_EQ(r.Scene()->layers[0]->flags, 25u);
+  EXPECT_EQ(r.Scene()->layers[1]->flags, 9u);
+  EXPECT_EQ(r.Scene()->layers[2]->flags, 1u);
+}
+
+TEST(ReaderTimeline, MaskedDepthPlacedAgainKeepsItsLayer) {
+  // The content of a masked depth replaced in a later frame stays on its own layer.
+  Place2 mask = NewAt(2, 1);
+  mask.clipDepth = 10;
+  auto r = ReadTags("masked_again", {PlaceObject2(mask), PlaceObject2(NewAt(3, 2)), ShowFrame(),
+                                     RemoveObject2(3), PlaceObject2(NewAt(3, 4)), ShowFrame(), End()});
+  ASSERT_EQ(r.result, 1);
+  ASSERT_EQ(r.Scene()->layers.size(), 2u);
+  const Layer* masked = r.Scene()->layers[1];
+  ASSERT_EQ(masked->frames.size(), 2u);
+  EXPECT_EQ(masked->frames[1]->start, 2u);
+  EXPECT_EQ(masked->frames[1]->elements[0]->symbol, 4u);
+  EXPECT_EQ(masked->lastFrame, 2u);
+}
+
+TEST(ReaderTimeline, SecondPlacementInAFrameReplacesTheFirst) {
+  auto r = ReadTags("same_frame", {PlaceObject2(NewAt(1, 1)), PlaceObject2(NewAt(1, 2)), ShowFrame(), End()});
+  ASSERT_EQ(r.Scene()->layers.size(), 1u);
+  ASSERT_EQ(r.Scene()->layers[0]->frames.size(), 1u);
+  EXPECT_EQ(r.Scene()->layers[0]->frames[0]->elements[0]->symbol, 2u);
+}
+
+TEST(ReaderTimeline, RemovalGivesAnEmptyKeyframeAndEndClosesTheLayer) {
+  std::vector<Bytes> tags = {PlaceObject2(NewAt(4, 1))};
+  for (int frame = 1; frame <= 10; ++frame) {
+    if (frame == 6) tags.push_back(RemoveObject2(4));
+    tags.push_back(ShowFrame());
+  }
+  tags.push_back(End());
+  auto r = ReadTags("removal", tags);
+  ASSERT_EQ(r.Scene()->layers.size(), 1u);
+  const Layer* l = r.Scene()->layers[0];
+  ASSERT_EQ(l->frames.size(), 2u);
+  EXPECT_EQ(l->frames[1]->start, 6u);
+  EXPECT_TRUE(l->frames[1]->elements.empty());
+  EXPECT_EQ(l->lastFrame, 10u);
+  EXPECT_EQ(r.Scene()->FrameCount(), 10u);
+  EXPECT_EQ(r.Scene()->frameTagContexts.size(), 10u);
+}
+
+TEST(ReaderTimeline, RemovalAtAnEmptyDepthEndsTheTimelineKeepingItsLayers) {
+  auto r = ReadTags("bad_removal", {PlaceObject2(NewAt(1, 1)), ShowFrame(), RemoveObject2(7),
+                                    PlaceObject2(NewAt(2, 2)), ShowFrame(), End()});
+  EXPECT_EQ(r.result, 1);
+  // The loop ended before End: the movie has no scene.
+  EXPECT_TRUE(r.movie->scenes.empty());
+}
+
+TEST(ReaderTimeline, RegularMovesFoldIntoTwoKeyframes) {
+  std::vector<Bytes> tags = {PlaceObject2(NewAt(1, 1, 0, 0)), ShowFrame()};
+  for (int frame = 2; frame <= 10; ++frame) {
+    tags.push_back(PlaceObject2(MoveTo(1, 100.0f * (frame - 1))));
+    tags.push_back(ShowFrame());
+  }
+  tags.push_back(End());
+  auto folded = ReadTags("folded", tags, 0);
+  ASSERT_EQ(folded.Scene()->layers.size(), 1u);
+  const Layer* l = folded.Scene()->layers[0];
+  ASSERT_EQ(l->frames.size(), 2u);
+  EXPECT_EQ(l->frames[0]->start, 1u);
+  EXPECT_EQ(l->frames[0]->type, kFrameChange);
+  EXPECT_EQ(l->frames[1]->start, 10u);
+  EXPECT_FLOAT_EQ(l->frames[1]->elements[0]->matrix->translateX, 900.0f);
+  EXPECT_EQ(l->lastFrame, 10u);
+
+  auto raw = ReadTags("folded_raw", tags, 1);
+  const Layer* rl = raw.Scene()->layers[0];
+  ASSERT_EQ(rl->frames.size(), 10u);
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(rl->frames[i]->type, kFrameChange) << i;
+  EXPECT_EQ(rl->frames[9]->type, kFrameKey);
+}
+
+TEST(ReaderTimeline, IrregularMoveOpensANewKeyframe) {
+  auto r = ReadTags("irregular", {PlaceObject2(NewAt(1, 1)), ShowFrame(), PlaceObject2(MoveTo(1, 100)),
+                                  ShowFrame(), PlaceObject2(MoveTo(1, 200)), ShowFrame(),
+                                  PlaceObject2(MoveTo(1, 900)), ShowFrame(), End()});
+  const Layer* l = r.Scene()->layers[0];
+  ASSERT_EQ(l->frames.size(), 3u);
+  EXPECT_EQ(l->frames[1]->start, 3u);
+  EXPECT_EQ(l->frames[2]->start, 4u);
+}
+
+TEST(ReaderTimeline, ModifyOrReplaceWithoutALayerIsIgnored) {
+  Place2 replace = NewAt(9, 5);
+  replace.move = true;
+  auto r = ReadTags("no_layer_move", {PlaceObject2(MoveTo(3, 10)), PlaceObject2(replace),
+                                      PlaceObject2(NewAt(1, 1)), ShowFrame(), End()});
+  ASSERT_EQ(r.result, 1);
+  ASSERT_EQ(r.Scene()->layers.size(), 1u);
+  EXPECT_EQ(r.Scene()->frameTagContexts.size(), 1u);
+}
+
+TEST(ReaderTimeline, ReplaceKeepsThePreviousMatrix) {
+  Place2 replace;
+  replace.depth = 1;
+  replace.characterId = 7;
+  replace.move = true;
+  auto r = ReadTags(
+      "replace", {PlaceObject2(NewAt(1, 1, 40, 60)), ShowFrame(), PlaceObject2(replace), ShowFrame(), End()});
+  const Layer* l = r.Scene()->layers[0];
+  ASSERT_EQ(l->frames.size(), 2u);
+  const Element* e = l->frames[1]->elements[0];
+  EXPECT_EQ(e->symbol, 7u);
+  ASSERT_NE(e->matrix, nullptr);
+  EXPECT_FLOAT_EQ(e->matrix->translateX, 40.0f);
+  EXPECT_FLOAT_EQ(e->matrix->translateY, 60.0f);
+}
+
+TEST(ReaderTimeline, LabelsGoToLabelLayers) {
+  auto r = ReadTags("labels", {PlaceObject2(NewAt(1, 1)), FrameLabel("a"), FrameLabel("b"), ShowFrame(),
+                               FrameLabel("c"), ShowFrame(), End()});
+  ASSERT_EQ(LayerNames(r.Scene()), (std::vector<std::string>{"Layer 1", "Label Layer", "Label Layer"}));
+  const Layer* first = r.Scene()->layers[1];
+  ASSERT_EQ(first->frames.size(), 2u);
+  EXPECT_STREQ(first->frames[0]->label.GetString(), "a");
+  EXPECT_STREQ(first->frames[1]->label.GetString(), "c");
+  EXPECT_EQ(first->frames[1]->start, 2u);
+  EXPECT_STREQ(r.Scene()->layers[2]->frames[0]->label.GetString(), "b");
+  ASSERT_EQ(r.movie->frameContexts.size(), 3u);
+  auto* second = dynamic_cast<CLabelFrameContext*>(r.movie->frameContexts[1]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->labelLayer, 2u);
+}
+
+TEST(ReaderTimeline, NamedPlacementsGetElementContexts) {
+  Place2 named = NewAt(2, 1);
+  named.name = "menu_mc";
+  auto r = ReadTags("named", {PlaceObject2(named), ShowFrame(), End()});
+  ASSERT_EQ(r.movie->elementContexts.size(), 1u);
+  auto* context = dynamic_cast<CNamedElementContext*>(r.movie->elementContexts[0]);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->depth, 2u);
+  EXPECT_STREQ(context->element->instanceName.GetString(), "menu_mc");
+}
+
+TEST(ReaderTimeline, ActionsMakeAnActionFrameUnlessRawTagsAreKept) {
+  const Bytes actions = {0x07, 0x00};  // Stop, End
+  auto r = ReadTags("actions", {TagRecordBytes(12, actions), ShowFrame(), ShowFrame(), End()});
+  ASSERT_EQ(LayerNames(r.Scene()), (std::vector<std::string>{"Action Layer"}));
+  const Frame* f = r.Scene()->layers[0]->frames[0];
+  ASSERT_EQ(f->actions.length, 2u);
+  EXPECT_EQ(f->actions.data[0], 0x07);
+
+  auto raw = ReadTags("actions_raw", {TagRecordBytes(12, actions), ShowFrame(), ShowFrame(), End()}, 1);
+  EXPECT_TRUE(raw.Scene()->layers.empty());
+  auto* frameTags = dynamic_cast<CFrameTagList*>(raw.Scene()->frameTagContexts.at(0));
+  ASSERT_NE(frameTags, nullptr);
+  EXPECT_EQ(frameTags->actionTags.size(), 1u);
+}
+
+TEST(ReaderTimeline, LastFrameWithoutShowFrameTakesTheEndTag) {
+  auto r =
+      ReadTags("no_showframe", {PlaceObject2(NewAt(1, 1)), ShowFrame(), PlaceObject2(NewAt(2, 2)), End()});
+  ASSERT_EQ(r.Scene()->frameTagContexts.size(), 2u);
+  auto* last = dynamic_cast<CFrameTagList*>(r.Scene()->frameTagContexts[1]);
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(last->closingTag, nullptr);
+  EXPECT_EQ(last->closingTag->GetCode(), 0u);
+}
+
+TEST(ReaderTimeline, StreamWithoutEndLeavesTheMovieWithoutScene) {
+  auto r = ReadTags("no_end", {PlaceObject2(NewAt(1, 1)), ShowFrame()});
+  EXPECT_EQ(r.result, 1);
+  EXPECT_TRUE(r.movie->scenes.empty());
+}
+
+TEST(ReaderTimeline, HeaderDirectlyFollowedByEndGivesOneEmptyScene) {
+  auto r = ReadTags("only_end", {End()});
+  ASSERT_EQ(r.result, 1);
+  ASSERT_EQ(r.movie->scenes.size(), 1u);
+  EXPECT_TRUE(r.Scene()->layers.empty());
+  EXPECT_EQ(r.movie->properties->width, 11000);
+  EXPECT_EQ(r.movie->properties->height, 8000);
+  EXPECT_FLOAT_EQ(r.movie->properties->frameRate, 12.0f);
+  EXPECT_EQ(r.movie->properties->version, 8);
+}
+
+}  // namespace
