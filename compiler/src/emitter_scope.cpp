@@ -338,7 +338,6 @@ void Emitter::Impl::emitFunction(Node& n, bool asStatement, ClassInfo* cls, bool
     a.usesThis = true;
     if (needSuperCall) a.usesSuper = true;
   }
-  for (const std::string& p : f.paramTypes) (void)p;
   for (std::size_t i = 0; i < f.params.size(); ++i)
     if (!f.paramTypes[i].empty()) {
       requireType(f.paramTypes[i], f.paramPos[i]);

@@ -385,7 +385,6 @@ class Parser {
     expect("(");
     NodePtr init;
     if (isWord("var")) {
-      SourcePos vpos = peek().pos;
       if (peek(1).kind == Tok::Identifier && (isWord("in", 2) || (isPunct(":", 2) && isWord("in", 4)))) {
         next();
         NodePtr n = node(NodeKind::ForIn, pos);
@@ -399,7 +398,6 @@ class Parser {
         n->kids.push_back(statement(false));
         return n;
       }
-      (void)vpos;
       init = varStatement(false);
     } else if (!isPunct(";")) {
       NodePtr target = unaryOrPostfix();
