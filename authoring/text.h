@@ -32,6 +32,11 @@ class CCharacter : public CGObject {
 
   // One closed drawing record per contour of the cubic outline, at the character's position.
   void BuildDrawRecords(CDDrawRecord** list) const;
+  // Outlines, metrics and advance of the character in its font, size, weight and italic setting;
+  // false (the character unchanged) when the font cannot be opened.
+  bool BuildOutline();
+  // The first character of a UTF-8 text (a character that needs four bytes becomes U+FFFD).
+  void SetCharacter(const char* text);
   // Every field and both outlines; no next.
   CCharacter* Clone() const;
   bool IsEqual(const CCharacter& other) const;
@@ -88,6 +93,16 @@ class CDText : public CGDefObject {
   void BuildDrawRecords(CDDrawRecord** list) const;
   bool IsEqual(const CDText& other) const;
   int CountCharacters() const;
+  // One character per character of the UTF-8 text, in the font and size, with its outline.
+  void SetText(const CString& text, const char* font, int32_t size);
+  // Places the characters from (x, y): on one line (wrapWidth 0) or wrapped at wrapWidth; sets the
+  // box, at least minHeight high.
+  void Layout(int32_t x, int32_t y, int32_t wrapWidth, int32_t minHeight);
+  void SetTextAndLayout(const CString& text, const char* font, int32_t size, int32_t x, int32_t y,
+                        int32_t wrapWidth, int32_t minHeight) {
+    SetText(text, font, size);
+    Layout(x, y, wrapWidth, minHeight);
+  }
 
   void Serialize(CArchive& ar, int version) override;
 

@@ -1,0 +1,138 @@
+// Glyph outlines of text characters through the font library, and the layout of a text.
+#include <vector>
+
+#include "authoring/text.h"
+#include "swf/fonts/font_face.h"
+#include "swf/fonts/outline_builder.h"
+
+namespace {
+// Length of the UTF-8 sequence that starts with this byte (1 for a stray byte).
+int SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// The UTF-16 unit of a character of at most three UTF-8 bytes.
+uint16_t ToUtf16(const std::array<char, 3>& bytes) {
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  const auto b1 = static_cast<unsigned char>(bytes[1]);
+  const auto b2 = static_cast<unsigned char>(bytes[2]);
+  if (b0 < 0x80) return b0;
+  if (b0 < 0xE0) return static_cast<uint16_t>(((b0 & 0x1F) << 6) | (b1 & 0x3F));
+  return static_cast<uint16_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+}
+}  // namespace
+
+void CCharacter::SetCharacter(const char* text) {
+  character.fill(0);
+  if (!text || !*text) return;
+  const int length = SequenceLength(static_cast<unsigned char>(text[0]));
+  if (length == 4) {
+    character = {'\xEF', '\xBF', '\xBD'};  // U+FFFD: the stored form holds three bytes
+    return;
+  }
+  for (int i = 0; i < length && text[i]; ++i) character[i] = text[i];
+}
+
+bool CCharacter::BuildOutline() {
+  uint8_t style = static_cast<uint8_t>((fontWeight == 700 ? kFontBold : 0) | (italic == 1 ? kFontItalic : 0));
+  FontFace face;
+  if (!face.Open(GetFontName().GetString(), style)) return false;
+  std::vector<SWFMovieData::EdgePoint> points;
+  OutlineBuilder builder(points);
+  const uint16_t code = ToUtf16(character);
+  double glyphAdvance = face.GetGlyphOutline(builder, &code, style);
+  if (kind == kCharacterParagraphBreak) glyphAdvance = 0;
+
+  ascent = face.Ascent() * static_cast<double>(fontSize) / 1024;
+  descent = face.Descent() * static_cast<double>(fontSize) / 1024;
+  lineGap = face.Leading() * static_cast<double>(fontSize) / 1024;
+  cubicPoints.clear();
+  cubicFlags.clear();
+  quadraticPoints.clear();
+  quadraticFlags.clear();
+
+  auto pixel = [this](const SWFMovieData::EdgePoint& p) {
+    return CFPoint(p.x * static_cast<double>(fontSize) / 1024, (p.y + 1024.0) * fontSize / 1024);
+  };
+  const std::size_t n = points.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool starts = points[i].flags == kOutlineMoveTo;
+    const bool offCurve = points[i].flags == kOutlineCurveControl;
+    uint8_t flag = starts ? kOutlineStart : (offCurve ? kOutlineControl : kOutlineLine);
+    uint8_t cubicFlag = flag;
+    uint8_t quadraticFlag = flag;
+    if (i + 1 == n) {
+      cubicFlag |= 1;
+      quadraticFlag |= 1;
+    } else if (points[i + 1].flags == kOutlineMoveTo) {
+      cubicFlag |= 1;
+      if (flag == kOutlineControl) quadraticFlag |= 1;
+    }
+    const CFPoint at = pixel(points[i]);
+    quadraticPoints.push_back(at);
+    quadraticFlags.push_back(quadraticFlag);
+    if (cubicFlag == kOutlineControl && i + 1 < n && !cubicPoints.empty()) {
+      // A quadratic control raised to the two controls of a cubic curve.
+      const CFPoint previous = cubicPoints.back();
+      const CFPoint following = pixel(points[i + 1]);
+      cubicPoints.emplace_back((2 * at.x + previous.x) / 3, (2 * at.y + previous.y) / 3);
+      cubicFlags.push_back(kOutlineControl);
+      cubicPoints.emplace_back((2 * at.x + following.x) / 3, (2 * at.y + following.y) / 3);
+      cubicFlags.push_back(kOutlineControl);
+    } else {
+      cubicPoints.push_back(at);
+      cubicFlags.push_back(cubicFlag);
+    }
+  }
+  advance = static_cast<int32_t>(glyphAdvance * fontSize / 1024) + 1;
+  lineHeight = static_cast<int32_t>(ascent + descent + lineGap);
+  return true;
+}
+
+void CDText::SetText(const CString& text, const char* font, int32_t size) {
+  while (characters) {
+    CCharacter* following = characters->next;
+    delete characters;
+    characters = following;
+  }
+  CCharacter** tail = &characters;
+  const char* p = text.GetString();
+  const char* end = p + text.GetLength();
+  while (p < end) {
+    auto* ch = new CCharacter(font, size);
+    ch->SetCharacter(p);
+    ch->BuildOutline();
+    *tail = ch;
+    tail = &ch->next;
+    const int length = SequenceLength(static_cast<unsigned char>(*p));
+    p += end - p < length ? end - p : length;
+  }
+}
+
+void CDText::Layout(int32_t x, int32_t y, int32_t wrapWidth, int32_t minHeight) {
+  left = x;
+  top = y;
+  int32_t runX = x;
+  int32_t lineTop = y;
+  int32_t tallest = 0;
+  for (CCharacter* ch = characters; ch; ch = ch->next) {
+    if (ch->lineHeight > tallest) tallest = ch->lineHeight;
+    if (wrapWidth > 0 && runX + ch->advance > wrapWidth && runX != x) {
+      runX = x;
+      lineTop += tallest;
+    }
+    ch->x = runX;
+    ch->y = lineTop;
+    runX += ch->advance;
+  }
+  if (wrapWidth == 0) {
+    right = runX;
+    bottom = y + (tallest < minHeight ? minHeight : tallest);
+  } else {
+    right = x + wrapWidth;
+    bottom = lineTop - y < minHeight ? lineTop + minHeight : lineTop;
+  }
+}
