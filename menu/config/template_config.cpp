@@ -1,0 +1,285 @@
+#include "menu/config/template_config.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "menu/config/config_strings.h"
+#include "menu/project/project_file.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::menu {
+namespace {
+
+using msxml::DOMDocument;
+using msxml::DOMNode;
+using msxml::DOMNodeList;
+
+CString Name(UINT id) {
+  RegisterTemplateConfigStrings();
+  return CString(zentrix::ui::LoadString(id));
+}
+
+bool SameNoCase(const std::string& text, UINT nameId) {
+  return Name(nameId).CompareNoCase(text.c_str()) == 0;
+}
+
+std::optional<DOMNodeList> HolderChildren(const DOMDocument& document, UINT holderId, bool exact) {
+  const DOMNode root = document.documentElement();
+  if (!root || !SameNoCase(root.nodeName(), kIdsConfigRoot)) return std::nullopt;
+  const CString holder = Name(holderId);
+  for (const DOMNode& child : root.childNodes()) {
+    const std::string name = child.nodeName();
+    if (exact ? holder.str() == name : holder.CompareNoCase(name.c_str()) == 0) return child.childNodes();
+  }
+  return std::nullopt;
+}
+
+std::vector<DOMNode> Elements(const DOMNodeList& nodes) {
+  std::vector<DOMNode> elements;
+  for (const DOMNode& node : nodes) {
+    if (node.nodeType() == msxml::NODE_ELEMENT) elements.push_back(node);
+  }
+  return elements;
+}
+
+// The background picture named by a configuration: a file of the template's folder.
+CString TemplateImagePath(const CString& templateFolder, const CString& name) {
+  if (name.IsEmpty() || !IsSafeTemplateName(name)) return CString();
+  if (templateFolder.IsEmpty()) return name;
+  return templateFolder + "\\" + name;
+}
+
+void FillItem(const DOMNode& node, CMenuItem& item) {
+  for (const DOMNode& attribute : node.attributes()) {
+    const std::string name = attribute.nodeName();
+    if (SameNoCase(name, kIdsConfigItemText)) {
+      item.text = attribute.text();
+    } else if (SameNoCase(name, kIdsConfigItemLink)) {
+      item.link = attribute.text();
+    } else if (SameNoCase(name, kIdsConfigItemTarget)) {
+      item.target = attribute.text();
+    }
+  }
+}
+
+void EnsureItemTree(CMenuData& data) {
+  if (data.root) return;
+  data.root = std::make_unique<CMenuItem>();
+  data.root->next = std::make_unique<CMenuItem>();
+}
+
+// `lacking` names what a configuration without its holder lacks; `missingSets` the set elements
+// that were not there.
+void ReportProblem(TemplateConfigStatus status, const CString& path, const char* lacking,
+                   const char* missingSets) {
+  if (status == TemplateConfigStatus::noHolder) {
+    zentrix::ui::ShowMessageBox(
+        zentrix::ui::FormatText("The template configuration \"%s\" has no %s.", path.GetString(), lacking),
+        MB_OK | MB_ICONERROR);
+  } else if (status == TemplateConfigStatus::missingSets) {
+    zentrix::ui::ShowMessageBox(
+        zentrix::ui::FormatText("The template configuration \"%s\" lacks the property "
+                                "settings %s; their default values are used.",
+                                path.GetString(), missingSets),
+        MB_OK | MB_ICONWARNING);
+  }
+}
+
+constexpr char kLacksSettings[] = "property settings";
+constexpr char kLacksItems[] = "menu items";
+
+struct SettingsReading {
+  TemplateConfigStatus status;
+  std::string missingSets;  // names of the set elements that were missing, comma-separated
+};
+
+SettingsReading ReadSettings(const DOMDocument& document, const CString& templateFolder, CMenuData& data,
+                             CMenuBuilderSettings& settings) {
+  bool general = false;
+  bool rootMenu = false;
+  bool subMenu = false;
+  const std::optional<DOMNodeList> nodes = GetPropertyNodes(document);
+  if (nodes) {
+    for (const DOMNode& node : *nodes) {
+      const std::string name = node.nodeName();
+      if (SameNoCase(name, kIdsConfigGeneral)) {
+        if (!data.general) data.general = std::make_unique<CGeneralProperties>();
+        ReadGeneralAttributes(node.attributes(), templateFolder, *data.general, settings);
+        general = true;
+      } else if (SameNoCase(name, kIdsConfigRootMenu)) {
+        if (!data.rootMenu) data.rootMenu = std::make_unique<CRootProperties>();
+        ReadRootAttributes(node.attributes(), *data.rootMenu);
+        rootMenu = true;
+      } else if (SameNoCase(name, kIdsConfigSubMenu)) {
+        if (!data.subMenu) data.subMenu = std::make_unique<CSubProperties>();
+        ReadSubAttributes(node.attributes(), *data.subMenu);
+        subMenu = true;
+      }
+    }
+  }
+  // Whatever the file lacks, the menu goes on with every set present.
+  if (!data.general) data.general = std::make_unique<CGeneralProperties>();
+  if (!data.rootMenu) data.rootMenu = std::make_unique<CRootProperties>();
+  if (!data.subMenu) data.subMenu = std::make_unique<CSubProperties>();
+
+  if (!nodes) return {TemplateConfigStatus::noHolder, {}};
+  std::string missing;
+  const auto note = [&missing](bool seen, UINT id) {
+    if (seen) return;
+    if (!missing.empty()) missing += ", ";
+    missing += Name(id).str();
+  };
+  note(general, kIdsConfigGeneral);
+  note(rootMenu, kIdsConfigRootMenu);
+  note(subMenu, kIdsConfigSubMenu);
+  return {missing.empty() ? TemplateConfigStatus::ok : TemplateConfigStatus::missingSets, missing};
+}
+
+}  // namespace
+
+CString TemplateConfigPath(const CString& templateFolder, int orientation) {
+  if (orientation == 2) return templateFolder + "\\Config_H.xml";
+  if (orientation == 1) return templateFolder + "\\Config_V.xml";
+  return CString();
+}
+
+std::unique_ptr<DOMDocument> LoadConfigXml(const CString& path) {
+  RegisterTemplateConfigStrings();
+  std::unique_ptr<DOMDocument> document;
+  try {
+    document = std::make_unique<DOMDocument>();
+  } catch (const std::bad_alloc&) {
+    AfxMessageBox(kIdsXmlDocumentUnavailable, MB_OK);
+    return nullptr;
+  }
+  document->put_async(false);
+  if (!document->load(path.view())) {
+    zentrix::ui::ShowMessageBox(document->parseError().reason, MB_OK | MB_ICONERROR);
+    return nullptr;
+  }
+  return document;
+}
+
+std::unique_ptr<DOMDocument> OpenTemplateConfig(const CString& templateFolder, int orientation) {
+  return LoadConfigXml(TemplateConfigPath(templateFolder, orientation));
+}
+
+std::optional<DOMNodeList> GetPropertyNodes(const DOMDocument& document) {
+  return HolderChildren(document, kIdsConfigPropertyHolder, /*exact=*/true);
+}
+
+std::optional<DOMNodeList> GetItemNodes(const DOMDocument& document) {
+  return HolderChildren(document, kIdsConfigItemHolder, /*exact=*/false);
+}
+
+void ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, const CString& templateFolder,
+                           CGeneralProperties& set, CMenuBuilderSettings& settings) {
+  set.DeleteDescriptors();
+  for (const DOMNode& attribute : attributes) {
+    const std::string key = attribute.nodeName();
+    CString value(attribute.text());
+    if (key == "imgName") value = TemplateImagePath(templateFolder, value);
+    if (set.SetValue(key.c_str(), value)) settings.ApplyGeneralValue(key, value);
+  }
+}
+
+void ReadRootAttributes(const msxml::DOMNamedNodeMap& attributes, CRootProperties& set) {
+  set.DeleteDescriptors();
+  for (const DOMNode& attribute : attributes)
+    set.SetValue(attribute.nodeName().c_str(), CString(attribute.text()));
+}
+
+void ReadSubAttributes(const msxml::DOMNamedNodeMap& attributes, CSubProperties& set) {
+  set.DeleteDescriptors();
+  for (const DOMNode& attribute : attributes)
+    set.SetValue(attribute.nodeName().c_str(), CString(attribute.text()));
+}
+
+TemplateConfigStatus ReadTemplateSettings(const DOMDocument& document, const CString& templateFolder,
+                                          CMenuData& data, CMenuBuilderSettings& settings) {
+  return ReadSettings(document, templateFolder, data, settings).status;
+}
+
+TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuData& data,
+                                          CMenuBuilderSettings& settings) {
+  const std::unique_ptr<DOMDocument> document = OpenTemplateConfig(templateFolder, data.orientation);
+  if (!document) {
+    if (!data.general) data.general = std::make_unique<CGeneralProperties>();
+    if (!data.rootMenu) data.rootMenu = std::make_unique<CRootProperties>();
+    if (!data.subMenu) data.subMenu = std::make_unique<CSubProperties>();
+    return TemplateConfigStatus::notLoaded;
+  }
+  const SettingsReading reading = ReadSettings(*document, templateFolder, data, settings);
+  ReportProblem(reading.status, TemplateConfigPath(templateFolder, data.orientation), kLacksSettings,
+                reading.missingSets.c_str());
+  return reading.status;
+}
+
+TemplateConfigStatus ReadTemplateItems(const DOMDocument& document, CMenuData& data) {
+  const std::optional<DOMNodeList> nodes = GetItemNodes(document);
+  if (!nodes) {
+    EnsureItemTree(data);
+    return TemplateConfigStatus::noHolder;
+  }
+  data.root = std::make_unique<CMenuItem>();
+  data.root->next = std::make_unique<CMenuItem>();
+  ReadItemNodes(*nodes, *data.root->next);
+  return TemplateConfigStatus::ok;
+}
+
+TemplateConfigStatus ReadTemplateItems(const CString& templateFolder, CMenuData& data) {
+  const std::unique_ptr<DOMDocument> document = OpenTemplateConfig(templateFolder, data.orientation);
+  if (!document) {
+    EnsureItemTree(data);
+    return TemplateConfigStatus::notLoaded;
+  }
+  const TemplateConfigStatus status = ReadTemplateItems(*document, data);
+  ReportProblem(status, TemplateConfigPath(templateFolder, data.orientation), kLacksItems, "");
+  return status;
+}
+
+void ReadItemNodes(const DOMNodeList& nodes, CMenuItem& first) {
+  struct Level {
+    std::vector<DOMNode> elements;
+    std::size_t index;
+    CMenuItem* current;
+  };
+  std::vector<Level> levels;
+  levels.push_back({Elements(nodes), 0, &first});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.index >= level.elements.size()) {
+      levels.pop_back();
+      continue;
+    }
+    const DOMNode node = level.elements[level.index++];
+    CMenuItem& item = *level.current;
+    FillItem(node, item);
+    if (level.index < level.elements.size()) {
+      item.next = std::make_unique<CMenuItem>();
+      level.current = item.next.get();
+    }
+    std::vector<DOMNode> children = Elements(node.childNodes());
+    if (!children.empty()) {
+      item.firstChild = std::make_unique<CMenuItem>();
+      levels.push_back({std::move(children), 0, item.firstChild.get()});  // `level` is not used after this
+    }
+  }
+}
+
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath) {
+  const std::unique_ptr<DOMDocument> document = LoadConfigXml(configPath);
+  if (!document) return nullptr;
+  const std::optional<DOMNodeList> nodes = GetItemNodes(*document);
+  if (!nodes) {
+    ReportProblem(TemplateConfigStatus::noHolder, configPath, kLacksItems, "");
+    return nullptr;
+  }
+  auto root = std::make_unique<CMenuItem>();
+  root->next = std::make_unique<CMenuItem>();
+  ReadItemNodes(*nodes, *root->next);
+  return root;
+}
+
+}  // namespace zentrix::menu

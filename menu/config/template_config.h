@@ -1,0 +1,94 @@
+#pragma once
+// The template configuration: Config_V.xml (vertical menus) or Config_H.xml (horizontal menus) in
+// a template's folder. It holds the template's default property values and its default items:
+//
+//   <VQZ>                                   root, name compared ignoring case
+//     <Property>                            property holder, name compared exactly
+//       <General stageWidth="300" .../>     set elements, names ignoring case; one attribute per
+//       <Root .../>  <Sub .../>             property, named by its key (compared exactly)
+//     </Property>
+//     <Node>                                item holder, name ignoring case
+//       <item name="Home" url="index.html" target="_self">   any element name; the attributes
+//         <item name="News"/>                                 ignoring case; children: submenu
+//       </item>
+//     </Node>
+//   </VQZ>
+//
+// Values are stored as the file gives them, unchecked. The general values also set the builder's
+// stage and background fields (CMenuBuilderSettings). The background picture's name, imgName, is a
+// file in the template's folder: it is stored as that file's path, and a name that is absolute or
+// climbs out of the folder ("..") is refused as no picture.
+#include <memory>
+#include <optional>
+
+#include "menu/config/builder_settings.h"
+#include "menu/data/menu_data.h"
+#include "platform/mfc/cstring.h"
+#include "platform/msxml/dom.h"
+
+namespace zentrix::menu {
+
+// The configuration's path: the template folder followed by "\\Config_H.xml" for orientation 2 or
+// "\\Config_V.xml" for orientation 1; empty for any other orientation.
+CString TemplateConfigPath(const CString& templateFolder, int orientation);
+
+// Loads an XML document synchronously. On failure shows the parser's reason text (OK button,
+// error icon; string 129 when no document can be made at all) and answers null.
+std::unique_ptr<msxml::DOMDocument> LoadConfigXml(const CString& path);
+
+// Loads the configuration of a template folder for an orientation (TemplateConfigPath); an
+// orientation other than 1 or 2 gives an empty path, which fails to load with its message.
+std::unique_ptr<msxml::DOMDocument> OpenTemplateConfig(const CString& templateFolder, int orientation);
+
+// The children of the property holder ("Property", exact) or of the item holder ("Node", ignoring
+// case) of a document whose root is "VQZ" (ignoring case); nullopt when the root has another name
+// or the holder is missing.
+std::optional<msxml::DOMNodeList> GetPropertyNodes(const msxml::DOMDocument& document);
+std::optional<msxml::DOMNodeList> GetItemNodes(const msxml::DOMDocument& document);
+
+// How a reading went.
+enum class TemplateConfigStatus {
+  ok,
+  notLoaded,    // the file could not be loaded (its message has been shown)
+  noHolder,     // the root is not "VQZ", or the holder element is missing
+  missingSets,  // a set element was missing: that set keeps its defaults
+};
+
+// Reads the three property sets of a loaded configuration into the menu data (creating each set
+// when the data has none) and the general values into the builder's settings. Each set element
+// first deletes the set's descriptors (they are rebuilt after the reading); a set element that
+// occurs twice is read twice, the later values winning. A missing set element, or a configuration
+// without a property holder, leaves that set at its defaults: after the call the data always has
+// all three sets. `templateFolder` resolves imgName.
+TemplateConfigStatus ReadTemplateSettings(const msxml::DOMDocument& document, const CString& templateFolder,
+                                          CMenuData& data, CMenuBuilderSettings& settings);
+// The same after opening the template folder's configuration for the data's orientation.
+TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuData& data,
+                                          CMenuBuilderSettings& settings);
+
+// One set element's attributes into a set: an attribute whose name is one of the set's keys
+// (compared with case) gives that key's value; other attributes are skipped.
+void ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, const CString& templateFolder,
+                           CGeneralProperties& set, CMenuBuilderSettings& settings);
+void ReadRootAttributes(const msxml::DOMNamedNodeMap& attributes, CRootProperties& set);
+void ReadSubAttributes(const msxml::DOMNamedNodeMap& attributes, CSubProperties& set);
+
+// Replaces the data's item tree by the configuration's default items: a new empty root item
+// followed by the top-level items. The data always ends with a root item and at least one
+// top-level item (an empty one when the configuration has none or cannot be read).
+TemplateConfigStatus ReadTemplateItems(const msxml::DOMDocument& document, CMenuData& data);
+TemplateConfigStatus ReadTemplateItems(const CString& templateFolder, CMenuData& data);
+
+// Reads item nodes into the chain that begins with `first` (an item made by the caller): each
+// element node fills the current item (attributes "name", "url", "target", ignoring case; the
+// later of two matching attributes wins), its element children fill a new submenu chain, and
+// every element after the first gets a new next item. Nodes that are not elements (comments,
+// texts) make no item. The walk is iterative: any depth is read without recursion.
+void ReadItemNodes(const msxml::DOMNodeList& nodes, CMenuItem& first);
+
+// The template's default item tree as the template picker and File/New compare it: a new root item
+// whose next item is read from the configuration's item nodes. Null when the configuration cannot
+// be loaded (its message has been shown) or has no item holder.
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath);
+
+}  // namespace zentrix::menu

@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "menu/config/builder_settings.h"
+#include "menu/config/template_config.h"
+#include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::menu {
+namespace {
+
+using zentrix::ui::ScriptedResponder;
+
+// A template folder under the test's output folder holding one configuration file.
+CString WriteTemplate(const std::string& fileName, const std::string& xml) {
+  const auto folder = zentrix::testing::OutputDir() / "Blue";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / fileName, std::ios::binary) << xml;
+  return CString(folder.string());
+}
+
+const std::string kFullConfig =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<VQZ>\n"
+    "  <Property>\n"
+    "    <General stageWidth=\"640px\" stageHeight=\"120\" leftMargin=\"12.5\" topMargin=\"-3\"\n"
+    "             bkColor=\"0x123456\" transparent=\"TRUE\" imgName=\"\" imgAlignX=\"Middle\"\n"
+    "             imgAlignY=\"BOTTOM\" imgStretchX=\"true\" imgStretchY=\"maybe\" showType=\"roll over\"\n"
+    "             fadeSpeed=\"250\" unknownKey=\"x\" StageWidth=\"999\"/>\n"
+    "    <Root font=\"Verdana\" fontSize=\"12\" fontColor_n=\"0xFF0000\" offsetItems_x=\"5\"/>\n"
+    "    <Sub font=\"Tahoma\" offsetItems_x=\"7\" spacingY=\"2\"/>\n"
+    "  </Property>\n"
+    "  <Node>\n"
+    "    <item name=\"Home\" url=\"index.html\" target=\"_self\"/>\n"
+    "    <item name=\"Products\" url=\"products.html\" target=\"_blank\">\n"
+    "      <item name=\"Tools\" url=\"tools.html\" target=\"_self\"/>\n"
+    "      <item name=\"Parts\" url=\"parts.html\" target=\"_parent\"/>\n"
+    "    </item>\n"
+    "    <item name=\"Contact\" url=\"mailto:me@example.com\" target=\"_top\"/>\n"
+    "  </Node>\n"
+    "</VQZ>\n";
+
+TEST(BuilderSettings, NewSettingsAreTheBuildersDefaults) {
+  const CMenuBuilderSettings settings;
+  EXPECT_EQ(settings.stageWidth, 300);
+  EXPECT_EQ(settings.stageHeight, 400);
+  EXPECT_EQ(settings.backgroundColor, 0xFFFFFFu);
+  EXPECT_TRUE(settings.imagePath.IsEmpty());
+  EXPECT_EQ(settings.imageAlignX, 0);
+  EXPECT_EQ(settings.imageAlignY, 0);
+  EXPECT_EQ(settings.imageStretchX, 0);
+  EXPECT_EQ(settings.imageStretchY, 0);
+  EXPECT_EQ(settings.leftMargin, 0.0);
+  EXPECT_EQ(settings.topMargin, 0.0);
+}
+
+TEST(BuilderSettings, ColourTextsAreReadAsRedGreenBlue) {
+  const std::vector<std::pair<const char*, DWORD>> cases = {
+      {"0xFF0000", 0x0000FF},     {"00FF00", 0x00FF00},       {"", 0},   {"0x123456", 0x563412},
+      {"  0Xabcdef", 0xEFCDAB},   {"0x12zz", 0x120000},       {"zz", 0}, {"0x1FFFFFFFF", 0x7FFFFFFF},
+      {"0x7F000000", 0x7F000000}, {"0x01020304", 0x01040302},
+  };
+  for (const auto& [text, colour] : cases) EXPECT_EQ(ParseColour(text), colour) << text;
+  EXPECT_EQ(ColourToBgr(0x00112233), 0x00332211u);
+  EXPECT_EQ(ColourToBgr(ColourToBgr(0xAABBCCDD)), 0xAABBCCDDu);
+}
+
+TEST(BuilderSettings, NumberTextsConvertAsFarAsTheyAreNumeric) {
+  EXPECT_EQ(ParseStageSize("640px"), 640);
+  EXPECT_EQ(ParseStageSize("  -20"), -20);
+  EXPECT_EQ(ParseStageSize("wide"), 0);
+  EXPECT_EQ(ParseStageSize("99999999999"), 2147483647);
+
+  const std::vector<std::pair<const char*, double>> margins = {
+      {"12.5", 12.5}, {" -3.5e1x", -35.0}, {"1e", 1.0},     {".5", 0.5},    {"7.", 7.0},
+      {"abc", 0.0},   {"", 0.0},           {"-", 0.0},      {"1e999", 0.0}, {"inf", 0.0},
+      {"nan", 0.0},   {"0x10", 0.0},       {"+2E+1", 20.0}, {"3,5", 3.0},
+  };
+  for (const auto& [text, value] : margins) {
+    const double margin = ParseMargin(text);
+    EXPECT_TRUE(std::isfinite(margin)) << text;
+    EXPECT_EQ(margin, value) << text;
+  }
+  EXPECT_EQ(ParseMargin(nullptr), 0.0);
+}
+
+TEST(BuilderSettings, ChoiceTextsIgnoreCaseAndUnknownTextsLeaveTheField) {
+  EXPECT_EQ(ParseImageAlignX("LEFT"), 0);
+  EXPECT_EQ(ParseImageAlignX("Center"), 1);
+  EXPECT_EQ(ParseImageAlignX("right"), 2);
+  EXPECT_EQ(ParseImageAlignX("Middle"), std::nullopt);
+  EXPECT_EQ(ParseImageAlignY("Top"), 0);
+  EXPECT_EQ(ParseImageAlignY("center"), 1);
+  EXPECT_EQ(ParseImageAlignY("BOTTOM"), 2);
+  EXPECT_EQ(ParseImageAlignY("left"), std::nullopt);
+  EXPECT_EQ(ParseImageStretch("True"), 1);
+  EXPECT_EQ(ParseImageStretch("FALSE"), 0);
+  EXPECT_EQ(ParseImageStretch("yes"), std::nullopt);
+
+  CMenuBuilderSettings settings;
+  settings.imageAlignX = 2;
+  EXPECT_TRUE(settings.ApplyGeneralValue("imgAlignX", "Middle"));
+  EXPECT_EQ(settings.imageAlignX, 2);
+  EXPECT_TRUE(settings.ApplyGeneralValue("imgStretchY", "true"));
+  EXPECT_EQ(settings.imageStretchY, 1);
+  EXPECT_FALSE(settings.ApplyGeneralValue("transparent", "true"));
+  EXPECT_FALSE(settings.ApplyGeneralValue("StageWidth", "5"));
+  EXPECT_EQ(settings.stageWidth, 300);
+}
+
+TEST(TemplateConfig, PathFollowsTheOrientation) {
+  EXPECT_EQ(TemplateConfigPath("C:\\App\\Templates\\Blue", 1), "C:\\App\\Templates\\Blue\\Config_V.xml");
+  EXPECT_EQ(TemplateConfigPath("C:\\App\\Templates\\Blue", 2), "C:\\App\\Templates\\Blue\\Config_H.xml");
+  EXPECT_TRUE(TemplateConfigPath("C:\\App\\Templates\\Blue", 0).IsEmpty());
+  EXPECT_TRUE(TemplateConfigPath("C:\\App\\Templates\\Blue", 3).IsEmpty());
+}
+
+TEST(TemplateConfig, ReadsTheThreeSetsAndTheBuilderFields) {
+  const CString folder = WriteTemplate("Config_V.xml", kFullConfig);
+  ScriptedResponder boxes;
+  CMenuData data;
+  data.orientation = 1;
+  CMenuBuilderSettings settings;
+  settings.imageAlignX = 1;
+
+  EXPECT_EQ(ReadTemplateSettings(folder, data, settings), TemplateConfigStatus::ok);
+  EXPECT_TRUE(boxes.Requests().empty());
+  ASSERT_TRUE(data.general && data.rootMenu && data.subMenu);
+
+  // Values are stored as written; keys are compared with case.
+  EXPECT_EQ(data.general->GetValue("stageWidth"), "640px");
+  EXPECT_EQ(data.general->GetValue("imgAlignX"), "Middle");
+  EXPECT_EQ(data.general->GetValue("transparent"), "TRUE");
+  EXPECT_EQ(data.general->GetValue("showType"), "roll over");
+  EXPECT_EQ(data.general->GetValue("fadeSpeed"), "250");
+  EXPECT_EQ(data.rootMenu->GetValue("font"), "Verdana");
+  EXPECT_EQ(data.rootMenu->GetValue("fontColor_n"), "0xFF0000");
+  EXPECT_EQ(data.rootMenu->GetValue("alpha"), "100");  // missing: the set's default
+  EXPECT_EQ(data.subMenu->GetValue("font"), "Tahoma");
+  EXPECT_EQ(data.subMenu->GetValue("offsetItems_x"), "7");
+  EXPECT_EQ(data.subMenu->GetValue("spacingY"), "2");
+
+  EXPECT_EQ(settings.stageWidth, 640);
+  EXPECT_EQ(settings.stageHeight, 120);
+  EXPECT_EQ(settings.leftMargin, 12.5);
+  EXPECT_EQ(settings.topMargin, -3.0);
+  EXPECT_EQ(settings.backgroundColor, 0x563412u);
+  EXPECT_TRUE(settings.imagePath.IsEmpty());
+  EXPECT_EQ(settings.imageAlignX, 1);  // "Middle" leaves the field
+  EXPECT_EQ(settings.imageAlignY, 2);
+  EXPECT_EQ(settings.imageStretchX, 1);
+  EXPECT_EQ(settings.imageStretchY, 0);  // "maybe" leaves the field
+
+  // The descriptor lists are rebuilt afterwards from the values.
+  data.CreateDescriptors();
+  EXPECT_EQ(data.GeneralDescriptorCount(), 13);
+  EXPECT_EQ(data.general->Descriptor(0)->value, "640px");
+}
+
+TEST(TemplateConfig, ReadingASetDeletesItsDescriptorsAndLaterElementsWin) {
+  CMenuData data;
+  data.general = std::make_unique<CGeneralProperties>();
+  data.rootMenu = std::make_unique<CRootProperties>();
+  data.subMenu = std::make_unique<CSubProperties>();
+  data.CreateDescriptors();
+  ASSERT_EQ(data.RootDescriptorCount(), 25);
+
+  msxml::DOMDocument document;
+  document.put_async(false);
+  ASSERT_TRUE(
+      document.loadXML("<vqz><Property>"
+                       "<general stageWidth=\"10\"/>"
+                       "<ROOT font=\"A\" fontSize=\"9\"/><Root font=\"B\"/>"
+                       "<SUB/><Other font=\"ignored\"/>"
+                       "</Property></vqz>"));
+  CMenuBuilderSettings settings;
+  EXPECT_EQ(ReadTemplateSettings(document, "", data, settings), TemplateConfigStatus::ok);
+  EXPECT_EQ(data.GeneralDescriptorCount(), 0);
+  EXPECT_EQ(data.RootDescriptorCount(), 0);
+  EXPECT_EQ(data.SubDescriptorCount(), 0);
+  EXPECT_EQ(data.general->GetValue("stageWidth"), "10");
+  EXPECT_EQ(data.rootMenu->GetValue("font"), "B");
+  EXPECT_EQ(data.rootMenu->GetValue("fontSize"), "9");
+  EXPECT_EQ(data.subMenu->GetValue("font"), "Arial");
+}
+
+TEST(TemplateConfig, HoldersAreFoundByTheirNameRules) {
+  struct Case {
+    const char* name;
+    const char* xml;
+    bool settingsFound;
+    bool itemsFound;
+  };
+  const std::vector<Case> cases = {
+      {"exact names", "<VQZ><Property><General/><Root/><Sub/></Property><Node><item/></Node></VQZ>", true,
+       true},
+      {"root in lower case", "<vqz><Property><General/><Root/><Sub/></Property><node><item/></node></vqz>",
+       true, true},
+      {"property holder in lower case", "<VQZ><property><General/><Root/><Sub/></property><NODE/></VQZ>",
+       false, true},
+      {"another root", "<Config><Property><General/><Root/><Sub/></Property><Node/></Config>", false, false},
+      {"no holders", "<VQZ><!-- empty --></VQZ>", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    msxml::DOMDocument document;
+    document.put_async(false);
+    ASSERT_TRUE(document.loadXML(c.xml));
+    EXPECT_EQ(GetPropertyNodes(document).has_value(), c.settingsFound);
+    EXPECT_EQ(GetItemNodes(document).has_value(), c.itemsFound);
+
+    CMenuData data;
+    CMenuBuilderSettings settings;
+    EXPECT_EQ(ReadTemplateSettings(document, "", data, settings) == TemplateConfigStatus::noHolder,
+              !c.settingsFound);
+    EXPECT_EQ(ReadTemplateItems(document, data) == TemplateConfigStatus::noHolder, !c.itemsFound);
+    // Whatever the file held, the menu has its three sets and a root item with one item.
+    EXPECT_TRUE(data.general && data.rootMenu && data.subMenu);
+    ASSERT_TRUE(data.root && data.root->next);
+  }
+}
+
+TEST(TemplateConfig, ReadsTheItemTreeInDocumentOrder) {
+  const CString folder = WriteTemplate("Config_H.xml", kFullConfig);
+  ScriptedResponder boxes;
+  CMenuData data;
+  data.orientation = 2;
+  EXPECT_EQ(ReadTemplateItems(folder, data), TemplateConfigStatus::ok);
+  EXPECT_TRUE(boxes.Requests().empty());
+
+  ASSERT_TRUE(data.root);
+  EXPECT_TRUE(data.root->text.IsEmpty());
+  EXPECT_EQ(data.CountItems(), 4);
+  const CMenuItem* home = data.root->next.get();
+  EXPECT_EQ(home->text, "Home");
+  EXPECT_EQ(home->link, "index.html");
+  EXPECT_EQ(home->target, "_self");
+  EXPECT_EQ(home->firstChild, nullptr);
+  const CMenuItem* products = home->next.get();
+  EXPECT_EQ(products->text, "Products");
+  ASSERT_EQ(products->CountChildren(), 2);
+  EXPECT_EQ(products->firstChild->text, "Tools");
+  EXPECT_EQ(products->firstChild->next->text, "Parts");
+  EXPECT_EQ(products->firstChild->next->target, "_parent");
+  EXPECT_EQ(products->firstChild->next->next, nullptr);
+  const CMenuItem* contact = products->next.get();
+  EXPECT_EQ(contact->link, "mailto:me@example.com");
+  EXPECT_EQ(contact->next, nullptr);
+}
+
+TEST(TemplateConfig, ItemNodesOfAnyNameAndAttributesOfAnyCase) {
+  msxml::DOMDocument document;
+  document.put_async(false);
+  ASSERT_TRUE(
+      document.loadXML("<VQZ><NODE>"
+                       "  <!-- the first item -->"
+                       "  <entry NAME=\"One\" Url=\"1.html\" TARGET=\"_blank\" name=\"Uno\" "
+                       "other=\"x\">stray text<sub name=\"A\"/></entry>"
+                       "  <item name=\"Two\"/>"
+                       "</NODE></VQZ>"));
+  const auto nodes = GetItemNodes(document);
+  ASSERT_TRUE(nodes);
+  CMenuItem first;
+  ReadItemNodes(*nodes, first);
+  EXPECT_EQ(first.text, "Uno");  // the later of two matching attributes wins
+  EXPECT_EQ(first.link, "1.html");
+  EXPECT_EQ(first.target, "_blank");
+  ASSERT_TRUE(first.firstChild);
+  EXPECT_EQ(first.firstChild->text, "A");
+  EXPECT_EQ(first.firstChild->next, nullptr);  // the stray text made no item
+  ASSERT_TRUE(first.next);
+  EXPECT_EQ(first.next->text, "Two");
+  EXPECT_EQ(first.next->next, nullptr);  // the comment made no item
+}
+
+TEST(TemplateConfig, AnEmptyItemHolderLeavesOneEmptyItem) {
+  msxml::DOMDocument document;
+  document.put_async(false);
+  ASSERT_TRUE(document.loadXML("<VQZ><Node/></VQZ>"));
+  CMenuData data;
+  EXPECT_EQ(ReadTemplateItems(document, data), TemplateConfigStatus::ok);
+  EXPECT_EQ(data.CountItems(), 2);
+  EXPECT_TRUE(data.root->next->text.IsEmpty());
+}
+
+TEST(TemplateConfig, DeepSubmenusAreReadWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  std::string xml = "<VQZ><Node>";
+  for (int i = 0; i < kDepth; ++i) xml += "<item name=\"d\">";
+  for (int i = 0; i < kDepth; ++i) xml += "</item>";
+  xml += "<item name=\"last\"/></Node></VQZ>";
+  msxml::DOMDocument document;
+  document.put_async(false);
+  ASSERT_TRUE(document.loadXML(xml));
+  CMenuData data;
+  EXPECT_EQ(ReadTemplateItems(document, data), TemplateConfigStatus::ok);
+  int depth = 0;
+  for (const CMenuItem* item = data.root->next.get(); item; item = item->firstChild.get()) ++depth;
+  EXPECT_EQ(depth, kDepth);
+  EXPECT_EQ(data.root->next->next->text, "last");
+}
+
+TEST(TemplateConfig, BackgroundPictureNamesStayInTheTemplateFolder) {
+  const std::vector<std::pair<std::string, bool>> names = {
+      {"bg.png", true},          {"pictures\\bg.png", true},    {"../secret.png", false},
+      {"..\\secret.png", false}, {"a/../../b.png", false},      {"/etc/passwd", false},
+      {"C:\\bg.png", false},     {"\\\\server\\bg.png", false},
+  };
+  for (const auto& [name, accepted] : names) {
+    SCOPED_TRACE(name);
+    msxml::DOMDocument document;
+    document.put_async(false);
+    ASSERT_TRUE(
+        document.loadXML("<VQZ><Property><General imgName=\"" + name + "\"/><Root/><Sub/></Property></VQZ>"));
+    CMenuData data;
+    CMenuBuilderSettings settings;
+    ReadTemplateSettings(document, "/opt/zentrix/Templates\\Blue\\Glass", data, settings);
+    const CString expected = accepted ? CString("/opt/zentrix/Templates\\Blue\\Glass\\" + name) : CString();
+    EXPECT_EQ(data.general->GetValue("imgName"), expected);
+    EXPECT_EQ(settings.imagePath, expected);
+  }
+}
+
+TEST(TemplateConfig, LoadFailuresShowTheParsersReason) {
+  const CString folder =
+      WriteTemplate("Config_V.xml", "<VQZ>\n  <Property>\n    <General stageWidth=\"5\">\n</VQZ>");
+  struct Case {
+    const char* name;
+    int orientation;
+  };
+  for (const Case c : {Case{"malformed file", 1}, Case{"no file of that orientation", 2},
+                       Case{"orientation 0: no file name", 0}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    boxes.Answer(IDOK);
+    CMenuData data;
+    data.orientation = c.orientation;
+    CMenuBuilderSettings settings;
+    EXPECT_EQ(ReadTemplateSettings(folder, data, settings), TemplateConfigStatus::notLoaded);
+    EXPECT_EQ(ReadTemplateItems(folder, data), TemplateConfigStatus::notLoaded);
+    const auto requests = boxes.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].type, MB_OK | MB_ICONERROR);
+    EXPECT_FALSE(requests[0].text.empty());
+    if (c.orientation == 1) {
+      EXPECT_NE(requests[0].text.find("line 4"), std::string::npos) << requests[0].text;
+    }
+    EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+    // No values were read; the menu still has its sets and one item.
+    EXPECT_EQ(settings.stageWidth, 300);
+    EXPECT_EQ(data.general->GetValue("stageWidth"), "0");
+    EXPECT_EQ(data.CountItems(), 2);
+  }
+}
+
+TEST(TemplateConfig, AFailedItemReadKeepsTheCurrentTree) {
+  ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  CMenuData data;
+  data.root = std::make_unique<CMenuItem>();
+  data.root->next = std::make_unique<CMenuItem>();
+  data.root->next->text = "Mine";
+  EXPECT_EQ(ReadTemplateItems(CString((zentrix::testing::OutputDir() / "none").string()), data),
+            TemplateConfigStatus::notLoaded);
+  EXPECT_EQ(data.root->next->text, "Mine");
+}
+
+TEST(TemplateConfig, MissingPartsAreReported) {
+  const CString folder =
+      WriteTemplate("Config_V.xml", "<VQZ><Property><General stageWidth=\"50\"/></Property></VQZ>");
+  ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  boxes.Answer(IDOK);
+  CMenuData data;
+  data.orientation = 1;
+  CMenuBuilderSettings settings;
+  EXPECT_EQ(ReadTemplateSettings(folder, data, settings), TemplateConfigStatus::missingSets);
+  EXPECT_EQ(ReadTemplateItems(folder, data), TemplateConfigStatus::noHolder);
+  const auto requests = boxes.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_NE(requests[0].text.find("Root, Sub"), std::string::npos) << requests[0].text;
+  EXPECT_EQ(requests[0].type, MB_OK | MB_ICONWARNING);
+  EXPECT_NE(requests[1].text.find("menu items"), std::string::npos) << requests[1].text;
+  EXPECT_EQ(settings.stageWidth, 50);
+  EXPECT_EQ(data.rootMenu->GetValue("font"), "Arial");
+  EXPECT_EQ(data.CountItems(), 2);
+}
+
+TEST(TemplateConfig, DefaultItemTreeComparesWithTheMenuReadFromTheSameFile) {
+  const CString folder = WriteTemplate("Config_V.xml", kFullConfig);
+  ScriptedResponder boxes;
+  CMenuData data;
+  data.orientation = 1;
+  ASSERT_EQ(ReadTemplateItems(folder, data), TemplateConfigStatus::ok);
+
+  const auto defaults = ReadDefaultItemTree(TemplateConfigPath(folder, 1));
+  ASSERT_TRUE(defaults);
+  EXPECT_TRUE(defaults->IsSameTree(*data.root));
+  data.root->next->next->firstChild->text = "Changed";
+  EXPECT_FALSE(defaults->IsSameTree(*data.root));
+
+  boxes.Answer(IDOK);
+  EXPECT_EQ(ReadDefaultItemTree(TemplateConfigPath(folder, 0)), nullptr);
+  EXPECT_EQ(boxes.Requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
