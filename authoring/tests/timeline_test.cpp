@@ -173,6 +173,51 @@ TEST(Timeline, DeletingAMaskReleasesItsLayers) {
   EXPECT_EQ(t->layers->GetFrame(3)->elements->followsGuide, 0);  // the span was refilled
 }
 
+TEST(Timeline, NewLayersTakeTheRelationOfTheRowTheyAreMadeAt) {
+  auto t = TimelineWith({"Mask", "Masked", "Guide", "Guided"});
+  CLayer* mask = t->layers;
+  CLayer* masked = mask->next;
+  CLayer* guide = masked->next;
+  CLayer* guided = guide->next;
+  mask->kind = kLayerMask;
+  masked->kind = kLayerMasked;
+  masked->maskId = mask->id;
+  masked->parentFolder = 9;
+  masked->depth = 1;
+  guide->kind = kLayerGuide;
+  guided->kind = kLayerGuided;
+  guided->guideId = guide->id;
+  t->view.Rebuild(t.get());
+  CLayer* underMask = t->CreateLayer("M2", 2, true);  // row 2 shows the masked layer
+  EXPECT_EQ(underMask->kind, kLayerMasked);
+  EXPECT_EQ(underMask->maskId, mask->id);
+  EXPECT_EQ(underMask->parentFolder, 9);
+  EXPECT_EQ(underMask->depth, 1);
+  t->view.Rebuild(t.get());
+  CLayer* underGuide = t->CreateLayer("G2", 5, true);
+  EXPECT_EQ(underGuide->kind, kLayerGuided);
+  EXPECT_EQ(underGuide->guideId, guide->id);
+  t->view.Rebuild(t.get());
+  EXPECT_EQ(t->CreateLayer("N", 1, true)->kind, kLayerNormal);  // a mask gives a normal layer
+}
+
+TEST(Timeline, DeletingAFolderInsideTheListTakesItsDeeperLayers) {
+  auto t = TimelineWith({"Top", "Folder", "In1", "In2", "After"});
+  CLayer* folder = t->layers->next;
+  folder->kind = kLayerFolder;
+  folder->next->parentFolder = folder->id;
+  folder->next->depth = 1;
+  folder->next->next->parentFolder = folder->id;
+  folder->next->next->depth = 1;
+  zentrix::ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  t->DeleteLayer(folder->id);
+  EXPECT_EQ(LayerNames(*t), "Top@1,After@2");
+  EXPECT_EQ(t->GetCurrentLayer()->name, "After");
+  EXPECT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].type & MB_TYPEMASK, MB_OKCANCEL);
+}
+
 TEST(Timeline, LayerIdsAreNeverReused) {
   auto t = TimelineWith({"A", "B", "C"});
   t->DeleteLayer(3);
