@@ -79,7 +79,9 @@ TEST_F(Ravlin, BuildSWFWritesTheMovieAndDeleteMovieReleasesIt) {
 }
 
 TEST_F(Ravlin, CallerFontListGoesToTheLibraryRegistryOnly) {
-  CSystemFontList fonts{CSystemFontList::EmptyTag{}};
+  // The library keeps every list it is handed registered for its lifetime, as the editor's own
+  // list lives as long as the program: the list must outlive the loaded library.
+  static CSystemFontList fonts{CSystemFontList::EmptyTag{}};
   CWorkContext work(nullptr, nullptr, 0, 100, 1);
   work.m_pSystemFontList = &fonts;
   std::unique_ptr<CMovie> movie(NewMovie());
