@@ -1,7 +1,7 @@
 // The peak buffer is released where its class is known.
 #include "swf/model/sound.h"
 
-#if __has_include("sound/graph/wave_peaks.h")
+#if __has_include("sound/graph/wave_peaks.cpp")
 #include "sound/graph/wave_peaks.h"
 void DeleteWavePeaks(CWavePeaks* peaks) {
   delete peaks;

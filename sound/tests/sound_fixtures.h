@@ -1,0 +1,77 @@
+#pragma once
+// Sounds made in code for the sound tests: sine waves as PCM, MP3 encoded by LAME through the
+// encoding chain, and a frequency estimate by zero crossings.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "sound/codec/mp3_encoder.h"
+
+namespace soundtest {
+
+// Interleaved 16-bit samples of a sine of hz at rate, samples per channel.
+inline std::vector<int16_t> Sine(double hz, uint32_t rate, uint32_t samples, int channels,
+                                 double amplitude = 12000) {
+  std::vector<int16_t> pcm(size_t(samples) * channels);
+  for (uint32_t i = 0; i < samples; ++i)
+    for (int c = 0; c < channels; ++c)
+      pcm[size_t(i) * channels + c] = static_cast<int16_t>(amplitude * std::sin(2 * M_PI * hz * i / rate));
+  return pcm;
+}
+
+// Collects what reaches it.
+class CMemorySink : public CFilterBase {
+ public:
+  explicit CMemorySink(int* ok) : CFilterBase(ok) {}
+  int Process(SoundBufferRecord& record) override {
+    if (!IsOk()) return 0;
+    bytes.insert(bytes.end(), record.data, record.data + record.byteCount);
+    ++calls;
+    return 1;
+  }
+  std::vector<uint8_t> bytes;
+  int calls = 0;
+};
+
+struct EncodedMp3 {
+  std::vector<uint8_t> bytes;
+  int samples = 0;  // Flush's count
+  int delay = 0;
+};
+
+// PCM through CMP3Encoder into memory.
+inline EncodedMp3 EncodeMp3(const std::vector<int16_t>& pcm, int channels, uint32_t inRate, uint32_t outRate,
+                            uint32_t kbps, int mode) {
+  int ok = 1;
+  CMP3Encoder encoder(&ok);
+  CMemorySink sink(&ok);
+  encoder.SetNext(&sink);
+  EncodedMp3 result;
+  if (encoder.Setup(channels, inRate, outRate, kbps, mode) < 0) return result;
+  SoundBufferRecord record;
+  record.data = reinterpret_cast<const uint8_t*>(pcm.data());
+  record.byteCount = static_cast<uint32_t>(pcm.size() * 2);
+  encoder.Process(record);
+  result.samples = encoder.Flush();
+  result.delay = encoder.GetEncoderDelay();
+  result.bytes = sink.bytes;
+  return result;
+}
+
+// Frequency by upward zero crossings of one channel over a span of samples.
+inline double EstimateFrequency(const std::vector<int16_t>& samples, uint32_t rate, size_t from = 0) {
+  int crossings = 0;
+  size_t first = 0;
+  size_t last = 0;
+  for (size_t i = from + 1; i < samples.size(); ++i) {
+    if (samples[i - 1] < 0 && samples[i] >= 0) {
+      if (crossings == 0) first = i;
+      last = i;
+      ++crossings;
+    }
+  }
+  if (crossings < 2) return 0;
+  return double(crossings - 1) * rate / double(last - first);
+}
+
+}  // namespace soundtest
