@@ -21,9 +21,9 @@ void CLinkage::Copy(const CLinkage& other) {
   if (&other == this) return;
   type = other.type;
   firstFrame = other.firstFrame;
-  identifier = CString(other.identifier.GetString(), other.identifier.GetLength());
-  className = CString(other.className.GetString(), other.className.GetLength());
-  url = CString(other.url.GetString(), other.url.GetLength());
+  identifier = other.identifier;  // CString holds its own copy of the text
+  className = other.className;
+  url = other.url;
 }
 
 void CLinkage::ParseExportString(const CString& text) {

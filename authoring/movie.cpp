@@ -1,5 +1,6 @@
 #include "authoring/movie.h"
 
+#include "platform/mfc/exceptions.h"
 #include "shapes/model/shape.h"
 
 namespace {
@@ -123,6 +124,10 @@ void CMovie::Clear() {
   DeleteList(texts);
   openFirst = openLast = nullptr;
   currentTimeline = nullptr;
+}
+
+void CMovie::Serialize(CArchive&, int) {
+  AfxThrowNotSupportedException();
 }
 
 CMovie* CMovie::CreateWithScene() {

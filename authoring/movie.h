@@ -31,6 +31,9 @@ class CMovie : public CGObject {
   CMovie* Clone() const;
   // Deletes folders, timelines, library items and definitions; counters and styles stay.
   virtual void Clear();
+  // The whole-movie archive form is not part of this model yet: throws CNotSupportedException
+  // rather than write or read nothing.
+  void Serialize(CArchive& ar, int version) override;
 
   void GetSettings(CString& movieName, int32_t& w, int32_t& h, float& rate, uint32_t& colour) const;
   // True when any of the five differed.

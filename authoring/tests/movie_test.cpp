@@ -5,6 +5,8 @@
 #include "authoring/location.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/file.h"
 #include "platform/ui/message_box.h"
 #include "shapes/model/shape.h"
 
@@ -21,6 +23,20 @@ TEST(Movie, NewMovieIsEmpty) {
   EXPECT_EQ(movie.elementCounter, 0u);
   EXPECT_EQ(movie.playerVersion, 7);
   EXPECT_EQ(movie.width, 400);
+}
+
+TEST(Movie, WholeMovieArchivesFailLoudly) {
+  CMovie movie;
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  bool refused = false;
+  try {
+    movie.Serialize(ar, 0);
+  } catch (CNotSupportedException* e) {
+    refused = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(refused);
 }
 
 TEST(Movie, IdsAreNeverReused) {
