@@ -22,19 +22,39 @@ void CodeBlock::bind(Label label) {
 }
 
 void CodeBlock::emit(Op op) {
-  emit(Action::Simple(op));
+  Item item;
+  item.code = static_cast<std::uint8_t>(op);
+  items_.push_back(std::move(item));
+  pushOpen_ = false;
+}
+
+int CodeBlock::keep(Action action) {
+  records_.push_back(std::move(action));
+  return static_cast<int>(records_.size() - 1);
+}
+
+Action CodeBlock::record(const Item& item) const {
+  if (item.record >= 0) return records_[static_cast<std::size_t>(item.record)];
+  Action a;
+  a.code = item.code;
+  return a;
 }
 
 void CodeBlock::emit(Action action) {
+  if (!HasPayload(action.code)) {
+    emit(action.op());
+    return;
+  }
   Item item;
-  item.action = std::move(action);
+  item.code = action.code;
+  item.record = keep(std::move(action));
   items_.push_back(std::move(item));
   pushOpen_ = false;
 }
 
 void CodeBlock::push(PushValue value) {
   if (pushOpen_) {
-    items_.back().action.values.push_back(std::move(value));
+    records_[static_cast<std::size_t>(items_.back().record)].values.push_back(std::move(value));
     return;
   }
   Action a = Action::Simple(Op::Push);
@@ -59,7 +79,7 @@ void CodeBlock::storeRegister(int r) {
 void CodeBlock::branch(Op op, Label target, SourcePos pos) {
   Item item;
   item.kind = Item::Jump;
-  item.action = Action::Simple(op);
+  item.code = static_cast<std::uint8_t>(op);
   item.label = target.id;
   item.pos = pos;
   items_.push_back(std::move(item));
@@ -69,7 +89,7 @@ void CodeBlock::branch(Op op, Label target, SourcePos pos) {
 void CodeBlock::with(Label end, SourcePos pos) {
   Item item;
   item.kind = Item::With;
-  item.action = Action::Simple(Op::With);
+  item.code = static_cast<std::uint8_t>(Op::With);
   item.label = end.id;
   item.pos = pos;
   items_.push_back(std::move(item));
@@ -79,7 +99,8 @@ void CodeBlock::with(Label end, SourcePos pos) {
 void CodeBlock::tryRegion(Action header, Label catchStart, Label finallyStart, Label end, SourcePos pos) {
   Item item;
   item.kind = Item::Try;
-  item.action = std::move(header);
+  item.code = header.code;
+  item.record = keep(std::move(header));
   item.catchLabel = catchStart.id;
   item.finallyLabel = finallyStart.id;
   item.endLabel = end.id;
@@ -91,7 +112,8 @@ void CodeBlock::tryRegion(Action header, Label catchStart, Label finallyStart, L
 CodeBlock& CodeBlock::function(Action header, SourcePos pos) {
   Item item;
   item.kind = Item::Function;
-  item.action = std::move(header);
+  item.code = header.code;
+  item.record = keep(std::move(header));
   item.body = std::make_unique<CodeBlock>();
   item.pos = pos;
   items_.push_back(std::move(item));
@@ -109,8 +131,9 @@ struct Pool {
 void CountStrings(const CodeBlock& block, std::unordered_map<std::string, int>& counts) {
   for (const CodeBlock::Item& item : block.items()) {
     if (item.kind == CodeBlock::Item::Function) CountStrings(*item.body, counts);
-    if (item.kind == CodeBlock::Item::Record && item.action.op() == Op::Push)
-      for (const PushValue& v : item.action.values)
+    const Action* record = block.payloadRecord(item);
+    if (item.kind == CodeBlock::Item::Record && record && record->op() == Op::Push)
+      for (const PushValue& v : record->values)
         if (v.type == PushValue::Type::String) ++counts[v.text];
   }
 }
@@ -177,17 +200,22 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     switch (item.kind) {
-      case Item::Record:
-        if (item.action.op() == Op::Push)
-          lowered[i] = LowerPush(item.action, pool);
-        else
-          lowered[i].push_back(item.action);
-        for (const Action& a : lowered[i]) {
-          if (PayloadSize(a) > kMaxRecordPayload)
-            return Fail(error, item.pos, std::string(OpName(a.code)) + " record is larger than 65535 bytes");
-          sizes[i] += RecordSize(a);
+      case Item::Record: {
+        // Only pushes change (pool indexes, splitting); other records are written as they are.
+        const Action* record = block.payloadRecord(item);
+        if (!record) {
+          sizes[i] = 1;
+        } else if (record->op() == Op::Push) {
+          lowered[i] = LowerPush(*record, pool);
+          for (const Action& a : lowered[i]) sizes[i] += RecordSize(a);
+        } else {
+          if (PayloadSize(*record) > kMaxRecordPayload)
+            return Fail(error, item.pos,
+                        std::string(OpName(record->code)) + " record is larger than 65535 bytes");
+          sizes[i] = RecordSize(*record);
         }
         break;
+      }
       case Item::Jump:
       case Item::With:
         sizes[i] = 5;
@@ -198,7 +226,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         if (!EncodeBlock(*item.body, pool, bodies[i], error)) return false;
         if (bodies[i].size() > kMaxBlockBytes)
           return Fail(error, item.pos, "Function body is larger than 65535 bytes of byte code");
-        Action header = item.action;
+        Action header = block.record(item);
         header.codeSize = static_cast<std::uint16_t>(bodies[i].size());
         lowered[i].push_back(header);
         if (PayloadSize(header) > kMaxRecordPayload)
@@ -207,8 +235,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         break;
       }
       case Item::Try:
-        lowered[i].push_back(item.action);
-        sizes[i] = RecordSize(item.action);
+        sizes[i] = RecordSize(*block.payloadRecord(item));
         break;
     }
   }
@@ -229,16 +256,23 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
     const Item& item = items[i];
     long after = startAt[i] + static_cast<long>(sizes[i]);
     switch (item.kind) {
-      case Item::Record:
-        for (const Action& a : lowered[i]) WriteAction(a, out);
+      case Item::Record: {
+        const Action* record = block.payloadRecord(item);
+        if (!record)
+          out.push_back(item.code);
+        else if (record->op() == Op::Push)
+          for (const Action& a : lowered[i]) WriteAction(a, out);
+        else
+          WriteAction(*record, out);
         break;
+      }
       case Item::Jump: {
         long to = target(item.label);
         if (to < 0) return Fail(error, item.pos, "internal error: jump to an unbound label");
         long distance = to - after;
         if (distance > kMaxJumpForward || distance < kMinJumpBackward)
           return Fail(error, item.pos, "Jump is too long (more than 32767 bytes of byte code)");
-        Action a = item.action;
+        Action a = block.record(item);
         a.offset = static_cast<std::int32_t>(distance);
         WriteAction(a, out);
         break;
@@ -247,7 +281,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         long size = target(item.label) - after;
         if (size < 0 || size > static_cast<long>(kMaxBlockBytes))
           return Fail(error, item.pos, "'with' body is larger than 65535 bytes of byte code");
-        Action a = item.action;
+        Action a = block.record(item);
         a.number = static_cast<std::uint16_t>(size);
         WriteAction(a, out);
         break;
@@ -258,7 +292,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         for (long s : {trySize, catchSize, finallySize})
           if (s < 0 || s > static_cast<long>(kMaxBlockBytes))
             return Fail(error, item.pos, "'try' block is larger than 65535 bytes of byte code");
-        Action a = item.action;
+        Action a = block.record(item);
         a.trySize = static_cast<std::uint16_t>(trySize);
         a.catchSize = static_cast<std::uint16_t>(catchSize);
         a.finallySize = static_cast<std::uint16_t>(finallySize);

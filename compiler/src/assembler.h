@@ -20,10 +20,13 @@ struct Label {
 // One action list or function body under construction.
 class CodeBlock {
  public:
+  // One instruction. Records without a payload keep only their code; the others (and the
+  // Function and Try headers) keep their record in records_, so an item stays small.
   struct Item {
-    enum Kind { Record, Jump, Bind, Function, With, Try } kind = Record;
-    Action action;                                          // Record, Function header, Try header, Jump op
-    int label = -1;                                         // Jump target, Bind, With end
+    enum Kind : std::uint8_t { Record, Jump, Bind, Function, With, Try } kind = Record;
+    std::uint8_t code = 0;  // Record, Jump (Jump or If)
+    int record = -1;        // index into records_; -1 for a record without payload
+    int label = -1;         // Jump target, Bind, With end
     int catchLabel = -1, finallyLabel = -1, endLabel = -1;  // Try
     std::unique_ptr<CodeBlock> body;                        // Function
     SourcePos pos;
@@ -49,12 +52,23 @@ class CodeBlock {
   CodeBlock& function(Action header, SourcePos pos);
 
   const std::vector<Item>& items() const { return items_; }
-  std::vector<Item>& items() { return items_; }
   int labelCount() const { return labels_; }
+  std::size_t size() const { return items_.size(); }
+  // The record of an item: its kept record, or a bare action for a record without payload.
+  Action record(const Item& item) const;
+  const Action* payloadRecord(const Item& item) const {
+    return item.record >= 0 ? &records_[static_cast<std::size_t>(item.record)] : nullptr;
+  }
+  // The header record of the item at index (a Function or Try item), to fill in afterwards.
+  Action& headerAt(std::size_t itemIndex) {
+    return records_[static_cast<std::size_t>(items_[itemIndex].record)];
+  }
 
  private:
   void branch(Op op, Label target, SourcePos pos);
+  int keep(Action action);
   std::vector<Item> items_;
+  std::vector<Action> records_;
   int labels_ = 0;
   bool pushOpen_ = false;  // the last item is a Push nothing jumps into
 };

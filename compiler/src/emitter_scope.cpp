@@ -399,7 +399,7 @@ void Emitter::Impl::emitFunction(Node& n, bool asStatement, ClassInfo* cls, bool
   state.maxReg = state.nextReg - 1;
 
   CodeBlock& body = code->function(header, n.pos);
-  std::size_t index = code->items().size() - 1;
+  std::size_t index = code->size() - 1;
   CodeBlock* outerCode = code;
   FnState* outerFn = fn;
   code = &body;
@@ -422,8 +422,7 @@ void Emitter::Impl::emitFunction(Node& n, bool asStatement, ClassInfo* cls, bool
   }
   code = outerCode;
   fn = outerFn;
-  if (state.registers)
-    code->items()[index].action.registerCount = static_cast<std::uint8_t>(state.maxReg + 1);
+  if (state.registers) code->headerAt(index).registerCount = static_cast<std::uint8_t>(state.maxReg + 1);
 }
 
 }  // namespace cobbald

@@ -19,8 +19,9 @@ inline constexpr int kMaxNestingDepth = 400;
 inline constexpr int kMaxParameters = 255;
 // Errors reported for one file before the rest is skipped.
 inline constexpr int kMaxErrorsPerFile = 50;
-// A source file larger than this is refused before it is read.
-inline constexpr std::size_t kMaxSourceBytes = 16 * 1024 * 1024;
+// A source file larger than this is refused before it is read (tokens and tree take tens of
+// bytes per source byte at worst).
+inline constexpr std::size_t kMaxSourceBytes = 1024 * 1024;
 // #include nesting.
 inline constexpr int kMaxIncludeDepth = 16;
 // Classes one compiler object loads.

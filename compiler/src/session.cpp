@@ -130,6 +130,8 @@ int Session::build(int kind, const std::string& text, const std::string& file, B
       std::vector<Node*> statements;
       for (NodePtr& s : program.statements) statements.push_back(s.get());
       emitter.emitTopLevel(statements, block);
+      statements.clear();
+      program.statements.clear();  // the tree is not needed while assembling
       if (d.errors() == 0) {
         AssemblyError error;
         std::optional<std::vector<std::uint8_t>> assembled = AssembleList(block, error);
