@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -106,8 +107,10 @@ class CSpriteParser {
   void PlaceModify(const Placement& p);
   void PlaceReplace(const Placement& p);
   void RemoveAtDepth(uint32_t depth);
-  int FindDisplayLayer(uint32_t depth) const;
-  int LayerForNewPlacement(uint32_t depth, bool withClipDepth, uint32_t clipDepth, bool placeObject1);
+  // The display layer of a depth; null when there is none.
+  SWFMovieData::Layer* FindDisplayLayer(uint32_t depth) const;
+  SWFMovieData::Layer* LayerForNewPlacement(uint32_t depth, bool withClipDepth, uint32_t clipDepth,
+                                            bool placeObject1);
   void AppendKeyframe(SWFMovieData::Layer* layer, SWFMovieData::Frame* frame);
   void RecordDependency(uint32_t characterId);
   void FlushActionFrame();
@@ -130,7 +133,8 @@ class CSpriteParser {
   SWFMovieData::Layer* actionLayer_ = nullptr;
   TagJpegTables* jpegTables_ = nullptr;  // the movie's
   std::vector<SWFMovieData::Layer*> labelLayers_;
-  std::vector<uint32_t> displayDepths_;
+  std::vector<uint32_t> displayDepths_;  // parallel to the timeline's display layers
+  std::unordered_map<uint32_t, SWFMovieData::Layer*> layerAtDepth_;  // each depth has one layer
   std::vector<std::pair<uint32_t, uint32_t>> maskRanges_;
   std::vector<SWFMovieData::CSymbol*>* library_ = nullptr;
   bool ended_ = false;

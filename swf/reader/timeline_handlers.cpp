@@ -56,10 +56,9 @@ void CSpriteParser::RecordDependency(uint32_t characterId) {
   if (std::find(deps.begin(), deps.end(), characterId) == deps.end()) deps.push_back(characterId);
 }
 
-int CSpriteParser::FindDisplayLayer(uint32_t depth) const {
-  for (int i = static_cast<int>(displayDepths_.size()) - 1; i >= 0; --i)
-    if (displayDepths_[i] == depth) return i;
-  return -1;
+Layer* CSpriteParser::FindDisplayLayer(uint32_t depth) const {
+  auto it = layerAtDepth_.find(depth);
+  return it == layerAtDepth_.end() ? nullptr : it->second;
 }
 
 void CSpriteParser::AppendKeyframe(Layer* layer, Frame* frame) {
@@ -71,17 +70,23 @@ void CSpriteParser::AppendKeyframe(Layer* layer, Frame* frame) {
   layer->frames.push_back(frame);
 }
 
-int CSpriteParser::LayerForNewPlacement(uint32_t depth, bool withClipDepth, uint32_t clipDepth,
-                                        bool placeObject1) {
+Layer* CSpriteParser::LayerForNewPlacement(uint32_t depth, bool withClipDepth, uint32_t clipDepth,
+                                           bool placeObject1) {
+  // A depth keeps its own layer, masked or not.
+  if (Layer* existing = FindDisplayLayer(depth)) return existing;
   size_t at = 0;
-  for (; at < displayDepths_.size(); ++at) {
-    const uint32_t d = displayDepths_[at];
-    if (d == depth) break;  // the depth's own layer, masked or not
-    if (d < depth) continue;
-    if (!placeObject1 && !withClipDepth && (timeline_->layers[at]->flags & kLayerMasked)) continue;
-    break;
+  if (maskRanges_.empty()) {
+    // Without masks the depths are in increasing order.
+    at = static_cast<size_t>(std::lower_bound(displayDepths_.begin(), displayDepths_.end(), depth) -
+                             displayDepths_.begin());
+  } else {
+    for (; at < displayDepths_.size(); ++at) {
+      const uint32_t d = displayDepths_[at];
+      if (d < depth) continue;
+      if (!placeObject1 && !withClipDepth && (timeline_->layers[at]->flags & kLayerMasked)) continue;
+      break;
+    }
   }
-  if (at < displayDepths_.size() && displayDepths_[at] == depth) return FindDisplayLayer(depth);
 
   auto* layer = new Layer();
   layer->name.Format("Layer %d", static_cast<int>(depth));
@@ -99,7 +104,8 @@ int CSpriteParser::LayerForNewPlacement(uint32_t depth, bool withClipDepth, uint
   }
   timeline_->layers.insert(timeline_->layers.begin() + static_cast<std::ptrdiff_t>(at), layer);
   displayDepths_.insert(displayDepths_.begin() + static_cast<std::ptrdiff_t>(at), depth);
-  return FindDisplayLayer(depth);
+  layerAtDepth_[depth] = layer;
+  return layer;
 }
 
 void CSpriteParser::PlaceNew(const Placement& p, bool placeObject1) {
@@ -113,15 +119,12 @@ void CSpriteParser::PlaceNew(const Placement& p, bool placeObject1) {
   if (p.hasColorTransform) e->colorTransform = new ColorTransform(p.colorTransform);
   Frame* frame = NewFrame(currentFrame_);
   frame->elements.push_back(e);
-  const int index = LayerForNewPlacement(p.depth, p.hasClipDepth, p.clipDepth, placeObject1);
-  AppendKeyframe(timeline_->layers[index], frame);
+  AppendKeyframe(LayerForNewPlacement(p.depth, p.hasClipDepth, p.clipDepth, placeObject1), frame);
 }
 
 void CSpriteParser::PlaceModify(const Placement& p) {
-  const int index = FindDisplayLayer(p.depth);
-  if (index < 0) return;
-  Layer* layer = timeline_->layers[index];
-  if (layer->frames.empty() || layer->frames.back()->elements.empty()) return;
+  Layer* layer = FindDisplayLayer(p.depth);
+  if (!layer || layer->frames.empty() || layer->frames.back()->elements.empty()) return;
   Frame* k = layer->frames.back();
   Element* e0 = k->elements.back();
   layer->frames.pop_back();
@@ -161,9 +164,8 @@ void CSpriteParser::PlaceModify(const Placement& p) {
 }
 
 void CSpriteParser::PlaceReplace(const Placement& p) {
-  const int index = FindDisplayLayer(p.depth);
-  if (index < 0) return;
-  Layer* layer = timeline_->layers[index];
+  Layer* layer = FindDisplayLayer(p.depth);
+  if (!layer) return;
   Element* e0 = !layer->frames.empty() && !layer->frames.back()->elements.empty()
                     ? layer->frames.back()->elements.back()
                     : nullptr;
@@ -222,9 +224,8 @@ void CSpriteParser::OnPlaceObject3(const TagRecord& r) {
 }
 
 void CSpriteParser::RemoveAtDepth(uint32_t depth) {
-  const int index = FindDisplayLayer(depth);
-  if (index < 0) throw new CParseException(kNoLayerAtDepth);
-  Layer* layer = timeline_->layers[index];
+  Layer* layer = FindDisplayLayer(depth);
+  if (!layer) throw new CParseException(kNoLayerAtDepth);
   layer->lastFrame = currentFrame_ - 1;
   const bool hasRecordHere = std::any_of(layer->frames.begin(), layer->frames.end(),
                                          [this](const Frame* f) { return f->start == currentFrame_; });

@@ -1,0 +1,294 @@
+// Damaged and hostile files: result codes, every truncation, seeded mutations, lying lengths and
+// counts, deep nesting; never a crash, a hang or a huge allocation (the sanitizer build runs these).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "platform/ui/message_box.h"
+#include "swf/reader/movie_reader.h"
+#include "swf/tests/movie_fixtures.h"
+#include "swf/tests/reader_fixtures.h"
+
+namespace {
+
+using namespace reader_test;
+using SWFMovieData::CMovie;
+using SWFMovieData::CMovieProperty;
+
+int ReadFile(const std::string& path, int keepRaw, std::unique_ptr<CMovie>* out = nullptr) {
+  auto movie = std::make_unique<CMovie>();
+  CBuildContext context;
+  const int result = ReadMovieFile(context, movie.get(), path.c_str(), nullptr, keepRaw);
+  if (out) *out = std::move(movie);
+  return result;
+}
+
+int ReadHeader(const std::string& path, CMovieProperty& property) {
+  CBuildContext context;
+  return ReadMovieHeader(context, &property, path.c_str());
+}
+
+// A small movie of our writer: two shapes, a sprite, a label, actions, moves and a removal.
+Bytes WrittenMovie(bool compressed) {
+  using namespace swf_test;
+  std::unique_ptr<CMovie> movie(NewMovie(4000, 3000, 0xFFFFFF, compressed));
+  const uint32_t a = AddRect(movie.get(), 0, 0, 100, 100, 0xFF0000FF);
+  const uint32_t b = AddRect(movie.get(), 10, 10, 30, 30, 0xFF00FF00);
+  uint32_t clipNumber = 0;
+  CMovieClip* clip = AddClip(movie.get(), &clipNumber, "1Clip");
+  Place(AddFrame(AddLayer(clip, 2), 1), b);
+  CMovieClip* scene = AddScene(movie.get());
+  Layer* moving = AddLayer(scene, 4);
+  Place(AddFrame(moving, 1), a);
+  for (uint32_t f = 2; f <= 4; ++f) Place(AddFrame(moving, f, kFrameChange), a, 50.0f * f, 0);
+  Frame* clipFrame = AddFrame(AddLayer(scene, 2), 1);
+  Place(clipFrame, clipNumber, 0, 0, "c");
+  clipFrame->label = "go";
+  SetActions(clipFrame, {0x07, 0x00});
+  const std::string path =
+      (zentrix::testing::OutputDir() / (compressed ? "small_cws.swf" : "small_fws.swf")).string();
+  CBuildContext context;
+  EXPECT_EQ(WriteMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
+  return ReadAll(path);
+}
+
+TEST(ReaderDamage, ResultCodes) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int expected;
+  };
+  Bytes trailerTooLong = SwfFileBytes({End()});
+  PutU32(trailerTooLong, 0xFA123456);
+  PutU32(trailerTooLong, 100000);
+  Bytes shortLength = SwfFileBytes({End()});
+  shortLength[4] = 7;
+  shortLength[5] = shortLength[6] = shortLength[7] = 0;
+  Bytes projectorOfText(300, 'x');
+  PutU32(projectorOfText, 0xFA123456);
+  PutU32(projectorOfText, 100);
+  const std::vector<Case> cases = {
+      {"empty", {}, -2},
+      {"seven_bytes", {'F', 'W', 'S', 8, 7, 0, 0}, -2},
+      {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, -2},
+      {"lower_case", {'f', 'w', 's', 8, 8, 0, 0, 0}, -2},
+      {"trailer_past_start", trailerTooLong, -2},
+      {"file_length_below_header", shortLength, -2},
+      {"projector_of_text", projectorOfText, -2},
+      {"header_only", {'F', 'W', 'S', 8, 8, 0, 0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string path = WriteTestFile(std::string(c.name) + ".swf", c.bytes);
+    EXPECT_EQ(ReadFile(path, 0), c.expected) << c.name;
+    CMovieProperty property;
+    EXPECT_EQ(ReadHeader(path, property), c.expected) << c.name;
+  }
+  EXPECT_EQ(ReadFile("/nonexistent/folder/movie.swf", 0), -1);
+  CMovieProperty property;
+  EXPECT_EQ(ReadHeader("/nonexistent/folder/movie.swf", property), -1);
+}
+
+TEST(ReaderDamage, EveryTruncationOfASmallMovie) {
+  zentrix::ui::ScriptedResponder responder;  // garbage may bring the question: answered with OK
+  for (bool compressed : {false, true}) {
+    const Bytes whole = WrittenMovie(compressed);
+    for (size_t n = 0; n < whole.size(); ++n) {
+      const std::string path =
+          WriteTestFile(compressed ? "cut_cws.swf" : "cut_fws.swf", Bytes(whole.begin(), whole.begin() + n));
+      std::unique_ptr<CMovie> movie;
+      const int result = ReadFile(path, static_cast<int>(n % 2), &movie);
+      if (n < 8)
+        EXPECT_EQ(result, -2) << n;
+      else
+        EXPECT_EQ(result, 1) << n << (compressed ? " CWS" : " FWS");
+    }
+  }
+}
+
+TEST(ReaderDamage, SeededMutationsNeverCrash) {
+  zentrix::ui::ScriptedResponder responder;
+  std::mt19937 random(20261214);
+  for (bool compressed : {false, true}) {
+    const Bytes whole = WrittenMovie(compressed);
+    for (int round = 0; round < 600; ++round) {
+      Bytes bytes = whole;
+      const int edits = 1 + static_cast<int>(random() % 8);
+      for (int e = 0; e < edits; ++e) {
+        const size_t at = 8 + random() % (bytes.size() - 8);
+        switch (random() % 3) {
+          case 0:
+            bytes[at] = static_cast<uint8_t>(random());
+            break;
+          case 1:
+            bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8));
+            break;
+          default:
+            bytes[at] = (random() % 2) ? 0xFF : 0x00;
+            break;
+        }
+      }
+      const std::string path = WriteTestFile("mutated.swf", bytes);
+      const int result = ReadFile(path, round % 2);
+      EXPECT_TRUE(result == 1 || result == 0) << round;
+    }
+  }
+}
+
+TEST(ReaderDamage, LyingLengthsDoNotSizeAllocations) {
+  // A header claiming 4 GiB over a few bytes, plain and compressed.
+  Bytes plain = SwfFileBytes({PlaceObject2({}), ShowFrame(), End()});
+  plain[4] = plain[5] = plain[6] = plain[7] = 0xFF;
+  Bytes packed = SwfFileBytes({ShowFrame(), End()}, true);
+  packed[4] = packed[5] = packed[6] = packed[7] = 0xFF;
+  // A tag whose long length runs far past the data, and one claiming 65535 export entries.
+  Bytes exports;
+  PutU16(exports, 0xFFFF);
+  Bytes pastEnd = SwfFileBytes({TagRecordBytes(2, {1, 0}, true), End()});
+  pastEnd[pastEnd.size() - 6 - 4] = 0xFF;  // the u32 length's top byte: the record is now huge
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
+           {"claim_fws", plain},
+           {"claim_cws", packed},
+           {"export_count", SwfFileBytes({TagRecordBytes(56, exports), End()})},
+           {"past_end", pastEnd}}) {
+    std::unique_ptr<CMovie> movie;
+    EXPECT_EQ(ReadFile(WriteTestFile(name + ".swf", bytes), 1, &movie), 1) << name;
+    EXPECT_LT(movie->rawDataLength, 65536u) << name;  // bounded by what the bytes present can give
+  }
+}
+
+TEST(ReaderDamage, DeepSpriteNestingIsKeptRaw) {
+  // Sprites inside sprites, 40 deep: nesting past the limit travels as raw tags.
+  Bytes inner = End();
+  for (int level = 0; level < 40; ++level) {
+    Bytes body;
+    PutU16(body, static_cast<uint32_t>(level + 1));
+    PutU16(body, 1);
+    body.insert(body.end(), inner.begin(), inner.end());
+    inner = TagRecordBytes(39, body, true);
+  }
+  zentrix::ui::ScriptedResponder responder;
+  std::unique_ptr<CMovie> movie;
+  EXPECT_EQ(ReadFile(WriteTestFile("nested.swf", SwfFileBytes({inner, End()})), 1, &movie), 1);
+  EXPECT_EQ(movie->unparsedTags.size(), 1u);
+  EXPECT_EQ(movie->scenes.size(), 1u);
+}
+
+TEST(ReaderDamage, ManyDepthsInDecreasingOrder) {
+  // 20000 layers placed top first: rebuilt in bounded time, bottom layer first.
+  std::vector<Bytes> tags;
+  for (int depth = 20000; depth >= 1; --depth) {
+    Place2 p;
+    p.depth = static_cast<uint16_t>(depth);
+    p.characterId = 1;
+    tags.push_back(PlaceObject2(p));
+  }
+  tags.push_back(ShowFrame());
+  tags.push_back(End());
+  std::unique_ptr<CMovie> movie;
+  ASSERT_EQ(ReadFile(WriteTestFile("depths.swf", SwfFileBytes(tags)), 0, &movie), 1);
+  ASSERT_EQ(movie->scenes.at(0)->layers.size(), 20000u);
+  EXPECT_STREQ(movie->scenes[0]->layers.front()->name.GetString(), "Layer 1");
+  EXPECT_STREQ(movie->scenes[0]->layers.back()->name.GetString(), "Layer 20000");
+}
+
+TEST(ReaderQuestion, UnsupportedTagsAskOnceAndCancelDeclines) {
+  // FileAttributes (69) comes first in every SWF 8 file; the parser does not model it.
+  const std::string path =
+      WriteTestFile("attributes.swf", SwfFileBytes({TagRecordBytes(69, {0, 0, 0, 0}), ShowFrame(), End()}));
+  {
+    zentrix::ui::ScriptedResponder responder;
+    responder.Answer(IDOK);
+    std::unique_ptr<CMovie> movie;
+    EXPECT_EQ(ReadFile(path, 0, &movie), 1);
+    ASSERT_EQ(responder.Requests().size(), 1u);
+    EXPECT_EQ(
+        responder.Requests()[0].text,
+        "The SWF File may contain some unsupported features, they will be lost after importing. Do you want "
+        "to continue?");
+    EXPECT_EQ(responder.Requests()[0].type & MB_TYPEMASK, MB_OKCANCEL);
+    EXPECT_EQ(movie->unparsedTags.size(), 1u);
+  }
+  {
+    zentrix::ui::ScriptedResponder responder;
+    responder.Answer(IDCANCEL);
+    std::unique_ptr<CMovie> movie;
+    EXPECT_EQ(ReadFile(path, 0, &movie), 0);
+    EXPECT_EQ(responder.Requests().size(), 1u);
+    EXPECT_EQ(movie->scenes.size(), 1u);  // what was parsed stays
+  }
+  {
+    zentrix::ui::ScriptedResponder responder;
+    EXPECT_EQ(ReadFile(path, 1), 1);
+    EXPECT_TRUE(responder.Requests().empty());
+  }
+  // DoABC and DefineShape4 ask too; the movie keeps the DoABC tag.
+  zentrix::ui::ScriptedResponder responder;
+  responder.Answer(IDOK);
+  std::unique_ptr<CMovie> movie;
+  EXPECT_EQ(
+      ReadFile(WriteTestFile("abc.swf", SwfFileBytes({TagRecordBytes(82, {1, 2, 3}), End()})), 0, &movie), 1);
+  EXPECT_EQ(responder.Requests().size(), 1u);
+  EXPECT_NE(movie->doAbcTag, nullptr);
+}
+
+TEST(ReaderHeader, BackgroundAfterAShowFrameAndNoneAtAll) {
+  CMovieProperty property;
+  property.backgroundColor = 0x123456;
+  ASSERT_EQ(
+      ReadHeader(WriteTestFile("late_bg.swf", SwfFileBytes({ShowFrame(), BackgroundColor(0x10, 0x20, 0x30),
+                                                            ShowFrame(), End()},
+                                                           true, 9, 2)),
+                 property),
+      1);
+  EXPECT_EQ(property.backgroundColor, 0x302010u);
+  EXPECT_EQ(property.frameCount, 2u);
+  EXPECT_EQ(property.compressed, 1);
+  EXPECT_EQ(property.version, 9);
+  EXPECT_EQ(property.width, 11000);
+
+  CMovieProperty untouched;
+  untouched.backgroundColor = 0xABCDEF;
+  ASSERT_EQ(ReadHeader(WriteTestFile("no_bg.swf", SwfFileBytes({ShowFrame(), End()})), untouched), 1);
+  EXPECT_EQ(untouched.backgroundColor, 0xABCDEFu);
+}
+
+TEST(ReaderDefinitions, LibraryIndexFollowsCharacterIds) {
+  using namespace swf_test;
+  std::unique_ptr<CMovie> written(NewMovie());
+  AddRect(written.get(), 0, 0, 10, 10, 0xFF000000);
+  const std::string source = (zentrix::testing::OutputDir() / "one_shape.swf").string();
+  {
+    CBuildContext context;
+    Place(AddFrame(AddLayer(AddScene(written.get()), 1), 1), 1);
+    ASSERT_EQ(WriteMovieFile(context, written.get(), source.c_str(), nullptr, 0), 1);
+  }
+  // Take the written DefineShape3 and give it id 5, then define id 5 again with DefineShape3.
+  SwfFile swf = ReadSwf(source);
+  Bytes shape;
+  for (const Tag& t : swf.tags)
+    if (t.code == 32) shape = t.body;
+  ASSERT_FALSE(shape.empty());
+  shape[0] = 5;
+  shape[1] = 0;
+  Bytes exportBody;
+  PutU16(exportBody, 2);
+  PutU16(exportBody, 9);  // never defined
+  exportBody.insert(exportBody.end(), {'n', 'o', 0});
+  PutU16(exportBody, 5);
+  exportBody.insert(exportBody.end(), {'s', 'h', 'a', 'p', 'e', 0});
+  std::unique_ptr<CMovie> movie;
+  ASSERT_EQ(
+      ReadFile(WriteTestFile("id5.swf", SwfFileBytes({TagRecordBytes(32, shape), TagRecordBytes(32, shape),
+                                                      TagRecordBytes(56, exportBody), End()})),
+               0, &movie),
+      1);
+  const auto& library = movie->properties->library;
+  ASSERT_EQ(library.size(), 5u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(library[i], nullptr);
+  ASSERT_NE(library[4], nullptr);
+  EXPECT_EQ(library[4]->GetCharacterId(), 5);
+  EXPECT_STREQ(library[4]->linkageName.GetString(), "1shape");
+}
+
+}  // namespace
