@@ -5,12 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+
+namespace {
+
+void Quiet(const char*, va_list) {}
+
+}  // namespace
 
 int InitDecoderState(MP3DecoderState* state) {
   if (!state) return -1;
   if (state->hip) hip_decode_exit(state->hip);
   state->hip = hip_decode_init();
-  return state->hip ? 0 : -1;
+  if (!state->hip) return -1;
+  // Damaged frames are expected input here; the decoder's own complaints go nowhere.
+  hip_set_errorf(state->hip, Quiet);
+  hip_set_debugf(state->hip, Quiet);
+  hip_set_msgf(state->hip, Quiet);
+  return 0;
 }
 
 int ExitDecoderState(MP3DecoderState* state) {
@@ -44,6 +56,10 @@ bool CResampler::Setup(uint32_t inRate, uint32_t outRate) {
   return true;
 }
 
+double CResampler::GetDelay() const {
+  return soxr_ ? soxr_delay(soxr_) : 0;
+}
+
 namespace {
 
 int16_t ToSample(float v) {
@@ -53,6 +69,8 @@ int16_t ToSample(float v) {
 }
 
 }  // namespace
+
+int TakeFrames(CResampler* resampler, int16_t* outLeft, int16_t* outRight, uint32_t capacity);
 
 int ResamplePcm(CResampler* resampler, int16_t* outLeft, int16_t* outRight, const int16_t* inLeft,
                 const int16_t* inRight, uint32_t n, uint32_t capacity) {
@@ -76,6 +94,25 @@ int ResamplePcm(CResampler* resampler, int16_t* outLeft, int16_t* outRight, cons
       if (inDone == 0 && outDone == 0) return -2;  // no progress: the converter is stuck
     }
   }
+  return TakeFrames(resampler, outLeft, outRight, capacity);
+}
+
+int ResampleFlush(CResampler* resampler, int16_t* outLeft, int16_t* outRight, uint32_t capacity) {
+  if (!resampler || !resampler->soxr_) return -3;
+  std::vector<float> out(8192 * 2);
+  for (;;) {
+    size_t outDone = 0;
+    if (soxr_process(resampler->soxr_, nullptr, 0, nullptr, out.data(), out.size() / 2, &outDone)) return -2;
+    resampler->pending_.insert(resampler->pending_.end(), out.begin(), out.begin() + outDone * 2);
+    if (outDone == 0) break;
+  }
+  const size_t frame = CResampler::kFrameSize * 2;
+  if (resampler->pending_.size() % frame)
+    resampler->pending_.resize((resampler->pending_.size() / frame + 1) * frame, 0.0f);
+  return TakeFrames(resampler, outLeft, outRight, capacity);
+}
+
+int TakeFrames(CResampler* resampler, int16_t* outLeft, int16_t* outRight, uint32_t capacity) {
   const uint32_t frame = CResampler::kFrameSize;
   const uint32_t frames = std::min(resampler->GetPending(), capacity) / frame;
   const size_t samples = size_t(frames) * frame;

@@ -38,9 +38,13 @@ class CResampler {
   uint32_t GetOutRate() const { return outRate_; }
   // Samples per channel converted but not handed out yet.
   uint32_t GetPending() const { return static_cast<uint32_t>(pending_.size() / 2); }
+  // Output samples per channel still inside the filter (its delay).
+  double GetDelay() const;
 
  private:
   friend int ResamplePcm(CResampler*, int16_t*, int16_t*, const int16_t*, const int16_t*, uint32_t, uint32_t);
+  friend int ResampleFlush(CResampler*, int16_t*, int16_t*, uint32_t);
+  friend int TakeFrames(CResampler*, int16_t*, int16_t*, uint32_t);
   soxr* soxr_ = nullptr;
   uint32_t inRate_ = 0;
   uint32_t outRate_ = 0;
@@ -53,3 +57,6 @@ class CResampler {
 // is missing or not set up.
 int ResamplePcm(CResampler* resampler, int16_t* outLeft, int16_t* outRight, const int16_t* inLeft,
                 const int16_t* inRight, uint32_t n, uint32_t capacity);
+// Ends the input: drains the filter, pads the last partial frame with silence and writes whole
+// frames as ResamplePcm does (call again while it answers capacity). Results as ResamplePcm.
+int ResampleFlush(CResampler* resampler, int16_t* outLeft, int16_t* outRight, uint32_t capacity);

@@ -351,7 +351,7 @@ int CMP3FrameDecoder::DecodeBlock() {
       passDecoded_ = false;
       continue;
     }
-    if (decodedCount_ == 0) return 0;
+    if (decodedCount_ == 0) return DrainResampler();
     break;
   }
   if (!resampler_) {
@@ -365,6 +365,21 @@ int CMP3FrameDecoder::DecodeBlock() {
     resampledCount_ = static_cast<uint32_t>(n);
   }
   available = static_cast<int32_t>(std::min(resampledCount_, 4 * decodedCount_));
+  ApplyEnvelope();
+  outputPosition_ += static_cast<uint32_t>(available);
+  consumed = 0;
+  return available;
+}
+
+int CMP3FrameDecoder::DrainResampler() {
+  // What the resampler still holds ends the sound, padded to whole frames.
+  if (!resampler_ || drained_) return 0;
+  const int n = ResampleFlush(resampler_, resampledLeft_, resampledRight_, kBlockSamples);
+  if (n < 0) return -1;
+  if (resampler_->GetPending() == 0) drained_ = true;
+  if (n == 0) return 0;
+  resampledCount_ = static_cast<uint32_t>(n);
+  available = n;
   ApplyEnvelope();
   outputPosition_ += static_cast<uint32_t>(available);
   consumed = 0;

@@ -94,6 +94,7 @@ class CMP3FrameDecoder {
  private:
   bool ReadHeaderFields(Mp3FrameHeader& header);
   void ApplyEnvelope();
+  int DrainResampler();
   uint32_t DecodeLimit() const;
 
   uint8_t found_ = 0;
@@ -115,6 +116,7 @@ class CMP3FrameDecoder {
   uint32_t decodedCount_ = 0;
   CResampler* resampler_ = nullptr;  // owned; only for streams not at 44100 Hz
   bool decoding_ = false;            // made by the decoder constructor
+  bool drained_ = false;             // the resampler has handed out its last samples
   int16_t resampledLeft_[kBlockSamples] = {};
   int16_t resampledRight_[kBlockSamples] = {};
   uint32_t resampledCount_ = 0;

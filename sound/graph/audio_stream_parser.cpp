@@ -1,0 +1,388 @@
+#include "sound/graph/audio_stream_parser.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr int kBitRates[2][3][15] = {
+    // MPEG-1: Layer I, II, III
+    {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+    // MPEG-2 and 2.5
+    {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+constexpr int kMpeg1SampleRates[3] = {44100, 48000, 32000};
+
+constexpr uint32_t kXing = 0x58696E67;
+constexpr uint32_t kInfo = 0x496E666F;
+constexpr uint32_t kVbri = 0x56425249;
+constexpr int64_t kFirstFrameLimit = 65536;
+constexpr int kSearchWords = 65536;
+
+bool IsFreeFormatWord(uint32_t word) {
+  return (word >> 21) == 0x7FF && ((word >> 17) & 3) != 0 && ((word >> 12) & 15) == 0 && ((word >> 10) & 3) != 3;
+}
+
+}  // namespace
+
+bool IsValidMpegHeaderWord(uint32_t word) {
+  uint32_t bitRateIndex = (word >> 12) & 15;
+  return (word >> 21) == 0x7FF && ((word >> 17) & 3) != 0 && bitRateIndex != 0 && bitRateIndex != 15 &&
+         ((word >> 10) & 3) != 3;
+}
+
+CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result) : m_reader(reader) {
+  HRESULT hr = E_FAIL;
+  if (!reader) {
+    hr = E_UNEXPECTED;
+  } else {
+    int64_t total = 0;
+    if (FAILED(reader->Length(&total, nullptr)) || total < 0) {
+      hr = E_FAIL;
+    } else {
+      m_streamLength = total;
+      m_block.reset(new (std::nothrow) uint8_t[kBlockSize]);
+      if (!m_block) {
+        hr = E_OUTOFMEMORY;
+      } else {
+        m_blockSize = kBlockSize;
+        hr = Parse();
+      }
+    }
+  }
+  if (result) *result = hr;
+}
+
+CAudioStreamParser::~CAudioStreamParser() = default;
+
+int64_t CAudioStreamParser::StreamLength() {
+  int64_t total = 0;
+  if (m_reader && SUCCEEDED(m_reader->Length(&total, nullptr)) && total >= 0) m_streamLength = total;
+  return m_streamLength;
+}
+
+int64_t CAudioStreamParser::GetPosition() const { return m_readPosition - m_bitsHeld / 8; }
+
+void CAudioStreamParser::SetPosition(int64_t offset) {
+  int64_t length = StreamLength();
+  m_readPosition = offset < 0 ? 0 : (offset > length ? length : offset);
+  m_bits = 0;
+  m_bitsHeld = 0;
+}
+
+HRESULT CAudioStreamParser::Read(uint8_t* destination, int64_t count) {
+  if (!m_reader) return E_NOINTERFACE;
+  if (count <= 0) return S_OK;
+  if (!m_block) {
+    HRESULT hr = m_reader->SyncRead(m_readPosition, static_cast<long>(count), destination);
+    m_readPosition += count;
+    return hr;
+  }
+  if (m_readPosition >= m_blockStart && m_readPosition < m_blockStart + m_blockFill) {
+    int64_t n = std::min(count, m_blockStart + m_blockFill - m_readPosition);
+    std::memcpy(destination, m_block.get() + (m_readPosition - m_blockStart), static_cast<size_t>(n));
+    destination += n;
+    count -= n;
+    m_readPosition += n;
+  }
+  while (count > m_blockSize) {
+    HRESULT hr = m_reader->SyncRead(m_readPosition, static_cast<long>(m_blockSize), destination);
+    if (hr != S_OK) return hr;
+    destination += m_blockSize;
+    count -= m_blockSize;
+    m_readPosition += m_blockSize;
+  }
+  while (count > 0) {
+    int64_t size = std::min(m_blockSize, m_streamLength - m_readPosition);
+    if (size <= 0) return S_FALSE;
+    HRESULT hr = m_reader->SyncRead(m_readPosition, static_cast<long>(size), m_block.get());
+    if (hr != S_OK) return hr;
+    m_blockStart = m_readPosition;
+    m_blockFill = size;
+    int64_t n = std::min(count, size);
+    std::memcpy(destination, m_block.get(), static_cast<size_t>(n));
+    destination += n;
+    count -= n;
+    m_readPosition += n;
+  }
+  return S_OK;
+}
+
+uint64_t CAudioStreamParser::ReadBits(int n, bool peek) {
+  if (n < 1 || n > 64) return 0;
+  while (m_bitsHeld < n) {
+    uint8_t byte = 0;
+    if (Read(&byte, 1) != S_OK) return 0;
+    m_bits = (m_bits << 8) | byte;
+    m_bitsHeld += 8;
+  }
+  unsigned __int128 mask = (static_cast<unsigned __int128>(1) << n) - 1;
+  uint64_t value = static_cast<uint64_t>((m_bits >> (m_bitsHeld - n)) & mask);
+  if (!peek) {
+    m_bitsHeld -= n;
+    m_bits &= (static_cast<unsigned __int128>(1) << m_bitsHeld) - 1;
+  }
+  return value;
+}
+
+HRESULT CAudioStreamParser::ReadData(uint8_t* destination, int64_t count) {
+  SetPosition(GetPosition());
+  return Read(destination, count);
+}
+
+bool CAudioStreamParser::ReadHeaderWord(uint32_t* word) {
+  if (m_dataEnd - GetPosition() < 5) return false;
+  *word = static_cast<uint32_t>(ReadBits(32));
+  return true;
+}
+
+bool CAudioStreamParser::DecodeBits(uint32_t bits, MpegFrameHeader* header) {
+  MpegFrameHeader h;
+  h.sync = bits >> 21;
+  h.versionId = (bits >> 19) & 3;
+  uint32_t layerField = (bits >> 17) & 3;
+  h.protection = (bits >> 16) & 1;
+  h.bitRateIndex = (bits >> 12) & 15;
+  h.sampleRateIndex = (bits >> 10) & 3;
+  h.padding = (bits >> 9) & 1;
+  h.privateBit = (bits >> 8) & 1;
+  h.channelMode = (bits >> 6) & 3;
+  h.modeExtension = (bits >> 4) & 3;
+  h.copyright = (bits >> 3) & 1;
+  h.original = (bits >> 2) & 1;
+  h.emphasis = bits & 3;
+  if (h.versionId == 1 || layerField == 0 || h.sampleRateIndex == 3 || h.bitRateIndex == 15 || h.emphasis == 2) {
+    return false;
+  }
+  h.layer = 4 - layerField;
+  bool mpeg1 = h.versionId == 3;
+  h.bitRate = kBitRates[mpeg1 ? 0 : 1][h.layer - 1][h.bitRateIndex] * 1000;
+  if (h.bitRate == 0) return false;
+  h.sampleRate = kMpeg1SampleRates[h.sampleRateIndex] / (mpeg1 ? 1 : (h.versionId == 2 ? 2 : 4));
+  bool lowFrequency = h.layer == 3 && !mpeg1;
+  if (h.layer == 1) {
+    h.frameLength = (12 * h.bitRate / h.sampleRate + static_cast<int>(h.padding)) * 4;
+  } else {
+    h.frameLength = (lowFrequency ? 72 : 144) * h.bitRate / h.sampleRate + static_cast<int>(h.padding);
+  }
+  int samplesPerFrame = h.layer == 1 ? 384 : (lowFrequency ? 576 : 1152);
+  h.duration = int64_t(samplesPerFrame) * 10000000 / h.sampleRate;
+  h.bytesPerSecond = h.bitRate / 8;
+  *header = h;
+  return true;
+}
+
+bool CAudioStreamParser::DecodeFromStream(int64_t window, MpegFrameHeader* header, CMediaType* type,
+                                          uint32_t* bitRate) {
+  while (window >= 4) {
+    if (ReadBits(11, true) == 0x7FF) break;
+    ReadBits(8);
+    --window;
+  }
+  if (window < 4) return false;
+  MpegFrameHeader h;
+  if (!DecodeBits(static_cast<uint32_t>(ReadBits(32)), &h)) return false;
+  if (bitRate) *bitRate = static_cast<uint32_t>(h.bitRate);
+  if (type) {
+    WAVEFORMATEX wave{};
+    wave.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
+    wave.nChannels = static_cast<uint16_t>(h.Channels());
+    wave.nSamplesPerSec = static_cast<uint32_t>(h.sampleRate);
+    wave.nAvgBytesPerSec = static_cast<uint32_t>(h.bytesPerSecond);
+    wave.nBlockAlign = static_cast<uint16_t>(h.frameLength);
+    *type = CMediaType{};
+    type->majortype = MEDIATYPE_Audio;
+    type->subtype = MEDIASUBTYPE_MP3;
+    type->SetWaveFormat(wave);
+  }
+  h.bitRate = 0;  // only the word form keeps it in the record
+  *header = h;
+  return true;
+}
+
+bool CAudioStreamParser::DecodeFromWord(uint32_t word, MpegFrameHeader* header) {
+  if (!IsValidMpegHeaderWord(word)) return false;
+  SetPosition(GetPosition() - 4);
+  return DecodeBits(static_cast<uint32_t>(ReadBits(32)), header);
+}
+
+int64_t CAudioStreamParser::SkipId3Tag(uint32_t word) {
+  int64_t afterWord = GetPosition();
+  if (m_dataEnd - afterWord < 6 || (word & 0xFF) == 0xFF) return -1;
+  if (ReadBits(8) == 0xFF) {
+    SetPosition(afterWord);
+    return -1;
+  }
+  int64_t length = 0;
+  if (ReadBits(8) & 0x10) length += 10;
+  int64_t size = 0;
+  for (int i = 0; i < 4; ++i) {
+    uint64_t byte = ReadBits(8);
+    if (byte & 0x80) {
+      SetPosition(afterWord);
+      return -1;
+    }
+    size = size << 7 | static_cast<int64_t>(byte);
+  }
+  return length + size;
+}
+
+bool CAudioStreamParser::ReadVbrTag() {
+  int64_t frameStart = GetPosition() - 4;
+  SetPosition(frameStart);
+  if (!DecodeFromStream(512, &m_firstHeader, &m_mediaType, &m_bitRate)) {
+    SetPosition(frameStart + 4);
+    return false;
+  }
+  const MpegFrameHeader& h = m_firstHeader;
+  bool mpeg1 = h.versionId == 3;
+  bool mono = h.channelMode == 3;
+  uint32_t frameCount = 0xFFFFFFFF;
+  bool hasTag = false;
+  SetPosition(frameStart + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17)));
+  uint32_t id = static_cast<uint32_t>(ReadBits(32));
+  if (id == kXing || id == kInfo) {
+    hasTag = true;
+    uint32_t flags = static_cast<uint32_t>(ReadBits(32));
+    if (flags & 1) frameCount = static_cast<uint32_t>(ReadBits(32));
+  }
+  SetPosition(frameStart + 36);
+  if (static_cast<uint32_t>(ReadBits(32)) == kVbri) {
+    hasTag = true;
+    if (ReadBits(16) == 1) {
+      ReadBits(64);
+      frameCount = static_cast<uint32_t>(ReadBits(32));
+    }
+  }
+  if (!hasTag) {
+    m_hasTag = 0;
+    SetPosition(frameStart + 4);
+    return false;
+  }
+  SetPosition(frameStart + h.frameLength);
+  // A tag without a frame count gives no duration (the count would be a placeholder).
+  if (frameCount != 0xFFFFFFFF) {
+    int samplesPerFrame = mpeg1 ? 1152 : 576;
+    auto duration = static_cast<int64_t>(double(frameCount) * samplesPerFrame * 10000000.0 / h.sampleRate);
+    if (duration != 0) m_tagDuration = duration;
+  }
+  return true;
+}
+
+bool CAudioStreamParser::FindFirstFrame() {
+  for (;;) {
+    uint32_t word = 0;
+    if (!ReadHeaderWord(&word)) return false;
+    if (GetPosition() > kFirstFrameLimit) return false;
+    MpegFrameHeader header;
+    if (!IsValidMpegHeaderWord(word) && !IsFreeFormatWord(word)) {
+      if ((word >> 8) == 0x494433) {  // "ID3"
+        int64_t length = SkipId3Tag(word);
+        if (length > 0) SetPosition(GetPosition() + length);
+        continue;
+      }
+      bool found = false;
+      for (int i = 0; i < kSearchWords; ++i) {
+        if (!ReadHeaderWord(&word)) return false;
+        if (IsValidMpegHeaderWord(word) && DecodeFromWord(word, &header)) {
+          found = true;
+          break;
+        }
+        SetPosition(GetPosition() - 3);
+      }
+      if (!found) return false;
+    }
+    if (m_hasTag == 0 && IsValidMpegHeaderWord(word) && DecodeFromWord(word, &header) && header.layer == 3 &&
+        ReadVbrTag()) {
+      m_hasTag = 1;
+      m_dataStart = GetPosition();
+      continue;
+    }
+    if (!IsValidMpegHeaderWord(word) || !DecodeFromWord(word, &header)) continue;
+    int64_t candidate = GetPosition() - 4;
+    int64_t next = candidate + header.frameLength;
+    if (next > m_dataEnd) return false;
+    SetPosition(next);
+    uint32_t following = 0;
+    if (!ReadHeaderWord(&following)) return false;
+    if (!IsValidMpegHeaderWord(following) || (following & 0xFFFE0C00) != (word & 0xFFFE0C00)) {
+      SetPosition(candidate + 1);
+      continue;
+    }
+    SetPosition(candidate);
+    uint32_t again = static_cast<uint32_t>(ReadBits(32));
+    if (!DecodeFromWord(again, &m_firstHeader)) continue;
+    m_dataStart = candidate;
+    SetPosition(m_dataStart);
+    if (m_hasTag == 0) {
+      DecodeFromStream(512, &m_firstHeader, &m_mediaType, &m_bitRate);
+      // The stream form does not keep the bit rate in the record.
+      m_firstHeader.bitRate = static_cast<int32_t>(m_bitRate);
+      SetPosition(m_dataStart);
+    }
+    return true;
+  }
+}
+
+HRESULT CAudioStreamParser::Parse() {
+  m_dataStart = 0;
+  m_dataEnd = StreamLength();
+  SetPosition(0);
+  if (ReadBits(24) == 0x000001) return E_FAIL;
+  if (m_streamLength >= 129) {
+    SetPosition(m_streamLength - 128);
+    if (ReadBits(24) == 0x544147) m_dataEnd -= 128;  // "TAG"
+  }
+  SetPosition(0);
+  m_hasTag = 0;
+  if (!FindFirstFrame()) return E_FAIL;
+  if (m_firstHeader.layer != 3) return E_FAIL;
+  m_sampleRate = static_cast<uint32_t>(m_firstHeader.sampleRate);
+  m_channels = static_cast<uint32_t>(m_firstHeader.Channels());
+
+  auto start = std::chrono::steady_clock::now();
+  int64_t previous = -1;
+  int unchanged = 0;
+  int32_t frameLength = 0;
+  int64_t frameDuration = 0;
+  while (ReadFrame(&frameLength, &frameDuration, 8192)) {
+    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(1000)) break;
+    SetPosition(GetPosition() + frameLength);
+    int64_t estimate = m_duration.load();
+    if (estimate == previous) {
+      if (++unchanged >= 10) break;
+    } else {
+      unchanged = 0;
+      previous = estimate;
+    }
+  }
+  return S_OK;
+}
+
+bool CAudioStreamParser::ReadFrame(int32_t* frameLength, int64_t* frameDuration, int64_t window) {
+  int64_t limit = std::min(m_dataEnd, GetPosition() + window);
+  for (;;) {
+    if (GetPosition() > limit - 4) return false;
+    MpegFrameHeader header;
+    if (!DecodeFromStream(limit - GetPosition(), &header, nullptr, nullptr)) continue;
+    if (header.Channels() != m_firstHeader.Channels()) continue;
+    if (header.sampleRate != m_firstHeader.sampleRate) continue;
+    SetPosition(GetPosition() - 4);
+    CountFrame(GetPosition(), header.bytesPerSecond);
+    if (frameLength) *frameLength = header.frameLength;
+    if (frameDuration) *frameDuration = header.duration;
+    return true;
+  }
+}
+
+void CAudioStreamParser::CountFrame(int64_t position, int32_t bytesPerSecond) {
+  if (m_framesSeen.count(position)) return;
+  m_bytesPerSecondSum += bytesPerSecond;
+  if (m_bytesPerSecondSum == 0) return;
+  m_framesSeen[position] = bytesPerSecond;
+  int64_t average = m_bytesPerSecondSum / static_cast<int64_t>(m_framesSeen.size());
+  if (average > 0) m_duration = (m_dataEnd - m_dataStart) * 10000000 / average;
+}

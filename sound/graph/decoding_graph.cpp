@@ -1,0 +1,290 @@
+#include "sound/graph/decoding_graph.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/dshow/filter_graph.h"
+#include "platform/ui/posted_messages.h"
+#include "sound/codec/filter_base.h"
+#include "sound/graph/audio_mem_filter.h"
+#include "sound/graph/audio_splitter.h"
+#include "sound/graph/graph_utils.h"
+#include "sound/graph/sound_filters.h"
+#include "sound/graph/st_grabber.h"
+#include "swf/util/work_context.h"
+
+namespace {
+
+constexpr long kPollMs = 50;
+constexpr UINT kCancelNotice = 2;
+
+}  // namespace
+
+// Hands every PCM sample the grabber renders to the target stage, 8-bit samples widened to 16.
+class CGrabberCB : public IstGrabberCB {
+ public:
+  explicit CGrabberCB(CAudioGraphDecoderImpl* decoder) : m_decoder(decoder) {}
+
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (iid == IID_ISampleGrabberCB || iid == IID_IUnknown) {
+      *object = this;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return 2; }
+  uint32_t Release() override { return 1; }
+  HRESULT BufferCB(double, uint8_t*, long) override { return 0; }
+
+  HRESULT SampleCB(double sampleTime, CMediaSample* sample) override {
+    uint8_t* data = nullptr;
+    sample->GetPointer(&data);
+    long length = sample->GetActualDataLength();
+    m_currentTime = static_cast<int>(sampleTime * 1000);
+    m_record.data = data;
+    m_record.byteCount = static_cast<uint32_t>(length);
+    if (m_bitsPerSample == 8) {
+      size_t needed = static_cast<size_t>(length) * 2;
+      if (m_wide.size() < needed) m_wide.resize(needed);
+      auto* out = reinterpret_cast<int16_t*>(m_wide.data());
+      for (long i = 0; i < length; ++i) {
+        int value = (static_cast<int>(data[i]) - 127) * 258;
+        out[i] = static_cast<int16_t>(value > 32767 ? 32767 : value);
+      }
+      m_record.data = m_wide.data();
+      m_record.byteCount = static_cast<uint32_t>(needed);
+    }
+    if (m_target) m_target->Process(m_record);
+    return S_OK;
+  }
+
+  std::atomic<int> m_currentTime{0};
+  uint32_t m_bitsPerSample = 0;
+  CAudioGraphDecoderImpl* m_decoder;
+  CFilterBase* m_target = nullptr;
+
+ private:
+  SoundBufferRecord m_record;
+  std::vector<uint8_t> m_wide;
+};
+
+class CAudioGraphDecoderImpl {
+ public:
+  explicit CAudioGraphDecoderImpl(int* ok) : m_ok(ok) {}
+  ~CAudioGraphDecoderImpl() { ReleaseGraph(); }
+
+  void CheckCancel() {
+    if (m_context && m_context->IsCancelled()) m_context->ThrowCancel();
+  }
+
+  bool InitGraph() {
+    ReleaseGraph();
+    RegisterSoundFilters();
+    m_graph = new CFilterGraph;
+    return true;
+  }
+
+  // The graph stops before the callback that its threads call goes.
+  void ReleaseGraph() {
+    if (m_graph) m_graph->Stop();
+    m_graph.Reset();
+    if (m_memSource) m_memSource->Release();
+    if (m_splitter) m_splitter->Release();
+    m_memSource = nullptr;
+    m_splitter = nullptr;
+    m_callback.reset();
+  }
+
+  void ClearFormat() {
+    m_duration = 0;
+    m_hasAudio = false;
+    m_bitRate = m_sampleRate = m_channels = m_bitsPerSample = 0;
+  }
+
+  void SetupGrabber(CstGrabber* grabber, CFilterBase* target) {
+    CMediaType type;
+    m_result = grabber->GetConnectedMediaType(&type);
+    m_callback = std::make_unique<CGrabberCB>(this);
+    const WAVEFORMATEX* wave = type.WaveFormat();
+    if (SUCCEEDED(m_result) && type.majortype == MEDIATYPE_Audio && wave) {
+      m_hasAudio = true;
+      m_bitRate = wave->nAvgBytesPerSec * 8;
+      m_sampleRate = wave->nSamplesPerSec;
+      m_channels = wave->nChannels;
+      m_bitsPerSample = wave->wBitsPerSample;
+      m_callback->m_bitsPerSample = wave->wBitsPerSample;
+    }
+    m_callback->m_target = target;
+    grabber->SetCallback(m_callback.get());
+    type.FreeFormat();
+  }
+
+  // Adds a grabber and connects it to whatever the graph offers; true when connected.
+  bool AddGrabber(CComPtr<CstGrabber>* holder) {
+    CstGrabber* grabber = nullptr;
+    if (FAILED(CreateStGrabber(&grabber))) return false;
+    *holder = grabber;
+    grabber->Release();
+    if (FAILED(m_graph->AddFilter(grabber, nullptr))) return false;
+    return ConnectToFilter(m_graph.get(), grabber) == S_OK;
+  }
+
+  void MeasureDuration() {
+    int64_t duration = 0;
+    if (SUCCEEDED(m_graph->GetDuration(&duration))) {
+      m_duration = static_cast<int>(duration / 10000000.0 * 1000);
+    }
+  }
+
+  // The memory source, and for a bare MPEG stream the splitter behind it.
+  bool BuildMemorySource(const BYTE* data, long count) {
+    HRESULT hr = S_OK;
+    m_memSource = new (std::nothrow) CAudioMemFilter(&hr);
+    if (!m_memSource) return false;
+    m_memSource->AddRef();
+    if (FAILED(hr) || FAILED(m_graph->AddFilter(m_memSource, "AudioMemSource"))) return false;
+    if (m_memSource->SetData(data, count, 2) != 1) return false;
+    ClearFormat();
+    if (m_memSource->m_info.isWave == 1) return true;
+    m_splitter = new (std::nothrow) CAudioSplitter(CLSID_AudioSplitter, &hr);
+    if (!m_splitter) return false;
+    m_splitter->AddRef();
+    if (FAILED(hr) || FAILED(m_graph->AddFilter(m_splitter, "AudioSplitter"))) return false;
+    ConnectFilters(m_graph.get(), m_memSource, m_splitter);
+    return true;
+  }
+
+  int Probe(const char* path, const BYTE* data, long count) {
+    CheckCancel();
+    if (!InitGraph()) return 0;
+    if (path) {
+      CBaseFilter* source = nullptr;
+      if (FAILED(m_graph->AddSourceFilter(path ? path : "", nullptr, &source))) return 0;
+      source->Release();
+      ClearFormat();
+    } else if (!BuildMemorySource(data, count)) {
+      ReleaseGraph();
+      return 0;
+    }
+    CComPtr<CstGrabber> grabber;
+    if (AddGrabber(&grabber)) SetupGrabber(grabber.get(), nullptr);
+    RenderUnconnectedOutputs(m_graph.get());
+    MeasureDuration();
+    ReleaseGraph();
+    return 1;
+  }
+
+  int Run(const char* path, const BYTE* data, long count, CFilterBase* target, HWND window, UINT message) {
+    ReleaseGraph();
+    InitGraph();
+    bool fromFile = path != nullptr;
+    if (fromFile) {
+      CBaseFilter* source = nullptr;
+      if (FAILED(m_graph->AddSourceFilter(path, nullptr, &source))) return Fail();
+      source->Release();
+    } else {
+      ClearFormat();
+      if (!BuildMemorySource(data, count)) return Fail();
+    }
+    CComPtr<CstGrabber> grabber;
+    bool connected = target && AddGrabber(&grabber);
+    if (grabber && (fromFile || connected)) SetupGrabber(grabber.get(), target);
+    // A grabber that reached no audio would leave the graph running with nothing to end it.
+    if (!connected || !m_hasAudio) return Fail();
+    RenderUnconnectedOutputs(m_graph.get());
+    if (m_duration == 0) MeasureDuration();
+    m_graph->SetSyncSource(nullptr);
+    if (FAILED(m_graph->Run())) return Fail();
+
+    double share = 0;
+    if (m_context && fromFile && m_duration > 0) {
+      share = double(m_context->GetRangeMax() - m_context->GetPos()) / m_duration;
+    }
+    while (*m_ok) {
+      long code = 0;
+      HRESULT hr = m_graph->WaitForCompletion(kPollMs, &code);
+      if (hr == S_OK) {
+        if (code == EC_USERABORT || code == EC_ERRORABORT) *m_ok = 0;
+        break;
+      }
+      if (hr != E_ABORT) {  // the graph is no longer running
+        *m_ok = 0;
+        break;
+      }
+      int elapsed = m_callback ? m_callback->m_currentTime.load() : 0;
+      bool cancelled = false;
+      if (m_context) {
+        if (fromFile) m_context->UpdatePos(static_cast<int>(elapsed * share), true);
+        cancelled = m_context->IsCancelled();
+      }
+      if (cancelled) {
+        if (window) SendMessage(window, kCancelNotice, 0, 0);
+        m_graph->Stop();
+        *m_ok = 0;
+      } else if (window) {
+        SendMessage(window, message, static_cast<WPARAM>(fromFile ? elapsed : 0), static_cast<LPARAM>(m_duration));
+      }
+      PumpMessages();
+    }
+    ReleaseGraph();
+    CheckCancel();
+    return *m_ok;
+  }
+
+  int Fail() {
+    *m_ok = 0;
+    ReleaseGraph();
+    return 0;
+  }
+
+  // The library's threads have no message queue of their own: posted messages travel through the
+  // platform's sink to the UI thread, so there is nothing waiting here to dispatch.
+  void PumpMessages() {}
+
+  int* m_ok;
+  CWorkContext* m_context = nullptr;
+  int m_duration = 0;
+  bool m_hasAudio = false;
+  UINT m_bitRate = 0;
+  UINT m_sampleRate = 0;
+  UINT m_channels = 0;
+  UINT m_bitsPerSample = 0;
+  HRESULT m_result = S_OK;
+  CComPtr<CFilterGraph> m_graph;
+  CAudioMemFilter* m_memSource = nullptr;
+  CAudioSplitter* m_splitter = nullptr;
+  std::unique_ptr<CGrabberCB> m_callback;
+};
+
+CAudioGraphDecoder::CAudioGraphDecoder(int* ok) : m_impl(std::make_unique<CAudioGraphDecoderImpl>(ok)) {}
+CAudioGraphDecoder::~CAudioGraphDecoder() = default;
+
+void CAudioGraphDecoder::SetWorkContext(CWorkContext* context) { m_impl->m_context = context; }
+void CAudioGraphDecoder::CheckCancel() { m_impl->CheckCancel(); }
+int CAudioGraphDecoder::ProbeFile(const char* path) { return path ? m_impl->Probe(path, nullptr, 0) : 0; }
+int CAudioGraphDecoder::ProbeMemory(const BYTE* data, long count) { return m_impl->Probe(nullptr, data, count); }
+
+int CAudioGraphDecoder::RunFile(const char* path, CFilterBase* target, HWND window, UINT message) {
+  if (!path) return m_impl->Fail();
+  return m_impl->Run(path, nullptr, 0, target, window, message);
+}
+
+int CAudioGraphDecoder::RunMemory(const BYTE* data, long count, CFilterBase* target, HWND window, UINT message) {
+  return m_impl->Run(nullptr, data, count, target, window, message);
+}
+
+int CAudioGraphDecoder::GetDuration() const { return m_impl->m_duration; }
+bool CAudioGraphDecoder::HasAudio() const { return m_impl->m_hasAudio; }
+UINT CAudioGraphDecoder::GetBitRate() const { return m_impl->m_bitRate; }
+UINT CAudioGraphDecoder::GetSampleRate() const { return m_impl->m_sampleRate; }
+UINT CAudioGraphDecoder::GetChannels() const { return m_impl->m_channels; }
+UINT CAudioGraphDecoder::GetBitsPerSample() const { return m_impl->m_bitsPerSample; }
+
+void FormatDuration(int milliseconds, char* text, size_t size) {
+  if (!text || size == 0) return;
+  int seconds = milliseconds / 1000;
+  std::snprintf(text, size, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// CSoundImpl: the library's sound object. It fills a sound's data: loading, appending, cloning,
+// exporting as a file, importing a sound file as MP3, converting to a movie's sound format, and
+// computing waveform peaks. Results are small integers (negative for failures); only CWorkCancel*
+// is thrown, by the cancellation checks and the decoding graphs.
+#include <cstdint>
+
+#include "swf/model/sound.h"
+
+// A deep copy of a peak buffer (null for null, or when memory runs out).
+CWavePeaks* ClonePeaks(const CWavePeaks* peaks);
+
+class ZX_EXPORT CSoundImpl : public SWFMovieData::CSound {
+ public:
+  explicit CSoundImpl(TagBase* keptTag = nullptr) : CSound(keptTag) {}
+
+  int ExportToFile(const char* path) override;
+  int ImportFile(const char* path, const char* mp3Path, const SWFMovieData::SoundFormat& format) override;
+  // -1 when the file cannot be opened or read, or holds 4 GiB or more.
+  int LoadFile(const char* path, int unused) override;
+  int AppendData(const uint8_t* bytes, uint32_t byteCount, uint32_t samples) override;
+  int AllocData(uint32_t byteCount) override;
+  CSoundImpl* Clone() override;
+  bool BuildPeaks() override;
+  bool ConvertTo(CSoundImpl* target, const SWFMovieData::SoundFormat& format) override;
+
+  // Decodes this sound's data and encodes it as MP3 into mp3Path at the format's bit rate: the
+  // encoded sample count, -1 without data, -2 when the data cannot be probed, -3 when it holds no
+  // audio, -4 for a format that is not valid or an encoder that cannot be set up, -5 when the run
+  // fails. The seek samples become the encoder's delay.
+  int ConvertData(const char* mp3Path, const SWFMovieData::SoundFormat& format, CWorkContext* context);
+
+  // Takes over a malloc'ed block as the data (length and capacity = n), freeing the old one.
+  void AdoptData(uint8_t* block, uint32_t n);
+};

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "sound/codec/mp3_decoder_state.h"
+#include "sound/codec/mp3_frame_decoder.h"
+#include "sound/object/sound_impl.h"
+#include "sound/tests/sound_fixtures.h"
+
+using namespace soundtest;
+
+namespace {
+
+std::vector<uint8_t> ToneMp3(uint32_t rate, int channels, uint32_t kbps, double seconds, double hz = 1000) {
+  const auto pcm = Sine(hz, rate, uint32_t(rate * seconds), channels);
+  return EncodeMp3(pcm, channels, rate, rate, kbps, channels == 1 ? kMp3ModeMono : kMp3ModeStereo).bytes;
+}
+
+std::unique_ptr<CSoundImpl> SoundOf(const std::vector<uint8_t>& bytes) {
+  auto sound = std::make_unique<CSoundImpl>();
+  sound->AppendData(bytes.data(), uint32_t(bytes.size()), 0);
+  sound->format = SWFMovieData::kSoundMp3;
+  return sound;
+}
+
+struct Decoded {
+  std::vector<int16_t> left, right;
+  std::vector<int> blocks;
+};
+
+Decoded DecodeAll(const SWFMovieData::CSound& sound, const SWFMovieData::SoundInfo* info = nullptr) {
+  Decoded out;
+  bool ok = false;
+  CMP3FrameDecoder decoder(sound, info, 100, &ok);
+  if (!ok) return out;
+  for (int guard = 0; guard < 100000; ++guard) {
+    const int r = decoder.DecodeBlock();
+    if (r <= 0) break;
+    out.blocks.push_back(r);
+    out.left.insert(out.left.end(), decoder.OutputLeft(), decoder.OutputLeft() + decoder.available);
+    out.right.insert(out.right.end(), decoder.OutputRight(), decoder.OutputRight() + decoder.available);
+    decoder.consumed = decoder.available;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(MP3FrameReader, FindsTheAudioBetweenId3Tags) {
+  const auto mp3 = ToneMp3(44100, 2, 128, 0.3);
+  {
+    bool found = false;
+    CMP3FrameDecoder reader(mp3.data(), mp3.size(), &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(reader.GetFirstFrame(), 0u);
+    EXPECT_EQ(reader.GetAudioEnd(), mp3.size());
+    EXPECT_EQ(reader.GetSampleRate(), 44100u);
+    EXPECT_EQ(reader.GetChannels(), 2u);
+    EXPECT_EQ(reader.GetBitRate(), 128000u);
+    EXPECT_EQ(reader.GetStreamHeader().frameLength, 417u + reader.GetStreamHeader().padding);
+  }
+  // A 10-byte ID3v2 header declaring 1000 bytes of tag, and a 128-byte ID3v1 tag at the end.
+  std::vector<uint8_t> tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x07, 0x68};
+  tagged.resize(1010, 0xFF);  // tag body: sync-like bytes must not be taken for frames
+  tagged.insert(tagged.end(), mp3.begin(), mp3.end());
+  std::vector<uint8_t> v1(128, 0);
+  std::memcpy(v1.data(), "TAG", 3);
+  tagged.insert(tagged.end(), v1.begin(), v1.end());
+  bool found = false;
+  CMP3FrameDecoder reader(tagged.data(), tagged.size(), &found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(reader.GetFirstFrame(), 1010u);
+  EXPECT_EQ(reader.GetAudioEnd(), tagged.size() - 128);
+}
+
+TEST(MP3FrameReader, SkipsAVbrHeaderFrameAndLeadingGarbage) {
+  const auto mp3 = ToneMp3(44100, 2, 128, 0.3);
+  bool found = false;
+  CMP3FrameDecoder plain(mp3.data(), mp3.size(), &found);
+  ASSERT_TRUE(found);
+  const uint32_t first = plain.GetStreamHeader().frameLength;
+  for (const char* mark : {"Xing", "Info"}) {
+    auto withTag = mp3;
+    std::memcpy(withTag.data() + 4 + 32, mark, 4);  // MPEG-1 stereo: after 32 bytes of side information
+    CMP3FrameDecoder reader(withTag.data(), withTag.size(), &found);
+    ASSERT_TRUE(found) << mark;
+    EXPECT_TRUE(reader.HasVbrHeader());
+    EXPECT_EQ(reader.GetFirstFrame(), first) << mark;
+  }
+  // Garbage in front is scanned byte by byte...
+  std::vector<uint8_t> shifted(1001, 0x11);
+  shifted.insert(shifted.end(), mp3.begin(), mp3.end());
+  CMP3FrameDecoder reader(shifted.data(), shifted.size(), &found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(reader.GetFirstFrame(), 1001u);
+  // ...but not beyond the first 64 KiB.
+  std::vector<uint8_t> far(70000, 0x11);
+  far.insert(far.end(), mp3.begin(), mp3.end());
+  CMP3FrameDecoder farReader(far.data(), far.size(), &found);
+  EXPECT_FALSE(found);
+}
+
+TEST(MP3FrameReader, EveryTruncationAndDamageFailsOrReadsWithinTheData) {
+  const auto mp3 = ToneMp3(22050, 1, 32, 0.5);
+  auto sound = SoundOf(mp3);
+  const size_t whole = DecodeAll(*sound).left.size();
+  ASSERT_GT(whole, 0u);
+  for (size_t cut = 0; cut <= mp3.size(); ++cut) {
+    std::vector<uint8_t> part(mp3.begin(), mp3.begin() + cut);  // exactly sized: ASan sees overreads
+    bool found = false;
+    CMP3FrameDecoder reader(part.data(), part.size(), &found);
+    if (found) {
+      EXPECT_LE(reader.GetFirstFrame() + 4, cut);
+      EXPECT_LE(reader.GetAudioEnd(), cut);
+    }
+    if (cut % 5 == 0) {
+      auto partSound = SoundOf(part);
+      EXPECT_LE(DecodeAll(*partSound).left.size(), whole + 1152 * 2) << cut;
+    }
+  }
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    auto damaged = mp3;
+    for (int k = 0; k < 20; ++k) damaged[random() % damaged.size()] = static_cast<uint8_t>(random());
+    auto damagedSound = SoundOf(damaged);
+    SWFMovieData::SoundInfo loops;
+    loops.loopCount = 3;
+    EXPECT_LE(DecodeAll(*damagedSound, &loops).left.size(), 3 * whole + 3 * 4608);
+  }
+}
+
+TEST(MP3FrameDecoder, DecodesToneAt44100InFrameBlocks) {
+  const auto mp3 = ToneMp3(44100, 2, 128, 1.0, 1000);
+  auto sound = SoundOf(mp3);
+  const Decoded d = DecodeAll(*sound);
+  ASSERT_FALSE(d.blocks.empty());
+  for (int b : d.blocks) EXPECT_EQ(b, 1152);
+  EXPECT_GE(d.left.size(), 44100u);
+  EXPECT_NEAR(EstimateFrequency(d.left, 44100, 4000), 1000, 5);
+  EXPECT_NEAR(EstimateFrequency(d.right, 44100, 4000), 1000, 5);
+}
+
+TEST(MP3FrameDecoder, ResamplesLowerRatesToWholeFramesKeepingTheTone) {
+  struct Case {
+    uint32_t rate;
+    uint32_t kbps;
+  };
+  for (const Case& c : {Case{22050, 32}, Case{11025, 16}}) {
+    const auto mp3 = ToneMp3(c.rate, 1, c.kbps, 1.0, 440);
+    auto sound = SoundOf(mp3);
+    const Decoded d = DecodeAll(*sound);
+    ASSERT_FALSE(d.blocks.empty()) << c.rate;
+    for (int b : d.blocks) {
+      EXPECT_EQ(b % 1152, 0) << c.rate;
+      EXPECT_LE(b, 4608);
+    }
+    // A second of sound comes out as about a second at 44100 Hz, at the same pitch.
+    EXPECT_NEAR(double(d.left.size()), 44100, 44100 * 0.1) << c.rate;
+    EXPECT_NEAR(EstimateFrequency(d.left, 44100, 8000), 440, 5) << c.rate;
+    EXPECT_EQ(d.left, d.right);  // mono on both channels
+  }
+}
+
+TEST(MP3FrameDecoder, LoopsPlayTheFramesAgain) {
+  const auto mp3 = ToneMp3(44100, 1, 64, 0.2);
+  auto sound = SoundOf(mp3);
+  const size_t once = DecodeAll(*sound).left.size();
+  for (uint16_t count : {0, 1}) {
+    SWFMovieData::SoundInfo info;
+    info.loopCount = count;
+    EXPECT_EQ(DecodeAll(*sound, &info).left.size(), once) << count;
+  }
+  // Three plays: later passes may gain the frame the decoder needed to warm up on.
+  SWFMovieData::SoundInfo info;
+  info.loopCount = 3;
+  const size_t thrice = DecodeAll(*sound, &info).left.size();
+  EXPECT_GE(thrice, 3 * once);
+  EXPECT_LE(thrice, 3 * once + 2 * 2 * 1152);
+}
+
+TEST(MP3FrameDecoder, EnvelopeScalesByInterpolatedLevels) {
+  const auto mp3 = ToneMp3(44100, 2, 128, 1.0, 1000);
+  auto sound = SoundOf(mp3);
+  const Decoded plain = DecodeAll(*sound);
+  SWFMovieData::SoundInfo info;
+  info.envelope = {{0, 0, 32768}, {44100, 32768, 0}};
+  const Decoded shaped = DecodeAll(*sound, &info);
+  ASSERT_EQ(plain.left.size(), shaped.left.size());
+  for (size_t i : {size_t(0), size_t(11025), size_t(22050), size_t(33075), size_t(44100), size_t(45000)}) {
+    const double level = i >= 44100 ? 1.0 : double(i) / 44100;
+    EXPECT_EQ(shaped.left[i], int16_t(std::trunc(plain.left[i] * level))) << i;
+    EXPECT_EQ(shaped.right[i], int16_t(std::trunc(plain.right[i] * (1 - level)))) << i;
+  }
+}
+
+TEST(Resampler, KeepsPartialFramesForTheNextCall) {
+  CResampler resampler;
+  ASSERT_TRUE(resampler.Setup(11025, 44100));
+  std::vector<int16_t> outL(4608), outR(4608);
+  const auto tone = Sine(500, 11025, 11025, 1);
+  uint64_t produced = 0;
+  std::vector<int16_t> all;
+  for (size_t at = 0; at + 1152 <= tone.size(); at += 1152) {
+    const int n =
+        ResamplePcm(&resampler, outL.data(), outR.data(), tone.data() + at, tone.data() + at, 1152, 4608);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(n % 1152, 0);
+    produced += uint64_t(n);
+    all.insert(all.end(), outL.begin(), outL.begin() + n);
+  }
+  const uint64_t fed = (tone.size() / 1152) * 1152;
+  // Nothing is dropped: what has not come out yet is pending or still inside the filter.
+  EXPECT_NEAR(double(produced + resampler.GetPending()) + resampler.GetDelay(), fed * 4.0, 4);
+  EXPECT_NEAR(EstimateFrequency(all, 44100, 2000), 500, 3);
+  // Inputs too short to fill a frame answer 0 and their samples come out with later calls; the
+  // flush hands out the rest padded to whole frames.
+  CResampler small;
+  ASSERT_TRUE(small.Setup(22050, 44100));
+  uint64_t smallOut = 0;
+  for (int call = 0; call < 100; ++call) {
+    const int n = ResamplePcm(&small, outL.data(), outR.data(), tone.data() + 100 * call,
+                              tone.data() + 100 * call, 100, 4608);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(n % 1152, 0);
+    smallOut += uint64_t(n);
+  }
+  int n;
+  while ((n = ResampleFlush(&small, outL.data(), outR.data(), 4608)) > 0) smallOut += uint64_t(n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(smallOut, (20000 + 1151) / 1152 * 1152);
+  EXPECT_EQ(ResamplePcm(nullptr, outL.data(), outR.data(), tone.data(), tone.data(), 300, 4608), -3);
+  CResampler unset;
+  EXPECT_EQ(ResamplePcm(&unset, outL.data(), outR.data(), tone.data(), tone.data(), 300, 4608), -3);
+}
+
+TEST(DecoderState, InitAndExitInPlace) {
+  MP3DecoderState state;
+  EXPECT_EQ(InitDecoderState(&state), 0);
+  EXPECT_NE(state.hip, nullptr);
+  EXPECT_EQ(InitDecoderState(&state), 0);  // a second init releases the first
+  EXPECT_EQ(ExitDecoderState(&state), 0);
+  EXPECT_EQ(state.hip, nullptr);
+  EXPECT_EQ(ExitDecoderState(&state), 0);
+}
