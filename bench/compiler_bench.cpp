@@ -2,11 +2,13 @@
 // and for a generated class tree, each beside a baseline on the same input in the same run (the
 // lexer alone), so the figures compare across machines as ratios.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,8 @@ int CountLines(const std::string& text) {
   return lines;
 }
 
-// A frame script of about `functions` * 12 lines: functions with locals, loops, conditions,
-// object and array literals, string building and calls.
+// A frame script of about `functions` * 12 lines (2000 functions stay below the 1 MB source limit): functions
+// with locals, loops, conditions, object and array literals, string building and calls.
 std::string GenerateScript(int functions) {
   std::mt19937 random(12345);
   std::string s = "var results = [];\n";
@@ -72,33 +74,38 @@ bool FindBenchClass(const char* className, char* result, const char*, int size) 
 
 ClassTree GenerateClassTree(int chains, int depth) {
   ClassTree tree;
-  tree.root = std::filesystem::temp_directory_path() / ("cobbald_bench_" + std::to_string(::getpid()));
+  std::ostringstream folder;
+  folder << "cobbald_bench_" << ::getpid();
+  tree.root = std::filesystem::temp_directory_path() / folder.str();
   std::filesystem::create_directories(tree.root / "app" / "model");
   for (int c = 0; c < chains; ++c) {
     for (int d = 0; d < depth; ++d) {
-      std::string name = "C" + std::to_string(c) + "_" + std::to_string(d);
-      std::string full = "app.model." + name;
-      std::string text = "class " + full;
-      if (d > 0) text += " extends app.model.C" + std::to_string(c) + "_" + std::to_string(d - 1);
-      text += " {\n";
-      text += "  public static var made:Number = 0;\n";
-      text += "  private var _v" + std::to_string(d) + ":Number = " + std::to_string(d) + ";\n";
-      text += "  public function " + name + "(x:Number) {\n";
-      if (d > 0) text += "    super(x + 1);\n";
-      text += "    _v" + std::to_string(d) + " = x;\n    made++;\n  }\n";
-      text += "  public function get v" + std::to_string(d) + "():Number { return _v" + std::to_string(d) +
-              "; }\n";
-      text += "  public function set v" + std::to_string(d) + "(n:Number):Void { _v" + std::to_string(d) +
-              " = n; }\n";
-      text += "  public function sum():Number {\n";
-      text += "    var s:Number = _v" + std::to_string(d) + ";\n";
-      if (d > 0) text += "    s += super.sum();\n";
-      text += "    for (var i:Number = 0; i < 3; i++) s += i;\n    return s;\n  }\n";
-      text += "  public static function count():Number { return made; }\n}\n";
+      std::ostringstream nameText;
+      nameText << 'C' << c << '_' << d;
+      std::string name = nameText.str();
+      std::ostringstream t;
+      t << "class app.model." << name;
+      if (d > 0) t << " extends app.model.C" << c << '_' << d - 1;
+      t << " {\n"
+        << "  public static var made:Number = 0;\n"
+        << "  private var _v" << d << ":Number = " << d << ";\n"
+        << "  public function " << name << "(x:Number) {\n";
+      if (d > 0) t << "    super(x + 1);\n";
+      t << "    _v" << d << " = x;\n    made++;\n  }\n"
+        << "  public function get v" << d << "():Number { return _v" << d << "; }\n"
+        << "  public function set v" << d << "(n:Number):Void { _v" << d << " = n; }\n"
+        << "  public function sum():Number {\n"
+        << "    var s:Number = _v" << d << ";\n";
+      if (d > 0) t << "    s += super.sum();\n";
+      t << "    for (var i:Number = 0; i < 3; i++) s += i;\n    return s;\n  }\n"
+        << "  public static function count():Number { return made; }\n}\n";
+      std::string text = t.str();
       std::ofstream(tree.root / "app" / "model" / (name + ".as")) << text;
       tree.lines += CountLines(text);
     }
-    tree.leaves.push_back("app.model.C" + std::to_string(c) + "_" + std::to_string(depth - 1));
+    std::ostringstream leaf;
+    leaf << "app.model.C" << c << '_' << depth - 1;
+    tree.leaves.push_back(leaf.str());
   }
   return tree;
 }
@@ -174,8 +181,8 @@ void BM_CompileClassTree(benchmark::State& state) {
   std::filesystem::remove_all(tree.root);
 }
 
-BENCHMARK(BM_LexScript)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompileScript)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LexScript)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileScript)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexClassTree)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileClassTree)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
