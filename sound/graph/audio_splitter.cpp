@@ -5,7 +5,8 @@
 #include <cmath>
 #include <thread>
 
-const CLSID CLSID_AudioSplitter = {0x8DEA707A, 0x80B8, 0x4972, {0x80, 0x1C, 0x25, 0xFD, 0xF8, 0x25, 0xCE, 0xA0}};
+const CLSID CLSID_AudioSplitter = {
+    0x8DEA707A, 0x80B8, 0x4972, {0x80, 0x1C, 0x25, 0xFD, 0xF8, 0x25, 0xCE, 0xA0}};
 
 namespace {
 
@@ -51,7 +52,8 @@ HRESULT CAudioSplitterInputPin::GetReader(IAsyncReader** reader) {
   return m_reader ? S_OK : VFW_E_NOT_CONNECTED;
 }
 
-CAudioSplitter::CAudioSplitter(const CLSID& clsid, HRESULT* result) : CBaseFilter(nullptr, &m_csFilter, clsid) {
+CAudioSplitter::CAudioSplitter(const CLSID& clsid, HRESULT* result)
+    : CBaseFilter(nullptr, &m_csFilter, clsid) {
   HRESULT hr = S_OK;
   m_inputPin = std::make_unique<CAudioSplitterInputPin>(this, &m_csFilter, &hr);
   if (result) *result = hr;
@@ -68,7 +70,9 @@ CAudioSplitter::~CAudioSplitter() {
   m_inputPin.reset();
 }
 
-int CAudioSplitter::GetPinCount() { return m_outputPin ? 2 : 1; }
+int CAudioSplitter::GetPinCount() {
+  return m_outputPin ? 2 : 1;
+}
 
 CBasePin* CAudioSplitter::GetPin(int n) {
   CAutoLock lock(&m_csFilter);
@@ -220,7 +224,8 @@ void CAudioSplitter::PositionParser(int64_t time) {
   int64_t end = m_parser->GetDataEnd();
   int64_t duration = m_parser->GetEstimatedDuration();
   if (time > 0 && duration > 0) {
-    m_parser->SetPosition(start + static_cast<int64_t>(double(time) * 1.0 / double(duration) * double(end - start)));
+    m_parser->SetPosition(start +
+                          static_cast<int64_t>(double(time) * 1.0 / double(duration) * double(end - start)));
     m_segmentStart = time;
   } else {
     m_parser->SetPosition(start);
@@ -318,8 +323,12 @@ HRESULT CAudioSplitter::QueryPreferredFormat(GUID* format) {
   return S_OK;
 }
 
-HRESULT CAudioSplitter::GetTimeFormat(GUID* format) { return QueryPreferredFormat(format); }
-HRESULT CAudioSplitter::IsUsingTimeFormat(const GUID* format) { return IsFormatSupported(format); }
+HRESULT CAudioSplitter::GetTimeFormat(GUID* format) {
+  return QueryPreferredFormat(format);
+}
+HRESULT CAudioSplitter::IsUsingTimeFormat(const GUID* format) {
+  return IsFormatSupported(format);
+}
 
 HRESULT CAudioSplitter::SetTimeFormat(const GUID* format) {
   return format && *format == TIME_FORMAT_MEDIA_TIME ? S_OK : E_INVALIDARG;
@@ -332,11 +341,18 @@ HRESULT CAudioSplitter::GetDuration(int64_t* duration) {
   return S_OK;
 }
 
-HRESULT CAudioSplitter::GetStopPosition(int64_t* stop) { return GetDuration(stop); }
-HRESULT CAudioSplitter::GetCurrentPosition(int64_t*) { return E_NOTIMPL; }
-HRESULT CAudioSplitter::ConvertTimeFormat(int64_t*, const GUID*, int64_t, const GUID*) { return E_NOTIMPL; }
+HRESULT CAudioSplitter::GetStopPosition(int64_t* stop) {
+  return GetDuration(stop);
+}
+HRESULT CAudioSplitter::GetCurrentPosition(int64_t*) {
+  return E_NOTIMPL;
+}
+HRESULT CAudioSplitter::ConvertTimeFormat(int64_t*, const GUID*, int64_t, const GUID*) {
+  return E_NOTIMPL;
+}
 
-HRESULT CAudioSplitter::SetPositions(int64_t* current, uint32_t currentFlags, int64_t* stop, uint32_t stopFlags) {
+HRESULT CAudioSplitter::SetPositions(int64_t* current, uint32_t currentFlags, int64_t* stop,
+                                     uint32_t stopFlags) {
   return SetPositionsFrom(this, current, currentFlags, stop, stopFlags);
 }
 

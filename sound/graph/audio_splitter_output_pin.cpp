@@ -38,8 +38,9 @@ int64_t AudioPacketQueue::GetBytes() const {
   return m_bytes;
 }
 
-CAudioSplitterOutputPin::CAudioSplitterOutputPin(const CMediaType& offered, const char* name, CAudioSplitter* filter,
-                                                 CCritSec* lock, HRESULT* result, uint32_t bufferCount)
+CAudioSplitterOutputPin::CAudioSplitterOutputPin(const CMediaType& offered, const char* name,
+                                                 CAudioSplitter* filter, CCritSec* lock, HRESULT* result,
+                                                 uint32_t bufferCount)
     : CBaseOutputPin(nullptr, filter, lock, result, name),
       m_splitter(filter),
       m_offered(offered),
@@ -102,7 +103,9 @@ HRESULT CAudioSplitterOutputPin::QueuePacket(std::unique_ptr<AudioPacket> packet
   return S_OK;
 }
 
-HRESULT CAudioSplitterOutputPin::QueueEndOfStream() { return QueuePacket(nullptr); }
+HRESULT CAudioSplitterOutputPin::QueueEndOfStream() {
+  return QueuePacket(nullptr);
+}
 
 uint32_t CAudioSplitterOutputPin::ThreadProc() {
   m_deliveryResult = S_OK;
@@ -220,18 +223,40 @@ HRESULT CAudioSplitterOutputPin::DeliverNewSegment(REFERENCE_TIME start, REFEREN
   return CBaseOutputPin::DeliverNewSegment(start, stop, rate);
 }
 
-IMediaSeeking* CAudioSplitterOutputPin::FilterSeeking() const { return m_splitter; }
+IMediaSeeking* CAudioSplitterOutputPin::FilterSeeking() const {
+  return m_splitter;
+}
 
-HRESULT CAudioSplitterOutputPin::GetCapabilities(uint32_t* c) { return FilterSeeking()->GetCapabilities(c); }
-HRESULT CAudioSplitterOutputPin::CheckCapabilities(uint32_t* c) { return FilterSeeking()->CheckCapabilities(c); }
-HRESULT CAudioSplitterOutputPin::IsFormatSupported(const GUID* f) { return FilterSeeking()->IsFormatSupported(f); }
-HRESULT CAudioSplitterOutputPin::QueryPreferredFormat(GUID* f) { return FilterSeeking()->QueryPreferredFormat(f); }
-HRESULT CAudioSplitterOutputPin::GetTimeFormat(GUID* f) { return FilterSeeking()->GetTimeFormat(f); }
-HRESULT CAudioSplitterOutputPin::IsUsingTimeFormat(const GUID* f) { return FilterSeeking()->IsUsingTimeFormat(f); }
-HRESULT CAudioSplitterOutputPin::SetTimeFormat(const GUID* f) { return FilterSeeking()->SetTimeFormat(f); }
-HRESULT CAudioSplitterOutputPin::GetDuration(int64_t* d) { return FilterSeeking()->GetDuration(d); }
-HRESULT CAudioSplitterOutputPin::GetStopPosition(int64_t* s) { return FilterSeeking()->GetStopPosition(s); }
-HRESULT CAudioSplitterOutputPin::GetCurrentPosition(int64_t* c) { return FilterSeeking()->GetCurrentPosition(c); }
+HRESULT CAudioSplitterOutputPin::GetCapabilities(uint32_t* c) {
+  return FilterSeeking()->GetCapabilities(c);
+}
+HRESULT CAudioSplitterOutputPin::CheckCapabilities(uint32_t* c) {
+  return FilterSeeking()->CheckCapabilities(c);
+}
+HRESULT CAudioSplitterOutputPin::IsFormatSupported(const GUID* f) {
+  return FilterSeeking()->IsFormatSupported(f);
+}
+HRESULT CAudioSplitterOutputPin::QueryPreferredFormat(GUID* f) {
+  return FilterSeeking()->QueryPreferredFormat(f);
+}
+HRESULT CAudioSplitterOutputPin::GetTimeFormat(GUID* f) {
+  return FilterSeeking()->GetTimeFormat(f);
+}
+HRESULT CAudioSplitterOutputPin::IsUsingTimeFormat(const GUID* f) {
+  return FilterSeeking()->IsUsingTimeFormat(f);
+}
+HRESULT CAudioSplitterOutputPin::SetTimeFormat(const GUID* f) {
+  return FilterSeeking()->SetTimeFormat(f);
+}
+HRESULT CAudioSplitterOutputPin::GetDuration(int64_t* d) {
+  return FilterSeeking()->GetDuration(d);
+}
+HRESULT CAudioSplitterOutputPin::GetStopPosition(int64_t* s) {
+  return FilterSeeking()->GetStopPosition(s);
+}
+HRESULT CAudioSplitterOutputPin::GetCurrentPosition(int64_t* c) {
+  return FilterSeeking()->GetCurrentPosition(c);
+}
 HRESULT CAudioSplitterOutputPin::ConvertTimeFormat(int64_t* target, const GUID* targetFormat, int64_t source,
                                                    const GUID* sourceFormat) {
   return FilterSeeking()->ConvertTimeFormat(target, targetFormat, source, sourceFormat);
@@ -240,8 +265,18 @@ HRESULT CAudioSplitterOutputPin::SetPositions(int64_t* current, uint32_t current
                                               uint32_t stopFlags) {
   return m_splitter->SetPositionsFrom(this, current, currentFlags, stop, stopFlags);
 }
-HRESULT CAudioSplitterOutputPin::GetPositions(int64_t* c, int64_t* s) { return FilterSeeking()->GetPositions(c, s); }
-HRESULT CAudioSplitterOutputPin::GetAvailable(int64_t* e, int64_t* l) { return FilterSeeking()->GetAvailable(e, l); }
-HRESULT CAudioSplitterOutputPin::SetRate(double r) { return FilterSeeking()->SetRate(r); }
-HRESULT CAudioSplitterOutputPin::GetRate(double* r) { return FilterSeeking()->GetRate(r); }
-HRESULT CAudioSplitterOutputPin::GetPreroll(int64_t* p) { return FilterSeeking()->GetPreroll(p); }
+HRESULT CAudioSplitterOutputPin::GetPositions(int64_t* c, int64_t* s) {
+  return FilterSeeking()->GetPositions(c, s);
+}
+HRESULT CAudioSplitterOutputPin::GetAvailable(int64_t* e, int64_t* l) {
+  return FilterSeeking()->GetAvailable(e, l);
+}
+HRESULT CAudioSplitterOutputPin::SetRate(double r) {
+  return FilterSeeking()->SetRate(r);
+}
+HRESULT CAudioSplitterOutputPin::GetRate(double* r) {
+  return FilterSeeking()->GetRate(r);
+}
+HRESULT CAudioSplitterOutputPin::GetPreroll(int64_t* p) {
+  return FilterSeeking()->GetPreroll(p);
+}

@@ -23,7 +23,8 @@ constexpr int64_t kFirstFrameLimit = 65536;
 constexpr int kSearchWords = 65536;
 
 bool IsFreeFormatWord(uint32_t word) {
-  return (word >> 21) == 0x7FF && ((word >> 17) & 3) != 0 && ((word >> 12) & 15) == 0 && ((word >> 10) & 3) != 3;
+  return (word >> 21) == 0x7FF && ((word >> 17) & 3) != 0 && ((word >> 12) & 15) == 0 &&
+         ((word >> 10) & 3) != 3;
 }
 
 }  // namespace
@@ -64,7 +65,9 @@ int64_t CAudioStreamParser::StreamLength() {
   return m_streamLength;
 }
 
-int64_t CAudioStreamParser::GetPosition() const { return m_readPosition - m_bitsHeld / 8; }
+int64_t CAudioStreamParser::GetPosition() const {
+  return m_readPosition - m_bitsHeld / 8;
+}
 
 void CAudioStreamParser::SetPosition(int64_t offset) {
   int64_t length = StreamLength();
@@ -154,7 +157,8 @@ bool CAudioStreamParser::DecodeBits(uint32_t bits, MpegFrameHeader* header) {
   h.copyright = (bits >> 3) & 1;
   h.original = (bits >> 2) & 1;
   h.emphasis = bits & 3;
-  if (h.versionId == 1 || layerField == 0 || h.sampleRateIndex == 3 || h.bitRateIndex == 15 || h.emphasis == 2) {
+  if (h.versionId == 1 || layerField == 0 || h.sampleRateIndex == 3 || h.bitRateIndex == 15 ||
+      h.emphasis == 2) {
     return false;
   }
   h.layer = 4 - layerField;

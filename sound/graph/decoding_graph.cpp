@@ -225,7 +225,8 @@ class CAudioGraphDecoderImpl {
         m_graph->Stop();
         *m_ok = 0;
       } else if (window) {
-        SendMessage(window, message, static_cast<WPARAM>(fromFile ? elapsed : 0), static_cast<LPARAM>(m_duration));
+        SendMessage(window, message, static_cast<WPARAM>(fromFile ? elapsed : 0),
+                    static_cast<LPARAM>(m_duration));
       }
       PumpMessages();
     }
@@ -262,26 +263,47 @@ class CAudioGraphDecoderImpl {
 CAudioGraphDecoder::CAudioGraphDecoder(int* ok) : m_impl(std::make_unique<CAudioGraphDecoderImpl>(ok)) {}
 CAudioGraphDecoder::~CAudioGraphDecoder() = default;
 
-void CAudioGraphDecoder::SetWorkContext(CWorkContext* context) { m_impl->m_context = context; }
-void CAudioGraphDecoder::CheckCancel() { m_impl->CheckCancel(); }
-int CAudioGraphDecoder::ProbeFile(const char* path) { return path ? m_impl->Probe(path, nullptr, 0) : 0; }
-int CAudioGraphDecoder::ProbeMemory(const BYTE* data, long count) { return m_impl->Probe(nullptr, data, count); }
+void CAudioGraphDecoder::SetWorkContext(CWorkContext* context) {
+  m_impl->m_context = context;
+}
+void CAudioGraphDecoder::CheckCancel() {
+  m_impl->CheckCancel();
+}
+int CAudioGraphDecoder::ProbeFile(const char* path) {
+  return path ? m_impl->Probe(path, nullptr, 0) : 0;
+}
+int CAudioGraphDecoder::ProbeMemory(const BYTE* data, long count) {
+  return m_impl->Probe(nullptr, data, count);
+}
 
 int CAudioGraphDecoder::RunFile(const char* path, CFilterBase* target, HWND window, UINT message) {
   if (!path) return m_impl->Fail();
   return m_impl->Run(path, nullptr, 0, target, window, message);
 }
 
-int CAudioGraphDecoder::RunMemory(const BYTE* data, long count, CFilterBase* target, HWND window, UINT message) {
+int CAudioGraphDecoder::RunMemory(const BYTE* data, long count, CFilterBase* target, HWND window,
+                                  UINT message) {
   return m_impl->Run(nullptr, data, count, target, window, message);
 }
 
-int CAudioGraphDecoder::GetDuration() const { return m_impl->m_duration; }
-bool CAudioGraphDecoder::HasAudio() const { return m_impl->m_hasAudio; }
-UINT CAudioGraphDecoder::GetBitRate() const { return m_impl->m_bitRate; }
-UINT CAudioGraphDecoder::GetSampleRate() const { return m_impl->m_sampleRate; }
-UINT CAudioGraphDecoder::GetChannels() const { return m_impl->m_channels; }
-UINT CAudioGraphDecoder::GetBitsPerSample() const { return m_impl->m_bitsPerSample; }
+int CAudioGraphDecoder::GetDuration() const {
+  return m_impl->m_duration;
+}
+bool CAudioGraphDecoder::HasAudio() const {
+  return m_impl->m_hasAudio;
+}
+UINT CAudioGraphDecoder::GetBitRate() const {
+  return m_impl->m_bitRate;
+}
+UINT CAudioGraphDecoder::GetSampleRate() const {
+  return m_impl->m_sampleRate;
+}
+UINT CAudioGraphDecoder::GetChannels() const {
+  return m_impl->m_channels;
+}
+UINT CAudioGraphDecoder::GetBitsPerSample() const {
+  return m_impl->m_bitsPerSample;
+}
 
 void FormatDuration(int milliseconds, char* text, size_t size) {
   if (!text || size == 0) return;

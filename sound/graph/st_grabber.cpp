@@ -10,8 +10,8 @@ CBaseVideoInputAllocator::CBaseVideoInputAllocator(HRESULT* result) {
   if (result) *result = S_OK;
 }
 
-HRESULT CBaseVideoInputAllocator::GetBuffer(CMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* stop,
-                                            uint32_t flags) {
+HRESULT CBaseVideoInputAllocator::GetBuffer(CMediaSample** sample, REFERENCE_TIME* start,
+                                            REFERENCE_TIME* stop, uint32_t flags) {
   if (!IsCommitted()) return VFW_E_NOT_COMMITTED;
   HRESULT hr = CMemAllocator::GetBuffer(sample, start, stop, flags);
   if (SUCCEEDED(hr)) {
@@ -49,7 +49,8 @@ HRESULT CstGrabberPin::GetAllocator(CMemAllocator** allocator) {
   return S_OK;
 }
 
-CstGrabber::CstGrabber(const char* objectName, HRESULT* result) : CBaseRenderer(CLSID_stGrabber, objectName, result) {}
+CstGrabber::CstGrabber(const char* objectName, HRESULT* result)
+    : CBaseRenderer(CLSID_stGrabber, objectName, result) {}
 
 CstGrabber::~CstGrabber() = default;
 
@@ -96,7 +97,8 @@ HRESULT CstGrabber::SetCallback(IstGrabberCB* callback) {
   return S_OK;
 }
 
-CNullRender::CNullRender(const char* objectName, HRESULT* result) : CBaseRenderer(CLSID_NullRender, objectName, result) {}
+CNullRender::CNullRender(const char* objectName, HRESULT* result)
+    : CBaseRenderer(CLSID_NullRender, objectName, result) {}
 
 HRESULT CreateStGrabber(CstGrabber** grabber) {
   if (!grabber) return E_POINTER;

@@ -33,7 +33,8 @@ class IstGrabber {
 class CBaseVideoInputAllocator : public CMemAllocator {
  public:
   explicit CBaseVideoInputAllocator(HRESULT* result);
-  HRESULT GetBuffer(CMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* stop, uint32_t flags) override;
+  HRESULT GetBuffer(CMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* stop,
+                    uint32_t flags) override;
   void SetPendingType(const CMediaType& type);
 
  private:

@@ -1,0 +1,39 @@
+#include "platform/dshow/media_type.h"
+
+#include <cstring>
+
+const WAVEFORMATEX* CMediaType::WaveFormat() const {
+  if (!(formattype == FORMAT_WaveFormatEx) || format.size() < 16) return nullptr;
+  if (format.size() < sizeof(WAVEFORMATEX)) {
+    // A 16-byte PCM format without its size field: read it as if cbSize were 0.
+    const_cast<CMediaType*>(this)->format.resize(sizeof(WAVEFORMATEX), 0);
+  }
+  return reinterpret_cast<const WAVEFORMATEX*>(format.data());
+}
+
+void CMediaType::SetWaveFormat(const WAVEFORMATEX& wave) {
+  formattype = FORMAT_WaveFormatEx;
+  format.resize(sizeof(WAVEFORMATEX));
+  std::memcpy(format.data(), &wave, sizeof(WAVEFORMATEX));
+}
+
+CMediaType MakePcmType(uint16_t channels, uint32_t sampleRate, uint16_t bitsPerSample) {
+  CMediaType type;
+  type.majortype = MEDIATYPE_Audio;
+  type.subtype = MEDIASUBTYPE_PCM;
+  WAVEFORMATEX wave{};
+  wave.wFormatTag = WAVE_FORMAT_PCM;
+  wave.nChannels = channels;
+  wave.nSamplesPerSec = sampleRate;
+  wave.nBlockAlign = static_cast<uint16_t>(channels * bitsPerSample / 8);
+  wave.nAvgBytesPerSec = sampleRate * wave.nBlockAlign;
+  wave.wBitsPerSample = bitsPerSample;
+  type.SetWaveFormat(wave);
+  type.lSampleSize = wave.nBlockAlign;
+  return type;
+}
+
+bool IsPcmAudioType(const CMediaType& type) {
+  return type.majortype == MEDIATYPE_Audio && type.subtype == MEDIASUBTYPE_PCM &&
+         type.formattype == FORMAT_WaveFormatEx;
+}

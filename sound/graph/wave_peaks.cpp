@@ -1,0 +1,393 @@
+#include "sound/graph/wave_peaks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/dshow/filter_graph.h"
+#include "platform/dshow/system_filters.h"
+#include "sound/graph/audio_mem_filter.h"
+#include "sound/graph/audio_splitter.h"
+#include "sound/graph/graph_utils.h"
+#include "sound/graph/sound_filters.h"
+#include "swf/util/work_context.h"
+
+namespace {
+
+constexpr long kPollMs = 5;
+// Points reserved ahead from the duration estimate at most; more grow on demand.
+constexpr int64_t kMaxReservedPoints = 1 << 20;
+
+struct BlockPeaks {
+  int16_t above1 = 0;
+  int16_t below1 = 0;
+  int16_t above2 = 0;
+  int16_t below2 = 0;
+};
+
+// Cuts one buffer into blocks of samplesPerPoint frames (the last holding what remains) and
+// calls emit with the peaks of each block.
+template <class Emit>
+void ForEachBlock(const BYTE* data, UINT length, UINT channels, UINT bytesPerSample, UINT samplesPerPoint,
+                  Emit emit) {
+  if (!data || channels == 0 || samplesPerPoint == 0 || (bytesPerSample != 1 && bytesPerSample != 2)) return;
+  UINT frameBytes = channels * bytesPerSample;
+  UINT frames = length / channels / bytesPerSample;
+  for (UINT first = 0; first < frames; first += samplesPerPoint) {
+    UINT last = std::min(frames, first + samplesPerPoint);
+    int peak[2][2] = {{0, 0}, {0, 0}};  // [channel][0: above or depth, 1: below or height]
+    for (UINT frame = first; frame < last; ++frame) {
+      const BYTE* at = data + static_cast<size_t>(frame) * frameBytes;
+      for (UINT c = 0; c < std::min<UINT>(channels, 2); ++c) {
+        if (bytesPerSample == 2) {
+          int s = static_cast<int16_t>(at[2 * c] | at[2 * c + 1] << 8);
+          if (s > 0) peak[c][0] = std::max(peak[c][0], s);
+          if (s < 0) peak[c][1] = std::max(peak[c][1], -s);
+        } else {
+          int v = static_cast<int8_t>(at[c]);
+          if (v > 0) peak[c][0] = std::max(peak[c][0], 128 - v);
+          if (v < 0) peak[c][1] = std::max(peak[c][1], v + 128);
+        }
+      }
+    }
+    auto clamp = [](int value) { return static_cast<int16_t>(std::min(value, 32767)); };
+    emit(BlockPeaks{clamp(peak[0][0]), clamp(peak[0][1]), clamp(peak[1][0]), clamp(peak[1][1])});
+  }
+}
+
+bool FitsArrayBytes(UINT count) {
+  return uint64_t(count) * sizeof(int16_t) <= 0xFFFFFFFFull;
+}
+
+}  // namespace
+
+CWavePeaks::CWavePeaks(UINT count, UINT channels, UINT sampleRate, UINT samplesPerPoint)
+    : m_count(count), m_channels(channels), m_sampleRate(sampleRate), m_samplesPerPoint(samplesPerPoint) {
+  if (!FitsArrayBytes(count)) {
+    m_count = 0;
+    return;
+  }
+  int arrays = channels == 1 ? 2 : 4;
+  int16_t** slots[4] = {&m_above1, &m_below1, &m_above2, &m_below2};
+  size_t entries = count == 0 ? 1 : count;  // an empty buffer still has its arrays
+  for (int i = 0; i < arrays; ++i) {
+    *slots[i] = new (std::nothrow) int16_t[entries]();
+    if (!*slots[i]) {
+      for (int16_t** slot : slots) {
+        delete[] * slot;
+        *slot = nullptr;
+      }
+      m_count = 0;
+      return;
+    }
+  }
+}
+
+CWavePeaks::~CWavePeaks() {
+  delete[] m_above1;
+  delete[] m_below1;
+  delete[] m_above2;
+  delete[] m_below2;
+}
+
+CWavePeaks* CWavePeaks::Clone() const {
+  auto* copy = new (std::nothrow) CWavePeaks(m_count, m_channels, m_sampleRate, m_samplesPerPoint);
+  if (!copy) return nullptr;
+  if (!copy->IsAllocated() && IsAllocated()) {
+    delete copy;
+    return nullptr;
+  }
+  copy->m_bytesPerSample = m_bytesPerSample;
+  size_t bytes = size_t(m_count) * sizeof(int16_t);
+  if (m_above1) std::memcpy(copy->m_above1, m_above1, bytes);
+  if (m_below1) std::memcpy(copy->m_below1, m_below1, bytes);
+  if (m_above2) std::memcpy(copy->m_above2, m_above2, bytes);
+  if (m_below2) std::memcpy(copy->m_below2, m_below2, bytes);
+  return copy;
+}
+
+UINT PeakSamplesPerPoint(UINT sampleRate) {
+  if (sampleRate == 11025) return 4;
+  if (sampleRate == 22050) return 8;
+  return 16;
+}
+
+UINT ReducePeaks(CWavePeaks& peaks, UINT index, const BYTE* data, UINT length, UINT channels,
+                 UINT bytesPerSample) {
+  ForEachBlock(data, length, channels, bytesPerSample, peaks.m_samplesPerPoint, [&](const BlockPeaks& block) {
+    if (index < peaks.m_count && peaks.IsAllocated()) {
+      peaks.m_above1[index] = block.above1;
+      peaks.m_below1[index] = block.below1;
+      if (peaks.m_above2) {
+        peaks.m_above2[index] = block.above2;
+        peaks.m_below2[index] = block.below2;
+      }
+    }
+    ++index;
+  });
+  return index;
+}
+
+// The system grabber's callback: reduces every PCM buffer to peaks.
+class CSampleGrabberCB : public ISampleGrabberCB {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (iid == IID_ISampleGrabberCB || iid == IID_IUnknown) {
+      *object = this;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return 2; }
+  uint32_t Release() override { return 1; }
+  HRESULT SampleCB(double, CMediaSample*) override { return 0; }
+
+  HRESULT BufferCB(double, uint8_t* buffer, long length) override {
+    if (length <= 0 || m_channels == 0 || m_bytesPerSample == 0) return 0;
+    m_frames += static_cast<UINT>(length) / m_channels / m_bytesPerSample;
+    ForEachBlock(buffer, static_cast<UINT>(length), m_channels, m_bytesPerSample, m_samplesPerPoint,
+                 [&](const BlockPeaks& block) {
+                   m_points.push_back(block);
+                   ++m_index;
+                 });
+    return 0;
+  }
+
+  void Open(UINT bytesPerSample, UINT samplesPerPoint, int64_t reserve) {
+    m_bytesPerSample = bytesPerSample;
+    m_samplesPerPoint = samplesPerPoint;
+    m_index = 0;
+    m_points.clear();
+    m_points.reserve(static_cast<size_t>(std::clamp<int64_t>(reserve, 0, kMaxReservedPoints)));
+  }
+
+  std::atomic<UINT> m_frames{0};
+  UINT m_channels = 2;
+  UINT m_bytesPerSample = 0;
+  UINT m_index = 0;
+  UINT m_samplesPerPoint = 16;
+  std::vector<BlockPeaks> m_points;  // the working buffer
+};
+
+class CAudioPeakGraphImpl {
+ public:
+  ~CAudioPeakGraphImpl() { ReleaseAll(); }
+
+  void ReleaseAll() {
+    if (m_graph) m_graph->Stop();
+    m_graph.Reset();
+    if (m_memSource) m_memSource->Release();
+    if (m_splitter) m_splitter->Release();
+    m_memSource = nullptr;
+    m_splitter = nullptr;
+    m_grabber = nullptr;
+    m_grabberControl = nullptr;
+  }
+
+  bool CreateGraph() {
+    if (m_graph) return false;
+    RegisterSoundFilters();
+    m_graph = new CFilterGraph;
+    m_graph->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME);
+    return true;
+  }
+
+  bool AddGrabber() {
+    SampleGrabberHandle handle = CreateSampleGrabber();
+    if (!handle.filter) return false;
+    m_grabber = handle.filter;
+    m_grabberControl = handle.control;
+    if (FAILED(m_graph->AddFilter(m_grabber, "Grabber"))) {
+      m_grabber->AddRef();
+      m_grabber->Release();
+      m_grabber = nullptr;
+      return false;
+    }
+    CMediaType accepted;
+    accepted.majortype = MEDIATYPE_Audio;
+    accepted.subtype = MEDIASUBTYPE_PCM;
+    m_grabberControl->SetMediaType(&accepted);
+    return true;
+  }
+
+  int Open(const BYTE* data, int count) {
+    if (!m_graph) return -3;
+    HRESULT hr = S_OK;
+    m_memSource = new (std::nothrow) CAudioMemFilter(&hr);
+    if (!m_memSource) return -2;
+    m_memSource->AddRef();
+    if (FAILED(m_graph->AddFilter(m_memSource, "AudioMemSource"))) return -2;
+    m_memSource->SetData(data, static_cast<int64_t>(count), 2);
+    const AudioSourceInfo& info = m_memSource->m_info;
+    if (info.isWave == 1) {
+      if (!AddGrabber()) return -2;
+      if (ConnectFilters(m_graph.get(), m_memSource, m_grabber) != S_OK) return -2;
+      m_grabberControl->SetCallback(&m_callback, 1);
+      m_formatCode = info.isMp3 == 1 ? 2 : 0;
+      m_bitRate = info.bitRate;
+      m_sampleRate = info.sampleRate;
+      m_channels = info.channels;
+    } else {
+      m_splitter = new (std::nothrow) CAudioSplitter(CLSID_AudioSplitter, &hr);
+      if (!m_splitter) return -2;
+      m_splitter->AddRef();
+      if (FAILED(m_graph->AddFilter(m_splitter, "AudioSplitter"))) return -2;
+      ConnectFilters(m_graph.get(), m_memSource, m_splitter);
+      const SplitterStreamInfo& stream = m_splitter->StreamInfo();
+      m_formatCode = 2;
+      m_bitRate = stream.bitRate;
+      m_sampleRate = stream.sampleRate;
+      m_channels = stream.channels;
+      // A VBR frame without a frame count gives no duration; the graph is asked instead.
+      if (stream.hasTagDuration == 1 && stream.tagDuration > 0) {
+        m_durationKnown = true;
+        m_duration = stream.tagDuration;
+      }
+      if (!AddGrabber()) return -2;
+      if (ConnectFilters(m_graph.get(), m_splitter, m_grabber) != S_OK) return -2;
+      m_grabberControl->SetCallback(&m_callback, 1);
+    }
+    CBaseFilter* nullRenderer = CreateNullRenderer();
+    if (!nullRenderer) return -2;
+    if (FAILED(m_graph->AddFilter(nullRenderer, "NullRender"))) {
+      nullRenderer->AddRef();
+      nullRenderer->Release();
+      return -2;
+    }
+    if (ConnectFilters(m_graph.get(), m_grabber, nullRenderer) != S_OK) return -2;
+    m_graph->SetSyncSource(nullptr);
+
+    CMediaType type;
+    if (FAILED(m_grabberControl->GetConnectedMediaType(&type)) || !IsPcmAudioType(type)) return -3;
+    const WAVEFORMATEX* wave = type.WaveFormat();
+    if (!wave || wave->nChannels == 0) return -3;
+    m_bitsPerSample = wave->wBitsPerSample;
+    m_channels = wave->nChannels;
+    m_callback.m_channels = m_channels;
+    UINT bytesPerSample = m_bitsPerSample == 8 ? 1 : 2;
+
+    if (!m_durationKnown && FAILED(m_graph->GetDuration(&m_duration))) return -5;
+    if (m_duration < 0) return -5;
+    UINT samplesPerPoint = PeakSamplesPerPoint(m_sampleRate);
+    int64_t capacity = 0;
+    if (m_sampleRate > 0) {
+      capacity = static_cast<int64_t>(
+          (static_cast<__int128>(m_duration) * m_sampleRate / (int64_t(samplesPerPoint) * 10000000)) * 2);
+    }
+    m_samplesPerPoint = samplesPerPoint;
+    m_callback.Open(bytesPerSample, samplesPerPoint, capacity);
+    m_capacity = capacity;
+    return 0;
+  }
+
+  bool Run(CWavePeaks** peaks) {
+    if (!m_graph) return false;
+    if (FAILED(m_graph->Run())) return false;
+    double share = 0;
+    if (m_context && m_duration > 0 && m_sampleRate > 0) {
+      share = double(m_context->GetRangeMax() - m_context->GetPos()) * 10000000.0 / double(m_duration) /
+              double(m_sampleRate);
+    }
+    bool result = true;
+    for (;;) {
+      long code = 0;
+      HRESULT hr = m_graph->WaitForCompletion(kPollMs, &code);
+      if (hr == S_OK) {
+        if (code == EC_USERABORT || code == EC_ERRORABORT) result = false;
+        break;
+      }
+      if (hr != E_ABORT) {
+        result = false;
+        break;
+      }
+      if (m_context) {
+        m_context->UpdatePos(static_cast<int>(m_callback.m_frames.load() * share), true);
+        if (m_context->IsCancelled()) {
+          m_graph->Stop();
+          result = false;
+          break;
+        }
+      }
+    }
+    m_graph->Stop();  // no delivery thread writes the working buffer any more
+    m_frames = m_callback.m_frames.load();
+    UINT count = m_callback.m_index;
+    auto* made = new (std::nothrow) CWavePeaks(count, m_channels, m_sampleRate, m_samplesPerPoint);
+    if (made && made->IsAllocated()) {
+      made->m_bytesPerSample = m_callback.m_bytesPerSample;
+      for (UINT i = 0; i < count; ++i) {
+        const BlockPeaks& point = m_callback.m_points[i];
+        made->m_above1[i] = point.above1;
+        made->m_below1[i] = point.below1;
+        if (made->m_above2) {
+          made->m_above2[i] = point.above2;
+          made->m_below2[i] = point.below2;
+        }
+      }
+    } else if (made) {
+      made->m_bytesPerSample = m_callback.m_bytesPerSample;
+      result = false;
+    }
+    if (peaks) *peaks = made;
+    ReleaseAll();
+    if (m_context && m_context->IsCancelled()) m_context->ThrowCancel();
+    return result;
+  }
+
+  CComPtr<CFilterGraph> m_graph;
+  CAudioMemFilter* m_memSource = nullptr;
+  CAudioSplitter* m_splitter = nullptr;
+  CBaseFilter* m_grabber = nullptr;  // held by the graph
+  ISampleGrabber* m_grabberControl = nullptr;
+  CSampleGrabberCB m_callback;
+  UINT m_formatCode = 0;
+  UINT m_sampleRate = 0;
+  UINT m_bitRate = 0;
+  UINT m_bitsPerSample = 0;
+  UINT m_channels = 0;
+  bool m_durationKnown = false;
+  int64_t m_duration = 0;
+  int64_t m_frames = 0;
+  int64_t m_capacity = 0;
+  UINT m_samplesPerPoint = 16;
+  CWorkContext* m_context = nullptr;
+};
+
+CAudioPeakGraph::CAudioPeakGraph() : m_impl(std::make_unique<CAudioPeakGraphImpl>()) {}
+CAudioPeakGraph::~CAudioPeakGraph() = default;
+bool CAudioPeakGraph::CreateGraph() {
+  return m_impl->CreateGraph();
+}
+int CAudioPeakGraph::Open(const BYTE* data, int count) {
+  return m_impl->Open(data, count);
+}
+void CAudioPeakGraph::SetWorkContext(CWorkContext* context) {
+  m_impl->m_context = context;
+}
+bool CAudioPeakGraph::Run(CWavePeaks** peaks) {
+  return m_impl->Run(peaks);
+}
+UINT CAudioPeakGraph::GetFormatCode() const {
+  return m_impl->m_formatCode;
+}
+UINT CAudioPeakGraph::GetSampleRate() const {
+  return m_impl->m_sampleRate;
+}
+UINT CAudioPeakGraph::GetBitRate() const {
+  return m_impl->m_bitRate;
+}
+UINT CAudioPeakGraph::GetBitsPerSample() const {
+  return m_impl->m_bitsPerSample;
+}
+UINT CAudioPeakGraph::GetChannels() const {
+  return m_impl->m_channels;
+}
+int64_t CAudioPeakGraph::GetFrames() const {
+  return m_impl->m_frames;
+}
+int64_t CAudioPeakGraph::GetDuration() const {
+  return m_impl->m_duration;
+}
