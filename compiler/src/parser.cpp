@@ -246,7 +246,7 @@ class Parser {
       if (t.text == "{") return block();
       if (t.text == ";") {
         next();
-        return node(NodeKind::Empty, t.pos);
+        return nullptr;  // an empty statement leaves nothing in the tree
       }
     }
     if (t.kind == Tok::Identifier) {

@@ -282,3 +282,17 @@ TEST(SceneGotos, ResolveThroughTheLookups) {
 
 }  // namespace
 }  // namespace cobbald::testing
+
+namespace cobbald::testing {
+namespace {
+
+TEST(EmittedRecords, EmptyStatementsLeaveNoCode) {
+  Compiled empty = CompileText(";;;\n;\n");
+  ASSERT_EQ(empty.result, 0) << empty.infos.text();
+  EXPECT_EQ(empty.bytes, (std::vector<std::uint8_t>{0x00}));
+  Compiled bodies = CompileText("if (a);\nelse ;\nwhile (false);\nfor (;false;);\ndo ; while (false);\n");
+  ASSERT_EQ(bodies.result, 0) << bodies.infos.text();
+}
+
+}  // namespace
+}  // namespace cobbald::testing
