@@ -247,3 +247,49 @@ void CDText::Serialize(CArchive& ar, int version) {
     tail = &(*tail)->next;
   }
 }
+
+namespace {
+// Length of the UTF-8 sequence that starts with this byte (1 for a stray byte).
+int Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+}  // namespace
+
+void CCharacter::SetCharacter(const char* text) {
+  character.fill(0);
+  if (!text || !*text) return;
+  const int length = Utf8SequenceLength(static_cast<unsigned char>(text[0]));
+  if (length == 4) {
+    character = {'\xEF', '\xBF', '\xBD'};  // U+FFFD: the stored form holds three bytes
+    return;
+  }
+  for (int i = 0; i < length && text[i]; ++i) character[i] = text[i];
+}
+
+void CDText::Layout(int32_t x, int32_t y, int32_t wrapWidth, int32_t minHeight) {
+  left = x;
+  top = y;
+  int32_t runX = x;
+  int32_t lineTop = y;
+  int32_t tallest = 0;
+  for (CCharacter* ch = characters; ch; ch = ch->next) {
+    if (ch->lineHeight > tallest) tallest = ch->lineHeight;
+    if (wrapWidth > 0 && runX + ch->advance > wrapWidth && runX != x) {
+      runX = x;
+      lineTop += tallest;
+    }
+    ch->x = runX;
+    ch->y = lineTop;
+    runX += ch->advance;
+  }
+  if (wrapWidth == 0) {
+    right = runX;
+    bottom = y + (tallest < minHeight ? minHeight : tallest);
+  } else {
+    right = x + wrapWidth;
+    bottom = lineTop - y < minHeight ? lineTop + minHeight : lineTop;
+  }
+}

@@ -33,7 +33,7 @@ class CCharacter : public CGObject {
   // One closed drawing record per contour of the cubic outline, at the character's position.
   void BuildDrawRecords(CDDrawRecord** list) const;
   // Outlines, metrics and advance of the character in its font, size, weight and italic setting;
-  // false (the character unchanged) when the font cannot be opened.
+  // false (the character unchanged) when the font cannot be opened. In zentrix_authoring_fonts.
   bool BuildOutline();
   // The first character of a UTF-8 text (a character that needs four bytes becomes U+FFFD).
   void SetCharacter(const char* text);
@@ -93,7 +93,8 @@ class CDText : public CGDefObject {
   void BuildDrawRecords(CDDrawRecord** list) const;
   bool IsEqual(const CDText& other) const;
   int CountCharacters() const;
-  // One character per character of the UTF-8 text, in the font and size, with its outline.
+  // One character per character of the UTF-8 text, in the font and size, with its outline. In
+  // zentrix_authoring_fonts.
   void SetText(const CString& text, const char* font, int32_t size);
   // Places the characters from (x, y): on one line (wrapWidth 0) or wrapped at wrapWidth; sets the
   // box, at least minHeight high.

@@ -1,4 +1,4 @@
-// Glyph outlines of text characters through the font library, and the layout of a text.
+// Glyph outlines of text characters through the font library (library zentrix_authoring_fonts).
 #include <vector>
 
 #include "authoring/text.h"
@@ -24,17 +24,6 @@ uint16_t ToUtf16(const std::array<char, 3>& bytes) {
   return static_cast<uint16_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
 }
 }  // namespace
-
-void CCharacter::SetCharacter(const char* text) {
-  character.fill(0);
-  if (!text || !*text) return;
-  const int length = SequenceLength(static_cast<unsigned char>(text[0]));
-  if (length == 4) {
-    character = {'\xEF', '\xBF', '\xBD'};  // U+FFFD: the stored form holds three bytes
-    return;
-  }
-  for (int i = 0; i < length && text[i]; ++i) character[i] = text[i];
-}
 
 bool CCharacter::BuildOutline() {
   uint8_t style = static_cast<uint8_t>((fontWeight == 700 ? kFontBold : 0) | (italic == 1 ? kFontItalic : 0));
@@ -109,30 +98,5 @@ void CDText::SetText(const CString& text, const char* font, int32_t size) {
     tail = &ch->next;
     const int length = SequenceLength(static_cast<unsigned char>(*p));
     p += end - p < length ? end - p : length;
-  }
-}
-
-void CDText::Layout(int32_t x, int32_t y, int32_t wrapWidth, int32_t minHeight) {
-  left = x;
-  top = y;
-  int32_t runX = x;
-  int32_t lineTop = y;
-  int32_t tallest = 0;
-  for (CCharacter* ch = characters; ch; ch = ch->next) {
-    if (ch->lineHeight > tallest) tallest = ch->lineHeight;
-    if (wrapWidth > 0 && runX + ch->advance > wrapWidth && runX != x) {
-      runX = x;
-      lineTop += tallest;
-    }
-    ch->x = runX;
-    ch->y = lineTop;
-    runX += ch->advance;
-  }
-  if (wrapWidth == 0) {
-    right = runX;
-    bottom = y + (tallest < minHeight ? minHeight : tallest);
-  } else {
-    right = x + wrapWidth;
-    bottom = lineTop - y < minHeight ? lineTop + minHeight : lineTop;
   }
 }
