@@ -1,0 +1,178 @@
+#include "menu/emitter/action_context.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "authoring/frame.h"
+#include "authoring/layer.h"
+#include "authoring/movie.h"
+#include "authoring/symbol.h"
+#include "authoring/timeline.h"
+#include "platform/win32/files.h"
+#include "platform/win32/path.h"
+#include "swf/util/file_utils.h"
+
+namespace fs = std::filesystem;
+
+CActionContext::~CActionContext() {
+  if (fileWritten && !sourcePath.IsEmpty()) DeleteFileA(sourcePath.GetString());
+}
+
+void CActionContext::SetLocation(CMovie* m, const CCyObject* timeline, const CLayer* layer,
+                                 const CFrame* frame, const CSymbol* element) {
+  SetLocationWithScript(m, timeline, layer, frame, element, nullptr);
+}
+
+void CActionContext::SetLocationWithScript(CMovie* m, const CCyObject* timeline, const CLayer* layer,
+                                           const CFrame* frame, const CSymbol* element,
+                                           const CString* timelineScript) {
+  CGContext::SetLocation(m, timeline, layer, frame, element);
+  if (fileWritten && !sourcePath.IsEmpty()) DeleteFileA(sourcePath.GetString());
+  timelineScriptFlag = 0;
+  fileWritten = 0;
+  sourcePath.Empty();
+  sourceText.Empty();
+
+  if (element) {
+    const int32_t kind = element->FirstKind();
+    scriptKind = kind == kUnitMovieClip ? 1 : kind == kUnitButton ? 2 : 0;
+  } else if (frame) {
+    scriptKind = 3;
+  } else if (timeline) {
+    scriptKind = 3;
+    timelineScriptFlag = 1;
+  } else {
+    scriptKind = 0;
+  }
+
+  if (timelineScriptFlag)
+    sourceText = timelineScript ? *timelineScript : timeline->script;
+  else if (scriptKind == 3)
+    sourceText = frame->actions;
+  else if (scriptKind == 1 || scriptKind == 2)
+    sourceText = element->clipActions;
+
+  char folder[MAX_PATH] = {};
+  char path[MAX_PATH] = {};
+  if (GetTempPathA(sizeof folder, folder) == 0 || GetTempFileNameA(folder, "~as", 0, path) == 0) return;
+  std::FILE* file = std::fopen(path, "w");
+  if (!file) {
+    DeleteFileA(path);
+    return;
+  }
+  const size_t length = static_cast<size_t>(sourceText.GetLength());
+  const bool complete = std::fwrite(sourceText.GetString(), 1, length, file) == length;
+  const bool closed = std::fclose(file) == 0;
+  sourcePath = path;
+  fileWritten = 1;
+  if (!complete || !closed) {
+    // A half-written script must not reach the compiler as if it were the whole text.
+    DeleteFileA(path);
+    fileWritten = 0;
+    sourcePath.Empty();
+  }
+}
+
+const std::vector<std::string>& ActionScriptClassPath() {
+  static std::vector<std::string> classPath;
+  static std::once_flag filled;
+  std::call_once(filled, [] {
+    classPath.push_back(
+        zentrix::win32::ToNativePath(std::string(GetModuleFolder().GetString()) + "\\Classes\\FP7"));
+    const std::string fixed = ".";
+    size_t start = 0;
+    while (start <= fixed.size()) {
+      const size_t end = fixed.find(';', start);
+      const std::string entry =
+          fixed.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (!entry.empty()) classPath.push_back(entry);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  });
+  return classPath;
+}
+
+int SceneStartFrameByName(void* user, const char* sceneName) {
+  if (!user || !sceneName) return -1;
+  return static_cast<CMovie*>(user)->GetSceneStartFrameByName(CString(sceneName));
+}
+
+int SceneStartFrameByNumber(void* user, int sceneCount) {
+  if (!user) return -1;
+  return static_cast<CMovie*>(user)->GetSceneStartFrame(sceneCount);
+}
+
+int FrameOfLabel(void* user, int sceneNumber, const char* label) {
+  if (!user || !label) return -1;
+  return static_cast<CMovie*>(user)->FindFrameLabel(sceneNumber, CString(label));
+}
+
+bool IsReservedDeviceName(const std::string& path) {
+  std::string stem = fs::path(zentrix::win32::ToNativePath(path.substr(0, 259))).stem().string();
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return stem == "AUX" || stem == "CON" || stem == "PRN" || stem == "NUL";
+}
+
+namespace {
+
+// The candidate is accepted when it is not empty, names no reserved device and exists.
+bool AcceptCandidate(const std::string& candidate, char* result, int resultSize) {
+  if (candidate.empty() || IsReservedDeviceName(candidate)) return false;
+  std::error_code error;
+  if (!fs::exists(candidate, error)) return false;
+  if (!result || resultSize < 1) return false;
+  const size_t room = static_cast<size_t>(resultSize) - 1;
+  const size_t count = std::min(room, candidate.size());
+  std::memcpy(result, candidate.data(), count);
+  result[count] = '\0';
+  return true;
+}
+
+std::string Canonical(const std::string& path) {
+  return fs::path(path).lexically_normal().string();
+}
+
+// The folder of a file path (its path without the last component); empty for none.
+std::string FolderOf(const char* file) {
+  if (!file || !*file) return {};
+  return fs::path(zentrix::win32::ToNativePath(file)).parent_path().string();
+}
+
+}  // namespace
+
+bool FindClassFileIn(const std::vector<std::string>& classPath, const char* className, char* result,
+                     const char* currentFile, int resultSize) {
+  if (!className || !*className) return false;
+  std::string relative = className;
+  for (char& c : relative)
+    if (c == '.') c = '/';
+  const std::string base = FolderOf(currentFile);
+  for (const std::string& rawEntry : classPath) {
+    const std::string entry = zentrix::win32::ToNativePath(rawEntry);
+    std::string candidate;
+    if (fs::path(entry).is_absolute())
+      candidate = entry + "/" + relative + ".as";
+    else if (!base.empty())
+      candidate = Canonical(base + "/" + entry + "/" + relative + ".as");
+    if (AcceptCandidate(candidate, result, resultSize)) return true;
+  }
+  return false;
+}
+
+bool FindClassFile(const char* className, char* result, const char* currentFile, int resultSize) {
+  return FindClassFileIn(ActionScriptClassPath(), className, result, currentFile, resultSize);
+}
+
+bool ResolveInclude(const char* includePath, const char* firstReference, char* result,
+                    const char* secondReference, int resultSize) {
+  if (!includePath || !*includePath) return false;
+  const std::string include = zentrix::win32::ToNativePath(includePath);
+  if (fs::path(include).is_absolute()) return AcceptCandidate(include, result, resultSize);
+  const char* reference = firstReference && *firstReference ? firstReference : secondReference;
+  const std::string folder = FolderOf(reference);
+  if (folder.empty()) return false;
+  return AcceptCandidate(Canonical(folder + "/" + include), result, resultSize);
+}

@@ -1,0 +1,212 @@
+// Button timelines into button symbols: frames 1 to 4 are the states Up, Over, Down and Hit;
+// nested clips in the Hit state are flattened into hit records of their first-frame content.
+#include <algorithm>
+#include <cmath>
+
+#include "authoring/frame.h"
+#include "authoring/layer.h"
+#include "authoring/movie.h"
+#include "authoring/symbol.h"
+#include "authoring/timeline.h"
+#include "menu/emitter/swf_emitter.h"
+
+namespace {
+
+constexpr uint8_t kStateUp = 1;
+constexpr uint8_t kStateOver = 2;
+constexpr uint8_t kStateDown = 4;
+constexpr uint8_t kStateHit = 8;
+
+// The frames from the start of the layer up to, not including, the first numbered 5 or more.
+template <typename Visit>
+void ForLeadingFrames(const CLayer* layer, Visit visit) {
+  for (const CFrame* frame = layer->frames; frame && frame->number < 5; frame = frame->next) visit(frame);
+}
+
+bool IsNestedTimelineKind(int32_t kind) {
+  return kind == kUnitMovieClip || kind == kUnitGraphic || kind == kUnitTimeline256;
+}
+
+// M applied after S, translations truncated to whole twips.
+SWFMovieData::Matrix Compose(const SWFMovieData::Matrix& s, const SWFMovieData::Matrix& m) {
+  SWFMovieData::Matrix c;
+  c.scaleX = s.scaleX * m.scaleX + s.rotateSkew0 * m.rotateSkew1;
+  c.rotateSkew1 = s.rotateSkew1 * m.scaleX + s.scaleY * m.rotateSkew1;
+  c.rotateSkew0 = s.scaleX * m.rotateSkew0 + s.rotateSkew0 * m.scaleY;
+  c.scaleY = s.rotateSkew1 * m.rotateSkew0 + s.scaleY * m.scaleY;
+  c.translateX = std::trunc(s.translateX * m.scaleX + s.translateY * m.rotateSkew1 + m.translateX);
+  c.translateY = std::trunc(s.translateX * m.rotateSkew0 + s.translateY * m.scaleY + m.translateY);
+  return c;
+}
+
+uint16_t Depth(int depth) {
+  return static_cast<uint16_t>(std::clamp(depth, 1, 0xFFFF));
+}
+
+}  // namespace
+
+uint32_t CSWFEmitter::EmitButton(const CSymbol* element, int create) {
+  if (!element) return 0;
+  if (const auto it = buttonCache_.find(element); it != buttonCache_.end()) return it->second;
+  if (!create) return 0;
+  std::unique_ptr<SWFMovieData::CBtn> button(BuildButton(*element));
+  if (!button) return 0;
+  const uint32_t symbolId = description_->properties->AddSymbol(button.release());
+  buttonCache_[element] = symbolId;
+  return symbolId;
+}
+
+uint32_t CSWFEmitter::ButtonContentSymbol(const CSymbol& element) {
+  const int32_t id = element.FirstDefinitionId();
+  switch (element.FirstKind()) {
+    case kUnitShape:
+      return EmitShape(id, 1);
+    case kUnitGraphic:
+      return EmitGraphic(id, 1);
+    case kUnitButton:
+      return EmitButton(&element, 1);
+    case kUnitMovieClip:
+      return EmitMovieClip(id, 1);
+    case kUnitText:
+      return EmitText(id, 1);
+    case kUnitTimeline256:
+      return EmitKind256Timeline(id, 1);
+    default:
+      return 0;  // sounds and images have no symbol to show in a state
+  }
+}
+
+SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
+  CCyObject* timeline = movie_->FindTimeline(kTimelineButton, element.FirstDefinitionId());
+  if (!timeline) return nullptr;
+  for (const CCyObject* open : timelines_)
+    if (open == timeline) return nullptr;  // a button that shows itself
+  timelines_.push_back(timeline);
+  auto button = std::make_unique<SWFMovieData::CBtn>();
+
+  // Depth bases, counted from the bottom layer up.
+  std::vector<const CLayer*> layers;
+  for (const CLayer* layer = timeline->layers; layer; layer = layer->next) layers.push_back(layer);
+  const int n = static_cast<int>(layers.size());
+  std::vector<int> base(static_cast<size_t>(n) + 1, 1);
+  for (int i = 0; i < n; ++i) {
+    const CLayer* layer = layers[static_cast<size_t>(n - 1 - i)];
+    int slots = 0;
+    for (const CFrame* frame = layer->frames; frame; frame = frame->next)
+      slots = std::max(slots, frame->CountElements());
+    base[static_cast<size_t>(i) + 1] = base[static_cast<size_t>(i)] + slots;
+  }
+
+  bool hasHitFrame = false;
+  for (const CLayer* layer : layers)
+    ForLeadingFrames(layer, [&](const CFrame* frame) { hasHitFrame = hasHitFrame || frame->number == 4; });
+
+  for (const CLayer* layer : layers) {
+    ForLeadingFrames(layer, [&](const CFrame* frame) {
+      const CGSoundRefInf& sound = frame->soundRef;
+      if (frame->number < 1 || sound.IsEmpty()) return;
+      const int sync = sound.GetSyncType();
+      if (sync != kSoundSyncEvent && sync != kSoundSyncStart) return;
+      SWFMovieData::SoundInfo& info = button->sounds[frame->number - 1];
+      if (info.sound != 0) return;
+      info.sound = static_cast<uint16_t>(EmitSound(sound.GetSoundId(), 1));
+      if (sync == kSoundSyncStart) info.noMultiple = 1;
+    });
+  }
+
+  for (int index = 0; index < n; ++index) {
+    const CLayer* layer = layers[static_cast<size_t>(index)];
+    const int bottomUp = n - 1 - index;
+    layers_.push_back(const_cast<CLayer*>(layer));
+    ForLeadingFrames(layer, [&](const CFrame* frame) {
+      static constexpr uint8_t kStates[] = {0, kStateUp, kStateOver, kStateDown, kStateHit};
+      if (frame->number < 1) return;
+      uint8_t states = kStates[frame->number];
+      if (!hasHitFrame && !frame->next) {
+        if (frame->number == 1)
+          states = 15;
+        else if (frame->number == 2)
+          states = 14;
+        else if (frame->number == 3)
+          states = 12;
+      }
+      frames_.push_back(const_cast<CFrame*>(frame));
+      for (const CSymbol* e = frame->elements; e; e = e->next) {
+        const uint32_t symbol = ButtonContentSymbol(*e);
+        if (symbol == 0) continue;
+        SWFMovieData::ButtonRecord record;
+        record.stateFlags = states;
+        record.symbol = static_cast<uint16_t>(symbol);
+        std::unique_ptr<SWFMovieData::Matrix> matrix(MakeMatrix(*e));
+        record.matrix = *matrix;
+        if (std::unique_ptr<SWFMovieData::ColorTransform> colour{MakeColorTransform(*e)})
+          record.colorTransform = *colour;
+        const int depth = base[static_cast<size_t>(bottomUp)] + e->CountList() - 1;
+        record.depth = Depth(depth);
+        if ((states & kStateHit) && IsNestedTimelineKind(e->FirstKind())) {
+          if (frame->number != 4) {
+            record.stateFlags = static_cast<uint8_t>(states & ~kStateHit);
+            button->records.push_back(record);
+          }
+          std::vector<SWFMovieData::ButtonRecord> collector;
+          FlattenHitArea(*e, collector, record.matrix, 0);
+          int hitDepth = depth;
+          for (auto it = collector.rbegin(); it != collector.rend(); ++it) {
+            it->depth = Depth(hitDepth++);
+            button->records.push_back(*it);
+          }
+        } else {
+          button->records.push_back(record);
+        }
+      }
+      frames_.pop_back();
+    });
+    layers_.pop_back();
+  }
+  timelines_.pop_back();
+
+  if (!element.clipActions.IsEmpty())
+    button->actions = CompileScript(CurrentTimeline(), CurrentLayer(), CurrentFrame(), &element, nullptr);
+  BindLibraryItemClass(*button, kUnitButton, timeline->id);
+  return button.release();
+}
+
+void CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
+                                 const SWFMovieData::Matrix& matrix, int depth) {
+  // Nesting is bounded: a clip that shows itself would otherwise never end.
+  constexpr int kMaxHitNesting = 32;
+  if (depth > kMaxHitNesting) return;
+  const CCyObject* timeline =
+      movie_->FindTimeline(ElementKindToTimelineKind(element.FirstKind()), element.FirstDefinitionId());
+  if (!timeline) return;
+  for (const CLayer* layer = timeline->layers; layer; layer = layer->next) {
+    const int32_t type = layer->GetType();
+    if (type != kLayerNormal && type != kLayerMasked && type != kLayerGuide && type != kLayerGuided) continue;
+    const CFrame* frame = layer->frames;
+    if (!frame) continue;
+    for (const CSymbol* e = frame->elements; e; e = e->next) {
+      std::unique_ptr<SWFMovieData::Matrix> own(MakeMatrix(*e));
+      const SWFMovieData::Matrix composed = Compose(*own, matrix);
+      const int32_t kind = e->FirstKind();
+      if (IsNestedTimelineKind(kind)) {
+        FlattenHitArea(*e, collector, composed, depth + 1);
+        continue;
+      }
+      uint32_t symbol = 0;
+      if (kind == kUnitShape)
+        symbol = EmitShape(e->FirstDefinitionId(), 1);
+      else if (kind == kUnitButton)
+        symbol = EmitButton(e, 1);
+      else if (kind == kUnitText)
+        symbol = EmitText(e->FirstDefinitionId(), 1);
+      if (symbol == 0) continue;
+      SWFMovieData::ButtonRecord record;
+      record.stateFlags = kStateHit;
+      record.symbol = static_cast<uint16_t>(symbol);
+      record.matrix = composed;
+      if (std::unique_ptr<SWFMovieData::ColorTransform> colour{MakeColorTransform(*e)})
+        record.colorTransform = *colour;
+      collector.push_back(record);
+    }
+  }
+}

@@ -1,0 +1,484 @@
+#include "menu/emitter/swf_emitter.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "authoring/frame.h"
+#include "authoring/layer.h"
+#include "authoring/movie.h"
+#include "authoring/symbol.h"
+#include "authoring/timeline.h"
+#include "menu/emitter/action_context.h"
+#include "menu/emitter/emit_units.h"
+#include "swf/exports/exports.h"
+#include "swf/fonts/system_font_list.h"
+#include "swf/util/work_context.h"
+
+using emitter::ToTwips;
+
+namespace {
+
+// Share i of n children of a level with share s: s / n, one more for the first s mod n.
+int ChildShare(int share, int count, int index) {
+  if (count <= 0) return 0;
+  return share / count + (index < share % count ? 1 : 0);
+}
+
+// Layer flags of the description by authoring layer type.
+uint32_t LayerFlags(int32_t layerType) {
+  switch (layerType) {
+    case kLayerGuide:
+      return 25;
+    case kLayerGuided:
+      return 9;
+    case 6:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+int CountLayers(const CCyObject* timeline) {
+  int n = 0;
+  for (const CLayer* layer = timeline->layers; layer; layer = layer->next) ++n;
+  return n;
+}
+
+}  // namespace
+
+CSWFEmitter::CSWFEmitter(CMovie* movie, CWorkContext* job) : movie_(movie), job_(job) {
+  compiler_ = std::make_unique<SWFCompiler>(movie ? movie->playerVersion : 7,
+                                            movie ? movie->scriptVersion : 2, false, false, "");
+  ActionScriptClassPath();
+  compiler_->initialize(SceneStartFrameByName, SceneStartFrameByNumber, FrameOfLabel, FindClassFile,
+                        ResolveInclude, movie);
+}
+
+namespace {
+
+void FreeBlock(DataBlock& block) {
+  std::free(block.data);
+  block.data = nullptr;
+  block.length = 0;
+}
+
+// The description releases frame actions itself; the other action blocks are the emitter's.
+void FreeClipBlocks(SWFMovieData::CMovieClip& clip) {
+  FreeBlock(clip.initActions);
+  for (SWFMovieData::Layer* layer : clip.layers)
+    for (SWFMovieData::Frame* frame : layer->frames)
+      for (SWFMovieData::Element* element : frame->elements) FreeBlock(element->clipActions);
+}
+
+void FreeActionBlocks(SWFMovieData::CMovie& movie) {
+  for (SWFMovieData::CMovieClip* scene : movie.scenes) FreeClipBlocks(*scene);
+  if (!movie.properties) return;
+  for (SWFMovieData::CSymbol* symbol : movie.properties->library) {
+    if (auto* clip = dynamic_cast<SWFMovieData::CMovieClip*>(symbol)) FreeClipBlocks(*clip);
+    if (auto* button = dynamic_cast<SWFMovieData::CBtn*>(symbol)) FreeBlock(button->actions);
+  }
+}
+
+}  // namespace
+
+CSWFEmitter::~CSWFEmitter() {
+  if (description_) FreeActionBlocks(*description_);
+  delete description_;
+}
+
+void CSWFEmitter::MakeProperties() {
+  if (description_) FreeActionBlocks(*description_);
+  delete description_;
+  description_ = new SWFMovieData::CMovie;
+  auto* properties = new SWFMovieData::CMovieProperty;
+  description_->properties = properties;
+  properties->actionScriptVersion = static_cast<uint8_t>(movie_->scriptVersion);
+  properties->version = static_cast<uint8_t>(movie_->playerVersion);
+  properties->compressed = static_cast<uint8_t>(movie_->compressed);
+  properties->frameRate = movie_->frameRate;
+  properties->backgroundColor = movie_->backgroundColour;
+  properties->width = ToTwips(movie_->width);
+  properties->height = ToTwips(movie_->height);
+  // The JPEG quality of the movie travels with each picture (BuildPicture).
+}
+
+SWFMovieData::CMovie* CSWFEmitter::EmitMovie() {
+  if (!movie_) return nullptr;
+  MakeProperties();
+  const int share = job_ ? (job_->GetRangeMax() - job_->GetRangeMin()) / 2 : 50;
+  int sceneCount = 0;
+  for (CCyObject* scene = movie_->scenes; scene; scene = scene->next) ++sceneCount;
+  sceneNumber_ = 1;
+  int index = 0;
+  for (CCyObject* scene = movie_->scenes; scene; scene = scene->next, ++index) {
+    description_->scenes.push_back(EmitLayers(scene, ChildShare(share, sceneCount, index)));
+    SetText("Create Scene i completely");
+    ++sceneNumber_;
+  }
+  EmitLinkedDefinitions();
+  CollectCompiledClasses();
+  return description_;
+}
+
+SWFMovieData::CMovie* CSWFEmitter::EmitScene(CCyObject* scene) {
+  if (!movie_ || !scene) return nullptr;
+  MakeProperties();
+  const int share = job_ ? (job_->GetRangeMax() - job_->GetRangeMin()) / 2 : 50;
+  sceneNumber_ = 1;
+  description_->scenes.push_back(EmitLayers(scene, share));
+  SetText("Create Scene i completely");
+  CollectCompiledClasses();
+  EmitLinkedDefinitions();
+  return description_;
+}
+
+int CSWFEmitter::WriteSwf(const char* path) {
+  if (!description_ || !path) return -1;
+  if (job_) job_->m_pSystemFontList = CSystemFontList::GetInstance();
+  return BuildSWF(description_, path, job_, 0);
+}
+
+void CSWFEmitter::InsertLayer(std::vector<SWFMovieData::Layer*>& layers, SWFMovieData::Layer* layer) {
+  const auto isGuide = [](uint32_t flags) { return (flags & 8) != 0 && (flags & 16) != 0; };
+  const auto isGuided = [](uint32_t flags) { return (flags & 8) != 0 && (flags & 16) == 0; };
+  if (!layers.empty() && isGuide(layers.front()->flags) && isGuided(layer->flags))
+    layers.insert(layers.begin() + 1, layer);
+  else
+    layers.insert(layers.begin(), layer);
+}
+
+SWFMovieData::CMovieClip* CSWFEmitter::EmitLayers(CCyObject* scene, int share) {
+  timelines_.push_back(scene);
+  auto* clip = new SWFMovieData::CMovieClip;
+  clip->SetIsScene(1);
+  clip->name = scene->name;
+  const int layerCount = CountLayers(scene);
+  int index = 0;
+  for (CLayer* layer = scene->layers; layer; layer = layer->next, ++index) {
+    if (SWFMovieData::Layer* record = EmitFrames(layer, ChildShare(share, layerCount, index)))
+      InsertLayer(clip->layers, record);
+    SetText("Create Layer i Completely");
+  }
+  timelines_.pop_back();
+  return clip;
+}
+
+SWFMovieData::CMovieClip* CSWFEmitter::BuildTimelineClip(CCyObject* timeline, bool graphic) {
+  timelines_.push_back(timeline);
+  auto clip = std::make_unique<SWFMovieData::CMovieClip>();
+  clip->SetIsScene(0);
+  clip->name = timeline->name;
+
+  CString script = timeline->script;
+  if (!graphic) {
+    const CSymbol* item = movie_->FindLibraryItemByRef(kUnitMovieClip, timeline->id);
+    if (item && item->linkage.GetType() == kLinkageExport && !item->linkage.GetClassName().IsEmpty()) {
+      CString registration;
+      registration.Format("Object.registerClass(\"%s\", %s);", item->linkage.GetIdentifier().GetString(),
+                          item->linkage.GetClassName().GetString());
+      script += registration;
+    }
+  }
+  if (!script.IsEmpty()) clip->initActions = CompileScript(timeline, nullptr, nullptr, nullptr, &script);
+
+  for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
+    if (SWFMovieData::Layer* record = EmitFrames(layer, 0)) InsertLayer(clip->layers, record);
+  }
+  BindLibraryItemClass(*clip, graphic ? kUnitGraphic : kUnitMovieClip, timeline->id);
+  timelines_.pop_back();
+  return clip.release();
+}
+
+SWFMovieData::Layer* CSWFEmitter::EmitFrames(CLayer* layer, int share) {
+  const int32_t type = layer->GetType();
+  if (type == kLayerMask || type == kLayerFolder || layer->IsExcluded()) return nullptr;
+  layers_.push_back(layer);
+  SWFMovieData::Layer* record = nullptr;
+  if (layer->frames) {
+    record = new SWFMovieData::Layer;
+    record->flags = LayerFlags(type);
+    record->lastFrame = static_cast<uint32_t>(layer->CountFrames());
+    record->name = layer->name;
+    const int frameCount = layer->CountFrames();
+    int index = 0;
+    for (CFrame* frame = layer->frames; frame; frame = frame->next, ++index) {
+      if (SWFMovieData::Frame* frameRecord = EmitFrame(frame, ChildShare(share, frameCount, index)))
+        record->frames.push_back(frameRecord);
+      SetText("Create Frame i Completely");
+    }
+  }
+  layers_.pop_back();
+  return record;
+}
+
+SWFMovieData::Frame* CSWFEmitter::EmitFrame(CFrame* frame, int share) {
+  frames_.push_back(frame);
+  if (!frame->IsKeyframe() && !frame->HasTween()) {
+    SetPosText(CurrentPos() + share, nullptr);
+    frames_.pop_back();
+    return nullptr;
+  }
+  auto record = std::make_unique<SWFMovieData::Frame>();
+  record->type = frame->IsKeyframe() ? SWFMovieData::kFrameKey : SWFMovieData::kFrameChange;
+  if (!frame->actions.IsEmpty())
+    record->actions = CompileScript(CurrentTimeline(), CurrentLayer(), frame, nullptr, nullptr);
+  record->start = static_cast<uint32_t>(frame->number);
+  if (frame->IsKeyframe()) record->label = frame->label;
+  if (!frame->soundRef.IsEmpty()) record->sound = MakeFrameSoundInfo(frame->soundRef);
+
+  const int elementCount = frame->CountElements();
+  if (elementCount == 0) {
+    SetPosText(CurrentPos() + share, "Create Element Completely");
+  } else {
+    int k = 0;
+    for (const CSymbol* element = frame->elements; element; element = element->next) {
+      const int elementShare = ChildShare(share, elementCount, k);
+      ++k;
+      if (SWFMovieData::Element* placed = EmitElement(*element))
+        record->elements.insert(record->elements.begin(), placed);
+      CString text;
+      text.Format("Create Element%d Completely;", k);
+      SetPosText(CurrentPos() + elementShare, text);
+    }
+  }
+  frames_.pop_back();
+  return record.release();
+}
+
+SWFMovieData::Element* CSWFEmitter::EmitElement(const CSymbol& element) {
+  CheckCancel();
+  const int32_t kind = element.FirstKind();
+  const int32_t id = element.FirstDefinitionId();
+  uint32_t symbol = 0;
+  switch (kind) {
+    case kUnitShape:
+      symbol = EmitShape(id, 1);
+      break;
+    case kUnitGraphic:
+      symbol = EmitGraphic(id, 1);
+      break;
+    case kUnitButton:
+      symbol = EmitButton(&element, 1);
+      break;
+    case kUnitMovieClip:
+      symbol = EmitMovieClip(id, 1);
+      break;
+    case kUnitText:
+      symbol = EmitText(id, 1);
+      break;
+    case kUnitTimeline256:
+      symbol = EmitKind256Timeline(id, 1);
+      break;
+    default:
+      // Sounds and images placed directly, and unknown kinds, have no symbol to show.
+      return nullptr;
+  }
+  // A reference to a definition the movie does not hold gives no placement (the writer needs a
+  // symbol behind every placed element).
+  if (symbol == 0) return nullptr;
+  auto record = std::make_unique<SWFMovieData::Element>();
+  record->symbol = symbol;
+  record->matrix = MakeMatrix(element);
+  record->colorTransform = MakeColorTransform(element);
+  if (kind != kUnitShape) record->instanceName = element.instanceName;
+  if (kind == kUnitMovieClip && !element.clipActions.IsEmpty())
+    record->clipActions = CompileScript(CurrentTimeline(), CurrentLayer(), CurrentFrame(), &element, nullptr);
+  return record.release();
+}
+
+SWFMovieData::Matrix* CSWFEmitter::MakeMatrix(const CSymbol& element) const {
+  double originX = 0;
+  double originY = 0;
+  if (const CCyObject* timeline = CurrentTimeline()) {
+    if (timeline->IsScene()) {
+      originX = timeline->offsetX;
+      originY = timeline->offsetY;
+    } else {
+      originX = timeline->registrationX;
+      originY = timeline->registrationY;
+    }
+  }
+  double m[6];
+  element.GetMatrix(originX, originY, m);
+  auto* matrix = new SWFMovieData::Matrix;
+  emitter::SetMatrix(*matrix, static_cast<float>(ToTwips(m[4])), static_cast<float>(ToTwips(m[5])),
+                     static_cast<float>(m[0]), static_cast<float>(m[3]), static_cast<float>(m[1]),
+                     static_cast<float>(m[2]));
+  return matrix;
+}
+
+SWFMovieData::ColorTransform* CSWFEmitter::MakeColorTransform(const CSymbol& element) {
+  if (!element.colourOn) return nullptr;
+  const CColorTansform& c = element.colourTransform;
+  auto* transform = new SWFMovieData::ColorTransform;
+  transform->redMult = static_cast<float>(c.redMultiplier) / 100.0f;
+  transform->greenMult = static_cast<float>(c.greenMultiplier) / 100.0f;
+  transform->blueMult = static_cast<float>(c.blueMultiplier) / 100.0f;
+  transform->alphaMult = static_cast<float>(c.alphaMultiplier) / 100.0f;
+  transform->redAdd = static_cast<float>(c.redOffset);
+  transform->greenAdd = static_cast<float>(c.greenOffset);
+  transform->blueAdd = static_cast<float>(c.blueOffset);
+  transform->alphaAdd = static_cast<float>(c.alphaOffset);
+  return transform;
+}
+
+// ---- emit-once operations ----
+
+uint32_t CSWFEmitter::FindCached(int32_t kind, int32_t id) const {
+  for (const SymbolCacheEntry& entry : symbolCache_)
+    if (entry.kind == kind && entry.definitionId == id) return entry.symbolId;
+  return 0;
+}
+
+uint32_t CSWFEmitter::AddToLibrary(int32_t kind, int32_t id, SWFMovieData::CSymbol* symbol) {
+  const uint32_t symbolId = description_->properties->AddSymbol(symbol);
+  symbolCache_.push_back({kind, id, symbolId});
+  return symbolId;
+}
+
+uint32_t CSWFEmitter::EmitShape(int32_t id, int create) {
+  if (const uint32_t cached = FindCached(kUnitShape, id)) return cached;
+  if (!create) return 0;
+  const CGShape* shape = movie_->FindShape(id);
+  if (!shape) return 0;
+  // Built before it is filed: the shape's bitmap fills file their pictures first.
+  std::unique_ptr<SWFMovieData::CShape> record(BuildShape(*shape));
+  return AddToLibrary(kUnitShape, id, record.release());
+}
+
+uint32_t CSWFEmitter::EmitTimeline(int32_t elementKind, int32_t id, int create) {
+  if (const uint32_t cached = FindCached(elementKind, id)) return cached;
+  if (!create) return 0;
+  CCyObject* timeline = movie_->FindTimeline(ElementKindToTimelineKind(elementKind), id);
+  if (!timeline) return 0;
+  // A timeline that shows itself would be built without end: it gets no symbol inside itself.
+  for (const CCyObject* open : timelines_)
+    if (open == timeline) return 0;
+  std::unique_ptr<SWFMovieData::CMovieClip> clip(BuildTimelineClip(timeline, elementKind != kUnitMovieClip));
+  // A timeline that shows itself (directly or through others) was filed meanwhile.
+  if (const uint32_t cached = FindCached(elementKind, id)) return cached;
+  return AddToLibrary(elementKind, id, clip.release());
+}
+
+uint32_t CSWFEmitter::EmitGraphic(int32_t id, int create) {
+  return EmitTimeline(kUnitGraphic, id, create);
+}
+
+uint32_t CSWFEmitter::EmitMovieClip(int32_t id, int create) {
+  return EmitTimeline(kUnitMovieClip, id, create);
+}
+
+uint32_t CSWFEmitter::EmitKind256Timeline(int32_t id, int create) {
+  return EmitTimeline(kUnitTimeline256, id, create);
+}
+
+uint32_t CSWFEmitter::EmitText(int32_t id, int create) {
+  if (const uint32_t cached = FindCached(kUnitText, id)) return cached;
+  if (!create) return 0;
+  const CDText* text = movie_->FindText(id);
+  if (!text) return 0;
+  return AddToLibrary(kUnitText, id, BuildTextField(*text));
+}
+
+uint32_t CSWFEmitter::EmitSound(int32_t id, int create) {
+  if (const uint32_t cached = FindCached(kUnitSound, id)) return cached;
+  if (!create) return 0;
+  CGSound* sound = movie_->FindSound(id);
+  if (!sound) return 0;
+  return AddToLibrary(kUnitSound, id, ConvertSound(*sound));
+}
+
+uint32_t CSWFEmitter::EmitSoundDefinition(CGSound* definition, int create) {
+  if (!definition) return 0;
+  if (const uint32_t cached = FindCached(kUnitSound, definition->id)) return cached;
+  if (!create) return 0;
+  return AddToLibrary(kUnitSound, definition->id, ConvertSound(*definition));
+}
+
+uint32_t CSWFEmitter::EmitImage(int32_t id, int create) {
+  if (const uint32_t cached = FindCached(kUnitImage, id)) return cached;
+  if (!create) return 0;
+  CGImage* image = movie_->FindImage(id);
+  if (!image) return 0;
+  return AddToLibrary(kUnitImage, id, BuildPicture(*image));
+}
+
+uint32_t CSWFEmitter::EmitImageDefinition(CGImage* definition, int create) {
+  if (!definition) return 0;
+  if (const uint32_t cached = FindCached(kUnitImage, definition->id)) return cached;
+  if (!create) return 0;
+  return AddToLibrary(kUnitImage, definition->id, BuildPicture(*definition));
+}
+
+// ---- linkage ----
+
+void CSWFEmitter::BindSymbolClass(SWFMovieData::CSymbol& symbol, const CLinkage& linkage) {
+  if (linkage.GetType() != kLinkageExport) return;
+  symbol.linkageName = CString(linkage.GetFirstFrameFlag() ? "1" : "0") + linkage.GetIdentifier();
+  const CString className = linkage.GetClassName();
+  if (!className.IsEmpty()) {
+    std::string name = className.str();
+    compiler_->LoadClass(name.data());
+  }
+}
+
+void CSWFEmitter::BindLibraryItemClass(SWFMovieData::CSymbol& symbol, int32_t elementKind,
+                                       int32_t definitionId) {
+  if (const CSymbol* item = movie_->FindLibraryItemByRef(elementKind, definitionId))
+    BindSymbolClass(symbol, item->linkage);
+}
+
+int CSWFEmitter::EmitLinkedDefinitions() {
+  int count = 0;
+  for (const CSymbol* item = movie_->libraryItems; item; item = item->next) {
+    if (item->linkage.GetType() != kLinkageExport) continue;
+    const int32_t id = item->FirstDefinitionId();
+    switch (item->FirstKind()) {
+      case kUnitShape:
+        if (!EmitShape(id, 0) && EmitShape(id, 1)) ++count;
+        break;
+      case kUnitGraphic:
+        if (!EmitGraphic(id, 0) && EmitGraphic(id, 1)) ++count;
+        break;
+      case kUnitButton:
+        if (!EmitButton(item, 0) && EmitButton(item, 1)) ++count;
+        break;
+      case kUnitMovieClip:
+        if (!EmitMovieClip(id, 0) && EmitMovieClip(id, 1)) ++count;
+        break;
+      default:
+        break;
+    }
+  }
+  for (CGImage* image = movie_->images; image; image = image->next)
+    if (image->linkage.GetType() == kLinkageExport && !EmitImageDefinition(image, 0) &&
+        EmitImageDefinition(image, 1))
+      ++count;
+  for (CGSound* sound = movie_->sounds; sound; sound = sound->next)
+    if (sound->linkage.GetType() == kLinkageExport && !EmitSoundDefinition(sound, 0) &&
+        EmitSoundDefinition(sound, 1))
+      ++count;
+  return count;
+}
+
+// ---- progress and cancellation ----
+
+void CSWFEmitter::CheckCancel() {
+  if (job_ && job_->IsCancelled()) job_->ThrowCancel();
+}
+
+int CSWFEmitter::CurrentPos() const {
+  return job_ ? job_->GetPos() : 0;
+}
+
+void CSWFEmitter::SetPosText(int position, const char* text) {
+  if (!job_) return;
+  if (text)
+    job_->SetTextAndPos(position, text);
+  else
+    job_->SetPos(position);
+}
+
+void CSWFEmitter::SetText(const char* text) {
+  if (job_) job_->SetText(text);
+}

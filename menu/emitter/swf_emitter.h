@@ -1,0 +1,159 @@
+#pragma once
+// CSWFEmitter: turns one build job's copy of an authoring movie into a movie description
+// (SWFMovieData::CMovie) and hands it to BuildSWF. Every definition an element shows becomes one
+// library symbol, made once per emitter and found again through the symbol cache; every element
+// becomes a placed element record that refers to it. Scripts go through the compiler bridge
+// (action_context.h). Effect plug-ins are not run here: elements are emitted without their effect.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiler/swf_compiler.h"
+#include "platform/mfc/cstring.h"
+#include "swf/model/movie.h"
+
+class CMovie;
+class CCyObject;
+class CLayer;
+class CFrame;
+class CSymbol;
+class CGShape;
+class CGImage;
+class CGSound;
+class CDText;
+class CLinkage;
+class CLineStyle;
+class CFillStyle;
+class CGSoundRefInf;
+class CWorkContext;
+
+namespace SWFMovieData {
+class CSound;
+}
+
+// Cache kinds of the symbol cache are the element kinds of the definitions.
+struct SymbolCacheEntry {
+  int32_t kind = 0;
+  int32_t definitionId = 0;
+  uint32_t symbolId = 0;
+};
+
+// A script that did not compile: where it was and what the compiler said.
+struct CompileFailure {
+  int kind = 0;  // the _CODE_TYPE of the script
+  int result = 0;
+  CString location;  // "timeline Symbol1", "frame 3 of layer Layer 1 in Scene 1", ...
+  std::string messages;
+};
+
+// Converts a sound definition's data into a new sound object of the movie library at a format.
+// The sound module registers it; without one, emitting a sound fails loudly (not supported).
+using SoundConversionProc = SWFMovieData::CSound* (*)(CGSound& definition,
+                                                      const SWFMovieData::SoundFormat& format,
+                                                      CWorkContext* work);
+void SetSoundConversion(SoundConversionProc proc);
+
+class CSWFEmitter {
+ public:
+  // job may be null: no progress, cancellation or compile notices then.
+  CSWFEmitter(CMovie* movie, CWorkContext* job);
+  virtual ~CSWFEmitter();
+  CSWFEmitter(const CSWFEmitter&) = delete;
+  CSWFEmitter& operator=(const CSWFEmitter&) = delete;
+
+  // The description with every scene of the movie (null when the movie has no scene).
+  SWFMovieData::CMovie* EmitMovie();
+  // The description with that one scene.
+  SWFMovieData::CMovie* EmitScene(CCyObject* scene);
+  // BuildSWF (description, path, job, 0): 1, or -1 when the file cannot be created. The job's
+  // system font list is set first. -1 as well when nothing has been emitted.
+  int WriteSwf(const char* path);
+
+  // The description; it and the action blocks of its clips, elements and buttons belong to the
+  // emitter and go with it.
+  SWFMovieData::CMovie* GetMovie() const { return description_; }
+  // Scripts and classes that failed to compile, in the order they were met.
+  const std::vector<CompileFailure>& CompileFailures() const { return compileFailures_; }
+
+  // ---- emit-once operations: a library symbol id, 0 when not made (create 0) or not found ----
+  uint32_t EmitShape(int32_t id, int create);
+  uint32_t EmitGraphic(int32_t id, int create);
+  uint32_t EmitMovieClip(int32_t id, int create);
+  uint32_t EmitKind256Timeline(int32_t id, int create);
+  uint32_t EmitText(int32_t id, int create);
+  uint32_t EmitSound(int32_t id, int create);
+  uint32_t EmitSoundDefinition(CGSound* definition, int create);
+  uint32_t EmitImage(int32_t id, int create);
+  uint32_t EmitImageDefinition(CGImage* definition, int create);
+  // Per placed element (or library item standing for one), not per definition.
+  uint32_t EmitButton(const CSymbol* element, int create);
+
+  // ---- conversions (public for tests) ----
+  SWFMovieData::CShape* BuildShape(const CGShape& shape);
+  SWFMovieData::LineStyle MakeLineStyle(const CLineStyle& style) const;
+  static uint8_t FillType(int32_t authoringType);
+  SWFMovieData::FillStyle MakeFillStyle(const CFillStyle& fill, const CGShape& shape);
+  SWFMovieData::CPicture* BuildPicture(CGImage& image);
+  SWFMovieData::CTextField* BuildTextField(const CDText& text);
+  SWFMovieData::CSymbol* ConvertSound(CGSound& sound);
+  SWFMovieData::SoundInfo* MakeFrameSoundInfo(const CGSoundRefInf& reference);
+  SWFMovieData::CBtn* BuildButton(const CSymbol& element);
+  SWFMovieData::Matrix* MakeMatrix(const CSymbol& element) const;
+  static SWFMovieData::ColorTransform* MakeColorTransform(const CSymbol& element);
+  SWFMovieData::Element* EmitElement(const CSymbol& element);
+
+ private:
+  void MakeProperties();
+  SWFMovieData::CMovieClip* EmitLayers(CCyObject* scene, int share);
+  SWFMovieData::CMovieClip* BuildTimelineClip(CCyObject* timeline, bool graphic);
+  SWFMovieData::Layer* EmitFrames(CLayer* layer, int share);
+  SWFMovieData::Frame* EmitFrame(CFrame* frame, int share);
+  static void InsertLayer(std::vector<SWFMovieData::Layer*>& layers, SWFMovieData::Layer* layer);
+
+  uint32_t FindCached(int32_t kind, int32_t id) const;
+  uint32_t AddToLibrary(int32_t kind, int32_t id, SWFMovieData::CSymbol* symbol);
+  uint32_t EmitTimeline(int32_t elementKind, int32_t id, int create);
+
+  void FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
+                      const SWFMovieData::Matrix& matrix, int depth);
+  uint32_t ButtonContentSymbol(const CSymbol& element);
+
+  // ---- linkage ----
+  int EmitLinkedDefinitions();
+  void BindSymbolClass(SWFMovieData::CSymbol& symbol, const CLinkage& linkage);
+  void BindLibraryItemClass(SWFMovieData::CSymbol& symbol, int32_t elementKind, int32_t definitionId);
+
+  // ---- compiler bridge ----
+  // Compiles one script located at the given place into a new block from the C heap (empty for a
+  // failed compile); failures are recorded and reported to the job.
+  DataBlock CompileScript(const CCyObject* timeline, const CLayer* layer, const CFrame* frame,
+                          const CSymbol* element, const CString* timelineScript);
+  void NotifyCompile(int code, const InfsMgr& infos, int kind, const CString& location);
+  int CollectCompiledClasses();
+  void AddClassPackage(SWFClassInf& info);
+
+  // ---- progress and cancellation ----
+  void CheckCancel();
+  int CurrentPos() const;
+  void SetPosText(int position, const char* text);
+  void SetText(const char* text);
+
+  CCyObject* CurrentTimeline() const { return timelines_.empty() ? nullptr : timelines_.back(); }
+  CLayer* CurrentLayer() const { return layers_.empty() ? nullptr : layers_.back(); }
+  CFrame* CurrentFrame() const { return frames_.empty() ? nullptr : frames_.back(); }
+
+  CMovie* movie_;
+  SWFMovieData::CMovie* description_ = nullptr;
+  std::vector<SymbolCacheEntry> symbolCache_;
+  std::map<const CSymbol*, uint32_t> buttonCache_;
+  CWorkContext* job_;
+  std::unique_ptr<SWFCompiler> compiler_;
+  std::deque<CCyObject*> timelines_;
+  std::deque<CLayer*> layers_;
+  std::deque<CFrame*> frames_;
+  int32_t sceneNumber_ = 1;
+  std::vector<CompileFailure> compileFailures_;
+};
