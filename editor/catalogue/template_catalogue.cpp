@@ -1,0 +1,224 @@
+#include "editor/catalogue/template_catalogue.h"
+
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "editor/catalogue/catalogue_strings.h"
+#include "platform/mfc/number_parse.h"
+#include "platform/msxml/dom.h"
+#include "platform/ui/message_box.h"
+#include "platform/win32/path.h"
+
+namespace zentrix::editor {
+namespace {
+
+using msxml::DOMNode;
+
+bool Is(const DOMNode& node, const char* name) {
+  return node.nodeType() == msxml::NODE_ELEMENT && CString(node.nodeName()).CompareNoCase(name) == 0;
+}
+
+std::vector<DOMNode> ChildElements(const DOMNode& node) {
+  std::vector<DOMNode> elements;
+  for (const DOMNode& child : node.childNodes()) {
+    if (child.nodeType() == msxml::NODE_ELEMENT) elements.push_back(child);
+  }
+  return elements;
+}
+
+// One "item" of a template as written.
+struct ItemTexts {
+  int type = 0;
+  std::optional<CString> picture;
+  std::optional<CString> movie;
+};
+
+void ReadTemplate(const DOMNode& element, const CString& prefix, CatalogueNode* parent,
+                  CTemplateCatalogue& catalogue) {
+  CString name;
+  int style = 0;
+  std::vector<ItemTexts> items;
+  for (const DOMNode& child : ChildElements(element)) {
+    if (Is(child, "Name")) {
+      name = child.text();
+    } else if (Is(child, "Style")) {
+      style = mfc::ParseInt(child.text().c_str());
+    } else if (Is(child, "item")) {
+      ItemTexts item;
+      for (const DOMNode& field : ChildElements(child)) {
+        if (Is(field, "Type")) {
+          item.type = mfc::ParseInt(field.text().c_str());
+        } else if (Is(field, "PicPath")) {
+          item.picture = CString(field.text());
+        } else if (Is(field, "SWFPath")) {
+          item.movie = CString(field.text());
+        }
+      }
+      items.push_back(std::move(item));
+    }
+  }
+
+  const CString folder = prefix + "\\" + name;
+  if (!IsSafeCataloguePath(folder)) {
+    catalogue.Refuse(folder);
+    return;
+  }
+  CatalogueNode* node = catalogue.AddNode(parent, kTemplateNode);
+  node->name = name;
+  node->style = style;
+  node->folder = folder;
+  for (const ItemTexts& item : items) {
+    // A thumbnail needs its picture; a movie is optional.
+    if (!item.picture) continue;
+    const CString picture = folder + *item.picture;
+    const CString movie = item.movie ? folder + *item.movie : CString();
+    if (!IsSafeCataloguePath(picture) || (!movie.IsEmpty() && !IsSafeCataloguePath(movie))) {
+      catalogue.Refuse(IsSafeCataloguePath(picture) ? movie : picture);
+      continue;
+    }
+    node->types.push_back(item.type);
+    node->picturePaths.push_back(picture);
+    node->moviePaths.push_back(movie);
+  }
+}
+
+// Reads the categories below the root, nested ones included, without recursion.
+void ReadCategories(const DOMNode& root, CTemplateCatalogue& catalogue) {
+  struct Level {
+    std::vector<DOMNode> children;
+    std::size_t index;
+    CatalogueNode* category;  // null for the root
+  };
+  std::vector<Level> levels;
+  levels.push_back({ChildElements(root), 0, nullptr});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.index >= level.children.size()) {
+      levels.pop_back();
+      continue;
+    }
+    const DOMNode child = level.children[level.index++];
+    CatalogueNode* category = level.category;
+    if (Is(child, "Templates")) {
+      CatalogueNode* nested = catalogue.AddNode(category, kCategoryNode);
+      levels.push_back({ChildElements(child), 0, nested});  // `level` is not used after this
+    } else if (category && Is(child, "Name")) {
+      category->name = child.text();
+      category->folder = category->name;
+    } else if (category && Is(child, "Style")) {
+      category->style = mfc::ParseInt(child.text().c_str());
+    } else if (category && Is(child, "template")) {
+      ReadTemplate(child, category->name, category, catalogue);
+    }
+  }
+}
+
+}  // namespace
+
+CatalogueNode* CTemplateCatalogue::AddNode(CatalogueNode* parent, int kind) {
+  auto node = std::make_unique<CatalogueNode>();
+  node->kind = kind;
+  node->parent = parent;
+  CatalogueNode* added = node.get();
+  (parent ? parent->children : topLevel_).push_back(added);
+  nodes_.push_back(std::move(node));
+  return added;
+}
+
+bool IsSafeCataloguePath(const CString& path) {
+  const std::string native = win32::ToNativePath(path.view());
+  if (native.empty() || native.find('\0') != std::string::npos) return false;
+  if (native.front() == '/' || native.find(':') != std::string::npos) return false;
+  std::size_t start = 0;
+  while (start <= native.size()) {
+    std::size_t end = native.find('/', start);
+    if (end == std::string::npos) end = native.size();
+    if (std::string_view(native).substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& catalogue) {
+  RegisterCatalogueStrings();
+  std::unique_ptr<msxml::DOMDocument> document;
+  try {
+    document = std::make_unique<msxml::DOMDocument>();
+  } catch (const std::bad_alloc&) {
+    AfxMessageBox(kIdsXmlDocumentUnavailable, MB_OK);
+    return 0;
+  }
+  document->put_async(false);
+  if (!document->load(cataloguePath.view())) {
+    zentrix::ui::ShowMessageBox(document->parseError().reason, MB_OK | MB_ICONERROR);
+    return 0;
+  }
+  const DOMNode root = document->documentElement();
+  if (!root) return 0;
+  if (!Is(root, "Category")) return 1;
+  CTemplateCatalogue read;
+  ReadCategories(root, read);
+  catalogue = std::move(read);
+  return 1;
+}
+
+std::vector<TemplateEntry> CollectTemplateEntries(const CatalogueNode* selected, int filter) {
+  std::vector<TemplateEntry> entries;
+  if (!selected) return entries;
+  const auto addEntries = [&entries, filter](const CatalogueNode& node) {
+    if (node.kind != kTemplateNode) return;
+    for (std::size_t i = 0; i < node.picturePaths.size(); ++i) {
+      if (filter != kShowAll && filter != node.types[i]) continue;
+      entries.push_back({node.types[i], node.style, node.folder, node.picturePaths[i], node.moviePaths[i]});
+    }
+  };
+  if (selected->children.empty()) {
+    addEntries(*selected);
+    return entries;
+  }
+  // Depth first, in tree order.
+  std::vector<const CatalogueNode*> pending(selected->children.rbegin(), selected->children.rend());
+  while (!pending.empty()) {
+    const CatalogueNode* node = pending.back();
+    pending.pop_back();
+    addEntries(*node);
+    pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+  }
+  return entries;
+}
+
+CString TemplatesFilePath(const CString& programFolder, const CString& storedPath) {
+  if (!IsSafeCataloguePath(storedPath)) return CString();
+  return programFolder + "\\Templates\\" + storedPath;
+}
+
+CString TemplateFolderOfEntry(const CString& programFolder, const TemplateEntry& entry) {
+  const CString picture = TemplatesFilePath(programFolder, entry.picturePath);
+  const std::size_t separator = picture.str().find_last_of("\\/");
+  return separator == std::string::npos ? picture : picture.Left(static_cast<int>(separator));
+}
+
+int RowLength(int listWidth, int cellWidth) {
+  if (cellWidth <= 0 || listWidth < cellWidth) return 1;
+  return listWidth / cellWidth;
+}
+
+int MoveCurrentEntry(int current, int count, int rowLength, EntryMove move) {
+  if (current < 0 || current >= count) return current;
+  if (rowLength < 1) rowLength = 1;
+  switch (move) {
+    case EntryMove::left:
+      return current == 0 ? current : current - 1;
+    case EntryMove::right:
+      return current == count - 1 ? current : current + 1;
+    case EntryMove::up:
+      return current / rowLength < 1 ? current : current - rowLength;
+    case EntryMove::down:
+      return current >= count - rowLength ? current : current + rowLength;
+  }
+  return current;
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,104 @@
+#pragma once
+// The template catalogue, Templates.xml in the program folder, and what the template picker makes
+// of it: a tree of categories and templates, and the thumbnails of a selection.
+//
+//   <Category>                              root; any other root: an empty catalogue
+//     <Templates>                           a category (also nested in another)
+//       <Name>Blue</Name> <Style>1</Style>
+//       <template>
+//         <Name>Glass</Name> <Style>1</Style>
+//         <item> <Type>1</Type> <PicPath>\v.jpg</PicPath> <SWFPath>\v.swf</SWFPath> </item>
+//       </template>
+//     </Templates>
+//   </Category>
+//
+// Element names are compared ignoring case; numbers are read like atoi. A template's folder text is
+// its category's name, a backslash and its name; an item's picture and movie paths are that folder
+// text followed by the element's text as written (it brings its own leading backslash). Stored
+// paths are relative to the folder "Templates" of the program folder: a template whose folder
+// text, or an item whose path, is absolute or climbs out with ".." is left out of the catalogue.
+#include <memory>
+#include <vector>
+
+#include "platform/mfc/cstring.h"
+
+namespace zentrix::editor {
+
+enum CatalogueNodeKind : int { kNodeUnset = -1, kCategoryNode = 0, kTemplateNode = 1 };
+
+// One category or template. The three lists hold one entry per thumbnail of a template, paired by
+// position.
+struct CatalogueNode {
+  int kind = kNodeUnset;
+  int style = 0;
+  CString name;
+  CString folder;          // a category: its name; a template: "<category>\<name>"
+  std::vector<int> types;  // 1 vertical, 2 horizontal
+  std::vector<CString> picturePaths;
+  std::vector<CString> moviePaths;  // empty when the item names no movie
+
+  // The tree: a category's categories and templates in document order (not owned).
+  CatalogueNode* parent = nullptr;
+  std::vector<CatalogueNode*> children;
+};
+
+class CTemplateCatalogue {
+ public:
+  // The top level of the tree: the root's categories in document order.
+  const std::vector<CatalogueNode*>& TopLevel() const { return topLevel_; }
+  // Every node, owned here.
+  const std::vector<std::unique_ptr<CatalogueNode>>& Nodes() const { return nodes_; }
+  // Stored paths and folder texts that were refused (absolute, "..", a drive or a zero byte).
+  const std::vector<CString>& RefusedPaths() const { return refused_; }
+
+  CatalogueNode* AddNode(CatalogueNode* parent, int kind);
+  void Refuse(const CString& path) { refused_.push_back(path); }
+
+ private:
+  std::vector<std::unique_ptr<CatalogueNode>> nodes_;
+  std::vector<CatalogueNode*> topLevel_;
+  std::vector<CString> refused_;
+};
+
+// Reads the catalogue file. 1 when it was read (also when its root is not "Category": nothing is
+// read then); 0 when it cannot be loaded, after the parser's reason has been shown (error icon; string
+// 129 when no document can be made). The catalogue is filled only on success.
+int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& catalogue);
+
+// Whether a stored path stays inside the Templates folder: not empty, no zero byte, no leading
+// separator, no colon (drive), no ".." component ('\' and '/' both separate).
+bool IsSafeCataloguePath(const CString& path);
+
+// One thumbnail of the picture list.
+struct TemplateEntry {
+  int type = 0;   // the item's orientation
+  int style = 0;  // the template's style
+  CString folder;
+  CString picturePath;
+  CString moviePath;
+};
+
+// Orientation filters of the picture list.
+enum OrientationFilter : int { kShowVertical = 1, kShowHorizontal = 2, kShowAll = 3 };
+
+// The thumbnails of a tree selection, in list order: for a node with children, the templates below
+// it depth first (a category's own templates before those of the categories after them); for a
+// template, its own; none for a category without children or for no selection. Items whose type
+// differs from the filter are left out unless the filter is kShowAll. The walk uses no recursion.
+std::vector<TemplateEntry> CollectTemplateEntries(const CatalogueNode* selected, int filter);
+
+// A file of the Templates folder: program folder, "\\Templates", "\\" and the stored path; empty for
+// an empty or unsafe stored path.
+CString TemplatesFilePath(const CString& programFolder, const CString& storedPath);
+// The folder of the template an entry applies: the folder that holds its picture.
+CString TemplateFolderOfEntry(const CString& programFolder, const TemplateEntry& entry);
+
+// Moving the current thumbnail with the arrow keys.
+enum class EntryMove { left, right, up, down };
+// Thumbnails per row of a list window: its width over the cell width, at least 1.
+int RowLength(int listWidth, int cellWidth);
+// The new current index; the same index when the move is not possible (no current entry, the first
+// entry and Left, the last and Right, the first row and Up, the last row and Down).
+int MoveCurrentEntry(int current, int count, int rowLength, EntryMove move);
+
+}  // namespace zentrix::editor

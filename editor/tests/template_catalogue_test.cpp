@@ -1,0 +1,257 @@
+#include "editor/catalogue/template_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+namespace {
+
+CString WriteCatalogue(const std::string& xml) {
+  const auto path = zentrix::testing::OutputDir() / "Templates.xml";
+  std::ofstream(path, std::ios::binary) << xml;
+  return CString(path.string());
+}
+
+// Two categories: "Blue" with the templates "Glass" (vertical and horizontal) and "Flat"
+// (vertical), and a nested category "Dark" with "Night" (horizontal); then "Green" with "Leaf".
+const std::string kCatalogue =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Category>\n"
+    "  <Templates>\n"
+    "    <Name>Blue</Name>\n"
+    "    <Style>1</Style>\n"
+    "    <template>\n"
+    "      <Name>Glass</Name>\n"
+    "      <Style>1</Style>\n"
+    "      <item><Type>1</Type><PicPath>\\v.jpg</PicPath><SWFPath>\\v.swf</SWFPath></item>\n"
+    "      <item><Type>2</Type><PicPath>\\h.jpg</PicPath><SWFPath>\\h.swf</SWFPath></item>\n"
+    "    </template>\n"
+    "    <TEMPLATES>\n"
+    "      <name>Dark</name>\n"
+    "      <TEMPLATE><NAME>Night</NAME><STYLE>2</STYLE>\n"
+    "        <ITEM><TYPE>2</TYPE><PICPATH>\\n.jpg</PICPATH><SWFPATH>\\n.swf</SWFPATH></ITEM>\n"
+    "      </TEMPLATE>\n"
+    "    </TEMPLATES>\n"
+    "    <template>\n"
+    "      <Name>Flat</Name>\n"
+    "      <Style>1x</Style>\n"
+    "      <item><Type>1</Type><PicPath>\\f.jpg</PicPath><SWFPath>\\f.swf</SWFPath></item>\n"
+    "    </template>\n"
+    "  </Templates>\n"
+    "  <Other><Templates><Name>Ignored</Name></Templates></Other>\n"
+    "  <Templates>\n"
+    "    <Name>Green</Name>\n"
+    "    <template><Name>Leaf</Name><Style>3</Style>\n"
+    "      <item><Type>1</Type><PicPath>\\l.jpg</PicPath></item>\n"
+    "    </template>\n"
+    "  </Templates>\n"
+    "</Category>\n";
+
+std::vector<std::string> PicturesOf(const std::vector<TemplateEntry>& entries) {
+  std::vector<std::string> pictures;
+  for (const TemplateEntry& entry : entries) pictures.push_back(entry.picturePath.str());
+  return pictures;
+}
+
+TEST(TemplateCatalogue, ReadsCategoriesTemplatesAndItems) {
+  zentrix::ui::ScriptedResponder boxes;
+  CTemplateCatalogue catalogue;
+  ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(kCatalogue), catalogue), 1);
+  EXPECT_TRUE(boxes.Requests().empty());
+  EXPECT_TRUE(catalogue.RefusedPaths().empty());
+
+  ASSERT_EQ(catalogue.TopLevel().size(), 2u);
+  const CatalogueNode* blue = catalogue.TopLevel()[0];
+  EXPECT_EQ(blue->kind, kCategoryNode);
+  EXPECT_EQ(blue->name, "Blue");
+  EXPECT_EQ(blue->folder, "Blue");
+  EXPECT_EQ(blue->style, 1);
+  ASSERT_EQ(blue->children.size(), 3u);  // Glass, Dark, Flat in document order
+
+  const CatalogueNode* glass = blue->children[0];
+  EXPECT_EQ(glass->kind, kTemplateNode);
+  EXPECT_EQ(glass->name, "Glass");
+  EXPECT_EQ(glass->folder, "Blue\\Glass");
+  EXPECT_EQ(glass->types, (std::vector<int>{1, 2}));
+  EXPECT_EQ(glass->picturePaths, (std::vector<CString>{"Blue\\Glass\\v.jpg", "Blue\\Glass\\h.jpg"}));
+  EXPECT_EQ(glass->moviePaths, (std::vector<CString>{"Blue\\Glass\\v.swf", "Blue\\Glass\\h.swf"}));
+
+  // A nested category contributes only its own name to its templates' folders.
+  const CatalogueNode* dark = blue->children[1];
+  EXPECT_EQ(dark->kind, kCategoryNode);
+  EXPECT_EQ(dark->name, "Dark");
+  EXPECT_EQ(dark->parent, blue);
+  ASSERT_EQ(dark->children.size(), 1u);
+  EXPECT_EQ(dark->children[0]->folder, "Dark\\Night");
+  EXPECT_EQ(dark->children[0]->style, 2);
+  EXPECT_EQ(dark->children[0]->picturePaths, (std::vector<CString>{"Dark\\Night\\n.jpg"}));
+
+  EXPECT_EQ(blue->children[2]->style, 1);  // "1x" reads as 1
+
+  const CatalogueNode* green = catalogue.TopLevel()[1];
+  EXPECT_EQ(green->name, "Green");
+  ASSERT_EQ(green->children.size(), 1u);
+  EXPECT_EQ(green->children[0]->moviePaths, (std::vector<CString>{""}));  // no SWFPath
+  EXPECT_EQ(catalogue.Nodes().size(), 7u);
+}
+
+TEST(TemplateCatalogue, SelectionAndFilterGiveTheThumbnails) {
+  CTemplateCatalogue catalogue;
+  ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(kCatalogue), catalogue), 1);
+  const CatalogueNode* blue = catalogue.TopLevel()[0];
+  const CatalogueNode* glass = blue->children[0];
+
+  // A category lists everything below it, depth first.
+  EXPECT_EQ(PicturesOf(CollectTemplateEntries(blue, kShowAll)),
+            (std::vector<std::string>{"Blue\\Glass\\v.jpg", "Blue\\Glass\\h.jpg", "Dark\\Night\\n.jpg",
+                                      "Blue\\Flat\\f.jpg"}));
+  EXPECT_EQ(PicturesOf(CollectTemplateEntries(blue, kShowVertical)),
+            (std::vector<std::string>{"Blue\\Glass\\v.jpg", "Blue\\Flat\\f.jpg"}));
+  EXPECT_EQ(PicturesOf(CollectTemplateEntries(blue, kShowHorizontal)),
+            (std::vector<std::string>{"Blue\\Glass\\h.jpg", "Dark\\Night\\n.jpg"}));
+  // A template lists its own.
+  const auto entries = CollectTemplateEntries(glass, kShowAll);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].type, 2);
+  EXPECT_EQ(entries[1].style, 1);
+  EXPECT_EQ(entries[1].folder, "Blue\\Glass");
+  EXPECT_EQ(entries[1].moviePath, "Blue\\Glass\\h.swf");
+  EXPECT_EQ(CollectTemplateEntries(glass, kShowVertical).size(), 1u);
+
+  // A category without children, and no selection, list nothing.
+  CTemplateCatalogue empty;
+  CatalogueNode* lonely = empty.AddNode(nullptr, kCategoryNode);
+  EXPECT_TRUE(CollectTemplateEntries(lonely, kShowAll).empty());
+  EXPECT_TRUE(CollectTemplateEntries(nullptr, kShowAll).empty());
+}
+
+TEST(TemplateCatalogue, FilesLieBelowTheTemplatesFolder) {
+  TemplateEntry entry;
+  entry.picturePath = "Blue\\Glass\\v.jpg";
+  entry.moviePath = "Blue\\Glass\\v.swf";
+  EXPECT_EQ(TemplatesFilePath("/opt/zentrix", entry.picturePath),
+            "/opt/zentrix\\Templates\\Blue\\Glass\\v.jpg");
+  EXPECT_EQ(TemplateFolderOfEntry("/opt/zentrix", entry), "/opt/zentrix\\Templates\\Blue\\Glass");
+  EXPECT_TRUE(TemplatesFilePath("/opt/zentrix", "").IsEmpty());
+  EXPECT_TRUE(TemplatesFilePath("/opt/zentrix", "..\\..\\etc\\passwd").IsEmpty());
+}
+
+TEST(TemplateCatalogue, PathsThatLeaveTheTemplatesFolderAreRefused) {
+  const std::vector<std::pair<std::string, bool>> paths = {
+      {"Blue\\Glass\\v.jpg", true},
+      {"Blue/Glass/v.jpg", true},
+      {"a..b\\c", true},
+      {"..\\x", false},
+      {"Blue\\..\\..\\x", false},
+      {"Blue/../x", false},
+      {"\\x", false},
+      {"/etc/passwd", false},
+      {"C:\\x", false},
+      {"", false},
+      {std::string("a\0b", 3), false},
+      {"Blue\\..", false},
+  };
+  for (const auto& [path, safe] : paths) EXPECT_EQ(IsSafeCataloguePath(CString(path)), safe) << path;
+
+  const std::string xml =
+      "<Category><Templates><Name>Blue</Name>"
+      "<template><Name>..\\..\\..\\etc</Name>"
+      "  <item><Type>1</Type><PicPath>\\v.jpg</PicPath><SWFPath>\\v.swf</SWFPath></item></template>"
+      "<template><Name>Glass</Name>"
+      "  <item><Type>1</Type><PicPath>\\..\\..\\..\\x.jpg</PicPath><SWFPath>\\v.swf</SWFPath></item>"
+      "  <item><Type>1</Type><PicPath>\\ok.jpg</PicPath><SWFPath>\\..\\..\\y.swf</SWFPath></item>"
+      "  <item><Type>2</Type><PicPath>\\good.jpg</PicPath><SWFPath>\\good.swf</SWFPath></item>"
+      "  <item><Type>2</Type><SWFPath>\\nopicture.swf</SWFPath></item>"
+      "</template></Templates>"
+      "<Templates><Name>C:</Name><template><Name>x</Name></template></Templates>"
+      "</Category>";
+  CTemplateCatalogue catalogue;
+  ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
+  const CatalogueNode* blue = catalogue.TopLevel()[0];
+  ASSERT_EQ(blue->children.size(), 1u);  // the climbing template is left out
+  const CatalogueNode* glass = blue->children[0];
+  EXPECT_EQ(glass->picturePaths, (std::vector<CString>{"Blue\\Glass\\good.jpg"}));
+  EXPECT_EQ(glass->moviePaths, (std::vector<CString>{"Blue\\Glass\\good.swf"}));
+  EXPECT_EQ(glass->types, (std::vector<int>{2}));
+  EXPECT_TRUE(catalogue.TopLevel()[1]->children.empty());  // a drive as category name
+  EXPECT_EQ(catalogue.RefusedPaths().size(), 4u);
+}
+
+TEST(TemplateCatalogue, AnotherRootReadsNothingAndABrokenFileIsReported) {
+  {
+    zentrix::ui::ScriptedResponder boxes;
+    CTemplateCatalogue catalogue;
+    EXPECT_EQ(LoadTemplateCatalogue(WriteCatalogue("<Templates><Name>Blue</Name></Templates>"), catalogue),
+              1);
+    EXPECT_TRUE(catalogue.TopLevel().empty());
+    EXPECT_TRUE(boxes.Requests().empty());
+  }
+  {
+    zentrix::ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    CTemplateCatalogue catalogue;
+    EXPECT_EQ(
+        LoadTemplateCatalogue(WriteCatalogue("<Category>\n<Templates><Name>Blue</Templates>"), catalogue), 0);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].type, MB_OK | MB_ICONERROR);
+    EXPECT_NE(boxes.Requests()[0].text.find("line 2"), std::string::npos) << boxes.Requests()[0].text;
+    EXPECT_TRUE(catalogue.TopLevel().empty());
+  }
+  {
+    zentrix::ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    CTemplateCatalogue catalogue;
+    const auto missing = zentrix::testing::OutputDir() / "missing" / "Templates.xml";
+    EXPECT_EQ(LoadTemplateCatalogue(CString(missing.string()), catalogue), 0);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_NE(boxes.Requests()[0].text.find("Templates.xml"), std::string::npos);
+  }
+}
+
+TEST(TemplateCatalogue, DeeplyNestedCategoriesAreReadWithoutRecursion) {
+  constexpr int kDepth = 50000;
+  std::string xml = "<Category>";
+  for (int i = 0; i < kDepth; ++i) xml += "<Templates><Name>c</Name>";
+  xml += "<template><Name>t</Name><item><Type>1</Type><PicPath>\\p.jpg</PicPath></item></template>";
+  for (int i = 0; i < kDepth; ++i) xml += "</Templates>";
+  xml += "</Category>";
+  CTemplateCatalogue catalogue;
+  ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
+  EXPECT_EQ(catalogue.Nodes().size(), static_cast<std::size_t>(kDepth) + 1);
+  EXPECT_EQ(PicturesOf(CollectTemplateEntries(catalogue.TopLevel()[0], kShowAll)),
+            (std::vector<std::string>{"c\\t\\p.jpg"}));
+}
+
+TEST(TemplateCatalogue, ArrowKeysMoveTheCurrentThumbnail) {
+  struct Case {
+    int current;
+    int count;
+    int row;
+    EntryMove move;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {0, 5, 3, EntryMove::left, 0},    {1, 5, 3, EntryMove::left, 0}, {4, 5, 3, EntryMove::right, 4},
+      {3, 5, 3, EntryMove::right, 4},   {2, 5, 3, EntryMove::up, 2},   {3, 5, 3, EntryMove::up, 0},
+      {1, 5, 3, EntryMove::down, 4},    {2, 5, 3, EntryMove::down, 2}, {4, 5, 3, EntryMove::down, 4},
+      {-1, 5, 3, EntryMove::right, -1}, {0, 0, 3, EntryMove::down, 0}, {2, 5, 0, EntryMove::up, 1},
+      {2, 5, 0, EntryMove::down, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MoveCurrentEntry(c.current, c.count, c.row, c.move), c.expected)
+        << c.current << " of " << c.count << ", row " << c.row << ", move " << static_cast<int>(c.move);
+  }
+  EXPECT_EQ(RowLength(500, 120), 4);
+  EXPECT_EQ(RowLength(100, 120), 1);
+  EXPECT_EQ(RowLength(500, 0), 1);
+}
+
+}  // namespace
+}  // namespace zentrix::editor
