@@ -3,10 +3,13 @@
 // fails with messages and no bytes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "platform/testing/test_output.h"
 
 #include "compiler/tests/compile_helpers.h"
 #include "compiler/tests/script_corpus.h"
@@ -54,6 +57,55 @@ TEST(Robustness, TruncatedAndMutatedSourcesFailCleanly) {
       for (int e = 0; e < edits && !changed.empty(); ++e)
         changed[random() % changed.size()] = noise[random() % (sizeof(noise) - 1)];
       CheckOne(changed, FRAME_ACTIONS, name + " mutated");
+    }
+  }
+}
+
+std::filesystem::path g_mutantFile;
+
+bool FindMutant(const char* className, char* result, const char*, int size) {
+  if (std::string(className) != "fuzz.Mutant") return FindTestClass(className, result, nullptr, size);
+  std::snprintf(result, static_cast<std::size_t>(size), "%s", g_mutantFile.string().c_str());
+  return true;
+}
+
+// Class files damaged the same way, loaded as classes (class parser, declarations, packager).
+TEST(Robustness, DamagedClassFilesFailCleanly) {
+  std::mt19937 random(7);
+  const char noise[] = "{}()[];,.:=\"/*\n abc";
+  g_mutantFile = zentrix::testing::OutputDir() / "Mutant.as";
+  for (const std::filesystem::path& file : AllSources()) {
+    if (file.parent_path().filename() == "scripts" || file.parent_path().filename() == "includes") continue;
+    std::string text = Read(file);
+    // Rename the class so that the damaged copy is looked up as fuzz.Mutant.
+    std::size_t at = text.find("class ");
+    if (at == std::string::npos) at = text.find("interface ");
+    if (at == std::string::npos) continue;
+    std::size_t nameStart = text.find(' ', at) + 1;
+    std::size_t nameEnd = text.find_first_of(" {\n", nameStart);
+    text.replace(nameStart, nameEnd - nameStart, "fuzz.Mutant");
+    for (int i = 0; i < 25; ++i) {
+      std::string changed = text;
+      if (i % 2 == 0) {
+        changed.resize(random() % (changed.size() + 1));
+      } else {
+        for (int e = 0; e < 2; ++e)
+          changed[random() % changed.size()] = noise[random() % (sizeof(noise) - 1)];
+      }
+      std::ofstream(g_mutantFile, std::ios::binary) << changed;
+      SWFCompiler compiler(8, 2, false, false, "");
+      compiler.initialize(nullptr, nullptr, nullptr, FindMutant, nullptr, nullptr);
+      compiler.LoadClass(const_cast<char*>("fuzz.Mutant"));
+      for (void* pos = compiler.GetFirstClassPosition(); pos;) {
+        SWFClassInf info;
+        compiler.GetNextClass(info, pos);
+        if (info.status != 0) {
+          EXPECT_EQ(info.status, -1);
+          EXPECT_EQ(info.hasCode, 0);
+          EXPECT_EQ(info.code.binSize(), 0u);
+          EXPECT_GT(info.infos.errorCount(), 0) << file;
+        }
+      }
     }
   }
 }
