@@ -1,0 +1,210 @@
+#include "swf/tags/sound_tags.h"
+
+#include <cstring>
+#include <vector>
+
+#include "sound/codec/swf_sound_wave.h"
+#include "sound/mixer/stream_sound_mixer.h"
+#include "swf/model/sound.h"
+#include "swf/stream/bit_stream.h"
+#include "swf/tags/tag_codes.h"
+#include "swf/util/global_temp_buffer.h"
+
+using namespace SWFMovieData;
+
+namespace {
+
+constexpr size_t kMaxEnvelopePoints = 255;
+
+// Replaces the sound's data with a copy of n bytes.
+bool CopyIntoSound(CSound& sound, const uint8_t* bytes, uint32_t n) {
+  if (!sound.AllocData(n)) return false;
+  if (n) std::memcpy(sound.data, bytes, n);
+  sound.length = sound.capacity = n;
+  return true;
+}
+
+}  // namespace
+
+uint8_t CSoundTagBase::GetFormat() const {
+  const uint8_t code = formatByte_ >> 4;
+  return code > 3 ? 6 : code;
+}
+
+float CSoundTagBase::GetRate() const {
+  static const float kRates[4] = {5500.0f, 11000.0f, 22000.0f, 44000.0f};
+  return kRates[(formatByte_ >> 2) & 3];
+}
+
+uint8_t SoundFormatByte(const CSound& sound) {
+  return static_cast<uint8_t>((sound.format & 15) << 4 | (sound.rateCode & 3) << 2 | (sound.size & 1) << 1 |
+                              (sound.type & 1));
+}
+
+void SetSoundFormatFields(CSound& sound, uint8_t formatByte) {
+  sound.format = formatByte >> 4;
+  sound.rateCode = (formatByte >> 2) & 3;
+  sound.size = (formatByte >> 1) & 1;
+  sound.type = formatByte & 1;
+}
+
+// ---- DefineSound ----
+
+int TagDefineSound::Write(const CSound& sound) {
+  const uint32_t n = sound.data ? sound.length : 0;
+  formatByte_ = SoundFormatByte(sound);
+  sampleCount_ = sound.sampleCount;
+  WriteTagHeader(kTagDefineSound, n + 9);
+  uint8_t* body = GetTagData();
+  body[0] = static_cast<uint8_t>(characterId_);
+  body[1] = static_cast<uint8_t>(characterId_ >> 8);
+  body[2] = formatByte_;
+  for (int i = 0; i < 4; ++i) body[3 + i] = static_cast<uint8_t>(sampleCount_ >> (8 * i));
+  body[7] = static_cast<uint8_t>(sound.seekSamples);
+  body[8] = static_cast<uint8_t>(sound.seekSamples >> 8);
+  if (n) std::memcpy(body + 9, sound.data, n);
+  return 1;
+}
+
+bool TagDefineSound::Parse(CSound& sound) {
+  const uint8_t* body = GetTagData();
+  const uint32_t bodyLength = GetBodyLength();
+  if (!body || bodyLength < 7) return false;
+  CBitStream s;
+  BitStreamOpen(s, const_cast<uint8_t*>(body), bodyLength);
+  characterId_ = BitStreamReadU16(s);
+  formatByte_ = BitStreamReadU8(s);
+  sampleCount_ = BitStreamReadU32(s);
+  SetSoundFormatFields(sound, formatByte_);
+  sound.sampleCount = sampleCount_;
+  uint32_t dataStart = 7;
+  if (sound.format == kSoundMp3) {
+    if (bodyLength < 9) return false;
+    sound.seekSamples = BitStreamReadU16(s);
+    dataStart = 9;
+  }
+  const uint8_t* bytes = body + dataStart;
+  const uint32_t n = bodyLength - dataStart;
+  if (sound.format == kSoundAdpcm || sound.format == kSoundRaw || sound.format == kSoundRawLittleEndian) {
+    std::vector<uint8_t> image;
+    const bool built =
+        BuildWaveImage(sound.format, sound.rateCode, sound.size, sound.type, bytes, n, sampleCount_, image);
+    if (!built || !CopyIntoSound(sound, image.data(), static_cast<uint32_t>(image.size()))) return false;
+    if (sound.format == kSoundAdpcm) {
+      sound.format = kSoundRawLittleEndian;
+      sound.size = 1;  // decoded ADPCM is 16-bit
+    }
+  } else if (!CopyIntoSound(sound, bytes, n)) {
+    return false;
+  }
+  BindSymbol(&sound);
+  return sound.BuildPeaks();
+}
+
+// ---- StartSound ----
+
+int TagStartSound::Write(const SoundInfo& info, uint16_t soundId) {
+  const size_t points = std::min(info.envelope.size(), kMaxEnvelopePoints);
+  uint8_t flags = 0;
+  if (info.sync == kSoundStop) flags |= 0x20;
+  if (info.noMultiple > 0) flags |= 0x10;
+  if (points) flags |= 0x08;
+  if (info.loopCount >= 2) flags |= 0x04;
+  if (info.outPoint) flags |= 0x02;
+  if (info.inPoint) flags |= 0x01;
+  const uint32_t capacity = static_cast<uint32_t>(14 + 8 * points);
+  uint8_t* scratch = CGlobalTempBuffer::GetInstance()->GetBuffer(capacity);
+  CBitStream s;
+  BitStreamOpen(s, scratch, capacity);
+  BitStreamWriteU16(s, soundId);
+  BitStreamWriteU8(s, flags);
+  if (flags & 0x01) BitStreamWriteU32(s, info.inPoint);
+  if (flags & 0x02) BitStreamWriteU32(s, info.outPoint);
+  if (flags & 0x04) BitStreamWriteU16(s, info.loopCount);
+  if (flags & 0x08) {
+    BitStreamWriteU8(s, static_cast<uint8_t>(points));
+    for (size_t i = 0; i < points; ++i) {
+      BitStreamWriteU32(s, info.envelope[i].position);
+      BitStreamWriteU16(s, info.envelope[i].leftLevel);
+      BitStreamWriteU16(s, info.envelope[i].rightLevel);
+    }
+  }
+  const uint32_t n = BitStreamByteCount(s);
+  WriteTagHeader(kTagStartSound, n);
+  std::memcpy(GetTagData(), scratch, n);
+  return 1;
+}
+
+int TagStartSound::Parse(SoundInfo& info) {
+  CBitStream s;
+  BitStreamOpen(s, GetTagData(), GetTagData() ? GetBodyLength() : 0);
+  info.sound = BitStreamReadU16(s);
+  const uint8_t flags = BitStreamReadU8(s);
+  info.sync = (flags & 0x20) ? kSoundStop : kSoundEvent;
+  info.noMultiple = (flags & 0x10) ? 1 : 0;
+  info.inPoint = (flags & 0x01) ? BitStreamReadU32(s) : 0;
+  info.outPoint = (flags & 0x02) ? BitStreamReadU32(s) : 0;
+  info.loopCount = (flags & 0x04) ? BitStreamReadU16(s) : 0;
+  if (flags & 0x08) {
+    const uint8_t count = BitStreamReadU8(s);
+    for (uint8_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
+      SoundEnvelopePoint point;
+      point.position = BitStreamReadU32(s);
+      point.leftLevel = BitStreamReadU16(s);
+      point.rightLevel = BitStreamReadU16(s);
+      if (!BitStreamOverrun(s)) info.envelope.push_back(point);
+    }
+  }
+  return BitStreamOverrun(s) ? 0 : 1;
+}
+
+// ---- SoundStreamHead ----
+
+int TagSoundStreamHead::Write(const CStreamSoundMixer& mixer) {
+  WriteTagHeader(kTagSoundStreamHead, 6);
+  uint8_t* body = GetTagData();
+  const uint8_t playback =
+      static_cast<uint8_t>(CodeOfRate(mixer.GetSampleRate()) << 2 | 2 | (mixer.GetChannels() == 2 ? 1 : 0));
+  formatByte_ = static_cast<uint8_t>(playback | kSoundMp3 << 4);
+  const uint16_t perFrame = mixer.GetAverageSamplesPerFrame();
+  body[0] = playback;
+  body[1] = formatByte_;
+  body[2] = static_cast<uint8_t>(perFrame);
+  body[3] = static_cast<uint8_t>(perFrame >> 8);
+  body[4] = 0;
+  body[5] = 0;
+  return 1;
+}
+
+int CStreamSoundTagBase::ParseStreamHead(CSound& sound) {
+  const uint8_t* body = GetTagData();
+  if (!body || GetBodyLength() < 4) return 0;
+  formatByte_ = body[1];
+  SetSoundFormatFields(sound, formatByte_);
+  sound.sampleCount = 0;
+  sampleCount_ = 0;
+  if (sound.format == kSoundMp3 && GetBodyLength() >= 6)
+    sound.seekSamples = static_cast<uint16_t>(body[4] | body[5] << 8);
+  BindSymbol(&sound);
+  return 1;
+}
+
+// ---- SoundStreamBlock ----
+
+int TagSoundStreamBlock::Write(CStreamSoundMixer& mixer) {
+  const int n = mixer.PrepareBlock();
+  WriteTagHeader(kTagSoundStreamBlock, static_cast<uint32_t>(n));
+  mixer.WriteBlock(GetTagData());
+  return 1;
+}
+
+int TagSoundStreamBlock::Parse(CSound& sound) {
+  const uint8_t* body = GetTagData();
+  if (!body || GetBodyLength() < 4) return 0;
+  const uint16_t samples = static_cast<uint16_t>(body[0] | body[1] << 8);
+  if (!sound.AppendData(body + 4, GetBodyLength() - 4, samples)) return 0;
+  TagBase* kept = sound.GetKeptTag();
+  if (kept && kept->IsDefinitionTag())
+    if (auto* head = dynamic_cast<CSoundTagBase*>(kept)) head->AddSampleCount(samples);
+  return 1;
+}
