@@ -283,3 +283,42 @@ TEST(Limits, IncludeDepth) {
 
 }  // namespace
 }  // namespace cobbald::testing
+
+namespace cobbald::testing {
+namespace {
+
+std::filesystem::path g_bigClassFile;
+
+bool FindBigClass(const char* className, char* result, const char*, int size) {
+  if (std::string(className) != "big.Huge") return false;
+  std::snprintf(result, static_cast<std::size_t>(size), "%s", g_bigClassFile.string().c_str());
+  return true;
+}
+
+int CompileHugeClass(int methods, std::string* messages) {
+  g_bigClassFile = zentrix::testing::OutputDir() / "Huge.as";
+  std::ofstream out(g_bigClassFile);
+  out << "class big.Huge {\n";
+  for (int i = 0; i < methods; ++i)
+    out << "  function m" << i << "() { trace(\"method number " << i << " with some text\"); }\n";
+  out << "}\n";
+  out.close();
+  SWFCompiler compiler(8, 2, false, false, "");
+  compiler.initialize(nullptr, nullptr, nullptr, FindBigClass, nullptr, nullptr);
+  compiler.LoadClass(const_cast<char*>("big.Huge"));
+  void* pos = compiler.GetFirstClassPosition();
+  SWFClassInf info;
+  compiler.GetNextClass(info, pos);
+  *messages = info.infos.text();
+  return info.status;
+}
+
+TEST(Limits, ClassLargerThanTheGuardJumpIsAnError) {
+  std::string messages;
+  EXPECT_EQ(CompileHugeClass(100, &messages), 0) << messages;
+  EXPECT_EQ(CompileHugeClass(2000, &messages), -1);
+  EXPECT_NE(messages.find("Class big.Huge is too large"), std::string::npos) << messages;
+}
+
+}  // namespace
+}  // namespace cobbald::testing
