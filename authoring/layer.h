@@ -59,6 +59,24 @@ class CLayer : public CGObject {
   // Refills the span of every keyframe marked changed.
   void RefreshSpans();
   void FillSpan(CFrame* keyframe, CFrame* nextKeyframe);
+  // Frame n (made as a blank keyframe when missing) becomes a keyframe; spans are refilled.
+  void MakeKeyframe(int n);
+  // The same, then the elements of frame n and of its span are deleted.
+  void MakeKeyframeClearing(int n);
+  // A keyframe loses its elements; any but frame 1 becomes a plain frame of the span before it.
+  void ClearKeyframe(int n);
+  // Deletes frame n (see layer_frames.cpp); the frame before it, or null.
+  CFrame* RemoveFrame(int n);
+  // count new frames (keyframes unless plain) put before frame n; 1 when frames were made.
+  int InsertFrameRun(int n, int count, bool plain);
+  // count plain frames before frame n, numbered and refilled.
+  void InsertFramesAt(int n, int count);
+  // count frames from frame n become plain frames without tween or elements (not refilled).
+  void ClearFrames(int n, int count);
+  // Same number of frames, each pair equal.
+  bool IsEqual(const CLayer& other) const;
+  // The layer lies below the folder (its parent chain reaches it within the timeline's list).
+  bool IsInsideFolder(const CLayer& folder) const { return parentFolder != 0 && parentFolder == folder.id; }
   // Deletes the frames from number n on (n = 1: all).
   void TruncateFrames(int n);
   // The last keyframe at or before frame n gets tween 1 (0) and is refilled.

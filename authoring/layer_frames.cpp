@@ -218,3 +218,122 @@ void CLayer::ClearTween(int n) {
   keyframe->changed = 1;
   RefreshSpans();
 }
+
+void CLayer::MakeKeyframe(int n) {
+  CFrame* frame = GetFrame(n);
+  if (!frame) frame = InsertBlankKeyframe(n, 1);
+  if (!frame) return;
+  frame->keyframe = 1;
+  frame->changed = 1;
+  if (CFrame* before = PreviousKeyframe(frame)) before->changed = 1;
+  RefreshSpans();
+}
+
+void CLayer::MakeKeyframeClearing(int n) {
+  CFrame* frame = GetFrame(n);
+  if (!frame) frame = InsertBlankKeyframe(n, 1);
+  if (!frame) return;
+  frame->keyframe = 1;
+  frame->changed = 1;
+  if (CFrame* before = PreviousKeyframe(frame)) before->changed = 1;
+  frame->DeleteElements();
+  for (CFrame* f = frame->next; f && !f->IsKeyframe(); f = f->next) f->DeleteElements();
+  RefreshSpans();
+}
+
+void CLayer::ClearKeyframe(int n) {
+  CFrame* frame = GetFrame(n);
+  if (!frame || !frame->IsKeyframe()) return;
+  frame->DeleteElements();
+  if (frame == frames) {
+    frame->changed = 1;
+  } else {
+    frame->keyframe = 0;
+    CFrame* governing = nullptr;
+    for (CFrame* f = frames; f && f != frame; f = f->next) {
+      if (f->IsKeyframe()) governing = f;
+    }
+    if (governing) governing->changed = 1;
+  }
+  RenumberFrames();
+  RefreshSpans();
+}
+
+CFrame* CLayer::RemoveFrame(int n) {
+  if (!frames || n < 1) return nullptr;
+  if (n == 1) {
+    CFrame* doomed = frames;
+    frames = doomed->next;
+    delete doomed;
+    if (frames && !frames->IsKeyframe()) {
+      frames->keyframe = 1;
+      frames->changed = 1;
+    }
+    RenumberFrames();
+    RefreshSpans();
+    return nullptr;
+  }
+  CFrame* frame = GetFrame(n);
+  if (!frame) return LastFrame();
+  CFrame* before = PreviousFrame(frame);
+  CFrame* doomed = frame;
+  if (frame->IsKeyframe() && frame->next && !frame->next->IsKeyframe()) {
+    doomed = frame->next;
+    frame->changed = 1;
+    before = frame;
+  }
+  CFrame* following = doomed->next;
+  CFrame* link = PreviousFrame(doomed);
+  link->next = following;
+  delete doomed;
+  if (doomed == frame) {
+    CFrame* governing = nullptr;
+    for (CFrame* f = frames; f && f != following; f = f->next) {
+      if (f->IsKeyframe()) governing = f;
+    }
+    if (governing) governing->changed = 1;
+  }
+  RenumberFrames();
+  RefreshSpans();
+  return before;
+}
+
+int CLayer::InsertFrameRun(int n, int count, bool plain) {
+  if (count < 1) return 0;
+  CFrame** link = &frames;
+  for (int i = 1; *link && i < n; ++i) link = &(*link)->next;
+  for (int i = 0; i < count; ++i) {
+    CFrame* frame = NewFrame(!plain, 0);
+    frame->next = *link;
+    *link = frame;
+    link = &frame->next;
+  }
+  if (frames && !frames->IsKeyframe()) frames->keyframe = 1;
+  return 1;
+}
+
+void CLayer::InsertFramesAt(int n, int count) {
+  if (!InsertFrameRun(n, count, true)) return;
+  CFrame* first = GetFrame(n < 1 ? 1 : n);
+  MarkGoverningKeyframe(first);
+  RenumberFrames();
+  RefreshSpans();
+}
+
+void CLayer::ClearFrames(int n, int count) {
+  CFrame* frame = GetFrame(n);
+  for (int i = 0; frame && i < count; ++i, frame = frame->next) {
+    frame->keyframe = 0;
+    frame->tween = 0;
+    frame->DeleteElements();
+  }
+}
+
+bool CLayer::IsEqual(const CLayer& other) const {
+  const CFrame* a = frames;
+  const CFrame* b = other.frames;
+  for (; a && b; a = a->next, b = b->next) {
+    if (!a->IsEqual(*b)) return false;
+  }
+  return !a && !b;
+}

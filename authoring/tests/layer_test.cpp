@@ -69,6 +69,18 @@ void Apply(CLayer& layer, const Case& c) {
     layer.InsertFrames(c.n);
   else if (op == "TruncateFrames")
     layer.TruncateFrames(c.n);
+  else if (op == "MakeKeyframe")
+    layer.MakeKeyframe(c.n);
+  else if (op == "MakeKeyframeClearing")
+    layer.MakeKeyframeClearing(c.n);
+  else if (op == "ClearKeyframe")
+    layer.ClearKeyframe(c.n);
+  else if (op == "RemoveFrame")
+    layer.RemoveFrame(c.n);
+  else if (op == "InsertFramesAt")
+    layer.InsertFramesAt(c.n, c.mode);
+  else if (op == "ClearFrames")
+    layer.ClearFrames(c.n, c.mode);
   else
     FAIL() << op;
 }
@@ -95,6 +107,22 @@ TEST(LayerFrames, OperationsTable) {
       {"K1 . . .", "InsertBlankKeyframe", 3, 1, "K1 .1 K0 .0"},
       {"K1 . . K2", "TruncateFrames", 3, 0, "K1 .1"},
       {"K1 . . K2", "TruncateFrames", 1, 0, ""},
+      // Edits that no road of the editor starts.
+      {"K1 . .", "MakeKeyframe", 2, 0, "K1 K1 .1"},
+      {"K1", "MakeKeyframe", 3, 0, "K1 .1 K0"},
+      {"K1 . .", "MakeKeyframeClearing", 2, 0, "K1 K0 .0"},
+      {"K1 . K2 .", "ClearKeyframe", 3, 0, "K1 .1 .1 .1"},
+      {"K1 . K2 .", "ClearKeyframe", 1, 0, "K0 .0 K2 .2"},
+      {"K1 . K2 .", "ClearKeyframe", 2, 0, "K1 .1 K2 .2"},
+      {"K1 . K2 .", "RemoveFrame", 1, 0, "K1 K2 .2"},
+      {"K1 K2 .", "RemoveFrame", 1, 0, "K2 .2"},
+      {"K1 . K2 .", "RemoveFrame", 3, 0, "K1 .1 K2"},
+      {"K1 . K2", "RemoveFrame", 2, 0, "K1 K2"},
+      {"K1 . K2", "RemoveFrame", 3, 0, "K1 .1"},
+      {"K1 . K2", "RemoveFrame", 7, 0, "K1 .1 K2"},
+      {"K1 . K2", "InsertFramesAt", 2, 2, "K1 .1 .1 .1 K2"},
+      {"K1 . K2", "InsertFramesAt", 3, 1, "K1 .1 .1 K2"},
+      {"K1 . K2 .", "ClearFrames", 3, 2, "K1 .1 .0 .0"},
   };
   for (const Case& c : cases) {
     auto layer = MakeLayer(c.before);
