@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,42 @@ TEST(TemplateCatalogue, ArrowKeysMoveTheCurrentThumbnail) {
   EXPECT_EQ(RowLength(500, 120), 4);
   EXPECT_EQ(RowLength(100, 120), 1);
   EXPECT_EQ(RowLength(500, 0), 1);
+}
+
+TEST(TemplateCatalogue, MutatedCataloguesNeverBreakTheReader) {
+  // Bytes replaced, dropped or doubled at random (fixed seed): every catalogue that loads keeps its
+  // three lists paired and its paths inside the Templates folder.
+  std::mt19937 random(1214);
+  const std::string pieces = "<>/=\"\\.:&; \n\0aZ";
+  const auto path = zentrix::testing::OutputDir() / "Templates.xml";
+  for (int round = 0; round < 1500; ++round) {
+    std::string xml = kCatalogue;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits && !xml.empty(); ++e) {
+      const std::size_t at = random() % xml.size();
+      switch (random() % 3) {
+        case 0:
+          xml[at] = pieces[random() % pieces.size()];
+          break;
+        case 1:
+          xml.erase(at, 1 + random() % 8);
+          break;
+        default:
+          xml.insert(at, xml.substr(at, random() % 16));
+      }
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << xml;
+    zentrix::ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    CTemplateCatalogue catalogue;
+    if (LoadTemplateCatalogue(CString(path.string()), catalogue) == 0) continue;
+    for (const auto& node : catalogue.Nodes()) {
+      ASSERT_EQ(node->types.size(), node->picturePaths.size()) << xml;
+      ASSERT_EQ(node->moviePaths.size(), node->picturePaths.size()) << xml;
+      for (const CString& picture : node->picturePaths) EXPECT_TRUE(IsSafeCataloguePath(picture)) << xml;
+    }
+    for (const CatalogueNode* top : catalogue.TopLevel()) CollectTemplateEntries(top, kShowAll);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -408,6 +409,43 @@ TEST(TemplateConfig, DefaultItemTreeComparesWithTheMenuReadFromTheSameFile) {
   boxes.Answer(IDOK);
   EXPECT_EQ(ReadDefaultItemTree(TemplateConfigPath(folder, 0)), nullptr);
   EXPECT_EQ(boxes.Requests().size(), 1u);
+}
+
+TEST(TemplateConfig, MutatedConfigurationsNeverBreakTheReader) {
+  // Bytes replaced, dropped or doubled at random (fixed seed): whatever parses is read, and the
+  // menu always ends with its three sets and a root item.
+  std::mt19937 random(20261214);
+  const std::string pieces = "<>/=\"'&;!-? \n\0aZ";
+  for (int round = 0; round < 3000; ++round) {
+    std::string xml = kFullConfig;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits && !xml.empty(); ++e) {
+      const std::size_t at = random() % xml.size();
+      switch (random() % 3) {
+        case 0:
+          xml[at] = pieces[random() % pieces.size()];
+          break;
+        case 1:
+          xml.erase(at, 1 + random() % 8);
+          break;
+        default:
+          xml.insert(at, xml.substr(at, random() % 16));
+      }
+    }
+    msxml::DOMDocument document;
+    document.put_async(false);
+    CMenuData data;
+    CMenuBuilderSettings settings;
+    if (document.loadXML(xml)) {
+      ReadTemplateSettings(document, "folder", data, settings);
+      ReadTemplateItems(document, data);
+      ASSERT_TRUE(data.general && data.rootMenu && data.subMenu) << xml;
+      ASSERT_TRUE(data.root && data.root->next) << xml;
+      EXPECT_TRUE(std::isfinite(settings.leftMargin) && std::isfinite(settings.topMargin));
+    } else {
+      EXPECT_FALSE(document.parseError().reason.empty());
+    }
+  }
 }
 
 }  // namespace

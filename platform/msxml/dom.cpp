@@ -208,6 +208,10 @@ bool DOMDocument::load(std::string_view path) {
     return Fail(DOMParseStatus::fileNotFound, "The file \"" + std::string(path) + "\" cannot be found.",
                 path);
   }
+  if (!std::filesystem::is_regular_file(status)) {
+    return Fail(DOMParseStatus::fileUnreadable,
+                "\"" + std::string(path) + "\" is not a file that can be read.", path);
+  }
   const auto size = std::filesystem::file_size(file, error);
   if (!error && size > kMaxDocumentBytes) {
     return Fail(DOMParseStatus::fileTooLarge,

@@ -191,6 +191,7 @@ TEST(DomDocument, FileFaultsAreReportedWithThePath) {
       {(folder / "missing.xml").string(), DOMParseStatus::fileNotFound},
       {folder.string(), DOMParseStatus::fileNotFound},
       {tooLarge.string(), DOMParseStatus::fileTooLarge},
+      {"/dev/zero", DOMParseStatus::fileUnreadable},
   };
   for (const auto& [path, status] : cases) {
     SCOPED_TRACE(path);
