@@ -14,6 +14,9 @@
 namespace cobbald {
 namespace {
 
+// Room for a path the look-up call-backs write.
+constexpr std::size_t kPathBufferSize = 4096;
+
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -100,9 +103,10 @@ int Session::build(int kind, const std::string& text, const std::string& file, B
                                      const std::string& fromFile) -> std::optional<IncludedFile> {
     std::string resolved;
     if (callbacks_.resolveInclude) {
-      std::vector<char> buffer(4096, 0);
+      // One byte more than the call-back is told, so its answer always ends in a terminator.
+      std::vector<char> buffer(kPathBufferSize + 1, 0);
       if (!callbacks_.resolveInclude(includePath.c_str(), fromFile.c_str(), buffer.data(), mainFile.c_str(),
-                                     static_cast<int>(buffer.size())))
+                                     static_cast<int>(kPathBufferSize)))
         return std::nullopt;
       resolved = buffer.data();
     } else if (IsAbsolute(includePath)) {
@@ -265,9 +269,9 @@ ClassInfo* Session::load(const std::string& fullName, const std::string& fromFil
   if (ClassInfo* known = classInfo(fullName)) return known;
   std::string key = fullName + "|" + FolderOf(fromFile);
   if (missing_.count(key) || !callbacks_.findClassFile) return nullptr;
-  std::vector<char> buffer(4096, 0);
+  std::vector<char> buffer(kPathBufferSize + 1, 0);  // the extra byte always terminates the answer
   if (!callbacks_.findClassFile(fullName.c_str(), buffer.data(), fromFile.c_str(),
-                                static_cast<int>(buffer.size())) ||
+                                static_cast<int>(kPathBufferSize)) ||
       static_cast<int>(loadOrder_.size()) >= kMaxClasses) {
     missing_.insert(key);
     return nullptr;
