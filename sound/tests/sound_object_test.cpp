@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/testing/test_output.h"
+#include "sound/codec/mp3_frame_decoder.h"
+#include "sound/object/sound_impl.h"
+#include "sound/tests/sound_fixtures.h"
+#include "swf/util/work_context.h"
+
+using namespace SWFMovieData;
+using namespace soundtest;
+
+namespace {
+
+std::unique_ptr<CSoundImpl> Mp3Sound(uint32_t rate, int channels, uint32_t kbps, double seconds) {
+  const auto pcm = Sine(440, rate, uint32_t(rate * seconds), channels);
+  const auto mp3 = EncodeMp3(pcm, channels, rate, rate, kbps, channels == 1 ? kMp3ModeMono : kMp3ModeStereo);
+  auto sound = std::make_unique<CSoundImpl>();
+  sound->AppendData(mp3.bytes.data(), uint32_t(mp3.bytes.size()), uint32_t(mp3.samples));
+  sound->format = kSoundMp3;
+  sound->rateCode = CodeOfRate(rate);
+  sound->size = 1;
+  sound->type = channels == 2 ? 1 : 0;
+  sound->sampleRate = rate;
+  sound->bitRate = kbps * 1000;
+  sound->seekSamples = uint16_t(mp3.delay);
+  return sound;
+}
+
+}  // namespace
+
+TEST(SoundFormat, Validity) {
+  struct Case {
+    SoundFormat format;
+    bool valid;
+  };
+  const Case cases[] = {
+      {{44100, 24, 2}, false},  {{44100, 32, 2}, true},   {{22050, 192, 1}, false}, {{22050, 160, 1}, true},
+      {{11025, 8, 1}, true},    {{48000, 128, 2}, false}, {{44100, 128, 3}, false}, {{44100, 128, 0}, false},
+      {{44100, 100, 2}, false}, {{44100, 320, 2}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsValidSoundFormat(c.format), c.valid)
+        << c.format.sampleRate << " Hz " << c.format.bitRate << " kbps " << c.format.channels;
+  EXPECT_FALSE(IsValidBitRate(0));
+}
+
+TEST(SoundObject, NewObjectAndItsSlots) {
+  CSoundImpl sound;
+  EXPECT_EQ(sound.GetKind(), 4);
+  EXPECT_EQ(sound.IsClassPackage(), 0);
+  EXPECT_EQ(sound.data, nullptr);
+  EXPECT_EQ(sound.length + sound.capacity + sound.sampleCount, 0u);
+  EXPECT_EQ(sound.ExportToFile("/nonexistent"), -1);
+  sound.CheckCancel();  // no work context: nothing
+  CWorkContext work(nullptr, nullptr, 0, 100, 1);
+  sound.workContext = &work;
+  sound.CheckCancel();
+  work.Stop();
+  try {
+    sound.CheckCancel();
+    FAIL() << "no cancel";
+  } catch (CWorkCancel* cancel) {
+    cancel->Delete();
+  }
+}
+
+TEST(SoundObject, AppendGrowsByHalfPlus64KAndCloneIsExact) {
+  CSoundImpl sound;
+  std::vector<uint8_t> bytes(1000, 0x11);
+  EXPECT_EQ(sound.AppendData(bytes.data(), 1000, 10), 1);
+  EXPECT_EQ(sound.capacity, 67036u);
+  EXPECT_EQ(sound.length, 1000u);
+  EXPECT_EQ(sound.AppendData(bytes.data(), 500, 5), 1);
+  EXPECT_EQ(sound.capacity, 67036u);
+  EXPECT_EQ(sound.sampleCount, 15u);
+  sound.format = 2;
+  sound.rateCode = 3;
+  sound.seekSamples = 1105;
+  sound.sampleRate = 44100;
+  sound.linkageName = "0tune";
+  CWorkContext work(nullptr, nullptr, 0, 100, 1);
+  sound.workContext = &work;
+  std::unique_ptr<CSoundImpl> copy(sound.Clone());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->length, 1500u);
+  EXPECT_EQ(copy->capacity, 1500u);
+  EXPECT_EQ(std::memcmp(copy->data, sound.data, 1500), 0);
+  EXPECT_NE(copy->data, sound.data);
+  EXPECT_EQ(copy->seekSamples, 1105);
+  EXPECT_EQ(copy->sampleRate, 44100u);
+  EXPECT_EQ(copy->workContext, nullptr);
+  EXPECT_TRUE(copy->linkageName.IsEmpty());
+  // AllocData replaces the block and leaves the counts to the caller.
+  EXPECT_EQ(sound.AllocData(10), 1);
+  EXPECT_EQ(sound.length, 1500u);
+  sound.length = sound.capacity = 10;
+  std::memset(sound.data, 0, 10);
+}
+
+TEST(SoundObject, ExportsAdpcmAsWaveInBlocksAndOtherFormatsUnchanged) {
+  // 5000 mono samples of 2-bit ADPCM: packets of 4096 and 904 samples.
+  std::vector<uint8_t> adpcm;
+  {
+    std::vector<bool> bits = {false, false};
+    auto put = [&](uint32_t v, int n) {
+      for (int i = n - 1; i >= 0; --i) bits.push_back((v >> i) & 1);
+    };
+    for (uint32_t n : {4096u, 904u}) {
+      put(100, 16);
+      put(0, 6);
+      for (uint32_t i = 1; i < n; ++i) put(1, 2);
+    }
+    adpcm.assign((bits.size() + 7) / 8, 0);
+    for (size_t i = 0; i < bits.size(); ++i)
+      if (bits[i]) adpcm[i / 8] |= uint8_t(0x80 >> (i % 8));
+  }
+  CSoundImpl sound;
+  sound.AppendData(adpcm.data(), uint32_t(adpcm.size()), 5000);
+  sound.format = kSoundAdpcm;
+  sound.rateCode = 2;
+  sound.size = 1;
+  const auto path = zentrix::testing::OutputDir() / "adpcm.wav";
+  ASSERT_EQ(sound.ExportToFile(path.string().c_str()), 1);
+  const auto wav = zentrix::testing::ReadFile(path);
+  ASSERT_EQ(wav.size(), 46u + 10000);
+  EXPECT_EQ(wav[42] | wav[43] << 8, 10000);
+  EXPECT_EQ(wav[24] | wav[25] << 8, 22050);
+  EXPECT_EQ(int16_t(wav[46] | wav[47] << 8), 100);
+  EXPECT_EQ(int16_t(wav[46 + 2 * 4096] | wav[47 + 2 * 4096] << 8), 100);  // the second packet starts afresh
+
+  sound.sampleCount = 9000;  // more samples than the data holds
+  const auto damaged = zentrix::testing::OutputDir() / "damaged.wav";
+  EXPECT_EQ(sound.ExportToFile(damaged.string().c_str()), -4);
+  EXPECT_FALSE(std::filesystem::exists(damaged));
+
+  sound.format = 7;
+  EXPECT_EQ(sound.ExportToFile(path.string().c_str()), -2);
+  sound.format = kSoundMp3;
+  EXPECT_EQ(sound.ExportToFile((zentrix::testing::OutputDir() / "no" / "x.mp3").string().c_str()), -3);
+  const auto mp3Path = zentrix::testing::OutputDir() / "raw.mp3";
+  EXPECT_EQ(sound.ExportToFile(mp3Path.string().c_str()), 1);
+  EXPECT_EQ(zentrix::testing::ReadFile(mp3Path), std::vector<unsigned char>(adpcm.begin(), adpcm.end()));
+}
+
+TEST(SoundObject, ConvertingToTheSameFormatCopiesTheFramesWithoutTags) {
+  auto sound = Mp3Sound(22050, 1, 32, 0.5);
+  const std::vector<uint8_t> frames(sound->data, sound->data + sound->length);
+  // An ID3v2 tag in front and an ID3v1 tag at the end.
+  CSoundImpl tagged;
+  const uint8_t id3[10] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
+  tagged.AppendData(id3, 10, 0);
+  std::vector<uint8_t> tagBody(20, 0);
+  tagged.AppendData(tagBody.data(), 20, 0);
+  tagged.AppendData(frames.data(), uint32_t(frames.size()), sound->sampleCount);
+  std::vector<uint8_t> v1(128, 0);
+  std::memcpy(v1.data(), "TAG", 3);
+  tagged.AppendData(v1.data(), 128, 0);
+  tagged.format = kSoundMp3;
+  tagged.size = 1;
+  tagged.type = 0;
+  tagged.sampleRate = 22050;
+  tagged.bitRate = 32000;
+  tagged.seekSamples = sound->seekSamples;
+
+  CSoundImpl target;
+  ASSERT_TRUE(tagged.ConvertTo(&target, SoundFormat{22050, 32, 1}));
+  ASSERT_EQ(target.length, frames.size());
+  EXPECT_EQ(std::memcmp(target.data, frames.data(), frames.size()), 0);
+  EXPECT_EQ(target.capacity, target.length);
+  EXPECT_EQ(target.sampleCount, sound->sampleCount);
+  EXPECT_EQ(target.seekSamples, sound->seekSamples);
+  EXPECT_EQ(target.format, kSoundMp3);
+  EXPECT_EQ(target.rateCode, 2);
+  EXPECT_EQ(target.type, 0);
+  EXPECT_EQ(target.bitRate, 32000u);
+
+  // Data with no frame in it cannot be copied.
+  CSoundImpl junk;
+  std::vector<uint8_t> zeros(4000, 0);
+  junk.AppendData(zeros.data(), 4000, 100);
+  junk.format = kSoundMp3;
+  junk.size = 1;
+  junk.sampleRate = 22050;
+  junk.bitRate = 32000;
+  CSoundImpl none;
+  EXPECT_FALSE(junk.ConvertTo(&none, SoundFormat{22050, 32, 1}));
+}
+
+TEST(SoundObject, ConvertingToAnotherBitRateReencodes) {
+  auto sound = Mp3Sound(44100, 2, 128, 1.0);
+  CSoundImpl target;
+  CWorkContext work(nullptr, nullptr, 0, 100, 1);
+  target.workContext = &work;
+  const uint16_t ownSeek = sound->seekSamples;
+  ASSERT_TRUE(sound->ConvertTo(&target, SoundFormat{22050, 32, 1}));
+  EXPECT_EQ(target.workContext, nullptr);
+  EXPECT_EQ(sound->seekSamples, ownSeek);
+  EXPECT_GT(target.seekSamples, 0);
+  EXPECT_EQ(target.format, kSoundMp3);
+  EXPECT_EQ(target.rateCode, 2);
+  EXPECT_EQ(target.type, 0);
+  EXPECT_EQ(target.sampleCount % 576, 0u);
+  EXPECT_NEAR(double(target.sampleCount), 22050, 22050 * 0.1);
+  bool found = false;
+  CMP3FrameDecoder reader(target.data, target.length, &found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(reader.GetSampleRate(), 22050u);
+  EXPECT_EQ(reader.GetChannels(), 1u);
+  EXPECT_EQ(reader.GetBitRate(), 32000u);
+  // A format that is not valid is refused, the target keeping the fields already set.
+  CSoundImpl refused;
+  EXPECT_FALSE(sound->ConvertTo(&refused, SoundFormat{48000, 32, 1}));
+  EXPECT_EQ(refused.data, nullptr);
+}
+
+TEST(SoundObject, ImportAndLoadFiles) {
+  auto sound = Mp3Sound(44100, 1, 64, 0.5);
+  CSoundImpl importer;
+  EXPECT_EQ(importer.ImportFile("/nonexistent/x.wav", "/tmp/unused.mp3", SoundFormat{}), -1);
+  const auto source = zentrix::testing::OutputDir() / "source.mp3";
+  ASSERT_EQ(sound->ExportToFile(source.string().c_str()), 1);
+  const auto out = zentrix::testing::OutputDir() / "imported.mp3";
+  const int samples =
+      importer.ImportFile(source.string().c_str(), out.string().c_str(), SoundFormat{22050, 64, 1});
+  EXPECT_GT(samples, 0);
+  EXPECT_EQ(importer.data, nullptr);  // the object's data is not changed
+  EXPECT_GT(importer.seekSamples, 0);
+  EXPECT_GT(std::filesystem::file_size(out), 1000u);
+  EXPECT_EQ(importer.ImportFile(source.string().c_str(), out.string().c_str(), SoundFormat{22050, 64, 3}),
+            -4);
+
+  CSoundImpl loaded;
+  EXPECT_EQ(loaded.LoadFile("/nonexistent/y.mp3", 0), -1);
+  EXPECT_EQ(loaded.LoadFile(source.string().c_str(), 0), 1);
+  EXPECT_EQ(loaded.length, sound->length);
+  EXPECT_EQ(loaded.format, kSoundMp3);
+  EXPECT_EQ(loaded.rateCode, 3);
+  EXPECT_NE(loaded.peaks, nullptr);
+  std::unique_ptr<CSoundImpl> copy(loaded.Clone());
+  ASSERT_NE(copy->peaks, nullptr);
+  EXPECT_NE(copy->peaks, loaded.peaks);
+  // Damaged data gives an error, not a crash.
+  const auto junk = zentrix::testing::OutputDir() / "junk.mp3";
+  zentrix::testing::WriteFile(junk, std::vector<unsigned char>(3000, 0x42));
+  EXPECT_EQ(loaded.LoadFile(junk.string().c_str(), 0), -5);
+}
