@@ -468,7 +468,7 @@ void Emitter::Impl::call(Node* n, bool wantValue) {
       code->emit(Op::CallMethod);
     }
   } else if (callee->kind == NodeKind::Member) {
-    checkMember(callee, true);
+    checkMember(callee, true, n);
     pushArgs(n, 1);
     if (callee->kid(0)->kind == NodeKind::Super)
       pushSuper(callee->pos);
@@ -497,6 +497,8 @@ void Emitter::Impl::call(Node* n, bool wantValue) {
 
 void Emitter::Impl::newExpression(Node* n) {
   Node* callee = n->kid(0);
+  std::string made = inferType(n);  // the class made, when the compiler knows it
+  if (!made.empty() && !IsBuiltinClass(made)) checkConstructorArguments(made, n);
   if (callee->kind == NodeKind::Identifier) {
     Ref r = resolve(callee->text);
     if (r.kind == RefKind::ClassPath && r.owner.find('.') != std::string::npos) {

@@ -171,7 +171,10 @@ struct Emitter::Impl {
   const ClassMember* findMember(const std::string& full, const std::string& name, bool& known,
                                 std::string& owner);
 
-  void checkMember(Node* member, bool isCall);
+  // Checks member on a value of known class; with call, also the argument types.
+  void checkMember(Node* member, bool isCall, Node* call = nullptr);
+  void checkArguments(const FunctionData& f, const std::string& owner, Node* call);
+  void checkConstructorArguments(const std::string& full, Node* newNode);
 
   // ---- functions ----
   void emitFunction(Node& n, bool asStatement, ClassInfo* cls = nullptr, bool isStatic = false,

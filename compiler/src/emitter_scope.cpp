@@ -302,7 +302,7 @@ const ClassMember* Emitter::Impl::findMember(const std::string& full, const std:
   return nullptr;
 }
 
-void Emitter::Impl::checkMember(Node* member, bool isCall) {
+void Emitter::Impl::checkMember(Node* member, bool isCall, Node* call) {
   std::string full = staticClassOf(member->kid(0));
   if (full.empty()) return;
   bool known;
@@ -316,6 +316,27 @@ void Emitter::Impl::checkMember(Node* member, bool isCall) {
   }
   if (m->isPrivate && !(fn->cls && isSubtype(fn->cls->fullName, owner)))
     fail(member->pos, "The member is private and cannot be accessed.");
+  if (call && m->function) checkArguments(*m->function->fn, owner, call);
+}
+
+void Emitter::Impl::checkArguments(const FunctionData& f, const std::string& owner, Node* call) {
+  ClassInfo* cls = classes.classInfo(owner);
+  if (!cls) return;
+  for (std::size_t i = 0; i + 1 < call->kids.size() && i < f.paramTypes.size(); ++i) {
+    const std::string& type = f.paramTypes[i];
+    if (type.empty()) continue;
+    std::string full = IsBuiltinClass(type) ? type : classes.resolveClass(type, cls->scope);
+    if (!full.empty()) checkAssignable(full, call->kid(i + 1), call->kid(i + 1)->pos, "argument");
+  }
+}
+
+void Emitter::Impl::checkConstructorArguments(const std::string& full, Node* newNode) {
+  ClassInfo* cls = classes.classInfo(full);
+  if (!cls || !cls->data) return;
+  std::string shortName = full.substr(full.rfind('.') + 1);
+  for (const ClassMember& m : cls->data->members)
+    if (m.kind == ClassMember::Method && !m.isStatic && m.name == shortName && m.function)
+      checkArguments(*m.function->fn, full, newNode);
 }
 
 // ---- functions ----

@@ -155,6 +155,10 @@ TEST(Classes, MembersOfTypedValuesAreChecked) {
       {"var d:errors.Level1 = new errors.Level1();\nd.anything = 1;\n", nullptr},
       {"var w:ui.Widget;\nw._alpha = 5;\nw.gotoAndStop(1);\n", nullptr},
       {"var u = new shapes.Circle(1);\nu.whatever();\n", nullptr},
+      {"var c:shapes.Circle;\nc = new shapes.Circle(\"wide\");\n", "found String where Number is required"},
+      {"var r:ui.Registry = new ui.Registry(\"me\");\nr.summary = 1;\nui.Registry.add(\"x\");\n", nullptr},
+      {"var w:ui.Widget;\nw.moveTo2(1, \"2\");\n",
+       "Type mismatch in argument: found String where Number is required."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
