@@ -10,17 +10,8 @@
 
 using namespace SWFMovieData;
 
-// The graphs join the library as their implementation lands; until then every operation that
-// needs them fails with the result of a graph that cannot be built.
-#if __has_include("sound/graph/decoding_graph.cpp") && __has_include("sound/graph/wave_peaks.cpp")
-#define ZX_SOUND_GRAPHS 1
 #include "sound/graph/decoding_graph.h"
 #include "sound/graph/wave_peaks.h"
-#else
-#define ZX_SOUND_GRAPHS 0
-#endif
-
-#if ZX_SOUND_GRAPHS
 
 void DeleteWavePeaks(CWavePeaks* peaks) {
   delete peaks;
@@ -28,6 +19,15 @@ void DeleteWavePeaks(CWavePeaks* peaks) {
 
 CWavePeaks* ClonePeaks(const CWavePeaks* peaks) {
   return peaks ? peaks->Clone() : nullptr;
+}
+
+CWavePeaks* NewWavePeaks(unsigned count, unsigned channels, unsigned sampleRate, unsigned samplesPerPoint) {
+  auto* peaks = new CWavePeaks(count, channels, sampleRate, samplesPerPoint);
+  if (count && !peaks->IsAllocated()) {
+    delete peaks;
+    return nullptr;
+  }
+  return peaks;
 }
 
 namespace {
@@ -116,32 +116,3 @@ bool CSoundImpl::BuildPeaks() {
   bitRate = graph.GetBitRate();
   return true;
 }
-
-#else
-
-void DeleteWavePeaks(CWavePeaks* peaks) {
-  // No peak buffer can exist without the peak graph.
-  if (peaks) std::abort();
-}
-
-CWavePeaks* ClonePeaks(const CWavePeaks*) {
-  return nullptr;
-}
-
-int CSoundImpl::ImportFile(const char* path, const char*, const SoundFormat&) {
-  CheckCancel();
-  struct stat info;
-  if (!path || stat(path, &info) != 0) return -1;
-  return -2;
-}
-
-int CSoundImpl::ConvertData(const char*, const SoundFormat&, CWorkContext*) {
-  if (!data || length == 0) return -1;
-  return -2;
-}
-
-bool CSoundImpl::BuildPeaks() {
-  return false;
-}
-
-#endif

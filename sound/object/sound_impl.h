@@ -9,6 +9,8 @@
 
 // A deep copy of a peak buffer (null for null, or when memory runs out).
 CWavePeaks* ClonePeaks(const CWavePeaks* peaks);
+// A new peak buffer; null when its arrays cannot be allocated.
+CWavePeaks* NewWavePeaks(unsigned count, unsigned channels, unsigned sampleRate, unsigned samplesPerPoint);
 
 class ZX_EXPORT CSoundImpl : public SWFMovieData::CSound {
  public:

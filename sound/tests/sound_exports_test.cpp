@@ -1,0 +1,60 @@
+// The sound exports of libravlin.so, loaded with dlopen as a caller does.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "sound/graph/wave_peaks.h"
+#include "sound/object/sound_impl.h"
+
+#ifdef RAVLIN_SO_PATH
+
+namespace {
+
+template <typename Fn>
+Fn Lookup(void* library, const char* name) {
+  void* address = dlsym(library, name);
+  Fn fn = nullptr;
+  if (address) std::memcpy(&fn, &address, sizeof fn);
+  return fn;
+}
+
+}  // namespace
+
+TEST(RavlinSound, ExportsCreateReleaseAndMakePeakBuffers) {
+  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto create = Lookup<CSoundImpl* (*)()>(library, "CreateSoundIns");
+  auto release = Lookup<void (*)(CSoundImpl*)>(library, "DeleteSoundIns");
+  auto peaks = Lookup<CWavePeaks* (*)(unsigned)>(library, "BuildWaveData");
+  ASSERT_TRUE(create && release && peaks);
+  EXPECT_EQ(dlsym(library, "_ZN10CSoundImpl10AppendDataEPKhjj"), nullptr);  // only the exports show
+
+  CSoundImpl* sound = create();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->GetKind(), 4);
+  EXPECT_EQ(sound->data, nullptr);
+  EXPECT_EQ(sound->GetKeptTag(), nullptr);
+  // The editor fills the fields itself and calls the library's operations through the object.
+  const uint8_t bytes[5] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(sound->AppendData(bytes, 5, 3), 1);
+  sound->format = 2;
+  CSoundImpl* copy = sound->Clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->length, 5u);
+  EXPECT_EQ(copy->sampleCount, 3u);
+  release(copy);
+  release(nullptr);
+  release(sound);
+
+  CWavePeaks* buffer = peaks(100);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->m_count, 100u);
+  EXPECT_EQ(buffer->m_channels, 0u);  // not mono: four arrays
+  EXPECT_NE(buffer->m_below2, nullptr);
+  delete buffer;
+  dlclose(library);
+}
+
+#endif
