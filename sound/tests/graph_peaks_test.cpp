@@ -1,0 +1,225 @@
+// Waveform peaks: block reduction, the peak buffer, and the peak graph over WAV and MP3 data.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "sound/graph/wave_peaks.h"
+#include "sound/tests/graph_fixtures.h"
+#include "swf/util/work_context.h"
+
+using namespace graphtest;
+
+namespace {
+
+std::vector<uint8_t> Le16Bytes(std::initializer_list<int16_t> samples) {
+  std::vector<uint8_t> out;
+  for (int16_t s : samples) PutLe16(out, uint16_t(s));
+  return out;
+}
+
+struct PeakRun {
+  int open = 0;
+  bool ran = false;
+  std::unique_ptr<CWavePeaks> peaks;
+  UINT formatCode = 0, rate = 0, bits = 0, channels = 0;
+  int64_t frames = 0, duration = 0;
+};
+
+PeakRun RunPeaks(const std::vector<uint8_t>& bytes, CWorkContext* context = nullptr) {
+  PeakRun out;
+  CAudioPeakGraph graph;
+  EXPECT_TRUE(graph.CreateGraph());
+  out.open = graph.Open(bytes.data(), int(bytes.size()));
+  if (out.open != 0) return out;
+  graph.SetWorkContext(context);
+  CWavePeaks* made = nullptr;
+  out.ran = graph.Run(&made);
+  out.peaks.reset(made);
+  out.formatCode = graph.GetFormatCode();
+  out.rate = graph.GetSampleRate();
+  out.bits = graph.GetBitsPerSample();
+  out.channels = graph.GetChannels();
+  out.frames = graph.GetFrames();
+  out.duration = graph.GetDuration();
+  return out;
+}
+
+}  // namespace
+
+TEST(GraphPeaks, BlocksReduceToLargestExcursions) {
+  CWavePeaks mono(4, 1, 44100, 4);
+  std::vector<uint8_t> block = Le16Bytes({100, -300, 0, 250, -32768, 5});
+  EXPECT_EQ(ReducePeaks(mono, 0, block.data(), UINT(block.size()), 1, 2), 2u);
+  EXPECT_EQ(mono.m_above1[0], 250);
+  EXPECT_EQ(mono.m_below1[0], 300);
+  EXPECT_EQ(mono.m_above1[1], 5);
+  EXPECT_EQ(mono.m_below1[1], 32767);  // the magnitude of -32768 is held as the largest entry
+
+  CWavePeaks eight(2, 1, 11025, 4);
+  std::vector<uint8_t> bytes = {128, 200, 20, 0};
+  EXPECT_EQ(ReducePeaks(eight, 0, bytes.data(), 4, 1, 1), 1u);
+  EXPECT_EQ(eight.m_above1[0], 108);  // depth below the middle, from 20
+  EXPECT_EQ(eight.m_below1[0], 72);   // height above it, from 200
+
+  CWavePeaks stereo(2, 2, 22050, 2);
+  std::vector<uint8_t> interleaved = Le16Bytes({10, -20, -5, 40, 7, 0});
+  EXPECT_EQ(ReducePeaks(stereo, 0, interleaved.data(), UINT(interleaved.size()), 2, 2), 2u);
+  EXPECT_EQ(stereo.m_above1[0], 10);
+  EXPECT_EQ(stereo.m_below1[0], 5);
+  EXPECT_EQ(stereo.m_above2[0], 40);
+  EXPECT_EQ(stereo.m_below2[0], 20);
+  EXPECT_EQ(stereo.m_above1[1], 7);  // the last block holds the frame that remains
+
+  // Blocks past the buffer's count are counted but not written.
+  CWavePeaks small(1, 1, 44100, 1);
+  std::vector<uint8_t> three = Le16Bytes({1, 2, 3});
+  EXPECT_EQ(ReducePeaks(small, 0, three.data(), 6, 1, 2), 3u);
+  EXPECT_EQ(small.m_above1[0], 1);
+}
+
+TEST(GraphPeaks, BufferShapeAndLimits) {
+  CWavePeaks mono(10, 1, 11025, 4);
+  EXPECT_TRUE(mono.IsAllocated());
+  EXPECT_EQ(mono.m_above2, nullptr);
+  CWavePeaks stereo(10, 2, 44100, 16);
+  EXPECT_NE(stereo.m_below2, nullptr);
+  CWavePeaks huge(0xFFFFFFFFu, 2, 44100, 16);  // 8 GB per array does not fit 32 bits
+  EXPECT_FALSE(huge.IsAllocated());
+  EXPECT_EQ(huge.m_count, 0u);
+  stereo.m_above2[9] = 77;
+  stereo.m_bytesPerSample = 2;
+  std::unique_ptr<CWavePeaks> copy(stereo.Clone());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->m_above2[9], 77);
+  EXPECT_EQ(copy->m_bytesPerSample, 2u);
+  EXPECT_EQ(PeakSamplesPerPoint(11025), 4u);
+  EXPECT_EQ(PeakSamplesPerPoint(22050), 8u);
+  EXPECT_EQ(PeakSamplesPerPoint(44100), 16u);
+  EXPECT_EQ(PeakSamplesPerPoint(48000), 16u);
+}
+
+TEST(GraphPeaks, PcmWaveGivesPeaksOfTheSine) {
+  struct Case {
+    uint32_t rate;
+    uint16_t channels;
+    uint16_t bits;
+    UINT samplesPerPoint;
+  } cases[] = {{44100, 2, 16, 16}, {11025, 1, 16, 4}, {22050, 1, 8, 8}, {48000, 2, 8, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " " << c.channels << " " << c.bits);
+    const uint32_t frames = c.rate;  // one second
+    PeakRun run = RunPeaks(SineWav(50, c.rate, frames, c.channels, c.bits, 10000));
+    ASSERT_EQ(run.open, 0);
+    ASSERT_TRUE(run.ran);
+    ASSERT_TRUE(run.peaks);
+    EXPECT_EQ(run.formatCode, 0u);
+    EXPECT_EQ(run.rate, c.rate);
+    EXPECT_EQ(run.channels, c.channels);
+    EXPECT_EQ(run.bits, c.bits);
+    EXPECT_EQ(run.frames, frames);
+    EXPECT_EQ(run.peaks->m_samplesPerPoint, c.samplesPerPoint);
+    EXPECT_EQ(run.peaks->m_bytesPerSample, c.bits / 8u);
+    EXPECT_GE(run.peaks->m_count, frames / c.samplesPerPoint);
+    int16_t top = 0, bottom = 0;
+    for (UINT i = 0; i < run.peaks->m_count; ++i) {
+      top = std::max(top, run.peaks->m_above1[i]);
+      bottom = std::max(bottom, run.peaks->m_below1[i]);
+    }
+    if (c.bits == 16) {
+      EXPECT_NEAR(top, 10000, 5);
+      EXPECT_NEAR(bottom, 10000, 5);
+    } else {  // 128 + 10000 / 256: 39 below and above the middle
+      EXPECT_NEAR(top, 39, 1);
+      EXPECT_NEAR(bottom, 39, 1);
+    }
+  }
+}
+
+TEST(GraphPeaks, TenSecondStereoWaveGetsOnePointPerBlock) {
+  PeakRun run = RunPeaks(SineWav(100, 44100, 441000, 2, 16));
+  ASSERT_EQ(run.open, 0);
+  ASSERT_TRUE(run.ran);
+  EXPECT_EQ(run.duration, 100000000);
+  EXPECT_GE(run.peaks->m_count, 27563u);
+  EXPECT_LE(run.peaks->m_count, 55124u);
+  EXPECT_EQ(run.frames, 441000);
+}
+
+TEST(GraphPeaks, Mp3DataReportsFormatCodeAndTagDuration) {
+  Mp3Options vbr;
+  vbr.vbrHeader = true;
+  Mp3Stream tagged = MakeMp3(440, 44100, vbr);
+  PeakRun run = RunPeaks(tagged.bytes);
+  ASSERT_EQ(run.open, 0);
+  ASSERT_TRUE(run.ran);
+  EXPECT_EQ(run.formatCode, 2u);
+  EXPECT_EQ(run.rate, 44100u);
+  EXPECT_EQ(run.bits, 16u);
+  EXPECT_EQ(run.duration, int64_t(tagged.frames) * 1152 * 10000000 / 44100);
+  EXPECT_GE(run.frames, 44100);
+  int16_t top = 0;
+  for (UINT i = 0; i < run.peaks->m_count; ++i) top = std::max(top, run.peaks->m_above1[i]);
+  EXPECT_NEAR(top, 12000, 1500);
+
+  Mp3Stream plain = MakeMp3(440, 22050, Mp3Options{});
+  PeakRun wrapped = RunPeaks(MakeWav(plain.bytes, 2, 44100, 0, 0x55));
+  ASSERT_EQ(wrapped.open, 0);
+  EXPECT_TRUE(wrapped.ran);
+  EXPECT_EQ(wrapped.formatCode, 2u);
+}
+
+TEST(GraphPeaks, DataThatIsNoSoundFailsInOpen) {
+  std::vector<uint8_t> garbage(3000);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = uint8_t(i * 31 + 7);
+  EXPECT_EQ(RunPeaks(garbage).open, -2);
+  EXPECT_EQ(RunPeaks({}).open, -2);
+  std::vector<uint8_t> adpcm = MakeWav(std::vector<uint8_t>(100, 0), 1, 11025, 4, 2);
+  EXPECT_EQ(RunPeaks(adpcm).open, -2);  // no decoder turns this tag into PCM
+  CAudioPeakGraph noGraph;
+  EXPECT_EQ(noGraph.Open(garbage.data(), 10), -3);
+  CAudioPeakGraph twice;
+  EXPECT_TRUE(twice.CreateGraph());
+  EXPECT_FALSE(twice.CreateGraph());
+}
+
+TEST(GraphPeaks, ProgressFollowsDecodedFrames) {
+  CWorkContext context(nullptr, nullptr, 0, 200, 1);
+  PeakRun run = RunPeaks(SineWav(100, 44100, 441000, 2, 16), &context);
+  ASSERT_TRUE(run.ran);
+  EXPECT_LE(context.GetPos(), 200);
+}
+
+TEST(GraphPeaks, CancellationStopsTheGraphAndHandsOutWhatItHas) {
+  std::vector<uint8_t> wav = SineWav(100, 44100, 44100 * 20, 2, 16);
+  Mp3Stream mp3 = MakeMp3(440, 44100 * 10, Mp3Options{});
+  for (int source = 0; source < 2; ++source) {
+    for (int delayMs : {0, 1, 3, 7, 15}) {
+      SCOPED_TRACE(testing::Message() << "source " << source << ", delay " << delayMs);
+      const std::vector<uint8_t>& bytes = source == 0 ? wav : mp3.bytes;
+      CWorkContext context(nullptr, nullptr, 0, 100, 1);
+      CAudioPeakGraph graph;
+      ASSERT_TRUE(graph.CreateGraph());
+      ASSERT_EQ(graph.Open(bytes.data(), int(bytes.size())), 0);
+      graph.SetWorkContext(&context);
+      std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        context.Stop();
+      });
+      CWavePeaks* made = nullptr;
+      bool cancelled = false;
+      auto start = std::chrono::steady_clock::now();
+      try {
+        graph.Run(&made);
+      } catch (CWorkCancel* cancel) {
+        cancel->Delete();
+        cancelled = true;
+      }
+      canceller.join();
+      std::unique_ptr<CWavePeaks> peaks(made);
+      EXPECT_TRUE(cancelled);
+      EXPECT_TRUE(peaks);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+  }
+}
