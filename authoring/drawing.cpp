@@ -249,3 +249,27 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
   box[3] = bottom - registrationY;
   if (lineWidth) *lineWidth = width;
 }
+
+CDDraw* CCyObject::FindDrawnElement(int32_t layerId, int32_t frameNumber, int32_t elementId) const {
+  const CLayer* layer = FindLayer(layerId);
+  if (!layer) return nullptr;
+  for (CDDraw* drawing : layer->drawnElements) {
+    if (drawing->frameNumber == frameNumber && drawing->elementId == elementId) return drawing;
+  }
+  return nullptr;
+}
+
+void CCyObject::RefreshSelection() {
+  for (CPickedDDraw** link = &selection; *link;) {
+    CPickedDDraw* record = *link;
+    record->drawn =
+        FindDrawnElement(static_cast<int32_t>(record->layerId), static_cast<int32_t>(record->frameNumber),
+                         static_cast<int32_t>(record->elementId));
+    if (record->drawn) {
+      link = &record->next;
+    } else {
+      *link = record->next;
+      delete record;
+    }
+  }
+}

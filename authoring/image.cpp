@@ -132,6 +132,24 @@ std::vector<BYTE> CGImage::Encode() const {
   return encoded.Bytes();
 }
 
+bool CGImage::SaveToFile(const char* path) const {
+  const std::vector<BYTE> bytes = Encode();
+  if (bytes.empty()) return false;
+  try {
+    CFile file(path, CFile::modeCreate | CFile::modeWrite);
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
+  } catch (CFileException* e) {
+    e->Delete();
+    return false;
+  }
+  return true;
+}
+
+uint64_t CGImage::GetEncodedSize() const {
+  return stream ? stream->Size() : Encode().size();
+}
+
 CGImage* CGImage::Clone() const {
   auto* copy = new CGImage;
   copy->id = id;

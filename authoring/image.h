@@ -88,6 +88,10 @@ class CGImage : public CGDefObject {
   Gdiplus::GUID OwnFormat() const;
   // The bitmap encoded with the encoder of its own format; empty without bitmap or encoder.
   std::vector<BYTE> Encode() const;
+  // Writes the bitmap encoded with the encoder of its own format; false when that fails.
+  bool SaveToFile(const char* path) const;
+  // The stream's length when there is one, else the length of the bitmap encoded afresh.
+  uint64_t GetEncodedSize() const;
   // width * height * 4 bytes: blue, green, red, alpha scaled to 0..100; false without a bitmap.
   bool BuildPixelBuffer();
 

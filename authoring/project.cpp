@@ -21,7 +21,14 @@ void CProject::Clear() {
     movies = following;
   }
   currentMovie = nullptr;
+  DeleteElementList(libraryItems);
+  libraryItems = nullptr;
   pointBuffer.reset();
+}
+
+CSymbol* CProject::GetLibraryItems() const {
+  if (currentMovie && currentMovie->libraryItems) return currentMovie->libraryItems;
+  return libraryItems;
 }
 
 int CProject::CountMovies() const {

@@ -13,6 +13,7 @@
 #include "shapes/model/line_style.h"
 
 class CMovie;
+class CSymbol;
 
 constexpr int kProjectGradientStops = 32;
 constexpr int kProjectPointBufferSize = 4000;
@@ -49,12 +50,17 @@ class CProject {
                        const uint32_t* secondValues, int32_t bitmapImageId, bool notify);
   void SetStrokeSettings(int32_t kind, float width, uint32_t colour, int32_t alpha, bool notify);
 
+  // The current movie's library items, or the project's own when there is no current movie or
+  // its list is empty.
+  CSymbol* GetLibraryItems() const;
+
   // The scratch points of shape flattening.
   CFPoint* PointBuffer() { return pointBuffer.get(); }
 
   CMovie* movies = nullptr;  // owned, newest first
   int32_t movieCounter = 0;
   CMovie* currentMovie = nullptr;
+  CSymbol* libraryItems = nullptr;  // owned; nothing adds to them
   CFillStyleArray fillStyles;
   CLineStyleArray lineStyles;
   std::unique_ptr<CFPoint[]> pointBuffer;

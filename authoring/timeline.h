@@ -14,6 +14,7 @@
 class CRegionNode;
 class CMovie;
 class CDDrawRecord;
+class CDDraw;
 
 // The largest next layer id that still makes a layer.
 constexpr uint32_t kMaxLayerId = 0x3FFFFFFE;
@@ -79,6 +80,10 @@ class CCyObject : public CGDefObject {
   void AddSelection(const CSymbol& element);
   void RemoveSelection(CPickedDDraw* record);
   int CountSelection() const;
+  // The drawn element of that layer with those ids, or null.
+  CDDraw* FindDrawnElement(int32_t layerId, int32_t frameNumber, int32_t elementId) const;
+  // Points every record at its drawn element and deletes the records that have none.
+  void RefreshSelection();
 
   // An element on a keyframe of a drawable layer refers to the definition, or shows a timeline
   // that does (followed through the movie), or this timeline is that definition.

@@ -113,6 +113,14 @@ TEST(ImageDefinition, UndecodableBytesGiveAnEmptyBitmapAndClonesShareNothing) {
   other.SetPixel(0, 0, Gdiplus::Color(255, 1, 2, 3));
   std::unique_ptr<CGImage> different(CGImage::CreateFromImage(other, nullptr));
   EXPECT_TRUE(different->IsDifferentBitmap(*image));
+
+  const auto saved = (zentrix::testing::OutputDir() / "saved.png").string();
+  ASSERT_TRUE(image->SaveToFile(saved.c_str()));
+  std::unique_ptr<CGImage> reread(CGImage::CreateFromFile(saved.c_str()));
+  ASSERT_NE(reread, nullptr);
+  EXPECT_TRUE(reread->IsSameBitmap(*image));
+  EXPECT_EQ(reread->GetEncodedSize(), zentrix::testing::ReadFile(saved).size());
+  EXPECT_FALSE(image->SaveToFile((zentrix::testing::OutputDir() / "none" / "x.png").string().c_str()));
 }
 
 TEST(TextDefinition, StoredCharactersKeepTheirFontsAndCopiesKeepEverything) {

@@ -264,6 +264,14 @@ TEST(Timeline, SelectionRecords) {
   EXPECT_EQ(back.currentLayer, back.layers);
 }
 
+TEST(Timeline, RefreshedSelectionKeepsOnlyDrawnElements) {
+  auto t = TimelineWith({"A"});
+  t->selection = new CPickedDDraw(1, 1, 5);
+  t->selection->next = new CPickedDDraw(1, 1, 6);
+  t->RefreshSelection();  // no drawings: every record goes
+  EXPECT_EQ(t->selection, nullptr);
+}
+
 TEST(Timeline, OlderDataTakesTheFirstLayer) {
   auto t = TimelineWith({"A", "B"});
   t->SetCurrentLayer(2);
