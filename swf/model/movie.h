@@ -95,6 +95,7 @@ class CMorphShape : public CSymbol {
 
   CShape* startShape = nullptr;  // owned
   CShape* endShape = nullptr;    // owned
+  uint32_t frameCount = 0;       // frames of its tween, as the reader recovers them from ratios
 };
 
 class CBtn : public CSymbol {

@@ -10,6 +10,7 @@
 #include "swf/tags/control_tags.h"
 #include "swf/tags/edit_text_tags.h"
 #include "swf/tags/font_tags.h"
+#include "swf/tags/morph_shape_tags.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/text_tags.h"
@@ -82,6 +83,8 @@ int CSpriteParser::RegisterHandlers() {
     t[kTagDefineFont3] = &CSpriteParser::OnDefineFont;
     t[kTagDoABC] = &CSpriteParser::OnDoABC;
     t[kTagDefineShape4] = &CSpriteParser::OnDefineShape;
+    t[kTagDefineMorphShape] = &CSpriteParser::OnDefineMorphShape;
+    t[kTagDefineMorphShape2] = &CSpriteParser::OnDefineMorphShape;
     filled = 1;
   });
   return filled;
@@ -203,6 +206,21 @@ void CSpriteParser::OnDefineShape(const TagRecord& r) {
   shape->SetKeptTag(tag.release());
   shape->SetCharacterId(id);
   StoreDefinition(id, shape);
+}
+
+void CSpriteParser::OnDefineMorphShape(const TagRecord& r) {
+  ClearUnderstood();
+  std::unique_ptr<CMorphShapeTagVersion> tag;
+  if (r.code == kTagDefineMorphShape)
+    tag = std::make_unique<TagDefineMorphShape>(r);
+  else
+    tag = std::make_unique<TagDefineMorphShape2>(r);
+  auto* morph = new CMorphShape();
+  tag->ParseDefinition(*morph);
+  const uint16_t id = tag->GetCharacterId();
+  morph->SetKeptTag(tag.release());
+  morph->SetCharacterId(id);
+  StoreDefinition(id, morph);
 }
 
 void CSpriteParser::OnDefineBits(const TagRecord& r) {

@@ -61,6 +61,7 @@ class CSpriteParser {
  private:
   // Definitions and control tags (sprite_parser.cpp).
   void OnDefineShape(const TagRecord& r);
+  void OnDefineMorphShape(const TagRecord& r);
   void OnDefineBits(const TagRecord& r);
   void OnDefineButton(const TagRecord& r);
   void OnJPEGTables(const TagRecord& r);

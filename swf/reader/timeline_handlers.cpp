@@ -160,6 +160,19 @@ void CSpriteParser::PlaceModify(const Placement& p) {
     Frame* frame = NewFrame(currentFrame_);
     frame->elements.push_back(e);
     AppendKeyframe(layer, frame);
+    k = layer->frames.size() >= 2 ? layer->frames[layer->frames.size() - 2] : nullptr;
+  }
+
+  // A morph moved on with a ratio: its tween lasts 65535 / ratio + 1 frames from K.
+  if (p.hasRatio && p.ratio > 0 && k) {
+    CSymbol* symbol = e->symbol >= 1 && e->symbol <= library_->size() ? (*library_)[e->symbol - 1] : nullptr;
+    if (symbol && symbol->GetKind() == kKindMorphShape) {
+      auto* morph = static_cast<CMorphShape*>(symbol);
+      if (morph->frameCount == 0) {
+        morph->frameCount = 65535 / p.ratio + 1;
+        k->type = kFrameShapeTween;
+      }
+    }
   }
 }
 

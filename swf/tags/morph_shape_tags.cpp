@@ -1,0 +1,502 @@
+#include "swf/tags/morph_shape_tags.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "swf/stream/record_codecs.h"
+#include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_scratch.h"
+
+using namespace SWFMovieData;
+
+namespace {
+
+void WriteStyleCount(CBitStream& s, size_t count) {
+  if (count >= 255) {
+    BitStreamWriteU8(s, 255);
+    BitStreamWriteU16(s, static_cast<uint16_t>(std::min<size_t>(count, 0xFFFF)));
+  } else {
+    BitStreamWriteU8(s, static_cast<uint8_t>(count));
+  }
+}
+
+uint32_t ReadStyleCount(CBitStream& s) {
+  BitStreamAlignRead(s);
+  uint32_t count = BitStreamReadU8(s);
+  if (count == 255) count = BitStreamReadU16(s);
+  return count;
+}
+
+void WriteRgba(CBitStream& s, const RGBA& c) {
+  BitStreamWriteU8(s, c.red);
+  BitStreamWriteU8(s, c.green);
+  BitStreamWriteU8(s, c.blue);
+  BitStreamWriteU8(s, c.alpha);
+}
+
+RGBA ReadRgba(CBitStream& s) {
+  RGBA c;
+  c.red = BitStreamReadU8(s);
+  c.green = BitStreamReadU8(s);
+  c.blue = BitStreamReadU8(s);
+  c.alpha = BitStreamReadU8(s);
+  return c;
+}
+
+// Style i of a list, a shorter list repeating its last style; a default style for an empty list.
+template <typename Style>
+const Style& Paired(const std::vector<Style>& styles, size_t i) {
+  static const Style kNone{};
+  if (styles.empty()) return kNone;
+  return styles[std::min(i, styles.size() - 1)];
+}
+
+void NoteBitmap(CShape& shape, uint16_t bitmap) {
+  if (bitmap == 0 || bitmap >= kNoBitmap) return;
+  auto& deps = shape.Dependencies();
+  if (std::find(deps.begin(), deps.end(), bitmap) == deps.end()) deps.push_back(bitmap);
+}
+
+bool IsGradient(uint8_t type) {
+  return type == kFillLinearGradient || type == kFillRadialGradient;
+}
+bool IsBitmap(uint8_t type) {
+  return type >= kFillRepeatingBitmap && type <= kFillClippedBitmapHard;
+}
+
+}  // namespace
+
+// ---- writing ----
+
+void WriteMorphGradient(CBitStream& s, const Gradient& start, const Gradient& end) {
+  const size_t count = std::min<size_t>(start.records.size(), 255);
+  BitStreamAlignWrite(s);
+  BitStreamWriteU8(s, static_cast<uint8_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    const GradientRecord& a = start.records[i];
+    const GradientRecord& b = Paired(end.records, i);
+    BitStreamWriteU8(s, a.ratio);
+    WriteRgba(s, a.color);
+    BitStreamWriteU8(s, b.ratio);
+    WriteRgba(s, b.color);
+  }
+}
+
+void WriteMorphFillStyle(CBitStream& s, const FillStyle& start, const FillStyle& end) {
+  BitStreamWriteU8(s, start.type);
+  if (start.type == kFillSolid) {
+    WriteRgba(s, start.color);
+    WriteRgba(s, end.color);
+  } else if (IsGradient(start.type)) {
+    WriteMatrix(s, start.matrix);
+    WriteMatrix(s, end.matrix);
+    WriteMorphGradient(s, start.gradient, end.gradient);
+  } else if (IsBitmap(start.type)) {
+    BitStreamWriteU16(s, start.bitmap);
+    WriteMatrix(s, start.matrix);
+    WriteMatrix(s, end.matrix);
+  }
+  BitStreamAlignWrite(s);
+}
+
+void WriteMorphFillStyleArray(CBitStream& s, const CMorphShape& morph) {
+  const auto& a = morph.startShape->fillStyles;
+  const auto& b = morph.endShape->fillStyles;
+  const size_t count = std::min<size_t>(std::max(a.size(), b.size()), 0xFFFF);
+  BitStreamAlignWrite(s);
+  WriteStyleCount(s, count);
+  for (size_t i = 0; i < count; ++i) WriteMorphFillStyle(s, Paired(a, i), Paired(b, i));
+}
+
+void WriteMorphLineStyleArray(CBitStream& s, const CMorphShape& morph) {
+  const auto& a = morph.startShape->lineStyles;
+  const auto& b = morph.endShape->lineStyles;
+  const size_t count = std::min<size_t>(a.size(), 0xFFFF);
+  BitStreamAlignWrite(s);
+  WriteStyleCount(s, count);
+  for (size_t i = 0; i < count; ++i) {
+    const LineStyle& end = Paired(b, i);
+    BitStreamWriteU16(s, a[i].width);
+    BitStreamWriteU16(s, end.width);
+    WriteRgba(s, a[i].color);
+    WriteRgba(s, end.color);
+  }
+  BitStreamAlignWrite(s);
+}
+
+int WriteMorphEdges(const CShape& shape, CBitStream& s, bool withStyles) {
+  BitStreamAlignWrite(s);
+  const int fillBits = withStyles ? MagnitudeBitCount(static_cast<int32_t>(shape.fillStyles.size())) : 0;
+  const int lineBits = withStyles ? MagnitudeBitCount(static_cast<int32_t>(shape.lineStyles.size())) : 0;
+  if (fillBits > 15 || lineBits > 15) return 0;
+  BitStreamWriteBits(s, static_cast<uint32_t>(fillBits), 4);
+  BitStreamWriteBits(s, static_cast<uint32_t>(lineBits), 4);
+
+  int64_t penX = 0, penY = 0;
+  const StyleChange* previous = nullptr;
+  const auto& pts = shape.outline;
+  auto delta = [](int64_t d) {
+    return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN / 2, INT32_MAX / 2));
+  };
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const EdgePoint& p = pts[i];
+    bool lineChanged = false, fill0Changed = false, fill1Changed = false;
+    const StyleChange* change = nullptr;
+    if (withStyles && p.styleChange >= 1 && p.styleChange <= shape.styleChanges.size()) {
+      change = &shape.styleChanges[p.styleChange - 1];
+      lineChanged = !previous || previous->lineStyle != change->lineStyle;
+      fill0Changed = !previous || previous->fillStyle0 != change->fillStyle0;
+      fill1Changed = previous && previous->fillStyle1 != change->fillStyle1;
+      previous = change;
+    }
+    const bool isMove = (p.flags & kEdgeMoveTo) != 0;
+    if (lineChanged || fill0Changed || fill1Changed || isMove) {
+      BitStreamWriteBits(s, 0, 2);  // TypeFlag, StateNewStyles
+      BitStreamWriteBit(s, lineChanged);
+      BitStreamWriteBit(s, fill1Changed);
+      BitStreamWriteBit(s, fill0Changed);
+      BitStreamWriteBit(s, isMove);
+      if (isMove) {
+        const int n = SignedFieldWidth({p.x, p.y});
+        if (n > 31) return 0;
+        BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
+        BitStreamWriteSignedBits(s, p.x, n);
+        BitStreamWriteSignedBits(s, p.y, n);
+        penX = p.x;
+        penY = p.y;
+      }
+      if (fill0Changed) {
+        const uint16_t fill0 =
+            change->fillStyle0 == 0 && change->fillStyle1 != 0 ? change->fillStyle1 : change->fillStyle0;
+        BitStreamWriteBits(s, fill0, fillBits);
+      }
+      if (fill1Changed) BitStreamWriteBits(s, change->fillStyle1, fillBits);
+      if (lineChanged) BitStreamWriteBits(s, change->lineStyle, lineBits);
+      if (isMove) continue;
+    }
+    if ((p.flags & kEdgeCurveControl) && i + 1 < pts.size()) {
+      const EdgePoint& q = pts[++i];
+      const int32_t cdx = delta((p.flags & kEdgeRelative) ? int64_t{p.x} : p.x - penX);
+      const int32_t cdy = delta((p.flags & kEdgeRelative) ? int64_t{p.y} : p.y - penY);
+      const int64_t cx = penX + cdx, cy = penY + cdy;
+      const int32_t adx = delta((q.flags & kEdgeRelative) ? int64_t{q.x} : q.x - cx);
+      const int32_t ady = delta((q.flags & kEdgeRelative) ? int64_t{q.y} : q.y - cy);
+      penX = cx + adx;
+      penY = cy + ady;
+      const int numBits = SignedFieldWidth({cdx, cdy, adx, ady}) - 2;
+      if (numBits > 15) return 0;
+      BitStreamWriteBits(s, 0b10, 2);
+      BitStreamWriteBits(s, static_cast<uint32_t>(numBits), 4);
+      for (int32_t d : {cdx, cdy, adx, ady}) BitStreamWriteSignedBits(s, d, numBits + 2);
+    } else {
+      const int32_t dx = delta((p.flags & kEdgeRelative) ? int64_t{p.x} : p.x - penX);
+      const int32_t dy = delta((p.flags & kEdgeRelative) ? int64_t{p.y} : p.y - penY);
+      penX += dx;
+      penY += dy;
+      const int numBits = SignedFieldWidth({dx, dy}) - 2;
+      if (numBits > 15) return 0;
+      BitStreamWriteBits(s, 0b11, 2);
+      BitStreamWriteBits(s, static_cast<uint32_t>(numBits), 4);
+      if (dx != 0 && dy != 0) {
+        BitStreamWriteBit(s, 1);
+        BitStreamWriteSignedBits(s, dx, numBits + 2);
+        BitStreamWriteSignedBits(s, dy, numBits + 2);
+      } else {
+        BitStreamWriteBit(s, 0);
+        BitStreamWriteBit(s, dx == 0);
+        BitStreamWriteSignedBits(s, dx == 0 ? dy : dx, numBits + 2);
+      }
+    }
+  }
+  BitStreamWriteBits(s, 0, 6);  // EndShapeRecord
+  BitStreamAlignWrite(s);
+  return !BitStreamOverrun(s);
+}
+
+uint32_t EstimateMorphShapeSize(const CMorphShape& morph) {
+  const CShape& start = *morph.startShape;
+  const uint64_t f = std::max(start.fillStyles.size(), morph.endShape->fillStyles.size());
+  const uint64_t l = start.lineStyles.size();
+  uint64_t size = f * 186 + (f < 255 ? 35 : 37) + (l < 255 ? 1 : 3) + l * 12 + 4;
+  uint16_t lastCounted = 0;
+  bool first = true;
+  for (size_t i = 0; i < start.outline.size(); ++i) {
+    const EdgePoint& p = start.outline[i];
+    if (first || p.styleChange != lastCounted) {
+      size += 24;
+      lastCounted = p.styleChange;
+      first = false;
+    }
+    if (p.flags & kEdgeMoveTo) {
+      size += 24;
+    } else if (p.flags & kEdgeCurveControl) {
+      size += 20;
+      ++i;
+    } else {
+      size += 12;
+    }
+  }
+  // Both edge lists are written; the end list is as long as the start one.
+  return static_cast<uint32_t>(std::min<uint64_t>(size * 2, 0xFFFFFFF0u));
+}
+
+int TagDefineMorphShape::WriteDefinition(const CMorphShape& morph) {
+  if (!morph.startShape || !morph.endShape) return 0;
+  const uint32_t room = EstimateMorphShapeSize(morph) + 64;
+  uint8_t* scratch = GetTagScratch(room);
+  CBitStream s;
+  BitStreamOpen(s, scratch, room);
+  BitStreamWriteU16(s, characterId_);
+  startBounds_ = ComputeShapeBounds(*morph.startShape);
+  endBounds_ = ComputeShapeBounds(*morph.endShape);
+  if (!WriteRect(s, startBounds_) || !WriteRect(s, endBounds_)) return 0;
+  BitStreamAlignWrite(s);
+  CBitStream offsetField = s;
+  BitStreamWriteU32(s, 0);
+  WriteMorphFillStyleArray(s, morph);
+  WriteMorphLineStyleArray(s, morph);
+  if (!WriteMorphEdges(*morph.startShape, s, true)) return 0;
+  BitStreamAlignWrite(s);
+  const uint32_t offset = BitStreamByteCount(s) - BitStreamByteCount(offsetField) - 4;
+  BitStreamWriteU32(offsetField, offset);
+  if (!WriteMorphEdges(*morph.endShape, s, false)) return 0;
+  if (BitStreamOverrun(s)) return 0;
+  const uint32_t n = BitStreamByteCount(s);
+  WriteTagHeader(kTagDefineMorphShape, n);
+  std::memcpy(GetTagData(), scratch, n);
+  AfterWrite();
+  return 1;
+}
+
+// ---- reading ----
+
+int ReadMorphGradient(CBitStream& s, Gradient& start, Gradient& end) {
+  BitStreamAlignRead(s);
+  const uint32_t count = BitStreamReadU8(s);
+  for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
+    GradientRecord a, b;
+    a.ratio = BitStreamReadU8(s);
+    a.color = ReadRgba(s);
+    b.ratio = BitStreamReadU8(s);
+    b.color = ReadRgba(s);
+    if (BitStreamOverrun(s)) break;
+    start.records.push_back(a);
+    end.records.push_back(b);
+  }
+  return !BitStreamOverrun(s);
+}
+
+int ReadMorphFillStyle(CBitStream& s, FillStyle& start, FillStyle& end) {
+  start.type = end.type = BitStreamReadU8(s);
+  if (start.type == kFillSolid) {
+    start.color = ReadRgba(s);
+    end.color = ReadRgba(s);
+  } else if (IsGradient(start.type)) {
+    ReadMatrix(s, start.matrix);
+    ReadMatrix(s, end.matrix);
+    ReadMorphGradient(s, start.gradient, end.gradient);
+  } else if (IsBitmap(start.type)) {
+    start.bitmap = end.bitmap = BitStreamReadU16(s);
+    ReadMatrix(s, start.matrix);
+    ReadMatrix(s, end.matrix);
+    BitStreamAlignRead(s);
+  }
+  return !BitStreamOverrun(s);
+}
+
+int ReadMorphFillStyleArray(CBitStream& s, CMorphShape& morph) {
+  const uint32_t count = ReadStyleCount(s);
+  for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
+    BitStreamAlignRead(s);
+    FillStyle a, b;
+    if (!ReadMorphFillStyle(s, a, b)) break;
+    if (IsBitmap(a.type)) {
+      NoteBitmap(*morph.startShape, a.bitmap);
+      NoteBitmap(*morph.endShape, b.bitmap);
+    }
+    morph.startShape->fillStyles.push_back(a);
+    morph.endShape->fillStyles.push_back(b);
+  }
+  return !BitStreamOverrun(s);
+}
+
+int ReadMorphLineStyleArray(CBitStream& s, CMorphShape& morph, int version) {
+  const uint32_t count = ReadStyleCount(s);
+  for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
+    LineStyle a, b;
+    a.width = BitStreamReadU16(s);
+    b.width = BitStreamReadU16(s);
+    if (version >= 2) {
+      const uint32_t flags = BitStreamReadU8(s);
+      BitStreamReadU8(s);
+      const uint32_t join = (flags >> 4) & 3;
+      if (join == 2) BitStreamReadU16(s);  // miter limit
+      if (flags & 0x08) {
+        FillStyle fa, fb;
+        ReadMorphFillStyle(s, fa, fb);
+        const bool solid = fa.type == kFillSolid;
+        a.color = solid ? fa.color : RGBA(0, 0, 0, 0);
+        b.color = solid ? fb.color : RGBA(0, 0, 0, 0);
+      } else {
+        a.color = ReadRgba(s);
+        b.color = ReadRgba(s);
+      }
+    } else {
+      a.color = ReadRgba(s);
+      b.color = ReadRgba(s);
+    }
+    if (BitStreamOverrun(s)) break;
+    morph.startShape->lineStyles.push_back(a);
+    morph.endShape->lineStyles.push_back(b);
+  }
+  return !BitStreamOverrun(s);
+}
+
+namespace {
+
+// One edge record after its 6 leading bits: the points go into the shape, the first of them
+// carrying the point's style change.
+void ReadEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, EdgePoint& point, CShape& shape) {
+  const int width = static_cast<int>(r & 15) + 2;
+  point.flags = 0;
+  if (r & 0x10) {
+    if (BitStreamReadBit(s)) {
+      x += BitStreamReadSignedBits(s, width);
+      y += BitStreamReadSignedBits(s, width);
+    } else if (BitStreamReadBit(s)) {
+      y += BitStreamReadSignedBits(s, width);
+    } else {
+      x += BitStreamReadSignedBits(s, width);
+    }
+  } else {
+    x += BitStreamReadSignedBits(s, width);
+    y += BitStreamReadSignedBits(s, width);
+    EdgePoint control = point;
+    control.x = static_cast<int32_t>(x);
+    control.y = static_cast<int32_t>(y);
+    control.flags = kEdgeCurveControl;
+    if (!BitStreamOverrun(s)) shape.outline.push_back(control);
+    point.styleChange = 0;
+    x += BitStreamReadSignedBits(s, width);
+    y += BitStreamReadSignedBits(s, width);
+  }
+  point.x = static_cast<int32_t>(x);
+  point.y = static_cast<int32_t>(y);
+  if (!BitStreamOverrun(s)) shape.outline.push_back(point);
+  point.styleChange = 0;
+}
+
+void ReadMove(CBitStream& s, int64_t& x, int64_t& y) {
+  const int n = static_cast<int>(BitStreamReadBits(s, 5));
+  x = n ? BitStreamReadSignedBits(s, n) : 0;
+  y = n ? BitStreamReadSignedBits(s, n) : 0;
+}
+
+}  // namespace
+
+int ReadMorphEdges(CBitStream& a, CBitStream& b, CMorphShape& morph) {
+  CShape& start = *morph.startShape;
+  CShape& end = *morph.endShape;
+  BitStreamAlignRead(a);
+  BitStreamAlignRead(b);
+  const int fillBits = static_cast<int>(BitStreamReadBits(a, 4));
+  const int lineBits = static_cast<int>(BitStreamReadBits(a, 4));
+  BitStreamReadBits(b, 8);
+  int64_t ax = 0, ay = 0, bx = 0, by = 0;
+  EdgePoint startPoint, endPoint;
+  StyleChange current;
+  while (!BitStreamOverrun(a)) {
+    const uint32_t r = BitStreamReadBits(a, 6);
+    if (r == 0) break;
+    if (r & 0x20) {
+      ReadEdge(a, r, ax, ay, startPoint, start);
+      // The partner edge, after a move of its own when the end shape starts a new path.
+      uint32_t q = BitStreamReadBits(b, 6);
+      if (!(q & 0x20) && (q & 0x01) && !BitStreamOverrun(b)) {
+        ReadMove(b, bx, by);
+        endPoint.x = static_cast<int32_t>(bx);
+        endPoint.y = static_cast<int32_t>(by);
+        endPoint.flags = kEdgeMoveTo;
+        end.outline.push_back(endPoint);
+        endPoint.styleChange = 0;
+        q = BitStreamReadBits(b, 6);
+      }
+      if ((q & 0x20) && !BitStreamOverrun(b)) ReadEdge(b, q, bx, by, endPoint, end);
+      endPoint.styleChange = 0;
+      continue;
+    }
+    const bool moveTo = r & 0x01;
+    if (moveTo) {
+      ReadMove(a, ax, ay);
+      startPoint.x = static_cast<int32_t>(ax);
+      startPoint.y = static_cast<int32_t>(ay);
+      startPoint.flags = kEdgeMoveTo;
+    }
+    if (r & 0x0E) {
+      bool read = false;
+      if ((r & 0x02) && fillBits >= 1) {
+        current.fillStyle0 = static_cast<uint16_t>(BitStreamReadBits(a, fillBits));
+        read = true;
+      }
+      if ((r & 0x04) && fillBits >= 1) {
+        current.fillStyle1 = static_cast<uint16_t>(BitStreamReadBits(a, fillBits));
+        read = true;
+      }
+      if ((r & 0x08) && lineBits >= 1) {
+        current.lineStyle = static_cast<uint16_t>(BitStreamReadBits(a, lineBits));
+        read = true;
+      }
+      if (read) {
+        auto it = std::find(start.styleChanges.begin(), start.styleChanges.end(), current);
+        if (it == start.styleChanges.end()) {
+          start.styleChanges.push_back(current);
+          end.styleChanges.push_back(current);
+          it = start.styleChanges.end() - 1;
+        }
+        startPoint.styleChange = endPoint.styleChange =
+            static_cast<uint16_t>(it - start.styleChanges.begin() + 1);
+      }
+    }
+    if (moveTo) {
+      start.outline.push_back(startPoint);
+      startPoint.styleChange = 0;
+    }
+  }
+  return !BitStreamOverrun(a);
+}
+
+int CMorphShapeTagVersion::ParseDefinition(CMorphShape& morph) {
+  delete morph.startShape;
+  delete morph.endShape;
+  morph.startShape = new CShape();
+  morph.endShape = new CShape();
+  CBitStream s;
+  BitStreamOpen(s, GetTagData(), GetTagData() ? length_ : 0);
+  characterId_ = BitStreamReadU16(s);
+  ReadRect(s, startBounds_);
+  ReadRect(s, endBounds_);
+  if (Version() == 2) {
+    ReadRect(s, startEdgeBounds_);
+    ReadRect(s, endEdgeBounds_);
+    BitStreamAlignRead(s);
+    BitStreamReadU8(s);
+  }
+  BitStreamAlignRead(s);
+  const uint32_t offset = BitStreamReadU32(s);
+  CBitStream endEdges = s;
+  if (offset > BitStreamBytesLeft(endEdges)) {
+    // EndEdges past the body: nothing to pair with.
+    BitStreamSkipBytes(endEdges, BitStreamBytesLeft(endEdges));
+  } else {
+    BitStreamSkipBytes(endEdges, offset);
+  }
+  ReadMorphFillStyleArray(s, morph);
+  ReadMorphLineStyleArray(s, morph, Version());
+  const int ok = ReadMorphEdges(s, endEdges, morph) && !BitStreamOverrun(s);
+  auto& deps = morph.Dependencies();
+  for (const CShape* shape : {morph.startShape, morph.endShape})
+    for (uint32_t id : shape->Dependencies())
+      if (std::find(deps.begin(), deps.end(), id) == deps.end()) deps.push_back(id);
+  BindSymbol(&morph);
+  return ok;
+}

@@ -1,0 +1,194 @@
+// Morph shapes: DefineMorphShape written from a morph and read back, DefineMorphShape2 read, and
+// the tween length the reader recovers from placement ratios.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "swf/reader/movie_reader.h"
+#include "swf/tags/morph_shape_tags.h"
+#include "swf/tests/reader_fixtures.h"
+#include "swf/tests/tag_test_util.h"
+
+namespace {
+
+using namespace SWFMovieData;
+using swf_test::TakeRecord;
+
+FillStyle Solid(uint32_t rgba) {
+  FillStyle f;
+  f.color = RGBA::FromPacked(rgba);
+  return f;
+}
+
+// A square turning into a wider rectangle with one curved side; three start fills, two end fills.
+std::unique_ptr<CMorphShape> SquareToRectangle() {
+  auto morph = std::make_unique<CMorphShape>();
+  morph->startShape = new CShape();
+  morph->endShape = new CShape();
+  CShape& a = *morph->startShape;
+  CShape& b = *morph->endShape;
+  a.fillStyles = {Solid(0xFF0000FF), Solid(0xFF00FF00), Solid(0xFFFF0000)};
+  b.fillStyles = {Solid(0x800000FF), Solid(0x8000FF00)};
+  LineStyle line;
+  line.width = 20;
+  line.color = RGBA(1, 2, 3, 255);
+  a.lineStyles = {line};
+  line.width = 60;
+  b.lineStyles = {line};
+  a.styleChanges = {StyleChange{1, 1, 0}};
+  b.styleChanges = a.styleChanges;
+  a.outline = {
+      EdgePoint{0, 0, 1, kEdgeMoveTo}, EdgePoint{100, 0, 0, 0}, EdgePoint{150, 50, 0, kEdgeCurveControl},
+      EdgePoint{100, 100, 0, 0},       EdgePoint{0, 100, 0, 0}, EdgePoint{0, 0, 0, 0}};
+  b.outline = {
+      EdgePoint{-50, 0, 0, kEdgeMoveTo}, EdgePoint{300, 0, 0, 0},   EdgePoint{350, 50, 0, kEdgeCurveControl},
+      EdgePoint{300, 100, 0, 0},         EdgePoint{-50, 100, 0, 0}, EdgePoint{-50, 0, 0, 0}};
+  return morph;
+}
+
+TEST(MorphShapeTags, WrittenRecordLayout) {
+  auto morph = SquareToRectangle();
+  TagDefineMorphShape tag;
+  tag.SetCharacterId(7);
+  ASSERT_EQ(tag.WriteDefinition(*morph), 1);
+  const swf_test::Bytes record = TakeRecord(tag);
+  ASSERT_GE(record.size(), 6u);
+  const bool longHeader = (record[0] & 63) == 63;
+  const size_t bodyAt = longHeader ? 6 : 2;
+  EXPECT_EQ((record[0] | record[1] << 8) >> 6, 46);
+  CBitStream s;
+  BitStreamOpen(s, const_cast<uint8_t*>(record.data()) + bodyAt,
+                static_cast<uint32_t>(record.size() - bodyAt));
+  EXPECT_EQ(BitStreamReadU16(s), 7);
+  Rect startBounds, endBounds;
+  ReadRect(s, startBounds);
+  ReadRect(s, endBounds);
+  EXPECT_LT(endBounds.xmin, startBounds.xmin);
+  BitStreamAlignRead(s);
+  const uint32_t offset = BitStreamReadU32(s);
+  const uint8_t* afterOffset = BitStreamBytePointer(s);
+  // Three fill entries: the third pairs start style 3 with end style 2.
+  EXPECT_EQ(afterOffset[0], 3);
+  const uint8_t* third = afterOffset + 1 + 2 * 9;
+  EXPECT_EQ(third[0], kFillSolid);
+  EXPECT_EQ((swf_test::Bytes(third + 1, third + 9)), (swf_test::Bytes{0, 0, 255, 255, 0, 255, 0, 128}));
+  // EndEdges: byte aligned at the offset, no style bits.
+  const uint8_t* endEdges = afterOffset + offset;
+  ASSERT_LT(endEdges, record.data() + record.size());
+  EXPECT_EQ(endEdges[0], 0x00);
+}
+
+TEST(MorphShapeTags, ReadBackPairsShapesPointForPoint) {
+  auto morph = SquareToRectangle();
+  TagDefineMorphShape tag;
+  tag.SetCharacterId(3);
+  ASSERT_EQ(tag.WriteDefinition(*morph), 1);
+  swf_test::Bytes record = TakeRecord(tag);
+  const bool longHeader = (record[0] & 63) == 63;
+  TagRecord r{46, static_cast<uint32_t>(record.size() - (longHeader ? 6 : 2)), record.data(),
+              longHeader ? 6u : 2u};
+  auto* reader = new TagDefineMorphShape(r);
+  CMorphShape read;
+  ASSERT_EQ(reader->ParseDefinition(read), 1);
+  EXPECT_EQ(read.GetKeptTag(), reader);
+  EXPECT_EQ(read.GetCharacterId(), 3);
+  ASSERT_NE(read.GetStartShape(), nullptr);
+  const CShape& a = *read.GetStartShape();
+  const CShape& b = *read.GetEndShape();
+  EXPECT_EQ(a.fillStyles.size(), 3u);
+  EXPECT_EQ(b.fillStyles.size(), 3u);
+  EXPECT_EQ(b.fillStyles[2].color, RGBA(0, 255, 0, 128));
+  ASSERT_EQ(b.lineStyles.size(), 1u);
+  EXPECT_EQ(b.lineStyles[0].width, 60);
+  EXPECT_EQ(a.styleChanges, b.styleChanges);
+  ASSERT_EQ(a.outline.size(), morph->startShape->outline.size());
+  ASSERT_EQ(b.outline.size(), morph->endShape->outline.size());
+  for (size_t i = 0; i < a.outline.size(); ++i) {
+    EXPECT_EQ(a.outline[i].x, morph->startShape->outline[i].x) << i;
+    EXPECT_EQ(a.outline[i].y, morph->startShape->outline[i].y) << i;
+    EXPECT_EQ(a.outline[i].flags, morph->startShape->outline[i].flags) << i;
+    EXPECT_EQ(b.outline[i].x, morph->endShape->outline[i].x) << i;
+    EXPECT_EQ(b.outline[i].y, morph->endShape->outline[i].y) << i;
+  }
+  EXPECT_EQ(a.outline[0].styleChange, 1);
+
+  // Every truncation of the body reads without running past it.
+  for (uint32_t n = 0; n < r.length; ++n) {
+    swf_test::Bytes cut(record.begin(), record.begin() + r.headerSize + n);
+    TagRecord c{46, n, cut.data(), r.headerSize};
+    auto* partial = new TagDefineMorphShape(c);
+    CMorphShape m;
+    partial->ParseDefinition(m);
+    EXPECT_EQ(m.GetKeptTag(), partial);
+  }
+}
+
+TEST(MorphShapeTags, MorphShape2LineWithGradientFillHasNoColour) {
+  using reader_test::PutU16;
+  using reader_test::PutU32;
+  reader_test::Bytes body;
+  PutU16(body, 9);
+  for (int i = 0; i < 4; ++i) body.push_back(0x00);  // four empty RECTs (Nbits 0)
+  body.push_back(0);                                 // flags
+  reader_test::Bytes rest;
+  rest.push_back(0);  // no fills
+  rest.push_back(1);  // one line
+  PutU16(rest, 40);
+  PutU16(rest, 80);
+  rest.push_back(0x08);  // HasFill, round caps and join
+  rest.push_back(0x00);
+  rest.push_back(kFillLinearGradient);
+  rest.push_back(0x00);  // identity matrices, one byte each
+  rest.push_back(0x00);
+  rest.push_back(0);     // no gradient records
+  rest.push_back(0x00);  // start edges: no bits, end record
+  const uint32_t offset = static_cast<uint32_t>(rest.size());
+  rest.push_back(0x00);  // end edges
+  PutU32(body, offset);
+  body.insert(body.end(), rest.begin(), rest.end());
+  TagRecord r{84, static_cast<uint32_t>(body.size()), nullptr, 0};
+  reader_test::Bytes record = body;
+  r.buffer = record.data();
+  TagDefineMorphShape2 tag(r);
+  CMorphShape morph;
+  tag.ParseDefinition(morph);
+  morph.ReleaseKeptTag();
+  ASSERT_EQ(morph.GetStartShape()->lineStyles.size(), 1u);
+  EXPECT_EQ(morph.GetStartShape()->lineStyles[0].width, 40);
+  EXPECT_EQ(morph.GetEndShape()->lineStyles[0].width, 80);
+  EXPECT_EQ(morph.GetStartShape()->lineStyles[0].color, RGBA(0, 0, 0, 0));
+  EXPECT_EQ(morph.GetEndShape()->lineStyles[0].color, RGBA(0, 0, 0, 0));
+}
+
+TEST(MorphShapeTags, RatiosGiveTheTweenLength) {
+  using namespace reader_test;
+  auto morph = SquareToRectangle();
+  TagDefineMorphShape tag;
+  tag.SetCharacterId(1);
+  ASSERT_EQ(tag.WriteDefinition(*morph), 1);
+  swf_test::Bytes record = TakeRecord(tag);
+  std::vector<Bytes> tags = {record};
+  Place2 first;
+  first.characterId = 1;
+  first.ratio = 0;
+  tags.push_back(PlaceObject2(first));
+  tags.push_back(ShowFrame());
+  for (int f = 1; f < 10; ++f) {
+    Place2 step;
+    step.move = true;
+    step.ratio = 7281 * f;
+    tags.push_back(PlaceObject2(step));
+    tags.push_back(ShowFrame());
+  }
+  tags.push_back(End());
+  const std::string path = WriteTestFile("morph_ratios.swf", SwfFileBytes(tags));
+  auto movie = std::make_unique<CMovie>();
+  CBuildContext context;
+  ASSERT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 1), 1);
+  ASSERT_EQ(movie->properties->library.size(), 1u);
+  ASSERT_EQ(movie->properties->library[0]->GetKind(), kKindMorphShape);
+  EXPECT_EQ(static_cast<CMorphShape*>(movie->properties->library[0])->frameCount, 10u);
+  EXPECT_EQ(movie->scenes.at(0)->layers.at(0)->frames.at(0)->type, kFrameShapeTween);
+}
+
+}  // namespace
