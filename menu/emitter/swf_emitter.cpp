@@ -63,12 +63,51 @@ void FreeBlock(DataBlock& block) {
 }
 
 // The description releases frame actions itself; the other action blocks are the emitter's.
+void FreeFrameBlocks(SWFMovieData::Frame& frame) {
+  for (SWFMovieData::Element* element : frame.elements) FreeBlock(element->clipActions);
+}
+
+void FreeLayerBlocks(SWFMovieData::Layer& layer) {
+  for (SWFMovieData::Frame* frame : layer.frames) FreeFrameBlocks(*frame);
+}
+
 void FreeClipBlocks(SWFMovieData::CMovieClip& clip) {
   FreeBlock(clip.initActions);
-  for (SWFMovieData::Layer* layer : clip.layers)
-    for (SWFMovieData::Frame* frame : layer->frames)
-      for (SWFMovieData::Element* element : frame->elements) FreeBlock(element->clipActions);
+  for (SWFMovieData::Layer* layer : clip.layers) FreeLayerBlocks(*layer);
 }
+
+// Records under construction: a cancelled or failed emission releases them with their blocks.
+struct ClipDeleter {
+  void operator()(SWFMovieData::CMovieClip* clip) const {
+    FreeClipBlocks(*clip);
+    delete clip;
+  }
+};
+struct LayerDeleter {
+  void operator()(SWFMovieData::Layer* layer) const {
+    FreeLayerBlocks(*layer);
+    delete layer;
+  }
+};
+struct FrameDeleter {
+  void operator()(SWFMovieData::Frame* frame) const {
+    FreeFrameBlocks(*frame);
+    delete frame;
+  }
+};
+using ClipPtr = std::unique_ptr<SWFMovieData::CMovieClip, ClipDeleter>;
+using LayerPtr = std::unique_ptr<SWFMovieData::Layer, LayerDeleter>;
+using FramePtr = std::unique_ptr<SWFMovieData::Frame, FrameDeleter>;
+
+// Pops a stack when the emission of its level ends, also by an exception.
+template <typename T>
+struct StackEntry {
+  StackEntry(std::deque<T*>& s, T* entry) : stack(s) { stack.push_back(entry); }
+  ~StackEntry() { stack.pop_back(); }
+  StackEntry(const StackEntry&) = delete;
+  StackEntry& operator=(const StackEntry&) = delete;
+  std::deque<T*>& stack;
+};
 
 void FreeActionBlocks(SWFMovieData::CMovie& movie) {
   for (SWFMovieData::CMovieClip* scene : movie.scenes) FreeClipBlocks(*scene);
@@ -111,7 +150,8 @@ SWFMovieData::CMovie* CSWFEmitter::EmitMovie() {
   sceneNumber_ = 1;
   int index = 0;
   for (CCyObject* scene = movie_->scenes; scene; scene = scene->next, ++index) {
-    description_->scenes.push_back(EmitLayers(scene, ChildShare(share, sceneCount, index)));
+    ClipPtr clip(EmitLayers(scene, ChildShare(share, sceneCount, index)));
+    description_->scenes.push_back(clip.release());
     SetText("Create Scene i completely");
     ++sceneNumber_;
   }
@@ -125,7 +165,8 @@ SWFMovieData::CMovie* CSWFEmitter::EmitScene(CCyObject* scene) {
   MakeProperties();
   const int share = job_ ? (job_->GetRangeMax() - job_->GetRangeMin()) / 2 : 50;
   sceneNumber_ = 1;
-  description_->scenes.push_back(EmitLayers(scene, share));
+  ClipPtr clip(EmitLayers(scene, share));
+  description_->scenes.push_back(clip.release());
   SetText("Create Scene i completely");
   CollectCompiledClasses();
   EmitLinkedDefinitions();
@@ -148,24 +189,23 @@ void CSWFEmitter::InsertLayer(std::vector<SWFMovieData::Layer*>& layers, SWFMovi
 }
 
 SWFMovieData::CMovieClip* CSWFEmitter::EmitLayers(CCyObject* scene, int share) {
-  timelines_.push_back(scene);
-  auto* clip = new SWFMovieData::CMovieClip;
+  StackEntry<CCyObject> entry(timelines_, scene);
+  ClipPtr clip(new SWFMovieData::CMovieClip);
   clip->SetIsScene(1);
   clip->name = scene->name;
   const int layerCount = CountLayers(scene);
   int index = 0;
   for (CLayer* layer = scene->layers; layer; layer = layer->next, ++index) {
-    if (SWFMovieData::Layer* record = EmitFrames(layer, ChildShare(share, layerCount, index)))
-      InsertLayer(clip->layers, record);
+    LayerPtr record(EmitFrames(layer, ChildShare(share, layerCount, index)));
+    if (record) InsertLayer(clip->layers, record.release());
     SetText("Create Layer i Completely");
   }
-  timelines_.pop_back();
-  return clip;
+  return clip.release();
 }
 
 SWFMovieData::CMovieClip* CSWFEmitter::BuildTimelineClip(CCyObject* timeline, bool graphic) {
-  timelines_.push_back(timeline);
-  auto clip = std::make_unique<SWFMovieData::CMovieClip>();
+  StackEntry<CCyObject> entry(timelines_, timeline);
+  ClipPtr clip(new SWFMovieData::CMovieClip);
   clip->SetIsScene(0);
   clip->name = timeline->name;
 
@@ -182,43 +222,41 @@ SWFMovieData::CMovieClip* CSWFEmitter::BuildTimelineClip(CCyObject* timeline, bo
   if (!script.IsEmpty()) clip->initActions = CompileScript(timeline, nullptr, nullptr, nullptr, &script);
 
   for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
-    if (SWFMovieData::Layer* record = EmitFrames(layer, 0)) InsertLayer(clip->layers, record);
+    LayerPtr record(EmitFrames(layer, 0));
+    if (record) InsertLayer(clip->layers, record.release());
   }
   BindLibraryItemClass(*clip, graphic ? kUnitGraphic : kUnitMovieClip, timeline->id);
-  timelines_.pop_back();
   return clip.release();
 }
 
 SWFMovieData::Layer* CSWFEmitter::EmitFrames(CLayer* layer, int share) {
   const int32_t type = layer->GetType();
   if (type == kLayerMask || type == kLayerFolder || layer->IsExcluded()) return nullptr;
-  layers_.push_back(layer);
-  SWFMovieData::Layer* record = nullptr;
+  StackEntry<CLayer> entry(layers_, layer);
+  LayerPtr record;
   if (layer->frames) {
-    record = new SWFMovieData::Layer;
+    record.reset(new SWFMovieData::Layer);
     record->flags = LayerFlags(type);
     record->lastFrame = static_cast<uint32_t>(layer->CountFrames());
     record->name = layer->name;
     const int frameCount = layer->CountFrames();
     int index = 0;
     for (CFrame* frame = layer->frames; frame; frame = frame->next, ++index) {
-      if (SWFMovieData::Frame* frameRecord = EmitFrame(frame, ChildShare(share, frameCount, index)))
-        record->frames.push_back(frameRecord);
+      FramePtr frameRecord(EmitFrame(frame, ChildShare(share, frameCount, index)));
+      if (frameRecord) record->frames.push_back(frameRecord.release());
       SetText("Create Frame i Completely");
     }
   }
-  layers_.pop_back();
-  return record;
+  return record.release();
 }
 
 SWFMovieData::Frame* CSWFEmitter::EmitFrame(CFrame* frame, int share) {
-  frames_.push_back(frame);
+  StackEntry<CFrame> entry(frames_, frame);
   if (!frame->IsKeyframe() && !frame->HasTween()) {
     SetPosText(CurrentPos() + share, nullptr);
-    frames_.pop_back();
     return nullptr;
   }
-  auto record = std::make_unique<SWFMovieData::Frame>();
+  FramePtr record(new SWFMovieData::Frame);
   record->type = frame->IsKeyframe() ? SWFMovieData::kFrameKey : SWFMovieData::kFrameChange;
   if (!frame->actions.IsEmpty())
     record->actions = CompileScript(CurrentTimeline(), CurrentLayer(), frame, nullptr, nullptr);
@@ -234,14 +272,16 @@ SWFMovieData::Frame* CSWFEmitter::EmitFrame(CFrame* frame, int share) {
     for (const CSymbol* element = frame->elements; element; element = element->next) {
       const int elementShare = ChildShare(share, elementCount, k);
       ++k;
-      if (SWFMovieData::Element* placed = EmitElement(*element))
-        record->elements.insert(record->elements.begin(), placed);
+      std::unique_ptr<SWFMovieData::Element> placed(EmitElement(*element));
+      if (placed) {
+        record->elements.insert(record->elements.begin(), placed.get());
+        placed.release();
+      }
       CString text;
       text.Format("Create Element%d Completely;", k);
       SetPosText(CurrentPos() + elementShare, text);
     }
   }
-  frames_.pop_back();
   return record.release();
 }
 
@@ -354,7 +394,7 @@ uint32_t CSWFEmitter::EmitTimeline(int32_t elementKind, int32_t id, int create) 
   // A timeline that shows itself would be built without end: it gets no symbol inside itself.
   for (const CCyObject* open : timelines_)
     if (open == timeline) return 0;
-  std::unique_ptr<SWFMovieData::CMovieClip> clip(BuildTimelineClip(timeline, elementKind != kUnitMovieClip));
+  ClipPtr clip(BuildTimelineClip(timeline, elementKind != kUnitMovieClip));
   // A timeline that shows itself (directly or through others) was filed meanwhile.
   if (const uint32_t cached = FindCached(elementKind, id)) return cached;
   return AddToLibrary(elementKind, id, clip.release());

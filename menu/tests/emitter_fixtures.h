@@ -1,0 +1,122 @@
+#pragma once
+// Small authoring movies for the SWF emitter tests, built in code.
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "authoring/frame.h"
+#include "authoring/image.h"
+#include "authoring/layer.h"
+#include "authoring/movie.h"
+#include "authoring/symbol.h"
+#include "authoring/text.h"
+#include "authoring/timeline.h"
+#include "shapes/model/shape.h"
+
+namespace emitter_test {
+
+// A frame of a layer: keyframe or plain, with a number.
+inline CFrame* AddFrame(CLayer* layer, int number, bool keyframe = true) {
+  auto* frame = new CFrame;
+  frame->number = number;
+  frame->keyframe = keyframe ? 1 : 0;
+  frame->layerId = layer->id;
+  layer->AddFrame(frame);
+  return frame;
+}
+
+// A layer appended at the bottom of the timeline, with `frames` keyframes numbered from 1.
+inline CLayer* AddLayer(CCyObject* timeline, const char* name, int32_t type = kLayerNormal, int frames = 1) {
+  auto* layer = new CLayer;
+  layer->id = static_cast<int32_t>(timeline->nextLayerId++);
+  layer->timelineId = timeline->id;
+  layer->name = name;
+  layer->kind = type;
+  for (int i = 1; i <= frames; ++i) AddFrame(layer, i);
+  timeline->AddLayer(layer);
+  return layer;
+}
+
+// An element showing a definition, placed at (x, y).
+inline CSymbol* MakeElement(int32_t kind, int32_t id, double x = 0, double y = 0) {
+  auto* e = new CSymbol;
+  e->AddUnit(kind, id);
+  e->positionX = x;
+  e->positionY = y;
+  return e;
+}
+
+// Elements in list order (AddElement puts each new element first).
+inline std::vector<CSymbol*> Place(CMovie& movie, CFrame* frame, std::initializer_list<CSymbol*> elements) {
+  std::vector<CSymbol*> placed(elements);
+  for (auto it = placed.rbegin(); it != placed.rend(); ++it) frame->AddElement(*it, &movie);
+  return placed;
+}
+
+struct Point {
+  double x;
+  double y;
+};
+
+// A closed path of straight edges from the first point.
+inline CGShapeRecord* Polygon(std::initializer_list<Point> points) {
+  auto* path = new CGShapeRecord;
+  path->closed = 1;
+  bool first = true;
+  for (const Point& p : points) {
+    if (first) {
+      path->startX = p.x;
+      path->startY = p.y;
+      first = false;
+      continue;
+    }
+    auto* edge = new CGEdgeRecord;
+    edge->anchorX = edge->controlX = p.x;
+    edge->anchorY = edge->controlY = p.y;
+    path->AppendEdge(edge);
+  }
+  return path;
+}
+
+// A rectangle shape with the given styles (ids of the movie's lists; 0 none).
+inline CGShape* Rectangle(double x, double y, double w, double h, int32_t fillId, int32_t lineId) {
+  auto* shape = new CGShape;
+  shape->fillId = fillId;
+  shape->lineId = lineId;
+  shape->minX = x;
+  shape->minY = y;
+  shape->maxX = x + w;
+  shape->maxY = y + h;
+  shape->centreX = x + w / 2;
+  shape->centreY = y + h / 2;
+  shape->AppendRecord(Polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}}));
+  return shape;
+}
+
+// A solid picture of w x h pixels in one ARGB colour.
+inline std::shared_ptr<ImageBitmap> SolidPicture(int w, int h, uint32_t argb) {
+  auto picture = std::make_shared<ImageBitmap>();
+  picture->width = w;
+  picture->height = h;
+  picture->pixels.assign(static_cast<size_t>(w) * h, argb);
+  return picture;
+}
+
+// A new movie with one empty scene of one layer and one keyframe, 200 x 100 pixels, version 8.
+inline std::unique_ptr<CMovie> NewMovie() {
+  std::unique_ptr<CMovie> movie(CMovie::CreateWithScene());
+  movie->width = 200;
+  movie->height = 100;
+  movie->playerVersion = 8;
+  movie->scriptVersion = 2;
+  movie->backgroundColour = 0xFFFFFF;
+  return movie;
+}
+
+inline CFrame* FirstSceneFrame(CMovie& movie) {
+  return movie.scenes->layers->frames;
+}
+
+}  // namespace emitter_test
