@@ -1,0 +1,265 @@
+// The audio stream parser and the memory source it reads through.
+#include <gtest/gtest.h>
+
+#include "sound/graph/audio_mem_filter.h"
+#include "sound/graph/audio_stream_parser.h"
+#include "sound/tests/graph_fixtures.h"
+
+using namespace graphtest;
+
+namespace {
+
+// A memory source over the bytes and a parser over its reader.
+struct Parsed {
+  explicit Parsed(const std::vector<uint8_t>& data) : bytes(data) {
+    source = new CAudioMemFilter(nullptr);
+    source->AddRef();
+    source->SetData(bytes.data(), int64_t(bytes.size()), 2);
+    parser = std::make_unique<CAudioStreamParser>(source->GetPin(0)->GetAsyncReader(), &result);
+  }
+  ~Parsed() {
+    parser.reset();
+    source->Release();
+  }
+  std::vector<uint8_t> bytes;
+  CAudioMemFilter* source;
+  HRESULT result = E_FAIL;
+  std::unique_ptr<CAudioStreamParser> parser;
+};
+
+// MPEG-1 Layer III, 128 kbps, 44100 Hz, stereo: 417-byte frames.
+std::vector<uint8_t> CbrFrames(int count, bool mono = false) {
+  std::vector<uint8_t> out;
+  for (int i = 0; i < count; ++i) {
+    std::vector<uint8_t> frame = MakeFrame(3, 3, 9, 0, mono, 417);
+    out.insert(out.end(), frame.begin(), frame.end());
+  }
+  return out;
+}
+
+std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+TEST(GraphMemSource, RecognisesWaveFilesAndTakesTheRestForMpegStreams) {
+  std::vector<uint8_t> pcm = SineWav(441, 44100, 100, 2, 16);
+  std::vector<uint8_t> mp3Wave = MakeWav(std::vector<uint8_t>(100, 0), 2, 44100, 0, 0x55);
+  std::vector<uint8_t> listFirst = MakeWav(std::vector<uint8_t>(100, 0), 1, 22050, 8, 1, true);
+  std::vector<uint8_t> noFmt = {'R', 'I', 'F', 'F', 0,   0,   0,  0, 'W', 'A',
+                                'V', 'E', 'd', 'a', 't', 'a', 20, 0, 0,   0};
+  noFmt.resize(60, 0);
+  std::vector<uint8_t> otherForm = pcm;
+  std::memcpy(otherForm.data() + 8, "AVI ", 4);
+  std::vector<uint8_t> short32(pcm.begin(), pcm.begin() + 32);
+  std::vector<uint8_t> cutFmt(listFirst.begin(), listFirst.begin() + 40);  // the format body is cut off
+  std::vector<uint8_t> id3 = MakeId3v2(100, false);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* bytes;
+    uint32_t isWave, isMp3, channels, rate, bitRate;
+  } cases[] = {
+      {"pcm", &pcm, 1, 0, 2, 44100, 1411200},
+      {"mp3 in wave", &mp3Wave, 1, 1, 2, 44100, 128000},
+      {"list first", &listFirst, 1, 0, 1, 22050, 176400},
+      {"no fmt", &noFmt, 0, 1, 0, 0, 0},
+      {"other form", &otherForm, 0, 1, 0, 0, 0},
+      {"32 bytes", &short32, 0, 1, 0, 0, 0},
+      {"cut format", &cutFmt, 0, 1, 0, 0, 0},
+      {"id3", &id3, 0, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAudioMemFilter* source = new CAudioMemFilter(nullptr);
+    source->AddRef();
+    EXPECT_EQ(source->SetData(c.bytes->data(), int64_t(c.bytes->size()), 2), 1);
+    const AudioSourceInfo& info = source->m_info;
+    EXPECT_EQ(info.isWave, c.isWave);
+    EXPECT_EQ(info.isMp3, c.isMp3);
+    if (c.isWave) {
+      EXPECT_EQ(info.channels, c.channels);
+      EXPECT_EQ(info.sampleRate, c.rate);
+      EXPECT_EQ(info.bitRate, c.bitRate);
+    }
+    EXPECT_TRUE(source->MediaType().majortype == MEDIATYPE_Stream);
+    EXPECT_TRUE(source->MediaType().subtype == (c.isWave ? MEDIASUBTYPE_WAVE : MEDIASUBTYPE_MPEG1Audio));
+    CLSID clsid;
+    EXPECT_EQ(source->GetClassID(&clsid), S_OK);
+    EXPECT_TRUE(clsid == CLSID_AudioMemSource);
+    // Reads reach the bytes through the output pin.
+    IAsyncReader* reader = source->GetPin(0)->GetAsyncReader();
+    ASSERT_NE(reader, nullptr);
+    int64_t total = 0;
+    reader->Length(&total, nullptr);
+    EXPECT_EQ(total, int64_t(c.bytes->size()));
+    uint8_t first[4] = {};
+    if (total >= 4) {
+      EXPECT_EQ(reader->SyncRead(0, 4, first), S_OK);
+      EXPECT_EQ(std::memcmp(first, c.bytes->data(), 4), 0);
+    }
+    EXPECT_EQ(reader->SyncRead(total - 2, 4, first), S_FALSE);
+    source->Release();
+  }
+  CAudioMemFilter* empty = new CAudioMemFilter(nullptr);
+  empty->AddRef();
+  EXPECT_EQ(empty->SetData(nullptr, 0, 2), 1);
+  EXPECT_EQ(empty->m_info.isMp3, 1u);
+  empty->Release();
+}
+
+TEST(GraphStreamParser, FindsTheFirstFrameBehindTags) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    HRESULT result;
+    int64_t dataStart;
+  } cases[] = {
+      {"plain", CbrFrames(20), S_OK, 0},
+      {"id3 of 1000", Join(MakeId3v2(1000, false), CbrFrames(20)), S_OK, 1010},
+      {"id3 with footer", Join(MakeId3v2(1000, true), CbrFrames(20)), S_OK, 1020},
+      {"id3 of 70000", Join(MakeId3v2(70000, false), CbrFrames(20)), E_FAIL, -1},
+      {"junk before", Join(std::vector<uint8_t>(333, 0x11), CbrFrames(20)), S_OK, 333},
+      {"system stream", Join({0, 0, 1, 0xBA}, CbrFrames(20)), E_FAIL, -1},
+      {"layer II",
+       [] {
+         std::vector<uint8_t> out;
+         for (int i = 0; i < 20; ++i) out = Join(out, MakeFrame(3, 2, 8, 0, false, 417));
+         return out;
+       }(),
+       E_FAIL, -1},
+      {"one frame only", CbrFrames(1), E_FAIL, -1},
+      {"garbage", std::vector<uint8_t>(70000, 0x5A), E_FAIL, -1},
+      {"empty", {}, E_FAIL, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parsed parsed(c.bytes);
+    EXPECT_EQ(parsed.result, c.result);
+    if (c.result == S_OK) {
+      EXPECT_EQ(parsed.parser->GetDataStart(), c.dataStart);
+      EXPECT_EQ(parsed.parser->GetFirstHeader().layer, 3u);
+      EXPECT_EQ(parsed.parser->GetSampleRate(), 44100u);
+      EXPECT_EQ(parsed.parser->GetChannels(), 2u);
+      EXPECT_EQ(parsed.parser->GetBitRate(), 128000u);
+      EXPECT_EQ(parsed.parser->HasTag(), 0u);
+    }
+  }
+}
+
+TEST(GraphStreamParser, MediaTypeAndConstantBitRateEstimate) {
+  Parsed parsed(CbrFrames(40));
+  ASSERT_EQ(parsed.result, S_OK);
+  const CMediaType& type = parsed.parser->GetMediaType();
+  EXPECT_TRUE(type.majortype == MEDIATYPE_Audio);
+  EXPECT_TRUE(type.subtype == WaveSubtype(0x55));
+  ASSERT_NE(type.WaveFormat(), nullptr);
+  EXPECT_EQ(type.WaveFormat()->wFormatTag, 0x55);
+  EXPECT_EQ(type.WaveFormat()->nChannels, 2);
+  EXPECT_EQ(type.WaveFormat()->nAvgBytesPerSec, 16000u);
+  EXPECT_EQ(type.WaveFormat()->nBlockAlign, 417);
+  EXPECT_EQ(type.lSampleSize, 1u);
+  EXPECT_EQ(parsed.parser->GetEstimatedDuration(), int64_t(40 * 417) * 10000000 / 16000);
+  EXPECT_EQ(parsed.parser->GetFirstHeader().duration, 261224);
+}
+
+TEST(GraphStreamParser, VbrInformationFrameGivesTheDuration) {
+  // A "Xing" frame announcing 1000 frames, then audio frames.
+  std::vector<uint8_t> xing = MakeFrame(3, 3, 9, 0, false, 417);
+  const char id[] = "Xing";
+  std::memcpy(xing.data() + 4 + 32, id, 4);
+  xing[4 + 32 + 7] = 1;              // flags: frame count present
+  xing[4 + 32 + 8 + 2] = 1000 >> 8;  // frame count, big-endian
+  xing[4 + 32 + 8 + 3] = 1000 & 0xFF;
+  Parsed parsed(Join(xing, CbrFrames(20)));
+  ASSERT_EQ(parsed.result, S_OK);
+  EXPECT_EQ(parsed.parser->HasTag(), 1u);
+  EXPECT_EQ(parsed.parser->GetTagDuration(), 261224489);
+  EXPECT_EQ(parsed.parser->GetDataStart(), 417);
+
+  // LAME's own information frame.
+  Mp3Options options;
+  options.vbrHeader = true;
+  options.id3 = true;
+  Mp3Stream lame = MakeMp3(440, 44100, options);
+  Parsed fromLame(lame.bytes);
+  ASSERT_EQ(fromLame.result, S_OK);
+  EXPECT_EQ(fromLame.parser->HasTag(), 1u);
+  EXPECT_EQ(fromLame.parser->GetTagDuration(), int64_t(double(lame.frames) * 1152 * 10000000.0 / 44100));
+  EXPECT_GT(fromLame.parser->GetDataStart(), int64_t(lame.id3v2Bytes));
+  EXPECT_EQ(fromLame.parser->GetDataEnd(), int64_t(lame.bytes.size()) - 128);  // the ID3v1 tag
+
+  // An information frame without a frame count still marks the tag, with no duration.
+  std::vector<uint8_t> countless = xing;
+  countless[4 + 32 + 7] = 0;
+  Parsed noCount(Join(countless, CbrFrames(20)));
+  ASSERT_EQ(noCount.result, S_OK);
+  EXPECT_EQ(noCount.parser->HasTag(), 1u);
+  EXPECT_EQ(noCount.parser->GetTagDuration(), 0);
+}
+
+TEST(GraphStreamParser, ReadFramePassesOverOtherFormats) {
+  std::vector<uint8_t> bytes = CbrFrames(12);
+  bytes = Join(bytes, MakeFrame(3, 3, 9, 1, false, 384));  // 48000 Hz
+  bytes = Join(bytes, CbrFrames(1, true));                 // mono
+  bytes = Join(bytes, CbrFrames(3));
+  Parsed parsed(bytes);
+  ASSERT_EQ(parsed.result, S_OK);
+  parsed.parser->SetPosition(12 * 417);
+  int32_t length = 0;
+  int64_t duration = 0;
+  ASSERT_TRUE(parsed.parser->ReadFrame(&length, &duration, 8192));
+  EXPECT_EQ(parsed.parser->GetPosition(), 12 * 417 + 384 + 417);
+  EXPECT_EQ(length, 417);
+}
+
+TEST(GraphStreamParser, BitsAndPositions) {
+  std::vector<uint8_t> bytes = CbrFrames(3);
+  const uint8_t pattern[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+  std::memcpy(bytes.data() + 100, pattern, 8);
+  std::memcpy(bytes.data() + 417 + 100, pattern, 8);
+  std::memcpy(bytes.data() + 834 + 100, pattern, 8);
+  Parsed parsed(bytes);
+  ASSERT_EQ(parsed.result, S_OK);
+  CAudioStreamParser& p = *parsed.parser;
+  p.SetPosition(100);
+  EXPECT_EQ(p.ReadBits(64), 0x0123456789ABCDEFull);
+  p.SetPosition(100);
+  EXPECT_EQ(p.ReadBits(4), 0x0u);
+  EXPECT_EQ(p.ReadBits(64, true), 0x123456789ABCDEF0ull);  // 4 bits held and 64 wanted
+  EXPECT_EQ(p.ReadBits(12), 0x123u);
+  EXPECT_EQ(p.GetPosition(), 102);
+  p.SetPosition(1 << 30);
+  EXPECT_EQ(p.GetPosition(), int64_t(bytes.size()));
+  EXPECT_EQ(p.ReadBits(8), 0u);  // past the end
+  // Reads that cross cached blocks.
+  std::vector<uint8_t> big = CbrFrames(12);
+  Parsed large(big);
+  ASSERT_EQ(large.result, S_OK);
+  std::vector<uint8_t> copy(big.size());
+  large.parser->SetPosition(0);
+  EXPECT_EQ(large.parser->ReadData(copy.data(), 1000), S_OK);
+  EXPECT_EQ(large.parser->ReadData(copy.data() + 1000, int64_t(big.size()) - 1000), S_OK);
+  EXPECT_EQ(copy, big);
+  EXPECT_EQ(large.parser->ReadData(copy.data(), 1), S_FALSE);
+}
+
+TEST(GraphStreamParser, EveryTruncationIsHandled) {
+  Mp3Options options;
+  options.id3 = true;
+  options.vbrHeader = true;
+  Mp3Stream mp3 = MakeMp3(440, 8000, options);
+  for (size_t cut = 0; cut < mp3.bytes.size(); cut += 97) {
+    std::vector<uint8_t> bytes(mp3.bytes.begin(), mp3.bytes.begin() + long(cut));
+    Parsed parsed(bytes);
+    if (parsed.result == S_OK) {
+      EXPECT_LE(parsed.parser->GetDataStart(), parsed.parser->GetDataEnd());
+      int32_t length = 0;
+      int64_t duration = 0;
+      parsed.parser->SetPosition(parsed.parser->GetDataStart());
+      while (parsed.parser->ReadFrame(&length, &duration, 8192))
+        parsed.parser->SetPosition(parsed.parser->GetPosition() + length);
+    }
+  }
+}
