@@ -1,0 +1,145 @@
+#pragma once
+// The menu builder: turns a template folder and the menu data into the template movie (the base
+// clip, the two menu item symbols with their linkage, the generated script and the optional
+// background picture), keeps the stage and background settings that shape it, and runs the export,
+// preview and publish builds of that movie as jobs on worker threads.
+//
+// Everything here runs on the UI thread. A build job works on its own deep copy of the template
+// movie, so the builder may change its movie while builds run.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "menu/config/builder_settings.h"
+#include "platform/mfc/cstring.h"
+#include "platform/win32/types.h"
+
+class CMovie;
+class CLayer;
+class CSymbol;
+class CGImage;
+class CMenuData;
+class CSWFExportContext;
+
+// Build modes of StartBuild.
+constexpr int kBuildExport = 0;
+constexpr int kBuildPreview = 1;
+constexpr int kBuildPublish = 2;
+
+class CMenuBuilder {
+ public:
+  // Stage 300 x 400, white, no picture, no script, no template folder, no movie, no jobs.
+  CMenuBuilder();
+  // Deletes the template movie. Jobs still listed are handed over to the finished-job handling:
+  // each is freed once its worker has ended and its message has been handled (or at once when its
+  // worker ended without posting one).
+  ~CMenuBuilder();
+  CMenuBuilder(const CMenuBuilder&) = delete;
+  CMenuBuilder& operator=(const CMenuBuilder&) = delete;
+
+  // ---- access ----
+  CMovie* GetMovie() const { return templateMovie_.get(); }
+  CString GetScript() const { return scriptText_; }
+  CString GetPreviewPath() const { return previewPath_; }
+  const CString& GetTemplateFolder() const { return templateFolder_; }
+  // The folder of the applied template, without a trailing separator.
+  void SetTemplateFolder(const CString& folder);
+  // The stage and background fields; the template configuration reader fills them before assembly.
+  zentrix::menu::CMenuBuilderSettings& Settings() { return settings_; }
+  const zentrix::menu::CMenuBuilderSettings& Settings() const { return settings_; }
+  int GetImageWidth() const { return imageWidth_; }
+  int GetImageHeight() const { return imageHeight_; }
+  const CString& GetPreviousImagePath() const { return previousImagePath_; }
+  // The placed base clip inside the template movie; null before assembly or when base.kqz failed.
+  CSymbol* GetBaseElement() const { return baseElement_; }
+
+  // ---- script ----
+  // Rebuilds the script text from the menu data; 1.
+  int GenerateMenuScript(const CMenuData& data);
+  // Stores the script text as the action text of the script frame (frame 1 of the first layer of
+  // the first scene); 1. Nothing happens without a template movie.
+  int ApplyScriptToMovie();
+
+  // ---- assembly ----
+  // CreateBaseMovie, then AddMenuSymbols; 1 whatever they answer: a missing part is left out.
+  int BuildMenuMovie();
+  // A new template movie "Menu" with its scene "Menu", the script layer (when there is a script),
+  // the base clip and the background picture (when there is an image path); 0 when base.kqz
+  // cannot be imported.
+  int CreateBaseMovie();
+  // main.kqz as "Menus" and child.kqz as "ChildMenus", both exported for script; 0 at the first
+  // file that cannot be imported or whose top item has no library item.
+  int AddMenuSymbols();
+  // The next layer for a template part: the scene's own first layer the first time for a movie,
+  // then a new layer after the last; null when the movie has no scene or no layer.
+  CLayer* NextLayer();
+  int AddScriptLayer();
+  int AddBaseClip();
+  // The background picture as an animated clip on a new layer; 1, or 0 when the picture cannot be
+  // imported (message 41 has been shown, the movie is left without a picture).
+  int AddBackgroundImage();
+  // Loads the picture file's frames (one for a still picture) with their delays; 1 when at least
+  // one frame was loaded, else 0 after message 41.
+  int ImportImageFrames(const CString& path, std::vector<std::unique_ptr<CGImage>>& pictures,
+                        std::vector<int>& delays);
+  // Scale and position of the picture element from the stage size, the picture size, the stretch
+  // flags and the alignments.
+  void LayoutBackgroundImage(CSymbol& element) const;
+  // Removes the picture layer with the picture's library item, clip, shapes and images; 1, or 0
+  // when there is no picture layer or the clip is not the builder's picture clip.
+  int RemoveBackgroundImage();
+  void RelayoutBackgroundImage();
+
+  // ---- settings (value texts as the property panel stores them) ----
+  void SetStageWidth(const CString& text);
+  void SetStageHeight(const CString& text);
+  void SetLeftMargin(const CString& text);
+  void SetTopMargin(const CString& text);
+  void SetImageAlignX(const CString& text);
+  void SetImageAlignY(const CString& text);
+  void SetImageStretchX(const CString& text);
+  void SetImageStretchY(const CString& text);
+  void SetBackgroundColor(const CString& text);
+  void SetBackgroundImage(const CString& path);
+  // Re-applies the general property set of the menu data to the builder and the template movie.
+  void ApplyGeneralSettings(const CMenuData& data);
+  static DWORD ParseColour(const CString& text) { return zentrix::menu::ParseColour(text); }
+  static DWORD ColourToBgr(DWORD colour) { return zentrix::menu::ColourToBgr(colour); }
+
+  // ---- jobs ----
+  // Starts a build of a deep copy of the template movie on a worker thread: mode 0 export and 2
+  // publish write `path`, mode 1 preview writes the builder's preview path. Older jobs of the same
+  // kind (publishing or not) are marked cancelled, those of the other kind unmarked. 1, or 0 when
+  // there is no template movie or no output path (nothing is started).
+  int StartBuild(int mode, const CString& path);
+  // A new preview path (MakeTempFileName(none, "~preview", "swf")) and a preview build; 1, or 0
+  // when no build could be started.
+  int RefreshPreview();
+  // Flag 1: every job that is not a publish job is marked cancelled and every publish job
+  // unmarked; flag 0: the reverse.
+  void CancelJobsOfKind(int flag);
+  // Removes the job from the list and frees it with its movie copy once its worker has ended: 1.
+  // 0 for a job that is not in the list; a job of a builder that has been destroyed is freed all
+  // the same (it still answers 0), anything else is left alone.
+  int FinishBuildJob(CSWFExportContext* job);
+  // The jobs started and not yet finished, in start order.
+  const std::vector<CSWFExportContext*>& Jobs() const { return jobs_; }
+
+ private:
+  void PlaceBaseElement();
+  // Frees the listed jobs whose workers ended without posting (a CWorkCancel reached them).
+  void ReleaseSilentJobs();
+
+  zentrix::menu::CMenuBuilderSettings settings_;
+  int imageWidth_ = 0;
+  int imageHeight_ = 0;
+  CString previousImagePath_;
+  CString scriptText_;
+  CString templateFolder_;
+  CString previewPath_;
+  CSymbol* baseElement_ = nullptr;  // inside the template movie
+  std::unique_ptr<CMovie> templateMovie_;
+  std::vector<CSWFExportContext*> jobs_;
+  // Set once the scene's own first layer has been given to a template part of the current movie.
+  bool firstLayerTaken_ = false;
+};

@@ -1,0 +1,260 @@
+#include "menu/builder/menu_script.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "menu/config/builder_settings.h"
+
+namespace zentrix::menu {
+namespace {
+
+constexpr const char kStageLines[] = "_global.stageWidth = %d;\n\t\t\t\t\t\t _global.stageHeight = %d;\n\t";
+
+constexpr const char kDeclarations[] =
+    "Stage.align = \"TL\";\n"
+    "\t\t\t\t\t\t   Stage.scaleMode = \"noScale\";\n"
+    "\t\t\t\t\t\t   var RootItem = new Array();\n"
+    "\t\t\t\t\t\t   var MainItem;\n"
+    "\t\t\t\t\t\t   var Id = 0;\n"
+    "\t\t\t\t\t\t   var levelid = 1;\n"
+    "\t\t\t\t\t\t   var XScale, YScale;\n"
+    "\t";
+
+constexpr const char kClosingBlock[] =
+    "if (RootItem.length > 0)\n"
+    "\t\t\t\t  {\n"
+    "\t\t\t\t\t  base.MakingRootMenu(RootItem);\n"
+    "\t\t\t\t\t  base.item._visible = false;\n"
+    "\t\t\t\t  }\n"
+    "\t\t\t\t  if (RootItem.length == 0)\n"
+    "\t\t\t\t  {\n"
+    "\t\t\t\t\t  base.menu._visible = false;\n"
+    "\t\t\t\t  }";
+
+// Keys of the item lists whose values the script takes as they stand.
+constexpr std::array<std::string_view, 21> kUnquotedItemKeys = {
+    "horizontal",    "width",        "height",       "fontSize",     "fontBold_n",  "fontBold_o",
+    "fontBold_p",    "fontItalic_n", "fontItalic_o", "fontItalic_p", "underline_n", "underline_o",
+    "underline_p",   "textXoff",     "textYoff",     "spacingX",     "spacingY",    "offsetItems_x",
+    "offsetItems_y", "offsetRoot_x", "offsetRoot_y"};
+
+// Keys of the item lists whose values the script takes as strings.
+constexpr std::array<std::string_view, 7> kQuotedItemKeys = {
+    "subshowPos", "font", "fontColor_n", "fontColor_o", "fontColor_p", "alignX", "alignY"};
+
+// Words a bare value may not be: they would change the meaning of the argument list.
+constexpr std::array<std::string_view, 50> kKeywords = {
+    "add",        "and",    "break",    "case",       "catch",     "class",     "continue",
+    "default",    "delete", "do",       "dynamic",    "else",      "eq",        "extends",
+    "finally",    "for",    "function", "ge",         "get",       "gt",        "if",
+    "implements", "import", "in",       "instanceof", "interface", "intrinsic", "le",
+    "lt",         "ne",     "new",      "not",        "or",        "private",   "public",
+    "return",     "set",    "static",   "super",      "switch",    "this",      "throw",
+    "try",        "typeof", "var",      "void",       "while",     "with",      "ifFrameLoaded",
+    "tellTarget"};
+
+bool IsDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+bool IsHexDigit(char ch) {
+  return IsDigit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
+
+bool IsNameStart(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '$';
+}
+
+bool IsNumberLiteral(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (text.size() - i > 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    for (i += 2; i < text.size(); ++i) {
+      if (!IsHexDigit(text[i])) return false;
+    }
+    return true;
+  }
+  bool digits = false;
+  while (i < text.size() && IsDigit(text[i])) ++i, digits = true;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, digits = true;
+  }
+  if (!digits) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i == text.size() || !IsDigit(text[i])) return false;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+  }
+  return i == text.size();
+}
+
+bool IsPlainName(std::string_view text) {
+  if (text.empty() || !IsNameStart(text[0])) return false;
+  for (char ch : text) {
+    if (!IsNameStart(ch) && !IsDigit(ch)) return false;
+  }
+  for (std::string_view keyword : kKeywords) {
+    if (text == keyword) return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+bool Contains(const std::array<std::string_view, N>& keys, std::string_view key) {
+  for (std::string_view candidate : keys) {
+    if (candidate == key) return true;
+  }
+  return false;
+}
+
+CString ItemFieldArgs(const CMenuItem& item) {
+  CString args = QuoteScriptText(item.text);
+  args += ",";
+  args += QuoteScriptText(item.link);
+  args += ",";
+  args += QuoteScriptText(item.target);
+  return args;
+}
+
+CString SubItemName(int level) {
+  CString name;
+  name.Format("SubItem%d", level);
+  return name;
+}
+
+}  // namespace
+
+CString EscapeScriptText(const CString& text) {
+  std::string escaped;
+  escaped.reserve(text.str().size());
+  for (char ch : text.str()) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '\\' || ch == '"') {
+      escaped += '\\';
+      escaped += ch;
+    } else if (ch == '\n') {
+      escaped += "\\n";
+    } else if (ch == '\r') {
+      escaped += "\\r";
+    } else if (byte < 0x20 && ch != '\t') {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02X", byte);
+      escaped += code;
+    } else {
+      escaped += ch;
+    }
+  }
+  return CString(std::move(escaped));
+}
+
+CString QuoteScriptText(const CString& text) {
+  CString quoted;
+  quoted.Format("\"%s\"", EscapeScriptText(text).GetString());
+  return quoted;
+}
+
+CString UnquotedScriptValue(const CString& value) {
+  CString token = value;
+  token.Trim();
+  if (IsNumberLiteral(token.view()) || IsPlainName(token.view())) return token;
+  return QuoteScriptText(value);
+}
+
+CString GenerateGeneralArgs(const CPropertySet::DescriptorList& general) {
+  CString args;
+  for (const auto& descriptor : general) {
+    if (descriptor->key.CompareNoCase("showType") == 0) {
+      args += ",";
+      args += QuoteScriptText(descriptor->value);
+    } else if (descriptor->key.CompareNoCase("fadeSpeed") == 0) {
+      args += ",";
+      args += UnquotedScriptValue(descriptor->value);
+    }
+  }
+  return args;
+}
+
+CString GenerateItemArgs(const CPropertySet::DescriptorList& items) {
+  CString args;
+  for (const auto& descriptor : items) {
+    const std::string_view key = descriptor->key.view();
+    if (descriptor->key.CompareNoCase("alpha") == 0 || Contains(kUnquotedItemKeys, key)) {
+      args += ",";
+      args += UnquotedScriptValue(descriptor->value);
+    } else if (Contains(kQuotedItemKeys, key)) {
+      args += ",";
+      args += QuoteScriptText(descriptor->value);
+    }
+  }
+  return args;
+}
+
+CString GenerateSubItemScript(int level, const CString& parentName, const CString& propertyArgs,
+                              const CMenuItem* first) {
+  std::string script;
+  // One entry per open chain: the next item of that chain and its depth. Walking an item writes
+  // its line, then continues with its children before its next sibling.
+  struct Pending {
+    const CMenuItem* item;
+    int level;
+  };
+  std::vector<Pending> chains;
+  if (first) chains.push_back({first, level});
+  while (!chains.empty()) {
+    Pending& top = chains.back();
+    const CMenuItem* item = top.item;
+    const int depth = top.level;
+    top.item = item->next.get();
+    if (!top.item) chains.pop_back();
+
+    const CString parent = depth == level ? parentName : SubItemName(depth - 1);
+    script += SubItemName(depth).str();
+    script += " = ";
+    script += parent.str();
+    script += ".MakingSub(";
+    script += ItemFieldArgs(*item).str();
+    script += propertyArgs.str();
+    script += ");\n\t";
+    if (item->firstChild) chains.push_back({item->firstChild.get(), depth + 1});
+  }
+  return CString(std::move(script));
+}
+
+CString GenerateMenuScriptText(const CMenuData& data) {
+  static const CPropertySet::DescriptorList kNoDescriptors;
+  const auto& generalList = data.general ? data.general->Descriptors() : kNoDescriptors;
+  const auto& rootList = data.rootMenu ? data.rootMenu->Descriptors() : kNoDescriptors;
+  const auto& subList = data.subMenu ? data.subMenu->Descriptors() : kNoDescriptors;
+
+  const int stageWidth = data.general ? ParseStageSize(data.general->GetValue("stageWidth")) : 0;
+  const int stageHeight = data.general ? ParseStageSize(data.general->GetValue("stageHeight")) : 0;
+  CString script;
+  script.Format(kStageLines, stageWidth, stageHeight);
+  script += kDeclarations;
+
+  const CString general = GenerateGeneralArgs(generalList);
+  CString rootArgs = general;
+  rootArgs += GenerateItemArgs(rootList);
+  CString subArgs = general;
+  subArgs += GenerateItemArgs(subList);
+
+  std::string body;
+  for (const CMenuItem* item = data.root ? data.root->next.get() : nullptr; item; item = item->next.get()) {
+    body += "MainItem = new CCurItems(++Id, 1, 0,";
+    body += ItemFieldArgs(*item).str();
+    body += rootArgs.str();
+    body += ");\n\t";
+    body += "RootItem.push(MainItem);\n\t";
+    if (item->firstChild) body += GenerateSubItemScript(1, "MainItem", subArgs, item->firstChild.get()).str();
+  }
+  script += CString(std::move(body));
+  script += kClosingBlock;
+  return script;
+}
+
+}  // namespace zentrix::menu

@@ -1,0 +1,130 @@
+// Assembly of the template movie from the template folder's component files.
+#include "authoring/movie.h"
+#include "menu/builder/menu_builder.h"
+#include "platform/win32/path.h"
+
+namespace {
+
+constexpr const char kMovieName[] = "Menu";
+constexpr const char kSceneName[] = "Menu";
+constexpr const char kBaseFile[] = "base.kqz";
+constexpr const char kBaseInstanceName[] = "base";
+constexpr int32_t kPlayerVersion = 10;
+
+struct MenuSymbolFile {
+  const char* fileName;
+  const char* linkageId;
+};
+constexpr MenuSymbolFile kMenuSymbolFiles[] = {{"main.kqz", "Menus"}, {"child.kqz", "ChildMenus"}};
+
+// The template folder and a file name inside it.
+CString TemplateFile(const CString& folder, const char* fileName) {
+  std::string path = zentrix::win32::ToNativePath(folder.view());
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += fileName;
+  return CString(std::move(path));
+}
+
+// A layer whose frame 1 is a keyframe.
+CFrame* FirstFrameOf(CLayer& layer) {
+  if (!layer.frames) layer.InsertKeyframe(1, 1);
+  return layer.GetFrame(1);
+}
+
+}  // namespace
+
+int CMenuBuilder::BuildMenuMovie() {
+  CreateBaseMovie();
+  AddMenuSymbols();
+  return 1;
+}
+
+int CMenuBuilder::CreateBaseMovie() {
+  baseElement_ = nullptr;
+  templateMovie_ = std::make_unique<CMovie>();
+  // Each movie starts with its scene's own first layer free for the first template part.
+  firstLayerTaken_ = false;
+  CMovie& movie = *templateMovie_;
+  movie.name = kMovieName;
+  movie.width = settings_.stageWidth;
+  movie.height = settings_.stageHeight;
+  movie.backgroundColour = settings_.backgroundColor;
+  if (movie.scenes) {
+    movie.scenes->name = kSceneName;
+  } else if (!movie.AddScene(kSceneName)) {
+    return 0;
+  }
+  movie.SetPlayerVersion(kPlayerVersion);
+  // The open chain holds the current timeline alone.
+  for (CCyObject* open = movie.openFirst; open;) {
+    CCyObject* following = open->openNext;
+    open->openNext = nullptr;
+    open = following;
+  }
+  movie.openFirst = movie.openLast = movie.currentTimeline;
+
+  if (!scriptText_.IsEmpty()) AddScriptLayer();
+  if (!AddBaseClip()) return 0;
+  if (!settings_.imagePath.IsEmpty()) AddBackgroundImage();
+  return 1;
+}
+
+CLayer* CMenuBuilder::NextLayer() {
+  if (!templateMovie_ || !templateMovie_->scenes) return nullptr;
+  CCyObject& scene = *templateMovie_->scenes;
+  if (!scene.layers) return nullptr;
+  if (!firstLayerTaken_) {
+    firstLayerTaken_ = true;
+    return scene.layers;
+  }
+  auto* layer = new CLayer;
+  layer->id = static_cast<int32_t>(scene.nextLayerId);
+  layer->position = layer->id;
+  ++scene.nextLayerId;
+  layer->kind = kLayerNormal;
+  layer->timelineId = scene.id;
+  layer->excluded = 0;
+  scene.AddLayer(layer);
+  return layer;
+}
+
+int CMenuBuilder::AddScriptLayer() {
+  CLayer* layer = NextLayer();
+  if (!layer) return 0;
+  if (CFrame* frame = FirstFrameOf(*layer)) frame->actions = scriptText_;
+  return 1;
+}
+
+int CMenuBuilder::AddBaseClip() {
+  CLayer* layer = NextLayer();
+  if (!layer) return 0;
+  CFrame* frame = FirstFrameOf(*layer);
+  if (!frame) return 0;
+  int32_t kind = 0;
+  int32_t id = 0;
+  if (!templateMovie_->ImportComponent(TemplateFile(templateFolder_, kBaseFile), &kind, &id)) return 0;
+  auto* element = new CSymbol;
+  element->AddUnit(kind, id);
+  frame->AddElement(element);
+  element->instanceName = kBaseInstanceName;
+  baseElement_ = element;
+  PlaceBaseElement();
+  return 1;
+}
+
+int CMenuBuilder::AddMenuSymbols() {
+  if (!templateMovie_) return 0;
+  CMovie& movie = *templateMovie_;
+  for (const MenuSymbolFile& file : kMenuSymbolFiles) {
+    int32_t kind = 0;
+    int32_t id = 0;
+    if (!movie.ImportComponent(TemplateFile(templateFolder_, file.fileName), &kind, &id)) return 0;
+    movie.elementCounter = static_cast<uint32_t>(movie.CountLibraryItems());
+    // A top item without a library item (a plain shape) cannot carry a linkage: the script would
+    // not find the symbol, so the file counts as not usable.
+    CSymbol* item = movie.FindLibraryItemByRef(kind, id);
+    if (!item) return 0;
+    item->linkage.Set(kLinkageExport, file.linkageId, CString(), CString(), 1);
+  }
+  return 1;
+}

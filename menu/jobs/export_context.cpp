@@ -1,0 +1,33 @@
+#include "menu/jobs/export_context.h"
+
+#include "authoring/movie.h"
+
+namespace {
+constexpr int kJobRangeMax = 200;
+}  // namespace
+
+CSWFExportContext::CSWFExportContext(std::unique_ptr<CMovie> movieCopy, const CString& outputPath,
+                                     int compilerFlag1, int compilerFlag2)
+    : CWorkContext(nullptr, nullptr, 0, kJobRangeMax, 1),
+      movieCopy_(std::move(movieCopy)),
+      outputPath_(outputPath),
+      compilerFlag1_(compilerFlag1),
+      compilerFlag2_(compilerFlag2) {}
+
+CSWFExportContext::~CSWFExportContext() {
+  JoinWorker();
+}
+
+void CSWFExportContext::OnEvent(int code, int) {
+  if (code == -1) aborted_.store(1);
+}
+
+void CSWFExportContext::StartWorker(void (*proc)(CSWFExportContext*)) {
+  if (worker_.joinable() || GetState() != BuildJobState::notStarted) return;
+  SetState(BuildJobState::running);
+  worker_ = std::thread(proc, this);
+}
+
+void CSWFExportContext::JoinWorker() {
+  if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
