@@ -284,3 +284,73 @@ bool GetSymbolDrawRecords(int32_t elementKind, int32_t id, double, double, CDDra
   timeline->collecting = false;
   return true;
 }
+
+void CSymbol::GetEditMatrix(double out[6]) const {
+  GetMatrix(0, 0, out);
+  out[0] = scaleX;
+  out[3] = scaleY;
+  double scrollX = 0, scrollY = 0, originX = 0, originY = 0, zoom = 1;
+  int margin = 0;
+  const bool view = GetCurrentViewTransform(scrollX, scrollY, originX, originY, zoom, margin);
+  if (IsTimelineElementKind(FirstKind())) {
+    out[4] = out[5] = 0;
+  } else {
+    out[4] = positionX - (view ? scrollX : 0);
+    out[5] = positionY - (view ? scrollY : 0);
+  }
+}
+
+void CSymbol::SetShapesLineStyle(int32_t styleId, CMovie* movie) {
+  for (const CSymUnit* u = units; u && movie; u = u->next) {
+    if (u->kind != kUnitShape) continue;
+    if (CGShape* shape = movie->FindShape(u->definitionId)) shape->lineId = styleId;
+  }
+}
+
+void CSymbol::SetShapesFillStyle(int32_t styleId, CMovie* movie) {
+  for (const CSymUnit* u = units; u && movie; u = u->next) {
+    if (u->kind != kUnitShape) continue;
+    if (CGShape* shape = movie->FindShape(u->definitionId)) shape->fillId = styleId;
+  }
+}
+
+void CSymbol::ScaleRecordsX(CDDrawRecord* records) const {
+  ScaleDrawRecords(records, scaleX, 1);
+}
+void CSymbol::ScaleRecordsY(CDDrawRecord* records) const {
+  ScaleDrawRecords(records, 1, scaleY);
+}
+void CSymbol::TranslateRecordsX(CDDrawRecord* records) const {
+  TranslateDrawRecords(records, positionX, 0);
+}
+void CSymbol::TranslateRecordsY(CDDrawRecord* records) const {
+  TranslateDrawRecords(records, 0, positionY);
+}
+void CSymbol::RotateRecords(CDDrawRecord* records) const {
+  if (useMatrix) TransformDrawRecords(records, a, b, c, d);
+}
+
+void CSymbol::ApplyTransform(CDDrawRecord* records, double& x1, double& y1, double& x2, double& y2) const {
+  if (scaleX != 1 || scaleY != 1) ScaleDrawRecords(records, scaleX, scaleY);
+  if (useMatrix) TransformDrawRecords(records, a, b, c, d);
+  if (colourOn) {
+    for (CDDrawRecord* r = records; r; r = r->next) {
+      CColorTansform ct = colourTransform;
+      ct.next = nullptr;
+      r->colourTransforms.push_back(ct);
+    }
+  }
+  if (positionX != 0 || positionY != 0) TranslateDrawRecords(records, positionX, positionY);
+  for (double* p : {&x1, &x2}) *p *= scaleX;
+  for (double* p : {&y1, &y2}) *p *= scaleY;
+  if (useMatrix) {
+    TransformPoint2x2(x1, y1, a, b, c, d);
+    TransformPoint2x2(x2, y2, a, b, c, d);
+  }
+}
+
+void CSymbol::GetColorTransform(int32_t* values, int& index) const {
+  const CColorTansform& t = colourTransform;
+  AppendColorTransform(values, index, t.redMultiplier, t.greenMultiplier, t.blueMultiplier, t.alphaMultiplier,
+                       t.redOffset, t.greenOffset, t.blueOffset, t.alphaOffset);
+}

@@ -90,6 +90,25 @@ class CSymbol : public CGObject {
   // The same with the given movie, moved so that its smallest handle coordinates are 0.
   CDDraw* BuildDDrawAtOrigin(const double view[5], int margin, const CMovie* movie);
 
+  // Like GetMatrix with the scales as a and d, the translation relative to the view's scroll
+  // values (none without a view) and 0 for timeline references.
+  void GetEditMatrix(double out[6]) const;
+  // The line (fill) style id of every shape a shape reference names, in the movie.
+  void SetShapesLineStyle(int32_t styleId, CMovie* movie);
+  void SetShapesFillStyle(int32_t styleId, CMovie* movie);
+
+  // Transforms of record lists by this element's values.
+  void ScaleRecordsX(CDDrawRecord* records) const;
+  void ScaleRecordsY(CDDrawRecord* records) const;
+  void TranslateRecordsX(CDDrawRecord* records) const;
+  void TranslateRecordsY(CDDrawRecord* records) const;
+  void RotateRecords(CDDrawRecord* records) const;
+  // Scale, turn, colour transform and translation as they apply; then the two points (x1, y1)
+  // and (x2, y2) are scaled and turned (not moved).
+  void ApplyTransform(CDDrawRecord* records, double& x1, double& y1, double& x2, double& y2) const;
+  // The four multipliers and four offsets at index, which advances by 8.
+  void GetColorTransform(int32_t* values, int& index) const;
+
   // Drops the drawing cache and the record groups.
   void ClearDrawing();
 

@@ -178,6 +178,62 @@ TEST(ElementGeometry, TheDrawingIsKeptUntilInvalidated) {
   EXPECT_EQ(e.needsRebuild, 1);
 }
 
+TEST(ElementGeometry, RecordTransformsAndTheEditMatrix) {
+  CMovie movie;
+  const int32_t id = movie.AddShape(Rectangle(10, 10));
+  CSymbol e;
+  e.AddUnit(kUnitShape, id);
+  e.scaleX = 2;
+  e.scaleY = 3;
+  e.positionX = 5;
+  e.positionY = 7;
+  e.useMatrix = 1;
+  e.a = 0;
+  e.c = 1;
+  e.b = 1;
+  e.d = 0;  // a quarter turn
+  e.colourOn = 1;
+  Records list;
+  CDDrawRecord* raw = nullptr;
+  movie.FindShape(id)->BuildDrawRecords(&raw, nullptr, &movie);
+  list.first = raw;
+  double x1 = 1, y1 = 0, x2 = 0, y2 = 1;
+  e.ApplyTransform(list.first, x1, y1, x2, y2);
+  // (1, 0) scaled to (2, 0) turns to (0, 2); (0, 1) to (0, 3) turns to (-3, 0).
+  EXPECT_DOUBLE_EQ(x1, 0);
+  EXPECT_DOUBLE_EQ(y1, 2);
+  EXPECT_DOUBLE_EQ(x2, -3);
+  EXPECT_DOUBLE_EQ(y2, 0);
+  // The first edge's anchor (10, 0) became (20, 0), turned (0, 20), moved (5, 27).
+  EXPECT_DOUBLE_EQ(list.first->edges->geometry.anchorX, 5);
+  EXPECT_DOUBLE_EQ(list.first->edges->geometry.anchorY, 27);
+  EXPECT_EQ(list.first->colourTransforms.size(), 1u);
+
+  int32_t values[16] = {};
+  int index = 0;
+  e.colourTransform.redOffset = -4;
+  e.GetColorTransform(values, index);
+  e.GetColorTransform(values, index);
+  EXPECT_EQ(index, 16);
+  EXPECT_EQ(values[12], -4);
+
+  double m[6];
+  e.GetEditMatrix(m);
+  EXPECT_EQ(m[0], 2);
+  EXPECT_EQ(m[3], 3);
+  EXPECT_EQ(m[4], 5);  // no view: relative to 0
+  CSymbol clip;
+  clip.AddUnit(kUnitMovieClip, 1);
+  clip.positionX = 9;
+  clip.GetEditMatrix(m);
+  EXPECT_EQ(m[4], 0);
+
+  e.SetShapesLineStyle(1, &movie);
+  e.SetShapesFillStyle(0, &movie);
+  EXPECT_EQ(movie.FindShape(id)->lineId, 1);
+  EXPECT_EQ(movie.FindShape(id)->fillId, 0);
+}
+
 CCharacter* Glyph(char c, std::vector<CFPoint> points, std::vector<uint8_t> flags, double x = 0) {
   auto* ch = new CCharacter("Arial", 12);
   ch->character[0] = c;
