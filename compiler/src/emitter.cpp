@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "compiler/src/emitter_impl.h"
 #include "compiler/src/limits.h"
@@ -32,6 +33,7 @@ void Analyze(Node* n, Analysis& a, bool statementLevel) {
         a.functionDecls.push_back(n);
         a.declare(n->fn->name);
       }
+      if (!a.collectNested) return;
       for (const std::string& p : n->fn->params) a.nestedNames.insert(p);
       CollectNested(n->fn->body.get(), a.nestedNames);
       if (!n->fn->name.empty() && !n->fn->isStatement) a.nestedNames.insert(n->fn->name);
@@ -75,14 +77,15 @@ void Analyze(Node* n, Analysis& a, bool statementLevel) {
 }
 
 Op BinaryOp(const std::string& op) {
-  static const std::map<std::string, Op> table = {{"+", Op::Add2},           {"-", Op::Subtract},
-                                                  {"*", Op::Multiply},       {"/", Op::Divide},
-                                                  {"%", Op::Modulo},         {"&", Op::BitAnd},
-                                                  {"|", Op::BitOr},          {"^", Op::BitXor},
-                                                  {"<<", Op::BitLShift},     {">>", Op::BitRShift},
-                                                  {">>>", Op::BitURShift},   {"==", Op::Equals2},
-                                                  {"===", Op::StrictEquals}, {"<", Op::Less2},
-                                                  {">", Op::Greater},        {"instanceof", Op::InstanceOf}};
+  static const std::unordered_map<std::string, Op> table = {
+      {"+", Op::Add2},           {"-", Op::Subtract},
+      {"*", Op::Multiply},       {"/", Op::Divide},
+      {"%", Op::Modulo},         {"&", Op::BitAnd},
+      {"|", Op::BitOr},          {"^", Op::BitXor},
+      {"<<", Op::BitLShift},     {">>", Op::BitRShift},
+      {">>>", Op::BitURShift},   {"==", Op::Equals2},
+      {"===", Op::StrictEquals}, {"<", Op::Less2},
+      {">", Op::Greater},        {"instanceof", Op::InstanceOf}};
   auto it = table.find(op);
   return it == table.end() ? Op::End : it->second;
 }
@@ -145,6 +148,7 @@ void Emitter::emitTopLevel(const std::vector<Node*>& statements, CodeBlock& out)
   FnState top;
   top.topLevel = true;
   Analysis a;
+  a.collectNested = false;
   for (Node* s : statements) Analyze(s, a, true);
   for (Node* s : statements)
     if (s->kind == NodeKind::Import) {

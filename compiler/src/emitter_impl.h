@@ -71,6 +71,7 @@ struct Analysis {
   }
   std::set<std::string> catchNames;
   std::set<std::string> nestedNames;
+  bool collectNested = true;  // the top level keeps no registers and needs no nested names
   std::vector<Node*> functionDecls;
   bool usesThis = false, usesArguments = false, usesSuper = false, hasWith = false, hasEval = false;
   bool callsSuper = false;

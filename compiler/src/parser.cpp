@@ -1,7 +1,8 @@
 #include "compiler/src/parser.h"
 
 #include <algorithm>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "compiler/src/limits.h"
 
@@ -11,49 +12,48 @@ namespace {
 struct ParseError {};  // unwinds to the statement level after the error has been reported
 struct TooManyErrors {};
 
-const std::set<std::string> kReserved = {
+const std::unordered_set<std::string> kReserved = {
     "break",      "case",      "catch",   "class", "continue", "default", "delete",     "do",     "else",
     "extends",    "false",     "finally", "for",   "function", "if",      "implements", "import", "in",
     "instanceof", "interface", "new",     "null",  "return",   "super",   "switch",     "this",   "throw",
     "true",       "try",       "typeof",  "var",   "void",     "while",   "with"};
 
 int BinaryPrecedence(const std::string& op) {
-  static const std::pair<const char*, int> table[] = {{"||", 1},
-                                                      {"&&", 2},
-                                                      {"|", 3},
-                                                      {"^", 4},
-                                                      {"&", 5},
-                                                      {"==", 6},
-                                                      {"!=", 6},
-                                                      {"===", 6},
-                                                      {"!==", 6},
-                                                      {"<", 7},
-                                                      {">", 7},
-                                                      {"<=", 7},
-                                                      {">=", 7},
-                                                      {"instanceof", 7},
-                                                      {"<<", 8},
-                                                      {">>", 8},
-                                                      {">>>", 8},
-                                                      {"+", 9},
-                                                      {"-", 9},
-                                                      {"*", 10},
-                                                      {"/", 10},
-                                                      {"%", 10},
-                                                      // the ActionScript 1 word operators and <>
-                                                      {"or", 1},
-                                                      {"and", 2},
-                                                      {"<>", 6},
-                                                      {"eq", 6},
-                                                      {"ne", 6},
-                                                      {"lt", 7},
-                                                      {"gt", 7},
-                                                      {"le", 7},
-                                                      {"ge", 7},
-                                                      {"add", 9}};
-  for (auto& [name, prec] : table)
-    if (op == name) return prec;
-  return 0;
+  static const std::unordered_map<std::string, int> table = {{"||", 1},
+                                                             {"&&", 2},
+                                                             {"|", 3},
+                                                             {"^", 4},
+                                                             {"&", 5},
+                                                             {"==", 6},
+                                                             {"!=", 6},
+                                                             {"===", 6},
+                                                             {"!==", 6},
+                                                             {"<", 7},
+                                                             {">", 7},
+                                                             {"<=", 7},
+                                                             {">=", 7},
+                                                             {"instanceof", 7},
+                                                             {"<<", 8},
+                                                             {">>", 8},
+                                                             {">>>", 8},
+                                                             {"+", 9},
+                                                             {"-", 9},
+                                                             {"*", 10},
+                                                             {"/", 10},
+                                                             {"%", 10},
+                                                             // the ActionScript 1 word operators and <>
+                                                             {"or", 1},
+                                                             {"and", 2},
+                                                             {"<>", 6},
+                                                             {"eq", 6},
+                                                             {"ne", 6},
+                                                             {"lt", 7},
+                                                             {"gt", 7},
+                                                             {"le", 7},
+                                                             {"ge", 7},
+                                                             {"add", 9}};
+  auto it = table.find(op);
+  return it == table.end() ? 0 : it->second;
 }
 
 bool IsAssignOp(const std::string& op) {
