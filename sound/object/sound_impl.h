@@ -12,7 +12,7 @@ CWavePeaks* ClonePeaks(const CWavePeaks* peaks);
 // A new peak buffer; null when its arrays cannot be allocated.
 CWavePeaks* NewWavePeaks(unsigned count, unsigned channels, unsigned sampleRate, unsigned samplesPerPoint);
 
-class ZX_EXPORT CSoundImpl : public SWFMovieData::CSound {
+class CSoundImpl : public SWFMovieData::CSound {
  public:
   explicit CSoundImpl(TagBase* keptTag = nullptr) : CSound(keptTag) {}
 
