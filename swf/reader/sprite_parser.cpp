@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "swf/model/video.h"
 #include "swf/reader/parse_contexts.h"
 #include "swf/tags/action_tags.h"
 #include "swf/tags/bitmap_tags.h"
@@ -14,6 +15,7 @@
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/text_tags.h"
+#include "swf/tags/video_tags.h"
 #include "swf/util/work_context.h"
 
 using namespace SWFMovieData;
@@ -84,6 +86,8 @@ int CSpriteParser::RegisterHandlers() {
     t[kTagDoABC] = &CSpriteParser::OnDoABC;
     t[kTagDefineShape4] = &CSpriteParser::OnDefineShape;
     t[kTagDefineMorphShape] = &CSpriteParser::OnDefineMorphShape;
+    t[kTagDefineVideoStream] = &CSpriteParser::OnDefineVideoStream;
+    t[kTagVideoFrame] = &CSpriteParser::OnVideoFrame;
     t[kTagDefineMorphShape2] = &CSpriteParser::OnDefineMorphShape;
     filled = 1;
   });
@@ -221,6 +225,24 @@ void CSpriteParser::OnDefineMorphShape(const TagRecord& r) {
   morph->SetKeptTag(tag.release());
   morph->SetCharacterId(id);
   StoreDefinition(id, morph);
+}
+
+void CSpriteParser::OnDefineVideoStream(const TagRecord& r) {
+  auto tag = std::make_unique<TagDefineVideoStream>(r);
+  auto* video = new CVideo();
+  tag->ReadDefineVideoStream(*video);  // binds: the video keeps the tag
+  tag.release();
+  StoreDefinition(video->GetCharacterId(), video);
+}
+
+void CSpriteParser::OnVideoFrame(const TagRecord& r) {
+  TagVideoFrame tag(r);
+  if (!tag.ReadStreamId()) return;
+  // A frame of a stream that was never defined has nowhere to go.
+  const uint32_t id = tag.streamId;
+  if (id < 1 || id > library_->size() || !(*library_)[id - 1] || (*library_)[id - 1]->GetKind() != kKindVideo)
+    return;
+  tag.ReadVideoFrame(*static_cast<CVideo*>((*library_)[id - 1]));
 }
 
 void CSpriteParser::OnDefineBits(const TagRecord& r) {

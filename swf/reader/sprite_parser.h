@@ -62,6 +62,8 @@ class CSpriteParser {
   // Definitions and control tags (sprite_parser.cpp).
   void OnDefineShape(const TagRecord& r);
   void OnDefineMorphShape(const TagRecord& r);
+  void OnDefineVideoStream(const TagRecord& r);
+  void OnVideoFrame(const TagRecord& r);
   void OnDefineBits(const TagRecord& r);
   void OnDefineButton(const TagRecord& r);
   void OnJPEGTables(const TagRecord& r);

@@ -1,0 +1,65 @@
+#pragma once
+// Video symbols of the movie description: an embedded video stream kept as its encoded frames
+// (nothing here decodes video), with the stream header and the key-frame list.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "swf/model/movie.h"
+
+namespace SWFMovieData {
+
+struct VideoStreamHeader {
+  uint32_t codec = 2;  // SWF codec id; 2 is Sorenson H.263
+  uint32_t width = 400;
+  uint32_t height = 300;
+  uint32_t fourth = 12;
+  uint32_t fifth = 1;
+  uint32_t frameCount = 0;  // frame slots: highest frame number added + 1
+  uint32_t seventh = 0;
+  uint32_t eighth = 636000;
+};
+
+struct VideoFrameData {
+  uint32_t length = 0;
+  std::vector<uint8_t> data;  // the encoded frame
+  uint32_t frameNumber = 0;
+  uint8_t written = 0;  // handed out in the current write
+};
+
+class VideoStreamData {
+ public:
+  VideoStreamData();
+  VideoStreamData(const VideoStreamData&) = delete;
+  VideoStreamData& operator=(const VideoStreamData&) = delete;
+  ~VideoStreamData();
+
+  // Stores a copy of one encoded frame; the first frame stored for a number is kept.
+  void AddFrame(const uint8_t* data, uint32_t length, uint32_t frameNumber, bool keyFrame);
+  // Records a key frame (ascending, no duplicates).
+  void InsertKeyFrame(int32_t frameNumber);
+  // The frame, marked written; null for no such frame or one already handed out in this write.
+  VideoFrameData* TakeFrame(int64_t frameNumber);
+  void ClearWrittenMarks();
+
+  VideoStreamHeader* header;            // owned
+  std::vector<VideoFrameData*> frames;  // owned; indexed by frame number, null for an empty slot
+  std::vector<int32_t> keyFrames;
+};
+
+class CVideo : public CSymbol {
+ public:
+  explicit CVideo(TagBase* keptTag = nullptr) : CSymbol(keptTag) { kind_ = kKindVideo; }
+  ~CVideo() override;
+
+  // Forwards to the frame store (made on first use); answers 1.
+  int AddFrame(const uint8_t* data, uint32_t length, uint32_t frameNumber, bool keyFrame);
+
+  VideoStreamData* videoData = nullptr;  // owned
+  uint8_t flag = 0;
+  uint16_t streamId = 0;               // character id of the stream written in the current write
+  uint16_t framesWritten = 0;          // highest VideoFrame number written in the current write + 1
+  uint8_t* frameCountField = nullptr;  // the written DefineVideoStream's NumFrames field
+};
+
+}  // namespace SWFMovieData
