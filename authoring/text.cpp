@@ -90,12 +90,13 @@ void CCharacter::Serialize(CArchive& ar, int version) {
     ar << linkUrl << linkTarget;
     ar.Write(character.data(), 3);
     ar.Write(fontName.data(), kFontNameBytes);
+    // A flag list shorter than its points (never made here) stores 0 for the missing flags.
     for (std::size_t i = 0; i < cubicPoints.size(); ++i) {
-      ar << cubicFlags[i];
+      ar << (i < cubicFlags.size() ? cubicFlags[i] : uint8_t{0});
       CFPoint(cubicPoints[i]).Serialize(ar, version);
     }
     for (std::size_t i = 0; i < quadraticPoints.size(); ++i) {
-      ar << quadraticFlags[i];
+      ar << (i < quadraticFlags.size() ? quadraticFlags[i] : uint8_t{0});
       CFPoint(quadraticPoints[i]).Serialize(ar, version);
     }
     return;
