@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "authoring/movie.h"
+#include "menu/builder/menu_builder.h"
+#include "menu/data/menu_data.h"
+#include "shapes/model/shape.h"
+#include "menu/tests/builder_test_support.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::menu {
+namespace {
+
+using testing::WritePicture;
+using testing::WriteTemplateFolder;
+using zentrix::ui::ScriptedResponder;
+
+const CSymbol* LibraryItemLinked(const CMovie& movie, const char* identifier) {
+  for (const CSymbol* item = movie.libraryItems; item; item = item->next) {
+    if (item->linkage.GetIdentifier() == identifier) return item;
+  }
+  return nullptr;
+}
+
+std::vector<const CLayer*> SceneLayers(const CMovie& movie) {
+  std::vector<const CLayer*> layers;
+  for (const CLayer* layer = movie.scenes->layers; layer; layer = layer->next) layers.push_back(layer);
+  return layers;
+}
+
+TEST(BuilderAssembly, NewBuilderHasDefaultStageAndNothingElse) {
+  CMenuBuilder builder;
+  EXPECT_EQ(builder.Settings().stageWidth, 300);
+  EXPECT_EQ(builder.Settings().stageHeight, 400);
+  EXPECT_EQ(builder.Settings().backgroundColor, 0xFFFFFFu);
+  EXPECT_TRUE(builder.Settings().imagePath.IsEmpty());
+  EXPECT_TRUE(builder.GetScript().IsEmpty());
+  EXPECT_EQ(builder.GetMovie(), nullptr);
+  EXPECT_TRUE(builder.Jobs().empty());
+}
+
+TEST(BuilderAssembly, TemplateFolderBecomesTheTemplateMovie) {
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(WriteTemplateFolder().string() + "/"));
+  builder.Settings().stageWidth = 550;
+  builder.Settings().stageHeight = 120;
+  builder.Settings().backgroundColor = 0x123456;
+  builder.Settings().leftMargin = 4.5;
+  builder.Settings().topMargin = 7;
+  ASSERT_EQ(builder.BuildMenuMovie(), 1);  // no script yet: the base clip takes the first layer
+
+  const CMovie* movie = builder.GetMovie();
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(movie->name, "Menu");
+  EXPECT_EQ(movie->width, 550);
+  EXPECT_EQ(movie->height, 120);
+  EXPECT_EQ(movie->backgroundColour, 0x123456u);
+  EXPECT_EQ(movie->playerVersion, 10);
+  EXPECT_EQ(movie->frameRate, 12.0f);
+  ASSERT_EQ(movie->CountScenes(), 1);
+  EXPECT_EQ(movie->scenes->name, "Menu");
+  EXPECT_EQ(movie->openFirst, movie->scenes);
+  EXPECT_EQ(movie->openLast, movie->scenes);
+
+  const auto layers = SceneLayers(*movie);
+  ASSERT_EQ(layers.size(), 1u);
+  const CSymbol* base = layers[0]->GetFrame(1)->GetFirstElement();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base, builder.GetBaseElement());
+  EXPECT_EQ(base->instanceName, "base");
+  EXPECT_EQ(base->positionX, 4.5);
+  EXPECT_EQ(base->positionY, 7.0);
+  ASSERT_EQ(base->FirstKind(), kUnitMovieClip);
+  const CCyObject* baseClip = movie->FindTimeline(kTimelineMovieClip, base->FirstDefinitionId());
+  ASSERT_NE(baseClip, nullptr);
+  EXPECT_EQ(baseClip->layers->GetFrame(1)->actions, "var baseReady = true;");
+
+  for (const char* identifier : {"Menus", "ChildMenus"}) {
+    const CSymbol* item = LibraryItemLinked(*movie, identifier);
+    ASSERT_NE(item, nullptr) << identifier;
+    EXPECT_EQ(item->linkage.GetType(), kLinkageExport);
+    EXPECT_EQ(item->linkage.GetFirstFrameFlag(), 1);
+    EXPECT_TRUE(item->linkage.GetClassName().IsEmpty());
+    EXPECT_NE(movie->FindTimeline(kTimelineMovieClip, item->FirstDefinitionId()), nullptr);
+  }
+  EXPECT_EQ(LibraryItemLinked(*movie, "Menus")->libraryName, "main item");
+}
+
+TEST(BuilderAssembly, ScriptGoesToItsOwnLayerOrIntoTheFirstLayer) {
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(WriteTemplateFolder().string()));
+  // Empty script at assembly: written later into the base layer's frame 1.
+  builder.BuildMenuMovie();
+  CMenuData data;
+  data.root = std::make_unique<CMenuItem>();
+  builder.GenerateMenuScript(data);
+  builder.ApplyScriptToMovie();
+  auto layers = SceneLayers(*builder.GetMovie());
+  ASSERT_EQ(layers.size(), 1u);
+  EXPECT_EQ(layers[0]->GetFrame(1)->actions, builder.GetScript());
+  EXPECT_EQ(layers[0]->GetFrame(1)->GetFirstElement(), builder.GetBaseElement());
+
+  // A script at assembly gets the first layer; the base clip follows on a new one. Assembling
+  // again gives the same movie, with the script once.
+  for (int round = 0; round < 2; ++round) {
+    builder.BuildMenuMovie();
+    layers = SceneLayers(*builder.GetMovie());
+    ASSERT_EQ(layers.size(), 2u) << round;
+    EXPECT_EQ(layers[0]->GetFrame(1)->actions, builder.GetScript());
+    EXPECT_TRUE(layers[0]->GetFrame(1)->IsEmpty());
+    EXPECT_TRUE(layers[1]->GetFrame(1)->actions.IsEmpty());
+    EXPECT_EQ(layers[1]->GetFrame(1)->GetFirstElement(), builder.GetBaseElement());
+    EXPECT_EQ(layers[1]->id, 2);
+    EXPECT_EQ(layers[1]->timelineId, builder.GetMovie()->scenes->id);
+  }
+}
+
+TEST(BuilderAssembly, MissingComponentFilesLeaveTheirPartsOut) {
+  {
+    ScriptedResponder boxes;  // the import failure is announced
+    CMenuBuilder builder;
+    builder.SetTemplateFolder(CString(WriteTemplateFolder(/*withMain=*/false).string()));
+    EXPECT_EQ(builder.BuildMenuMovie(), 1);
+    EXPECT_NE(builder.GetBaseElement(), nullptr);
+    EXPECT_EQ(LibraryItemLinked(*builder.GetMovie(), "Menus"), nullptr);
+    EXPECT_EQ(LibraryItemLinked(*builder.GetMovie(), "ChildMenus"), nullptr);
+    EXPECT_EQ(boxes.Requests().size(), 1u);
+  }
+  {
+    ScriptedResponder boxes;
+    CMenuBuilder builder;
+    builder.SetTemplateFolder(CString(WriteTemplateFolder(true, true, /*withBase=*/false).string()));
+    EXPECT_EQ(builder.CreateBaseMovie(), 0);
+    EXPECT_EQ(builder.AddMenuSymbols(), 1);
+    EXPECT_EQ(builder.GetBaseElement(), nullptr);
+    EXPECT_NE(LibraryItemLinked(*builder.GetMovie(), "ChildMenus"), nullptr);
+  }
+}
+
+TEST(BuilderAssembly, SettersChangeTheBuilderAndTheMovie) {
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(WriteTemplateFolder().string()));
+  builder.BuildMenuMovie();
+  CMovie* movie = builder.GetMovie();
+
+  builder.SetStageWidth("640px");
+  builder.SetStageHeight("");
+  EXPECT_EQ(builder.Settings().stageWidth, 640);
+  EXPECT_EQ(movie->width, 640);
+  EXPECT_EQ(movie->height, 0);
+  EXPECT_EQ(SceneLayers(*movie).size(), 1u);  // no picture: nothing else changes
+
+  builder.SetTopMargin("3");
+  builder.SetLeftMargin("12.5");
+  EXPECT_EQ(builder.GetBaseElement()->positionX, 12.5);
+  EXPECT_EQ(builder.GetBaseElement()->positionY, 3.0);
+
+  builder.SetBackgroundColor("0xFF0000");
+  EXPECT_EQ(movie->backgroundColour, 0x0000FFu);
+  builder.SetBackgroundColor("0x123456");
+  EXPECT_EQ(movie->backgroundColour, 0x563412u);
+
+  builder.SetImageAlignX("right");
+  builder.SetImageAlignX("Middle");
+  EXPECT_EQ(builder.Settings().imageAlignX, 2);
+  builder.SetImageStretchY("TRUE");
+  builder.SetImageStretchY("yes");
+  EXPECT_EQ(builder.Settings().imageStretchY, 1);
+  EXPECT_EQ(CMenuBuilder::ParseColour("00FF00"), 0x00FF00u);
+  EXPECT_EQ(CMenuBuilder::ParseColour(""), 0u);
+}
+
+// ---- background picture ----
+
+const CSymbol* PictureElement(const CMenuBuilder& builder) {
+  const auto layers = SceneLayers(*builder.GetMovie());
+  if (layers.size() < 2) return nullptr;
+  const CSymbol* element = layers.back()->GetFrame(1)->GetFirstElement();
+  return element && element->FirstKind() == kUnitMovieClip ? element : nullptr;
+}
+
+TEST(BuilderPicture, PictureIsPlacedByStretchAndAlignment) {
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(WriteTemplateFolder().string()));
+  builder.Settings().stageWidth = 400;
+  builder.Settings().stageHeight = 300;
+  builder.Settings().imagePath = WritePicture("wide.png", 100, 50).c_str();
+  builder.BuildMenuMovie();
+  EXPECT_EQ(builder.GetImageWidth(), 100);
+  EXPECT_EQ(builder.GetImageHeight(), 50);
+  const CSymbol* element = PictureElement(builder);
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->positionX, 50.0);  // left, top
+  EXPECT_EQ(element->positionY, 25.0);
+
+  builder.SetImageStretchX("true");
+  builder.SetImageAlignX("right");
+  EXPECT_EQ(element->scaleX, 4.0);
+  EXPECT_EQ(element->positionX, 200.0);
+  builder.SetImageAlignY("bottom");
+  EXPECT_EQ(element->scaleY, 1.0);
+  EXPECT_EQ(element->positionY, 275.0);
+  builder.SetImageAlignY("center");
+  EXPECT_EQ(element->positionY, 150.0);
+
+  // The clip shows the picture in a rectangle of its size, centred on the origin.
+  const CMovie& movie = *builder.GetMovie();
+  const CCyObject* clip = movie.FindTimeline(kTimelineMovieClip, element->FirstDefinitionId());
+  ASSERT_NE(clip, nullptr);
+  const CSymbol* shapeElement = clip->layers->GetFrame(1)->GetFirstElement();
+  ASSERT_NE(shapeElement, nullptr);
+  const CGShape* shape = movie.FindShape(shapeElement->FirstDefinitionId());
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->minX, -50);
+  EXPECT_EQ(shape->maxY, 25);
+  EXPECT_EQ(movie.FindImage(movie.fillStyles.Find(shape->fillId)->bitmapId)->name, "wide.png");
+}
+
+TEST(BuilderPicture, OddWidthIsCentredOnHalfPixels) {
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(WriteTemplateFolder().string()));
+  builder.Settings().imagePath = WritePicture("odd.png", 101, 10).c_str();
+  builder.BuildMenuMovie();
+  ASSERT_NE(PictureElement(builder), nullptr);
+  EXPECT_EQ(PictureElement(builder)->positionX, 50.5);
+}
+
+TEST(BuilderPicture, ReplacingAndRemovingThePictureLeavesNothingBehind) {
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(WriteTemplateFolder().string()));
+  builder.BuildMenuMovie();
+  const CMovie& movie = *builder.GetMovie();
+  const int items = movie.CountLibraryItems();
+  const int clips = movie.CountMovieClips();
+  const CString picture = WritePicture("again.png", 20, 20).c_str();
+
+  for (int round = 0; round < 2; ++round) {
+    builder.SetBackgroundImage(picture);
+    EXPECT_EQ(SceneLayers(movie).size(), 2u);
+    EXPECT_EQ(movie.CountLibraryItems(), items + 1);
+    EXPECT_EQ(movie.CountMovieClips(), clips + 1);
+    EXPECT_EQ(movie.CountImages(), 1);
+    EXPECT_EQ(movie.CountShapes(), 1);
+  }
+  builder.SetBackgroundImage("");
+  EXPECT_EQ(SceneLayers(movie).size(), 1u);
+  EXPECT_EQ(movie.CountLibraryItems(), items);
+  EXPECT_EQ(movie.CountMovieClips(), clips);
+  EXPECT_EQ(movie.CountImages(), 0);
+  EXPECT_EQ(movie.CountShapes(), 0);
+  // No picture and an empty path again: the base clip's layer stays.
+  builder.SetBackgroundImage("");
+  EXPECT_EQ(builder.RemoveBackgroundImage(), 0);
+  ASSERT_EQ(SceneLayers(movie).size(), 1u);
+  EXPECT_EQ(SceneLayers(movie)[0]->GetFrame(1)->GetFirstElement(), builder.GetBaseElement());
+}
+
+TEST(BuilderPicture, UnreadablePictureIsAnnouncedAndLeftOut) {
+  ScriptedResponder boxes;
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(WriteTemplateFolder().string()));
+  builder.Settings().imagePath = (zentrix::testing::OutputDir() / "missing.png").string().c_str();
+  EXPECT_EQ(builder.BuildMenuMovie(), 1);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file."});
+  EXPECT_EQ(SceneLayers(*builder.GetMovie()).size(), 1u);
+  EXPECT_EQ(builder.GetMovie()->CountImages(), 0);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
