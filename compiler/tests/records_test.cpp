@@ -296,3 +296,52 @@ TEST(EmittedRecords, EmptyStatementsLeaveNoCode) {
 
 }  // namespace
 }  // namespace cobbald::testing
+
+namespace cobbald::testing {
+namespace {
+
+Action Url(const std::string& url, const std::string& target) {
+  Action a = Action::Simple(Op::GetURL);
+  a.strings = {url, target};
+  return a;
+}
+Action Url2(std::uint8_t flags) {
+  Action a = Action::Simple(Op::GetURL2);
+  a.byte = flags;
+  return a;
+}
+
+TEST(EmittedRecords, LoadingAndCommandForms) {
+  struct Case {
+    const char* text;
+    std::vector<Action> expected;
+  } cases[] = {
+      {"getURL(\"a.html\", \"_blank\");", {Url("a.html", "_blank")}},
+      {"getURL(u, \"_self\", \"POST\");",
+       {PushOf({PushValue::Str("u")}), Rec(Op::GetVariable), PushOf({PushValue::Str("_self")}), Url2(2)}},
+      {"loadMovie(\"m.swf\", \"holder\");",
+       {PushOf({PushValue::Str("m.swf"), PushValue::Str("holder")}), Url2(0x40)}},
+      {"loadVariablesNum(\"v.txt\", 2, \"GET\");",
+       {PushOf({PushValue::Str("v.txt"), PushValue::Str("_level2")}), Url2(0x81)}},
+      {"unloadMovieNum(1);", {PushOf({PushValue::Str(""), PushValue::Str("_level1")}), Url2(0)}},
+      {"fscommand(\"quit\", \"\");", {Url("FSCommand:quit", "")}},
+      {"stopDrag();", {Rec(Op::EndDrag)}},
+      {"startDrag(\"clip\", true);",
+       {PushOf({PushValue::Int(0), PushValue::Bool(true), PushValue::Str("clip")}), Rec(Op::StartDrag)}},
+      {"duplicateMovieClip(\"a\", \"b\", 3);",
+       {PushOf({PushValue::Str("a"), PushValue::Str("b"), PushValue::Int(3), PushValue::Int(16384)}),
+        Rec(Op::Add2), Rec(Op::CloneSprite)}},
+      {"trace(getProperty(\"a\", _x));",
+       {PushOf({PushValue::Str("a"), PushValue{PushValue::Type::Float, {}, 0, 0}}), Rec(Op::GetProperty),
+        Rec(Op::Trace)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Compiled compiled = CompileText(c.text);
+    ASSERT_EQ(compiled.result, 0) << compiled.infos.text();
+    EXPECT_EQ(ResolvedActions(compiled.bytes), c.expected) << Disassemble(ResolvedActions(compiled.bytes));
+  }
+}
+
+}  // namespace
+}  // namespace cobbald::testing
