@@ -194,7 +194,7 @@ void WriteChain(int top) {
   g_chainDir = zentrix::testing::OutputDir() / "chain";
   std::filesystem::create_directories(g_chainDir);
   for (int i = 0; i <= top; ++i) {
-    std::ofstream out(g_chainDir / ("C" + std::to_string(i) + ".as"));
+    std::ofstream out(g_chainDir / std::string("C").append(std::to_string(i)).append(".as"));
     out << "class chain.C" << i;
     if (i > 0) out << " extends chain.C" << i - 1;
     out << " {\n  public function m" << i << "():Number { return " << i << "; }\n}\n";
@@ -242,7 +242,8 @@ TEST(Limits, ClassesPerCompiler) {
   g_manyDir = zentrix::testing::OutputDir() / "many";
   std::filesystem::create_directories(g_manyDir);
   for (int i = 0; i <= kMaxClasses; ++i)
-    std::ofstream(g_manyDir / ("K" + std::to_string(i) + ".as")) << "class many.K" << i << " {\n}\n";
+    std::ofstream(g_manyDir / std::string("K").append(std::to_string(i)).append(".as"))
+        << "class many.K" << i << " {\n}\n";
   SWFCompiler compiler(8, 2, false, false, "");
   compiler.initialize(nullptr, nullptr, nullptr, FindManyClass, nullptr, nullptr);
   for (int i = 0; i < kMaxClasses; ++i) {
