@@ -1,0 +1,197 @@
+#pragma once
+// The parser's class, shared by its source files: the driver, statement recovery and #include
+// (parser.cpp), statements (parser_statements.cpp), class bodies (parser_classes.cpp) and
+// expressions (parser_expressions.cpp).
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "compiler/src/limits.h"
+#include "compiler/src/parser.h"
+
+namespace cobbald {
+
+struct ParseError {};  // unwinds to the statement level after the error has been reported
+struct TooManyErrors {};
+
+extern const std::unordered_set<std::string> kReserved;
+// Precedence of a binary operator (0 when the text is none).
+int BinaryPrecedence(const std::string& op);
+bool IsAssignOp(const std::string& op);
+// Every statement and function of an included file keeps that file's name for messages.
+void MarkFile(Node* n, const std::string& path);
+
+class Parser {
+ public:
+  Parser(std::vector<Token> tokens, const std::string& file, const ParseOptions& options, Diagnostics& d,
+         int includeDepth)
+      : t_(std::move(tokens)), file_(file), opt_(options), d_(d), includeDepth_(includeDepth) {}
+
+  void parseProgram(std::vector<NodePtr>& out);
+
+ private:
+  // ---- token access ----
+  const Token& peek(int ahead = 0) const {
+    std::size_t i = std::min(i_ + ahead, t_.size() - 1);
+    return t_[i];
+  }
+
+  bool at(Tok kind) const { return peek().kind == kind; }
+
+  bool isPunct(const char* p, int ahead = 0) const {
+    return peek(ahead).kind == Tok::Punct && peek(ahead).text == p;
+  }
+
+  bool isWord(const char* w, int ahead = 0) const {
+    return peek(ahead).kind == Tok::Identifier && peek(ahead).text == w;
+  }
+
+  const Token& next() {
+    const Token& t = t_[i_];
+    if (i_ + 1 < t_.size()) ++i_;
+    return t;
+  }
+
+  bool accept(const char* p) {
+    if (!isPunct(p)) return false;
+    next();
+    return true;
+  }
+
+  bool acceptWord(const char* w) {
+    if (!isWord(w)) return false;
+    next();
+    return true;
+  }
+
+  [[noreturn]] void fail(SourcePos pos, const std::string& text);
+
+  void error(SourcePos pos, const std::string& text);
+
+  std::string describe(const Token& t) const;
+
+  void expect(const char* p);
+
+  std::string identifier(const char* what = "identifier");
+
+  // Statement end: ';', or a line break, '}' or end of file before the next token.
+  void endStatement();
+
+  NodePtr node(NodeKind kind, SourcePos pos) { return MakeNode(kind, pos); }
+
+  // Seals an expression node: its height from its children, refused past the nesting limit.
+  NodePtr fin(NodePtr n);
+
+  struct DepthGuard {
+    Parser& p;
+    DepthGuard(Parser& parser, SourcePos pos) : p(parser) {
+      if (++p.depth_ > kMaxNestingDepth) {
+        --p.depth_;
+        p.fail(pos, "Statements or expressions are nested too deeply");
+      }
+    }
+    ~DepthGuard() { --p.depth_; }
+  };
+
+  // ---- statements ----
+
+  // Parses one statement into out, recovering from errors. #include splices statements.
+  void statementInto(std::vector<NodePtr>& out, bool topLevel);
+
+  void recover(std::size_t start);
+
+  void includeInto(std::vector<NodePtr>& out);
+
+  NodePtr block();
+
+  NodePtr statement(bool topLevel);
+
+  std::string typeName();
+
+  NodePtr varStatement(bool needEnd = true);
+
+  NodePtr function(bool statement);
+
+  void parameters(FunctionData& fn);
+
+  NodePtr functionDecl() { return function(true); }
+
+  NodePtr parenthesized();
+
+  NodePtr ifStatement();
+
+  NodePtr whileStatement();
+
+  NodePtr doStatement();
+
+  NodePtr forStatement();
+
+  NodePtr returnStatement();
+
+  NodePtr switchStatement();
+
+  NodePtr tryStatement();
+
+  NodePtr withLike(NodeKind kind);
+
+  // ifFrameLoaded(frame) or ifFrameLoaded(scene, frame): kids are frame, body[, scene].
+  NodePtr ifFrameLoaded();
+
+  NodePtr importStatement();
+
+  NodePtr handler(bool clipEvent);
+
+  NodePtr classDecl();
+
+  void member(ClassData& c);
+
+  // ---- expressions ----
+
+  NodePtr expression();
+
+  // Continues an expression whose leftmost unary part was parsed already (for..in look-ahead).
+  NodePtr expressionRest(NodePtr left);
+
+  NodePtr assignment();
+
+  NodePtr assignmentFrom(NodePtr left);
+
+  std::string binaryOp() const;
+
+  NodePtr binaryFrom(NodePtr left, int minPrec);
+
+  NodePtr unaryOrPostfix();
+
+  void checkTarget(const Node& target, SourcePos pos);
+
+  std::vector<NodePtr> arguments();
+
+  NodePtr postfix(NodePtr e, bool allowCalls = true);
+
+  NodePtr primary();
+
+  NodePtr newExpression();
+
+  NodePtr arrayLiteral();
+
+  NodePtr objectLiteral();
+
+  std::vector<Token> t_;
+
+  std::size_t i_ = 0;
+
+  const std::string& file_;
+
+  const ParseOptions& opt_;
+
+  Diagnostics& d_;
+
+  int includeDepth_;
+
+  int depth_ = 0;
+
+  int errors_ = 0;
+};
+
+}  // namespace cobbald
