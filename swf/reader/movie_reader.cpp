@@ -8,6 +8,7 @@
 
 #include "platform/ui/message_box.h"
 #include "platform/win32/path.h"
+#include "sound/object/sound_impl.h"
 #include "swf/reader/library_strings.h"
 #include "swf/reader/sprite_parser.h"
 #include "swf/stream/bit_stream.h"
@@ -135,6 +136,31 @@ void HandOverFileData(CBuildContext& context, CMovie* movie, int keepRaw) {
   }
 }
 
+// Stream-sound segments whose data analyses join the library (their references take the new
+// character ids, after every id defined in the file); the others are deleted.
+void AdoptStreamSounds(CMovie* movie, std::vector<CSoundImpl*>& sounds, std::vector<uint16_t*>& slots,
+                       std::vector<uint32_t>& definedIds) {
+  auto& library = movie->properties->library;
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    CSoundImpl* sound = sounds[i];
+    uint16_t* slot = i < slots.size() ? slots[i] : nullptr;
+    if (!sound || !sound->data || sound->sampleCount == 0 || !slot || library.size() >= 0xFFFF) continue;
+    if (sound->BuildPeaks() && sound->sampleCount > 0) {
+      const uint32_t id = static_cast<uint32_t>(library.size() + 1);
+      *slot = static_cast<uint16_t>(id);
+      sound->SetCharacterId(static_cast<uint16_t>(id));
+      library.push_back(sound);
+      definedIds.push_back(id);
+    } else {
+      delete sound;
+    }
+    sounds[i] = nullptr;
+  }
+  slots.clear();
+  for (CSoundImpl* sound : sounds) delete sound;
+  sounds.clear();
+}
+
 }  // namespace
 
 int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWorkContext* work, int keepRaw) {
@@ -148,24 +174,42 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
   auto* scene = new CMovieClip();
   scene->SetIsScene(1);
   std::vector<uint32_t> definedIds;
+  std::vector<CSoundImpl*> streamSounds;
+  std::vector<uint16_t*> soundIdSlots;
   int everyTagUnderstood = 1;
   const int span = work ? (work->GetRangeMax() - work->GetPos()) / 2 : 0;
+  auto dropSceneUnlessKept = [&] {
+    if (std::find(movie->scenes.begin(), movie->scenes.end(), scene) != movie->scenes.end()) return;
+    ForgetSoundSlots(*scene, soundIdSlots);
+    delete scene;
+  };
   try {
-    ParseSprite(movie, scene, &definedIds, &stream, &everyTagUnderstood, work, span, keepRaw);
+    ParseSprite(movie, scene, &definedIds, &stream, &streamSounds, &soundIdSlots, &everyTagUnderstood, work,
+                span, keepRaw);
   } catch (...) {
-    if (std::find(movie->scenes.begin(), movie->scenes.end(), scene) == movie->scenes.end()) delete scene;
+    dropSceneUnlessKept();
+    for (CSoundImpl* sound : streamSounds) delete sound;
     HandOverFileData(context, movie, keepRaw);
     throw;
   }
   // A stream without End leaves the movie without its scene.
-  if (std::find(movie->scenes.begin(), movie->scenes.end(), scene) == movie->scenes.end()) delete scene;
+  dropSceneUnlessKept();
 
   HandOverFileData(context, movie, keepRaw);
-  if (keepRaw > 0) return kReadDone;
+  if (keepRaw > 0) {
+    AdoptStreamSounds(movie, streamSounds, soundIdSlots, definedIds);
+    return kReadDone;
+  }
   if (everyTagUnderstood == 0) {
     RegisterLibraryStrings();
-    if (AfxMessageBox(kIdsUnsupportedTags, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) return kReadDeclined;
+    if (AfxMessageBox(kIdsUnsupportedTags, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) {
+      // The stream segments were never handed to the movie.
+      for (uint16_t*& slot : soundIdSlots) slot = nullptr;
+      for (CSoundImpl* sound : streamSounds) delete sound;
+      return kReadDeclined;
+    }
   }
+  AdoptStreamSounds(movie, streamSounds, soundIdSlots, definedIds);
   context.body.FreeChunks();
   return kReadDone;
 }

@@ -1,5 +1,6 @@
 #include "swf/reader/sprite_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -32,12 +33,15 @@ std::once_flag g_handlersOnce;
 }  // namespace
 
 CSpriteParser::CSpriteParser(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds,
-                             CBitStream* stream, int* everyTagUnderstood, CWorkContext* work,
-                             int progressSpan, int nesting)
+                             CBitStream* stream, std::vector<CSoundImpl*>* streamSounds,
+                             std::vector<uint16_t*>* soundIdSlots, int* everyTagUnderstood,
+                             CWorkContext* work, int progressSpan, int nesting)
     : movie_(movie),
       timeline_(timeline),
       definedIds_(definedIds),
       stream_(stream),
+      streamSounds_(streamSounds),
+      soundIdSlots_(soundIdSlots),
       everyTagUnderstood_(everyTagUnderstood),
       work_(work),
       progressSpan_(progressSpan),
@@ -45,7 +49,15 @@ CSpriteParser::CSpriteParser(CMovie* movie, CMovieClip* timeline, std::vector<ui
   RegisterHandlers();
 }
 
-CSpriteParser::~CSpriteParser() = default;
+CSpriteParser::~CSpriteParser() {
+  // Sounds started in a frame that never ended belong to no frame record.
+  for (SoundInfo* info : pendingSounds_) DropSoundInfo(info);
+  // Layers kept aside when the parse did not finish.
+  for (Layer* layer : eventSoundLayers_) delete layer;
+  delete streamSoundLayer_;
+  for (Layer* layer : labelLayers_) delete layer;
+  delete actionLayer_;
+}
 
 int CSpriteParser::RegisterHandlers() {
   int filled = 0;
@@ -86,6 +98,12 @@ int CSpriteParser::RegisterHandlers() {
     t[kTagDoABC] = &CSpriteParser::OnDoABC;
     t[kTagDefineShape4] = &CSpriteParser::OnDefineShape;
     t[kTagDefineMorphShape] = &CSpriteParser::OnDefineMorphShape;
+    t[kTagDefineSound] = &CSpriteParser::OnDefineSound;
+    t[kTagStartSound] = &CSpriteParser::OnStartSound;
+    t[kTagDefineButtonSound] = &CSpriteParser::OnDefineButtonSound;
+    t[kTagSoundStreamHead] = &CSpriteParser::OnSoundStreamHead;
+    t[kTagSoundStreamHead2] = &CSpriteParser::OnSoundStreamHead;
+    t[kTagSoundStreamBlock] = &CSpriteParser::OnSoundStreamBlock;
     t[kTagDefineVideoStream] = &CSpriteParser::OnDefineVideoStream;
     t[kTagVideoFrame] = &CSpriteParser::OnVideoFrame;
     t[kTagDefineMorphShape2] = &CSpriteParser::OnDefineMorphShape;
@@ -115,6 +133,8 @@ bool CSpriteParser::StoreDefinition(uint16_t id, CSymbol* symbol) {
     return false;
   }
   if (library_->size() < id) library_->resize(id, nullptr);
+  if (CSymbol* old = (*library_)[id - 1]; old && old->GetKind() == kKindMovieClip)
+    ForgetSoundSlots(*static_cast<CMovieClip*>(old), *soundIdSlots_);
   delete (*library_)[id - 1];
   (*library_)[id - 1] = symbol;
   definedIds_->push_back(id);
@@ -127,6 +147,9 @@ int CSpriteParser::Parse(int keepRaw) {
   actionText_.Empty();
   actionBytes_.clear();
   actionLayer_ = nullptr;
+  streamGap_ = 0;
+  streamSoundLayer_ = nullptr;
+  currentStreamSound_ = nullptr;
   jpegTables_ = nullptr;
   library_ = &movie_->properties->library;
   frameTags_ = std::make_unique<CFrameTagList>();
@@ -179,6 +202,10 @@ void CSpriteParser::FinishLayers() {
   // A timeline that ends without End still gives back its frame tags.
   if (frameTags_ && !frameTags_->IsEmpty()) timeline_->frameTagContexts.push_back(frameTags_.release());
   frameTags_.reset();
+  for (Layer* layer : eventSoundLayers_) timeline_->layers.push_back(layer);
+  eventSoundLayers_.clear();
+  if (streamSoundLayer_) timeline_->layers.push_back(streamSoundLayer_);
+  streamSoundLayer_ = nullptr;
   for (Layer* layer : labelLayers_) timeline_->layers.push_back(layer);
   labelLayers_.clear();
   if (actionLayer_) timeline_->layers.push_back(actionLayer_);
@@ -369,7 +396,8 @@ void CSpriteParser::OnDefineSprite(const TagRecord& r) {
   if (r.length > 4) {
     CBitStream body;
     BitStreamOpen(body, r.buffer + r.headerSize + 4, r.length - 4);
-    ParseSprite(movie_, clip, definedIds_, &body, everyTagUnderstood_, nullptr, 0, keepRaw_, nesting_ + 1);
+    ParseSprite(movie_, clip, definedIds_, &body, streamSounds_, soundIdSlots_, everyTagUnderstood_, nullptr,
+                0, keepRaw_, nesting_ + 1);
   }
 }
 
@@ -457,8 +485,18 @@ void CSpriteParser::OnUnknownTag(const TagRecord& r) {
   movie_->unparsedTags.push_back(tag);
 }
 
+void ForgetSoundSlots(const CMovieClip& clip, std::vector<uint16_t*>& soundIdSlots) {
+  for (const Layer* layer : clip.layers)
+    for (const Frame* frame : layer->frames)
+      if (frame->sound)
+        std::replace(soundIdSlots.begin(), soundIdSlots.end(), &frame->sound->sound,
+                     static_cast<uint16_t*>(nullptr));
+}
+
 int ParseSprite(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds, CBitStream* stream,
+                std::vector<CSoundImpl*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
                 int* everyTagUnderstood, CWorkContext* work, int progressSpan, int keepRaw, int nesting) {
-  CSpriteParser parser(movie, timeline, definedIds, stream, everyTagUnderstood, work, progressSpan, nesting);
+  CSpriteParser parser(movie, timeline, definedIds, stream, streamSounds, soundIdSlots, everyTagUnderstood,
+                       work, progressSpan, nesting);
   return parser.Parse(keepRaw);
 }

@@ -20,6 +20,7 @@
 #include "swf/tags/tag_base.h"
 
 class CWorkContext;
+class CSoundImpl;
 class TagJpegTables;
 
 namespace SWFMovieData {
@@ -42,9 +43,13 @@ class CSpriteParser {
   };
   enum : int { kNoLayerAtDepth = 1 };
 
+  // streamSounds and soundIdSlots are shared by every parser of a file: one entry per stream-sound
+  // segment, and where the segment's character id goes once the reader gives it one (null when
+  // the segment got no frame record).
   CSpriteParser(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline,
-                std::vector<uint32_t>* definedIds, CBitStream* stream, int* everyTagUnderstood,
-                CWorkContext* work, int progressSpan, int nesting = 0);
+                std::vector<uint32_t>* definedIds, CBitStream* stream, std::vector<CSoundImpl*>* streamSounds,
+                std::vector<uint16_t*>* soundIdSlots, int* everyTagUnderstood, CWorkContext* work,
+                int progressSpan, int nesting = 0);
   CSpriteParser(const CSpriteParser&) = delete;
   CSpriteParser& operator=(const CSpriteParser&) = delete;
   virtual ~CSpriteParser();
@@ -78,6 +83,17 @@ class CSpriteParser {
   void OnDoInitAction(const TagRecord& r);
   void OnDoABC(const TagRecord& r);
   void OnUnknownTag(const TagRecord& r);
+  // Sounds (sound_handlers.cpp).
+  void OnDefineSound(const TagRecord& r);
+  void OnStartSound(const TagRecord& r);
+  void OnSoundStreamHead(const TagRecord& r);
+  void OnSoundStreamBlock(const TagRecord& r);
+  void OnDefineButtonSound(const TagRecord& r);
+  void StartStreamSegment(CSoundImpl* sound);
+  void PlacePendingSounds();
+  void PlaceStreamSound(SWFMovieData::SoundInfo* info);
+  void PlaceEventSound(SWFMovieData::SoundInfo* info);
+  void DropSoundInfo(SWFMovieData::SoundInfo* info);
   // The display list and frames (timeline_handlers.cpp).
   void OnPlaceObject(const TagRecord& r);
   void OnPlaceObject2(const TagRecord& r);
@@ -123,6 +139,8 @@ class CSpriteParser {
   SWFMovieData::CMovieClip* timeline_;
   std::vector<uint32_t>* definedIds_;
   CBitStream* stream_;
+  std::vector<CSoundImpl*>* streamSounds_;
+  std::vector<uint16_t*>* soundIdSlots_;
   int* everyTagUnderstood_;
   CWorkContext* work_;
   int progressSpan_;
@@ -134,6 +152,11 @@ class CSpriteParser {
   CString actionText_;
   std::vector<uint8_t> actionBytes_;  // the frame's DoAction bytes, kept with its action frame
   SWFMovieData::Layer* actionLayer_ = nullptr;
+  int streamGap_ = 0;
+  SWFMovieData::Layer* streamSoundLayer_ = nullptr;
+  CSoundImpl* currentStreamSound_ = nullptr;
+  std::vector<SWFMovieData::SoundInfo*> pendingSounds_;  // owned until placed
+  std::vector<SWFMovieData::Layer*> eventSoundLayers_;
   TagJpegTables* jpegTables_ = nullptr;  // the movie's
   std::vector<SWFMovieData::Layer*> labelLayers_;
   std::vector<uint32_t> displayDepths_;  // parallel to the timeline's display layers
@@ -143,7 +166,11 @@ class CSpriteParser {
   bool ended_ = false;
 };
 
+// Clears the sound-id slots that point into the clip's frame records (before the clip is deleted).
+void ForgetSoundSlots(const SWFMovieData::CMovieClip& clip, std::vector<uint16_t*>& soundIdSlots);
+
 // Runs one parser over the stream (the main movie or a sprite body). Answers Parse's result.
 int ParseSprite(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline,
-                std::vector<uint32_t>* definedIds, CBitStream* stream, int* everyTagUnderstood,
-                CWorkContext* work, int progressSpan, int keepRaw, int nesting = 0);
+                std::vector<uint32_t>* definedIds, CBitStream* stream, std::vector<CSoundImpl*>* streamSounds,
+                std::vector<uint16_t*>* soundIdSlots, int* everyTagUnderstood, CWorkContext* work,
+                int progressSpan, int keepRaw, int nesting = 0);

@@ -1,0 +1,107 @@
+// Sounds read back: a DefineSound started as an event sound, and a stream sound that pauses for
+// a frame and so comes back as two segments with library ids after the file's own.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/ui/message_box.h"
+#include "sound/tests/sound_fixtures.h"
+#include "swf/model/sound.h"
+#include "swf/reader/movie_reader.h"
+#include "swf/tests/reader_fixtures.h"
+
+namespace {
+
+using namespace reader_test;
+using namespace SWFMovieData;
+
+TEST(ReaderSound, EventAndStreamSounds) {
+  const auto mp3 =
+      soundtest::EncodeMp3(soundtest::Sine(440, 22050, 4410, 1), 1, 22050, 22050, 32, kMp3ModeMono);
+  ASSERT_FALSE(mp3.bytes.empty());
+  const uint8_t format = 0x2A;  // MP3, 22 kHz, 16-bit, mono
+
+  Bytes defineSound;
+  PutU16(defineSound, 1);
+  defineSound.push_back(format);
+  PutU32(defineSound, static_cast<uint32_t>(mp3.samples));
+  PutU16(defineSound, 0);  // seek samples
+  defineSound.insert(defineSound.end(), mp3.bytes.begin(), mp3.bytes.end());
+  Bytes startSound;
+  PutU16(startSound, 1);
+  startSound.push_back(0);
+  Bytes head = {format, format};
+  PutU16(head, 1837);
+  PutU16(head, 0);
+  Bytes block;
+  PutU16(block, static_cast<uint16_t>(mp3.samples));
+  PutU16(block, 0);
+  block.insert(block.end(), mp3.bytes.begin(), mp3.bytes.end());
+
+  const std::vector<Bytes> tags = {TagRecordBytes(14, defineSound, true),
+                                   TagRecordBytes(15, startSound),
+                                   TagRecordBytes(18, head),
+                                   TagRecordBytes(19, block, true),
+                                   ShowFrame(),
+                                   TagRecordBytes(19, block, true),
+                                   ShowFrame(),
+                                   ShowFrame(),  // no block: the stream pauses
+                                   TagRecordBytes(19, block, true),
+                                   ShowFrame(),
+                                   End()};
+  const std::string path = WriteTestFile("sounds.swf", SwfFileBytes(tags));
+  zentrix::ui::ScriptedResponder responder;
+  auto movie = std::make_unique<CMovie>();
+  CBuildContext context;
+  ASSERT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
+  EXPECT_TRUE(responder.Requests().empty());
+
+  const auto& library = movie->properties->library;
+  ASSERT_EQ(library.size(), 3u);
+  for (const CSymbol* s : library) {
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetKind(), kKindSound);
+  }
+  const auto* event = static_cast<const CSound*>(library[0]);
+  EXPECT_EQ(event->format, kSoundMp3);
+  EXPECT_GT(event->sampleCount, 0u);
+  const auto* first = static_cast<const CSound*>(library[1]);
+  const auto* second = static_cast<const CSound*>(library[2]);
+  EXPECT_EQ(first->length, 2 * mp3.bytes.size());
+  EXPECT_EQ(second->length, mp3.bytes.size());
+  EXPECT_EQ(library[1]->GetCharacterId(), 2);
+
+  ASSERT_EQ(movie->scenes.size(), 1u);
+  const CMovieClip* scene = movie->scenes[0];
+  ASSERT_EQ(scene->layers.size(), 2u);
+  const Layer* events = scene->layers[0];
+  EXPECT_STREQ(events->name.GetString(), "EventSoundLayer1");
+  ASSERT_EQ(events->frames.size(), 1u);
+  ASSERT_NE(events->frames[0]->sound, nullptr);
+  EXPECT_EQ(events->frames[0]->sound->sound, 1);
+  const Layer* stream = scene->layers[1];
+  EXPECT_STREQ(stream->name.GetString(), "StreamSoundLayer");
+  ASSERT_EQ(stream->frames.size(), 2u);
+  EXPECT_EQ(stream->frames[0]->start, 1u);
+  EXPECT_EQ(stream->frames[0]->sound->sound, 2);
+  EXPECT_EQ(stream->frames[0]->sound->sync, kSoundStream);
+  EXPECT_EQ(stream->frames[1]->start, 4u);
+  EXPECT_EQ(stream->frames[1]->sound->sound, 3);
+  EXPECT_EQ(stream->lastFrame, 4u);
+}
+
+TEST(ReaderSound, StrayBlocksAndSoundsOfUnfinishedTimelines) {
+  Bytes block = {0, 0, 0, 0, 1, 2, 3};
+  Bytes head = {0x2A, 0x2A, 0, 0, 0, 0};
+  // A block before any head, and a head whose timeline never ends.
+  const std::string path =
+      WriteTestFile("stray.swf", SwfFileBytes({TagRecordBytes(19, block), ShowFrame(),
+                                               TagRecordBytes(18, head), TagRecordBytes(19, block)}));
+  auto movie = std::make_unique<CMovie>();
+  CBuildContext context;
+  EXPECT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 1), 1);
+  EXPECT_TRUE(movie->scenes.empty());
+  EXPECT_TRUE(movie->properties->library.empty());
+}
+
+}  // namespace
