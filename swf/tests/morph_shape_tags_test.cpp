@@ -4,8 +4,11 @@
 
 #include <memory>
 
+#include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
 #include "swf/reader/movie_reader.h"
 #include "swf/tags/morph_shape_tags.h"
+#include "swf/tests/movie_fixtures.h"
 #include "swf/tests/reader_fixtures.h"
 #include "swf/tests/tag_test_util.h"
 
@@ -189,6 +192,45 @@ TEST(MorphShapeTags, RatiosGiveTheTweenLength) {
   ASSERT_EQ(movie->properties->library[0]->GetKind(), kKindMorphShape);
   EXPECT_EQ(static_cast<CMorphShape*>(movie->properties->library[0])->frameCount, 10u);
   EXPECT_EQ(movie->scenes.at(0)->layers.at(0)->frames.at(0)->type, kFrameShapeTween);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MorphShapeTags, WrittenByTheMovieWriterAndReadBack) {
+  using namespace swf_test;
+  std::unique_ptr<CMovie> movie(NewMovie());
+  const uint32_t number = movie->properties->AddSymbol(SquareToRectangle().release());
+  Layer* layer = AddLayer(AddScene(movie.get()), 10);
+  Place(AddFrame(layer, 1, kFrameShapeTween), number);
+  Place(AddFrame(layer, 10), number);
+  const std::string path = (zentrix::testing::OutputDir() / "morph.swf").string();
+  {
+    CBuildContext context;
+    ASSERT_EQ(WriteMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
+  }
+  for (int keepRaw : {0, 1}) {
+    zentrix::ui::ScriptedResponder responder;
+    responder.Answer(IDOK);  // DefineMorphShape is among the tags the question names
+    auto read = std::make_unique<CMovie>();
+    CBuildContext context;
+    ASSERT_EQ(ReadMovieFile(context, read.get(), path.c_str(), nullptr, keepRaw), 1);
+    EXPECT_EQ(responder.Requests().size(), keepRaw ? 0u : 1u);
+    ASSERT_EQ(read->properties->library.size(), 1u);
+    ASSERT_EQ(read->properties->library[0]->GetKind(), kKindMorphShape);
+    const auto* morph = static_cast<const CMorphShape*>(read->properties->library[0]);
+    EXPECT_EQ(morph->GetEndShape()->outline.size(), 6u);
+    EXPECT_EQ(morph->frameCount, 10u);  // the second frame's ratio 65535 / 9
+    const Layer* l = read->scenes.at(0)->layers.at(0);
+    EXPECT_EQ(l->frames.at(0)->type, kFrameShapeTween);
+    EXPECT_EQ(l->lastFrame, 10u);
+    if (!keepRaw) {
+      // The writer's last ratio step comes in frame 9; frame 10 places nothing new.
+      ASSERT_EQ(l->frames.size(), 2u);
+      EXPECT_EQ(l->frames[1]->start, 9u);
+    }
+  }
 }
 
 }  // namespace
