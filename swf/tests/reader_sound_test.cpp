@@ -105,3 +105,39 @@ TEST(ReaderSound, StrayBlocksAndSoundsOfUnfinishedTimelines) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reader_test;
+using namespace SWFMovieData;
+
+TEST(ReaderSound, EventSoundsJoinFramesThatStartHereFirst) {
+  auto start = [](uint16_t id) {
+    Bytes body;
+    PutU16(body, id);
+    body.push_back(0);
+    return TagRecordBytes(15, body);
+  };
+  const std::string path = WriteTestFile(
+      "event_sounds.swf",
+      SwfFileBytes({FrameLabel("intro"), start(7), start(8), ShowFrame(), start(9), ShowFrame(), End()}));
+  auto movie = std::make_unique<CMovie>();
+  CBuildContext context;
+  ASSERT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 1), 1);
+  const CMovieClip* scene = movie->scenes.at(0);
+  ASSERT_EQ(scene->layers.size(), 2u);
+  // Event sound layers come before the label layers.
+  const Layer* events = scene->layers[0];
+  const Layer* labels = scene->layers[1];
+  EXPECT_STREQ(events->name.GetString(), "EventSoundLayer1");
+  EXPECT_STREQ(labels->name.GetString(), "Label Layer");
+  ASSERT_NE(labels->frames.at(0)->sound, nullptr);
+  EXPECT_EQ(labels->frames[0]->sound->sound, 7);
+  ASSERT_EQ(events->frames.size(), 2u);
+  EXPECT_EQ(events->frames[0]->sound->sound, 8);
+  EXPECT_EQ(events->frames[1]->sound->sound, 9);
+  EXPECT_EQ(events->frames[1]->start, 2u);
+  EXPECT_EQ(events->lastFrame, 2u);
+}
+
+}  // namespace
