@@ -9,7 +9,7 @@
 namespace zentrix::menu {
 namespace {
 
-std::atomic<JobEmitterFactory> g_emitterFactory{nullptr};
+std::atomic<JobEmitterFactory> g_emitterFactory{&MakeSwfJobEmitter};
 std::atomic<HWND> g_messageWindow{nullptr};
 
 }  // namespace
@@ -37,6 +37,7 @@ void BuildThreadProc(CSWFExportContext* job) {
     } else if (!job->IsCancelled()) {
       const bool emitted = emitter->Emit();
       if (!job->IsCancelled()) result = emitted ? emitter->Write(job->GetOutputPath()) : -1;
+      job->SetCompileMessages(emitter->CompileMessages());
     }
     // The emitter goes before the post: the job may be freed as soon as the message is handled.
     emitter.reset();

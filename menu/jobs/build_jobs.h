@@ -19,9 +19,14 @@ class JobEmitter {
   virtual bool Emit() = 0;
   // Writes the file: 1, or -1 when it cannot be created or nothing was emitted.
   virtual int Write(const char* path) = 0;
+  // What the compiler said about the scripts that failed to compile ("" when all compiled).
+  virtual CString CompileMessages() const { return CString(); }
 };
 
 using JobEmitterFactory = std::unique_ptr<JobEmitter> (*)(CSWFExportContext& job);
+// The SWF emitter over the job's movie copy: the maker installed from the start.
+std::unique_ptr<JobEmitter> MakeSwfJobEmitter(CSWFExportContext& job);
+
 // Installs the maker of job emitters (null: none; a build then fails with result -1); answers the
 // previous one.
 JobEmitterFactory SetJobEmitterFactory(JobEmitterFactory factory);

@@ -68,6 +68,9 @@ class CSWFExportContext : public CWorkContext {
   // -1 when it failed (nothing emitted, or the file could not be created). Read after the end message.
   int GetResult() const { return result_.load(); }
   void SetResult(int result) { result_.store(result); }
+  // The compiler's messages about scripts that failed to compile; read after the end message.
+  const CString& GetCompileMessages() const { return compileMessages_; }
+  void SetCompileMessages(const CString& messages) { compileMessages_ = messages; }
   BuildJobState GetState() const { return state_.load(); }
   void SetState(BuildJobState state) { state_.store(state); }
 
@@ -90,6 +93,7 @@ class CSWFExportContext : public CWorkContext {
   std::atomic<int> aborted_{0};
   HWND notifyWindow_ = nullptr;
   std::atomic<int> result_{0};
+  CString compileMessages_;
   std::atomic<BuildJobState> state_{BuildJobState::notStarted};
   std::thread worker_;
 };
