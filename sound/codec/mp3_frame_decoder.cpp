@@ -297,6 +297,24 @@ uint32_t CMP3FrameDecoder::DecodeLimit() const {
   return std::max<uint32_t>(perFrame, static_cast<uint32_t>(limit / perFrame * perFrame));
 }
 
+bool CMP3FrameDecoder::Decode(const uint8_t* bytes, uint64_t n, uint32_t samplesPerFrame) {
+  static thread_local short pcmLeft[kBlockSamples];
+  static thread_local short pcmRight[kBlockSamples];
+  mp3data_struct headerData;
+  std::memset(&headerData, 0, sizeof headerData);
+  const int decoded =
+      hip_decode1_headers(state_.hip, const_cast<uint8_t*>(bytes), size_t(n), pcmLeft, pcmRight, &headerData);
+  // Only whole frames of the stream's size are taken.
+  if (decoded < 1 || uint32_t(decoded) != samplesPerFrame ||
+      decodedCount_ + uint32_t(decoded) > kFrameSamples)
+    return false;
+  std::memcpy(decodedLeft_ + decodedCount_, pcmLeft, size_t(decoded) * sizeof(int16_t));
+  std::memcpy(decodedRight_ + decodedCount_, channels_ == 1 ? pcmLeft : pcmRight,
+              size_t(decoded) * sizeof(int16_t));
+  decodedCount_ += uint32_t(decoded);
+  return true;
+}
+
 int CMP3FrameDecoder::DecodeBlock() {
   if (!decoding_) return 0;
   if (available > consumed) return 1;
@@ -310,8 +328,6 @@ int CMP3FrameDecoder::DecodeBlock() {
   decodedCount_ = 0;
   const uint32_t limit = DecodeLimit();
   std::vector<uint8_t> frame;
-  static thread_local short pcmLeft[kBlockSamples];
-  static thread_local short pcmRight[kBlockSamples];
   while (decodedCount_ < limit) {
     const uint64_t position = GetBytePosition();
     if (position < audioEnd_ && audioEnd_ - position >= 4) {
@@ -331,24 +347,24 @@ int CMP3FrameDecoder::DecodeBlock() {
       SeekTo(headerStart);
       frame.resize(h.frameLength);
       const uint64_t got = ReadBytes(frame.data(), h.frameLength);
-      mp3data_struct headerData;
-      std::memset(&headerData, 0, sizeof headerData);
-      const int n =
-          hip_decode1_headers(state_.hip, frame.data(), size_t(got), pcmLeft, pcmRight, &headerData);
-      if (n < 1 || uint32_t(n) != h.samplesPerFrame || decodedCount_ + uint32_t(n) > kFrameSamples) continue;
-      std::memcpy(decodedLeft_ + decodedCount_, pcmLeft, size_t(n) * sizeof(int16_t));
-      std::memcpy(decodedRight_ + decodedCount_, channels_ == 1 ? pcmLeft : pcmRight,
-                  size_t(n) * sizeof(int16_t));
-      decodedCount_ += uint32_t(n);
-      passDecoded_ = true;
+      if (Decode(frame.data(), got, h.samplesPerFrame)) passDecoded_ = true;
       continue;
     }
-    // The end of the data: play again while loops remain (unless a whole pass decoded nothing),
-    // else hand out what this block holds.
+    // The end of the data. The decoder holds the last frame until it sees the start of another:
+    // the stream's first header lets it out.
+    if (!passFlushed_) {
+      passFlushed_ = true;
+      if (Decode(data_ + firstFrame_, 4, streamHeader_.samplesPerFrame)) passDecoded_ = true;
+      continue;
+    }
+    // Play again while loops remain (unless a whole pass decoded nothing), with a fresh decoder
+    // state; else hand out what this block holds.
     if (loopsLeft_ > 1 && passDecoded_) {
       SeekTo(firstFrame_);
       --loopsLeft_;
       passDecoded_ = false;
+      passFlushed_ = false;
+      if (InitDecoderState(&state_) != 0) return 0;
       continue;
     }
     if (decodedCount_ == 0) return DrainResampler();

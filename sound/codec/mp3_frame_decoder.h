@@ -95,6 +95,8 @@ class CMP3FrameDecoder {
   bool ReadHeaderFields(Mp3FrameHeader& header);
   void ApplyEnvelope();
   int DrainResampler();
+  // Feeds bytes to the decoder state; true when a frame of samplesPerFrame samples came out.
+  bool Decode(const uint8_t* bytes, uint64_t n, uint32_t samplesPerFrame);
   uint32_t DecodeLimit() const;
 
   uint8_t found_ = 0;
@@ -123,6 +125,7 @@ class CMP3FrameDecoder {
   std::vector<SWFMovieData::SoundEnvelopePoint> envelope_;
   uint16_t loopsLeft_ = 0;
   bool passDecoded_ = false;  // a frame decoded since the last return to the first frame
+  bool passFlushed_ = false;  // the decoder has let out the pass's last frame
   uint32_t outputPosition_ = 0;
   int16_t outputLeft_[kBlockSamples] = {};
   int16_t outputRight_[kBlockSamples] = {};

@@ -131,12 +131,13 @@ TEST(MP3FrameReader, EveryTruncationAndDamageFailsOrReadsWithinTheData) {
 }
 
 TEST(MP3FrameDecoder, DecodesToneAt44100InFrameBlocks) {
-  const auto mp3 = ToneMp3(44100, 2, 128, 1.0, 1000);
-  auto sound = SoundOf(mp3);
+  const auto encoded = EncodeMp3(Sine(1000, 44100, 44100, 2), 2, 44100, 44100, 128, kMp3ModeStereo);
+  auto sound = SoundOf(encoded.bytes);
   const Decoded d = DecodeAll(*sound);
   ASSERT_FALSE(d.blocks.empty());
   for (int b : d.blocks) EXPECT_EQ(b, 1152);
-  EXPECT_GE(d.left.size(), 44100u);
+  // Every frame comes out, the last one included.
+  EXPECT_EQ(d.left.size(), size_t(encoded.samples));
   EXPECT_NEAR(EstimateFrequency(d.left, 44100, 4000), 1000, 5);
   EXPECT_NEAR(EstimateFrequency(d.right, 44100, 4000), 1000, 5);
 }
@@ -171,12 +172,9 @@ TEST(MP3FrameDecoder, LoopsPlayTheFramesAgain) {
     info.loopCount = count;
     EXPECT_EQ(DecodeAll(*sound, &info).left.size(), once) << count;
   }
-  // Three plays: later passes may gain the frame the decoder needed to warm up on.
   SWFMovieData::SoundInfo info;
   info.loopCount = 3;
-  const size_t thrice = DecodeAll(*sound, &info).left.size();
-  EXPECT_GE(thrice, 3 * once);
-  EXPECT_LE(thrice, 3 * once + 2 * 2 * 1152);
+  EXPECT_EQ(DecodeAll(*sound, &info).left.size(), 3 * once);
 }
 
 TEST(MP3FrameDecoder, EnvelopeScalesByInterpolatedLevels) {
