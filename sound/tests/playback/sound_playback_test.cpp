@@ -182,3 +182,26 @@ TEST(SoundPlayback, StreamSoundFromTheMixer) {
   ASSERT_GE(result.traces.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(result.traces.begin(), result.traces.begin() + 3), FrameTraces(3));
 }
+
+TEST(SoundPlayback, TheHarnessHearsOfSoundsThatDoNotDecode) {
+  // The control for the tests above: the same event sound with its frames damaged is reported.
+  auto sound = ToneSound(22050, 1, 32, 0.5);
+  for (uint32_t i = 0; i < sound->length; ++i) sound->data[i] = static_cast<uint8_t>(i * 37);
+  MovieBytes movie;
+  TagDefineSound define;
+  define.SetCharacterId(1);
+  define.Write(*sound);
+  movie.Add(define);
+  TagStartSound start;
+  start.Write(SoundInfo{}, 1);
+  movie.Add(start);
+  movie.TraceAndShow(1);
+  const auto path = zentrix::testing::OutputDir() / "damaged_sound.swf";
+  zentrix::testing::WriteFile(path, movie.File(1));
+  zentrix::playback::PlaybackOptions options;
+  options.movie = path;
+  options.frames = 2;
+  const auto result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_TRUE(result.HasError("player")) << result.Describe();
+}
