@@ -49,12 +49,22 @@ struct CompileFailure {
   std::string messages;
 };
 
-// Converts a sound definition's data into a new sound object of the movie library at a format.
-// The sound module registers it; without one, emitting a sound fails loudly (not supported).
-using SoundConversionProc = SWFMovieData::CSound* (*)(CGSound& definition,
-                                                      const SWFMovieData::SoundFormat& format,
-                                                      CWorkContext* work);
-void SetSoundConversion(SoundConversionProc proc);
+// What the sound module keeps of a sound definition: its sound object (the library's, owned by the
+// definition) and its export format. The module registers the access; without it, emitting a
+// sound fails loudly (not supported).
+struct SoundDefinitionParts {
+  SWFMovieData::CSound* object = nullptr;
+  SWFMovieData::SoundFormat exportFormat;
+};
+using SoundDefinitionAccess = bool (*)(CGSound& definition, SoundDefinitionParts& parts);
+void SetSoundDefinitionAccess(SoundDefinitionAccess access);
+
+// The format a sound is converted to: mode 1 the sound's own (rate by its rate code, channels by
+// its stereo flag, the MP3 bit rate of an MP3 sound, else the export bit rate), mode 2 the export
+// format, any other mode the movie's default sound settings.
+SWFMovieData::SoundFormat ConversionFormat(int32_t formatMode, const SWFMovieData::CSound& object,
+                                           const SWFMovieData::SoundFormat& exportFormat,
+                                           const CMovie& movie);
 
 class CSWFEmitter {
  public:

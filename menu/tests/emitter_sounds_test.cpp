@@ -1,0 +1,143 @@
+// Sounds: the format a definition asks for, and the conversion through the library's sound
+// object into a library symbol that a frame's sound reference names.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "authoring/sound_definition.h"
+#include "menu/emitter/swf_emitter.h"
+#include "menu/tests/emitter_fixtures.h"
+#include "platform/testing/test_output.h"
+#include "sound/object/sound_impl.h"
+#include "swf/exports/sound_exports.h"
+
+namespace {
+using namespace emitter_test;
+
+TEST(EmitterSounds, ConversionFormatByMode) {
+  auto movie = NewMovie();
+  movie->soundRate = 11025;
+  movie->soundBitRate = 32;
+  movie->soundStereo = 0;
+  CSoundImpl* object = CreateSoundIns();
+  ASSERT_NE(object, nullptr);
+  object->rateCode = 2;
+  object->type = 1;
+  object->format = SWFMovieData::kSoundRaw;
+  object->bitRate = 128000;
+  SWFMovieData::SoundFormat exportFormat;
+  exportFormat.sampleRate = 22050;
+  exportFormat.bitRate = 48;
+  exportFormat.channels = 1;
+  struct Case {
+    int32_t mode;
+    uint8_t format;
+    uint32_t rate, kbps, channels;
+  };
+  const Case cases[] = {
+      {kSoundMovieFormat, SWFMovieData::kSoundRaw, 11025, 32, 1},
+      {kSoundExportFormat, SWFMovieData::kSoundRaw, 22050, 48, 1},
+      {kSoundKeepFormat, SWFMovieData::kSoundRaw, 22050, 48, 2},
+      {kSoundKeepFormat, SWFMovieData::kSoundMp3, 22050, 128, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    object->format = c.format;
+    const SWFMovieData::SoundFormat f = ConversionFormat(c.mode, *object, exportFormat, *movie);
+    EXPECT_EQ(f.sampleRate, c.rate);
+    EXPECT_EQ(f.bitRate, c.kbps);
+    EXPECT_EQ(f.channels, c.channels);
+  }
+  DeleteSoundIns(object);
+}
+
+// A sound definition as the sound module keeps it: a library sound object and an export format.
+class ModuleSound : public CGSound {
+ public:
+  ModuleSound() : object(CreateSoundIns()) {}
+  ~ModuleSound() override { DeleteSoundIns(object); }
+  CGSound* Clone() const override { return nullptr; }
+  CSoundImpl* object;
+  SWFMovieData::SoundFormat exportFormat;
+};
+
+bool ModuleParts(CGSound& definition, SoundDefinitionParts& parts) {
+  auto* sound = dynamic_cast<ModuleSound*>(&definition);
+  if (!sound) return false;
+  parts.object = sound->object;
+  parts.exportFormat = sound->exportFormat;
+  return true;
+}
+
+// 0.3 s of a 440 Hz tone, 16-bit mono at 22050 Hz.
+std::string WriteTone() {
+  const uint32_t rate = 22050;
+  std::vector<int16_t> samples(rate * 3 / 10);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265358979 * 440 * i / rate));
+  const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+  const auto path = zentrix::testing::OutputDir() / "tone.wav";
+  std::ofstream out(path, std::ios::binary);
+  const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+  return path.string();
+}
+
+// Registers the access for one test.
+struct SoundModule {
+  SoundModule() { SetSoundDefinitionAccess(ModuleParts); }
+  ~SoundModule() { SetSoundDefinitionAccess(nullptr); }
+};
+
+TEST(EmitterSounds, FrameSoundIsConvertedOnceAtTheMovieFormat) {
+  SoundModule module;
+  auto movie = NewMovie();
+  movie->soundRate = 11025;
+  movie->soundBitRate = 32;
+  movie->soundStereo = 0;
+  auto* sound = new ModuleSound;
+  ASSERT_EQ(sound->object->LoadFile(WriteTone().c_str(), 0), 1);
+  sound->linkage.Set(kLinkageExport, "tone", "", "", 1);
+  const int32_t id = movie->AddSound(sound);
+  CLayer* layer = movie->scenes->layers;
+  layer->frames->soundRef.Set(id, kSoundSyncEvent, 2, 0);
+  AddFrame(layer, 2)->soundRef.Set(id, kSoundSyncEvent, 1, 0);
+  CSWFEmitter emitter(movie.get(), nullptr);
+  emitter.EmitMovie();
+  const auto& library = emitter.GetMovie()->properties->library;
+  ASSERT_EQ(library.size(), 1u);
+  const auto* converted = dynamic_cast<SWFMovieData::CSound*>(library[0]);
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(converted->format, SWFMovieData::kSoundMp3);
+  EXPECT_EQ(converted->sampleRate, 11025u);
+  EXPECT_EQ(converted->type, 0);
+  EXPECT_GT(converted->sampleCount, 3000u);
+  EXPECT_GT(converted->length, 0u);
+  EXPECT_EQ(converted->workContext, nullptr);
+  EXPECT_EQ(converted->linkageName, "1tone");
+  const auto& frames = emitter.GetMovie()->scenes.at(0)->layers.at(0)->frames;
+  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_NE(frames[0]->sound, nullptr);
+  EXPECT_EQ(frames[0]->sound->sound, 1);
+  EXPECT_EQ(frames[0]->sound->loopCount, 2);
+  ASSERT_NE(frames[1]->sound, nullptr);
+  EXPECT_EQ(frames[1]->sound->sound, 1);
+}
+
+}  // namespace
