@@ -1,0 +1,49 @@
+#pragma once
+// What the editor's logic needs of the main window: the open menu data, the document's modified
+// mark, the menu builder and its build jobs. The main frame implements it over its document and its
+// CMenuBuilder; tests implement it with a recorder, so every edit runs headless.
+#include <memory>
+
+#include "platform/mfc/cstring.h"
+
+class CMenuData;
+
+namespace zentrix::editor {
+
+class IMenuEditHost {
+ public:
+  virtual ~IMenuEditHost() = default;
+
+  // The open menu data (never null once the frame exists).
+  virtual CMenuData& MenuData() = 0;
+  // Puts new menu data in place of the open one.
+  virtual void ReplaceMenuData(std::unique_ptr<CMenuData> data) = 0;
+  // Marks the open document modified.
+  virtual void MarkModified() = 0;
+  // Flag 1: marks every running export and preview build cancelled (CMenuBuilder::CancelJobsOfKind).
+  virtual void CancelBuilds(int flag) = 0;
+
+  // Re-applies the general property set to the builder and its template movie
+  // (CMenuBuilder::ApplyGeneralSettings).
+  virtual void ApplyGeneralSettings(const CMenuData& data) = 0;
+  // Calls the builder setter of a general key (stageWidth, stageHeight, leftMargin, topMargin,
+  // bkColor, imgName, imgAlignX, imgAlignY, imgStretchX, imgStretchY) with the value text;
+  // any other key is left alone.
+  virtual void ApplyBuilderSetting(const CString& key, const CString& value) = 0;
+  // Generates the menu's ActionScript from the data and stores it in the template movie's script
+  // frame (CMenuBuilder::GenerateMenuScript, GetScript, ApplyScriptToMovie); false on failure.
+  virtual bool RegenerateScript(const CMenuData& data) = 0;
+  // Deletes the builder's current preview file (CMainFrame::DeletePreviewFile).
+  virtual void DeletePreviewFile() = 0;
+  // Starts a preview build (CMenuBuilder::RefreshPreview).
+  virtual void RefreshPreview() = 0;
+};
+
+// Told when the menu data has been replaced as a whole (undo, redo): the views refill themselves.
+class IMenuDataListener {
+ public:
+  virtual ~IMenuDataListener() = default;
+  virtual void OnMenuDataReplaced(const CMenuData& data) = 0;
+};
+
+}  // namespace zentrix::editor

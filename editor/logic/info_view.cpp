@@ -1,0 +1,110 @@
+#include "editor/logic/info_view.h"
+
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_tree_view.h"
+#include "platform/ui/string_table.h"
+
+namespace zentrix::editor {
+
+std::array<const char*, 4> CInfoView::TargetList() {
+  return {"_self", "_blank", "_parent", "_top"};
+}
+
+std::array<const char*, 4> CInfoView::SortedTargetList() {
+  return {"_blank", "_parent", "_self", "_top"};
+}
+
+void CInfoView::ShowItem(const CString& text, const CString& link, const CString& target) {
+  enabled_ = true;
+  boxes_ = {text, link, target};
+  remembered_ = {text, link, target};
+  textTooltip_ = text;
+  linkTooltip_ = link;
+}
+
+void CInfoView::ShowNothing() {
+  enabled_ = false;
+  for (CString& box : boxes_) box.Empty();
+  for (CString& value : remembered_) value.Empty();
+  textTooltip_.Empty();
+  linkTooltip_.Empty();
+}
+
+void CInfoView::OnBoxEdited(InfoBox box, const CString& contents) {
+  boxes_[Slot(box)] = contents;
+  if (box == InfoBox::Text) textTooltip_ = contents;
+  if (box == InfoBox::Link) linkTooltip_ = contents;
+}
+
+void CInfoView::OnSetFocus(InfoBox box) {
+  remembered_[Slot(box)] = boxes_[Slot(box)];
+  const UINT id = box == InfoBox::Text   ? kIdsDescribeText
+                  : box == InfoBox::Link ? kIdsDescribeLink
+                                         : kIdsDescribeTarget;
+  description_ = ui::LoadString(id).c_str();
+}
+
+bool CInfoView::OnKillFocusText() {
+  bool changed = false;
+  CString typed = boxes_[Slot(InfoBox::Text)];
+  typed.Trim();
+  CString& remembered = remembered_[Slot(InfoBox::Text)];
+  if (enabled_ && tree_ != nullptr && !typed.IsEmpty() && typed != remembered &&
+      tree_->SetSelectedText(typed)) {
+    remembered = typed;
+    changed = tree_->OnItemChanged();
+  }
+  // An empty entry brings the previous text back; blanks around the text disappear.
+  boxes_[Slot(InfoBox::Text)] = remembered;
+  textTooltip_ = remembered;
+  return changed;
+}
+
+bool CInfoView::OnKillFocusLink() {
+  bool changed = false;
+  CString typed = boxes_[Slot(InfoBox::Link)];
+  typed.Trim();
+  CString& remembered = remembered_[Slot(InfoBox::Link)];
+  if (enabled_ && tree_ != nullptr && typed != remembered && tree_->SetSelectedLink(typed)) {
+    remembered = typed;
+    changed = tree_->OnItemChanged();
+  }
+  boxes_[Slot(InfoBox::Link)] = remembered;
+  linkTooltip_ = remembered;
+  return changed;
+}
+
+bool CInfoView::OnKillFocusTarget() {
+  const CString typed = boxes_[Slot(InfoBox::Target)];
+  CString& remembered = remembered_[Slot(InfoBox::Target)];
+  if (!enabled_ || tree_ == nullptr || typed == remembered || !tree_->SetSelectedTarget(typed)) return false;
+  remembered = typed;
+  return tree_->OnItemChanged();
+}
+
+InfoKeyAction CInfoView::RouteKey(InfoBox focus, int key, bool ctrl) {
+  if (key == kKeyEnter && !ctrl) {
+    if (focus == InfoBox::Text) {
+      OnKillFocusText();
+      return InfoKeyAction::Commit;
+    }
+    if (focus == InfoBox::Link) {
+      OnKillFocusLink();
+      return InfoKeyAction::Commit;
+    }
+    return InfoKeyAction::Consume;
+  }
+  if (ctrl && (key == 'C' || key == 'V' || key == 'X')) {
+    if (focus == InfoBox::Target) return key == 'C' ? InfoKeyAction::Consume : InfoKeyAction::PassOn;
+    return key == 'C' ? InfoKeyAction::Copy : key == 'V' ? InfoKeyAction::Paste : InfoKeyAction::Cut;
+  }
+  return InfoKeyAction::PassOn;
+}
+
+const CString& CInfoView::Tooltip(InfoBox box) const {
+  if (box == InfoBox::Text) return textTooltip_;
+  if (box == InfoBox::Link) return linkTooltip_;
+  return noTooltip_;
+}
+
+}  // namespace zentrix::editor

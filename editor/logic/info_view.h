@@ -1,0 +1,70 @@
+#pragma once
+// The link and target panel under the item tree, without its widget: the three boxes (text, link,
+// target) with their contents and enabled state, the remembered values a commit is compared with,
+// the tooltip texts and the description of the focused box. A commit that changes a value writes it
+// into the selected node's item copy and runs the tree's item-changed road (one undo entry).
+#include <array>
+
+#include "platform/mfc/cstring.h"
+
+namespace zentrix::editor {
+
+class CMenuTreeView;
+
+enum class InfoBox { Text, Link, Target };
+
+// What a key press in the panel does.
+enum class InfoKeyAction { PassOn, Commit, Consume, Copy, Paste, Cut };
+
+class CInfoView {
+ public:
+  explicit CInfoView(CMenuTreeView* tree = nullptr) : tree_(tree) {}
+  void SetTreeView(CMenuTreeView* tree) { tree_ = tree; }
+
+  // The four standard targets, in the order they are added, and as the sorted list shows them.
+  static std::array<const char*, 4> TargetList();
+  static std::array<const char*, 4> SortedTargetList();
+
+  // ---- what the tree view sets (CMenuTreeView::UpdateControls) ----
+  void ShowItem(const CString& text, const CString& link, const CString& target);
+  void ShowNothing();
+  // Empties the description text (the root node has been selected).
+  void ClearDescription() { description_.Empty(); }
+
+  // ---- notifications of the widget ----
+  // The user changed a box's contents (typing); the text and link boxes keep their tooltips current.
+  void OnBoxEdited(InfoBox box, const CString& contents);
+  // A box gains the focus: its contents become its remembered value; its description is shown.
+  void OnSetFocus(InfoBox box);
+  // Commits (focus loss, or Enter in the text and link boxes); true when a change was recorded.
+  bool OnKillFocusText();
+  bool OnKillFocusLink();
+  bool OnKillFocusTarget();
+  // Key presses while a box has the focus: Enter commits the text and link boxes and is swallowed in
+  // the target box; Ctrl+C, Ctrl+V and Ctrl+X stay with the edit boxes (C is swallowed in the target
+  // box), away from the main frame's accelerators.
+  InfoKeyAction RouteKey(InfoBox focus, int key, bool ctrl);
+  static constexpr int kKeyEnter = 0x0D;
+
+  // ---- what the widget shows ----
+  const CString& BoxText(InfoBox box) const { return boxes_[Slot(box)]; }
+  bool BoxesEnabled() const { return enabled_; }
+  const CString& Remembered(InfoBox box) const { return remembered_[Slot(box)]; }
+  // The tooltip of the text or link box; empty for the target box.
+  const CString& Tooltip(InfoBox box) const;
+  const CString& Description() const { return description_; }
+
+ private:
+  static std::size_t Slot(InfoBox box) { return static_cast<std::size_t>(box); }
+
+  CMenuTreeView* tree_ = nullptr;
+  std::array<CString, 3> boxes_;
+  std::array<CString, 3> remembered_;
+  CString textTooltip_;
+  CString linkTooltip_;
+  CString noTooltip_;
+  CString description_;
+  bool enabled_ = false;
+};
+
+}  // namespace zentrix::editor

@@ -1,0 +1,59 @@
+#pragma once
+// The one road of every change to the menu data. An edit runs a change over the open menu data;
+// when it reports a change, the document is marked modified, the running export and preview builds
+// are marked cancelled, the script is regenerated, the old preview file is deleted, a new preview
+// build starts and one undo snapshot is pushed. A change that reports none, or that throws, leaves
+// no undo entry and no trace in the data (the data is restored from the current snapshot).
+//
+// Undo and Redo put a copy of a snapshot in place, re-apply the general settings, regenerate the
+// script, tell the views and start a preview build; they push nothing.
+#include <functional>
+#include <vector>
+
+#include "editor/logic/edit_host.h"
+#include "editor/logic/undo_history.h"
+
+namespace zentrix::editor {
+
+// Command ids of Undo and Redo.
+inline constexpr unsigned kIdEditUndo = 57643;
+inline constexpr unsigned kIdEditRedo = 57644;
+
+class CMenuEditor {
+ public:
+  explicit CMenuEditor(IMenuEditHost& host);
+
+  // The views that refill themselves after Undo and Redo (not owned).
+  void AddListener(IMenuDataListener* listener);
+  void RemoveListener(IMenuDataListener* listener);
+
+  // A change over the open menu data: true when it changed the data.
+  using Change = std::function<bool(CMenuData& data)>;
+  // Runs one user gesture. Refused (false, nothing run) while no menu is loaded (empty history).
+  bool Edit(const Change& change);
+
+  // After a template or a project has loaded: the history starts again with the loaded data.
+  void StartHistory();
+  // Empties the history (CMainFrame::ResetBuilder).
+  void ResetHistory() { history_.Clear(); }
+
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  // False when there was nothing to undo (redo).
+  bool Undo();
+  bool Redo();
+
+  // Whether a menu is loaded: Export and Publish need one.
+  bool HasMenu() const { return !history_.IsEmpty(); }
+  const CUndoHistory& History() const { return history_; }
+  IMenuEditHost& Host() { return host_; }
+
+ private:
+  void RestoreSnapshot(const CMenuData& snapshot);
+
+  IMenuEditHost& host_;
+  CUndoHistory history_;
+  std::vector<IMenuDataListener*> listeners_;
+};
+
+}  // namespace zentrix::editor

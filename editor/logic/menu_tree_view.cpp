@@ -1,0 +1,321 @@
+#include "editor/logic/menu_tree_view.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "editor/logic/info_view.h"
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
+#include "menu/data/menu_data.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+namespace {
+
+const char* const kRootLabel = "Root";
+const char* const kNewItemLabel = "New Item";
+const std::vector<NodeId> kNoChildren;
+const CString kNoText;
+
+}  // namespace
+
+CMenuTreeView::CMenuTreeView(CMenuEditor& editor, CInfoView* linkPanel)
+    : editor_(editor), linkPanel_(linkPanel) {
+  editor_.AddListener(this);
+}
+
+CMenuTreeView::~CMenuTreeView() {
+  editor_.RemoveListener(this);
+}
+
+CMenuTreeView::Node* CMenuTreeView::Find(NodeId node) {
+  auto found = nodes_.find(node);
+  return found == nodes_.end() ? nullptr : &found->second;
+}
+
+const CMenuTreeView::Node* CMenuTreeView::Find(NodeId node) const {
+  auto found = nodes_.find(node);
+  return found == nodes_.end() ? nullptr : &found->second;
+}
+
+NodeId CMenuTreeView::NewNode(NodeId parent, const CString& text, const CString& link,
+                              const CString& target) {
+  const NodeId id = nextId_++;
+  Node& node = nodes_[id];
+  node.text = text;
+  node.link = link;
+  node.target = target;
+  node.parent = parent;
+  if (Node* up = Find(parent)) up->children.push_back(id);
+  return id;
+}
+
+void CMenuTreeView::Clear() {
+  nodes_.clear();
+  root_ = 0;
+  selected_ = 0;
+}
+
+bool CMenuTreeView::RebuildTree(const CMenuData& data) {
+  Clear();
+  const CMenuItem* rootItem = data.root.get();
+  root_ = rootItem != nullptr ? NewNode(0, kRootLabel, rootItem->link, rootItem->target)
+                              : NewNode(0, kRootLabel, "", "");
+  // Each pending entry is a chain of items and the node its items go under.
+  std::vector<std::pair<const CMenuItem*, NodeId>> pending;
+  if (rootItem != nullptr && rootItem->next) pending.emplace_back(rootItem->next.get(), root_);
+  while (!pending.empty()) {
+    auto [item, parent] = pending.back();
+    pending.pop_back();
+    for (; item != nullptr; item = item->next.get()) {
+      const NodeId node = NewNode(parent, item->text, item->link, item->target);
+      if (item->firstChild) pending.emplace_back(item->firstChild.get(), node);
+    }
+  }
+  Find(root_)->expanded = true;
+  NotifyTree();
+  SelectNode(root_);
+  return true;
+}
+
+bool CMenuTreeView::TreeToData(CMenuData& data) const {
+  data.root = std::make_unique<CMenuItem>();
+  const Node* root = Find(root_);
+  if (root == nullptr || root->children.empty()) return false;
+  // Each pending entry is a list of sibling nodes and the link that their chain hangs on.
+  std::vector<std::pair<const std::vector<NodeId>*, std::unique_ptr<CMenuItem>*>> pending;
+  pending.emplace_back(&root->children, &data.root->next);
+  while (!pending.empty()) {
+    auto [siblings, slot] = pending.back();
+    pending.pop_back();
+    for (NodeId id : *siblings) {
+      const Node& node = nodes_.at(id);
+      *slot = std::make_unique<CMenuItem>();
+      CMenuItem& item = **slot;
+      item.text = node.text;
+      item.link = node.link;
+      item.target = node.target;
+      if (!node.children.empty()) pending.emplace_back(&node.children, &item.firstChild);
+      slot = &item.next;
+    }
+  }
+  return true;
+}
+
+bool CMenuTreeView::OnItemChanged() {
+  return editor_.Edit([this](CMenuData& data) {
+    TreeToData(data);
+    return true;
+  });
+}
+
+int CMenuTreeView::SiblingPosition(NodeId node) const {
+  const Node* self = Find(node);
+  const Node* parent = self != nullptr ? Find(self->parent) : nullptr;
+  if (parent == nullptr) return -1;
+  auto at = std::find(parent->children.begin(), parent->children.end(), node);
+  return at == parent->children.end() ? -1 : static_cast<int>(at - parent->children.begin());
+}
+
+bool CMenuTreeView::AddUnder(NodeId parent, bool expandParent) {
+  Node* up = Find(parent);
+  if (up == nullptr) return false;
+  const NodeId added = NewNode(parent, kNewItemLabel, "", "");
+  if (expandParent) up->expanded = true;
+  NotifyTree();
+  SelectNode(added);
+  return OnItemChanged();
+}
+
+bool CMenuTreeView::OnAddItem() {
+  const Node* selected = Find(selected_);
+  if (selected == nullptr || selected->parent == 0) return false;
+  return AddUnder(selected->parent, false);
+}
+
+bool CMenuTreeView::OnAddSubitem() {
+  if (Find(selected_) == nullptr) return false;
+  return AddUnder(selected_, true);
+}
+
+void CMenuTreeView::EraseSubtree(NodeId node) {
+  std::vector<NodeId> pending{node};
+  while (!pending.empty()) {
+    const NodeId id = pending.back();
+    pending.pop_back();
+    auto found = nodes_.find(id);
+    if (found == nodes_.end()) continue;
+    pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
+    nodes_.erase(found);
+  }
+}
+
+bool CMenuTreeView::OnDeleteItem() {
+  const Node* selected = Find(selected_);
+  if (selected == nullptr || selected->parent == 0) return false;
+  if (AfxMessageBox(kIdsConfirmDelete, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+  const NodeId doomed = selected_;
+  const NodeId parent = selected->parent;
+  std::vector<NodeId>& siblings = Find(parent)->children;
+  const auto position = static_cast<std::size_t>(SiblingPosition(doomed));
+  // The next sibling takes the selection, else the previous one, else the parent.
+  NodeId successor = parent;
+  if (position + 1 < siblings.size())
+    successor = siblings[position + 1];
+  else if (position > 0)
+    successor = siblings[position - 1];
+  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(position));
+  EraseSubtree(doomed);
+  NotifyTree();
+  SelectNode(successor);
+  return OnItemChanged();
+}
+
+bool CMenuTreeView::OnDeleteAllItems() {
+  Node* root = Find(root_);
+  if (root == nullptr || root->children.empty()) return false;
+  if (AfxMessageBox(kIdsConfirmDeleteAll, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+  const std::vector<NodeId> children = std::move(root->children);
+  root->children.clear();
+  for (NodeId child : children) EraseSubtree(child);
+  NotifyTree();
+  SelectNode(root_);
+  return OnItemChanged();
+}
+
+bool CMenuTreeView::Move(int step) {
+  const Node* selected = Find(selected_);
+  const int position = SiblingPosition(selected_);
+  if (selected == nullptr || position < 0) return false;
+  std::vector<NodeId>& siblings = Find(selected->parent)->children;
+  const int other = position + step;
+  if (other < 0 || other >= static_cast<int>(siblings.size())) return false;
+  std::swap(siblings[static_cast<std::size_t>(position)], siblings[static_cast<std::size_t>(other)]);
+  NotifyTree();
+  UpdateControls(selected_);
+  return OnItemChanged();
+}
+
+bool CMenuTreeView::OnMoveUp() {
+  return Move(-1);
+}
+
+bool CMenuTreeView::OnMoveDown() {
+  return Move(1);
+}
+
+void CMenuTreeView::SelectNode(NodeId node) {
+  if (Find(node) == nullptr) return;
+  selected_ = node;
+  UpdateControls(node);
+  if (node == root_ && linkPanel_ != nullptr) linkPanel_->ClearDescription();
+  NotifySelection();
+}
+
+void CMenuTreeView::SetExpanded(NodeId node, bool expanded) {
+  if (Node* found = Find(node)) found->expanded = expanded;
+}
+
+void CMenuTreeView::UpdateControls(NodeId node) {
+  const Node* found = Find(node);
+  if (found == nullptr) return;
+  buttons_.addSubitem = true;
+  if (node == root_) {
+    buttons_.addItem = buttons_.remove = buttons_.moveUp = buttons_.moveDown = false;
+    buttons_.removeAll = !found->children.empty();
+    if (linkPanel_ != nullptr) linkPanel_->ShowNothing();
+    return;
+  }
+  const int position = SiblingPosition(node);
+  const std::size_t siblings = Children(found->parent).size();
+  buttons_.addItem = buttons_.remove = buttons_.removeAll = true;
+  buttons_.moveUp = position > 0;
+  buttons_.moveDown = position >= 0 && static_cast<std::size_t>(position) + 1 < siblings;
+  if (linkPanel_ != nullptr) linkPanel_->ShowItem(found->text, found->link, found->target);
+}
+
+bool CMenuTreeView::IsButtonEnabled(int buttonId) const {
+  switch (buttonId) {
+    case kIdAddItem:
+      return buttons_.addItem;
+    case kIdAddSubitem:
+      return buttons_.addSubitem && root_ != 0;
+    case kIdDeleteItem:
+      return buttons_.remove;
+    case kIdDeleteAllItems:
+      return buttons_.removeAll;
+    case kIdMoveUp:
+      return buttons_.moveUp;
+    case kIdMoveDown:
+      return buttons_.moveDown;
+    default:
+      return false;
+  }
+}
+
+bool CMenuTreeView::SetSelectedText(const CString& text) {
+  Node* node = Find(selected_);
+  if (node == nullptr || selected_ == root_) return false;
+  node->text = text;
+  NotifyTree();
+  return true;
+}
+
+bool CMenuTreeView::SetSelectedLink(const CString& link) {
+  Node* node = Find(selected_);
+  if (node == nullptr || selected_ == root_) return false;
+  node->link = link;
+  return true;
+}
+
+bool CMenuTreeView::SetSelectedTarget(const CString& target) {
+  Node* node = Find(selected_);
+  if (node == nullptr || selected_ == root_) return false;
+  node->target = target;
+  return true;
+}
+
+NodeId CMenuTreeView::Parent(NodeId node) const {
+  const Node* found = Find(node);
+  return found != nullptr ? found->parent : 0;
+}
+
+const std::vector<NodeId>& CMenuTreeView::Children(NodeId node) const {
+  const Node* found = Find(node);
+  return found != nullptr ? found->children : kNoChildren;
+}
+
+const CString& CMenuTreeView::Text(NodeId node) const {
+  const Node* found = Find(node);
+  return found != nullptr ? found->text : kNoText;
+}
+
+const CString& CMenuTreeView::Link(NodeId node) const {
+  const Node* found = Find(node);
+  return found != nullptr ? found->link : kNoText;
+}
+
+const CString& CMenuTreeView::Target(NodeId node) const {
+  const Node* found = Find(node);
+  return found != nullptr ? found->target : kNoText;
+}
+
+bool CMenuTreeView::IsExpanded(NodeId node) const {
+  const Node* found = Find(node);
+  return found != nullptr && found->expanded;
+}
+
+int CMenuTreeView::Image(NodeId node) const {
+  return node == root_ || IsExpanded(node) ? 1 : 0;
+}
+
+void CMenuTreeView::NotifyTree() {
+  if (listener_ != nullptr) listener_->OnTreeChanged();
+}
+
+void CMenuTreeView::NotifySelection() {
+  if (listener_ != nullptr) listener_->OnSelectionChanged(selected_);
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,136 @@
+#pragma once
+// The item tree of the editor's left column, without its widget: the nodes under "Root" with their
+// item copies (text, link, target), the selection, the expanded marks, the enabled state of the six
+// buttons, and the six item operations. Every operation that changes the items ends in the
+// item-changed road: the menu data's items are rebuilt from the tree through the editor's one edit
+// path (one undo entry per operation). The widget shows the nodes and forwards clicks; it writes
+// nothing itself.
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/logic/edit_host.h"
+#include "platform/mfc/cstring.h"
+
+class CMenuData;
+
+namespace zentrix::editor {
+
+class CMenuEditor;
+class CInfoView;
+
+// Dialog ids of the six buttons.
+inline constexpr int kIdAddItem = 1003;
+inline constexpr int kIdAddSubitem = 1027;
+inline constexpr int kIdDeleteItem = 1004;
+inline constexpr int kIdDeleteAllItems = 1028;
+inline constexpr int kIdMoveUp = 1029;
+inline constexpr int kIdMoveDown = 1031;
+
+// A node of the tree; 0 is no node.
+using NodeId = int;
+
+// Told when the tree's nodes or its selection change, so the widget can follow.
+class ITreeViewListener {
+ public:
+  virtual ~ITreeViewListener() = default;
+  virtual void OnTreeChanged() = 0;
+  virtual void OnSelectionChanged(NodeId node) = 0;
+};
+
+class CMenuTreeView : public IMenuDataListener {
+ public:
+  CMenuTreeView(CMenuEditor& editor, CInfoView* linkPanel);
+  ~CMenuTreeView() override;
+  CMenuTreeView(const CMenuTreeView&) = delete;
+  CMenuTreeView& operator=(const CMenuTreeView&) = delete;
+
+  void SetListener(ITreeViewListener* listener) { listener_ = listener; }
+  void SetLinkPanel(CInfoView* linkPanel) { linkPanel_ = linkPanel; }
+
+  // Refills the tree from the menu data: "Root" with the top-level items below it, expanded and
+  // selected. The walk is iterative, whatever the depth of the menu.
+  bool RebuildTree(const CMenuData& data);
+  // Rebuilds the data's items from the tree: a new empty root followed by the top-level items.
+  // False when the tree has no items (the data then holds the root only).
+  bool TreeToData(CMenuData& data) const;
+  // Undo and Redo: the tree follows the restored data.
+  void OnMenuDataReplaced(const CMenuData& data) override { RebuildTree(data); }
+
+  // ---- the six operations (buttons and the frame's Edit commands) ----
+  bool OnAddItem();
+  bool OnAddSubitem();
+  bool OnDeleteItem();      // asks first (string 144)
+  bool OnDeleteAllItems();  // asks first (string 42)
+  bool OnMoveUp();
+  bool OnMoveDown();
+  // The road after every change: the data from the tree, the script, the preview, one undo entry.
+  bool OnItemChanged();
+
+  // ---- selection and expansion (notifications of the widget) ----
+  void SelectNode(NodeId node);
+  void SetExpanded(NodeId node, bool expanded);
+  // Enables the buttons and fills the link panel for a node.
+  void UpdateControls(NodeId node);
+  bool IsButtonEnabled(int buttonId) const;
+
+  // ---- item copy of the selected node (the link panel's commits) ----
+  // Sets the selected node's label and text; false when no item node is selected.
+  bool SetSelectedText(const CString& text);
+  bool SetSelectedLink(const CString& link);
+  bool SetSelectedTarget(const CString& target);
+
+  // ---- what the widget shows ----
+  NodeId Root() const { return root_; }
+  NodeId Selected() const { return selected_; }
+  NodeId Parent(NodeId node) const;
+  const std::vector<NodeId>& Children(NodeId node) const;
+  const CString& Text(NodeId node) const;
+  const CString& Link(NodeId node) const;
+  const CString& Target(NodeId node) const;
+  bool IsExpanded(NodeId node) const;
+  // The node's image: 1 for the root and for an expanded node, 0 for a collapsed one.
+  int Image(NodeId node) const;
+  std::size_t NodeCount() const { return nodes_.size(); }
+
+ private:
+  struct Node {
+    CString text;
+    CString link;
+    CString target;
+    NodeId parent = 0;
+    std::vector<NodeId> children;
+    bool expanded = false;
+  };
+  struct Buttons {
+    bool addItem = false;
+    bool addSubitem = true;
+    bool remove = false;
+    bool removeAll = false;
+    bool moveUp = false;
+    bool moveDown = false;
+  };
+
+  NodeId NewNode(NodeId parent, const CString& text, const CString& link, const CString& target);
+  void Clear();
+  void EraseSubtree(NodeId node);
+  // The position of a node among its parent's children; -1 for the root or an unknown node.
+  int SiblingPosition(NodeId node) const;
+  bool Move(int step);
+  bool AddUnder(NodeId parent, bool expandParent);
+  Node* Find(NodeId node);
+  const Node* Find(NodeId node) const;
+  void NotifyTree();
+  void NotifySelection();
+
+  CMenuEditor& editor_;
+  CInfoView* linkPanel_ = nullptr;
+  ITreeViewListener* listener_ = nullptr;
+  std::unordered_map<NodeId, Node> nodes_;
+  NodeId root_ = 0;
+  NodeId selected_ = 0;
+  NodeId nextId_ = 1;
+  Buttons buttons_;
+};
+
+}  // namespace zentrix::editor

@@ -1,0 +1,55 @@
+#include "editor/logic/undo_history.h"
+
+#include "menu/data/menu_data.h"
+
+namespace zentrix::editor {
+
+CUndoHistory::CUndoHistory() = default;
+CUndoHistory::~CUndoHistory() = default;
+
+void CUndoHistory::Push(const CMenuData& data) {
+  // Drop the redo entries, from the last one backwards.
+  while (Count() > index_ + 1) {
+    totalItems_ -= entries_.back().items;
+    entries_.pop_back();
+  }
+  Entry entry;
+  entry.data = data.Clone();
+  entry.items = static_cast<std::size_t>(entry.data->CountItems());
+  totalItems_ += entry.items;
+  entries_.push_back(std::move(entry));
+  index_ = Count() - 1;
+  while (entries_.size() > 1 && (entries_.size() > kMaxUndoSnapshots || totalItems_ > kMaxUndoItems))
+    DropOldest();
+}
+
+void CUndoHistory::DropOldest() {
+  totalItems_ -= entries_.front().items;
+  entries_.pop_front();
+  --index_;
+}
+
+void CUndoHistory::Clear() {
+  entries_.clear();
+  totalItems_ = 0;
+  index_ = -1;
+}
+
+const CMenuData* CUndoHistory::StepBack() {
+  if (!CanUndo()) return nullptr;
+  --index_;
+  return entries_[static_cast<std::size_t>(index_)].data.get();
+}
+
+const CMenuData* CUndoHistory::StepForward() {
+  if (!CanRedo()) return nullptr;
+  ++index_;
+  return entries_[static_cast<std::size_t>(index_)].data.get();
+}
+
+const CMenuData* CUndoHistory::Current() const {
+  if (index_ < 0) return nullptr;
+  return entries_[static_cast<std::size_t>(index_)].data.get();
+}
+
+}  // namespace zentrix::editor

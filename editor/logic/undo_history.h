@@ -1,0 +1,57 @@
+#pragma once
+// The undo history of the menu data: deep copies of the whole menu data, one per finished edit,
+// with the position of the copy that equals the current data. Entries after that position are the
+// redo entries; a new push drops them.
+//
+// The history is bounded: past kMaxUndoSnapshots entries, or past kMaxUndoItems menu items held in
+// all copies together, the oldest entries are dropped (the current one always stays).
+#include <cstddef>
+#include <deque>
+#include <memory>
+
+class CMenuData;
+
+namespace zentrix::editor {
+
+class CUndoHistory {
+ public:
+  static constexpr std::size_t kMaxUndoSnapshots = 100;
+  static constexpr std::size_t kMaxUndoItems = 2'000'000;
+
+  CUndoHistory();
+  ~CUndoHistory();
+  CUndoHistory(const CUndoHistory&) = delete;
+  CUndoHistory& operator=(const CUndoHistory&) = delete;
+
+  // Drops the redo entries, appends a deep copy of `data` and makes it the current entry.
+  void Push(const CMenuData& data);
+  // Deletes every entry; the index becomes -1.
+  void Clear();
+
+  // Undo needs an entry before the current one; Redo an entry after it.
+  bool CanUndo() const { return index_ >= 1; }
+  bool CanRedo() const { return index_ >= 0 && index_ + 1 < Count(); }
+  // Moves to the previous (next) entry and answers it; null, with nothing moved, when there is none.
+  const CMenuData* StepBack();
+  const CMenuData* StepForward();
+
+  // The entry that equals the current data; null when the history is empty.
+  const CMenuData* Current() const;
+  int Index() const { return index_; }
+  int Count() const { return static_cast<int>(entries_.size()); }
+  bool IsEmpty() const { return entries_.empty(); }
+  const CMenuData& At(int position) const { return *entries_.at(static_cast<std::size_t>(position)).data; }
+
+ private:
+  struct Entry {
+    std::unique_ptr<CMenuData> data;
+    std::size_t items = 0;
+  };
+  void DropOldest();
+
+  std::deque<Entry> entries_;
+  int index_ = -1;
+  std::size_t totalItems_ = 0;
+};
+
+}  // namespace zentrix::editor
