@@ -2,12 +2,14 @@
 // nested clips in the Hit state are flattened into hit records of their first-frame content.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "authoring/frame.h"
 #include "authoring/layer.h"
 #include "authoring/movie.h"
 #include "authoring/symbol.h"
 #include "authoring/timeline.h"
+#include "menu/emitter/emit_stack.h"
 #include "menu/emitter/swf_emitter.h"
 
 namespace {
@@ -81,7 +83,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
   if (!timeline) return nullptr;
   for (const CCyObject* open : timelines_)
     if (open == timeline) return nullptr;  // a button that shows itself
-  timelines_.push_back(timeline);
+  std::optional<emitter::StackEntry<CCyObject>> timelineEntry(std::in_place, timelines_, timeline);
   auto button = std::make_unique<SWFMovieData::CBtn>();
 
   // Depth bases, counted from the bottom layer up.
@@ -117,7 +119,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
   for (int index = 0; index < n; ++index) {
     const CLayer* layer = layers[static_cast<size_t>(index)];
     const int bottomUp = n - 1 - index;
-    layers_.push_back(const_cast<CLayer*>(layer));
+    emitter::StackEntry<CLayer> layerEntry(layers_, const_cast<CLayer*>(layer));
     ForLeadingFrames(layer, [&](const CFrame* frame) {
       static constexpr uint8_t kStates[] = {0, kStateUp, kStateOver, kStateDown, kStateHit};
       if (frame->number < 1) return;
@@ -130,7 +132,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
         else if (frame->number == 3)
           states = 12;
       }
-      frames_.push_back(const_cast<CFrame*>(frame));
+      emitter::StackEntry<CFrame> frameEntry(frames_, const_cast<CFrame*>(frame));
       for (const CSymbol* e = frame->elements; e; e = e->next) {
         const uint32_t symbol = ButtonContentSymbol(*e);
         if (symbol == 0) continue;
@@ -159,11 +161,10 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
           button->records.push_back(record);
         }
       }
-      frames_.pop_back();
     });
-    layers_.pop_back();
   }
-  timelines_.pop_back();
+  // The actions belong to the timeline that holds the button element.
+  timelineEntry.reset();
 
   if (!element.clipActions.IsEmpty())
     button->actions = CompileScript(CurrentTimeline(), CurrentLayer(), CurrentFrame(), &element, nullptr);

@@ -9,11 +9,13 @@
 #include "authoring/symbol.h"
 #include "authoring/timeline.h"
 #include "menu/emitter/action_context.h"
+#include "menu/emitter/emit_stack.h"
 #include "menu/emitter/emit_units.h"
 #include "swf/exports/exports.h"
 #include "swf/fonts/system_font_list.h"
 #include "swf/util/work_context.h"
 
+using emitter::StackEntry;
 using emitter::ToTwips;
 
 namespace {
@@ -98,16 +100,6 @@ struct FrameDeleter {
 using ClipPtr = std::unique_ptr<SWFMovieData::CMovieClip, ClipDeleter>;
 using LayerPtr = std::unique_ptr<SWFMovieData::Layer, LayerDeleter>;
 using FramePtr = std::unique_ptr<SWFMovieData::Frame, FrameDeleter>;
-
-// Pops a stack when the emission of its level ends, also by an exception.
-template <typename T>
-struct StackEntry {
-  StackEntry(std::deque<T*>& s, T* entry) : stack(s) { stack.push_back(entry); }
-  ~StackEntry() { stack.pop_back(); }
-  StackEntry(const StackEntry&) = delete;
-  StackEntry& operator=(const StackEntry&) = delete;
-  std::deque<T*>& stack;
-};
 
 void FreeActionBlocks(SWFMovieData::CMovie& movie) {
   for (SWFMovieData::CMovieClip* scene : movie.scenes) FreeClipBlocks(*scene);
