@@ -78,6 +78,7 @@ int CSoundImpl::LoadFile(const char* path, int) {
 }
 
 int CSoundImpl::AppendData(const uint8_t* bytes, uint32_t byteCount, uint32_t samples) {
+  if (byteCount && !bytes) return 0;
   const uint64_t needed = uint64_t(length) + byteCount;
   if (needed > UINT32_MAX) return 0;
   if (needed > capacity) {

@@ -1,5 +1,6 @@
 #include "swf/tags/sound_tags.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -52,6 +53,7 @@ void SetSoundFormatFields(CSound& sound, uint8_t formatByte) {
 
 int TagDefineSound::Write(const CSound& sound) {
   const uint32_t n = sound.data ? sound.length : 0;
+  if (n > UINT32_MAX - 64) return 0;  // the record's length would not fit its 32-bit field
   formatByte_ = SoundFormatByte(sound);
   sampleCount_ = sound.sampleCount;
   WriteTagHeader(kTagDefineSound, n + 9);

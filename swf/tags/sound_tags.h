@@ -64,7 +64,7 @@ class TagDefineSound : public CEventSoundTagBase {
   using CEventSoundTagBase::CEventSoundTagBase;
   TagDefineSound() = default;
   const char* GetName() const override { return "DefineSound"; }
-  // Id, format byte, sample count, seek samples and the data; 1.
+  // Id, format byte, sample count, seek samples and the data; 1, or 0 for data beyond 4 GiB.
   int Write(const SWFMovieData::CSound& sound);
   // Fills the sound (ADPCM and raw data become a WAV file image, format 3 for ADPCM), binds the
   // tag and builds the peaks, whose result it answers; false for a body too short to hold its
