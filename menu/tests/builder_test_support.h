@@ -28,14 +28,15 @@ inline void WriteClipComponent(const std::filesystem::path& path, const char* cl
   ASSERT_EQ(movie.ExportComponent(path.string().c_str(), kUnitMovieClip, clip->id), 1);
 }
 
-// A template folder under the test's output folder with base.kqz and, when asked, main.kqz and
-// child.kqz.
+// A template folder under the test's output folder with base.kqz (frame 1 of the base clip
+// carrying `baseActions`) and, when asked, main.kqz and child.kqz.
 inline std::filesystem::path WriteTemplateFolder(bool withMain = true, bool withChild = true,
-                                                 bool withBase = true) {
+                                                 bool withBase = true,
+                                                 const char* baseActions = "var baseReady = true;") {
   const auto folder = zentrix::testing::OutputDir() / "Template";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  if (withBase) WriteClipComponent(folder / "base.kqz", "base clip", "var baseReady = true;");
+  if (withBase) WriteClipComponent(folder / "base.kqz", "base clip", baseActions);
   if (withMain) WriteClipComponent(folder / "main.kqz", "main item", "");
   if (withChild) WriteClipComponent(folder / "child.kqz", "child item", "");
   return folder;

@@ -90,6 +90,7 @@ struct Handled {
   int result;
   CString path;
   int finished;
+  CString compileMessages;
 };
 
 class JobsTest : public ::testing::Test {
@@ -145,7 +146,8 @@ class JobsTest : public ::testing::Test {
   MessageWindow window_{[this](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
     if (message != kBuildJobEndedMessage) return 0;
     auto* job = reinterpret_cast<CSWFExportContext*>(lParam);
-    Handled record{job, job->IsCancelled() != 0, job->GetResult(), job->GetOutputPath(), 0};
+    Handled record{job, job->IsCancelled() != 0,  job->GetResult(), job->GetOutputPath(),
+                   0,   job->GetCompileMessages()};
     record.finished = builder_ ? builder_->FinishBuildJob(job) : 0;
     handled_.push_back(record);
     return 0;
@@ -311,6 +313,39 @@ TEST_F(JobsTest, ExportContextNotifyAndAccess) {
   EXPECT_EQ(job.IsAborted(), 0);
   job.Notify(-1, 0);
   EXPECT_EQ(job.IsAborted(), 1);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+class RealEmitterJobsTest : public JobsTest {
+ protected:
+  void SetUp() override {
+    JobsTest::SetUp();
+    SetJobEmitterFactory(&MakeSwfJobEmitter);
+  }
+};
+
+TEST_F(RealEmitterJobsTest, TemplateMovieIsWrittenAsSwf) {
+  CMenuData data;
+  data.root = std::make_unique<CMenuItem>();
+  testing::AppendItem(data.root.get(), "Home \"1\"", "index.html", "_self");
+  builder_->GenerateMenuScript(data);
+  builder_->ApplyScriptToMovie();
+  const CString path = OutputPath("menu.swf");
+  ASSERT_EQ(builder_->StartBuild(kBuildExport, path), 1);
+  ASSERT_TRUE(DeliverEndMessages(1));
+  ASSERT_EQ(handled_.size(), 1u);
+  EXPECT_EQ(handled_[0].result, 1);
+  EXPECT_EQ(handled_[0].compileMessages, "");
+  std::ifstream file(path.str(), std::ios::binary);
+  char header[4] = {};
+  file.read(header, 4);
+  EXPECT_EQ(std::string(header, 3), "FWS");
+  EXPECT_EQ(header[3], 10);
 }
 
 }  // namespace

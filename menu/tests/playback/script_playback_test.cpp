@@ -1,0 +1,64 @@
+// The generated menu script played in the player: every item reaches the template's code with its
+// text, link and target exactly as typed, whatever characters they hold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "authoring/movie.h"
+#include "menu/builder/menu_builder.h"
+#include "menu/data/menu_data.h"
+#include "menu/jobs/build_jobs.h"
+#include "menu/jobs/export_context.h"
+#include "menu/tests/builder_test_support.h"
+#include "menu/tests/menu_test_support.h"
+#include "platform/flashplayer/playback/playback.h"
+#include "platform/testing/test_output.h"
+
+namespace zentrix::menu {
+namespace {
+
+// A base clip that stands in for a template's menu code: items record their arguments, sub items
+// and the finished root list trace them.
+constexpr const char kBaseActions[] =
+    "_global.CCurItems = function() { this.args = arguments; };\n"
+    "CCurItems.prototype.MakingSub = function() {\n"
+    "  trace(\"sub:\" + arguments.join(\"|\"));\n"
+    "  return new CCurItems();\n"
+    "};\n"
+    "this.MakingRootMenu = function(items) {\n"
+    "  for (var i = 0; i < items.length; i++) trace(\"root:\" + items[i].args.join(\"|\"));\n"
+    "};\n";
+
+TEST(ScriptPlayback, ItemTextsArriveIntact) {
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(testing::WriteTemplateFolder(true, true, true, kBaseActions).string()));
+  CMenuData data;
+  data.style = 2;  // no property arguments: the traces show the item fields alone
+  data.root = std::make_unique<CMenuItem>();
+  CMenuItem* home = testing::AppendItem(data.root.get(), "Say \"hi\"", "C:\\menu\\a.html", "_self");
+  testing::AddChild(home, "two\nlines", "50%", "\"); trace(\"injected");
+  builder.GenerateMenuScript(data);
+  builder.BuildMenuMovie();
+
+  const auto path = zentrix::testing::OutputDir() / "menu.swf";
+  CSWFExportContext job(std::unique_ptr<CMovie>(builder.GetMovie()->Clone()), CString(path.string()));
+  BuildThreadProc(&job);  // on this thread: emit, write, post (to no window)
+  ASSERT_EQ(job.GetResult(), 1);
+  EXPECT_TRUE(job.GetCompileMessages().IsEmpty()) << job.GetCompileMessages().str();
+
+  zentrix::playback::PlaybackOptions options;
+  options.movie = path;
+  options.frames = 3;
+  const zentrix::playback::PlaybackResult result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.stage_width, 300);
+  const std::vector<std::string> expected = {
+      "sub:two\nlines|50%|\"); trace(\"injected",
+      "root:1|1|0|Say \"hi\"|C:\\menu\\a.html|_self",
+  };
+  EXPECT_EQ(result.traces, expected) << result.Describe();
+}
+
+}  // namespace
+}  // namespace zentrix::menu
