@@ -103,34 +103,39 @@ TEST(StreamSoundMixer, FramesWithoutAPassStillAdvanceTheStream) {
 }
 
 TEST(StreamSoundMixer, MixesSoundsIntoAnMp3StreamKeepingTheTone) {
-  bool ok = false;
-  CStreamSoundMixer mixer(*PropertiesOf(22050, 64, 1, 12), 24, &ok);
-  ASSERT_TRUE(ok);
-  auto sound = ToneSound(22050, 1, 2.0, 1000, 10000);
-  ASSERT_TRUE(mixer.AddSound(*sound, nullptr, 24));
-  std::vector<uint8_t> stream;
-  uint32_t announced = 0;
-  for (uint32_t f = 1; f <= 24; ++f) {
-    ASSERT_TRUE(mixer.DropFinished(f - 1));
-    const Block b = NextBlock(mixer);
-    announced += b.samples;
-    stream.insert(stream.end(), b.mp3.begin(), b.mp3.end());
+  // At each movie rate the announced samples match what the blocks hold, at the sound's pitch.
+  for (uint32_t rate : {44100u, 22050u, 11025u}) {
+    bool ok = false;
+    CStreamSoundMixer mixer(*PropertiesOf(rate, rate == 11025 ? 16 : 64, 1, 12), 24, &ok);
+    ASSERT_TRUE(ok) << rate;
+    auto sound = ToneSound(22050, 1, 2.0, 1000, 10000);
+    ASSERT_TRUE(mixer.AddSound(*sound, nullptr, 24));
+    std::vector<uint8_t> stream;
+    uint32_t announced = 0;
+    for (uint32_t f = 1; f <= 24; ++f) {
+      ASSERT_TRUE(mixer.DropFinished(f - 1));
+      const Block b = NextBlock(mixer);
+      announced += b.samples;
+      stream.insert(stream.end(), b.mp3.begin(), b.mp3.end());
+    }
+    EXPECT_NEAR(double(announced), 2 * rate, 1152) << rate;
+    // The blocks joined are one MP3 stream at the movie's format.
+    CSoundImpl joined;
+    joined.AppendData(stream.data(), uint32_t(stream.size()), 0);
+    bool decodable = false;
+    CMP3FrameDecoder decoder(joined, nullptr, 100, &decodable);
+    ASSERT_TRUE(decodable) << rate;
+    EXPECT_EQ(decoder.GetSampleRate(), rate);
+    EXPECT_EQ(decoder.GetChannels(), 1u);
+    std::vector<int16_t> left;
+    while (decoder.DecodeBlock() > 0) {
+      left.insert(left.end(), decoder.OutputLeft(), decoder.OutputLeft() + decoder.available);
+      decoder.consumed = decoder.available;
+    }
+    // LAME holds back up to a frame or two of samples until its stream ends.
+    EXPECT_NEAR(double(left.size()), double(announced) * 44100 / rate, 3 * 4608) << rate;
+    EXPECT_NEAR(EstimateFrequency(left, 44100, 8000), 1000, 10) << rate;
   }
-  EXPECT_NEAR(double(announced), 2 * 22050, 576);
-  // The blocks joined are one MP3 stream at the movie's format, with the sound's pitch.
-  CSoundImpl joined;
-  joined.AppendData(stream.data(), uint32_t(stream.size()), 0);
-  bool decodable = false;
-  CMP3FrameDecoder decoder(joined, nullptr, 100, &decodable);
-  ASSERT_TRUE(decodable);
-  EXPECT_EQ(decoder.GetSampleRate(), 22050u);
-  EXPECT_EQ(decoder.GetChannels(), 1u);
-  std::vector<int16_t> left;
-  while (decoder.DecodeBlock() > 0) {
-    left.insert(left.end(), decoder.OutputLeft(), decoder.OutputLeft() + decoder.available);
-    decoder.consumed = decoder.available;
-  }
-  EXPECT_NEAR(EstimateFrequency(left, 44100, 8000), 1000, 10);
 }
 
 TEST(StreamSoundMixer, LoudSoundsAreLimitedAndEndedSoundsDropped) {
