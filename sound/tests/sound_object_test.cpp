@@ -7,6 +7,7 @@
 #include "sound/codec/mp3_frame_decoder.h"
 #include "sound/object/sound_impl.h"
 #include "sound/tests/sound_fixtures.h"
+#include "swf/util/file_utils.h"
 #include "swf/util/work_context.h"
 
 using namespace SWFMovieData;
@@ -246,4 +247,37 @@ TEST(SoundObject, ImportAndLoadFiles) {
   const auto junk = zentrix::testing::OutputDir() / "junk.mp3";
   zentrix::testing::WriteFile(junk, std::vector<unsigned char>(3000, 0x42));
   EXPECT_EQ(loaded.LoadFile(junk.string().c_str(), 0), -5);
+}
+
+TEST(SoundObject, DamagedDataFailsToConvertAndLeavesNoTemporaryFile) {
+  const std::filesystem::path folder = GetTempFolder().str();
+  auto soundFiles = [&] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      n += entry.path().filename().string().rfind("sou", 0) == 0;
+    return n;
+  };
+  const int before = soundFiles();
+  struct Case {
+    const char* name;
+    uint8_t format;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> riff = {'R', 'I', 'F', 'F', 200, 0,   0,  0, 'W', 'A',
+                               'V', 'E', 'f', 'm', 't', ' ', 99, 0, 0,   0};
+  const Case cases[] = {
+      {"noise as MP3", kSoundMp3, std::vector<uint8_t>(5000, 0x33)},
+      {"a WAV header cut short", kSoundRaw, riff},
+      {"noise as WAV", kSoundRawLittleEndian, std::vector<uint8_t>(3000, 0x99)},
+  };
+  for (const Case& c : cases) {
+    CSoundImpl sound;
+    sound.AppendData(c.bytes.data(), uint32_t(c.bytes.size()), 100);
+    sound.format = c.format;
+    CSoundImpl target;
+    EXPECT_FALSE(sound.ConvertTo(&target, SoundFormat{22050, 32, 1})) << c.name;
+    EXPECT_EQ(target.data, nullptr) << c.name;
+    EXPECT_FALSE(sound.BuildPeaks()) << c.name;
+  }
+  EXPECT_EQ(soundFiles(), before);
 }
