@@ -78,6 +78,12 @@ class CSWFEmitter {
   SWFMovieData::CMovie* EmitMovie();
   // The description with that one scene.
   SWFMovieData::CMovie* EmitScene(CCyObject* scene);
+  // A description that shows one element on a stage of w x h pixels with a white background,
+  // in a scene of its own (scroll 1800, 1850); neither linked definitions nor classes are made.
+  SWFMovieData::CMovie* EmitElementMovie(CSymbol* element, int width, int height);
+  // Placed element records of every element on the first frame of every layer of the timeline,
+  // each put first; the caller owns them and their clip-action blocks (released with free).
+  std::vector<SWFMovieData::Element*> CollectTimelineElements(CCyObject* timeline);
   // BuildSWF (description, path, job, 0): 1, or -1 when the file cannot be created. The job's
   // system font list is set first. -1 as well when nothing has been emitted.
   int WriteSwf(const char* path);

@@ -332,3 +332,52 @@ TEST(EmitterWrite, WritesTheFileThroughTheLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmitterElementMovie, OneElementOnItsOwnStage) {
+  auto movie = NewMovie();
+  movie->backgroundColour = 0x000000;
+  const int32_t fill = movie->fillStyles.AddSolid(0x0000FF, 100);
+  const int32_t shape = movie->AddShape(Rectangle(0, 0, 10, 10, fill, 0));
+  CFrame* frame = FirstSceneFrame(*movie);
+  std::vector<CSymbol*> placed =
+      Place(*movie, frame, {MakeElement(kUnitShape, shape, 1810, 1860), MakeElement(kUnitShape, shape)});
+  placed[0]->libraryName = "Square";
+  CSWFEmitter emitter(movie.get(), nullptr);
+  SWFMovieData::CMovie* description = emitter.EmitElementMovie(placed[0], 30, 40);
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->properties->backgroundColor, 0xFFFFFFu);
+  EXPECT_EQ(description->properties->width, 600);
+  EXPECT_EQ(description->properties->height, 800);
+  ASSERT_EQ(description->scenes.size(), 1u);
+  EXPECT_EQ(description->scenes[0]->name, "Square");
+  const auto& elements = description->scenes[0]->layers.at(0)->frames.at(0)->elements;
+  ASSERT_EQ(elements.size(), 1u);
+  EXPECT_EQ(elements[0]->matrix->translateX, 200.0f);
+  EXPECT_EQ(elements[0]->matrix->translateY, 200.0f);
+  // The element is back in its own frame, followed by what followed it.
+  EXPECT_EQ(frame->elements, placed[0]);
+  EXPECT_EQ(placed[0]->next, placed[1]);
+  EXPECT_EQ(emitter.WriteSwf((zentrix::testing::OutputDir() / "element.swf").c_str()), 1);
+}
+
+TEST(EmitterElementMovie, TimelineFirstFramePlacements) {
+  auto movie = NewMovie();
+  const int32_t a = movie->AddShape(Rectangle(0, 0, 1, 1, 0, 0));
+  const int32_t b = movie->AddShape(Rectangle(0, 0, 2, 2, 0, 0));
+  CCyObject* clip = movie->AddSymbol(kTimelineMovieClip, "c");
+  CLayer* lower = AddLayer(clip, "lower", kLayerNormal, 2);
+  Place(*movie, clip->layers->frames, {MakeElement(kUnitShape, a, 2001, 2000)});
+  Place(*movie, lower->frames, {MakeElement(kUnitShape, b, 2002, 2000)});
+  Place(*movie, lower->GetFrame(2), {MakeElement(kUnitShape, b, 2003, 2000)});
+  CSWFEmitter emitter(movie.get(), nullptr);
+  emitter.EmitMovie();
+  std::vector<SWFMovieData::Element*> records = emitter.CollectTimelineElements(clip);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]->matrix->translateX, 40.0f);  // the lower layer's, met last, is first
+  EXPECT_EQ(records[1]->matrix->translateX, 20.0f);
+  for (SWFMovieData::Element* record : records) delete record;
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// A movie of one element, and the placements of a timeline's first frame.
+#include <cstdlib>
+
+#include "authoring/frame.h"
+#include "authoring/layer.h"
+#include "authoring/movie.h"
+#include "authoring/symbol.h"
+#include "authoring/timeline.h"
+#include "menu/emitter/emit_stack.h"
+#include "menu/emitter/emit_units.h"
+#include "menu/emitter/swf_emitter.h"
+#include "swf/util/work_context.h"
+
+namespace {
+
+// Lends an element to a frame of a temporary movie and takes it back, also on an exception.
+class LentElement {
+ public:
+  LentElement(CFrame* frame, CSymbol* element) : frame_(frame), element_(element), next_(element->next) {
+    element_->next = nullptr;
+    frame_->elements = element_;
+  }
+  ~LentElement() {
+    frame_->elements = nullptr;
+    element_->next = next_;
+  }
+  LentElement(const LentElement&) = delete;
+  LentElement& operator=(const LentElement&) = delete;
+
+ private:
+  CFrame* frame_;
+  CSymbol* element_;
+  CSymbol* next_;
+};
+
+}  // namespace
+
+SWFMovieData::CMovie* CSWFEmitter::EmitElementMovie(CSymbol* element, int width, int height) {
+  if (!movie_ || !element) return nullptr;
+  MakeProperties();
+  description_->properties->backgroundColor = 0xFFFFFF;
+  description_->properties->width = emitter::ToTwips(width);
+  description_->properties->height = emitter::ToTwips(height);
+  CMovie temporary;
+  CCyObject* scene = temporary.AddScene(element->libraryName);
+  if (!scene || !scene->layers || !scene->layers->frames) return description_;
+  scene->offsetX = 1800.0;
+  scene->offsetY = 1850.0;
+  const int share = job_ ? (job_->GetRangeMax() - job_->GetRangeMin()) / 2 : 50;
+  sceneNumber_ = 1;
+  SWFMovieData::CMovieClip* clip = nullptr;
+  {
+    LentElement lent(scene->layers->frames, element);
+    clip = EmitLayers(scene, share);
+  }
+  description_->scenes.push_back(clip);
+  return description_;
+}
+
+std::vector<SWFMovieData::Element*> CSWFEmitter::CollectTimelineElements(CCyObject* timeline) {
+  std::vector<SWFMovieData::Element*> records;
+  if (!timeline) return records;
+  emitter::StackEntry<CCyObject> entry(timelines_, timeline);
+  try {
+    for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
+      if (!layer->frames) continue;
+      for (const CSymbol* element = layer->frames->elements; element; element = element->next)
+        if (SWFMovieData::Element* record = EmitElement(*element)) records.insert(records.begin(), record);
+    }
+  } catch (...) {
+    for (SWFMovieData::Element* record : records) {
+      std::free(record->clipActions.data);
+      delete record;
+    }
+    throw;
+  }
+  return records;
+}
