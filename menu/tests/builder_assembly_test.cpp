@@ -2,10 +2,11 @@
 
 #include "authoring/movie.h"
 #include "menu/builder/menu_builder.h"
+#include "menu/builder/picture_clip.h"
 #include "menu/data/menu_data.h"
-#include "shapes/model/shape.h"
 #include "menu/tests/builder_test_support.h"
 #include "platform/ui/message_box.h"
+#include "shapes/model/shape.h"
 
 namespace zentrix::menu {
 namespace {
@@ -263,6 +264,91 @@ TEST(BuilderPicture, UnreadablePictureIsAnnouncedAndLeftOut) {
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file."});
   EXPECT_EQ(SceneLayers(*builder.GetMovie()).size(), 1u);
   EXPECT_EQ(builder.GetMovie()->CountImages(), 0);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+TEST(BuilderAssembly, GeneralSettingsAreAppliedAgainFromTheMenuData) {
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(testing::WriteTemplateFolder().string()));
+  builder.BuildMenuMovie();
+  CMenuData data;
+  data.general = std::make_unique<CGeneralProperties>();
+  CGeneralProperties& general = *data.general;
+  general.SetValue("stageWidth", "200");
+  general.SetValue("stageHeight", "100");
+  general.SetValue("leftMargin", "2.5");
+  general.SetValue("topMargin", "4");
+  general.SetValue("bkColor", "0x00FF00");
+  general.SetValue("imgAlignX", "right");
+  general.SetValue("imgAlignY", "bottom");
+  general.SetValue("imgStretchX", "false");
+  general.SetValue("imgStretchY", "true");
+  general.SetValue("imgName", testing::WritePicture("general.png", 40, 20).c_str());
+  builder.ApplyGeneralSettings(data);
+
+  const CMovie& movie = *builder.GetMovie();
+  EXPECT_EQ(movie.width, 200);
+  EXPECT_EQ(movie.height, 100);
+  EXPECT_EQ(movie.backgroundColour, 0x00FF00u);
+  EXPECT_EQ(builder.GetBaseElement()->positionX, 2.5);
+  EXPECT_EQ(builder.GetBaseElement()->positionY, 4.0);
+  // The picture was laid out with the stage size that came after it.
+  const CSymbol* picture = PictureElement(builder);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->positionX, 180.0);
+  EXPECT_EQ(picture->scaleY, 5.0);
+  EXPECT_EQ(picture->positionY, 50.0);
+  EXPECT_EQ(builder.GetPreviousImagePath(), general.GetValue("imgName"));
+
+  // The same picture again is not rebuilt; an empty name removes it.
+  const int shapes = movie.CountShapes();
+  builder.ApplyGeneralSettings(data);
+  EXPECT_EQ(movie.CountShapes(), shapes);
+  EXPECT_EQ(PictureElement(builder), picture);
+  general.SetValue("imgName", "");
+  builder.ApplyGeneralSettings(data);
+  EXPECT_EQ(PictureElement(builder), nullptr);
+  EXPECT_EQ(movie.CountImages(), 0);
+}
+
+TEST(BuilderPicture, FramesAreHeldByTheirDelays) {
+  CMovie movie;
+  movie.AddScene(CString());
+  std::vector<CGImage*> pictures;
+  for (int i = 0; i < 3; ++i) {
+    auto* image =
+        new CGImage(std::make_shared<ImageBitmap>(ImageBitmap{5, 3, std::vector<uint32_t>(15, 0xFF00FF00)}));
+    movie.AddImage(image);
+    pictures.push_back(image);
+  }
+  // 10, 20 and 30 hundredths at 12 frames per second: held 1, 2 and 4 frames.
+  CCyObject* clip = CreateAnimatedSymbol(pictures, movie, {10, 20, 30});
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->kind, kTimelineMovieClip);
+  const CLayer& layer = *clip->layers;
+  EXPECT_EQ(layer.CountFrames(), 7);
+  std::vector<int> keyframes;
+  for (const CFrame* frame = layer.frames; frame; frame = frame->next) {
+    if (frame->IsKeyframe()) keyframes.push_back(frame->number);
+  }
+  EXPECT_EQ(keyframes, (std::vector<int>{1, 2, 4}));
+  const CSymbol* element = layer.GetFrame(4)->GetFirstElement();
+  ASSERT_NE(element, nullptr);
+  const CGShape* shape = movie.FindShape(element->FirstDefinitionId());
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->minX, -2);  // 5 x 3 pixels: one pixel smaller, centred
+  EXPECT_EQ(shape->maxY, 1);
+  EXPECT_EQ(element->positionX, 2000.0);
+
+  // Without delays every picture gets one frame.
+  CCyObject* still = CreateAnimatedSymbol({pictures[0]}, movie, {});
+  ASSERT_NE(still, nullptr);
+  EXPECT_EQ(still->layers->CountFrames(), 1);
 }
 
 }  // namespace
