@@ -141,3 +141,38 @@ TEST(EmitterSounds, FrameSoundIsConvertedOnceAtTheMovieFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmitterSounds, ButtonStatesTakeEventAndStartSounds) {
+  SoundModule module;
+  auto movie = NewMovie();
+  auto* sound = new ModuleSound;
+  ASSERT_EQ(sound->object->LoadFile(WriteTone().c_str(), 0), 1);
+  const int32_t id = movie->AddSound(sound);
+  const int32_t shape = movie->AddShape(Rectangle(0, 0, 10, 10, 0, 0));
+  CCyObject* button = movie->AddSymbol(kTimelineButton, "b");
+  CLayer* layer = button->layers;
+  for (int n = 2; n <= 4; ++n) AddFrame(layer, n);
+  for (int n = 1; n <= 4; ++n)
+    Place(*movie, layer->GetFrame(n), {MakeElement(kUnitShape, shape, 2000, 2000)});
+  layer->GetFrame(1)->soundRef.Set(id, kSoundSyncEvent, 1, 0);
+  layer->GetFrame(2)->soundRef.Set(id, kSoundSyncStart, 1, 0);
+  layer->GetFrame(3)->soundRef.Set(id, kSoundSyncStop, 1, 0);
+  CSymbol* instance = Place(*movie, FirstSceneFrame(*movie), {MakeElement(kUnitButton, button->id)})[0];
+  CSWFEmitter emitter(movie.get(), nullptr);
+  emitter.EmitMovie();
+  const auto* out = dynamic_cast<SWFMovieData::CBtn*>(
+      emitter.GetMovie()->properties->SymbolAt(emitter.EmitButton(instance, 0)));
+  ASSERT_NE(out, nullptr);
+  const uint32_t soundSymbol = emitter.EmitSound(id, 0);
+  ASSERT_NE(soundSymbol, 0u);
+  EXPECT_EQ(out->sounds[0].sound, soundSymbol);
+  EXPECT_EQ(out->sounds[0].noMultiple, 0);
+  EXPECT_EQ(out->sounds[1].sound, soundSymbol);
+  EXPECT_EQ(out->sounds[1].noMultiple, 1);
+  EXPECT_EQ(out->sounds[2].sound, 0);
+  EXPECT_EQ(out->sounds[3].sound, 0);
+}
+
+}  // namespace
