@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "authoring/movie.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/builder/picture_clip.h"
@@ -349,6 +351,37 @@ TEST(BuilderPicture, FramesAreHeldByTheirDelays) {
   CCyObject* still = CreateAnimatedSymbol({pictures[0]}, movie, {});
   ASSERT_NE(still, nullptr);
   EXPECT_EQ(still->layers->CountFrames(), 1);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+TEST(BuilderPicture, PictureFilesBecomeImageDefinitions) {
+  // A GIF with one frame: one picture named by its title and a number, no delays.
+  Gdiplus::Bitmap still(6, 4, Gdiplus::PixelFormat32bppARGB);
+  Gdiplus::CLSID gifEncoder{};
+  ASSERT_EQ(GetEncoderClsid(Gdiplus::ImageFormatGIF, &gifEncoder), 1);
+  const std::string gif = (zentrix::testing::OutputDir() / "one.gif").string();
+  ASSERT_EQ(still.Save(CString(gif).ToUtf16().c_str(), &gifEncoder), Gdiplus::Ok);
+  std::vector<std::unique_ptr<CGImage>> pictures;
+  std::vector<int> delays;
+  EXPECT_EQ(LoadImageFrames(gif.c_str(), pictures, delays), 1);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0]->name, "one 1");
+  EXPECT_EQ(pictures[0]->GetWidth(), 6);
+  EXPECT_TRUE(delays.empty());
+
+  // A PNG: one picture more; a file that is no picture adds nothing.
+  EXPECT_EQ(LoadImageFrames(testing::WritePicture("two.png", 3, 2).c_str(), pictures, delays), 1);
+  EXPECT_EQ(pictures.size(), 2u);
+  const auto text = zentrix::testing::OutputDir() / "not-a-picture.png";
+  std::ofstream(text) << "plain text";
+  EXPECT_EQ(LoadImageFrames(text.string().c_str(), pictures, delays), 0);
+  EXPECT_EQ(LoadImageFrames("", pictures, delays), 0);
+  EXPECT_EQ(pictures.size(), 2u);
 }
 
 }  // namespace
