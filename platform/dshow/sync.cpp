@@ -31,9 +31,9 @@ CAMThread::~CAMThread() {
 
 bool CAMThread::Create() {
   std::lock_guard<std::mutex> call(m_callLock);
-  Close();
+  if (ThreadExists()) return false;
+  Close();  // a thread that has ended is joined before the next starts
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_running) return false;
   m_running = true;
   m_request.reset();
   m_reply.reset();
