@@ -102,38 +102,15 @@ int LoadMovieData(CBuildContext& context, CMovieProperty& property, const char* 
   return kReadDone;
 }
 
-bool PointsInto(const uint8_t* p, const uint8_t* data, uint32_t length) {
-  return p && p >= data && p < data + length + 8;
-}
-
-// With the file data about to be freed, model blocks that point into it are cleared.
-void DetachFromFileData(CMovie* movie, const uint8_t* data, uint32_t length) {
-  for (CSymbol* symbol : movie->properties->library) {
-    if (!symbol) continue;
-    if (symbol->GetKind() == kKindButton) {
-      auto* button = static_cast<CBtn*>(symbol);
-      if (PointsInto(button->actions.data, data, length)) button->actions = DataBlock();
-    } else if (symbol->GetKind() == kKindMovieClip) {
-      auto* clip = static_cast<CMovieClip*>(symbol);
-      if (PointsInto(clip->initActions.data, data, length)) clip->initActions = DataBlock();
-    }
-  }
-}
-
-// keepRaw > 0: the movie takes the file data (the chunk list lets go of it), so that the kept tags
-// stay valid. Otherwise the data is freed with the chunk list, and nothing of the model may point
-// into it.
-void HandOverFileData(CBuildContext& context, CMovie* movie, int keepRaw) {
+// The movie takes the file data (the chunk list lets go of it) whatever keepRaw says: the tags the
+// movie keeps and blocks of the model (button actions, init actions, clip actions) point into it,
+// so freeing it would leave them dangling.
+void HandOverFileData(CBuildContext& context, CMovie* movie) {
   if (context.body.GetChunkCount() == 0) return;
-  uint8_t* data = context.body.Chunk(0).data;
-  if (keepRaw > 0) {
-    context.body.SetFreeOnDestruction(0);
-    std::free(movie->rawData);
-    movie->rawData = data;
-    movie->rawDataLength = context.dataLength;
-  } else {
-    DetachFromFileData(movie, data, context.dataLength);
-  }
+  context.body.SetFreeOnDestruction(0);
+  std::free(movie->rawData);
+  movie->rawData = context.body.Chunk(0).data;
+  movie->rawDataLength = context.dataLength;
 }
 
 // Stream-sound segments whose data analyses join the library (their references take the new
@@ -165,7 +142,7 @@ void AdoptStreamSounds(CMovie* movie, std::vector<CSoundImpl*>& sounds, std::vec
 
 int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWorkContext* work, int keepRaw) {
   if (!movie) return kReadCannotOpen;
-  context.body.SetFreeOnDestruction(keepRaw <= 0);
+  context.body.SetFreeOnDestruction(1);
   if (!movie->properties) movie->properties = new CMovieProperty();
   CBitStream stream;
   const int loaded = LoadMovieData(context, *movie->properties, path, stream);
@@ -189,13 +166,13 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
   } catch (...) {
     dropSceneUnlessKept();
     for (CSoundImpl* sound : streamSounds) delete sound;
-    HandOverFileData(context, movie, keepRaw);
+    HandOverFileData(context, movie);
     throw;
   }
   // A stream without End leaves the movie without its scene.
   dropSceneUnlessKept();
 
-  HandOverFileData(context, movie, keepRaw);
+  HandOverFileData(context, movie);
   if (keepRaw > 0) {
     AdoptStreamSounds(movie, streamSounds, soundIdSlots, definedIds);
     return kReadDone;
@@ -210,7 +187,6 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
     }
   }
   AdoptStreamSounds(movie, streamSounds, soundIdSlots, definedIds);
-  context.body.FreeChunks();
   return kReadDone;
 }
 

@@ -11,11 +11,11 @@ class CWorkContext;
 enum : int { kReadDone = 1, kReadDeclined = 0, kReadCannotOpen = -1, kReadNotSwf = -2 };
 
 // Reads the file into the new, empty movie: its properties, the library and one scene rebuilt
-// from the tag stream. keepRaw > 0 keeps the file data with the movie (the parsed tags stay
-// valid) and never asks; keepRaw 0 converts everything into the model, asks the question about
-// unsupported tags when the parser met any (Cancel: 0, the movie keeps what was parsed) and frees
-// the file data. 1; 0 declined; -1 the file cannot be opened; -2 not a SWF file or projector.
-// CWorkCancel* passes to the caller.
+// from the tag stream. keepRaw > 0 keeps every frame move as a keyframe of its own and never
+// asks; keepRaw 0 folds regular moves into tweens and asks the question about unsupported tags
+// when the parser met any (Cancel: 0, the movie keeps what was parsed). Either way the movie owns
+// the file data (rawData), into which its kept tags and action blocks point. 1; 0 declined; -1 the
+// file cannot be opened; -2 not a SWF file or projector. CWorkCancel* passes to the caller.
 int ReadMovieFile(CBuildContext& context, SWFMovieData::CMovie* movie, const char* path, CWorkContext* work,
                   int keepRaw);
 

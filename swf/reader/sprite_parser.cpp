@@ -459,8 +459,8 @@ void CSpriteParser::OnDoInitAction(const TagRecord& r) {
       (*library_)[id - 1]->GetKind() == kKindMovieClip) {
     auto* clip = static_cast<CMovieClip*>((*library_)[id - 1]);
     clip->initActionText = text;
-    // The block points into the file data, which only a movie that keeps its raw data holds on to.
-    if (keepRaw_ > 0 && r.length > 2) {
+    // The block points into the file data, which the movie keeps.
+    if (r.length > 2) {
       clip->initActions.data = r.buffer + r.headerSize + 2;
       clip->initActions.length = r.length - 2;
     }

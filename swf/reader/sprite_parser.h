@@ -120,6 +120,7 @@ class CSpriteParser {
     SWFMovieData::ColorTransform colorTransform;
     CString name;
     CString clipActionText;
+    DataBlock clipActions;  // into the file data
   };
   void ApplyPlacement(const Placement& p, bool placeObject1);
   void PlaceNew(const Placement& p, bool placeObject1);

@@ -15,10 +15,11 @@ using namespace SWFMovieData;
 
 namespace {
 
-Element* NewElementFrom(uint32_t symbol, const CString& clipActionText) {
+Element* NewElementFrom(uint32_t symbol, const CString& clipActionText, const DataBlock& clipActions) {
   auto* e = new Element();
   e->symbol = symbol;
   e->clipActionText = clipActionText;
+  e->clipActions = clipActions;
   return e;
 }
 
@@ -110,7 +111,7 @@ Layer* CSpriteParser::LayerForNewPlacement(uint32_t depth, bool withClipDepth, u
 
 void CSpriteParser::PlaceNew(const Placement& p, bool placeObject1) {
   RecordDependency(p.characterId);
-  Element* e = NewElementFrom(p.characterId, p.clipActionText);
+  Element* e = NewElementFrom(p.characterId, p.clipActionText, p.clipActions);
   if (p.hasName) {
     e->instanceName = p.name;
     movie_->elementContexts.push_back(new CNamedElementContext(e, timeline_, p.depth, currentFrame_));
@@ -140,7 +141,7 @@ void CSpriteParser::PlaceModify(const Placement& p) {
   }
   layer->frames.push_back(k);
 
-  Element* e = NewElementFrom(e0->symbol, e0->clipActionText);
+  Element* e = NewElementFrom(e0->symbol, e0->clipActionText, e0->clipActions);
   e->instanceName = p.hasName ? p.name : e0->instanceName;
   if (p.hasMatrix)
     e->matrix = new Matrix(p.matrix);
@@ -182,7 +183,7 @@ void CSpriteParser::PlaceReplace(const Placement& p) {
   Element* e0 = !layer->frames.empty() && !layer->frames.back()->elements.empty()
                     ? layer->frames.back()->elements.back()
                     : nullptr;
-  Element* e = NewElementFrom(p.characterId, p.clipActionText);
+  Element* e = NewElementFrom(p.characterId, p.clipActionText, p.clipActions);
   if (p.hasName) e->instanceName = p.name;
   if (p.hasMatrix)
     e->matrix = new Matrix(p.matrix);
@@ -221,6 +222,7 @@ void CSpriteParser::OnPlaceObject2(const TagRecord& r) {
   Placement p;
   FillPlacement(*tag, tag->name, tag->hasName, tag->ratio, tag->hasRatio, tag->clipDepth, tag->hasClipDepth,
                 tag->hasMatrix, tag->move, tag->hasCharacter, tag->actionText, p);
+  if (tag->hasClipActions) p.clipActions = tag->clipActions;
   ApplyPlacement(p, false);
   frameTags_->displayListTags.push_back(tag.release());
 }
@@ -232,6 +234,7 @@ void CSpriteParser::OnPlaceObject3(const TagRecord& r) {
   Placement p;
   FillPlacement(*tag, tag->name, tag->hasName, tag->ratio, tag->hasRatio, tag->clipDepth, tag->hasClipDepth,
                 tag->hasMatrix, tag->move, tag->hasCharacter, tag->actionText, p);
+  if (tag->hasClipActions) p.clipActions = tag->clipActions;
   ApplyPlacement(p, false);
   frameTags_->displayListTags.push_back(tag.release());
 }

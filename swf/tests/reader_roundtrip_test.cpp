@@ -109,7 +109,7 @@ TEST_P(ReaderRoundTrip, TweenedMovieComesBackAsWritten) {
   ASSERT_EQ(actions->frames.size(), 1u);
   EXPECT_EQ(actions->frames[0]->start, 3u);
   EXPECT_EQ(actions->frames[0]->actions.length, 2u);
-  EXPECT_EQ(r.movie->rawData, nullptr);
+  EXPECT_NE(r.movie->rawData, nullptr);  // kept tags and action blocks point into it
 }
 
 TEST_P(ReaderRoundTrip, KeptRawDataStaysWithTheMovie) {
@@ -154,8 +154,9 @@ TEST(ReaderRoundTripSymbols, SpriteExportsAndInitActions) {
     EXPECT_EQ(sprite->layers[0]->frames[0]->elements[0]->symbol, 1u);
     EXPECT_EQ(sprite->Dependencies(), (std::vector<uint32_t>{1}));
     EXPECT_NE(sprite->initActionTag, nullptr);
-    // The init actions point into the file data, which only a raw read keeps.
-    EXPECT_EQ(sprite->initActions.length, keepRaw ? 2u : 0u);
+    // The init actions point into the file data, which the movie keeps.
+    ASSERT_EQ(sprite->initActions.length, 2u);
+    EXPECT_EQ(sprite->initActions.data[0], 0x07);
     ASSERT_EQ(r.movie->scenes.size(), 1u);
     EXPECT_EQ(r.movie->scenes[0]->FrameCount(), 2u);
   }
@@ -242,6 +243,64 @@ TEST(ReaderProgress, ParsingMovesHalfOfWhatIsLeft) {
     ADD_FAILURE() << "no cancel";
   } catch (CWorkCancel* e) {
     e->Delete();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+TEST(ReaderRewrite, AReadMovieWritesAgainAsItWasRead) {
+  std::unique_ptr<CMovie> original(NewMovie());
+  const uint32_t shape = AddRect(original.get(), 0, 0, 100, 100, 0xFF0000FF);
+  uint32_t clipNumber = 0;
+  CMovieClip* clip = AddClip(original.get(), &clipNumber, "1Clip");
+  Place(AddFrame(AddLayer(clip, 2), 1), shape, 5, 5);
+  static uint8_t init[] = {0x07, 0x00};
+  clip->initActions = DataBlock{init, 2};
+  CMovieClip* scene = AddScene(original.get());
+  Layer* moving = AddLayer(scene, 6);
+  Place(AddFrame(moving, 1), clipNumber, 0, 0, "mc");
+  Place(AddFrame(moving, 4), shape, 200, 0);
+  Frame* labelled = AddFrame(AddLayer(scene, 6), 2);
+  labelled->label = "two";
+  SetActions(labelled, TraceAction("hi"));
+  const std::string first = WriteMovie(original.get(), "rewrite_first.swf");
+
+  for (int keep : {0, 1}) {
+    ReadBack once = Read(first, keep);
+    ASSERT_EQ(once.result, 1);
+    const std::string second =
+        (zentrix::testing::OutputDir() / (keep ? "rewrite_kept.swf" : "rewrite_second.swf")).string();
+    {
+      CBuildContext context;
+      ASSERT_EQ(WriteMovieFile(context, once.movie.get(), second.c_str(), nullptr, 0), 1) << keep;
+    }
+    ReadBack twice = Read(second, 0);
+    ASSERT_EQ(twice.result, 1) << keep;
+    ASSERT_EQ(twice.movie->properties->library.size(), 2u) << keep;
+    const auto* sprite = static_cast<const CMovieClip*>(twice.movie->properties->library[1]);
+    ASSERT_EQ(sprite->GetKind(), kKindMovieClip);
+    EXPECT_STREQ(sprite->linkageName.GetString(), "1Clip");
+    EXPECT_EQ(sprite->initActions.length, 2u) << keep;
+    const CMovieClip* readScene = twice.movie->scenes.at(0);
+    EXPECT_EQ(readScene->FrameCount(), 6u) << keep;
+    std::vector<std::string> names;
+    for (const Layer* l : readScene->layers) names.emplace_back(l->name.GetString());
+    // A raw read keeps frame actions as DoAction tags only, which a model write does not use.
+    const std::vector<std::string> expected =
+        keep ? std::vector<std::string>{"Layer 1", "Label Layer"}
+             : std::vector<std::string>{"Layer 1", "Label Layer", "Action Layer"};
+    EXPECT_EQ(names, expected) << keep;
+    const Layer* layer = readScene->layers[0];
+    ASSERT_EQ(layer->frames.size(), 2u) << keep;
+    EXPECT_STREQ(layer->frames[0]->elements[0]->instanceName.GetString(), "mc");
+    EXPECT_EQ(layer->frames[1]->start, 4u);
+    EXPECT_EQ(layer->frames[1]->elements[0]->symbol, 1u);
+    EXPECT_FLOAT_EQ(layer->frames[1]->elements[0]->matrix->translateX, 200.0f);
+    if (!keep) EXPECT_EQ(readScene->layers[2]->frames.at(0)->actions.length, TraceAction("hi").size());
   }
 }
 
