@@ -20,9 +20,14 @@ const CString kNoText;
 
 }  // namespace
 
-CMenuTreeView::CMenuTreeView(CMenuEditor& editor, CInfoView* linkPanel)
-    : editor_(editor), linkPanel_(linkPanel) {
+CMenuTreeView::CMenuTreeView(CMenuEditor& editor, CInfoView* linkPanel) : editor_(editor) {
   editor_.AddListener(this);
+  SetLinkPanel(linkPanel);
+}
+
+void CMenuTreeView::SetLinkPanel(CInfoView* linkPanel) {
+  linkPanel_ = linkPanel;
+  if (linkPanel_ != nullptr) linkPanel_->SetTreeView(this);
 }
 
 CMenuTreeView::~CMenuTreeView() {

@@ -46,7 +46,8 @@ class CMenuTreeView : public IMenuDataListener {
   CMenuTreeView& operator=(const CMenuTreeView&) = delete;
 
   void SetListener(ITreeViewListener* listener) { listener_ = listener; }
-  void SetLinkPanel(CInfoView* linkPanel) { linkPanel_ = linkPanel; }
+  // The panel that shows the selected item; it commits its edits to this tree.
+  void SetLinkPanel(CInfoView* linkPanel);
 
   // Refills the tree from the menu data: "Root" with the top-level items below it, expanded and
   // selected. The walk is iterative, whatever the depth of the menu.

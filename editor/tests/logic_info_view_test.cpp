@@ -1,0 +1,170 @@
+// The link and target panel: what the tree shows in it, commits of the text, link and target,
+// the keys it keeps from the main frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/logic/info_view.h"
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
+#include "editor/logic/menu_tree_view.h"
+#include "editor/tests/logic_fixture.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::MakeMenu;
+using testing::RecordingHost;
+
+class LinkPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEditorLogicStrings();
+    host.ReplaceMenuData(MakeMenu({"Home", "News"}));
+    editor.StartHistory();
+    tree.RebuildTree(host.MenuData());
+    tree.SelectNode(tree.Children(tree.Root())[0]);
+    host.TakeCalls();
+  }
+  const CMenuItem& First() { return *host.MenuData().root->next; }
+  int Entries() { return editor.History().Count(); }
+  // The user focuses a box, types, and leaves it.
+  bool Type(InfoBox box, const char* typed) {
+    panel.OnSetFocus(box);
+    panel.OnBoxEdited(box, typed);
+    switch (box) {
+      case InfoBox::Text:
+        return panel.OnKillFocusText();
+      case InfoBox::Link:
+        return panel.OnKillFocusLink();
+      default:
+        return panel.OnKillFocusTarget();
+    }
+  }
+
+  RecordingHost host;
+  CMenuEditor editor{host};
+  CInfoView panel;
+  CMenuTreeView tree{editor, &panel};
+};
+
+TEST_F(LinkPanel, SelectingShowsTheItemAndTheRootShowsNothing) {
+  EXPECT_TRUE(panel.BoxesEnabled());
+  EXPECT_EQ(panel.BoxText(InfoBox::Text), "Home");
+  EXPECT_EQ(panel.BoxText(InfoBox::Link), "http://Home");
+  EXPECT_EQ(panel.BoxText(InfoBox::Target), "_self");
+  EXPECT_EQ(panel.Remembered(InfoBox::Link), "http://Home");
+  EXPECT_EQ(panel.Tooltip(InfoBox::Text), "Home");
+  panel.OnSetFocus(InfoBox::Target);
+  EXPECT_EQ(panel.Description(), "Specifies the frame or window in which the linked page should load.");
+  tree.SelectNode(tree.Root());
+  EXPECT_FALSE(panel.BoxesEnabled());
+  for (InfoBox box : {InfoBox::Text, InfoBox::Link, InfoBox::Target}) {
+    EXPECT_TRUE(panel.BoxText(box).IsEmpty());
+    EXPECT_TRUE(panel.Remembered(box).IsEmpty());
+  }
+  EXPECT_TRUE(panel.Tooltip(InfoBox::Link).IsEmpty());
+  EXPECT_TRUE(panel.Description().IsEmpty());
+}
+
+// Typed into a box and left: what the item holds, what the box shows, and whether an undo entry
+// was recorded.
+struct Commit {
+  InfoBox box;
+  const char* typed;
+  const char* stored;
+  const char* shown;
+  bool recorded;
+};
+
+TEST_F(LinkPanel, CommitTable) {
+  const Commit commits[] = {
+      {InfoBox::Text, "  Start  ", "Start", "Start", true},  // blanks around it disappear
+      {InfoBox::Text, "", "Home", "Home", false},            // an empty text restores the previous
+      {InfoBox::Text, "   ", "Home", "Home", false},         // blanks only: as empty
+      {InfoBox::Text, "Home", "Home", "Home", false},        // unchanged: nothing runs
+      {InfoBox::Text, " Home ", "Home", "Home", false},      // unchanged after trimming
+      {InfoBox::Link, "", "", "", true},                     // an empty link is stored
+      {InfoBox::Link, " http://x ", "http://x", "http://x", true},
+      {InfoBox::Link, "http://Home", "http://Home", "http://Home", false},
+      {InfoBox::Target, "_blank", "_blank", "_blank", true},
+      {InfoBox::Target, "contentFrame", "contentFrame", "contentFrame", true},  // any typed frame name
+      {InfoBox::Target, " _top", " _top", " _top", true},                       // targets are not trimmed
+      {InfoBox::Target, "_self", "_self", "_self", false},
+  };
+  for (const Commit& c : commits) {
+    SCOPED_TRACE(c.typed);
+    SetUp();
+    host.ReplaceMenuData(MakeMenu({"Home", "News"}));
+    editor.StartHistory();
+    tree.RebuildTree(host.MenuData());
+    tree.SelectNode(tree.Children(tree.Root())[0]);
+    host.TakeCalls();
+    EXPECT_EQ(Type(c.box, c.typed), c.recorded);
+    const CString& stored = c.box == InfoBox::Text   ? First().text
+                            : c.box == InfoBox::Link ? First().link
+                                                     : First().target;
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(panel.BoxText(c.box), c.shown);
+    EXPECT_EQ(Entries(), c.recorded ? 2 : 1);
+    if (!c.recorded) {
+      EXPECT_TRUE(host.calls.empty());
+    }
+  }
+}
+
+TEST_F(LinkPanel, ATextCommitRelabelsTheNodeAndUndoBringsItBack) {
+  Type(InfoBox::Text, "Start");
+  const NodeId first = tree.Children(tree.Root())[0];
+  EXPECT_EQ(tree.Text(first), "Start");
+  EXPECT_EQ(panel.Tooltip(InfoBox::Text), "Start");
+  editor.Undo();
+  EXPECT_EQ(First().text, "Home");
+  EXPECT_EQ(tree.Text(tree.Children(tree.Root())[0]), "Home");
+}
+
+TEST_F(LinkPanel, EnterCommitsTheEditBoxesAndTheClipboardKeysStayInThem) {
+  panel.OnSetFocus(InfoBox::Text);
+  panel.OnBoxEdited(InfoBox::Text, "Start");
+  EXPECT_EQ(panel.RouteKey(InfoBox::Text, CInfoView::kKeyEnter, false), InfoKeyAction::Commit);
+  EXPECT_EQ(First().text, "Start");
+  EXPECT_EQ(Entries(), 2);
+  struct Key {
+    InfoBox focus;
+    int key;
+    bool ctrl;
+    InfoKeyAction action;
+  };
+  const Key keys[] = {
+      {InfoBox::Target, CInfoView::kKeyEnter, false, InfoKeyAction::Consume},
+      {InfoBox::Link, 'C', true, InfoKeyAction::Copy},
+      {InfoBox::Text, 'V', true, InfoKeyAction::Paste},
+      {InfoBox::Link, 'X', true, InfoKeyAction::Cut},
+      {InfoBox::Target, 'C', true, InfoKeyAction::Consume},
+      {InfoBox::Target, 'V', true, InfoKeyAction::PassOn},
+      {InfoBox::Text, 'Z', true, InfoKeyAction::PassOn},
+      {InfoBox::Text, 'C', false, InfoKeyAction::PassOn},
+  };
+  for (const Key& k : keys) EXPECT_EQ(panel.RouteKey(k.focus, k.key, k.ctrl), k.action) << k.key;
+  EXPECT_EQ(Entries(), 2);
+}
+
+TEST_F(LinkPanel, NothingIsCommittedWithTheRootSelected) {
+  tree.SelectNode(tree.Root());
+  panel.OnBoxEdited(InfoBox::Text, "Sneaky");
+  EXPECT_FALSE(panel.OnKillFocusText());
+  EXPECT_EQ(Entries(), 1);
+  EXPECT_TRUE(host.calls.empty());
+}
+
+TEST(LinkPanelTargets, StandardTargetsAndTheirSortedOrder) {
+  const auto added = CInfoView::TargetList();
+  EXPECT_STREQ(added[0], "_self");
+  const auto sorted = CInfoView::SortedTargetList();
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
+                             [](const char* a, const char* b) { return std::string(a) < std::string(b); }));
+}
+
+}  // namespace
+}  // namespace zentrix::editor

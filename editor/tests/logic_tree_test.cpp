@@ -1,0 +1,300 @@
+// The item tree: rebuilding from the data and back, the six operations with their button states,
+// the questions, and the undo entries they leave.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/logic/info_view.h"
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
+#include "editor/logic/menu_tree_view.h"
+#include "editor/tests/logic_fixture.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::MakeMenu;
+using testing::Outline;
+using testing::RecordingHost;
+
+class ItemTree : public ::testing::Test {
+ protected:
+  void Load(const std::vector<std::string>& items) {
+    host.ReplaceMenuData(MakeMenu(items));
+    editor.StartHistory();
+    tree.RebuildTree(host.MenuData());
+    host.TakeCalls();
+  }
+  void SetUp() override {
+    RegisterEditorLogicStrings();
+    Load({"A", "A/a1", "A/a2", "B", "C"});
+  }
+  // The top-level node with a text, or a child of one ("A/a2").
+  NodeId NodeOf(const std::string& path) {
+    NodeId node = tree.Root();
+    std::size_t start = 0;
+    while (start <= path.size()) {
+      const std::size_t slash = path.find('/', start);
+      const std::string part =
+          path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      NodeId found = 0;
+      for (NodeId child : tree.Children(node))
+        if (tree.Text(child) == part.c_str()) found = child;
+      if (found == 0) return 0;
+      node = found;
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    return node;
+  }
+  // Which of the six buttons are enabled, as "add sub del all up down" letters or '-'.
+  std::string Buttons() {
+    std::string out;
+    const int ids[] = {kIdAddItem, kIdAddSubitem, kIdDeleteItem, kIdDeleteAllItems, kIdMoveUp, kIdMoveDown};
+    const char letters[] = {'a', 's', 'd', 'D', 'u', 'v'};
+    for (int i = 0; i < 6; ++i) out += tree.IsButtonEnabled(ids[i]) ? letters[i] : '-';
+    return out;
+  }
+  std::string Data() { return Outline(host.MenuData()); }
+
+  RecordingHost host;
+  CMenuEditor editor{host};
+  CInfoView panel;
+  CMenuTreeView tree{editor, &panel};
+};
+
+TEST_F(ItemTree, RebuildShowsTheItemsUnderRootWithRootSelected) {
+  EXPECT_EQ(tree.Text(tree.Root()), "Root");
+  EXPECT_EQ(tree.Selected(), tree.Root());
+  EXPECT_EQ(tree.Children(tree.Root()).size(), 3u);
+  EXPECT_EQ(tree.Children(NodeOf("A")).size(), 2u);
+  EXPECT_EQ(tree.Link(NodeOf("B")), "http://B");
+  EXPECT_EQ(tree.Image(tree.Root()), 1);
+  EXPECT_EQ(tree.Image(NodeOf("A")), 0);
+  tree.SetExpanded(NodeOf("A"), true);
+  EXPECT_EQ(tree.Image(NodeOf("A")), 1);
+  tree.SetExpanded(NodeOf("A"), false);
+  EXPECT_EQ(tree.Image(NodeOf("A")), 0);
+  // Tree to data gives the same items back.
+  CMenuData copy;
+  EXPECT_TRUE(tree.TreeToData(copy));
+  EXPECT_EQ(Outline(copy), "A[a1 a2] B C");
+  EXPECT_EQ(copy.root->next->link, "http://A");
+}
+
+TEST_F(ItemTree, ButtonStatesFollowTheSelection) {
+  struct Case {
+    std::string node;
+    std::string buttons;
+  };
+  const Case cases[] = {
+      {"", "-s-D--"},  // root: add item, delete, up and down disabled
+      {"A", "asdD-v"}, {"B", "asdDuv"}, {"C", "asdDu-"}, {"A/a1", "asdD-v"}, {"A/a2", "asdDu-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    tree.SelectNode(c.node.empty() ? tree.Root() : NodeOf(c.node));
+    EXPECT_EQ(Buttons(), c.buttons);
+  }
+  Load({});
+  EXPECT_EQ(Buttons(), "-s----");  // nothing to delete
+}
+
+// One gesture on a selection, then the items of the menu data, the selected node and the number of
+// undo entries added.
+struct Gesture {
+  const char* name;
+  std::string select;
+  bool (CMenuTreeView::*operation)();
+  std::vector<int> answers;  // message-box answers
+  std::string data;
+  std::string selectedAfter;
+  int entries;
+};
+
+TEST_F(ItemTree, GestureTable) {
+  const Gesture gestures[] = {
+      {"add item on a middle item appends after the last sibling",
+       "B",
+       &CMenuTreeView::OnAddItem,
+       {},
+       "A[a1 a2] B C New Item",
+       "New Item",
+       1},
+      {"add item on a child",
+       "A/a1",
+       &CMenuTreeView::OnAddItem,
+       {},
+       "A[a1 a2 New Item] B C",
+       "A/New Item",
+       1},
+      {"add subitem on root adds a top-level item",
+       "",
+       &CMenuTreeView::OnAddSubitem,
+       {},
+       "A[a1 a2] B C New Item",
+       "New Item",
+       1},
+      {"add subitem on a leaf",
+       "C",
+       &CMenuTreeView::OnAddSubitem,
+       {},
+       "A[a1 a2] B C[New Item]",
+       "C/New Item",
+       1},
+      {"add item on root does nothing", "", &CMenuTreeView::OnAddItem, {}, "A[a1 a2] B C", "", 0},
+      {"delete the last item selects the previous",
+       "C",
+       &CMenuTreeView::OnDeleteItem,
+       {IDOK},
+       "A[a1 a2] B",
+       "B",
+       1},
+      {"delete a middle item selects the next",
+       "B",
+       &CMenuTreeView::OnDeleteItem,
+       {IDOK},
+       "A[a1 a2] C",
+       "C",
+       1},
+      {"delete takes the subtree along", "A", &CMenuTreeView::OnDeleteItem, {IDOK}, "B C", "B", 1},
+      {"delete a first child selects the next",
+       "A/a1",
+       &CMenuTreeView::OnDeleteItem,
+       {IDOK},
+       "A[a2] B C",
+       "A/a2",
+       1},
+      {"cancelled delete changes nothing",
+       "B",
+       &CMenuTreeView::OnDeleteItem,
+       {IDCANCEL},
+       "A[a1 a2] B C",
+       "B",
+       0},
+      {"delete on root does nothing and asks nothing",
+       "",
+       &CMenuTreeView::OnDeleteItem,
+       {},
+       "A[a1 a2] B C",
+       "",
+       0},
+      {"delete all leaves the root", "B", &CMenuTreeView::OnDeleteAllItems, {IDOK}, "", "", 1},
+      {"cancelled delete all changes nothing",
+       "",
+       &CMenuTreeView::OnDeleteAllItems,
+       {IDCANCEL},
+       "A[a1 a2] B C",
+       "",
+       0},
+      {"move up carries the children", "B", &CMenuTreeView::OnMoveUp, {}, "B A[a1 a2] C", "B", 1},
+      {"move down carries the children", "A", &CMenuTreeView::OnMoveDown, {}, "B A[a1 a2] C", "A", 1},
+      {"move the first up does nothing", "A", &CMenuTreeView::OnMoveUp, {}, "A[a1 a2] B C", "A", 0},
+      {"move the last down does nothing", "C", &CMenuTreeView::OnMoveDown, {}, "A[a1 a2] B C", "C", 0},
+      {"move inside a submenu", "A/a2", &CMenuTreeView::OnMoveUp, {}, "A[a2 a1] B C", "A/a2", 1},
+  };
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.name);
+    Load({"A", "A/a1", "A/a2", "B", "C"});
+    tree.SelectNode(g.select.empty() ? tree.Root() : NodeOf(g.select));
+    ui::ScriptedResponder boxes;
+    for (int answer : g.answers) boxes.Answer(answer);
+    (tree.*g.operation)();
+    EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+    EXPECT_EQ(boxes.PendingAnswers(), 0u);
+    EXPECT_EQ(Data(), g.data);
+    EXPECT_EQ(tree.Selected(), g.selectedAfter.empty() ? tree.Root() : NodeOf(g.selectedAfter));
+    EXPECT_EQ(editor.History().Count(), 1 + g.entries);
+    if (g.entries == 0) {
+      EXPECT_TRUE(host.calls.empty());
+    }
+  }
+}
+
+TEST_F(ItemTree, DeletingTheOnlyChildSelectsItsParent) {
+  Load({"A", "B", "B/b1"});
+  tree.SelectNode(NodeOf("B/b1"));
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(tree.OnDeleteItem());
+  EXPECT_EQ(Data(), "A B");
+  EXPECT_EQ(tree.Selected(), NodeOf("B"));
+  EXPECT_EQ(panel.BoxText(InfoBox::Text), "B");
+}
+
+TEST_F(ItemTree, QuestionsUseTheirStringsWithQuestionIcon) {
+  tree.SelectNode(NodeOf("B"));
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDCANCEL);
+  boxes.Answer(IDCANCEL);
+  tree.OnDeleteItem();
+  tree.OnDeleteAllItems();
+  const auto requests = boxes.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].text, "Are you sure to delete this menu item?");
+  EXPECT_EQ(requests[1].text, "Are you sure to delete all of the items?");
+  for (const auto& r : requests) EXPECT_EQ(r.type, MB_OKCANCEL | MB_ICONQUESTION);
+}
+
+TEST_F(ItemTree, AfterDeleteAllTheScriptAndPreviewAreRefreshed) {
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  tree.OnDeleteAllItems();
+  EXPECT_EQ(host.TakeCalls(),
+            (std::vector<std::string>{"modified", "cancel 1", "script", "delete preview", "preview"}));
+  ASSERT_NE(host.MenuData().root, nullptr);
+  EXPECT_EQ(host.MenuData().root->next, nullptr);
+  EXPECT_EQ(Buttons(), "-s----");
+}
+
+TEST_F(ItemTree, UndoRebuildsTheTreeWithTheRootSelected) {
+  tree.SelectNode(NodeOf("B"));
+  tree.OnMoveUp();
+  tree.OnAddSubitem();  // under B
+  EXPECT_EQ(Data(), "B[New Item] A[a1 a2] C");
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(Data(), "B A[a1 a2] C");
+  EXPECT_EQ(tree.Children(tree.Root()).size(), 3u);
+  EXPECT_EQ(tree.Text(tree.Children(tree.Root())[0]), "B");
+  EXPECT_EQ(tree.Selected(), tree.Root());
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(Data(), "A[a1 a2] B C");
+  ASSERT_TRUE(editor.Redo());
+  EXPECT_EQ(tree.Text(tree.Children(tree.Root())[0]), "B");
+}
+
+TEST_F(ItemTree, MovingKeepsLongTextsWhole) {
+  const std::string longText(3000, 'w');
+  Load({longText, "B"});
+  tree.SelectNode(NodeOf("B"));
+  tree.OnMoveUp();
+  EXPECT_EQ(host.MenuData().root->next->next->text.GetLength(), 3000);
+}
+
+TEST_F(ItemTree, DeepAndLongMenusRoundTripWithoutRecursion) {
+  // A chain of 200 000 items and a submenu 200 000 levels deep.
+  auto data = MakeMenu({});
+  CMenuItem* last = data->root.get();
+  for (int i = 0; i < 200'000; ++i) {
+    last->next = std::make_unique<CMenuItem>();
+    last = last->next.get();
+  }
+  CMenuItem* deep = data->root->next.get();
+  for (int i = 0; i < 200'000; ++i) {
+    deep->firstChild = std::make_unique<CMenuItem>();
+    deep = deep->firstChild.get();
+  }
+  host.ReplaceMenuData(std::move(data));
+  editor.StartHistory();
+  ASSERT_TRUE(tree.RebuildTree(host.MenuData()));
+  EXPECT_EQ(tree.NodeCount(), 400'001u);
+  CMenuData back;
+  ASSERT_TRUE(tree.TreeToData(back));
+  EXPECT_EQ(back.CountItems(), 200'001);
+  EXPECT_TRUE(back.root->IsSameTree(*host.MenuData().root));
+}
+
+}  // namespace
+}  // namespace zentrix::editor
