@@ -350,3 +350,42 @@ TEST_F(RealEmitterJobsTest, TemplateMovieIsWrittenAsSwf) {
 
 }  // namespace
 }  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+TEST_F(RealEmitterJobsTest, ConcurrentJobsWriteTheSameMovie) {
+  CMenuData data;
+  data.root = std::make_unique<CMenuItem>();
+  CMenuItem* home = testing::AppendItem(data.root.get(), "Home", "index.html", "_self");
+  testing::AddChild(home, "Sub", "sub.html");
+  builder_->Settings().imagePath = testing::WritePicture("back.png", 30, 20).c_str();
+  builder_->GenerateMenuScript(data);
+  builder_->BuildMenuMovie();
+
+  // Jobs of their own (outside the builder's cancel rules), all on their worker threads at once.
+  constexpr int kJobs = 4;
+  std::vector<std::unique_ptr<CSWFExportContext>> jobs;
+  for (int i = 0; i < kJobs; ++i) {
+    const CString path = OutputPath(("parallel" + std::to_string(i) + ".swf").c_str());
+    jobs.push_back(
+        std::make_unique<CSWFExportContext>(std::unique_ptr<CMovie>(builder_->GetMovie()->Clone()), path));
+    jobs.back()->SetNotifyWindow(window_.hwnd());
+  }
+  for (auto& job : jobs) job->StartWorker(&BuildThreadProc);
+  for (auto& job : jobs) job->JoinWorker();
+  queue_.Take();  // their messages: these jobs are not the builder's
+
+  std::vector<std::string> contents;
+  for (auto& job : jobs) {
+    EXPECT_EQ(job->GetResult(), 1);
+    EXPECT_TRUE(job->GetCompileMessages().IsEmpty()) << job->GetCompileMessages().str();
+    std::ifstream file(job->GetOutputPath().str(), std::ios::binary);
+    contents.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(contents[0].size(), 100u);
+  for (const auto& content : contents) EXPECT_EQ(content, contents[0]);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
