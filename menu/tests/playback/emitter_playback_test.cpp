@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "menu/tests/emitter_fixtures.h"
 #include "platform/flashplayer/playback/playback.h"
 #include "platform/testing/test_output.h"
+#include "platform/win32/files.h"
 
 namespace {
 using namespace emitter_test;
@@ -159,6 +162,64 @@ TEST(EmitterPlayback, CompileErrorsLeaveThePlayableRest) {
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_TRUE(Contains(result.traces, "inner frame")) << result.Describe();
   EXPECT_FALSE(Contains(result.traces, "scene frame")) << result.Describe();
+}
+
+// A class file beside the scripts: "." of the class path is the folder of each script's file.
+void WriteClass(const std::string& name, const std::string& body) {
+  char folder[MAX_PATH] = {};
+  ASSERT_GT(GetTempPathA(sizeof folder, folder), 0u);
+  std::ofstream(std::filesystem::path(folder) / (name + ".as")) << body;
+}
+
+TEST(EmitterPlayback, LinkedClipWithItsClassAndAHitAreaClip) {
+  WriteClass("EmitterItem",
+             "class EmitterItem extends MovieClip {\n"
+             "  function EmitterItem() { trace(\"item \" + this._name); }\n"
+             "}\n");
+  auto movie = NewMovie();
+  CMovie& m = *movie;
+  const int32_t green = m.fillStyles.AddSolid(0x00FF00, 100);
+  const int32_t square = m.AddShape(Rectangle(0, 0, 40, 40, green, 0));
+
+  // An exported clip whose class traces its instance name.
+  CCyObject* item = m.AddSymbol(kTimelineMovieClip, "item");
+  Place(m, item->layers->frames, {MakeElement(kUnitShape, square, 2000, 2000)});
+  auto* libraryItem = new CSymbol;
+  libraryItem->AddUnit(kUnitMovieClip, item->id);
+  libraryItem->linkage.Set(kLinkageExport, "ItemId", "", "EmitterItem", 1);
+  m.AddLibraryItem(libraryItem);
+
+  // A button drawn by its Up frame, hit through a clip on its Hit frame (right half only).
+  CCyObject* hitClip = m.AddSymbol(kTimelineMovieClip, "hit");
+  const int32_t hitShape = m.AddShape(Rectangle(0, 0, 20, 40, green, 0));
+  Place(m, hitClip->layers->frames, {MakeElement(kUnitShape, hitShape, 2020, 2000)});
+  CCyObject* button = m.AddSymbol(kTimelineButton, "hit button");
+  CLayer* layer = button->layers;
+  for (int n = 2; n <= 4; ++n) AddFrame(layer, n);
+  for (int n = 1; n <= 3; ++n) Place(m, layer->GetFrame(n), {MakeElement(kUnitShape, square, 2000, 2000)});
+  Place(m, layer->GetFrame(4), {MakeElement(kUnitMovieClip, hitClip->id, 2000, 2000)});
+  CSymbol* buttonInstance = MakeElement(kUnitButton, button->id, 100, 0);
+  buttonInstance->clipActions = "on(release) { trace(\"hit\"); }";
+  Place(m, FirstSceneFrame(m), {buttonInstance});
+  FirstSceneFrame(m)->actions = "attachMovie(\"ItemId\", \"item1\", 10); stop();";
+
+  CSWFEmitter emitter(movie.get(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  ASSERT_TRUE(emitter.CompileFailures().empty()) << emitter.CompileFailures()[0].messages;
+  const auto dir = zentrix::testing::OutputDir();
+  const auto path = dir / "linked.swf";
+  ASSERT_EQ(emitter.WriteSwf(path.c_str()), 1);
+  zentrix::playback::PlaybackOptions options;
+  options.movie = path;
+  options.frames = 2;
+  options.png = dir / "linked.png";
+  // The left half of the button shows but does not take the click; the right half does.
+  options.mouse = "click 105 20; wait 100; click 135 20; wait 200";
+  const zentrix::playback::PlaybackResult result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"item item1", "hit"})) << result.Describe();
+  EXPECT_EQ(result.PixelAt(20, 20), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(result.PixelAt(105, 20), (Rgba{0, 255, 0, 255}));
 }
 
 }  // namespace
