@@ -262,3 +262,38 @@ TEST(ReaderTimeline, HeaderDirectlyFollowedByEndGivesOneEmptyScene) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reader_test;
+using namespace SWFMovieData;
+
+TEST(ReaderTimeline, FirstVersionPlaceAndRemove) {
+  Bytes place;
+  PutU16(place, 3);  // character
+  PutU16(place, 2);  // depth
+  const Bytes m = MatrixBytes(60, 80);
+  place.insert(place.end(), m.begin(), m.end());
+  Bytes remove;
+  PutU16(remove, 3);
+  PutU16(remove, 2);
+  const std::string path =
+      WriteTestFile("place1.swf", SwfFileBytes({TagRecordBytes(4, place), ShowFrame(),
+                                                TagRecordBytes(5, remove), ShowFrame(), ShowFrame(), End()}));
+  auto movie = std::make_unique<CMovie>();
+  CBuildContext context;
+  ASSERT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
+  const Layer* layer = movie->scenes.at(0)->layers.at(0);
+  EXPECT_STREQ(layer->name.GetString(), "Layer 2");
+  ASSERT_EQ(layer->frames.size(), 2u);
+  const Element* e = layer->frames[0]->elements.at(0);
+  EXPECT_EQ(e->symbol, 3u);
+  ASSERT_NE(e->matrix, nullptr);
+  EXPECT_FLOAT_EQ(e->matrix->translateY, 80.0f);
+  EXPECT_EQ(e->colorTransform, nullptr);
+  EXPECT_EQ(layer->frames[1]->start, 2u);
+  EXPECT_TRUE(layer->frames[1]->elements.empty());
+  EXPECT_EQ(layer->lastFrame, 3u);
+}
+
+}  // namespace
