@@ -1,5 +1,6 @@
 // Texts into text-field records: static text as paragraphs of runs, plain edit text, and edit
 // text whose initial text is HTML.
+#include <algorithm>
 #include <cstring>
 
 #include "authoring/text.h"
@@ -14,8 +15,9 @@ CString CharacterBytes(const CCharacter& c) {
   return CString(c.character.data(), static_cast<int>(strnlen(c.character.data(), c.character.size())));
 }
 
+// 16-bit twips fields take what fits (a damaged size must not wrap round to another value).
 uint16_t Twips16(double pixels) {
-  return static_cast<uint16_t>(ToTwips(pixels));
+  return static_cast<uint16_t>(std::clamp<int32_t>(ToTwips(pixels), 0, 0xFFFF));
 }
 
 uint8_t CharacterStyle(const CCharacter& c) {
@@ -303,7 +305,7 @@ SWFMovieData::CTextField* CSWFEmitter::BuildTextField(const CDText& text) {
     field->indent = Twips16(text.indent);
     field->leftMargin = Twips16(text.leftMargin);
     field->rightMargin = Twips16(text.rightMargin);
-    field->leading = static_cast<int16_t>(ToTwips(text.lineSpacing));
+    field->leading = static_cast<int16_t>(std::clamp<int32_t>(ToTwips(text.lineSpacing), -0x8000, 0x7FFF));
   }
   if (text.textKind == 1) {
     field->fontFace = text.fontName;

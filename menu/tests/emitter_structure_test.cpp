@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "menu/emitter/swf_emitter.h"
 #include "menu/tests/emitter_fixtures.h"
@@ -378,6 +379,39 @@ TEST(EmitterElementMovie, TimelineFirstFramePlacements) {
   EXPECT_EQ(records[0]->matrix->translateX, 40.0f);  // the lower layer's, met last, is first
   EXPECT_EQ(records[1]->matrix->translateX, 20.0f);
   for (SWFMovieData::Element* record : records) delete record;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmitterWrite, JobsEmitAndWriteSideBySide) {
+  std::vector<int> results(4, 0);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < results.size(); ++i) {
+    threads.emplace_back([i, &results] {
+      auto movie = NewMovie();
+      const int32_t fill = movie->fillStyles.AddSolid(0x0000FF, 100);
+      CFrame* frame = FirstSceneFrame(*movie);
+      frame->actions = "var n = 1; trace(n);";
+      Place(*movie, frame, {MakeElement(kUnitShape, movie->AddShape(Rectangle(0, 0, 10, 10, fill, 0)))});
+      auto text = std::make_unique<CDText>();
+      text->textKind = 1;
+      text->right = 50;
+      text->bottom = 20;
+      text->fontName = "Arial";
+      text->fontSize = 12;
+      text->embeddedCharacters = "abc";
+      Place(*movie, frame, {MakeElement(kUnitText, movie->AddText(text.release()))});
+      RecordingJob job;
+      CSWFEmitter emitter(movie.get(), &job);
+      emitter.EmitMovie();
+      const auto path = zentrix::testing::OutputDir() / ("job" + std::to_string(i) + ".swf");
+      results[i] = emitter.WriteSwf(path.c_str());
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 1}));
 }
 
 }  // namespace
