@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "platform/ui/message_box.h"
 #include "sound/tests/sound_fixtures.h"
@@ -138,6 +139,49 @@ TEST(ReaderSound, EventSoundsJoinFramesThatStartHereFirst) {
   EXPECT_EQ(events->frames[1]->sound->sound, 9);
   EXPECT_EQ(events->frames[1]->start, 2u);
   EXPECT_EQ(events->lastFrame, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace reader_test;
+using namespace SWFMovieData;
+
+TEST(ReaderSound, MutatedSoundTagsNeverCrash) {
+  const auto mp3 =
+      soundtest::EncodeMp3(soundtest::Sine(300, 11025, 2000, 1), 1, 11025, 11025, 16, kMp3ModeMono);
+  Bytes defineSound;
+  PutU16(defineSound, 1);
+  defineSound.push_back(0x26);  // MP3, 11 kHz, 16-bit, mono
+  PutU32(defineSound, static_cast<uint32_t>(mp3.samples));
+  PutU16(defineSound, 0);
+  defineSound.insert(defineSound.end(), mp3.bytes.begin(), mp3.bytes.end());
+  Bytes head = {0x26, 0x26, 0, 0, 0, 0};
+  Bytes block;
+  PutU16(block, static_cast<uint16_t>(mp3.samples));
+  PutU16(block, 0);
+  block.insert(block.end(), mp3.bytes.begin(), mp3.bytes.end());
+  Bytes start;
+  PutU16(start, 1);
+  start.push_back(0x08);  // has in point
+  PutU32(start, 10);
+  const Bytes whole = SwfFileBytes({TagRecordBytes(14, defineSound, true), TagRecordBytes(15, start),
+                                    TagRecordBytes(18, head), TagRecordBytes(19, block, true), ShowFrame(),
+                                    ShowFrame(), TagRecordBytes(19, block, true), ShowFrame(), End()});
+  zentrix::ui::ScriptedResponder responder;
+  std::mt19937 random(77);
+  for (int round = 0; round < 150; ++round) {
+    Bytes bytes = whole;
+    for (int e = 0; e < 1 + round % 4; ++e)
+      bytes[8 + random() % (bytes.size() - 8)] = static_cast<uint8_t>(random());
+    if (round % 10 == 0) bytes.resize(8 + random() % (bytes.size() - 8));
+    auto movie = std::make_unique<CMovie>();
+    CBuildContext context;
+    const int result = ReadMovieFile(context, movie.get(), WriteTestFile("mutated_sound.swf", bytes).c_str(),
+                                     nullptr, round % 2);
+    EXPECT_TRUE(result == 1 || result == 0) << round;
+  }
 }
 
 }  // namespace
