@@ -66,10 +66,18 @@ SWFMovieData::SoundFormat ConversionFormat(int32_t formatMode, const SWFMovieDat
                                            const SWFMovieData::SoundFormat& exportFormat,
                                            const CMovie& movie);
 
+// A job's compiler settings: its two compiler flags (1 = on) and its option text.
+struct CompilerSettings {
+  int flag1 = 0;
+  int flag2 = 0;
+  CString options;
+};
+
 class CSWFEmitter {
  public:
-  // job may be null: no progress, cancellation or compile notices then.
-  CSWFEmitter(CMovie* movie, CWorkContext* job);
+  // job may be null: no progress, cancellation or compile notices then. The compiler is made for
+  // the movie's player and script versions with the job's settings (second flag first).
+  CSWFEmitter(CMovie* movie, CWorkContext* job, const CompilerSettings& settings = CompilerSettings());
   virtual ~CSWFEmitter();
   CSWFEmitter(const CSWFEmitter&) = delete;
   CSWFEmitter& operator=(const CSWFEmitter&) = delete;
