@@ -5,7 +5,9 @@
 #include "authoring/movie.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/win32/path.h"
+#include "shapes/model/edge_record.h"
 #include "shapes/model/shape.h"
+#include "shapes/model/shape_record.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::menu {
@@ -34,6 +36,43 @@ int AddGifFrames(Gdiplus::Bitmap& picture, std::vector<std::unique_ptr<CGImage>>
     ++added;
   }
   return added;
+}
+
+// The longest side a single straight edge may have: its length in twips must fit the edge record.
+constexpr int kLongestPlainSide = 3276;
+
+void AppendStraightEdge(CGShapeRecord& record, double x, double y, bool vertical) {
+  auto* edge = new CGEdgeRecord;
+  edge->straight = 1;
+  edge->flagB = 1;
+  edge->flagC = vertical ? 1 : 0;
+  edge->anchorX = edge->controlX = x;
+  edge->anchorY = edge->controlY = y;
+  record.AppendEdge(edge);
+}
+
+// The picture's rectangle as a shape of the movie; every side of a picture wider or taller than
+// kLongestPlainSide is split at its midpoint.
+CGShape* BuildImageShape(const CGImage* image, CMovie& movie) {
+  CGShape* shape = CGShape::CreateFromImage(image, &movie);
+  if (!shape || !shape->records) return shape;
+  if (image->GetWidth() <= kLongestPlainSide && image->GetHeight() <= kLongestPlainSide) return shape;
+  CGShapeRecord& record = *shape->records;
+  while (record.edges) {
+    CGEdgeRecord* following = record.edges->next;
+    delete record.edges;
+    record.edges = following;
+  }
+  const double left = shape->minX, top = shape->minY, right = shape->maxX, bottom = shape->maxY;
+  AppendStraightEdge(record, 0, top, false);
+  AppendStraightEdge(record, right, top, false);
+  AppendStraightEdge(record, right, 0, true);
+  AppendStraightEdge(record, right, bottom, true);
+  AppendStraightEdge(record, 0, bottom, false);
+  AppendStraightEdge(record, left, bottom, false);
+  AppendStraightEdge(record, left, 0, true);
+  AppendStraightEdge(record, left, top, true);
+  return shape;
 }
 
 std::vector<int> ReadFrameDelays(const Gdiplus::Bitmap& picture) {
@@ -78,7 +117,7 @@ CCyObject* CreateAnimatedSymbol(const std::vector<CGImage*>& pictures, CMovie& m
   const double rate = movie.frameRate;
   int n = 1;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
-    CGShape* shape = CGShape::CreateFromImage(pictures[i], &movie);
+    CGShape* shape = BuildImageShape(pictures[i], movie);
     layer.InsertBlankKeyframe(n, 1);
     if (CFrame* frame = layer.GetFrame(n); frame && shape) {
       auto* element = new CSymbol;

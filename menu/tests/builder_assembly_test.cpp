@@ -8,7 +8,9 @@
 #include "menu/data/menu_data.h"
 #include "menu/tests/builder_test_support.h"
 #include "platform/ui/message_box.h"
+#include "shapes/model/edge_record.h"
 #include "shapes/model/shape.h"
+#include "shapes/model/shape_record.h"
 
 namespace zentrix::menu {
 namespace {
@@ -382,6 +384,38 @@ TEST(BuilderPicture, PictureFilesBecomeImageDefinitions) {
   EXPECT_EQ(LoadImageFrames(text.string().c_str(), pictures, delays), 0);
   EXPECT_EQ(LoadImageFrames("", pictures, delays), 0);
   EXPECT_EQ(pictures.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+TEST(BuilderPicture, LongSidesAreSplitIntoTwoEdges) {
+  const struct {
+    int width;
+    int height;
+    int edges;
+  } cases[] = {{4000, 100, 8}, {100, 3300, 8}, {3276, 3276, 4}};
+  for (const auto& c : cases) {
+    CMovie movie;
+    movie.AddScene(CString());
+    auto* image = new CGImage(std::make_shared<ImageBitmap>(
+        ImageBitmap{c.width, c.height, std::vector<uint32_t>(std::size_t(c.width) * c.height, 0xFF0000FF)}));
+    movie.AddImage(image);
+    CCyObject* clip = CreateAnimatedSymbol({image}, movie, {});
+    ASSERT_NE(clip, nullptr);
+    const CGShape* shape = movie.FindShape(clip->layers->GetFrame(1)->GetFirstElement()->FirstDefinitionId());
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(shape->records, nullptr);
+    EXPECT_EQ(shape->records->EdgeCount(), c.edges) << c.width << " x " << c.height;
+    // The outline still runs round the whole picture and closes where it began.
+    const CGEdgeRecord* last = shape->records->edges;
+    while (last->next) last = last->next;
+    EXPECT_EQ(last->anchorX, shape->records->startX);
+    EXPECT_EQ(last->anchorY, shape->records->startY);
+  }
 }
 
 }  // namespace
