@@ -1,0 +1,192 @@
+#include "editor/logic/property_text.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/message_boxes.h"
+#include "menu/properties/property_inf.h"
+#include "menu/properties/property_table.h"
+#include "platform/gdiplus/bitmap.h"
+#include "platform/mfc/number_parse.h"
+#include "platform/win32/path.h"
+
+namespace zentrix::editor {
+namespace {
+
+CString Trimmed(const CString& text) {
+  CString copy = text;
+  copy.Trim();
+  return copy;
+}
+
+// Digits with an optional leading '-', and at most `points` decimal points; not empty.
+bool IsPlainNumber(const CString& text, int points) {
+  if (text.IsEmpty()) return false;
+  int seen = 0;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char ch = text.GetAt(i);
+    if (ch >= '0' && ch <= '9') continue;
+    if (ch == '-' && i == 0) continue;
+    if (ch == '.' && ++seen <= points) continue;
+    return false;
+  }
+  return true;
+}
+
+void RangeBounds(const CString& range, CString& low, CString& high) {
+  const int comma = range.Find(',');
+  low = comma < 0 ? range : range.Left(comma);
+  high = comma < 0 ? CString() : range.Mid(comma + 1);
+}
+
+bool IsSeparator(char ch) {
+  return ch == '\\' || ch == '/';
+}
+
+bool FileExists(const CString& path) {
+  struct stat info {};
+  return ::stat(zentrix::win32::ToNativePath(path.GetString()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+void SplitText(const CString& text, const char* separators, std::vector<CString>& pieces) {
+  if (text.IsEmpty()) {
+    pieces.emplace_back();
+    return;
+  }
+  int start = 0;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (std::strchr(separators, text.GetAt(i)) == nullptr || text.GetAt(i) == '\0') continue;
+    pieces.push_back(text.Mid(start, i - start));
+    start = i + 1;
+  }
+  if (start < text.GetLength()) pieces.push_back(text.Mid(start));
+}
+
+CString DecimalToHex(const CString& decimal) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string number;
+  for (int i = 0; i < decimal.GetLength(); ++i) {
+    const char ch = decimal.GetAt(i);
+    if (ch >= '0' && ch <= '9' && !(number.empty() && ch == '0')) number += ch;
+  }
+  if (number.empty()) return "0";
+  std::string hex;
+  while (!number.empty()) {
+    std::string quotient;
+    int remainder = 0;
+    for (char digit : number) {
+      remainder = remainder * 10 + (digit - '0');
+      const int q = remainder / 16;
+      remainder %= 16;
+      if (!quotient.empty() || q != 0) quotient += static_cast<char>('0' + q);
+    }
+    hex.insert(hex.begin(), kDigits[remainder]);
+    number = quotient;
+  }
+  return hex.c_str();
+}
+
+CString ColourText(const CString& decimal) {
+  CString hex = DecimalToHex(decimal);
+  while (hex.GetLength() < 6) hex.Insert(0, '0');
+  return CString("0x") + hex;
+}
+
+unsigned ColourValue(const CString& value) {
+  return zentrix::mfc::ParseULong(value.GetString(), nullptr, 16);
+}
+
+bool ValidatePropertyText(const CPropertyInf& descriptor, const CString& text) {
+  CString low;
+  CString high;
+  RangeBounds(descriptor.range, low, high);
+  const CString typed = Trimmed(text);
+  if (descriptor.rangeType == zentrix::menu::kRangeInteger) {
+    const int min = zentrix::mfc::ParseInt(low.GetString());
+    const int max = zentrix::mfc::ParseInt(high.GetString());
+    const int value = zentrix::mfc::ParseInt(typed.GetString());
+    if (IsPlainNumber(typed, 0) && value >= min && value <= max) return true;
+    MessageBoxFmt(MB_OK | MB_ICONINFORMATION, kIdsIntegerRange, min, max);
+    return false;
+  }
+  if (descriptor.rangeType == zentrix::menu::kRangeNumber) {
+    const double min = zentrix::mfc::ParseDouble(low.GetString());
+    const double max = zentrix::mfc::ParseDouble(high.GetString());
+    const double value = zentrix::mfc::ParseDouble(typed.GetString());
+    if (IsPlainNumber(typed, 1) && value - min >= kPropertyEpsilon && max - value >= kPropertyEpsilon)
+      return true;
+    MessageBoxFmt(MB_OK | MB_ICONINFORMATION, kIdsNumberRange, min, max);
+    return false;
+  }
+  return true;
+}
+
+std::optional<CString> NormalisePropertyText(const CPropertyInf& descriptor, const CString& text) {
+  CString t = Trimmed(text);
+  if (t == descriptor.value) return std::nullopt;
+  if (descriptor.rangeType == zentrix::menu::kRangeNumber) {
+    const int point = t.Find('.');
+    if (point >= 0) {
+      for (int i = point + 1; i < t.GetLength(); ++i) {
+        if (t.GetAt(i) >= '0' && t.GetAt(i) <= '9') {
+          t = t.Left(i + 1);
+          break;
+        }
+      }
+    }
+    if (t == descriptor.value) return std::nullopt;
+  }
+  if (descriptor.rangeType == zentrix::menu::kRangeInteger) {
+    t.Format("%d", zentrix::mfc::ParseInt(t.GetString()));
+  } else if (descriptor.rangeType == zentrix::menu::kRangeNumber) {
+    const double v = zentrix::mfc::ParseDouble(t.GetString());
+    const double whole = std::trunc(v);
+    if (std::fabs(v) < kPropertyEpsilon)
+      t = "0";
+    else if (std::fabs(v - whole) < kPropertyEpsilon)
+      t.Format("%.0f", whole);
+    else
+      t.Format("%.1f", v);
+  }
+  if (t == descriptor.value) return std::nullopt;
+  return t;
+}
+
+PictureCheck CheckPicturePath(const CString& typed, const CString& stored, const CString& programFolder,
+                              const PictureLoader& canLoad) {
+  PictureCheck check;
+  const CString entered = Trimmed(typed);
+  if (entered.CompareNoCase(stored.GetString()) == 0) return check;
+  const auto at = [&entered](int i) { return entered.GetAt(i); };
+  CString p = entered;
+  if (at(0) == '.' && IsSeparator(at(1)) && !IsSeparator(at(2))) {
+    p = programFolder + entered.Mid(1);
+  } else if (at(0) == '.' && at(1) == '.' && IsSeparator(at(2)) && !IsSeparator(at(3))) {
+    int cut = programFolder.GetLength() - 1;
+    while (cut >= 0 && !IsSeparator(programFolder.GetAt(cut))) --cut;
+    p = (cut >= 0 ? programFolder.Left(cut) : CString()) + entered.Mid(2);
+  }
+  p.Replace('\\', '/');
+  const bool refused = entered == "." || entered == ".." || at(0) == '\\';
+  if (refused || (!p.IsEmpty() && (!FileExists(p) || !canLoad || !canLoad(p)))) {
+    MessageBoxFmt(MB_OK | MB_ICONEXCLAMATION, kIdsPictureMissing, p.GetString());
+    check.outcome = PictureCheck::kFailed;
+    return check;
+  }
+  if (p.CompareNoCase(stored.GetString()) == 0) return check;
+  check.outcome = PictureCheck::kAccepted;
+  check.path = p;
+  return check;
+}
+
+bool CanLoadPicture(const CString& path) {
+  Gdiplus::Bitmap picture(std::string(path.GetString()));
+  return picture.GetLastStatus() == Gdiplus::Ok && picture.GetWidth() > 0 && picture.GetHeight() > 0;
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,391 @@
+#include "editor/logic/property_view.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
+#include "menu/data/menu_data.h"
+#include "menu/properties/property_table.h"
+#include "platform/ui/string_table.h"
+
+namespace zentrix::editor {
+namespace {
+
+using zentrix::menu::PropertyRow;
+
+const CPropertySet::DescriptorList kNoDescriptors;
+
+const CPropertySet::DescriptorList& ListOf(const CPropertySet* set) {
+  return set != nullptr ? set->Descriptors() : kNoDescriptors;
+}
+
+// The row of a key in a table, compared ignoring case; null when the table has none.
+const PropertyRow* RowOf(std::span<const PropertyRow> rows, const CString& key) {
+  for (const PropertyRow& row : rows)
+    if (strcasecmp(row.key, key.GetString()) == 0) return &row;
+  return nullptr;
+}
+
+// The general keys whose value the builder takes at once.
+bool IsBuilderKey(const char* key) {
+  static const char* const kKeys[] = {"stageWidth",  "stageHeight", "leftMargin", "topMargin",
+                                      "bkColor",     "imgName",     "imgAlignX",  "imgAlignY",
+                                      "imgStretchX", "imgStretchY"};
+  return std::any_of(std::begin(kKeys), std::end(kKeys),
+                     [key](const char* k) { return strcasecmp(k, key) == 0; });
+}
+
+CString Upper(CString text) {
+  text.Trim();
+  text.MakeUpper();
+  return text;
+}
+
+}  // namespace
+
+CString PropertyLine::ValueText() const {
+  if (!IsColour()) return text;
+  CString decimal;
+  decimal.Format("%u", colour);
+  return decimal;
+}
+
+CString GetSetGroupName(int set) {
+  switch (set) {
+    case 1:
+      return ui::LoadString(kIdsGroupGeneral).c_str();
+    case 2:
+      return ui::LoadString(kIdsGroupRootMenu).c_str();
+    case 3:
+      return ui::LoadString(kIdsGroupSubmenu).c_str();
+    default:
+      return CString();
+  }
+}
+
+CString GetSubGroupName(int group) {
+  switch (group) {
+    case 1:
+      return ui::LoadString(kIdsSubGroupBackgroundImage).c_str();
+    case 2:
+      return ui::LoadString(kIdsSubGroupText).c_str();
+    default:
+      return CString();
+  }
+}
+
+CString PropertyCaption(const CString& key) {
+  const int id = zentrix::menu::PropertyCaptionId(key.GetString());
+  return id == 0 ? CString() : CString(ui::LoadString(static_cast<UINT>(id)).c_str());
+}
+
+CPropertyView::CPropertyView(CMenuEditor& editor) : editor_(editor), pictureLoader_(CanLoadPicture) {
+  RegisterEditorLogicStrings();
+  editor_.AddListener(this);
+}
+
+CPropertyView::~CPropertyView() {
+  editor_.RemoveListener(this);
+}
+
+bool CPropertyView::LoadProperties(const CMenuData& data) {
+  return LoadProperties(ListOf(data.general.get()), ListOf(data.rootMenu.get()), ListOf(data.subMenu.get()));
+}
+
+bool CPropertyView::LoadProperties(const DescriptorList& general, const DescriptorList& rootMenu,
+                                   const DescriptorList& subMenu) {
+  groups_.clear();
+  subGroups_.clear();
+  const DescriptorList* lists[] = {&general, &rootMenu, &subMenu};
+  for (int set = 1; set <= 3; ++set) {
+    const DescriptorList& list = *lists[set - 1];
+    if (list.empty()) continue;
+    auto group = std::make_unique<PropertyLine>();
+    group->kind = PropertyLine::Kind::SetGroup;
+    group->name = GetSetGroupName(set);
+    group->descriptor.set = set;
+    group->descriptor.index = -1;
+    group->descriptor.editorKind = zentrix::menu::kEditorSetGroupMarker;
+    AddSetProperties(*group, list);
+    groups_.push_back(std::move(group));
+  }
+  CMenuData& data = editor_.Host().MenuData();
+  for (auto& group : groups_) ApplyAllDependencies(*group, &data);
+  if (listener_ != nullptr) listener_->OnGridReloaded();
+  return true;
+}
+
+void CPropertyView::AddSetProperties(PropertyLine& setGroup, const DescriptorList& list) {
+  for (const auto& descriptor : list) {
+    if (descriptor == nullptr) continue;
+    if (descriptor->group != 1 && descriptor->group != 2) {
+      AddProperty(setGroup, *descriptor);
+      continue;
+    }
+    const CString subName = GetSubGroupName(descriptor->group);
+    const std::string mapKey = Upper(setGroup.name + "*" + subName).GetString();
+    auto found = subGroups_.find(mapKey);
+    if (found == subGroups_.end()) {
+      auto sub = std::make_unique<PropertyLine>();
+      sub->kind = PropertyLine::Kind::SubGroup;
+      sub->name = subName;
+      sub->descriptor.set = setGroup.descriptor.set;
+      sub->descriptor.group = descriptor->group;
+      sub->descriptor.key = subName;
+      sub->descriptor.index = -1;
+      sub->descriptor.editorKind = zentrix::menu::kEditorSubGroupMarker;
+      sub->parent = &setGroup;
+      found = subGroups_.emplace(mapKey, sub.get()).first;
+      setGroup.children.push_back(std::move(sub));
+    }
+    AddProperty(*found->second, *descriptor);
+  }
+}
+
+void CPropertyView::AddProperty(PropertyLine& parent, const CPropertyInf& descriptor) {
+  auto line = std::make_unique<PropertyLine>();
+  line->descriptor = descriptor;
+  line->name = PropertyCaption(descriptor.key);
+  line->parent = &parent;
+  if (descriptor.editorKind == zentrix::menu::kEditorChoice) {
+    std::vector<CString> options;
+    SplitText(descriptor.choices, "|", options);
+    for (const CString& option : options)
+      if (std::find(line->options.begin(), line->options.end(), option) == line->options.end())
+        line->options.push_back(option);
+  }
+  ShowValue(*line, descriptor.value);
+  parent.children.push_back(std::move(line));
+}
+
+void CPropertyView::ShowValue(PropertyLine& line, const CString& value) {
+  line.text = value;
+  if (line.IsColour()) line.colour = ColourValue(value) & 0xFFFFFFu;
+}
+
+bool CPropertyView::RefreshProperties(const DescriptorList& general, const DescriptorList& rootMenu,
+                                      const DescriptorList& subMenu) {
+  const DescriptorList* lists[] = {&general, &rootMenu, &subMenu};
+  for (auto& group : groups_) {
+    const int set = group->descriptor.set;
+    if (set >= 1 && set <= 3) RefreshGroup(*lists[set - 1], *group);
+  }
+  return true;
+}
+
+void CPropertyView::OnMenuDataReplaced(const CMenuData& data) {
+  RefreshProperties(ListOf(data.general.get()), ListOf(data.rootMenu.get()), ListOf(data.subMenu.get()));
+}
+
+void CPropertyView::RefreshGroup(const DescriptorList& list, PropertyLine& group) {
+  for (auto& child : group.children) {
+    PropertyLine& line = *child;
+    if (line.kind != PropertyLine::Kind::Value) {
+      RefreshGroup(list, line);
+      continue;
+    }
+    // A line whose descriptor the list does not have keeps what it shows.
+    const int index = line.descriptor.index;
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size() ||
+        list[static_cast<std::size_t>(index)] == nullptr)
+      continue;
+    const CPropertyInf& d = *list[static_cast<std::size_t>(index)];
+    const CString shown = line.IsColour() ? ColourText(line.ValueText()) : line.text;
+    const bool differs = d.editorKind == zentrix::menu::kEditorColor
+                             ? shown.CompareNoCase(d.value.GetString()) != 0
+                             : shown != d.value;
+    if (differs && listener_ != nullptr) listener_->OnEnsureVisible(line);
+    line.descriptor.value = d.value;
+    ShowValue(line, d.value);
+    Changed(line);
+  }
+}
+
+bool CPropertyView::SetLineText(PropertyLine& line, const CString& text) {
+  line.text = text;
+  return OnPropertyChanged(line);
+}
+
+bool CPropertyView::SetLineColour(PropertyLine& line, unsigned colour) {
+  line.colour = colour & 0xFFFFFFu;
+  return OnPropertyChanged(line);
+}
+
+bool CPropertyView::OnPropertyChanged(PropertyLine& line) {
+  CPropertyInf& d = line.descriptor;
+  if (line.kind != PropertyLine::Kind::Value || d.key.IsEmpty() || !line.enabled) return false;
+  const CString typed = line.ValueText();
+  const auto putBack = [&] {
+    ShowValue(line, d.value);
+    Changed(line);
+    return false;
+  };
+  if (d.rangeType != zentrix::menu::kRangeNone && !ValidatePropertyText(d, typed)) return putBack();
+  CString value;
+  switch (d.editorKind) {
+    case zentrix::menu::kEditorColor:
+      value = ColourText(typed);
+      if (value.CompareNoCase(d.value.GetString()) == 0) return false;
+      break;
+    case zentrix::menu::kEditorPicture: {
+      const PictureCheck check = CheckPicturePath(typed, d.value, programFolder_, pictureLoader_);
+      if (check.outcome != PictureCheck::kAccepted) return putBack();
+      value = check.path;
+      break;
+    }
+    case zentrix::menu::kEditorFont:
+      value = typed;
+      if (value.CompareNoCase(d.value.GetString()) == 0) return false;
+      break;
+    default: {
+      const auto normal = NormalisePropertyText(d, typed);
+      if (!normal) return putBack();
+      value = *normal;
+      line.text = value;
+      break;
+    }
+  }
+  const CString previous = d.value;
+  const bool recorded = editor_.Edit([&](CMenuData& data) {
+    d.value = value;
+    if (line.parent != nullptr)
+      for (auto& sibling : line.parent->children)
+        if (sibling->kind == PropertyLine::Kind::Value && !sibling->descriptor.dependentKeys.IsEmpty())
+          ApplyDependencies(*sibling, &data);
+    StoreValue(data, d);
+    return true;
+  });
+  if (!recorded) {
+    d.value = previous;
+    return putBack();
+  }
+  Changed(line);
+  return true;
+}
+
+void CPropertyView::ApplyDependencies(PropertyLine& line, CMenuData* data) {
+  const CPropertyInf& d = line.descriptor;
+  const CString v = line.ValueText();
+  std::vector<CString> triggers;
+  std::vector<CString> keys;
+  std::vector<CString> values;
+  SplitText(d.triggerValues, "|", triggers);
+  SplitText(d.dependentKeys, "|", keys);
+  SplitText(d.dependentValues, "|", values);
+  // Alternatives missing from the key or value lists have nothing to force.
+  const std::size_t alternatives = std::min({triggers.size(), keys.size(), values.size()});
+  for (std::size_t i = 0; i < alternatives; ++i) {
+    std::vector<CString> altKeys;
+    std::vector<CString> altValues;
+    SplitText(keys[i], ",", altKeys);
+    SplitText(values[i], ",", altValues);
+    for (std::size_t n = 0; n < altKeys.size() && n < altValues.size(); ++n) {
+      PropertyLine* target = nullptr;
+      if (line.parent != nullptr)
+        for (auto& sibling : line.parent->children)
+          if (sibling->kind == PropertyLine::Kind::Value && sibling->descriptor.key == altKeys[n])
+            target = sibling.get();
+      if (target == nullptr) break;
+      if (v != triggers[i]) {
+        target->enabled = true;
+        Changed(*target);
+        continue;
+      }
+      target->enabled = false;
+      if (target->ValueText().CompareNoCase(altValues[n].GetString()) != 0) {
+        ShowValue(*target, altValues[n]);
+        target->descriptor.value = altValues[n];
+        if (data != nullptr) StoreValue(*data, target->descriptor);
+      }
+      Changed(*target);
+    }
+  }
+}
+
+void CPropertyView::ApplyAllDependencies(PropertyLine& group, CMenuData* data) {
+  // Groups nest one level below a set's group; walk them with a list rather than recursion.
+  std::vector<PropertyLine*> pending{&group};
+  while (!pending.empty()) {
+    PropertyLine* current = pending.back();
+    pending.pop_back();
+    for (auto& child : current->children) {
+      if (child->kind != PropertyLine::Kind::Value)
+        pending.push_back(child.get());
+      else if (!child->descriptor.dependentKeys.IsEmpty())
+        ApplyDependencies(*child, data);
+    }
+  }
+}
+
+void CPropertyView::StoreValue(CMenuData& data, const CPropertyInf& descriptor) {
+  CPropertySet* set = descriptor.set == 1   ? static_cast<CPropertySet*>(data.general.get())
+                      : descriptor.set == 2 ? static_cast<CPropertySet*>(data.rootMenu.get())
+                      : descriptor.set == 3 ? static_cast<CPropertySet*>(data.subMenu.get())
+                                            : nullptr;
+  if (set == nullptr) return;
+  CPropertyInf* stored = set->Descriptor(descriptor.index);
+  if (stored == nullptr) return;
+  stored->value = descriptor.value;
+  ApplyProperty(data, descriptor);
+}
+
+void CPropertyView::ApplyProperty(CMenuData& data, const CPropertyInf& descriptor) {
+  const CString& key = descriptor.key;
+  if (const PropertyRow* row = RowOf(zentrix::menu::GeneralPropertyRows(), key)) {
+    if (data.general) data.general->SetValue(row->key, descriptor.value);
+    if (IsBuilderKey(row->key)) editor_.Host().ApplyBuilderSetting(row->key, descriptor.value);
+    return;
+  }
+  const auto itemRows = zentrix::menu::ItemPropertyRows();
+  const PropertyRow* row = RowOf(itemRows, key);
+  if (row == nullptr) return;
+  const bool rootKey = row < itemRows.data() + zentrix::menu::kRootPropertyCount;
+  if (descriptor.set == 2 && rootKey && data.rootMenu) data.rootMenu->SetValue(row->key, descriptor.value);
+  if (descriptor.set == 3 && data.subMenu) data.subMenu->SetValue(row->key, descriptor.value);
+}
+
+bool CPropertyView::SwallowsKey(const PropertyLine* selected, int virtualKey) const {
+  if (selected == nullptr) return true;
+  return selected->kind == PropertyLine::Kind::Value &&
+         selected->descriptor.editorKind == zentrix::menu::kEditorChoice &&
+         (virtualKey == 0xDC || virtualKey == 0xC0);
+}
+
+PropertyLine* CPropertyView::FindLine(int set, const char* key) {
+  for (auto& group : groups_) {
+    if (group->descriptor.set != set) continue;
+    std::vector<PropertyLine*> pending{group.get()};
+    while (!pending.empty()) {
+      PropertyLine* current = pending.back();
+      pending.pop_back();
+      for (auto& child : current->children) {
+        if (child->kind != PropertyLine::Kind::Value)
+          pending.push_back(child.get());
+        else if (child->descriptor.key == key)
+          return child.get();
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::size_t CPropertyView::DescriptorCopyCount() const {
+  std::size_t count = 0;
+  std::vector<const PropertyLine*> pending;
+  for (const auto& group : groups_) pending.push_back(group.get());
+  while (!pending.empty()) {
+    const PropertyLine* current = pending.back();
+    pending.pop_back();
+    ++count;
+    for (const auto& child : current->children) pending.push_back(child.get());
+  }
+  return count;
+}
+
+void CPropertyView::Changed(const PropertyLine& line) {
+  if (listener_ != nullptr) listener_->OnLineChanged(line);
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,126 @@
+#pragma once
+// The property panel without its grid widget: the groups of the three property sets with their
+// sub-groups and lines, each line carrying a copy of its descriptor, its shown value and its
+// enabled state; the road of a changed value (range check, standard form, dependency rules, one
+// edit through the editor's edit path); and the refresh of the shown values after undo and redo.
+// The widget mirrors the lines and reports the user's changes through SetLineText / SetLineColour.
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/logic/edit_host.h"
+#include "editor/logic/property_text.h"
+#include "menu/properties/property_inf.h"
+#include "menu/properties/property_sets.h"
+#include "platform/mfc/cstring.h"
+
+namespace zentrix::editor {
+
+class CMenuEditor;
+
+// One line or group of the grid.
+struct PropertyLine {
+  enum class Kind { SetGroup, SubGroup, Value };
+  Kind kind = Kind::Value;
+  CString name;                  // the caption, or the group's name
+  CPropertyInf descriptor;       // the line's copy (a marker for groups)
+  CString text;                  // the shown value (colour lines: the colour's standard text)
+  unsigned colour = 0;           // colour lines: red-green-blue, red in the high byte
+  std::vector<CString> options;  // choice lines
+  bool enabled = true;
+  bool expanded = true;
+  PropertyLine* parent = nullptr;
+  std::vector<std::unique_ptr<PropertyLine>> children;
+
+  bool IsColour() const { return kind == Kind::Value && descriptor.editorKind == 4; }
+  // The line's text as the value handling reads it: for a colour line the colour in decimal.
+  CString ValueText() const;
+};
+
+// Told when lines change, so the widget can follow.
+class IPropertyViewListener {
+ public:
+  virtual ~IPropertyViewListener() = default;
+  virtual void OnGridReloaded() = 0;
+  virtual void OnLineChanged(const PropertyLine& line) = 0;
+  // A refresh found a changed value: the grid scrolls to the line.
+  virtual void OnEnsureVisible(const PropertyLine& line) = 0;
+};
+
+// The group names of the sets (1 "General", 2 "Root Menu", 3 "Submenu") and sub-groups
+// (1 "Background Image", 2 "Text"); "" for other numbers.
+CString GetSetGroupName(int set);
+CString GetSubGroupName(int group);
+// The caption of a property key (ignoring case); "" for an unknown key.
+CString PropertyCaption(const CString& key);
+// The key of the grid's picture filter.
+inline constexpr const char* kPictureFilter =
+    "Picture Files(*.jpg;*.jpeg;*.png;*.bmp)|*.jpg;*.jpeg;*.png;*.bmp|All Files(*.*)|*.*||";
+
+class CPropertyView : public IMenuDataListener {
+ public:
+  using DescriptorList = CPropertySet::DescriptorList;
+
+  explicit CPropertyView(CMenuEditor& editor);
+  ~CPropertyView() override;
+  CPropertyView(const CPropertyView&) = delete;
+  CPropertyView& operator=(const CPropertyView&) = delete;
+
+  void SetListener(IPropertyViewListener* listener) { listener_ = listener; }
+  // The program folder for ".\" and "..\" picture paths, and the picture test (the image layer's
+  // decoder by default).
+  void SetProgramFolder(const CString& folder) { programFolder_ = folder; }
+  void SetPictureLoader(PictureLoader loader) { pictureLoader_ = std::move(loader); }
+
+  // Rebuilds the grid from the three descriptor lists (copied), then runs the dependency rules,
+  // which set forced values in the open menu data and the builder. Run it before the first undo
+  // snapshot of a loaded menu. Always true.
+  bool LoadProperties(const DescriptorList& general, const DescriptorList& rootMenu,
+                      const DescriptorList& subMenu);
+  // The lists of the open menu data.
+  bool LoadProperties(const CMenuData& data);
+  // Shows the values of the lists in the existing lines (matched by descriptor index). Always true.
+  bool RefreshProperties(const DescriptorList& general, const DescriptorList& rootMenu,
+                         const DescriptorList& subMenu);
+  void OnMenuDataReplaced(const CMenuData& data) override;
+
+  // ---- the user's changes (the widget) ----
+  // The user typed or chose a value; the change road runs. True when a change was recorded.
+  bool SetLineText(PropertyLine& line, const CString& text);
+  // The user picked a colour (red in the high byte).
+  bool SetLineColour(PropertyLine& line, unsigned colour);
+  // The road of a changed line (its text already set).
+  bool OnPropertyChanged(PropertyLine& line);
+  // Whether the grid swallows a key press: every key without a selected line, and the backslash
+  // (0xDC) and grave-accent (0xC0) keys on a choice line.
+  bool SwallowsKey(const PropertyLine* selected, int virtualKey) const;
+
+  // ---- what the widget shows ----
+  const std::vector<std::unique_ptr<PropertyLine>>& Groups() const { return groups_; }
+  // The value line of a key in a set; null when there is none.
+  PropertyLine* FindLine(int set, const char* key);
+  std::size_t DescriptorCopyCount() const;
+
+ private:
+  void AddSetProperties(PropertyLine& setGroup, const DescriptorList& list);
+  void AddProperty(PropertyLine& parent, const CPropertyInf& descriptor);
+  void ShowValue(PropertyLine& line, const CString& value);
+  void RefreshGroup(const DescriptorList& list, PropertyLine& group);
+  // Writes a descriptor's value into a menu data and, for the builder's keys, the builder.
+  void StoreValue(CMenuData& data, const CPropertyInf& descriptor);
+  void ApplyProperty(CMenuData& data, const CPropertyInf& descriptor);
+  // The dependency rules, storing forced values into `data` when given.
+  void ApplyDependencies(PropertyLine& line, CMenuData* data);
+  void ApplyAllDependencies(PropertyLine& group, CMenuData* data);
+  void Changed(const PropertyLine& line);
+
+  CMenuEditor& editor_;
+  IPropertyViewListener* listener_ = nullptr;
+  std::vector<std::unique_ptr<PropertyLine>> groups_;
+  std::unordered_map<std::string, PropertyLine*> subGroups_;
+  CString programFolder_;
+  PictureLoader pictureLoader_;
+};
+
+}  // namespace zentrix::editor
