@@ -261,6 +261,8 @@ bool CPropertyView::OnPropertyChanged(PropertyLine& line) {
     d.value = previous;
     return putBack();
   }
+  // A picture line keeps showing the path as it was entered.
+  if (d.editorKind != zentrix::menu::kEditorPicture) ShowValue(line, d.value);
   Changed(line);
   return true;
 }

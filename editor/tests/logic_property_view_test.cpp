@@ -1,0 +1,302 @@
+// The property panel: the grid's groups and lines from the descriptor lists, the road of a changed
+// value (check, standard form, dependencies, one undo entry, the builder's setters), and the
+// refresh after undo.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
+#include "editor/logic/property_view.h"
+#include "editor/tests/logic_fixture.h"
+#include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::MakeMenu;
+using testing::RecordingHost;
+
+struct GridRecorder : IPropertyViewListener {
+  void OnGridReloaded() override { ++reloads; }
+  void OnLineChanged(const PropertyLine&) override {}
+  void OnEnsureVisible(const PropertyLine& line) override {
+    scrolledTo.push_back(line.descriptor.key.GetString());
+  }
+  int reloads = 0;
+  std::vector<std::string> scrolledTo;
+};
+
+class PropertyPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEditorLogicStrings();
+    host.ReplaceMenuData(MakeMenu({"A"}));
+    // Values that the template gives: a picture, and root items in a row.
+    host.MenuData().general->Descriptor(6)->value = "bg.png";
+    host.MenuData().general->SetValue("imgName", "bg.png");
+    view.SetListener(&grid);
+    view.SetPictureLoader([](const CString& path) { return path.Right(4) == ".png"; });
+    view.LoadProperties(host.MenuData());
+    editor.StartHistory();
+    host.TakeCalls();
+    host.modified = false;
+  }
+  PropertyLine& Line(int set, const char* key) {
+    PropertyLine* line = view.FindLine(set, key);
+    EXPECT_NE(line, nullptr) << key;
+    return *line;
+  }
+  // The value in the menu data: in the set's values and its descriptor.
+  std::string Stored(int set, const char* key) {
+    CPropertySet* s = set == 1   ? static_cast<CPropertySet*>(host.MenuData().general.get())
+                      : set == 2 ? static_cast<CPropertySet*>(host.MenuData().rootMenu.get())
+                                 : static_cast<CPropertySet*>(host.MenuData().subMenu.get());
+    const std::string value = s->GetValue(key).GetString();
+    const CPropertyInf* d = s->Descriptor(Line(set, key).descriptor.index);
+    EXPECT_EQ(d->value, value.c_str()) << key;
+    return value;
+  }
+  int Entries() { return editor.History().Count(); }
+
+  RecordingHost host;
+  CMenuEditor editor{host};
+  CPropertyView view{editor};
+  GridRecorder grid;
+};
+
+TEST_F(PropertyPanel, GroupsSubGroupsAndCaptions) {
+  ASSERT_EQ(view.Groups().size(), 3u);
+  EXPECT_EQ(view.Groups()[0]->name, "General");
+  EXPECT_EQ(view.Groups()[1]->name, "Root Menu");
+  EXPECT_EQ(view.Groups()[2]->name, "Submenu");
+  std::string general;
+  for (const auto& line : view.Groups()[0]->children) {
+    general += std::string(line->name.GetString()) + ";";
+    if (line->kind == PropertyLine::Kind::SubGroup) {
+      EXPECT_EQ(line->descriptor.editorKind, 98);
+      EXPECT_EQ(line->descriptor.index, -1);
+      general += "[";
+      for (const auto& inner : line->children) general += std::string(inner->name.GetString()) + ";";
+      general += "]";
+    }
+  }
+  EXPECT_EQ(
+      general,
+      "Stage Width;Stage Height;Left Margin;Top Margin;Background Color;Transparent;Background Image;[Image "
+      "Name;Image Stretch(X);Image Stretch(Y);Image Align(X);Image Align(Y);]Show Type;Timer of fade;");
+  EXPECT_EQ(view.Groups()[0]->descriptor.editorKind, 99);
+  EXPECT_EQ(view.Groups()[1]->children.size(), 8u);  // 7 lines and the "Text" sub-group
+  EXPECT_EQ(view.Groups()[2]->children.size(), 12u);
+  EXPECT_EQ(Line(1, "transparent").options, (std::vector<CString>{"true", "false"}));
+  EXPECT_EQ(Line(2, "fontColor_n").colour, 0xFFFFFFu);
+  // 3 groups, 2 sub-groups, 13 + 25 + 29 lines.
+  EXPECT_EQ(view.DescriptorCopyCount(), 3u + 3u + 13u + 25u + 29u);
+  EXPECT_EQ(PropertyCaption("STAGEWIDTH"), "Stage Width");
+  EXPECT_EQ(PropertyCaption("unknown"), "");
+}
+
+TEST_F(PropertyPanel, LoadingAgainOrEmptyListsReplacesTheGrid) {
+  view.LoadProperties(host.MenuData());
+  EXPECT_EQ(view.Groups().size(), 3u);
+  EXPECT_EQ(view.DescriptorCopyCount(), 73u);
+  CPropertyView::DescriptorList none;
+  EXPECT_TRUE(view.LoadProperties(none, none, none));
+  EXPECT_TRUE(view.Groups().empty());
+  EXPECT_EQ(grid.reloads, 3);
+}
+
+// One value typed into a line: what is stored, what the line shows, whether a message was shown
+// and an undo entry recorded.
+struct Typed {
+  int set;
+  const char* key;
+  const char* typed;
+  const char* stored;
+  const char* shown;
+  bool message;
+  bool recorded;
+};
+
+TEST_F(PropertyPanel, TypedValueTable) {
+  const Typed cases[] = {
+      {1, "stageWidth", "1", "1", "1", false, true},
+      {1, "stageWidth", "2880", "2880", "2880", false, true},
+      {1, "stageWidth", "0", "0", "0", true, false},
+      {1, "stageWidth", "2881", "0", "0", true, false},
+      {1, "leftMargin", "-3276.7", "0", "0", true, false},
+      {1, "leftMargin", "-3276.6", "-3276.6", "-3276.6", false, true},
+      {2, "fontSize", " 12 ", "12", "12", false, true},
+      {2, "fontSize", " 15 ", "15", "15", false, false},  // the stored value again
+      {2, "width", "12.0", "12", "12", false, true},
+      {3, "width", "12.34", "12.3", "12.3", false, true},
+      {2, "textXoff", "-0.0", "0", "0", false, false},
+      {2, "alpha", "-", "0", "0", false, true},
+      {2, "alignX", "left", "left", "left", false, true},
+      {2, "font", "arial", "Arial", "arial", false, false},  // font faces compare ignoring case
+      {2, "font", "Verdana", "Verdana", "Verdana", false, true},
+      {3, "offsetRoot_x", "4.25", "4.2", "4.2", false, true},
+  };
+  for (const Typed& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " <- '" + c.typed + "'");
+    SetUp();
+    ui::ScriptedResponder boxes;
+    if (c.message) boxes.Answer(IDOK);
+    PropertyLine& line = Line(c.set, c.key);
+    EXPECT_EQ(view.SetLineText(line, c.typed), c.recorded);
+    EXPECT_EQ(Stored(c.set, c.key), c.stored);
+    EXPECT_EQ(line.text, c.shown);
+    EXPECT_EQ(line.descriptor.value, c.stored);
+    EXPECT_EQ(boxes.Requests().size(), c.message ? 1u : 0u);
+    EXPECT_EQ(Entries(), c.recorded ? 2 : 1);
+    EXPECT_EQ(host.modified, c.recorded);
+  }
+}
+
+TEST_F(PropertyPanel, AChangeRunsTheRoadOnceAndReachesTheBuilder) {
+  view.SetLineText(Line(1, "stageWidth"), "640");
+  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"set stageWidth=640", "modified", "cancel 1",
+                                                        "script", "delete preview", "preview"}));
+  // Keys without a builder setter go to the data only.
+  view.SetLineText(Line(2, "alpha"), "50");
+  EXPECT_EQ(host.TakeCalls(),
+            (std::vector<std::string>{"modified", "cancel 1", "script", "delete preview", "preview"}));
+  EXPECT_EQ(Stored(2, "alpha"), "50");
+  EXPECT_EQ(Stored(3, "alpha"), "100");  // the submenu keeps its own
+}
+
+TEST_F(PropertyPanel, ColoursAreStoredInTheirStandardForm) {
+  PropertyLine& colour = Line(1, "bkColor");
+  EXPECT_TRUE(view.SetLineColour(colour, 0xFF0000));
+  EXPECT_EQ(Stored(1, "bkColor"), "0xFF0000");
+  EXPECT_EQ(colour.text, "0xFF0000");
+  EXPECT_EQ(host.calls.front(), "set bkColor=0xFF0000");
+  EXPECT_FALSE(view.SetLineColour(colour, 0xFF0000));  // the colour already stored
+  EXPECT_TRUE(view.SetLineColour(colour, 0x00000A));
+  EXPECT_EQ(Stored(1, "bkColor"), "0x00000A");
+  EXPECT_EQ(Entries(), 3);
+}
+
+TEST_F(PropertyPanel, ShowTypeForcesTheFadeTimer) {
+  PropertyLine& fade = Line(1, "fadeSpeed");
+  // The template's "click" disables the timer at load, showing its forced value.
+  EXPECT_FALSE(fade.enabled);
+  EXPECT_EQ(fade.text, "300");
+  view.SetLineText(Line(1, "showType"), "roll over");
+  EXPECT_TRUE(fade.enabled);
+  EXPECT_EQ(fade.text, "300");
+  view.SetLineText(fade, "500");
+  EXPECT_EQ(Stored(1, "fadeSpeed"), "500");
+  view.SetLineText(Line(1, "showType"), "click");
+  EXPECT_FALSE(fade.enabled);
+  EXPECT_EQ(fade.text, "300");
+  EXPECT_EQ(Stored(1, "fadeSpeed"), "300");
+  EXPECT_EQ(Entries(), 4);  // one per gesture, the forced value included in its gesture's entry
+  editor.Undo();
+  EXPECT_EQ(Stored(1, "fadeSpeed"), "500");
+  EXPECT_EQ(fade.text, "500");
+}
+
+TEST_F(PropertyPanel, EmptyingThePictureForcesStretchAndAlignment) {
+  for (const char* key : {"imgStretchX", "imgStretchY", "imgAlignX", "imgAlignY"})
+    EXPECT_TRUE(Line(1, key).enabled);
+  host.TakeCalls();
+  EXPECT_TRUE(view.SetLineText(Line(1, "imgName"), ""));
+  const struct {
+    const char* key;
+    const char* value;
+  } forced[] = {
+      {"imgStretchX", "true"}, {"imgStretchY", "true"}, {"imgAlignX", "left"}, {"imgAlignY", "top"}};
+  for (const auto& f : forced) {
+    EXPECT_FALSE(Line(1, f.key).enabled) << f.key;
+    EXPECT_EQ(Line(1, f.key).text, f.value);
+    EXPECT_EQ(Stored(1, f.key), f.value);
+  }
+  const auto calls = host.TakeCalls();
+  for (const char* expected : {"set imgStretchX=true", "set imgStretchY=true", "set imgAlignX=left",
+                               "set imgAlignY=top", "set imgName="})
+    EXPECT_NE(std::find(calls.begin(), calls.end(), expected), calls.end()) << expected;
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "preview"), 1);
+  EXPECT_EQ(Entries(), 2);
+}
+
+TEST_F(PropertyPanel, HorizontalRootItemsForceDirectionAndSpacing) {
+  view.SetLineText(Line(2, "spacingY"), "5");
+  view.SetLineText(Line(2, "horizontal"), "true");
+  EXPECT_FALSE(Line(2, "subshowPos").enabled);
+  EXPECT_EQ(Line(2, "subshowPos").text, "down");
+  EXPECT_FALSE(Line(2, "spacingY").enabled);
+  EXPECT_EQ(Stored(2, "spacingY"), "0");
+  EXPECT_TRUE(Line(2, "spacingX").enabled);
+  view.SetLineText(Line(2, "horizontal"), "false");
+  EXPECT_TRUE(Line(2, "spacingY").enabled);
+  EXPECT_FALSE(Line(2, "spacingX").enabled);
+  EXPECT_EQ(Stored(2, "spacingX"), "0");
+  // The submenu's own rules stay apart.
+  EXPECT_TRUE(Line(3, "spacingY").enabled);
+}
+
+TEST_F(PropertyPanel, PicturesBelowTheProgramFolder) {
+  const auto folder = zentrix::testing::OutputDir();
+  zentrix::testing::WriteFile(folder / "sky.png", {1});
+  view.SetProgramFolder(folder.string().c_str());
+  PropertyLine& picture = Line(1, "imgName");
+  EXPECT_TRUE(view.SetLineText(picture, ".\\sky.png"));
+  EXPECT_EQ(Stored(1, "imgName"), (folder / "sky.png").string());
+  EXPECT_EQ(picture.text, ".\\sky.png");  // the line keeps what was entered
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  EXPECT_FALSE(view.SetLineText(picture, "\\sky.png"));
+  EXPECT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(picture.text, (folder / "sky.png").string().c_str());
+  EXPECT_EQ(Entries(), 2);
+}
+
+TEST_F(PropertyPanel, DisabledAndGroupLinesDoNotChange) {
+  PropertyLine& fade = Line(1, "fadeSpeed");
+  EXPECT_FALSE(view.SetLineText(fade, "100"));
+  EXPECT_FALSE(view.OnPropertyChanged(*view.Groups()[0]));
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(PropertyPanel, UndoRefreshesTheShownValuesAndScrollsToChangedOnes) {
+  view.SetLineText(Line(1, "stageWidth"), "640");
+  view.SetLineColour(Line(2, "fontColor_o"), 0x123456);
+  grid.scrolledTo.clear();
+  editor.Undo();
+  EXPECT_EQ(Line(2, "fontColor_o").text, "0xFFFFFF");
+  EXPECT_EQ(Line(2, "fontColor_o").colour, 0xFFFFFFu);
+  EXPECT_EQ(grid.scrolledTo, (std::vector<std::string>{"fontColor_o"}));
+  editor.Undo();
+  EXPECT_EQ(Line(1, "stageWidth").text, "0");
+  EXPECT_EQ(grid.scrolledTo.back(), "stageWidth");
+}
+
+TEST_F(PropertyPanel, RefreshComparesColoursIgnoringCaseAndSkipsUnknownIndices) {
+  auto data = MakeMenu({"A"});
+  data->rootMenu->Descriptor(7)->value = "0xffffff";  // fontColor_n, as shown but lower case
+  data->rootMenu->Descriptor(5)->value = "arial";     // font, differing in case
+  grid.scrolledTo.clear();
+  view.RefreshProperties({}, data->rootMenu->Descriptors(), {});
+  EXPECT_EQ(grid.scrolledTo, (std::vector<std::string>{"font"}));
+  // A shorter list leaves the lines beyond it alone.
+  CPropertyView::DescriptorList shortList;
+  shortList.push_back(data->subMenu->Descriptor(0)->Clone());
+  shortList.back()->value = "true";
+  view.RefreshProperties({}, {}, shortList);
+  EXPECT_EQ(Line(3, "horizontal").text, "true");
+  EXPECT_EQ(Line(3, "offsetRoot_y").text, "0");
+}
+
+TEST_F(PropertyPanel, KeysWithoutALineOrOnChoiceLines) {
+  EXPECT_TRUE(view.SwallowsKey(nullptr, 'A'));
+  EXPECT_TRUE(view.SwallowsKey(&Line(1, "transparent"), 0xDC));
+  EXPECT_TRUE(view.SwallowsKey(&Line(1, "transparent"), 0xC0));
+  EXPECT_FALSE(view.SwallowsKey(&Line(1, "transparent"), 'A'));
+  EXPECT_FALSE(view.SwallowsKey(&Line(1, "stageWidth"), 0xDC));
+}
+
+}  // namespace
+}  // namespace zentrix::editor
