@@ -1,0 +1,73 @@
+// The editor program: start-up, the event loop, shutdown.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QTimer>
+#include <QUrl>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "editor/app/menu_app.h"
+#include "editor/app/screenshot.h"
+#include "editor/ui/main_frame.h"
+#include "editor/ui/qt_platform.h"
+#include "editor/ui/skin.h"
+#include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/player_scheme.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/posted_messages.h"
+#include "swf/util/file_utils.h"
+
+// Qt WebEngine's own code trips these two sanitizer checks; they stay on in every other program.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "new_delete_type_mismatch=0:detect_leaks=0";
+}
+
+namespace {
+// How long the start-up check waits for the web player to load.
+constexpr int kPlayerCheckMilliseconds = 30000;
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zentrix;
+  // The web engine's sandbox cannot run as root.
+  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+  flashplayer::RegisterPlayerUrlScheme();
+  QApplication app(argc, argv);
+  // Stored texts are formatted and parsed in the C locale, whatever Qt took from the environment.
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setApplicationName("Zentrix");
+  app.setStyleSheet(editor::NormalBlueStyleSheet());
+  ui::SetUiThread(std::this_thread::get_id());
+  editor::QtMessageSink sink;
+  editor::QtMessageBoxResponder responder;
+
+  std::unique_ptr<editor::CMainFrame> frame;
+  editor::StartupServices services;
+  services.player.readPlayerVersion = [] { return flashplayer::ReadPlayerVersion(kPlayerCheckMilliseconds); };
+  services.player.openUrl = [](const std::string& url) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+  };
+  services.createMainWindow = [&] {
+    frame = std::make_unique<editor::CMainFrame>(GetModuleFolder());
+    frame->openInShell = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    return true;
+  };
+  services.showMainWindow = [&] { frame->showMaximized(); };
+  services.postApplyTemplate = [&] {
+    PostMessage(frame->MessageHandle(), editor::kApplyTemplateMessage, 0, 0);
+  };
+  services.openProject = [&](const CString& path) { return frame->OpenProject(path); };
+  services.acceptDroppedFiles = [&] { frame->setAcceptDrops(true); };
+
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!editor::InitInstance(arguments, services)) return 0;
+  editor::ArmScreenshot(*frame);
+  const int result = QApplication::exec();
+  frame.reset();
+  return result;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The application's start-up and shutdown, without widgets: the command line, the player check and
+// the start-up sequence over the services the program provides (the main window, the player's
+// version, the shell). The program wires these to Qt; tests wire them to recorders.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/cstring.h"
+#include "platform/win32/types.h"
+
+namespace zentrix::editor {
+
+// Posted once to the main window after a start-up without a file: apply the selected template.
+inline constexpr UINT kApplyTemplateMessage = 0x402;
+
+// The lowest accepted player major version.
+inline constexpr int kMinimumPlayerMajor = 10;
+// Opened when the user agrees to fetch the player.
+inline constexpr const char* kPlayerDownloadPage = "https://ruffle.rs/#downloads";
+
+// What the command line asks for, as the framework's parser reads it.
+struct CommandLineInfo {
+  enum ShellCommand {
+    FileNew,
+    FileOpen,
+    FilePrint,
+    FilePrintTo,
+    FileDDE,
+    AppRegister,
+    AppUnregister,
+    FileNothing
+  };
+  ShellCommand shellCommand = FileNew;
+  CString fileName;
+};
+
+// Reads the arguments after the program name: "/p" or "-p" print, "/pt" print to, "/dde" DDE,
+// "/register" or "/regserver" register, "/unregister" or "/unregserver" unregister (any case), and
+// the first other argument is the file to open. No argument: a new document.
+CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The player check: TRUE when the version's major part (high 16 bits) is at least 10. Otherwise
+// asks string 156 (Yes/No, question icon); Yes opens the download page through openUrl. FALSE then
+// in both cases.
+struct PlayerCheckServices {
+  std::function<int()> readPlayerVersion;
+  std::function<void(const std::string& url)> openUrl;
+};
+BOOL CheckFlashPlayer(const PlayerCheckServices& services);
+
+// The services of the start-up sequence.
+struct StartupServices {
+  PlayerCheckServices player;
+  // Creates the first document, the main window and its panes; false on failure.
+  std::function<bool()> createMainWindow;
+  // Shows the main window (maximized) and updates it.
+  std::function<void()> showMainWindow;
+  // Posts kApplyTemplateMessage to the main window.
+  std::function<void()> postApplyTemplate;
+  // Opens the named project through the document; false when it cannot be opened.
+  std::function<bool(const CString& path)> openProject;
+  // Lets the main window accept dropped files.
+  std::function<void()> acceptDroppedFiles;
+};
+
+// InitInstance: the player check, the command line, the main window, then either the apply-template
+// message or the project named on the command line. FALSE ends the program before its event loop.
+BOOL InitInstance(const std::vector<std::string>& arguments, const StartupServices& services);
+
+}  // namespace zentrix::editor

@@ -1,0 +1,44 @@
+#include "editor/app/screenshot.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "editor/ui/main_frame.h"
+#include "editor/ui/preview_page.h"
+#include "editor/ui/template_preview_view.h"
+#include "platform/flashplayer/flash_player_control.h"
+
+namespace zentrix::editor {
+
+namespace {
+constexpr int kLatestMilliseconds = 60000;
+constexpr int kSettleMilliseconds = 2000;
+}  // namespace
+
+void ArmScreenshot(CMainFrame& frame) {
+  const char* path = std::getenv("ZENTRIX_SCREENSHOT");
+  if (path == nullptr || *path == '\0') return;
+  const QString file = QString::fromLocal8Bit(path);
+  const bool quit = std::getenv("ZENTRIX_SCREENSHOT_QUIT") != nullptr;
+  auto taken = std::make_shared<bool>(false);
+  auto take = [&frame, file, quit, taken] {
+    if (*taken) return;
+    *taken = true;
+    QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, file, quit] {
+      const bool saved = frame.grab().save(file, "PNG");
+      std::printf(saved ? "Screenshot saved to %s\n" : "Could not save the screenshot to %s\n",
+                  file.toLocal8Bit().constData());
+      std::fflush(stdout);
+      if (quit) QApplication::quit();
+    });
+  };
+  QObject::connect(frame.CentreView()->Preview()->Player(), &flashplayer::FlashPlayerControl::movieLoaded,
+                   &frame, [take](int, int, double) { take(); });
+  QTimer::singleShot(kLatestMilliseconds, &frame, take);
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,23 @@
+// The Qt widget tests' main: a QApplication (offscreen) for the whole run, the player's URL scheme
+// declared before it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "platform/flashplayer/player_scheme.h"
+
+// Qt WebEngine trips these two sanitizer checks in its own code.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "new_delete_type_mismatch=0:detect_leaks=0";
+}
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  zentrix::flashplayer::RegisterPlayerUrlScheme();
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,267 @@
+#include "editor/ui/item_panes.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <unordered_map>
+
+#include "editor/logic/info_view.h"
+#include "editor/logic/logic_strings.h"
+
+namespace zentrix::editor {
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole;
+
+QString Text(UINT id) {
+  return QString::fromStdString(ui::LoadString(id));
+}
+QString Q(const CString& text) {
+  return QString::fromStdString(text.str());
+}
+CString C(const QString& text) {
+  return CString(text.toUtf8().constData());
+}
+
+struct ButtonSpec {
+  int id;
+  const char* text;
+  UINT tip;
+};
+constexpr ButtonSpec kButtons[] = {
+    {kIdAddItem, "Add Item", kIdsTipAddItem}, {kIdAddSubitem, "Add Subitem", kIdsTipAddSubitem},
+    {kIdDeleteItem, "Delete", kIdsTipDelete}, {kIdDeleteAllItems, "Delete All", kIdsTipDeleteAll},
+    {kIdMoveUp, "Up", kIdsTipMoveUp},         {kIdMoveDown, "Down", kIdsTipMoveDown},
+};
+
+}  // namespace
+
+CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(parent), logic_(logic) {
+  RegisterEditorLogicStrings();
+  setObjectName("menuTreePane");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(new QLabel(Text(kIdsTreeHeading)));
+  tree_ = new QTreeWidget;
+  tree_->setObjectName("menuTree");
+  tree_->setHeaderHidden(true);
+  layout->addWidget(tree_, 1);
+  auto* grid = new QGridLayout;
+  int position = 0;
+  for (const ButtonSpec& spec : kButtons) {
+    auto* button = new QPushButton(spec.text);
+    button->setToolTip(Text(spec.tip));
+    button->setObjectName(QString("treeButton%1").arg(spec.id));
+    grid->addWidget(button, position / 2, position % 2);
+    ++position;
+    buttons_.emplace_back(spec.id, button);
+    connect(button, &QPushButton::clicked, this, [this, id = spec.id] {
+      switch (id) {
+        case kIdAddItem:
+          logic_.OnAddItem();
+          break;
+        case kIdAddSubitem:
+          logic_.OnAddSubitem();
+          break;
+        case kIdDeleteItem:
+          logic_.OnDeleteItem();
+          break;
+        case kIdDeleteAllItems:
+          logic_.OnDeleteAllItems();
+          break;
+        case kIdMoveUp:
+          logic_.OnMoveUp();
+          break;
+        case kIdMoveDown:
+          logic_.OnMoveDown();
+          break;
+        default:
+          break;
+      }
+      emit stateChanged();
+    });
+  }
+  layout->addLayout(grid);
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+    if (refreshing_ || item == nullptr) return;
+    logic_.SelectNode(item->data(0, kNodeRole).toInt());
+  });
+  connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    if (!refreshing_) logic_.SetExpanded(item->data(0, kNodeRole).toInt(), true);
+  });
+  connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    if (!refreshing_) logic_.SetExpanded(item->data(0, kNodeRole).toInt(), false);
+  });
+  logic_.SetListener(this);
+  Refresh();
+}
+
+CMenuTreePane::~CMenuTreePane() {
+  logic_.SetListener(nullptr);
+}
+
+QPushButton* CMenuTreePane::Button(int buttonId) const {
+  for (const auto& [id, button] : buttons_)
+    if (id == buttonId) return button;
+  return nullptr;
+}
+
+void CMenuTreePane::Refresh() {
+  refreshing_ = true;
+  tree_->clear();
+  if (logic_.Root() != 0) {
+    // Iterative: a menu may be deep.
+    std::vector<std::pair<NodeId, QTreeWidgetItem*>> pending{{logic_.Root(), nullptr}};
+    std::vector<std::pair<QTreeWidgetItem*, bool>> expansions;
+    while (!pending.empty()) {
+      auto [node, parent] = pending.back();
+      pending.pop_back();
+      auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+      item->setText(0, Q(logic_.Text(node)));
+      item->setData(0, kNodeRole, node);
+      expansions.emplace_back(item, node == logic_.Root() || logic_.IsExpanded(node));
+      const auto& children = logic_.Children(node);
+      for (auto child = children.rbegin(); child != children.rend(); ++child)
+        pending.emplace_back(*child, item);
+    }
+    for (auto& [item, expanded] : expansions) item->setExpanded(expanded);
+  }
+  SelectItemOf(logic_.Selected());
+  refreshing_ = false;
+  UpdateButtons();
+}
+
+void CMenuTreePane::SelectItemOf(NodeId node) {
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+    if ((*it)->data(0, kNodeRole).toInt() == node) {
+      tree_->setCurrentItem(*it);
+      return;
+    }
+  }
+}
+
+void CMenuTreePane::UpdateButtons() {
+  for (const auto& [id, button] : buttons_) button->setEnabled(logic_.IsButtonEnabled(id));
+  if (infoPanel_ != nullptr) infoPanel_->Refresh();
+  emit stateChanged();
+}
+
+void CMenuTreePane::OnTreeChanged() {
+  Refresh();
+}
+
+void CMenuTreePane::OnSelectionChanged(NodeId node) {
+  if (!refreshing_) {
+    refreshing_ = true;
+    SelectItemOf(node);
+    // The item's label may have changed through the link panel.
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+      (*it)->setText(0, Q(logic_.Text((*it)->data(0, kNodeRole).toInt())));
+    refreshing_ = false;
+  }
+  UpdateButtons();
+}
+
+CInfoPanel::CInfoPanel(CInfoView& logic, QWidget* parent) : QWidget(parent), logic_(logic) {
+  RegisterEditorLogicStrings();
+  setObjectName("infoPanel");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(new QLabel(Text(kIdsItemPanelHeading)));
+  auto* form = new QFormLayout;
+  text_ = new QLineEdit;
+  link_ = new QLineEdit;
+  target_ = new QComboBox;
+  target_->setEditable(true);
+  for (const char* target : CInfoView::SortedTargetList()) target_->addItem(target);
+  form->addRow(Text(kIdsLabelText), text_);
+  form->addRow(Text(kIdsLabelLink), link_);
+  form->addRow(Text(kIdsLabelTarget), target_);
+  layout->addLayout(form);
+  description_ = new QLabel;
+  description_->setWordWrap(true);
+  description_->setObjectName("infoDescription");
+  layout->addWidget(description_, 1, Qt::AlignTop);
+  for (QWidget* box :
+       {static_cast<QWidget*>(text_), static_cast<QWidget*>(link_), static_cast<QWidget*>(target_)})
+    box->installEventFilter(this);
+  connect(text_, &QLineEdit::textEdited, this,
+          [this](const QString& t) { logic_.OnBoxEdited(InfoBox::Text, C(t)); });
+  connect(link_, &QLineEdit::textEdited, this,
+          [this](const QString& t) { logic_.OnBoxEdited(InfoBox::Link, C(t)); });
+  connect(target_, &QComboBox::currentTextChanged, this,
+          [this](const QString& t) { logic_.OnBoxEdited(InfoBox::Target, C(t)); });
+  Refresh();
+}
+
+void CInfoPanel::Refresh() {
+  const QSignalBlocker a(text_), b(link_), c(target_);
+  text_->setText(Q(logic_.BoxText(InfoBox::Text)));
+  link_->setText(Q(logic_.BoxText(InfoBox::Link)));
+  target_->setEditText(Q(logic_.BoxText(InfoBox::Target)));
+  for (QWidget* box :
+       {static_cast<QWidget*>(text_), static_cast<QWidget*>(link_), static_cast<QWidget*>(target_)})
+    box->setEnabled(logic_.BoxesEnabled());
+  text_->setToolTip(Q(logic_.Tooltip(InfoBox::Text)));
+  link_->setToolTip(Q(logic_.Tooltip(InfoBox::Link)));
+  description_->setText(Q(logic_.Description()));
+}
+
+bool CInfoPanel::Commit(InfoBox box) {
+  switch (box) {
+    case InfoBox::Text:
+      return logic_.OnKillFocusText();
+    case InfoBox::Link:
+      return logic_.OnKillFocusLink();
+    case InfoBox::Target:
+      return logic_.OnKillFocusTarget();
+  }
+  return false;
+}
+
+bool CInfoPanel::eventFilter(QObject* watched, QEvent* event) {
+  const InfoBox box = watched == text_ ? InfoBox::Text : watched == link_ ? InfoBox::Link : InfoBox::Target;
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      logic_.OnSetFocus(box);
+      description_->setText(Q(logic_.Description()));
+      break;
+    case QEvent::FocusOut:
+      Commit(box);
+      break;
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const bool ctrl = key->modifiers() & Qt::ControlModifier;
+      int code = key->key();
+      if (code == Qt::Key_Return || code == Qt::Key_Enter) code = CInfoView::kKeyEnter;
+      const InfoKeyAction action = logic_.RouteKey(box, code, ctrl);
+      if (action == InfoKeyAction::Commit || action == InfoKeyAction::Consume) return true;
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+CPropertyPlaceholder::CPropertyPlaceholder(QWidget* parent) : QWidget(parent) {
+  RegisterEditorLogicStrings();
+  setObjectName("propertyPanel");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(new QLabel(Text(kIdsPropertyPanelHeading)));
+  auto* notice = new QLabel(
+      "The property grid is not part of this build yet: the menu keeps its "
+      "template's property values.");
+  notice->setWordWrap(true);
+  layout->addWidget(notice, 1, Qt::AlignTop);
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,78 @@
+#pragma once
+// The left column's widgets: the item tree with its six buttons and the link and target panel.
+// Both only show what their logic (CMenuTreeView, CInfoView) holds and forward the user's gestures
+// to it; neither writes the menu data.
+#include <QWidget>
+
+#include "editor/logic/info_view.h"
+#include "editor/logic/menu_tree_view.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QPushButton;
+class QLineEdit;
+class QComboBox;
+class QLabel;
+
+namespace zentrix::editor {
+
+class CInfoView;
+class CInfoPanel;
+
+class CMenuTreePane : public QWidget, public ITreeViewListener {
+  Q_OBJECT
+ public:
+  CMenuTreePane(CMenuTreeView& logic, QWidget* parent = nullptr);
+  ~CMenuTreePane() override;
+
+  // Refills the widget from the logic.
+  void Refresh();
+  void OnTreeChanged() override;
+  void OnSelectionChanged(NodeId node) override;
+  void SetInfoPanel(CInfoPanel* panel) { infoPanel_ = panel; }
+  QTreeWidget* Tree() const { return tree_; }
+  QPushButton* Button(int buttonId) const;
+
+ signals:
+  // The tree's state changed: the frame updates its command states.
+  void stateChanged();
+
+ private:
+  void UpdateButtons();
+  void SelectItemOf(NodeId node);
+
+  CMenuTreeView& logic_;
+  CInfoPanel* infoPanel_ = nullptr;
+  QTreeWidget* tree_ = nullptr;
+  std::vector<std::pair<int, QPushButton*>> buttons_;
+  bool refreshing_ = false;
+};
+
+class CInfoPanel : public QWidget {
+  Q_OBJECT
+ public:
+  CInfoPanel(CInfoView& logic, QWidget* parent = nullptr);
+  // Shows the logic's boxes, enabled state, tooltips and description.
+  void Refresh();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Commit(InfoBox box);
+
+  CInfoView& logic_;
+  QLineEdit* text_ = nullptr;
+  QLineEdit* link_ = nullptr;
+  QComboBox* target_ = nullptr;
+  QLabel* description_ = nullptr;
+};
+
+// The right column until the property panel's widget exists: its heading and an honest notice.
+class CPropertyPlaceholder : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CPropertyPlaceholder(QWidget* parent = nullptr);
+};
+
+}  // namespace zentrix::editor

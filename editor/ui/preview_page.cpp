@@ -1,0 +1,100 @@
+#include "editor/ui/preview_page.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include "platform/flashplayer/flash_player_control.h"
+#include "platform/ui/message_box.h"
+#include "swf/util/file_utils.h"
+
+namespace zentrix::editor {
+
+void OpenHelpTopic(QWidget* owner, const char* topic) {
+  (void)owner;
+  const CString path = CombinePath(kHelpFile, GetModuleFolder().GetString());
+  ui::ShowMessageBox(
+      ui::FormatText("The help topic %s of %s cannot be shown: this system has no help viewer.", topic,
+                     path.GetString()),
+      MB_OK | MB_ICONINFORMATION);
+}
+
+CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
+  setObjectName("previewPage");
+  setFrameShape(QFrame::NoFrame);
+  player_ = new flashplayer::FlashPlayerControl(viewport());
+  player_->setObjectName("previewPlayer");
+  // The movie sits at the top-left corner with its own background, shown whole.
+  player_->SetAlignMode(5);
+  player_->SetBackgroundColor(-1);
+  player_->SetScaleMode(0);
+  horizontalScrollBar()->setSingleStep(1);
+  verticalScrollBar()->setSingleStep(1);
+  SetMovieArea(0, 0);
+}
+
+void CPreview::SetMovieArea(int width, int height) {
+  movieWidth_ = width;
+  movieHeight_ = height;
+  const QSize client = viewport()->size();
+  area_ = LayoutMovieArea(width, height, client.width(), client.height());
+  setHorizontalScrollBarPolicy(area_.horizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(area_.verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  const auto setUp = [](QScrollBar* bar, bool shown, int extent, int clientSize) {
+    const QSignalBlocker block(bar);
+    if (!shown) {
+      bar->setRange(0, 0);
+      return;
+    }
+    const int room = std::max(extent - clientSize, 0);
+    bar->setRange(0, (room + kPreviewScrollUnit - 1) / kPreviewScrollUnit);
+    bar->setPageStep(std::max(clientSize / kPreviewScrollUnit, 1));
+    bar->setValue(0);
+  };
+  setUp(horizontalScrollBar(), area_.horizontalBar, area_.extentWidth, client.width());
+  setUp(verticalScrollBar(), area_.verticalBar, area_.extentHeight, client.height());
+  if (area_.horizontalBar) offsetX_ = 0;
+  if (area_.verticalBar) offsetY_ = 0;
+  PlaceControl();
+}
+
+void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height) {
+  player_->SetMovie(kFallbackMovie);
+  SetMovieArea(width, height);
+  player_->SetBGColor(QString::fromUtf8(BGColorDigits(colourText.toUtf8().constData())));
+  player_->SetMovie(moviePath);
+}
+
+void CPreview::PlaceControl() {
+  player_->setGeometry(offsetX_, offsetY_, area_.width, area_.height);
+}
+
+void CPreview::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  SetMovieArea(movieWidth_, movieHeight_);
+}
+
+void CPreview::scrollContentsBy(int dx, int dy) {
+  const QSize client = viewport()->size();
+  // A scroll bar position p stands for the offset -p * unit, inside the room the extent leaves.
+  if (dx != 0) offsetX_ = ScrollOffset(offsetX_, dx, area_.extentWidth, client.width());
+  if (dy != 0) offsetY_ = ScrollOffset(offsetY_, dy, area_.extentHeight, client.height());
+  PlaceControl();
+}
+
+void CPreview::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    OpenHelpTopic(this, kTopicWorkingArea);
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool CPreview::viewportEvent(QEvent* event) {
+  // The page paints no background of its own: the control covers it.
+  if (event->type() == QEvent::Paint) return true;
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+}  // namespace zentrix::editor

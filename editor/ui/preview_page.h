@@ -1,0 +1,59 @@
+#pragma once
+// The preview page ("Preview", page 1 of the centre sheet): hosts the player control and scrolls it
+// when the movie is larger than the page.
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include "editor/ui/preview_area.h"
+
+namespace zentrix::flashplayer {
+class FlashPlayerControl;
+}
+
+namespace zentrix::editor {
+
+// The movie shown before every movie, so that a file that cannot be loaded leaves it on show.
+inline constexpr const char* kFallbackMovie = "invalide_preview.swf";
+// Help topics of the help file.
+inline constexpr const char* kHelpFile = "Zentrix.chm";
+inline constexpr const char* kTopicWelcome = "::/welcome.htm";
+inline constexpr const char* kTopicSelectStyles = "::/select%20styles.htm";
+inline constexpr const char* kTopicWorkingArea = "::/workingarea.htm";
+
+// Opens a topic of the help file. No help viewer exists here: the user is told so.
+void OpenHelpTopic(QWidget* owner, const char* topic);
+
+class CPreview : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit CPreview(QWidget* parent = nullptr);
+
+  // The fallback movie, the area laid out for width x height, BGColor from the colour text
+  // ("0x" and the digits), then the movie.
+  void ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height);
+  // Lays the control out for a movie of that size.
+  void SetMovieArea(int width, int height);
+
+  flashplayer::FlashPlayerControl* Player() const { return player_; }
+  const MovieArea& Area() const { return area_; }
+  int HorizontalOffset() const { return offsetX_; }
+  int VerticalOffset() const { return offsetY_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  void PlaceControl();
+
+  flashplayer::FlashPlayerControl* player_ = nullptr;
+  MovieArea area_;
+  int movieWidth_ = 0;
+  int movieHeight_ = 0;
+  int offsetX_ = 0;
+  int offsetY_ = 0;
+};
+
+}  // namespace zentrix::editor

@@ -1,0 +1,58 @@
+#include "editor/ui/template_apply.h"
+
+#include "editor/catalogue/catalogue_strings.h"
+#include "editor/resources/editor_strings.h"
+#include "menu/config/template_config.h"
+#include "menu/data/menu_item.h"
+#include "platform/ui/message_box.h"
+#include "platform/win32/path.h"
+
+namespace zentrix::editor {
+
+bool ApplyTemplateEntry(const TemplateEntry* entry, bool& withoutAsking, const CString& programFolder,
+                        ITemplateApplyHost& host) {
+  RegisterCatalogueStrings();
+  RegisterEditorShellStrings();
+  if (entry == nullptr) {
+    AfxMessageBox(kIdsNoTemplateSelected, MB_ICONINFORMATION);
+    return false;
+  }
+  const TemplateEntry chosen = *entry;
+  host.ShowPreviewPage();
+  if (host.IsModified()) {
+    const int answer = host.PromptSaveChanges();
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES) host.SaveDocument();
+    host.SetModified(false);
+  }
+  host.DeletePreviewFile();
+  host.ResetPathName();
+  const int menuStyle = host.MenuStyle();
+  host.SetTemplateIdentity(chosen.style, chosen.type, chosen.folder);
+  const CString folder = win32::ToNativePath(TemplateFolderOfEntry(programFolder, chosen).str()).c_str();
+
+  bool loaded = false;
+  if (withoutAsking) {
+    loaded = host.LoadTemplate(folder, false);
+  } else if (menuStyle == chosen.style) {
+    // The template's default items: when they equal the menu's, nothing is lost by taking them.
+    const CString configPath = menu::TemplateConfigPath(folder, chosen.type);
+    std::unique_ptr<CMenuItem> defaults = configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath);
+    const CMenuItem* current = host.MenuRoot();
+    if (defaults == nullptr || current == nullptr || defaults->IsSameTree(*current)) {
+      loaded = host.LoadTemplate(folder, false);
+    } else if (AfxMessageBox(kIdsKeepMenuStructure, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      host.SetModified(true);
+      loaded = host.LoadTemplate(folder, true);
+    } else {
+      loaded = host.LoadTemplate(folder, false);
+    }
+  } else {
+    AfxMessageBox(kIdsStylesDiffer, MB_ICONINFORMATION);
+    loaded = host.LoadTemplate(folder, false);
+  }
+  withoutAsking = false;
+  return loaded;
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,86 @@
+#pragma once
+// The template picker ("Template List", page 0 of the centre sheet): the catalogue's categories and
+// templates in a tree, the thumbnails of the selection under the orientation filter, the current
+// thumbnail's movie in a player of its own, and the apply button.
+#include <QWidget>
+#include <vector>
+
+#include "editor/catalogue/template_catalogue.h"
+#include "platform/mfc/cstring.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QRadioButton;
+class QPushButton;
+class QSplitter;
+
+namespace zentrix::flashplayer {
+class FlashPlayerControl;
+}
+
+namespace zentrix::editor {
+
+class CImageListCtr;
+class ITemplateApplyHost;
+
+class CSelTemplate : public QWidget {
+  Q_OBJECT
+ public:
+  // `programFolder` holds Templates.xml and the folder Templates.
+  CSelTemplate(const CString& programFolder, ITemplateApplyHost* host, QWidget* parent = nullptr);
+  ~CSelTemplate() override;
+
+  // Reads the catalogue into the tree and selects its first item; false when it cannot be loaded.
+  bool LoadTemplateCatalogue();
+  // Refills the thumbnails for the tree's selection and makes the first one current.
+  void RefreshPictureList();
+  // The orientation filter: 3 all, 2 horizontal, 1 vertical.
+  void SetFilter(int filter);
+  int Filter() const { return filter_; }
+  // Makes an entry current (-1: none) and plays its movie.
+  void SetCurrentEntry(int index);
+  int CurrentEntry() const { return current_; }
+  const std::vector<TemplateEntry>& Entries() const { return entries_; }
+  // Applies the current entry through the host.
+  bool ApplyTemplate();
+  // The start-up mark: the next apply takes the template's own items without asking.
+  void SetApplyWithoutAsking(bool on) { applyWithoutAsking_ = on; }
+  bool ApplyWithoutAsking() const { return applyWithoutAsking_; }
+  // Moves the current entry with an arrow key.
+  void MoveCurrentEntry(int key);
+  // Selects the tree item of a node (null: none).
+  void SelectNode(const CatalogueNode* node);
+
+  QTreeWidget* Tree() const { return tree_; }
+  CImageListCtr* List() const { return list_; }
+  const CTemplateCatalogue& Catalogue() const { return catalogue_; }
+  // The movie path last given to the picker's player.
+  const QString& PlayedMovie() const { return playedMovie_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void PlayTemplateMovie(const QString& path);
+  void FillTree();
+  const CatalogueNode* SelectedNode() const;
+
+  CString programFolder_;
+  ITemplateApplyHost* host_ = nullptr;
+  CTemplateCatalogue catalogue_;
+  std::vector<TemplateEntry> entries_;
+  int filter_ = kShowAll;
+  int current_ = -1;
+  bool applyWithoutAsking_ = false;
+  QString playedMovie_;
+
+  QTreeWidget* tree_ = nullptr;
+  CImageListCtr* list_ = nullptr;
+  flashplayer::FlashPlayerControl* player_ = nullptr;
+  QRadioButton* showAll_ = nullptr;
+  QRadioButton* showHorizontal_ = nullptr;
+  QRadioButton* showVertical_ = nullptr;
+  QPushButton* apply_ = nullptr;
+};
+
+}  // namespace zentrix::editor

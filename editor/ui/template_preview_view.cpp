@@ -1,0 +1,53 @@
+#include "editor/ui/template_preview_view.h"
+
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "editor/ui/preview_page.h"
+#include "editor/ui/template_picker.h"
+
+namespace zentrix::editor {
+
+CSelTemplateAndPreviewView::CSelTemplateAndPreviewView(const CString& programFolder, ITemplateApplyHost* host,
+                                                       QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("templateAndPreview");
+  sheet_ = new QTabWidget;
+  sheet_->setObjectName("templateAndPreviewSheet");
+  picker_ = new CSelTemplate(programFolder, host);
+  preview_ = new CPreview;
+  sheet_->addTab(picker_, "Template List");
+  sheet_->addTab(preview_, "Preview");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(5, 5, 5, 5);
+  layout->addWidget(sheet_);
+  sheet_->setCurrentIndex(kPickerPage);
+}
+
+void CSelTemplateAndPreviewView::SetActivePage(int page) {
+  sheet_->setCurrentIndex(page);
+}
+
+int CSelTemplateAndPreviewView::ActivePage() const {
+  return sheet_->currentIndex();
+}
+
+void CSelTemplateAndPreviewView::keyPressEvent(QKeyEvent* event) {
+  // Ctrl+Tab, Ctrl+Page Up and Ctrl+Page Down switch between the two pages wherever the focus is.
+  if (event->modifiers() & Qt::ControlModifier) {
+    const int key = event->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_PageDown || key == Qt::Key_Backtab || key == Qt::Key_PageUp) {
+      SetActivePage(ActivePage() == kPickerPage ? kPreviewPage : kPickerPage);
+      event->accept();
+      return;
+    }
+  }
+  if (event->key() == Qt::Key_F1) {
+    OpenHelpTopic(this, kTopicWorkingArea);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace zentrix::editor

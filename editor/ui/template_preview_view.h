@@ -1,0 +1,41 @@
+#pragma once
+// The centre pane: a tab sheet with the template picker ("Template List", page 0) and the preview
+// ("Preview", page 1). Ctrl+Tab, Ctrl+Page Up and Ctrl+Page Down switch pages; the pane reports its
+// share of the main frame's width so that the frame can keep the columns in proportion.
+#include <QWidget>
+
+#include "platform/mfc/cstring.h"
+
+class QTabWidget;
+
+namespace zentrix::editor {
+
+class CSelTemplate;
+class CPreview;
+class ITemplateApplyHost;
+
+inline constexpr int kPickerPage = 0;
+inline constexpr int kPreviewPage = 1;
+
+class CSelTemplateAndPreviewView : public QWidget {
+  Q_OBJECT
+ public:
+  CSelTemplateAndPreviewView(const CString& programFolder, ITemplateApplyHost* host,
+                             QWidget* parent = nullptr);
+
+  CSelTemplate* Picker() const { return picker_; }
+  CPreview* Preview() const { return preview_; }
+  QTabWidget* Sheet() const { return sheet_; }
+  void SetActivePage(int page);
+  int ActivePage() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QTabWidget* sheet_ = nullptr;
+  CSelTemplate* picker_ = nullptr;
+  CPreview* preview_ = nullptr;
+};
+
+}  // namespace zentrix::editor

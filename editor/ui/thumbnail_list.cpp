@@ -1,0 +1,160 @@
+#include "editor/ui/thumbnail_list.h"
+
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "editor/resources/editor_strings.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+
+namespace {
+// The current entry's mark (the list's drop-highlighted state).
+constexpr int kMarkedRole = Qt::UserRole + 1;
+}  // namespace
+
+ThumbnailPlacement PlaceThumbnail(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const int longer = height >= width ? height : width;
+  ThumbnailPlacement place;
+  place.width = static_cast<int>(static_cast<long long>(width) * kThumbnailSize / longer);
+  place.height = static_cast<int>(static_cast<long long>(height) * kThumbnailSize / longer);
+  place.left = (kThumbnailSize - place.width) / 2;
+  place.top = (kThumbnailSize - place.height) / 2;
+  return place;
+}
+
+QImage MakeThumbnail(const QImage& picture) {
+  if (picture.width() == kThumbnailSize && picture.height() == kThumbnailSize) return picture;
+  QImage thumbnail(kThumbnailSize, kThumbnailSize, QImage::Format_ARGB32);
+  thumbnail.fill(Qt::white);
+  const ThumbnailPlacement place = PlaceThumbnail(picture.width(), picture.height());
+  QPainter painter(&thumbnail);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRect(place.left, place.top, place.width, place.height), picture);
+  return thumbnail;
+}
+
+QString ThumbnailLabel(const QString& path) {
+  const qsizetype slash = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+  const QString name = path.mid(slash + 1);
+  const qsizetype dot = name.lastIndexOf('.');
+  return dot < 0 ? QString() : name.left(dot);
+}
+
+CImageListCtr::CImageListCtr(QWidget* parent) : QListWidget(parent) {
+  setViewMode(QListView::IconMode);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setIconSize(QSize(kThumbnailSize, kThumbnailSize));
+  setResizeMode(QListView::Adjust);
+  setMovement(QListView::Static);
+  setWrapping(true);
+  setSpacing(6);
+  setUniformItemSizes(true);
+}
+
+QImage CImageListCtr::LoadPicture(const QString& path) {
+  QImageReader reader(path);
+  // Refuse pictures whose pixels would need an unreasonable amount of memory.
+  const QSize size = reader.size();
+  QImage picture;
+  if (size.isValid() && static_cast<long long>(size.width()) * size.height() <= 64LL * 1024 * 1024)
+    picture = reader.read();
+  if (picture.isNull()) {
+    RegisterEditorShellStrings();
+    AfxMessageBox(kIdsNotAPicture, MB_OK);
+    return {};
+  }
+  return picture;
+}
+
+int CImageListCtr::InsertThumbnail(const QString& path, int index) {
+  const QImage picture = LoadPicture(path);
+  if (picture.isNull()) return index;
+  auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(MakeThumbnail(picture))), ThumbnailLabel(path));
+  item->setData(Qt::UserRole, path);
+  if (index < 0 || index > count())
+    addItem(item);
+  else
+    insertItem(index, item);
+  return index;
+}
+
+int CImageListCtr::AddThumbnail(const QString& path) {
+  setUpdatesEnabled(false);
+  InsertThumbnail(path, -1);
+  setUpdatesEnabled(true);
+  return 0;
+}
+
+void CImageListCtr::ClearItemStates() {
+  clearSelection();
+  for (int i = 0; i < count(); ++i) {
+    item(i)->setData(kMarkedRole, false);
+    item(i)->setBackground(QBrush());
+  }
+}
+
+void CImageListCtr::MarkItem(int index) {
+  if (index < 0 || index >= count()) return;
+  QListWidgetItem* marked = item(index);
+  marked->setData(kMarkedRole, true);
+  marked->setBackground(palette().highlight());
+  scrollToItem(marked);
+}
+
+int CImageListCtr::MarkedItem() const {
+  for (int i = 0; i < count(); ++i)
+    if (item(i)->data(kMarkedRole).toBool()) return i;
+  return -1;
+}
+
+int CImageListCtr::MoveItem(int index, int distance) {
+  if (distance == 0) return 1;
+  const int target = index + distance;
+  if (index < 0 || index >= count() || target < 0 || target >= count()) return 0;
+  QListWidgetItem* moving = takeItem(index);
+  moving->setData(kMarkedRole, false);
+  insertItem(target, moving);
+  scrollToItem(moving);
+  return 1;
+}
+
+int CImageListCtr::CellWidth() const {
+  if (count() == 0) return 0;
+  const QRect bounds = visualItemRect(item(0));
+  return bounds.width() + 2 * std::max(bounds.left(), 0);
+}
+
+void CImageListCtr::mousePressEvent(QMouseEvent* event) {
+  QListWidget::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  // Ignored while Ctrl, Shift or Alt is held.
+  if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) return;
+  QListWidgetItem* hit = itemAt(event->position().toPoint());
+  emit itemClickedAt(hit != nullptr ? row(hit) : -1);
+}
+
+void CImageListCtr::mouseDoubleClickEvent(QMouseEvent* event) {
+  QListWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) emit itemDoubleClickedAt(MarkedItem());
+}
+
+void CImageListCtr::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      // The picker moves the current entry; the list itself never sees arrow keys.
+      emit arrowKey(event->key());
+      event->accept();
+      return;
+    default:
+      QListWidget::keyPressEvent(event);
+  }
+}
+
+}  // namespace zentrix::editor
