@@ -79,6 +79,7 @@ CMovie::~CMovie() {
   delete properties;
   DeleteBackToFront(scenes);
   DeleteBackToFront(unparsedTags);
+  DeleteBackToFront(attachedTags);
   DeleteBackToFront(elementContexts);
   DeleteBackToFront(frameContexts);
   std::free(rawData);

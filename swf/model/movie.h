@@ -311,6 +311,7 @@ class CMovie {
   TagBase* jpegTablesTag = nullptr;               // owned
   TagBase* doAbcTag = nullptr;                    // owned (a TagDoABC)
   std::vector<TagBase*> unparsedTags;             // owned
+  std::vector<TagBase*> attachedTags;             // owned; tags that kept tags point at (font infos)
   std::vector<CElementContext*> elementContexts;  // owned
   std::vector<CFrameContext*> frameContexts;      // owned
   uint8_t* rawData = nullptr;                     // owned, released with free

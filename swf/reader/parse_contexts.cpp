@@ -8,7 +8,6 @@ CFrameTagList::~CFrameTagList() {
   delete closingTag;
   for (TagBase* tag : displayListTags) delete tag;
   for (TagBase* tag : actionTags) delete tag;
-  for (TagBase* tag : keptTags) delete tag;
 }
 
 }  // namespace SWFMovieData

@@ -19,15 +19,11 @@ class CFrameTagList : public CFrameTagContext {
   CFrameTagList& operator=(const CFrameTagList&) = delete;
   ~CFrameTagList() override;
 
-  bool IsEmpty() const {
-    return !closingTag && displayListTags.empty() && actionTags.empty() && keptTags.empty();
-  }
+  bool IsEmpty() const { return !closingTag && displayListTags.empty() && actionTags.empty(); }
 
   TagBase* closingTag = nullptr;          // ShowFrame, or End for a last frame without one
   std::vector<TagBase*> displayListTags;  // PlaceObject/2/3, RemoveObject/2, in file order
   std::vector<TagBase*> actionTags;       // DoAction, in file order
-  // Tags that model objects point at without owning them (DefineFontInfo attached to its font).
-  std::vector<TagBase*> keptTags;
 };
 
 // A labelled frame record and where it sits.

@@ -150,7 +150,6 @@ int CSpriteParser::Parse(int keepRaw) {
   streamGap_ = 0;
   streamSoundLayer_ = nullptr;
   currentStreamSound_ = nullptr;
-  jpegTables_ = nullptr;
   library_ = &movie_->properties->library;
   frameTags_ = std::make_unique<CFrameTagList>();
 
@@ -283,7 +282,7 @@ void CSpriteParser::OnDefineBits(const TagRecord& r) {
   switch (r.code) {
     case kTagDefineBits: {
       auto tag = std::make_unique<TagDefBits>(r);
-      tag->ReadDefBits(*picture, jpegTables_);
+      tag->ReadDefBits(*picture, movie_->jpegTablesTag);
       finish(std::move(tag));
       break;
     }
@@ -391,23 +390,28 @@ void CSpriteParser::OnDefineSprite(const TagRecord& r) {
     delete clip;
     return;
   }
-  // Stored first, so that the sprite's own definitions cannot replace it while it is parsed.
-  StoreDefinition(id, clip);
+  // Stored once its timeline is read: a definition inside the body cannot replace it meanwhile.
   if (r.length > 4) {
     CBitStream body;
     BitStreamOpen(body, r.buffer + r.headerSize + 4, r.length - 4);
-    ParseSprite(movie_, clip, definedIds_, &body, streamSounds_, soundIdSlots_, everyTagUnderstood_, nullptr,
-                0, keepRaw_, nesting_ + 1);
+    try {
+      ParseSprite(movie_, clip, definedIds_, &body, streamSounds_, soundIdSlots_, everyTagUnderstood_,
+                  nullptr, 0, keepRaw_, nesting_ + 1);
+    } catch (...) {
+      ForgetSoundSlots(*clip, *soundIdSlots_);
+      delete clip;
+      throw;
+    }
   }
+  StoreDefinition(id, clip);
 }
 
 // ---- control tags ----
 
 void CSpriteParser::OnJPEGTables(const TagRecord& r) {
-  auto* tag = new TagJpegTables(r);
+  // The last tables read serve later DefineBits, in every timeline.
   delete movie_->jpegTablesTag;
-  movie_->jpegTablesTag = tag;
-  jpegTables_ = tag;
+  movie_->jpegTablesTag = new TagJpegTables(r);
 }
 
 void CSpriteParser::OnSetBackgroundColor(const TagRecord& r) {
@@ -436,8 +440,8 @@ void CSpriteParser::OnDefineFontInfo(const TagRecord& r) {
   else
     tag = std::make_unique<TagDefineFontInfo2>(r);
   tag->ParseDefinition(*library_, Version());
-  // The font's tag may point at it: kept as long as the timeline.
-  frameTags_->keptTags.push_back(tag.release());
+  // The font's tag may point at it: kept as long as the movie.
+  movie_->attachedTags.push_back(tag.release());
 }
 
 void CSpriteParser::OnExportAssets(const TagRecord& r) {

@@ -21,7 +21,6 @@
 
 class CWorkContext;
 class CSoundImpl;
-class TagJpegTables;
 
 namespace SWFMovieData {
 class CFrameTagList;
@@ -158,7 +157,6 @@ class CSpriteParser {
   CSoundImpl* currentStreamSound_ = nullptr;
   std::vector<SWFMovieData::SoundInfo*> pendingSounds_;  // owned until placed
   std::vector<SWFMovieData::Layer*> eventSoundLayers_;
-  TagJpegTables* jpegTables_ = nullptr;  // the movie's
   std::vector<SWFMovieData::Layer*> labelLayers_;
   std::vector<uint32_t> displayDepths_;  // parallel to the timeline's display layers
   std::unordered_map<uint32_t, SWFMovieData::Layer*> layerAtDepth_;  // each depth has one layer

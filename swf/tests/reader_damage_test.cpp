@@ -292,3 +292,51 @@ TEST(ReaderDefinitions, LibraryIndexFollowsCharacterIds) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reader_test;
+
+Bytes SpriteRecord(uint16_t id, const std::vector<Bytes>& body) {
+  Bytes b;
+  PutU16(b, id);
+  PutU16(b, 1);
+  for (const Bytes& t : body) b.insert(b.end(), t.begin(), t.end());
+  return TagRecordBytes(39, b, true);
+}
+
+TEST(ReaderDamage, DefinitionsInsideSpritesReplaceNothingBeingRead) {
+  // A sprite whose body defines its own id, JPEG tables read inside a sprite and then replaced,
+  // a DefineBits outside, and font info for a font of a timeline that never ends.
+  Bytes shape;
+  PutU16(shape, 5);
+  shape.insert(shape.end(), {0x00, 0, 0, 0, 0x10, 0x00});  // empty RECT, no styles, end
+  Bytes jpegTables = {0xFF, 0xD8, 0xFF, 0xD9};
+  Bytes bits;
+  PutU16(bits, 6);
+  bits.insert(bits.end(), {0xFF, 0xD8, 0xFF, 0xD9});
+  Bytes font;
+  PutU16(font, 7);
+  PutU16(font, 0);  // no glyphs
+  Bytes info;
+  PutU16(info, 7);
+  info.push_back(1);
+  info.push_back('F');
+  info.push_back(0);
+  const std::string path = WriteTestFile(
+      "sprite_redefines.swf",
+      SwfFileBytes(
+          {SpriteRecord(5, {TagRecordBytes(2, shape), TagRecordBytes(8, jpegTables), ShowFrame(), End()}),
+           TagRecordBytes(8, jpegTables), TagRecordBytes(6, bits), TagRecordBytes(10, font),
+           SpriteRecord(8, {TagRecordBytes(13, info), ShowFrame()}), ShowFrame()}));
+  zentrix::ui::ScriptedResponder responder;
+  for (int keepRaw : {0, 1}) {
+    std::unique_ptr<CMovie> movie;
+    EXPECT_EQ(ReadFile(path, keepRaw, &movie), 1);
+    ASSERT_GE(movie->properties->library.size(), 7u);
+    EXPECT_EQ(movie->properties->library[4]->GetKind(), SWFMovieData::kKindMovieClip);
+    EXPECT_TRUE(movie->scenes.empty());  // the main stream has no End
+  }
+}
+
+}  // namespace

@@ -300,7 +300,9 @@ TEST(ReaderRewrite, AReadMovieWritesAgainAsItWasRead) {
     EXPECT_EQ(layer->frames[1]->start, 4u);
     EXPECT_EQ(layer->frames[1]->elements[0]->symbol, 1u);
     EXPECT_FLOAT_EQ(layer->frames[1]->elements[0]->matrix->translateX, 200.0f);
-    if (!keep) EXPECT_EQ(readScene->layers[2]->frames.at(0)->actions.length, TraceAction("hi").size());
+    if (!keep) {
+      EXPECT_EQ(readScene->layers[2]->frames.at(0)->actions.length, TraceAction("hi").size());
+    }
   }
 }
 
