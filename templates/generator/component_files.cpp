@@ -1,0 +1,139 @@
+#include "templates/generator/component_files.h"
+
+#include <memory>
+
+#include "authoring/frame.h"
+#include "authoring/kinds.h"
+#include "authoring/layer.h"
+#include "authoring/movie.h"
+#include "authoring/symbol.h"
+#include "authoring/timeline.h"
+#include "shapes/model/edge_record.h"
+#include "shapes/model/shape.h"
+#include "shapes/model/shape_record.h"
+
+namespace zentrix::templates {
+
+namespace {
+
+// 0xRRGGBB as a style colour (red in the lowest byte).
+std::uint32_t StyleRgb(std::uint32_t rgb) {
+  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+CGShapeRecord* RectanglePath(double x, double y, double w, double h) {
+  auto* path = new CGShapeRecord;
+  path->closed = 1;
+  path->startX = x;
+  path->startY = y;
+  const double corners[4][2] = {{x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
+  for (const auto& corner : corners) {
+    auto* edge = new CGEdgeRecord;
+    edge->anchorX = edge->controlX = corner[0];
+    edge->anchorY = edge->controlY = corner[1];
+    path->AppendEdge(edge);
+  }
+  return path;
+}
+
+// A solid rectangle shape in the movie; its id.
+int32_t AddRectangle(CMovie& movie, double x, double y, double w, double h, std::uint32_t rgb) {
+  auto* shape = new CGShape;
+  shape->fillId = movie.fillStyles.AddSolid(StyleRgb(rgb), 100);
+  shape->lineId = 0;
+  shape->minX = x;
+  shape->minY = y;
+  shape->maxX = x + w;
+  shape->maxY = y + h;
+  shape->centreX = x + w / 2;
+  shape->centreY = y + h / 2;
+  shape->AppendRecord(RectanglePath(x, y, w, h));
+  return movie.AddShape(shape);
+}
+
+CSymbol* MakeElement(int32_t kind, int32_t id) {
+  auto* element = new CSymbol;
+  element->AddUnit(kind, id);
+  return element;
+}
+
+// Places elements in the frame so that the first given is at the bottom of the stack.
+void PlaceInOrder(CMovie& movie, CFrame* frame, std::initializer_list<CSymbol*> bottomToTop) {
+  // AddElement puts each new element at the head of the list, and the list's head is drawn last.
+  for (CSymbol* element : bottomToTop) frame->AddElement(element, &movie);
+}
+
+// A library item for a timeline of the movie.
+void AddClipItem(CMovie& movie, const CCyObject& clip, const char* name) {
+  auto* item = new CSymbol;
+  item->AddUnit(kUnitMovieClip, clip.id);
+  item->libraryName = name;
+  movie.AddLibraryItem(item);
+}
+
+// One state of an item: frame, body, gloss and accent stripe, drawn at the item size.
+CCyObject* AddStateClip(CMovie& movie, const ItemLook& look, bool over, const std::string& name) {
+  CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, name.c_str());
+  if (!clip || !clip->layers) return nullptr;
+  CFrame* frame = clip->layers->GetFrame(1);
+  if (!frame) return nullptr;
+  const double w = kItemDrawWidth;
+  const double h = kItemDrawHeight;
+  const std::uint32_t face = over ? look.overFace : look.face;
+  const std::uint32_t gloss = over ? look.overGloss : look.gloss;
+  const int32_t edge = AddRectangle(movie, 0, 0, w, h, look.edge);
+  const int32_t body = AddRectangle(movie, 1, 1, w - 2, h - 2, face);
+  const int32_t shine = AddRectangle(movie, 1, 1, w - 2, (h - 2) / 2, gloss);
+  int32_t stripe = 0;
+  if (look.bar == AccentBar::left) stripe = AddRectangle(movie, 1, 1, 4, h - 2, look.accent);
+  if (look.bar == AccentBar::bottom) stripe = AddRectangle(movie, 1, h - 4, w - 2, 3, look.accent);
+  if (stripe)
+    PlaceInOrder(movie, frame,
+                 {MakeElement(kUnitShape, edge), MakeElement(kUnitShape, body),
+                  MakeElement(kUnitShape, shine), MakeElement(kUnitShape, stripe)});
+  else
+    PlaceInOrder(
+        movie, frame,
+        {MakeElement(kUnitShape, edge), MakeElement(kUnitShape, body), MakeElement(kUnitShape, shine)});
+  AddClipItem(movie, *clip, name.c_str());
+  return clip;
+}
+
+std::string Export(CMovie& movie, const std::filesystem::path& path, const CCyObject& top) {
+  if (movie.ExportComponent(path.string().c_str(), kUnitMovieClip, top.id) != 1)
+    return "cannot write the component file " + path.string();
+  return {};
+}
+
+}  // namespace
+
+std::string WriteBaseComponent(const std::filesystem::path& path) {
+  CMovie movie;
+  movie.AddScene(CString());
+  CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, "Menu Base");
+  if (!clip) return "cannot make the base clip";
+  // Runs as the clip's init actions, before the clip is placed and before the menu script.
+  clip->script = CString(kBaseClass) + ".Install();";
+  AddClipItem(movie, *clip, "Menu Base");
+  return Export(movie, path, *clip);
+}
+
+std::string WriteItemComponent(const std::filesystem::path& path, const ItemLook& look,
+                               const char* symbolName) {
+  CMovie movie;
+  movie.AddScene(CString());
+  const std::string name = symbolName;
+  CCyObject* normal = AddStateClip(movie, look, false, name + " Normal");
+  CCyObject* over = AddStateClip(movie, look, true, name + " Over");
+  CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, symbolName);
+  if (!normal || !over || !clip || !clip->layers || !clip->layers->GetFrame(1)) return "cannot make " + name;
+  CSymbol* bg = MakeElement(kUnitMovieClip, normal->id);
+  bg->instanceName = "bg";
+  CSymbol* hi = MakeElement(kUnitMovieClip, over->id);
+  hi->instanceName = "hi";
+  PlaceInOrder(movie, clip->layers->GetFrame(1), {bg, hi});
+  AddClipItem(movie, *clip, symbolName);
+  return Export(movie, path, *clip);
+}
+
+}  // namespace zentrix::templates

@@ -1,0 +1,45 @@
+#pragma once
+// The bundled templates: their place in the catalogue and the look of their two menu item symbols.
+// The configurations (Config_V.xml, Config_H.xml) and the catalogue are kept as files beside the
+// generator; this table holds what the component files are drawn from.
+#include <cstdint>
+#include <span>
+
+namespace zentrix::templates {
+
+// Where an item symbol carries its accent stripe.
+enum class AccentBar { none, left, bottom };
+
+// One menu item symbol. Colours are 0xRRGGBB.
+struct ItemLook {
+  std::uint32_t edge;       // one-pixel frame
+  std::uint32_t face;       // the body
+  std::uint32_t gloss;      // the upper half of the body
+  std::uint32_t overFace;   // the body under the mouse
+  std::uint32_t overGloss;  // the upper half under the mouse
+  std::uint32_t accent;     // the stripe
+  AccentBar bar;
+};
+
+struct TemplateLook {
+  const char* category;
+  const char* name;
+  ItemLook main;   // top-level items (main.kqz, "Menus")
+  ItemLook child;  // sub items (child.kqz, "ChildMenus")
+};
+
+// The item symbols are drawn at this size; the menu scales them to each item's width and height.
+inline constexpr int kItemDrawWidth = 120;
+inline constexpr int kItemDrawHeight = 24;
+
+// The class of the base clip and of the items, in Classes/FP7.
+inline constexpr const char* kBaseClass = "CMenuBase";
+inline constexpr const char* kItemClass = "CCurItems";
+
+// File names inside a template folder.
+inline constexpr const char* kPreviewPictures[] = {"", "Preview_V.png", "Preview_H.png"};
+inline constexpr const char* kPreviewMovies[] = {"", "Preview_V.swf", "Preview_H.swf"};
+
+std::span<const TemplateLook> BundledTemplates();
+
+}  // namespace zentrix::templates
