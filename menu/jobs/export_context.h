@@ -49,6 +49,8 @@ class CSWFExportContext : public CWorkContext {
   int GetCompilerFlag2() const { return compilerFlag2_; }
   int IsPublish() const { return publish_; }
   void SetPublish(int publish) { publish_ = publish; }
+  // The job's cancelled flag (its result is not wanted). Not the work context's running flag, which
+  // the emitter tests through the base and which the editor never clears.
   int IsCancelled() const { return cancelled_.load(); }
   void SetCancelled(int cancelled) { cancelled_.store(cancelled ? 1 : 0); }
   int IsAborted() const { return aborted_.load(); }
