@@ -148,7 +148,8 @@ HRESULT CAudioSplitter::CreateOutputPin() {
   m_outputPin = std::make_unique<CAudioSplitterOutputPin>(m_outputType, "OutPin", this, &m_csFilter, &hr, 0);
   m_currentPosition = 0;
   m_pendingStart = 0;
-  m_duration = m_stopPosition = m_pendingStop = m_parser->GetEstimatedDuration();
+  m_duration = m_pendingStop = m_parser->GetEstimatedDuration();
+  m_stopPosition = m_duration;
   m_reader = reader;
   return m_outputPin ? S_OK : E_FAIL;
 }
@@ -249,12 +250,12 @@ uint32_t CAudioSplitter::ThreadProc() {
   while (command != kCommandExit) {
     m_segmentStart = m_pendingStart;
     m_stopPosition = m_pendingStop;
-    PositionParser(m_segmentStart);
+    PositionParser(m_segmentStart.load());
     if (command != kNoCommand) Reply(0);
     m_flushDone.Wait();
     if (CheckRequest(&command) && command == kCommandExit) break;
     if (m_outputPin && m_outputPin->IsConnected()) {
-      m_outputPin->DeliverNewSegment(m_segmentStart, m_stopPosition, m_rate.load());
+      m_outputPin->DeliverNewSegment(m_segmentStart.load(), m_stopPosition.load(), m_rate.load());
     }
     DeliverFrames();
     if (!CheckRequest(nullptr) && m_outputPin) m_outputPin->QueueEndOfStream();
@@ -266,7 +267,7 @@ uint32_t CAudioSplitter::ThreadProc() {
 }
 
 void CAudioSplitter::DeliverFrames() {
-  int64_t time = m_segmentStart;
+  int64_t time = m_segmentStart.load();
   HRESULT last = S_OK;
   while (SUCCEEDED(last) && !CheckRequest(nullptr)) {
     if (m_parser->GetPosition() >= m_parser->GetDataEnd() - 9) break;

@@ -111,8 +111,8 @@ class CAudioSplitter : public CBaseFilter, public CAMThread, public IMediaSeekin
   IAsyncReader* m_reader = nullptr;
   std::unique_ptr<CAudioStreamParser> m_parser;
   int64_t m_duration = 0;
-  int64_t m_segmentStart = 0;
-  int64_t m_stopPosition = 0;
+  std::atomic<int64_t> m_segmentStart{0};  // written by the worker, read by seeking calls
+  std::atomic<int64_t> m_stopPosition{0};
   std::atomic<int64_t> m_currentPosition{0};
   int64_t m_pendingStart = 0;
   int64_t m_pendingStop = 0;

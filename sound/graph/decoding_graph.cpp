@@ -1,5 +1,6 @@
 #include "sound/graph/decoding_graph.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -203,15 +204,15 @@ class CAudioGraphDecoderImpl {
     if (m_context && fromFile && m_duration > 0) {
       share = double(m_context->GetRangeMax() - m_context->GetPos()) / m_duration;
     }
-    while (*m_ok) {
+    while (Ok()) {
       long code = 0;
       HRESULT hr = m_graph->WaitForCompletion(kPollMs, &code);
       if (hr == S_OK) {
-        if (code == EC_USERABORT || code == EC_ERRORABORT) *m_ok = 0;
+        if (code == EC_USERABORT || code == EC_ERRORABORT) ClearOk();
         break;
       }
       if (hr != E_ABORT) {  // the graph is no longer running
-        *m_ok = 0;
+        ClearOk();
         break;
       }
       int elapsed = m_callback ? m_callback->m_currentTime.load() : 0;
@@ -223,7 +224,7 @@ class CAudioGraphDecoderImpl {
       if (cancelled) {
         if (window) SendMessage(window, kCancelNotice, 0, 0);
         m_graph->Stop();
-        *m_ok = 0;
+        ClearOk();
       } else if (window) {
         SendMessage(window, message, static_cast<WPARAM>(fromFile ? elapsed : 0),
                     static_cast<LPARAM>(m_duration));
@@ -232,11 +233,11 @@ class CAudioGraphDecoderImpl {
     }
     ReleaseGraph();
     CheckCancel();
-    return *m_ok;
+    return Ok();
   }
 
   int Fail() {
-    *m_ok = 0;
+    ClearOk();
     ReleaseGraph();
     return 0;
   }
@@ -244,6 +245,10 @@ class CAudioGraphDecoderImpl {
   // The library's threads have no message queue of their own: posted messages travel through the
   // platform's sink to the UI thread, so there is nothing waiting here to dispatch.
   void PumpMessages() {}
+
+  // The flag is shared with the encoding chain, which clears it on a delivery thread.
+  int Ok() const { return std::atomic_ref<int>(*m_ok).load(); }
+  void ClearOk() { std::atomic_ref<int>(*m_ok).store(0); }
 
   int* m_ok;
   CWorkContext* m_context = nullptr;
