@@ -15,10 +15,6 @@
 
 namespace zentrix::editor {
 
-// Command ids of Undo and Redo.
-inline constexpr unsigned kIdEditUndo = 57643;
-inline constexpr unsigned kIdEditRedo = 57644;
-
 class CMenuEditor {
  public:
   explicit CMenuEditor(IMenuEditHost& host);

@@ -1,0 +1,97 @@
+// The Edit commands through a headless window: their enabled rules before and after a menu has
+// loaded, and a run of gestures by command id with the menu data and undo state after each.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/logic/edit_commands.h"
+#include "editor/logic/info_view.h"
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
+#include "editor/logic/menu_tree_view.h"
+#include "editor/tests/logic_fixture.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::MakeMenu;
+using testing::Outline;
+using testing::RecordingHost;
+
+// The window as the commands see it.
+class HeadlessWindow : public IEditCommandContext {
+ public:
+  HeadlessWindow() { RegisterEditorLogicStrings(); }
+  CMenuEditor& Editor() override { return editor; }
+  CMenuTreeView& TreeView() override { return tree; }
+  void Load(const std::vector<std::string>& items) {
+    host.ReplaceMenuData(MakeMenu(items));
+    tree.RebuildTree(host.MenuData());
+    editor.StartHistory();
+  }
+  // The ids of the enabled commands.
+  std::vector<unsigned> Enabled() {
+    std::vector<unsigned> ids;
+    for (const EditCommand& command : EditCommands())
+      if (command.enabled(*this)) ids.push_back(command.id);
+    return ids;
+  }
+
+  RecordingHost host;
+  CMenuEditor editor{host};
+  CInfoView panel;
+  CMenuTreeView tree{editor, &panel};
+};
+
+TEST(EditCommands, NothingIsEnabledBeforeAMenuHasLoaded) {
+  HeadlessWindow window;
+  EXPECT_TRUE(window.Enabled().empty());
+  EXPECT_FALSE(RunEditCommand(window, kIdCmdUndo));
+  EXPECT_FALSE(RunEditCommand(window, kIdCmdAddSubitem));
+  EXPECT_EQ(FindEditCommand(12345), nullptr);
+  EXPECT_STREQ(FindEditCommand(kIdCmdMoveDown)->prompt, "Move the seleted item down.");
+}
+
+TEST(EditCommands, GesturesByCommandId) {
+  HeadlessWindow window;
+  window.Load({"A", "B"});
+  EXPECT_EQ(window.Enabled(),
+            (std::vector<unsigned>{kIdCmdAddSubitem, kIdCmdDeleteAllItems, kIdCmdExportSwf, kIdCmdPublish}));
+  struct Step {
+    unsigned command;
+    std::vector<int> answers;
+    bool ran;
+    std::string data;
+    bool canUndo;
+    bool canRedo;
+  };
+  const Step steps[] = {
+      {kIdCmdAddSubitem, {}, true, "A B New Item", true, false},  // root selected: a top-level item
+      {kIdCmdMoveUp, {}, true, "A New Item B", true, false},
+      {kIdCmdMoveUp, {}, true, "New Item A B", true, false},
+      {kIdCmdMoveUp, {}, false, "New Item A B", true, false},  // first item: disabled
+      {kIdCmdAddItem, {}, true, "New Item A B New Item", true, false},
+      {kIdCmdUndo, {}, true, "New Item A B", true, true},
+      {kIdCmdUndo, {}, true, "A New Item B", true, true},
+      {kIdCmdRedo, {}, true, "New Item A B", true, true},
+      {kIdCmdDeleteItem, {}, false, "New Item A B", true, true},  // after undo the root is selected
+      {kIdCmdDeleteAllItems, {IDCANCEL}, true, "New Item A B", true, true},
+      {kIdCmdDeleteAllItems, {IDOK}, true, "", true, false},
+      {kIdCmdUndo, {}, true, "New Item A B", true, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(FindEditCommand(step.command)->menuText);
+    ui::ScriptedResponder boxes;
+    for (int answer : step.answers) boxes.Answer(answer);
+    EXPECT_EQ(RunEditCommand(window, step.command), step.ran);
+    EXPECT_EQ(boxes.PendingAnswers(), 0u);
+    EXPECT_EQ(Outline(window.host.MenuData()), step.data);
+    EXPECT_EQ(window.editor.CanUndo(), step.canUndo);
+    EXPECT_EQ(window.editor.CanRedo(), step.canRedo);
+  }
+}
+
+}  // namespace
+}  // namespace zentrix::editor
