@@ -223,3 +223,34 @@ TEST(GraphPeaks, CancellationStopsTheGraphAndHandsOutWhatItHas) {
     }
   }
 }
+
+TEST(GraphPeaks, TruncatedAndOverstatedDataEndCleanly) {
+  Mp3Options options;
+  options.id3 = true;
+  options.vbrHeader = true;
+  Mp3Stream mp3 = MakeMp3(440, 22050, options);
+  std::vector<uint8_t> wav = SineWav(100, 22050, 22050, 2, 16);
+  auto start = std::chrono::steady_clock::now();
+  for (const std::vector<uint8_t>* whole : {&mp3.bytes, &wav}) {
+    for (size_t cut = 0; cut < whole->size(); cut += 331) {
+      std::vector<uint8_t> bytes(whole->begin(), whole->begin() + long(cut));
+      PeakRun run = RunPeaks(bytes);
+      if (run.open == 0) {
+        ASSERT_TRUE(run.peaks);
+        EXPECT_LE(run.frames, 22050 + 3 * 1152);
+      } else {
+        EXPECT_TRUE(run.open == -2 || run.open == -3 || run.open == -5) << run.open;
+      }
+    }
+  }
+  // A data chunk that claims far more than the file holds gives the peaks of what is there.
+  std::vector<uint8_t> samples(8000, 200);
+  PeakRun overstated = RunPeaks(MakeWav(samples, 1, 11025, 8, 1, false, 0xFFFFFFF0u));
+  ASSERT_EQ(overstated.open, 0);
+  EXPECT_TRUE(overstated.ran);
+  EXPECT_EQ(overstated.frames, 8000);
+  EXPECT_GE(overstated.peaks->m_count, 2000u);  // each delivered buffer may end in a short block
+  EXPECT_LE(overstated.peaks->m_count, 2010u);
+  EXPECT_EQ(overstated.peaks->m_below1[0], 72);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
