@@ -8,6 +8,7 @@
 #include "swf/tags/font_tags.h"
 #include "swf/tags/place_object_tags.h"
 #include "swf/tags/shape_tags.h"
+#include "swf/tags/sound_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/text_tags.h"
 
@@ -48,8 +49,16 @@ std::unique_ptr<TagBase> CreateTagForRecord(const TagRecord& record) {
       return Make<TagDoAction>(record);
     case kTagDefineFontInfo:
       return Make<TagDefineFontInfo>(record);
+    case kTagDefineSound:
+      return Make<TagDefineSound>(record);
+    case kTagStartSound:
+      return Make<TagStartSound>(record);
     case kTagDefineButtonSound:
       return Make<TagDefineButtonSound>(record);
+    case kTagSoundStreamHead:
+      return Make<TagSoundStreamHead>(record);
+    case kTagSoundStreamBlock:
+      return Make<TagSoundStreamBlock>(record);
     case kTagDefineBitsLossless:
       return Make<TagDefBitsLossless>(record);
     case kTagDefineBitsJpeg2:
@@ -76,6 +85,8 @@ std::unique_ptr<TagBase> CreateTagForRecord(const TagRecord& record) {
       return Make<TagDefineSprite>(record);
     case kTagFrameLabel:
       return Make<TagFrameLabel>(record);
+    case kTagSoundStreamHead2:
+      return Make<TagSoundStreamHead2>(record);
     case kTagDefineFont2:
       return Make<TagDefineFont2>(record);
     case kTagExportAssets:

@@ -337,7 +337,7 @@ TEST(TagFactory, EveryCodeGetsTheClassOfItsName) {
       ++withClass;
     }
   }
-  EXPECT_EQ(withClass, 35);
+  EXPECT_EQ(withClass, 40);
   EXPECT_TRUE(CreateTagForRecord(TagRecord{kTagPlaceObject2, 0, record, 2})->IsControlTag());
   EXPECT_TRUE(CreateTagForRecord(TagRecord{kTagDefineShape3, 0, record, 2})->IsDefinitionTag());
   EXPECT_STREQ(CreateTagForRecord(TagRecord{kTagDefineSprite, 0, record, 2})->GetName(), "DefineSprite");
