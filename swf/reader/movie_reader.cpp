@@ -157,7 +157,7 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
   const int span = work ? (work->GetRangeMax() - work->GetPos()) / 2 : 0;
   auto dropSceneUnlessKept = [&] {
     if (std::find(movie->scenes.begin(), movie->scenes.end(), scene) != movie->scenes.end()) return;
-    ForgetSoundSlots(*scene, soundIdSlots);
+    ForgetClip(*movie, *scene, soundIdSlots);
     delete scene;
   };
   try {

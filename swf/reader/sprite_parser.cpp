@@ -134,7 +134,7 @@ bool CSpriteParser::StoreDefinition(uint16_t id, CSymbol* symbol) {
   }
   if (library_->size() < id) library_->resize(id, nullptr);
   if (CSymbol* old = (*library_)[id - 1]; old && old->GetKind() == kKindMovieClip)
-    ForgetSoundSlots(*static_cast<CMovieClip*>(old), *soundIdSlots_);
+    ForgetClip(*movie_, *static_cast<CMovieClip*>(old), *soundIdSlots_);
   delete (*library_)[id - 1];
   (*library_)[id - 1] = symbol;
   definedIds_->push_back(id);
@@ -398,7 +398,7 @@ void CSpriteParser::OnDefineSprite(const TagRecord& r) {
       ParseSprite(movie_, clip, definedIds_, &body, streamSounds_, soundIdSlots_, everyTagUnderstood_,
                   nullptr, 0, keepRaw_, nesting_ + 1);
     } catch (...) {
-      ForgetSoundSlots(*clip, *soundIdSlots_);
+      ForgetClip(*movie_, *clip, *soundIdSlots_);
       delete clip;
       throw;
     }
@@ -489,12 +489,24 @@ void CSpriteParser::OnUnknownTag(const TagRecord& r) {
   movie_->unparsedTags.push_back(tag);
 }
 
-void ForgetSoundSlots(const CMovieClip& clip, std::vector<uint16_t*>& soundIdSlots) {
+void ForgetClip(CMovie& movie, const CMovieClip& clip, std::vector<uint16_t*>& soundIdSlots) {
   for (const Layer* layer : clip.layers)
     for (const Frame* frame : layer->frames)
       if (frame->sound)
         std::replace(soundIdSlots.begin(), soundIdSlots.end(), &frame->sound->sound,
                      static_cast<uint16_t*>(nullptr));
+  std::erase_if(movie.elementContexts, [&clip](CElementContext* c) {
+    auto* named = dynamic_cast<CNamedElementContext*>(c);
+    if (!named || named->timeline != &clip) return false;
+    delete c;
+    return true;
+  });
+  std::erase_if(movie.frameContexts, [&clip](CFrameContext* c) {
+    auto* label = dynamic_cast<CLabelFrameContext*>(c);
+    if (!label || label->timeline != &clip) return false;
+    delete c;
+    return true;
+  });
 }
 
 int ParseSprite(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds, CBitStream* stream,

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,9 @@ class CSpriteParser {
   SWFMovieData::Layer* LayerForNewPlacement(uint32_t depth, bool withClipDepth, uint32_t clipDepth,
                                             bool placeObject1);
   void AppendKeyframe(SWFMovieData::Layer* layer, SWFMovieData::Frame* frame);
+  // Deletes a record or an element of this timeline, and the movie's context naming it.
+  void DeleteFrame(SWFMovieData::Frame* frame);
+  void DeleteElement(SWFMovieData::Element* element);
   void RecordDependency(uint32_t characterId);
   void FlushActionFrame();
   void FinishLayers();
@@ -159,14 +163,18 @@ class CSpriteParser {
   std::vector<SWFMovieData::Layer*> eventSoundLayers_;
   std::vector<SWFMovieData::Layer*> labelLayers_;
   std::vector<uint32_t> displayDepths_;  // parallel to the timeline's display layers
-  std::unordered_map<uint32_t, SWFMovieData::Layer*> layerAtDepth_;  // each depth has one layer
+  std::unordered_map<uint32_t, SWFMovieData::Layer*> layerAtDepth_;
+  std::unordered_set<const SWFMovieData::Element*>
+      namedElements_;  // those with an element context  // each depth has one layer
   std::vector<std::pair<uint32_t, uint32_t>> maskRanges_;
   std::vector<SWFMovieData::CSymbol*>* library_ = nullptr;
   bool ended_ = false;
 };
 
-// Clears the sound-id slots that point into the clip's frame records (before the clip is deleted).
-void ForgetSoundSlots(const SWFMovieData::CMovieClip& clip, std::vector<uint16_t*>& soundIdSlots);
+// Before a timeline is deleted: clears the sound-id slots that point into its frame records and
+// removes the movie's label and element contexts that point into it.
+void ForgetClip(SWFMovieData::CMovie& movie, const SWFMovieData::CMovieClip& clip,
+                std::vector<uint16_t*>& soundIdSlots);
 
 // Runs one parser over the stream (the main movie or a sprite body). Answers Parse's result.
 int ParseSprite(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline,

@@ -62,10 +62,31 @@ Layer* CSpriteParser::FindDisplayLayer(uint32_t depth) const {
   return it == layerAtDepth_.end() ? nullptr : it->second;
 }
 
+void CSpriteParser::DeleteElement(Element* element) {
+  if (namedElements_.erase(element)) {
+    std::erase_if(movie_->elementContexts, [element](CElementContext* c) {
+      auto* named = dynamic_cast<CNamedElementContext*>(c);
+      if (!named || named->element != element) return false;
+      delete c;
+      return true;
+    });
+  }
+  delete element;
+}
+
+void CSpriteParser::DeleteFrame(Frame* frame) {
+  for (Element*& e : frame->elements) {
+    DeleteElement(e);
+    e = nullptr;
+  }
+  frame->elements.clear();
+  delete frame;
+}
+
 void CSpriteParser::AppendKeyframe(Layer* layer, Frame* frame) {
   layer->lastFrame = 0;
   if (!layer->frames.empty() && layer->frames.back()->start == currentFrame_) {
-    delete layer->frames.back();
+    DeleteFrame(layer->frames.back());
     layer->frames.pop_back();
   }
   layer->frames.push_back(frame);
@@ -115,6 +136,7 @@ void CSpriteParser::PlaceNew(const Placement& p, bool placeObject1) {
   if (p.hasName) {
     e->instanceName = p.name;
     movie_->elementContexts.push_back(new CNamedElementContext(e, timeline_, p.depth, currentFrame_));
+    namedElements_.insert(e);
   }
   if (p.hasMatrix) e->matrix = new Matrix(p.matrix);
   if (p.hasColorTransform) e->colorTransform = new ColorTransform(p.colorTransform);
@@ -134,7 +156,7 @@ void CSpriteParser::PlaceModify(const Placement& p) {
   if (pe && pe->symbol != e0->symbol) pe = nullptr;
   layer->lastFrame = 0;
   if (!layer->frames.empty() && layer->frames.back()->start == currentFrame_) {
-    delete layer->frames.back();
+    DeleteFrame(layer->frames.back());
     layer->frames.pop_back();
     prev = nullptr;
     pe = nullptr;
@@ -154,7 +176,7 @@ void CSpriteParser::PlaceModify(const Placement& p) {
 
   if (pe && keepRaw_ == 0 && IsLinearTween(*prev, *k, *e)) {
     k->start = currentFrame_;
-    delete e0;
+    DeleteElement(e0);
     k->elements.back() = e;
   } else {
     if (k->start + 1 == currentFrame_) k->type = kFrameChange;

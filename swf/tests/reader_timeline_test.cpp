@@ -297,3 +297,74 @@ TEST(ReaderTimeline, FirstVersionPlaceAndRemove) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reader_test;
+using namespace SWFMovieData;
+
+TEST(ReaderTimeline, ContextsNeverOutliveWhatTheyName) {
+  Place2 named;
+  named.depth = 1;
+  named.characterId = 1;
+  named.name = "a";
+  Place2 renamed = named;
+  renamed.name = "b";
+  Place2 move;
+  move.depth = 1;
+  move.move = true;
+  move.matrix = true;
+  // The second named placement in frame 1 replaces the first; then a timeline that never ends.
+  auto movie = std::make_unique<CMovie>();
+  {
+    CBuildContext context;
+    const std::string path = WriteTestFile(
+        "contexts_same_frame.swf", SwfFileBytes({PlaceObject2(named), PlaceObject2(renamed), ShowFrame(),
+                                                 PlaceObject2(move), ShowFrame(), End()}));
+    ASSERT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
+  }
+  ASSERT_EQ(movie->elementContexts.size(), 1u);
+  EXPECT_STREQ(
+      static_cast<CNamedElementContext*>(movie->elementContexts[0])->element->instanceName.GetString(), "b");
+
+  auto dropped = std::make_unique<CMovie>();
+  {
+    CBuildContext context;
+    const std::string path =
+        WriteTestFile("contexts_dropped.swf",
+                      SwfFileBytes({PlaceObject2(named), FrameLabel("x"), ShowFrame(), ShowFrame()}));
+    ASSERT_EQ(ReadMovieFile(context, dropped.get(), path.c_str(), nullptr, 0), 1);
+  }
+  EXPECT_TRUE(dropped->scenes.empty());
+  EXPECT_TRUE(dropped->elementContexts.empty());
+  EXPECT_TRUE(dropped->frameContexts.empty());
+
+  // A named placement at an occupied depth, then a move that continues the step: the named
+  // element is folded away with its context.
+  Place2 first = named;
+  first.matrix = true;
+  Place2 second = named;
+  second.name = "c";
+  second.matrix = true;
+  second.tx = 100;
+  Place2 third = move;
+  third.tx = 200;
+  auto folded = std::make_unique<CMovie>();
+  {
+    CBuildContext context;
+    const std::string path = WriteTestFile(
+        "contexts_folded.swf", SwfFileBytes({PlaceObject2(first), ShowFrame(), PlaceObject2(second),
+                                             ShowFrame(), PlaceObject2(third), ShowFrame(), End()}));
+    ASSERT_EQ(ReadMovieFile(context, folded.get(), path.c_str(), nullptr, 0), 1);
+  }
+  for (CElementContext* c : folded->elementContexts) {
+    const Element* e = static_cast<CNamedElementContext*>(c)->element;
+    bool found = false;
+    for (const Layer* l : folded->scenes.at(0)->layers)
+      for (const Frame* f : l->frames)
+        for (const Element* x : f->elements) found = found || x == e;
+    EXPECT_TRUE(found);
+  }
+}
+
+}  // namespace
