@@ -177,6 +177,8 @@ bool CPropertyView::RefreshProperties(const DescriptorList& general, const Descr
 
 void CPropertyView::OnMenuDataReplaced(const CMenuData& data) {
   RefreshProperties(ListOf(data.general.get()), ListOf(data.rootMenu.get()), ListOf(data.subMenu.get()));
+  // The restored values carry their forced values already; the enabled states follow them.
+  for (auto& group : groups_) ApplyAllDependencies(*group, nullptr);
 }
 
 void CPropertyView::RefreshGroup(const DescriptorList& list, PropertyLine& group) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/logic/message_boxes.h"
+#include "menu/strings/menu_strings.h"
 #include "platform/mfc/cstring.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
@@ -76,6 +77,13 @@ TEST_F(FormattedBoxes, TextObjectsStandForTheirCharacters) {
   const CString name = "menu.vqz";
   MessageBoxFmt(MB_OK, kFormatId, 1, 0, 8, name);
   EXPECT_EQ(boxes.Texts().back(), "Version 1.0.8 of menu.vqz");
+}
+
+TEST_F(FormattedBoxes, TheProjectVersionMessageShowsItsThreeNumbers) {
+  menu::RegisterMenuStrings();
+  boxes.Answer(IDOK);
+  MessageBoxFmt(MB_OK | MB_ICONERROR, menu::kIdsFileVersionTooNew, 1, 2, 9);
+  EXPECT_NE(boxes.Texts().back().find("created by Zentrix 1.2.9. Please"), std::string::npos);
 }
 
 }  // namespace

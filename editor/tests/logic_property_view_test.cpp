@@ -197,6 +197,13 @@ TEST_F(PropertyPanel, ShowTypeForcesTheFadeTimer) {
   editor.Undo();
   EXPECT_EQ(Stored(1, "fadeSpeed"), "500");
   EXPECT_EQ(fade.text, "500");
+  // Back at "roll over": the timer can be edited again.
+  EXPECT_EQ(Line(1, "showType").text, "roll over");
+  EXPECT_TRUE(fade.enabled);
+  editor.Redo();
+  EXPECT_FALSE(fade.enabled);
+  EXPECT_EQ(fade.text, "300");
+  EXPECT_EQ(Entries(), 4);
 }
 
 TEST_F(PropertyPanel, EmptyingThePictureForcesStretchAndAlignment) {
