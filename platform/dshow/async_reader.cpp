@@ -1,5 +1,7 @@
 #include "platform/dshow/async_reader.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 void CMemStream::Init(const uint8_t* data, int64_t length, uint32_t) {
@@ -22,6 +24,8 @@ CFileStream::~CFileStream() {
 }
 
 bool CFileStream::Open(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;  // no folders or devices
   m_file = std::fopen(path.c_str(), "rb");
   if (!m_file) return false;
   if (std::fseek(m_file, 0, SEEK_END) != 0) return false;

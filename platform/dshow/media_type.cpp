@@ -3,11 +3,7 @@
 #include <cstring>
 
 const WAVEFORMATEX* CMediaType::WaveFormat() const {
-  if (!(formattype == FORMAT_WaveFormatEx) || format.size() < 16) return nullptr;
-  if (format.size() < sizeof(WAVEFORMATEX)) {
-    // A 16-byte PCM format without its size field: read it as if cbSize were 0.
-    const_cast<CMediaType*>(this)->format.resize(sizeof(WAVEFORMATEX), 0);
-  }
+  if (!(formattype == FORMAT_WaveFormatEx) || format.size() < sizeof(WAVEFORMATEX)) return nullptr;
   return reinterpret_cast<const WAVEFORMATEX*>(format.data());
 }
 

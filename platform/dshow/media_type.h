@@ -30,7 +30,8 @@ class CMediaType {
     return majortype == other.majortype && subtype == other.subtype && formattype == other.formattype &&
            format == other.format;
   }
-  // The wave format when the format type is FORMAT_WaveFormatEx and the block holds one; else null.
+  // The wave format when the format type is FORMAT_WaveFormatEx and the block holds all 18 bytes
+  // of one; else null.
   const WAVEFORMATEX* WaveFormat() const;
   void SetWaveFormat(const WAVEFORMATEX& wave);
   // Frees the format block (the caller's duty after GetConnectedMediaType).

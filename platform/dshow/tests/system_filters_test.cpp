@@ -184,6 +184,7 @@ TEST(DShowGraph, UnparsableSourcesDoNotConnect) {
   CBaseFilter* none = nullptr;
   EXPECT_EQ(graph->AddSourceFilter((zentrix::testing::OutputDir() / "missing.wav").string(), nullptr, &none),
             VFW_E_NOT_FOUND);
+  EXPECT_EQ(graph->AddSourceFilter(zentrix::testing::OutputDir().string(), nullptr, &none), VFW_E_NOT_FOUND);
 }
 
 TEST(DShowGraph, DeclaredLengthBeyondTheFileEndsAtTheFile) {
