@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "platform/gdiplus/bitmap.h"
 #include "platform/testing/test_output.h"
@@ -100,6 +101,84 @@ TEST(ReaderSymbols, PicturesButtonsAndTextsComeBack) {
   EXPECT_STREQ(scene->layers[0]->frames[0]->elements[0]->instanceName.GetString(), "go_btn");
   EXPECT_EQ(scene->layers[1]->frames[0]->elements[0]->symbol, 5u);
   EXPECT_EQ(scene->Dependencies(), (std::vector<uint32_t>{3, 5}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+TEST(ReaderSymbols, MutatedSymbolTagsNeverCrash) {
+  // The symbols movie of the test above, its bytes mutated with a fixed seed.
+  std::unique_ptr<CMovie> movie(NewMovie());
+  auto* picture = new CPicture();
+  picture->bitmap = Solid(10, 20, 30);
+  picture->format = 2;
+  picture->alpha = 1;
+  const uint32_t pictureNumber = movie->properties->AddSymbol(picture);
+  const uint32_t filled = AddRect(movie.get(), 0, 0, 80, 80, 0xFF000000);
+  static_cast<CShape*>(movie->properties->library[filled - 1])->fillStyles[0].type = kFillRepeatingBitmap;
+  static_cast<CShape*>(movie->properties->library[filled - 1])->fillStyles[0].bitmap =
+      static_cast<uint16_t>(pictureNumber);
+  auto* button = new CBtn();
+  ButtonRecord record;
+  record.stateFlags = 0x0F;
+  record.symbol = static_cast<uint16_t>(filled);
+  record.depth = 1;
+  button->records.push_back(record);
+  static uint8_t press[] = {0x07, 0x00};
+  button->actions = DataBlock{press, 2};
+  const uint32_t buttonNumber = movie->properties->AddSymbol(button);
+  auto* text = new CTextField();
+  text->xmax = 4000;
+  text->ymax = 800;
+  TextParagraph paragraph;
+  TextRun run;
+  run.face = "Arial";
+  run.size = 400;
+  run.text = "Menu";
+  paragraph.runs.push_back(run);
+  text->paragraphs.push_back(paragraph);
+  const uint32_t textNumber = movie->properties->AddSymbol(text);
+  auto* edit = new CTextField();
+  edit->textKind = 1;
+  edit->xmax = 3000;
+  edit->ymax = 500;
+  edit->fontFace = "Arial";
+  edit->initialText = "edit";
+  edit->embedCharacters = "edit";
+  const uint32_t editNumber = movie->properties->AddSymbol(edit);
+  Frame* frame = AddFrame(AddLayer(AddScene(movie.get()), 2), 1);
+  Place(frame, buttonNumber, 10, 10, "b");
+  Place(frame, textNumber, 100, 100);
+  Place(frame, editNumber, 200, 200, "e");
+  const std::string path = (zentrix::testing::OutputDir() / "symbols_source.swf").string();
+  {
+    CBuildContext context;
+    ASSERT_EQ(WriteMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
+  }
+  const std::vector<uint8_t> whole = ReadAll(path);
+  zentrix::ui::ScriptedResponder responder;
+  std::mt19937 random(4242);
+  const std::string mutated = (zentrix::testing::OutputDir() / "symbols_mutated.swf").string();
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> bytes = whole;
+    for (int e = 0; e < 1 + round % 6; ++e)
+      bytes[8 + random() % (bytes.size() - 8)] = static_cast<uint8_t>(random());
+    zentrix::testing::WriteFile(mutated, bytes);
+    auto read = std::make_unique<CMovie>();
+    CBuildContext context;
+    const int result = ReadMovieFile(context, read.get(), mutated.c_str(), nullptr, round % 2);
+    EXPECT_TRUE(result == 1 || result == 0) << round;
+  }
+  // Every cut of the file.
+  for (size_t n = 8; n < whole.size(); n += 3) {
+    zentrix::testing::WriteFile(mutated, std::vector<uint8_t>(whole.begin(), whole.begin() + n));
+    auto read = std::make_unique<CMovie>();
+    CBuildContext context;
+    EXPECT_EQ(ReadMovieFile(context, read.get(), mutated.c_str(), nullptr, 0), 1) << n;
+  }
 }
 
 }  // namespace
