@@ -10,6 +10,7 @@
 #include "editor/logic/logic_strings.h"
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/menu_tree_view.h"
+#include "editor/logic/property_view.h"
 #include "editor/tests/logic_fixture.h"
 #include "platform/ui/message_box.h"
 
@@ -98,6 +99,79 @@ TEST(RandomGestures, TreeDataAndSnapshotsStayInStep) {
   }
   if (editor.History().Count() < static_cast<int>(CUndoHistory::kMaxUndoSnapshots)) {
     EXPECT_EQ(Outline(host.MenuData()), loaded);
+  }
+}
+
+// Every value line of the grid shows what the menu data holds: in the set's values and in its
+// descriptor list.
+void ExpectGridMatchesData(CPropertyView& view, const CMenuData& data) {
+  const CPropertySet* sets[] = {data.general.get(), data.rootMenu.get(), data.subMenu.get()};
+  for (const auto& group : view.Groups()) {
+    std::vector<const PropertyLine*> pending{group.get()};
+    while (!pending.empty()) {
+      const PropertyLine* line = pending.back();
+      pending.pop_back();
+      for (const auto& child : line->children) pending.push_back(child.get());
+      if (line->kind != PropertyLine::Kind::Value) continue;
+      const CPropertySet* set = sets[line->descriptor.set - 1];
+      const CString& key = line->descriptor.key;
+      ASSERT_EQ(set->Descriptor(line->descriptor.index)->value, line->descriptor.value) << key.GetString();
+      ASSERT_EQ(set->GetValue(key.GetString()), line->descriptor.value) << key.GetString();
+    }
+  }
+}
+
+TEST(RandomGestures, PropertyGridAndDataStayInStep) {
+  RegisterEditorLogicStrings();
+  RecordingHost host;
+  CMenuEditor editor(host);
+  CPropertyView view(editor);
+  view.SetPictureLoader([](const CString&) { return false; });
+  host.ReplaceMenuData(MakeMenu({"A"}));
+  view.LoadProperties(host.MenuData());
+  editor.StartHistory();
+  std::vector<PropertyLine*> lines;
+  std::vector<const PropertyLine*> pending;
+  for (const auto& group : view.Groups()) pending.push_back(group.get());
+  while (!pending.empty()) {
+    const PropertyLine* line = pending.back();
+    pending.pop_back();
+    for (const auto& child : line->children) {
+      pending.push_back(child.get());
+      if (child->kind == PropertyLine::Kind::Value) lines.push_back(child.get());
+    }
+  }
+  ASSERT_EQ(lines.size(), 67u);
+  const char* const typed[] = {"0",         "1",    "-",   "12.34", " 7 ",   "3276.7",
+                               "-5.55",     "abc",  "",    "true",  "false", "click",
+                               "roll over", "left", "top", "down",  "right", "Verdana"};
+  std::mt19937 random(7);
+  ui::ScriptedResponder boxes;
+  for (int step = 0; step < 1500; ++step) {
+    SCOPED_TRACE(step);
+    const int gesture = static_cast<int>(random() % 10);
+    if (gesture < 7) {
+      PropertyLine& line = *lines[random() % lines.size()];
+      for (int i = 0; i < 4; ++i) boxes.Answer(IDOK);
+      if (line.IsColour())
+        view.SetLineColour(line, static_cast<unsigned>(random()) & 0xFFFFFF);
+      else if (!line.options.empty())
+        view.SetLineText(line, line.options[random() % line.options.size()]);
+      else
+        view.SetLineText(line, typed[random() % std::size(typed)]);
+    } else if (gesture < 9) {
+      editor.Undo();
+    } else {
+      editor.Redo();
+    }
+    ExpectGridMatchesData(view, host.MenuData());
+    ASSERT_TRUE(editor.History().Current()->general->IsSameValues(*host.MenuData().general));
+    ASSERT_TRUE(editor.History().Current()->rootMenu->IsSameValues(*host.MenuData().rootMenu));
+    ASSERT_TRUE(editor.History().Current()->subMenu->IsSameValues(*host.MenuData().subMenu));
+    // A forced line shows its forced value.
+    if (!view.FindLine(1, "fadeSpeed")->enabled) {
+      ASSERT_EQ(host.MenuData().general->GetValue("fadeSpeed"), "300");
+    }
   }
 }
 
