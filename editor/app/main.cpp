@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <clocale>
@@ -57,7 +58,12 @@ int main(int argc, char** argv) {
     frame->openInShell = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     return true;
   };
-  services.showMainWindow = [&] { frame->showMaximized(); };
+  services.showMainWindow = [&] {
+    frame->showMaximized();
+    // Without a window manager (Xvfb) nothing maximizes the window: it takes the screen itself.
+    if (!frame->isMaximized() && frame->screen() != nullptr)
+      frame->setGeometry(frame->screen()->availableGeometry());
+  };
   services.postApplyTemplate = [&] {
     PostMessage(frame->MessageHandle(), editor::kApplyTemplateMessage, 0, 0);
   };

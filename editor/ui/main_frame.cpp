@@ -126,6 +126,9 @@ CMainFrame::CMainFrame(const CString& programFolder, QWidget* parent)
   openInShell = [](const QString&) {};
   UpdateCommandStates();
   UpdateTitle();
+  // The picker reads the catalogue once, when its page is made; a missing or broken catalogue
+  // has been reported and leaves the picker empty.
+  centre_->Picker()->LoadTemplateCatalogue();
 }
 
 CMainFrame::~CMainFrame() {
@@ -535,7 +538,8 @@ void CMainFrame::OnFileNew() {
     return;
   }
   const CString configPath = menu::TemplateConfigPath(templateFolder_, orientation_);
-  std::unique_ptr<CMenuItem> defaults = configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath);
+  std::unique_ptr<CMenuItem> defaults =
+      configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath);
   if (modified_) {
     const int answer = PromptSaveChanges();
     if (answer == IDCANCEL) return;

@@ -37,7 +37,8 @@ bool ApplyTemplateEntry(const TemplateEntry* entry, bool& withoutAsking, const C
   } else if (menuStyle == chosen.style) {
     // The template's default items: when they equal the menu's, nothing is lost by taking them.
     const CString configPath = menu::TemplateConfigPath(folder, chosen.type);
-    std::unique_ptr<CMenuItem> defaults = configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath);
+    std::unique_ptr<CMenuItem> defaults =
+        configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath);
     const CMenuItem* current = host.MenuRoot();
     if (defaults == nullptr || current == nullptr || defaults->IsSameTree(*current)) {
       loaded = host.LoadTemplate(folder, false);

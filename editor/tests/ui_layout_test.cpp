@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "editor/ui/frame_layout.h"
+#include "editor/ui/preview_area.h"
+
+namespace zentrix::editor {
+namespace {
+
+TEST(FrameLayout, CreationAndFirstResizeUseTheFixedSizes) {
+  EXPECT_EQ(CreationLayout(1280, 800), (PaneSizes{800 - 380, 185, 1280 - 385, 0}));
+  // The first resize takes the full client height for the tree and leaves 400 to the right.
+  EXPECT_EQ(FirstResizeLayout(1280, 800), (PaneSizes{800 - 380, 185, 1280 - 400, 0}));
+}
+
+TEST(FrameLayout, ProportionsAreKeptInsideThePaneLimits) {
+  struct Case {
+    const char* what;
+    int width, height;
+    PaneProportions shares;
+    PaneSizes expected;
+  };
+  const Case cases[] = {
+      {"plain proportions", 1000, 662, {0.2, 0.5, 0.5, 0.3}, {300, 200, 500, 300}},
+      {"link panel keeps 280", 1000, 662, {0.2, 0.9, 0.5, 0.3}, {600 - 280, 200, 500, 300}},
+      {"tree at most 400", 3000, 662, {0.2, 0.5, 0.5, 0.1}, {300, 400, 1500, 300}},
+      {"tree at least 20", 1000, 662, {0.001, 0.5, 0.7, 0.3}, {300, 20, 700, 300}},
+      {"property at least 20", 1000, 662, {0.2, 0.5, 0.7, 0.01}, {300, 200, 1000 - 200 - 20, 20}},
+      {"property at most 500", 2000, 662, {0.1, 0.5, 0.5, 0.4}, {300, 200, 2000 - 200 - 500, 500}},
+  };
+  for (const Case& c : cases) {
+    PaneSizes sizes;
+    ASSERT_TRUE(ProportionalLayout(c.width, c.height, c.shares, sizes)) << c.what;
+    EXPECT_EQ(sizes, c.expected) << c.what;
+  }
+  PaneSizes untouched{1, 2, 3, 4};
+  EXPECT_FALSE(ProportionalLayout(1000, 662, {0, 0.5, 0.5, 0.3}, untouched));
+  EXPECT_FALSE(ProportionalLayout(1000, 662, {0.2, 0, 0.5, 0.3}, untouched));
+  EXPECT_EQ(untouched, (PaneSizes{1, 2, 3, 4}));
+}
+
+TEST(FrameLayout, SplitterBarsStayInsideTheirRanges) {
+  // Outer bar: up to parent width - property column - 400 - extra, kept within 20..400.
+  EXPECT_EQ(OuterBarRange(1200, 300, 6).low, 20);
+  EXPECT_EQ(OuterBarRange(1200, 300, 6).high, 400);
+  EXPECT_EQ(OuterBarRange(900, 300, 6).high, 194);
+  EXPECT_EQ(OuterBarRange(500, 300, 6).high, 20);
+  // Centre bar: the property column between 20 and 500, the template column at least 400.
+  EXPECT_EQ(CentreBarRange(1000, 1000, 6).low, 1000 - 500);
+  EXPECT_EQ(CentreBarRange(1000, 600, 6).low, 1000 - 194);
+  EXPECT_EQ(CentreBarRange(1000, 600, 6).high, 980);
+  // Left bar: the tree keeps 200, the link panel 280.
+  const DragRange left = LeftBarRange(800);
+  EXPECT_FALSE(left.Contains(199));
+  EXPECT_TRUE(left.Contains(200));
+  EXPECT_TRUE(left.Contains(520));
+  EXPECT_FALSE(left.Contains(521));
+}
+
+TEST(PreviewArea, ScrollBarsFollowTheMovieSize) {
+  // As wide as the page: the horizontal bar shows; as high: the vertical bar does not.
+  MovieArea exact = LayoutMovieArea(800, 600, 800, 600);
+  EXPECT_TRUE(exact.horizontalBar);
+  EXPECT_FALSE(exact.verticalBar);
+  // A small movie sits at the top-left of a page-sized control, no bars.
+  EXPECT_EQ(LayoutMovieArea(400, 300, 800, 600), (MovieArea{800, 600, 806, 606, false, false}));
+  EXPECT_EQ(LayoutMovieArea(1000, 900, 800, 600), (MovieArea{1000, 900, 1006, 906, true, true}));
+}
+
+TEST(PreviewArea, ScrollingStopsAtBothEnds) {
+  // Extent 1006 in a client of 800: room 206.
+  EXPECT_EQ(ScrollOffset(0, -1, 1006, 800), -10);
+  EXPECT_EQ(ScrollOffset(-200, -1, 1006, 800), -206);
+  EXPECT_EQ(ScrollOffset(-206, -5, 1006, 800), -206);
+  EXPECT_EQ(ScrollOffset(-5, 3, 1006, 800), 0);
+  EXPECT_EQ(ScrollOffset(-100, 0, 1006, 800), -100);
+  // The top and bottom commands scroll by the bar's maximum, however large.
+  EXPECT_EQ(ScrollOffset(-100, 2'000'000'000, 1006, 800), 0);
+  EXPECT_EQ(ScrollOffset(-100, -2'000'000'000, 1006, 800), -206);
+  EXPECT_EQ(ScrollPosition(-206), 20);
+}
+
+TEST(PreviewArea, BGColorDropsTheHexPrefix) {
+  EXPECT_STREQ(BGColorDigits("0x336699"), "336699");
+  EXPECT_STREQ(BGColorDigits("0"), "");
+  EXPECT_STREQ(BGColorDigits(""), "");
+  EXPECT_STREQ(BGColorDigits(nullptr), "");
+}
+
+}  // namespace
+}  // namespace zentrix::editor

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/app/menu_app.h"
+#include "editor/catalogue/catalogue_strings.h"
+#include "editor/logic/logic_strings.h"
+#include "editor/resources/editor_commands.h"
+#include "editor/resources/editor_strings.h"
+#include "editor/tests/ui_fixture.h"
+#include "editor/ui/about_dialog.h"
+#include "editor/ui/command_rules.h"
+#include "menu/strings/menu_strings.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+namespace {
+
+TEST(Startup, CommandLineGivesTheShellCommand) {
+  struct Case {
+    std::vector<std::string> arguments;
+    CommandLineInfo::ShellCommand command;
+    const char* file;
+  };
+  const Case cases[] = {
+      {{}, CommandLineInfo::FileNew, ""},
+      {{"menu.vqz"}, CommandLineInfo::FileOpen, "menu.vqz"},
+      {{"/p", "menu.vqz"}, CommandLineInfo::FilePrint, "menu.vqz"},
+      {{"-PT", "menu.vqz"}, CommandLineInfo::FilePrintTo, "menu.vqz"},
+      {{"/dde"}, CommandLineInfo::FileDDE, ""},
+      {{"/Register"}, CommandLineInfo::AppRegister, ""},
+      {{"/regserver"}, CommandLineInfo::AppRegister, ""},
+      {{"-unregister"}, CommandLineInfo::AppUnregister, ""},
+      {{"a.vqz", "b.vqz"}, CommandLineInfo::FileOpen, "a.vqz"},
+  };
+  for (const Case& c : cases) {
+    const CommandLineInfo info = ParseCommandLine(c.arguments);
+    EXPECT_EQ(info.shellCommand, c.command) << (c.arguments.empty() ? "" : c.arguments[0]);
+    EXPECT_EQ(info.fileName, c.file);
+  }
+}
+
+TEST(Startup, PlayerBelowVersionTenEndsStartUpWhateverTheAnswer) {
+  for (int answer : {IDYES, IDNO}) {
+    ui::ScriptedResponder responder;
+    responder.Answer(answer);
+    std::vector<std::string> opened;
+    PlayerCheckServices services{[] { return (9 << 16) | 0x7C; },
+                                 [&](const std::string& url) { opened.push_back(url); }};
+    EXPECT_FALSE(CheckFlashPlayer(services));
+    ASSERT_EQ(responder.Requests().size(), 1u);
+    EXPECT_EQ(responder.Requests()[0].type, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(responder.Texts()[0], ui::LoadString(kIdsPlayerMissing));
+    EXPECT_EQ(opened,
+              answer == IDYES ? std::vector<std::string>{kPlayerDownloadPage} : std::vector<std::string>{});
+  }
+  ui::ScriptedResponder quiet;
+  EXPECT_TRUE(CheckFlashPlayer({[] { return 10 << 16; }, nullptr}));
+  EXPECT_TRUE(CheckFlashPlayer({[] { return 32 << 16; }, nullptr}));
+  EXPECT_TRUE(quiet.Requests().empty());
+}
+
+struct Recorder {
+  std::vector<std::string> steps;
+  bool createOk = true;
+  bool openOk = true;
+  int playerVersion = 32 << 16;
+  StartupServices Services() {
+    StartupServices s;
+    s.player.readPlayerVersion = [this] {
+      steps.push_back("player");
+      return playerVersion;
+    };
+    s.player.openUrl = [this](const std::string&) { steps.push_back("download"); };
+    s.createMainWindow = [this] {
+      steps.push_back("create");
+      return createOk;
+    };
+    s.showMainWindow = [this] { steps.push_back("show"); };
+    s.postApplyTemplate = [this] { steps.push_back("post 0x402"); };
+    s.openProject = [this](const CString& path) {
+      steps.push_back("open " + path.str());
+      return openOk;
+    };
+    s.acceptDroppedFiles = [this] { steps.push_back("drops"); };
+    return s;
+  }
+};
+
+TEST(Startup, SequenceDependsOnTheCommandLine) {
+  using Steps = std::vector<std::string>;
+  {
+    Recorder r;
+    EXPECT_TRUE(InitInstance({}, r.Services()));
+    EXPECT_EQ(r.steps, (Steps{"player", "create", "show", "post 0x402", "drops"}));
+  }
+  {
+    // A project on the command line: a new window first, then the file; no template is applied.
+    Recorder r;
+    EXPECT_TRUE(InitInstance({"menu.vqz"}, r.Services()));
+    EXPECT_EQ(r.steps, (Steps{"player", "create", "show", "open menu.vqz", "drops"}));
+  }
+  {
+    Recorder r;
+    r.openOk = false;
+    EXPECT_FALSE(InitInstance({"menu.vqz"}, r.Services()));
+    EXPECT_EQ(r.steps, (Steps{"player", "create", "show", "open menu.vqz"}));
+  }
+  for (const char* flag : {"/p", "/pt", "/dde", "/register", "/unregister"}) {
+    Recorder r;
+    ui::ScriptedResponder silent;
+    EXPECT_FALSE(InitInstance({flag, "menu.vqz"}, r.Services())) << flag;
+    EXPECT_EQ(r.steps, (Steps{"player"})) << flag;
+    EXPECT_TRUE(silent.Requests().empty());
+  }
+  {
+    Recorder r;
+    r.createOk = false;
+    EXPECT_FALSE(InitInstance({}, r.Services()));
+    EXPECT_EQ(r.steps, (Steps{"player", "create"}));
+  }
+  {
+    Recorder r;
+    r.playerVersion = 0;
+    ui::ScriptedResponder responder;
+    responder.Answer(IDNO);
+    EXPECT_FALSE(InitInstance({}, r.Services()));
+    EXPECT_EQ(r.steps, (Steps{"player"}));
+    EXPECT_EQ(responder.Requests().size(), 1u);
+  }
+}
+
+TEST(Commands, MenusToolbarAndKeysNameKnownCommands) {
+  for (const MenuPopup& popup : MenuLayout())
+    for (UINT id : popup.commands) EXPECT_TRUE(id == kSeparator || FindCommand(id) != nullptr) << id;
+  for (UINT id : ToolbarLayout()) EXPECT_TRUE(id == kSeparator || FindCommand(id) != nullptr) << id;
+  for (const CommandInfo& command : Commands())
+    if (command.keys[0] != '\0') {
+      bool inTable = false;
+      for (const Accelerator& a : AcceleratorTable())
+        inTable |= a.command == command.id && std::string(a.keys) == command.keys;
+      EXPECT_TRUE(inTable) << command.menuText;
+    }
+  EXPECT_EQ(MenuTextWithKeys(*FindCommand(ID_FILE_NEW)), "New\tCtrl+N");
+  EXPECT_EQ(MenuTextWithKeys(*FindCommand(ID_ADD_NEW_ITEM)), "Add New Item");
+  EXPECT_EQ(FindCommand(12345), nullptr);
+}
+
+TEST(Commands, StringTablesOfAllFoldersAgree) {
+  EXPECT_NO_THROW({
+    RegisterEditorShellStrings();
+    menu::RegisterMenuStrings();
+    RegisterEditorLogicStrings();
+    RegisterCatalogueStrings();
+  });
+  EXPECT_EQ(ui::LoadString(ID_FILE_NEW), "Create a new menu from template.\nNew (Ctrl+N)");
+  EXPECT_EQ(ui::LoadString(ID_APP_ABOUT).substr(ui::LoadString(ID_APP_ABOUT).find('\n') + 1), "About");
+  EXPECT_EQ(ui::LoadString(kIdsDocumentTemplate),
+            "Zentrix\n\nMenu\nZentrix Project(.vqz)\n.vqz\nMenu.Document\nUntitled Document");
+}
+
+TEST(Commands, EnableRulesFollowTheUndoHistoryAndTheTreeButtons) {
+  CommandState none;
+  for (UINT id : {ID_EXPORT_SWF, ID_PUBLISH, ID_EDIT_UNDO, ID_EDIT_REDO, ID_ADD_NEW_ITEM})
+    EXPECT_FALSE(IsCommandEnabled(id, none)) << id;
+  for (UINT id :
+       {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_APP_EXIT, ID_HELP_TOPICS, ID_APP_ABOUT})
+    EXPECT_TRUE(IsCommandEnabled(id, none)) << id;
+  struct Case {
+    int count, index;
+    bool undo, redo;
+  };
+  for (const Case& c :
+       {Case{1, 0, false, false}, Case{3, 2, true, false}, Case{3, 1, true, true}, Case{3, 0, false, true}}) {
+    CommandState state{c.count, c.index, nullptr};
+    EXPECT_TRUE(IsCommandEnabled(ID_EXPORT_SWF, state));
+    EXPECT_TRUE(IsCommandEnabled(ID_PUBLISH, state));
+    EXPECT_EQ(IsCommandEnabled(ID_EDIT_UNDO, state), c.undo) << c.count << " " << c.index;
+    EXPECT_EQ(IsCommandEnabled(ID_EDIT_REDO, state), c.redo) << c.count << " " << c.index;
+  }
+  CommandState tree{1, 0, [](int button) { return button == 1027 || button == 1031; }};
+  EXPECT_TRUE(IsCommandEnabled(ID_ADD_SUBITEM, tree));
+  EXPECT_TRUE(IsCommandEnabled(ID_MOVE_ITEM_DOWN, tree));
+  for (UINT id : {ID_ADD_NEW_ITEM, ID_DELETE_ITEM, ID_DELETE_ALL_ITEMS, ID_MOVE_ITEM_UP})
+    EXPECT_FALSE(IsCommandEnabled(id, tree)) << id;
+}
+
+TEST(InstallChecks, EffectsNeedBothFilesAndReportOnlyWhenAsked) {
+  const auto dir = zentrix::testing::OutputDir();
+  std::filesystem::remove_all(dir / "Effects");
+  testing::WriteText(dir / "Effects" / "Effects.dll", "x");
+  ui::ScriptedResponder responder;
+  EXPECT_FALSE(CheckEffectsInstalled(FALSE, dir.c_str()));
+  EXPECT_TRUE(responder.Requests().empty());
+  responder.Answer(IDOK);
+  EXPECT_FALSE(CheckEffectsInstalled(TRUE, dir.c_str()));
+  ASSERT_EQ(responder.Requests().size(), 1u);
+  EXPECT_EQ(responder.Texts()[0],
+            "123 cann't detect any effects modules, please install effects modules and try again.");
+  EXPECT_EQ(responder.Requests()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+  testing::WriteText(dir / "Effects" / "EffectsConfig.xml", "<x/>");
+  EXPECT_TRUE(CheckEffectsInstalled(TRUE, dir.c_str()));
+  EXPECT_FALSE(CheckQuorvelInstalled(FALSE, dir.c_str()));
+  testing::WriteText(dir / "Effects" / "Quorvel.dll", "x");
+  EXPECT_TRUE(CheckQuorvelInstalled(FALSE, dir.c_str()));
+  EXPECT_FALSE(CheckTemplatesInstalled(FALSE, dir.c_str()));
+  std::filesystem::create_directories(dir / "Templates");
+  testing::WriteText(dir / "Wizard.dll", "x");
+  EXPECT_TRUE(CheckTemplatesInstalled(FALSE, dir.c_str()));
+}
+
+TEST(AboutBox, ShowsTheBuildOfThisProgram) {
+  EXPECT_EQ(MakeAboutTexts().build, "Build : 100824");
+  EXPECT_EQ(MakeAboutTexts().version, "Zentrix Version 1.0");
+  EXPECT_EQ(GetSpecialBuildString("/bin/sh"), "");
+  EXPECT_EQ(GetSpecialBuildString("/no/such/file"), "");
+}
+
+}  // namespace
+}  // namespace zentrix::editor

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <filesystem>
+
+#include "editor/resources/editor_strings.h"
+#include "editor/tests/ui_fixture.h"
+#include "editor/ui/splitter_bar.h"
+#include "editor/ui/thumbnail_list.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+namespace {
+
+TEST(ThumbnailList, PicturesAreScaledIntoTheSquare) {
+  EXPECT_EQ(PlaceThumbnail(200, 100), (ThumbnailPlacement{0, 24, 96, 48}));
+  EXPECT_EQ(PlaceThumbnail(100, 200), (ThumbnailPlacement{24, 0, 48, 96}));
+  EXPECT_EQ(PlaceThumbnail(96, 96), (ThumbnailPlacement{0, 0, 96, 96}));
+  EXPECT_EQ(PlaceThumbnail(10, 3), (ThumbnailPlacement{0, 34, 96, 28}));
+  EXPECT_EQ(PlaceThumbnail(0, 50), ThumbnailPlacement{});
+
+  QImage wide(200, 100, QImage::Format_RGB32);
+  wide.fill(QColor(200, 0, 0));
+  const QImage thumbnail = MakeThumbnail(wide);
+  ASSERT_EQ(thumbnail.size(), QSize(96, 96));
+  EXPECT_EQ(thumbnail.pixelColor(48, 10), QColor(Qt::white));
+  EXPECT_EQ(thumbnail.pixelColor(48, 48), QColor(200, 0, 0));
+  EXPECT_EQ(thumbnail.pixelColor(48, 85), QColor(Qt::white));
+  QImage square(96, 96, QImage::Format_RGB32);
+  square.fill(QColor(1, 2, 3));
+  EXPECT_EQ(MakeThumbnail(square), square);
+}
+
+TEST(ThumbnailList, LabelIsTheFileNameWithoutItsLastExtension) {
+  EXPECT_EQ(ThumbnailLabel("C:\\Templates\\menu.blue.jpg"), "menu.blue");
+  EXPECT_EQ(ThumbnailLabel("/x/y/menu.blue.jpg"), "menu.blue");
+  EXPECT_EQ(ThumbnailLabel("/x/y/README"), "");
+  EXPECT_EQ(ThumbnailLabel("plain.png"), "plain");
+}
+
+TEST(ThumbnailList, AFileThatIsNoPictureIsReportedAndLeftOut) {
+  const auto dir = zentrix::testing::OutputDir();
+  testing::WritePicture(dir / "good.png", 40, 20, QColor(0, 0, 255));
+  testing::WriteText(dir / "bad.png", "not a picture");
+  ui::ScriptedResponder responder;
+  responder.Answer(IDOK);
+  responder.Answer(IDOK);
+  CImageListCtr list;
+  EXPECT_EQ(list.AddThumbnail(QString::fromStdString((dir / "good.png").string())), 0);
+  ASSERT_EQ(list.count(), 1);
+  EXPECT_EQ(list.item(0)->text(), "good");
+  EXPECT_EQ(list.InsertThumbnail(QString::fromStdString((dir / "bad.png").string()), 0), 0);
+  EXPECT_EQ(list.InsertThumbnail(QString::fromStdString((dir / "missing.png").string()), -1), -1);
+  EXPECT_EQ(list.count(), 1);
+  RegisterEditorShellStrings();
+  ASSERT_EQ(responder.Texts().size(), 2u);
+  EXPECT_EQ(responder.Texts()[0], "Failed to open this file as a picture!");
+}
+
+TEST(ThumbnailList, ItemsMoveOnlyInsideTheList) {
+  const auto dir = zentrix::testing::OutputDir();
+  CImageListCtr list;
+  for (const char* name : {"a", "b", "c"}) {
+    testing::WritePicture(dir / (std::string(name) + ".png"), 10, 10, QColor(Qt::gray));
+    list.AddThumbnail(QString::fromStdString((dir / (std::string(name) + ".png")).string()));
+  }
+  ASSERT_EQ(list.count(), 3);
+  EXPECT_EQ(list.MoveItem(0, 2), 1);
+  EXPECT_EQ(list.item(2)->text(), "a");
+  EXPECT_EQ(list.item(0)->text(), "b");
+  EXPECT_EQ(list.MoveItem(2, 1), 0);
+  EXPECT_EQ(list.MoveItem(0, -1), 0);
+  EXPECT_EQ(list.MoveItem(7, 0), 1);
+  EXPECT_EQ(list.MoveItem(-1, 1), 0);
+  list.MarkItem(1);
+  EXPECT_EQ(list.MarkedItem(), 1);
+  list.ClearItemStates();
+  EXPECT_EQ(list.MarkedItem(), -1);
+}
+
+TEST(SplitterBar, DragIsClampedAndReportsTheDistance) {
+  SplitterDrag drag;
+  drag.SetRange(30, 50, 100);
+  drag.Start(100);
+  EXPECT_EQ(drag.Move(10), 70);
+  EXPECT_EQ(drag.Move(400), 150);
+  EXPECT_EQ(drag.Move(120), 120);
+  EXPECT_EQ(drag.Finish(), 20);
+  EXPECT_FALSE(drag.IsDragging());
+  EXPECT_EQ(drag.Finish(), 0);
+  drag.Start(100);
+  EXPECT_EQ(drag.Move(0), 70);
+  EXPECT_EQ(drag.Finish(), -30);
+  // A click without movement reports 0.
+  drag.Start(100);
+  EXPECT_EQ(drag.Finish(), 0);
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint parentPoint) {
+  const QPoint local = widget->mapFromParent(parentPoint);
+  QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+TEST(SplitterBar, BarsMoveInsideTheirRangeAndNotifyTheOwner) {
+  QWidget owner;
+  owner.resize(600, 400);
+  auto* bar = new CSplitterCtrlEx(1, QRect(200, 0, 4, 400), &owner, 32801);
+  EXPECT_EQ(bar->Orientation(), 1);
+  EXPECT_EQ(bar->cursor().shape(), Qt::SizeHorCursor);
+  std::vector<int> distances;
+  QObject::connect(bar, &CSplitterCtrlEx::barMoved, [&](int id, int distance) {
+    EXPECT_EQ(id, 32801);
+    distances.push_back(distance);
+  });
+  // Never given a range: it cannot move.
+  SendMouse(bar, QEvent::MouseButtonPress, {202, 10});
+  SendMouse(bar, QEvent::MouseMove, {300, 10});
+  SendMouse(bar, QEvent::MouseButtonRelease, {300, 10});
+  EXPECT_EQ(bar->geometry().left(), 200);
+  bar->SetRange(100, 50);
+  SendMouse(bar, QEvent::MouseButtonPress, {202, 10});
+  SendMouse(bar, QEvent::MouseMove, {400, 10});
+  SendMouse(bar, QEvent::MouseButtonRelease, {400, 10});
+  EXPECT_EQ(bar->geometry().left() + 2, 252);
+  EXPECT_EQ(distances, (std::vector<int>{0, 50}));
+  // Any orientation other than 1 is a horizontal bar.
+  CSplitterCtrlEx other(7, QRect(0, 100, 600, 4), &owner, 32802);
+  EXPECT_EQ(other.Orientation(), 2);
+  EXPECT_EQ(other.cursor().shape(), Qt::SizeVerCursor);
+}
+
+}  // namespace
+}  // namespace zentrix::editor
