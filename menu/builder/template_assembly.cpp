@@ -1,6 +1,10 @@
 // Assembly of the template movie from the template folder's component files.
+#include <string>
+#include <vector>
 #include "authoring/movie.h"
 #include "menu/builder/menu_builder.h"
+
+#include "platform/win32/files.h"
 #include "platform/win32/path.h"
 
 namespace {
@@ -17,12 +21,24 @@ struct MenuSymbolFile {
 };
 constexpr MenuSymbolFile kMenuSymbolFiles[] = {{"main.kqz", "Menus"}, {"child.kqz", "ChildMenus"}};
 
-// The template folder and a file name inside it.
+// The template folder and a file name inside it; the name is matched ignoring letter case when
+// the folder holds no file of exactly that name (templates were made on a file system that
+// ignores case).
 CString TemplateFile(const CString& folder, const char* fileName) {
-  std::string path = zentrix::win32::ToNativePath(folder.view());
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += fileName;
-  return CString(std::move(path));
+  std::string base = zentrix::win32::ToNativePath(folder.view());
+  if (!base.empty() && base.back() != '/') base += '/';
+  const std::string exact = base + fileName;
+  if (zentrix::win32::PathExists(exact)) return CString(exact);
+  std::vector<zentrix::win32::FolderEntry> entries;
+  if (zentrix::win32::ListFolder(base.empty() ? "." : base, entries)) {
+    for (const auto& entry : entries) {
+      if (CString(entry.name).CompareNoCase(fileName) == 0 &&
+          !(entry.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return CString(base + entry.name);
+      }
+    }
+  }
+  return CString(exact);
 }
 
 // A layer whose frame 1 is a keyframe.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "authoring/movie.h"
@@ -416,6 +417,24 @@ TEST(BuilderPicture, LongSidesAreSplitIntoTwoEdges) {
     EXPECT_EQ(last->anchorX, shape->records->startX);
     EXPECT_EQ(last->anchorY, shape->records->startY);
   }
+}
+
+}  // namespace
+}  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+TEST(BuilderAssembly, ComponentFileNamesAreFoundIgnoringCase) {
+  const auto folder = testing::WriteTemplateFolder();
+  std::filesystem::rename(folder / "base.kqz", folder / "Base.KQZ");
+  std::filesystem::rename(folder / "child.kqz", folder / "CHILD.kqz");
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(folder.string()));
+  EXPECT_EQ(builder.CreateBaseMovie(), 1);
+  EXPECT_EQ(builder.AddMenuSymbols(), 1);
+  EXPECT_NE(builder.GetBaseElement(), nullptr);
+  EXPECT_NE(LibraryItemLinked(*builder.GetMovie(), "ChildMenus"), nullptr);
 }
 
 }  // namespace
