@@ -189,60 +189,49 @@ TEST(GraphDecoding, FileRunReportsProgressMemoryRunDoesNot) {
 
 namespace {
 
-// Slows delivery down so that the graph is polled while it runs, and notes the progress position
-// seen with the decoded time at each block.
+// Slows delivery down so that the graph is polled while it runs.
 class CPacedSink : public CPcmSink {
  public:
-  CPacedSink(int* ok, CWorkContext* context, uint32_t bytesPerSecond)
-      : CPcmSink(ok), m_context(context), m_bytesPerSecond(bytesPerSecond) {}
+  using CPcmSink::CPcmSink;
   int Process(SoundBufferRecord& record) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    seen.push_back({double(bytes.size()) * 1000 / m_bytesPerSecond, m_context->GetPos()});
     return CPcmSink::Process(record);
   }
-  struct Seen {
-    double decodedMs;
-    int position;
-  };
-  std::vector<Seen> seen;
-
- private:
-  CWorkContext* m_context;
-  uint32_t m_bytesPerSecond;
 };
 
 }  // namespace
 
 TEST(GraphDecoding, FileProgressIsTheDecodedShareOfTheRange) {
-  // Ten seconds against a range of 0 to 200: 2.5 seconds decoded is position 50.
+  // Ten seconds against a range of 0 to 200: 2.5 seconds decoded is position 50. Each poll sends
+  // the window the decoded time after handing the position to the context.
   std::vector<uint8_t> wav = SineWav(441, 44100, 441000, 2, 16);
   std::string path = WriteFixture("ten_seconds.wav", wav);
   CWorkContext context(nullptr, nullptr, 0, 200, 1);
-  std::vector<std::pair<WPARAM, LPARAM>> notices;
+  struct Notice {
+    WPARAM elapsed;
+    LPARAM duration;
+    int position;
+  };
+  std::vector<Notice> notices;
   zentrix::ui::MessageWindow window([&](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-    if (message == 1174) notices.push_back({wParam, lParam});
+    if (message == 1174) notices.push_back({wParam, lParam, context.GetPos()});
     return 0;
   });
   int ok = 1;
   CAudioGraphDecoder decoder(&ok);
   decoder.SetWorkContext(&context);
   ASSERT_EQ(decoder.ProbeFile(path.c_str()), 1);
-  CPacedSink sink(&ok, &context, 44100 * 4);
+  CPacedSink sink(&ok);
   ASSERT_EQ(decoder.RunFile(path.c_str(), &sink, window.hwnd(), 1174), 1);
-  int previous = 0;
-  bool moved = false;
-  for (const CPacedSink::Seen& s : sink.seen) {
-    EXPECT_GE(s.position, previous);
-    EXPECT_LE(s.position, int(s.decodedMs * 200 / 10000) + 1);
-    moved = moved || s.position > 0;
-    previous = s.position;
-  }
-  EXPECT_TRUE(moved);
   ASSERT_FALSE(notices.empty());
-  for (const auto& notice : notices) {
-    EXPECT_EQ(notice.second, 10000);
-    EXPECT_LE(notice.first, 10000u);
+  int highest = 0;
+  for (const Notice& notice : notices) {
+    EXPECT_EQ(notice.duration, 10000);
+    EXPECT_LE(notice.elapsed, 10000u);
+    highest = std::max(highest, int(double(notice.elapsed) * (200.0 / 10000)));
+    EXPECT_EQ(notice.position, highest);
   }
+  EXPECT_GT(highest, 0);
 }
 
 TEST(GraphDecoding, ACancelledContextStopsBeforeTheProbe) {
