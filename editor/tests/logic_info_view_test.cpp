@@ -130,6 +130,9 @@ TEST_F(LinkPanel, EnterCommitsTheEditBoxesAndTheClipboardKeysStayInThem) {
   EXPECT_EQ(panel.RouteKey(InfoBox::Text, CInfoView::kKeyEnter, false), InfoKeyAction::Commit);
   EXPECT_EQ(First().text, "Start");
   EXPECT_EQ(Entries(), 2);
+  // Leaving the box after Enter commits nothing more.
+  EXPECT_FALSE(panel.OnKillFocusText());
+  EXPECT_EQ(Entries(), 2);
   struct Key {
     InfoBox focus;
     int key;

@@ -222,6 +222,7 @@ TEST_F(ItemTree, DeletingTheOnlyChildSelectsItsParent) {
   EXPECT_EQ(Data(), "A B");
   EXPECT_EQ(tree.Selected(), NodeOf("B"));
   EXPECT_EQ(panel.BoxText(InfoBox::Text), "B");
+  EXPECT_EQ(tree.NodeCount(), 3u);  // the deleted node is freed at once
 }
 
 TEST_F(ItemTree, QuestionsUseTheirStringsWithQuestionIcon) {
