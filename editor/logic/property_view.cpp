@@ -287,10 +287,14 @@ void CPropertyView::ApplyDependencies(PropertyLine& line, CMenuData* data) {
     SplitText(values[i], ",", altValues);
     for (std::size_t n = 0; n < altKeys.size() && n < altValues.size(); ++n) {
       PropertyLine* target = nullptr;
-      if (line.parent != nullptr)
-        for (auto& sibling : line.parent->children)
-          if (sibling->kind == PropertyLine::Kind::Value && sibling->descriptor.key == altKeys[n])
+      if (line.parent != nullptr) {
+        for (auto& sibling : line.parent->children) {
+          if (sibling->kind == PropertyLine::Kind::Value && sibling->descriptor.key == altKeys[n]) {
             target = sibling.get();
+            break;
+          }
+        }
+      }
       if (target == nullptr) break;
       if (v != triggers[i]) {
         target->enabled = true;
