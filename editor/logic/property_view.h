@@ -86,7 +86,8 @@ class CPropertyView : public IMenuDataListener {
   void OnMenuDataReplaced(const CMenuData& data) override;
 
   // ---- the user's changes (the widget) ----
-  // The user typed or chose a value; the change road runs. True when a change was recorded.
+  // The user typed or chose a value; the change road runs. True when a change was recorded. The
+  // font and picture browse buttons hand their choice (face name, chosen path) here as well.
   bool SetLineText(PropertyLine& line, const CString& text);
   // The user picked a colour (red in the high byte).
   bool SetLineColour(PropertyLine& line, unsigned colour);
