@@ -2,6 +2,7 @@
 // The stages of the MP3 encoding chain: the decoding graph's sample callback hands blocks of
 // 16-bit PCM to an encoder stage, which hands MP3 bytes to a writer stage. All stages of a chain
 // share one ok flag: a stage that fails clears it, and every stage does nothing while it is 0.
+#include <atomic>
 #include <cstdint>
 
 // A block passed from stage to stage; the receiving stage only reads the bytes.
@@ -25,11 +26,12 @@ class CFilterBase {
 
   void SetNext(CFilterBase* next) { next_ = next; }
   CFilterBase* GetNext() const { return next_; }
-  bool IsOk() const { return ok_ && *ok_ != 0; }
+  // The flag is read and cleared from the graph's delivery thread and from the caller's thread.
+  bool IsOk() const { return ok_ && std::atomic_ref<int>(*ok_).load() != 0; }
 
  protected:
   void Fail() {
-    if (ok_) *ok_ = 0;
+    if (ok_) std::atomic_ref<int>(*ok_).store(0);
   }
   // Hands a record to the next stage when there is one; 1 without one.
   int PassOn(SoundBufferRecord& record) { return next_ ? next_->Process(record) : 1; }
