@@ -36,10 +36,13 @@ CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
 void CPreview::SetMovieArea(int width, int height) {
   movieWidth_ = width;
   movieHeight_ = height;
-  const QSize client = viewport()->size();
-  area_ = LayoutMovieArea(width, height, client.width(), client.height());
+  // The page's client area without scroll bars decides the layout; the ranges then use the
+  // viewport that the bars leave.
+  const QSize page = contentsRect().size();
+  area_ = LayoutMovieArea(width, height, page.width(), page.height());
   setHorizontalScrollBarPolicy(area_.horizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(area_.verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  const QSize client = viewport()->size();
   const auto setUp = [](QScrollBar* bar, bool shown, int extent, int clientSize) {
     const QSignalBlocker block(bar);
     if (!shown) {

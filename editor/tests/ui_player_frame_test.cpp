@@ -1,0 +1,182 @@
+// Tests that create player controls (Qt WebEngine): the start-up check against a player that cannot
+// load, the main frame with its panes and the start-up template, the preview page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "editor/app/menu_app.h"
+#include "editor/logic/menu_editor.h"
+#include "editor/resources/editor_commands.h"
+#include "editor/resources/editor_strings.h"
+#include "editor/tests/ui_fixture.h"
+#include "editor/ui/frame_layout.h"
+#include "editor/ui/item_panes.h"
+#include "editor/ui/main_frame.h"
+#include "editor/ui/preview_page.h"
+#include "editor/ui/template_picker.h"
+#include "editor/ui/template_preview_view.h"
+#include "editor/ui/thumbnail_list.h"
+#include "menu/builder/menu_builder.h"
+#include "platform/flashplayer/flash_player_control.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/posted_messages.h"
+
+namespace zentrix::editor {
+namespace {
+
+// Runs the event loop and the message queue until `done` or the time is up.
+template <typename Done>
+bool Pump(ui::ManualMessageQueue& queue, int milliseconds, Done done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    queue.Drain();
+  }
+  return true;
+}
+
+TEST(PlayerStartup, APlayerThatCannotLoadAsksForTheDownloadPageAndEndsStartUp) {
+  const auto empty = zentrix::testing::OutputDir() / "no-player";
+  std::filesystem::create_directories(empty);
+  const QByteArray saved = qgetenv("ZENTRIX_PLAYER_DIR");
+  qputenv("ZENTRIX_PLAYER_DIR", QByteArray::fromStdString(empty.string()));
+  ui::ScriptedResponder responder;
+  responder.Answer(IDYES);
+  std::vector<std::string> opened;
+  bool created = false;
+  StartupServices services;
+  services.player.readPlayerVersion = [] { return flashplayer::ReadPlayerVersion(20000); };
+  services.player.openUrl = [&](const std::string& url) { opened.push_back(url); };
+  services.createMainWindow = [&] { return created = true; };
+  EXPECT_FALSE(InitInstance({}, services));
+  if (saved.isNull())
+    qunsetenv("ZENTRIX_PLAYER_DIR");
+  else
+    qputenv("ZENTRIX_PLAYER_DIR", saved);
+  EXPECT_FALSE(created);
+  ASSERT_EQ(responder.Texts().size(), 1u);
+  EXPECT_EQ(responder.Texts()[0], ui::LoadString(kIdsPlayerMissing));
+  EXPECT_EQ(opened, std::vector<std::string>{kPlayerDownloadPage});
+}
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { program_ = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program"); }
+  std::filesystem::path program_;
+  ui::ManualMessageQueue queue_;
+};
+
+TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp) {
+  ui::ScriptedResponder responder;
+  CMainFrame frame(CString(program_.string()));
+  EXPECT_EQ(frame.minimumSize(), QSize(kFrameMinWidth, kFrameMinHeight));
+  for (UINT id : {ID_EXPORT_SWF, ID_PUBLISH, ID_EDIT_UNDO, ID_EDIT_REDO})
+    EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
+  EXPECT_TRUE(frame.Action(ID_FILE_NEW)->isEnabled());
+  EXPECT_EQ(frame.Action(ID_FILE_NEW)->shortcut(), QKeySequence("Ctrl+N"));
+
+  // The picker has read the catalogue and selected its first category: three thumbnails.
+  CSelTemplate* picker = frame.CentreView()->Picker();
+  EXPECT_EQ(picker->Tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(picker->List()->count(), 3);
+  EXPECT_EQ(picker->CurrentEntry(), 0);
+  picker->SetFilter(kShowHorizontal);
+  EXPECT_EQ(picker->List()->count(), 1);
+  picker->SetFilter(kShowAll);
+
+  frame.resize(1200, 800);
+  frame.show();
+  QApplication::processEvents();
+
+  // Start-up posts 0x402: the selected template loads with its own items, no question.
+  PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);
+  queue_.Drain();
+  EXPECT_EQ(frame.Editor().History().Count(), 1);
+  EXPECT_TRUE(frame.Action(ID_EXPORT_SWF)->isEnabled());
+  EXPECT_FALSE(frame.Action(ID_EDIT_UNDO)->isEnabled());
+  EXPECT_EQ(frame.CentreView()->ActivePage(), kPreviewPage);
+  EXPECT_FALSE(picker->ApplyWithoutAsking());
+  EXPECT_EQ(frame.TreePane()->Tree()->topLevelItemCount(), 1);  // "Root"
+  EXPECT_EQ(frame.TreePane()->Tree()->topLevelItem(0)->childCount(), 2);
+  for (const auto& request : responder.Requests())
+    EXPECT_NE(request.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO)) << request.text;
+
+  // An item edit through the frame's command: one undo entry, then undo and redo.
+  ASSERT_TRUE(frame.Action(ID_ADD_SUBITEM)->isEnabled());
+  EXPECT_TRUE(frame.RunCommand(ID_ADD_SUBITEM));
+  EXPECT_EQ(frame.Editor().History().Count(), 2);
+  EXPECT_TRUE(frame.Action(ID_EDIT_UNDO)->isEnabled());
+  EXPECT_TRUE(frame.RunCommand(ID_EDIT_UNDO));
+  EXPECT_TRUE(frame.Action(ID_EDIT_REDO)->isEnabled());
+  EXPECT_FALSE(frame.RunCommand(ID_EDIT_UNDO));
+  EXPECT_TRUE(frame.IsModified());
+
+  // Every build job comes back through 0x467 and is freed.
+  EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
+
+  // The panes keep their limits.
+  frame.resize(1000, 700);
+  QApplication::processEvents();
+  const PaneSizes sizes = frame.CurrentPaneSizes();
+  EXPECT_GE(sizes.leftWidth, kTreeMinWidth);
+  EXPECT_LE(sizes.leftWidth, kTreeMaxWidth);
+  EXPECT_GE(sizes.templateWidth, kTemplateViewMinWidth);
+  EXPECT_GE(sizes.propertyWidth, kPropertyMinWidth);
+  EXPECT_LE(sizes.propertyWidth, kPropertyMaxWidth);
+  frame.grab().save(QString::fromStdString((zentrix::testing::OutputDir() / "main_frame.png").string()));
+
+  // Cancelling the export dialog starts nothing.
+  frame.askSavePath = [](const QString&, const QString&, const QString&) { return QString(); };
+  const std::size_t jobs = frame.Builder()->Jobs().size();
+  EXPECT_TRUE(frame.RunCommand(ID_EXPORT_SWF));
+  EXPECT_EQ(frame.Builder()->Jobs().size(), jobs);
+
+  // Publish writes the page and builds the movie of the same name beside it.
+  const auto page = zentrix::testing::OutputDir() / "menu.htm";
+  std::filesystem::remove(page);
+  frame.askSavePath = [&](const QString&, const QString&, const QString&) {
+    return QString::fromStdString(page.string());
+  };
+  std::vector<QString> shell;
+  frame.openInShell = [&](const QString& path) { shell.push_back(path); };
+  EXPECT_TRUE(frame.RunCommand(ID_PUBLISH));
+  EXPECT_TRUE(std::filesystem::exists(page));
+  EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
+  frame.SetModified(false);
+}
+
+TEST(PreviewPage, MovieAreaAndScrollBarsFollowTheMovie) {
+  CPreview preview;
+  preview.resize(800, 600);
+  preview.show();
+  QApplication::processEvents();
+  const QSize client = preview.viewport()->size();
+  preview.ShowPreviewMovie("/no/such/movie.swf", "0x336699", 400, 300);
+  EXPECT_FALSE(preview.Area().horizontalBar);
+  EXPECT_FALSE(preview.Area().verticalBar);
+  EXPECT_EQ(preview.Player()->geometry(), QRect(QPoint(0, 0), client));
+  EXPECT_EQ(preview.Player()->BGColor(), "336699");
+  EXPECT_EQ(preview.Player()->AlignMode(), 5);
+  EXPECT_EQ(preview.Player()->ScaleMode(), 0);
+
+  preview.ShowPreviewMovie("/no/such/movie.swf", "0x", 2000, 1500);
+  EXPECT_TRUE(preview.Area().horizontalBar);
+  EXPECT_TRUE(preview.Area().verticalBar);
+  EXPECT_EQ(preview.Player()->BGColor(), "");
+  preview.verticalScrollBar()->setValue(3);
+  EXPECT_EQ(preview.VerticalOffset(), -30);
+  preview.verticalScrollBar()->setValue(preview.verticalScrollBar()->maximum());
+  EXPECT_EQ(preview.VerticalOffset(), -(preview.Area().extentHeight - preview.viewport()->height()));
+  preview.verticalScrollBar()->setValue(0);
+  EXPECT_EQ(preview.VerticalOffset(), 0);
+}
+
+}  // namespace
+}  // namespace zentrix::editor
