@@ -42,9 +42,13 @@ inline std::filesystem::path WriteTemplateFolder(bool withMain = true, bool with
   return folder;
 }
 
-// A PNG picture of the size under the test's output folder.
-inline std::string WritePicture(const char* name, int width, int height) {
+// A PNG picture of the size and one colour (ARGB; transparent by default) under the test's output
+// folder.
+inline std::string WritePicture(const char* name, int width, int height, Gdiplus::ARGB colour = 0) {
   Gdiplus::Bitmap picture(width, height, Gdiplus::PixelFormat32bppARGB);
+  for (int y = 0; y < height && colour; ++y) {
+    for (int x = 0; x < width; ++x) picture.SetPixel(x, y, Gdiplus::Color(colour));
+  }
   Gdiplus::CLSID encoder{};
   EXPECT_EQ(GetEncoderClsid(Gdiplus::ImageFormatPNG, &encoder), 1);
   const std::string path = (zentrix::testing::OutputDir() / name).string();

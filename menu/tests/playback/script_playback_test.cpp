@@ -62,3 +62,39 @@ TEST(ScriptPlayback, ItemTextsArriveIntact) {
 
 }  // namespace
 }  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+TEST(ScriptPlayback, BackgroundPictureIsWhereTheSettingsPutIt) {
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(testing::WriteTemplateFolder().string()));
+  builder.Settings().stageWidth = 200;
+  builder.Settings().stageHeight = 100;
+  builder.Settings().imagePath = testing::WritePicture("red.png", 40, 20, 0xFFFF0000).c_str();
+  builder.Settings().imageAlignX = 2;  // right
+  builder.Settings().imageAlignY = 2;  // bottom
+  builder.BuildMenuMovie();
+  builder.SetImageStretchY("true");  // the full stage height, at the right edge
+
+  const auto path = zentrix::testing::OutputDir() / "picture.swf";
+  CSWFExportContext job(std::unique_ptr<CMovie>(builder.GetMovie()->Clone()), CString(path.string()));
+  BuildThreadProc(&job);
+  ASSERT_EQ(job.GetResult(), 1);
+
+  zentrix::playback::PlaybackOptions options;
+  options.movie = path;
+  options.frames = 2;
+  options.png = zentrix::testing::OutputDir() / "picture.png";
+  const zentrix::playback::PlaybackResult result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  const zentrix::playback::Rgba red{255, 0, 0, 255};
+  const zentrix::playback::Rgba white{255, 255, 255, 255};
+  EXPECT_EQ(result.PixelAt(180, 5), red);
+  EXPECT_EQ(result.PixelAt(180, 95), red);
+  EXPECT_EQ(result.PixelAt(150, 50), white);
+  EXPECT_EQ(result.PixelAt(10, 50), white);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
