@@ -57,10 +57,16 @@ CSymbol* MakeElement(int32_t kind, int32_t id) {
   return element;
 }
 
-// Places elements in the frame so that the first given is at the bottom of the stack.
-void PlaceInOrder(CMovie& movie, CFrame* frame, std::initializer_list<CSymbol*> bottomToTop) {
+// Places elements on frame 1 of a symbol's timeline so that the first given is at the bottom of the
+// stack, each with its origin on the symbol's registration point.
+void PlaceInOrder(CMovie& movie, const CCyObject& timeline, std::initializer_list<CSymbol*> bottomToTop) {
+  CFrame* frame = timeline.layers->GetFrame(1);
   // AddElement puts each new element at the head of the list, and the list's head is drawn last.
-  for (CSymbol* element : bottomToTop) frame->AddElement(element, &movie);
+  for (CSymbol* element : bottomToTop) {
+    element->positionX = timeline.registrationX;
+    element->positionY = timeline.registrationY;
+    frame->AddElement(element, &movie);
+  }
 }
 
 // A library item for a timeline of the movie.
@@ -75,8 +81,7 @@ void AddClipItem(CMovie& movie, const CCyObject& clip, const char* name) {
 CCyObject* AddStateClip(CMovie& movie, const ItemLook& look, bool over, const std::string& name) {
   CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, name.c_str());
   if (!clip || !clip->layers) return nullptr;
-  CFrame* frame = clip->layers->GetFrame(1);
-  if (!frame) return nullptr;
+  if (!clip->layers->GetFrame(1)) return nullptr;
   const double w = kItemDrawWidth;
   const double h = kItemDrawHeight;
   const std::uint32_t face = over ? look.overFace : look.face;
@@ -88,12 +93,12 @@ CCyObject* AddStateClip(CMovie& movie, const ItemLook& look, bool over, const st
   if (look.bar == AccentBar::left) stripe = AddRectangle(movie, 1, 1, 4, h - 2, look.accent);
   if (look.bar == AccentBar::bottom) stripe = AddRectangle(movie, 1, h - 4, w - 2, 3, look.accent);
   if (stripe)
-    PlaceInOrder(movie, frame,
+    PlaceInOrder(movie, *clip,
                  {MakeElement(kUnitShape, edge), MakeElement(kUnitShape, body),
                   MakeElement(kUnitShape, shine), MakeElement(kUnitShape, stripe)});
   else
     PlaceInOrder(
-        movie, frame,
+        movie, *clip,
         {MakeElement(kUnitShape, edge), MakeElement(kUnitShape, body), MakeElement(kUnitShape, shine)});
   AddClipItem(movie, *clip, name.c_str());
   return clip;
@@ -131,7 +136,7 @@ std::string WriteItemComponent(const std::filesystem::path& path, const ItemLook
   bg->instanceName = "bg";
   CSymbol* hi = MakeElement(kUnitMovieClip, over->id);
   hi->instanceName = "hi";
-  PlaceInOrder(movie, clip->layers->GetFrame(1), {bg, hi});
+  PlaceInOrder(movie, *clip, {bg, hi});
   AddClipItem(movie, *clip, symbolName);
   return Export(movie, path, *clip);
 }

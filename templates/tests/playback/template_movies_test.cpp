@@ -1,0 +1,168 @@
+// The generated movies in the player: the fallback movie, the preview movies (the menu drawn by
+// the template's classes, submenus opening on the mouse, links followed), and a menu built here
+// from a template whose items report their labels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "authoring/frame.h"
+#include "authoring/layer.h"
+#include "authoring/movie.h"
+#include "authoring/timeline.h"
+#include "menu/builder/menu_builder.h"
+#include "menu/config/template_config.h"
+#include "menu/data/menu_data.h"
+#include "menu/emitter/swf_emitter.h"
+#include "platform/flashplayer/playback/playback.h"
+#include "platform/testing/test_output.h"
+#include "templates/generator/preview_movies.h"
+#include "templates/tests/template_set_fixture.h"
+
+namespace {
+
+using namespace zentrix::templates;
+using namespace zentrix::templates::testing;
+using zentrix::playback::Rgba;
+
+// Within a few steps of the colour on each channel (the player smooths scaled edges).
+bool Near(const Rgba& pixel, unsigned rgb, int tolerance = 10) {
+  const auto close = [&](int value, int shift) {
+    return std::abs(value - static_cast<int>((rgb >> shift) & 0xFF)) <= tolerance;
+  };
+  return close(pixel.r, 16) && close(pixel.g, 8) && close(pixel.b, 0);
+}
+
+// What the player reported besides its notes on device fonts: the menus label their items in device
+// fonts, and the web player has none of its own, so it notes each font it stands in for.
+std::vector<std::string> Faults(const zentrix::playback::PlaybackResult& result) {
+  std::vector<std::string> faults;
+  for (const auto& error : result.errors)
+    if (error.message.find("Unknown device font") == std::string::npos)
+      faults.push_back(error.kind + ": " + error.message);
+  return faults;
+}
+
+TEST(TemplateMovies, FallbackMoviePlays) {
+  zentrix::playback::PlaybackOptions options;
+  options.movie = ProgramFolder() / "invalide_preview.swf";
+  options.png = zentrix::testing::OutputDir() / "invalide_preview.png";
+  const auto result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_TRUE(Faults(result).empty()) << result.Describe();
+  EXPECT_EQ(result.stage_width, 200);
+  EXPECT_EQ(result.stage_height, 150);
+  EXPECT_TRUE(Near(result.PixelAt(5, 5), kFallbackBackground))
+      << zentrix::playback::ToString(result.PixelAt(5, 5));
+  EXPECT_TRUE(Near(result.PixelAt(20, 75), kFallbackPanel))
+      << zentrix::playback::ToString(result.PixelAt(20, 75));
+  EXPECT_TRUE(Near(result.PixelAt(100, 75), kFallbackBackground));
+}
+
+// Where the preview movie of a template shows its parts, in stage pixels.
+struct MoviePoints {
+  const char* name;
+  int orientation;
+  int homeX, homeY;          // inside "Home"
+  int productsX, productsY;  // inside "Products" (which has a submenu), off its label
+  int stripeX, stripeY;      // on the accent stripe of the submenu's first item
+  const char* open;          // the mouse step that opens a submenu
+};
+
+constexpr MoviePoints kMovies[] = {
+    {"Ocean", 1, 85, 24, 85, 54, 165, 52, "move"},
+    {"Ocean", 2, 70, 24, 192, 24, 135, 52, "move"},
+    {"Ember", 2, 74, 28, 258, 28, 200, 69, "click"},
+    {"Ember", 1, 82, 28, 146, 64, 216, 69, "click"},
+};
+
+std::string Name(const MoviePoints& m) {
+  return std::string(m.name) + (m.orientation == 1 ? "_V" : "_H");
+}
+
+TEST(TemplateMovies, PreviewMoviesDrawTheMenuAndOpenSubmenus) {
+  for (const MoviePoints& m : kMovies) {
+    SCOPED_TRACE(Name(m));
+    const TemplateLook& look = LookNamed(m.name);
+    zentrix::playback::PlaybackOptions options;
+    options.movie = TemplateFolder(look) / kPreviewMovies[m.orientation];
+    options.png = zentrix::testing::OutputDir() / (Name(m) + "_closed.png");
+    auto closed = zentrix::playback::Play(options);
+    ASSERT_TRUE(closed.loaded) << closed.Describe();
+    EXPECT_TRUE(Faults(closed).empty()) << closed.Describe();
+    // The items are made by the menu's classes at run time: the base clip itself draws nothing.
+    EXPECT_TRUE(Near(closed.PixelAt(m.productsX, m.productsY), look.main.face, 40) ||
+                Near(closed.PixelAt(m.productsX, m.productsY), look.main.gloss, 40))
+        << zentrix::playback::ToString(closed.PixelAt(m.productsX, m.productsY));
+    const Rgba background = closed.PixelAt(m.stripeX, m.stripeY);
+    EXPECT_FALSE(Near(background, look.child.accent, 40)) << zentrix::playback::ToString(background);
+
+    options.png = zentrix::testing::OutputDir() / (Name(m) + "_open.png");
+    options.mouse =
+        std::string(m.open) + " " + std::to_string(m.productsX) + " " + std::to_string(m.productsY);
+    options.milliseconds = 1200;  // the submenu fades in
+    auto open = zentrix::playback::Play(options);
+    ASSERT_TRUE(open.loaded) << open.Describe();
+    EXPECT_TRUE(Faults(open).empty()) << open.Describe();
+    EXPECT_TRUE(Near(open.PixelAt(m.stripeX, m.stripeY), look.child.accent, 40))
+        << zentrix::playback::ToString(open.PixelAt(m.stripeX, m.stripeY));
+
+    options.png.clear();
+    options.milliseconds = 300;
+    options.mouse = "click " + std::to_string(m.homeX) + " " + std::to_string(m.homeY);
+    auto clicked = zentrix::playback::Play(options);
+    ASSERT_TRUE(clicked.loaded) << clicked.Describe();
+    ASSERT_EQ(clicked.links.size(), 1u) << clicked.Describe();
+    EXPECT_TRUE(clicked.links[0].url.ends_with("index.html")) << clicked.links[0].url;
+    EXPECT_EQ(clicked.links[0].target, "_self");
+  }
+}
+
+// A template applied the editor's way, its script extended by a check that lists what the base clip
+// built: the labels of the top-level items and of an opened submenu.
+TEST(TemplateMovies, AppliedTemplateBuildsItsItemsWithTheirTexts) {
+  const TemplateLook& look = LookNamed("Ocean");
+  CMenuBuilder builder;
+  CMenuData data;
+  data.orientation = 1;
+  const CString folder(TemplateFolder(look).string());
+  builder.SetTemplateFolder(folder);
+  ASSERT_EQ(zentrix::menu::ReadTemplateSettings(folder, data, builder.Settings()),
+            zentrix::menu::TemplateConfigStatus::ok);
+  ASSERT_EQ(zentrix::menu::ReadTemplateItems(folder, data), zentrix::menu::TemplateConfigStatus::ok);
+  data.root->next->text = "Start \"here\"";
+  data.CreateDescriptors();
+  builder.GenerateMenuScript(data);
+  builder.BuildMenuMovie();
+  ASSERT_NE(builder.GetBaseElement(), nullptr);
+  CFrame* scriptFrame = builder.GetMovie()->scenes->layers->GetFrame(1);
+  ASSERT_NE(scriptFrame, nullptr);
+  scriptFrame->actions =
+      builder.GetScript() +
+      "\ntrace(base instanceof CMenuBase);\n"
+      "trace(base.menu.root0.bg._width + \"x\" + base.menu.root0.bg._height + \" \" + base.menu.root1._y);\n"
+      "for (var i = 0; base.menu[\"root\" + i] != undefined; i++) "
+      "trace(base.menu[\"root\" + i].label.text);\n"
+      "base.OpenSubmenu(base.menu.root1);\n"
+      "for (var j = 0; base.menu.sub1[\"item\" + j] != undefined; j++) trace(\"  \" + "
+      "base.menu.sub1[\"item\" + j].label.text);\n";
+
+  CSWFEmitter emitter(builder.GetMovie(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  ASSERT_TRUE(emitter.CompileFailures().empty()) << emitter.CompileFailures()[0].messages;
+  const auto movie = zentrix::testing::OutputDir() / "applied.swf";
+  ASSERT_EQ(emitter.WriteSwf(movie.string().c_str()), 1);
+
+  zentrix::playback::PlaybackOptions options;
+  options.movie = movie;
+  options.png = zentrix::testing::OutputDir() / "applied.png";
+  const auto result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_TRUE(Faults(result).empty()) << result.Describe();
+  EXPECT_EQ(result.traces,
+            (std::vector<std::string>{"true", "150x28 30", "Start \"here\"", "Products", "Support", "Contact",
+                                      "  Software", "  Hardware", "  Services"}));
+}
+
+}  // namespace
