@@ -11,7 +11,11 @@ namespace {
 
 class SwfJobEmitter : public JobEmitter {
  public:
-  explicit SwfJobEmitter(CSWFExportContext& job) : job_(job), emitter_(job.GetMovie(), &job) {}
+  explicit SwfJobEmitter(CSWFExportContext& job)
+      : job_(job),
+        emitter_(job.GetMovie(), &job,
+                 CompilerSettings{job.GetCompilerFlag1(), job.GetCompilerFlag2(), job.GetCompilerOptions()}) {
+  }
 
   bool Emit() override {
     const SWFMovieData::CMovie* description =
