@@ -389,3 +389,18 @@ TEST_F(RealEmitterJobsTest, ConcurrentJobsWriteTheSameMovie) {
 
 }  // namespace
 }  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+TEST_F(RealEmitterJobsTest, FileThatCannotBeCreatedIsReportedAsFailed) {
+  const CString path((zentrix::testing::OutputDir() / "no-such-folder" / "menu.swf").string());
+  ASSERT_EQ(builder_->StartBuild(kBuildExport, path), 1);
+  ASSERT_TRUE(DeliverEndMessages(1));
+  ASSERT_EQ(handled_.size(), 1u);
+  EXPECT_FALSE(handled_[0].cancelled);
+  EXPECT_EQ(handled_[0].result, -1);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
