@@ -439,3 +439,84 @@ TEST(BuilderAssembly, ComponentFileNamesAreFoundIgnoringCase) {
 
 }  // namespace
 }  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+// An animated GIF of 2 x 2 frames over a 4-colour palette (black, red, green, blue), each frame
+// one colour, with per-frame delays in hundredths. The LZW stream sends a clear code before
+// every pixel, so every code keeps 3 bits.
+std::string AnimatedGif(const std::vector<int>& colours, const std::vector<int>& delays) {
+  std::string gif = "GIF89a";
+  const auto u16 = [&](int v) {
+    gif += static_cast<char>(v & 0xFF);
+    gif += static_cast<char>((v >> 8) & 0xFF);
+  };
+  u16(2);
+  u16(2);
+  gif += {'\x91', '\0', '\0'};
+  gif += std::string("\0\0\0\xFF\0\0\0\xFF\0\0\0\xFF", 12);
+  for (std::size_t f = 0; f < colours.size(); ++f) {
+    gif += {'\x21', '\xF9', '\x04', '\x04'};
+    u16(delays[f]);
+    gif += {'\0', '\0'};
+    gif += '\x2C';
+    u16(0);
+    u16(0);
+    u16(2);
+    u16(2);
+    gif += {'\0', '\x02'};
+    std::string data;
+    unsigned bits = 0, count = 0;
+    const auto put = [&](unsigned code) {
+      bits |= code << count;
+      count += 3;
+      while (count >= 8) {
+        data += static_cast<char>(bits & 0xFF);
+        bits >>= 8;
+        count -= 8;
+      }
+    };
+    for (int p = 0; p < 4; ++p) {
+      put(4);
+      put(static_cast<unsigned>(colours[f]));
+    }
+    put(5);
+    if (count) data += static_cast<char>(bits & 0xFF);
+    gif += static_cast<char>(data.size());
+    gif += data;
+    gif += '\0';
+  }
+  gif += '\x3B';
+  return gif;
+}
+
+TEST(BuilderPicture, AnimatedGifBecomesAClipHeldByItsDelays) {
+  const auto path = zentrix::testing::OutputDir() / "three.gif";
+  std::ofstream(path, std::ios::binary) << AnimatedGif({1, 2, 3}, {10, 20, 30});
+  std::vector<std::unique_ptr<CGImage>> pictures;
+  std::vector<int> delays;
+  ASSERT_EQ(LoadImageFrames(path.string().c_str(), pictures, delays), 3);
+  EXPECT_EQ(pictures[0]->name, "three 1");
+  EXPECT_EQ(pictures[2]->name, "three 3");
+  EXPECT_EQ(delays, (std::vector<int>{10, 20, 30}));
+
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(testing::WriteTemplateFolder().string()));
+  builder.Settings().imagePath = path.string().c_str();
+  builder.BuildMenuMovie();
+  const CSymbol* element = PictureElement(builder);
+  ASSERT_NE(element, nullptr);
+  const CCyObject* clip = builder.GetMovie()->FindTimeline(kTimelineMovieClip, element->FirstDefinitionId());
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->layers->CountFrames(), 7);
+  EXPECT_EQ(builder.GetMovie()->CountImages(), 3);
+  EXPECT_EQ(builder.GetImageWidth(), 2);
+  // Removing the picture removes every frame's shape and image.
+  builder.SetBackgroundImage("");
+  EXPECT_EQ(builder.GetMovie()->CountImages(), 0);
+  EXPECT_EQ(builder.GetMovie()->CountShapes(), 0);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
