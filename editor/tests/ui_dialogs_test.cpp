@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "editor/resources/editor_strings.h"
+#include "editor/tests/ui_fixture.h"
+#include "editor/ui/font_dialog.h"
+#include "editor/ui/picture_dialog.h"
+#include "platform/ui/string_table.h"
+
+namespace zentrix::editor {
+namespace {
+
+TEST(PictureDialog, PreviewRectFitsOrCentresThePicture) {
+  // Smaller in both directions: unscaled in the middle.
+  EXPECT_EQ(PicturePreviewRect(50, 40, 109, 147), QRect(29, 53, 50, 40));
+  // Twice as wide as the panel and exactly as high: full width, centred vertically.
+  EXPECT_EQ(PicturePreviewRect(218, 147, 109, 147), QRect(0, 36, 109, 73));
+  // Taller than wide: full height.
+  EXPECT_EQ(PicturePreviewRect(100, 400, 109, 147), QRect(36, 0, 36, 147));
+  // As wide as the panel: fitted, not centred unscaled.
+  EXPECT_EQ(PicturePreviewRect(109, 20, 109, 147), QRect(0, 63, 109, 20));
+  EXPECT_EQ(PicturePreviewRect(0, 20, 109, 147), QRect());
+}
+
+TEST(PictureDialog, PanelFollowsTheSelectionAndTheCheckBox) {
+  RegisterEditorShellStrings();
+  const auto dir = zentrix::testing::OutputDir();
+  testing::WritePicture(dir / "small.png", 50, 40, QColor(Qt::red));
+  testing::WriteText(dir / "broken.png", "no picture");
+  {
+    CFileDlgEx dialog;
+    EXPECT_EQ(dialog.windowTitle(), kPictureDialogTitle);
+    EXPECT_EQ(dialog.PreviewArea()->text().toStdString(), ui::LoadString(kIdsPreviewHint));
+    dialog.OnSelectionChanged(QString::fromStdString((dir / "small.png").string()));
+    EXPECT_EQ(dialog.WidthValue()->text(), "50");
+    EXPECT_EQ(dialog.HeightValue()->text(), "40");
+    const QRect drawn = dialog.DrawnRect();
+    EXPECT_EQ(drawn.size(), QSize(50, 40));
+    // A file that is no picture leaves the panel as it was; a folder is not taken.
+    dialog.OnSelectionChanged(QString::fromStdString((dir / "broken.png").string()));
+    EXPECT_EQ(dialog.WidthValue()->text(), "50");
+    dialog.OnSelectionChanged(QString::fromStdString(dir.string()));
+    EXPECT_EQ(CurrentPictureFile().toStdString(), (dir / "broken.png").string());
+    dialog.NotShow()->setChecked(true);
+    EXPECT_EQ(dialog.PreviewArea()->text().toStdString(), ui::LoadString(kIdsPreviewUnavailable));
+    EXPECT_EQ(dialog.WidthValue()->text(), "0");
+    dialog.OnSelectionChanged(QString::fromStdString((dir / "small.png").string()));
+    dialog.NotShow()->setChecked(false);
+    EXPECT_EQ(dialog.WidthValue()->text(), "50");
+  }
+  // The next dialog starts with the hint and no current file.
+  EXPECT_TRUE(CurrentPictureFile().isEmpty());
+  CFileDlgEx next;
+  EXPECT_EQ(next.PreviewArea()->text().toStdString(), ui::LoadString(kIdsPreviewHint));
+}
+
+void WriteFontFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> FontWithTables(std::initializer_list<const char*> tags, uint16_t count) {
+  std::vector<uint8_t> bytes = {
+      0, 1, 0, 0, static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count), 0, 0, 0, 0, 0, 0};
+  for (const char* tag : tags) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(tag[i]));
+    bytes.insert(bytes.end(), 12, 0);
+  }
+  return bytes;
+}
+
+TEST(FontDialog, SignatureTableIsFoundInTheTableDirectory) {
+  const auto dir = zentrix::testing::OutputDir();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int expected;
+  };
+  const Case cases[] = {
+      {"signed.ttf", FontWithTables({"cmap", "DSIG", "head"}, 3), 1},
+      {"lower.ttf", FontWithTables({"dsig"}, 1), 1},
+      {"unsigned.ttf", FontWithTables({"cmap", "head"}, 2), 0},
+      {"after-count.ttf", FontWithTables({"cmap", "DSIG"}, 1), 0},
+      {"zero-tag.ttf", FontWithTables({"cmap", "\0abc", "DSIG"}, 3), 0},
+      {"short.ttf", FontWithTables({"cmap"}, 40), 0},
+      {"otto.otf", {'O', 'T', 'T', 'O', 0, 1, 0, 0, 0, 0, 0, 0, 'D', 'S', 'I', 'G'}, 0},
+      {"tiny.ttf", {0, 1, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    WriteFontFile(dir / c.name, c.bytes);
+    EXPECT_EQ(HasSignatureTable((dir / c.name).c_str()), c.expected) << c.name;
+  }
+  EXPECT_EQ(HasSignatureTable((dir / "missing.ttf").c_str()), 0);
+  EXPECT_EQ(HasSignatureTable(nullptr), 0);
+}
+
+TEST(FontDialog, TypingFindsTheFirstFaceAfterTheFirstItem) {
+  const std::vector<std::string> names = {"Arial", "Arial Black", "Courier", "DejaVu Sans"};
+  EXPECT_EQ(FindTypedFace(names, "ar"), 1);
+  EXPECT_EQ(FindTypedFace(names, "arial "), 1);
+  EXPECT_EQ(FindTypedFace(names, "dej"), 3);
+  EXPECT_EQ(FindTypedFace(names, "Arial"), 1);
+  EXPECT_EQ(FindTypedFace({"Arial", "Courier"}, "ari"), 0);
+  EXPECT_EQ(FindTypedFace(names, "zzz"), -1);
+  EXPECT_EQ(FindTypedFace({}, "a"), -1);
+  char name[64];
+  int code = -1;
+  EXPECT_EQ(GetWindowsVersionName(name, sizeof name, &code), 1);
+  EXPECT_STREQ(name, "unknown Windows version");
+  EXPECT_EQ(code, 0);
+}
+
+TEST(FontDialog, InitialFaceIsSelectedByExactNameAndOkNeedsASelection) {
+  LogFont initial;
+  initial.faceName = "Arial";
+  CFontDialogEx dialog(initial);
+  dialog.Combo()->FillFaces({{"Arial Black", 4}, {"Arial", 4 | 0x10}, {"Courier", 0}});
+  LogFont chosen;
+  ASSERT_EQ(dialog.Combo()->GetSelectedFont(chosen), 1);
+  EXPECT_EQ(chosen.faceName, "Arial");
+  EXPECT_EQ(dialog.Combo()->FontType(dialog.Combo()->currentRow()), 4 | 0x10);
+  dialog.Combo()->SelectTyped("cou");
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  dialog.GetChosenFont(chosen);
+  EXPECT_EQ(chosen.faceName, "Courier");
+  // Nothing matches: nothing selected, and OK ends the dialog as cancelled.
+  dialog.Combo()->SelectTyped("zz");
+  EXPECT_EQ(dialog.Combo()->GetSelectedFont(chosen), 0);
+  EXPECT_TRUE(chosen.faceName.empty());
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(FontDialog, InstalledFacesAreFoundByPrefix) {
+  char display[64];
+  char file[512];
+  EXPECT_EQ(FindFontFile("", display, sizeof display, file, sizeof file), 0);
+  EXPECT_EQ(FindFontFile("No Such Face At All", display, sizeof display, file, sizeof file), 0);
+  EXPECT_STREQ(file, "");
+  CFontPreviewCombo combo;
+  combo.FillFonts();
+  if (combo.count() == 0) GTEST_SKIP() << "no fonts installed";
+  const std::string first = combo.item(0)->text().toStdString();
+  ASSERT_EQ(FindFontFile(first.substr(0, 3).c_str(), display, sizeof display, file, sizeof file), 1);
+  EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  char tiny[4];
+  ASSERT_EQ(FindFontFile(first.c_str(), tiny, sizeof tiny, file, sizeof file), 1);
+  EXPECT_EQ(std::strlen(tiny), std::min<std::size_t>(3, std::strlen(display)));
+}
+
+}  // namespace
+}  // namespace zentrix::editor
