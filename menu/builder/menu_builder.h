@@ -127,7 +127,8 @@ class CMenuBuilder {
 
  private:
   void PlaceBaseElement();
-  // Frees the listed jobs whose workers ended without posting (a CWorkCancel reached them).
+  // Frees the listed jobs for which no end message will come: their workers ended without posting
+  // (a CWorkCancel reached them) or posted to no live window.
   void ReleaseSilentJobs();
 
   zentrix::menu::CMenuBuilderSettings settings_;

@@ -7,6 +7,7 @@
 #include "menu/builder/menu_builder.h"
 #include "menu/jobs/build_jobs.h"
 #include "menu/jobs/export_context.h"
+#include "platform/ui/posted_messages.h"
 
 namespace {
 
@@ -33,7 +34,11 @@ CMenuBuilder::~CMenuBuilder() {
 
 void CMenuBuilder::ReleaseSilentJobs() {
   std::erase_if(jobs_, [](CSWFExportContext* job) {
-    if (job->GetState() != BuildJobState::silent) return false;
+    const BuildJobState state = job->GetState();
+    // No message will come for a job whose worker posted nothing, or posted to no live window.
+    const bool undeliverable =
+        state == BuildJobState::posted && !zentrix::ui::IsLiveWindow(job->GetNotifyWindow());
+    if (state != BuildJobState::silent && !undeliverable) return false;
     delete job;
     return true;
   });

@@ -404,3 +404,25 @@ TEST_F(RealEmitterJobsTest, FileThatCannotBeCreatedIsReportedAsFailed) {
 
 }  // namespace
 }  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+TEST_F(JobsTest, JobWhoseMessageCannotArriveIsFreedAtTheNextStart) {
+  SetBuildMessageWindow(nullptr);  // no main window: the end message is dropped
+  builder_->StartBuild(kBuildExport, OutputPath("unheard.swf"));
+  CSWFExportContext* job = builder_->Jobs()[0];
+  for (int i = 0; i < 5000 && job->GetState() != BuildJobState::posted; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(job->GetState(), BuildJobState::posted);
+  SetBuildMessageWindow(window_.hwnd());
+  builder_->StartBuild(kBuildExport, OutputPath("heard.swf"));
+  ASSERT_EQ(builder_->Jobs().size(), 1u);
+  EXPECT_NE(builder_->Jobs()[0], job);
+  ASSERT_TRUE(DeliverEndMessages(2));  // the dropped one and the new job's
+  EXPECT_TRUE(builder_->Jobs().empty());
+}
+
+}  // namespace
+}  // namespace zentrix::menu
