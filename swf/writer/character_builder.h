@@ -100,7 +100,10 @@ class CCharacterBuilder {
   uint32_t WriteTweenFrame(TimelineState& t, const SWFMovieData::Frame& cur, const SWFMovieData::Frame* next,
                            uint32_t f, size_t layer);
   uint32_t WriteRemove(TimelineState& t, size_t e, size_t layer);
-  uint32_t WriteFrameSound(TimelineState& t, const SWFMovieData::SoundInfo& sound, BufManager& out);
+  // An event sound's definition (first use) and StartSound; a stream sound joins the timeline's
+  // mixer and plays up to the frame before streamEnd.
+  uint32_t WriteFrameSound(TimelineState& t, const SWFMovieData::SoundInfo& sound, uint32_t streamEnd,
+                           BufManager& out);
   uint32_t AppendPlacement(TimelineState& t, TagPlaceObject2& tag);
 
   SWFMovieData::CMovie* movie_ = nullptr;

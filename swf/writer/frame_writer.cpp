@@ -1,5 +1,6 @@
-// Timelines written frame by frame: placements, removals, labels, sounds, frame actions, ShowFrame,
-// and End or the removals that hand the stage over to the next scene.
+// Timelines written frame by frame: placements, removals, labels, event sounds, the stream sound's
+// blocks, frame actions, ShowFrame, and End or the removals that hand the stage over to the next
+// scene.
 #include <algorithm>
 #include <cstring>
 
@@ -13,16 +14,9 @@
 #include "swf/util/work_context.h"
 #include "swf/writer/character_builder.h"
 #include "swf/writer/record_output.h"
+#include "swf/writer/timeline_state.h"
 
 using namespace SWFMovieData;
-
-struct CCharacterBuilder::TimelineState {
-  CMovieClip* clip = nullptr;
-  BufManager* frames = nullptr;     // the records of every frame of the timeline
-  std::vector<uint32_t> depthBase;  // one entry per layer plus one
-  std::vector<size_t> current;      // per layer: the index of its current frame record
-  bool isScene = false;
-};
 
 namespace {
 
@@ -36,6 +30,16 @@ const Element* ElementAt(const Frame* frame, size_t e) {
 
 uint16_t Depth(uint32_t depth) {
   return static_cast<uint16_t>(std::min<uint32_t>(depth, 0xFFFF));
+}
+
+// The frame before which a stream sound started by record k of the layer stops: the start of the
+// layer's next key frame, or the layer's end.
+uint32_t StreamSoundEnd(const Layer& layer, size_t k) {
+  for (size_t j = k + 1; j < layer.frames.size(); ++j) {
+    const Frame* next = layer.frames[j];
+    if (next && next->type == kFrameKey) return std::min(layer.lastFrame, next->start ? next->start - 1 : 0);
+  }
+  return layer.lastFrame;
 }
 
 }  // namespace
@@ -70,6 +74,7 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
   t.clip = clip;
   t.frames = &frames;
   t.isScene = clip->IsScene();
+  t.frameCount = frameCount;
 
   // Depth bases: each layer owns a block as large as its fullest frame record.
   t.depthBase.assign(clip->layers.size() + 1, 1);
@@ -122,6 +127,7 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
         continue;
       }
     }
+    if (t.stream) t.stream->WriteFrame(f, frames);
     for (const Frame* frame : doActions) {
       TagDoAction action;
       action.WriteDoAction(frame->actions);
@@ -166,7 +172,7 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
   return length;
 }
 
-uint32_t CCharacterBuilder::WriteKeyFrame(TimelineState& t, const Frame& cur, const Frame* prev, size_t /*k*/,
+uint32_t CCharacterBuilder::WriteKeyFrame(TimelineState& t, const Frame& cur, const Frame* prev, size_t k,
                                           uint32_t f, size_t L) {
   BufManager& out = *t.frames;
   const Layer* layer = t.clip->layers[L];
@@ -180,7 +186,7 @@ uint32_t CCharacterBuilder::WriteKeyFrame(TimelineState& t, const Frame& cur, co
     label.WriteFrameLabel();
     bytes += AppendRecord(out, label);
   }
-  if (cur.sound) bytes += WriteFrameSound(t, *cur.sound, out);
+  if (cur.sound) bytes += WriteFrameSound(t, *cur.sound, StreamSoundEnd(*layer, k), out);
   const size_t maskLimit = layer->IsMask() ? 1 : SIZE_MAX;
   size_t e = 0;
   for (; e < common && e < maskLimit; ++e) bytes += WritePlacement(t, cur, prev, e, f, L);

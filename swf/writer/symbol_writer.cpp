@@ -204,7 +204,9 @@ uint32_t CCharacterBuilder::WriteSprite(CMovieClip* clip, BufManager& out) {
     if (!layer) continue;
     for (Frame* frame : layer->frames) {
       if (!frame) continue;
-      if (frame->sound) bytes += WriteSymbolOnce(frame->sound->sound, out, 1);
+      // Stream sounds are no characters: the sprite's mixer writes them into its frames.
+      if (frame->sound && !(frame->sound->sync & kSoundStream))
+        bytes += WriteSymbolOnce(frame->sound->sound, out, 1);
       for (Element* element : frame->elements)
         if (element) bytes += WriteSymbolOnce(element->symbol, out, 1);
     }

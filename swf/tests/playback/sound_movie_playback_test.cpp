@@ -1,0 +1,108 @@
+// Movies with sounds written by BuildSWF from libravlin.so, played in the player. The harness cannot
+// hear: the checks are that the movie loads and plays its frames without a player error (the player
+// reports an event sound it cannot decode; damaged stream blocks pass unnoticed, so the stream's
+// records are checked by the writer's own tests).
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/flashplayer/playback/playback.h"
+#include "platform/testing/test_output.h"
+#include "swf/tests/movie_fixtures.h"
+#include "swf/tests/sound_movie_fixtures.h"
+
+namespace {
+
+using namespace swf_test;
+
+// Writes the movie through the shared library, as the editor does, and plays it.
+zentrix::playback::PlaybackResult BuildAndPlay(CMovie* movie, const std::string& name, int frames) {
+  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  EXPECT_NE(library, nullptr) << dlerror();
+  using BuildSWFFn = int (*)(CMovie*, const char*, void*, int);
+  void* address = library ? dlsym(library, "BuildSWF") : nullptr;
+  BuildSWFFn build = nullptr;
+  if (address) std::memcpy(&build, &address, sizeof build);
+  const auto path = zentrix::testing::OutputDir() / name;
+  const int result = build ? build(movie, path.c_str(), nullptr, 0) : 0;
+  if (library) dlclose(library);
+  EXPECT_EQ(result, 1);
+  zentrix::playback::PlaybackOptions options;
+  options.movie = path;
+  options.frames = frames;
+  return zentrix::playback::Play(options);
+}
+
+// A layer whose every frame traces "frame <n>" (1-based) and the last one stops.
+void AddTraceLayer(CMovieClip* timeline, uint32_t frames) {
+  Layer* layer = AddLayer(timeline, frames);
+  for (uint32_t f = 1; f <= frames; ++f) {
+    std::vector<uint8_t> actions = TraceAction("frame " + std::to_string(f));
+    if (f == frames) actions.push_back(0x07);  // stop
+    actions.push_back(0x00);
+    SetActions(AddFrame(layer, f), actions);
+  }
+}
+
+std::vector<std::string> FrameTraces(int n) {
+  std::vector<std::string> traces;
+  for (int f = 1; f <= n; ++f) traces.push_back("frame " + std::to_string(f));
+  return traces;
+}
+
+TEST(SoundMoviePlayback, EventSoundsStartedByFrames) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  const uint32_t a = AddToneSound(movie.get(), 440, 22050, 1, 32, 0.3);
+  const uint32_t b = AddToneSound(movie.get(), 660, 44100, 2, 96, 0.2);
+  CMovieClip* scene = AddScene(movie.get());
+  Layer* sounds = AddLayer(scene, 4);
+  Frame* first = AddSoundFrame(sounds, 1, a);
+  first->sound->loopCount = 2;
+  first->sound->envelope = {{0, 32768, 32768}, {22050, 0, 0}};
+  AddSoundFrame(sounds, 2, b);
+  AddSoundFrame(sounds, 3, a, kSoundStop);
+  AddTraceLayer(scene, 4);
+
+  const auto result = BuildAndPlay(movie.get(), "event_sounds_played.swf", 4);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_TRUE(result.errors.empty()) << result.Describe();
+  ASSERT_GE(result.traces.size(), 4u) << result.Describe();
+  EXPECT_EQ(std::vector<std::string>(result.traces.begin(), result.traces.begin() + 4), FrameTraces(4));
+}
+
+TEST(SoundMoviePlayback, StreamSoundsOfTheSceneAndOfASprite) {
+  struct Case {
+    const char* name;
+    SoundFormat format;
+  };
+  for (const Case& c :
+       {Case{"stream_22k_mono.swf", {22050, 32, 1}}, Case{"stream_44k_stereo.swf", {44100, 96, 2}},
+        Case{"stream_11k_mono.swf", {11025, 16, 1}}}) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CMovie> movie(NewMovie());
+    movie->properties->soundFormat = c.format;
+    const uint32_t tone = AddToneSound(movie.get(), 440, 22050, 1, 32, 1.0);
+    const uint32_t other = AddToneSound(movie.get(), 550, 44100, 2, 96, 0.5);
+    uint32_t clipNumber = 0;
+    CMovieClip* clip = AddClip(movie.get(), &clipNumber);
+    AddSoundFrame(AddLayer(clip, 6), 1, other, kSoundStream);
+    CMovieClip* scene = AddScene(movie.get());
+    Layer* stream = AddLayer(scene, 8);
+    AddSoundFrame(stream, 1, tone, kSoundStream);
+    AddSoundFrame(stream, 5, other, kSoundStream);
+    Place(AddFrame(AddLayer(scene, 8), 2), clipNumber);
+    AddTraceLayer(scene, 8);
+
+    const auto result = BuildAndPlay(movie.get(), c.name, 8);
+    ASSERT_TRUE(result.loaded) << result.Describe();
+    EXPECT_TRUE(result.errors.empty()) << result.Describe();
+    ASSERT_GE(result.traces.size(), 8u) << result.Describe();
+    EXPECT_EQ(std::vector<std::string>(result.traces.begin(), result.traces.begin() + 8), FrameTraces(8));
+  }
+}
+
+}  // namespace

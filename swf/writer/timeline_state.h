@@ -1,0 +1,21 @@
+#pragma once
+// The writing state of one timeline while its frames are written: shared by the frame writer and
+// the frame-sound writer.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sound/mixer/timeline_sound_writer.h"
+#include "swf/writer/character_builder.h"
+
+struct CCharacterBuilder::TimelineState {
+  SWFMovieData::CMovieClip* clip = nullptr;
+  BufManager* frames = nullptr;     // the records of every frame of the timeline
+  std::vector<uint32_t> depthBase;  // one entry per layer plus one
+  std::vector<size_t> current;      // per layer: the index of its current frame record
+  bool isScene = false;
+  uint32_t frameCount = 0;
+  // The timeline's stream sound, made when its first stream reference starts.
+  std::unique_ptr<CTimelineStreamSound> stream;
+};
