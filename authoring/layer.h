@@ -59,6 +59,17 @@ class CLayer : public CGObject {
   // Refills the span of every keyframe marked changed.
   void RefreshSpans();
   void FillSpan(CFrame* keyframe, CFrame* nextKeyframe);
+  // Motion tweens (layer_tween.cpp). The plain copies of the frames between keyframe and
+  // nextKeyframe become the eased in-between states; n counts the frames from keyframe to
+  // nextKeyframe, both included.
+  void InterpolateSpan(CFrame* keyframe, CFrame* nextKeyframe, int n);
+  // The in-between element c of frame i (1 after the start) from start s and end e, by the nine
+  // tween values of the start keyframe.
+  void InterpolateElement(const CSymbol& s, const CSymbol& e, CSymbol& c, int i, int n,
+                          const int32_t settings[kTweenValueCount]) const;
+  // Positions along the guide that s and e follow, n of them, into xs and ys (element coordinates,
+  // entry 0 at the start keyframe); false when there is no such guide.
+  bool FollowGuidePath(const CSymbol& s, const CSymbol& e, int n, double* xs, double* ys) const;
   // Frame n (made as a blank keyframe when missing) becomes a keyframe; spans are refilled.
   void MakeKeyframe(int n);
   // The same, then the elements of frame n and of its span are deleted.

@@ -171,14 +171,15 @@ void CLayer::FillSpan(CFrame* k, CFrame* following) {
   k->changed = 0;
   if (k->tween != 0 && (!following || following->IsEmpty() || !following->IsKeyframe())) k->tween = 1;
   if (k->IsEmpty() && k->tween != 0) k->tween = 1;
-  for (CFrame* f = k->next; f && f != following; f = f->next) {
+  int count = 1;
+  for (CFrame* f = k->next; f && f != following; f = f->next, ++count) {
     f->tween = k->tween;
     f->changed = 0;
     f->keyframe = 0;
     f->actions = k->actions;
     f->CopyElementsFrom(k->elements, true);
   }
-  // A span with a tween keeps plain copies here; the motion tweens interpolate them.
+  if (k->tween != 0 && following) InterpolateSpan(k, following, count + 1);
 }
 
 void CLayer::TruncateFrames(int n) {

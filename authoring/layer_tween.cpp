@@ -1,0 +1,337 @@
+// Motion tweens: the plain copies of a tweened span become eased in-between states of the
+// elements of its two keyframes, moved along a motion guide where they follow one.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "authoring/layer.h"
+#include "authoring/timeline.h"
+#include "platform/ui/message_box.h"
+#include "shapes/context/editing_context.h"
+#include "shapes/draw/draw_record.h"
+#include "shapes/geometry/geometry.h"
+#include "shapes/gizmo/ddraw.h"
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kAxisEpsilon = 0.000001;
+
+// An element's linear transform: x' = A x + C y, y' = B x + D y.
+struct Linear {
+  double A, B, C, D;
+};
+
+// The element fields a, c, b, d are the terms cos x, sin x, sin y, cos y in stored order.
+Linear LinearOf(const CSymbol& e) {
+  return {e.scaleX * e.a, e.scaleX * e.c, -e.scaleY * e.b, e.scaleY * e.d};
+}
+
+double Length(double u, double v) {
+  return std::sqrt(u * u + v * v);
+}
+
+// arccos(along / length), negated when across is below zero; 0 for an axis of no length (an
+// element scaled to nothing), where the angle is undefined.
+double AxisAngle(double along, double across, double length) {
+  if (length <= 0) return 0;
+  double angle = std::acos(std::clamp(along / length, -1.0, 1.0));
+  return across < -kAxisEpsilon ? -angle : angle;
+}
+
+void MapPoint(const Linear& m, double x, double y, double tx, double ty, double& outX, double& outY) {
+  outX = m.A * x + m.C * y + tx;
+  outY = m.B * x + m.D * y + ty;
+}
+
+// Two ids name the same element. Id 0 is no element: elements made without a movie all carry it,
+// so it links nothing.
+bool Linked(int32_t a, int32_t b) {
+  return a != 0 && a == b;
+}
+
+// The four multipliers and the four offsets.
+template <class T, class P>
+void ColourValues(T& t, P* out) {
+  out[0] = &t.redMultiplier;
+  out[1] = &t.greenMultiplier;
+  out[2] = &t.blueMultiplier;
+  out[3] = &t.alphaMultiplier;
+  out[4] = &t.redOffset;
+  out[5] = &t.greenOffset;
+  out[6] = &t.blueOffset;
+  out[7] = &t.alphaOffset;
+}
+
+// The element of the list that stands for `s` in a tween: linked to it by partner ids.
+CSymbol* FindPartner(CSymbol* list, const CSymbol& s) {
+  for (CSymbol* c = list; c; c = c->next) {
+    if (Linked(c->tweenPartnerId, s.id) || Linked(c->id, s.tweenPartnerId) ||
+        Linked(c->tweenPartnerId, s.tweenPartnerId))
+      return c;
+  }
+  return nullptr;
+}
+
+// The same test for the end element of s in the next keyframe.
+CSymbol* FindEndElement(CSymbol* list, const CSymbol& s) {
+  for (CSymbol* e = list; e; e = e->next) {
+    if (Linked(s.id, e->tweenPartnerId) || Linked(s.tweenPartnerId, e->id) ||
+        Linked(s.tweenPartnerId, e->tweenPartnerId))
+      return e;
+  }
+  return nullptr;
+}
+
+bool ArePartners(const CSymbol& start, const CSymbol& end) {
+  return &start == &end || Linked(end.tweenPartnerId, start.id) || Linked(start.tweenPartnerId, end.id) ||
+         Linked(start.tweenPartnerId, end.tweenPartnerId);
+}
+
+// The guide outline as polyline pieces in walking order (straight edges from start to anchor,
+// curves by their flattened points).
+struct Piece {
+  double x1, y1, x2, y2;
+  double tolerance;  // how near a point must be to lie on the piece
+};
+
+std::vector<Piece> OutlinePieces(const CDDrawRecord* records) {
+  std::vector<Piece> pieces;
+  for (const CDDrawRecord* r = records; r; r = r->next) {
+    for (const CDEdgeRecord* edge = r->edges; edge; edge = edge->next) {
+      const DrawEdgeGeometry& g = edge->geometry;
+      if (edge->straight || edge->points.empty()) {
+        pieces.push_back({g.startX, g.startY, g.anchorX, g.anchorY, 0.001});
+        continue;
+      }
+      double x = g.startX;
+      double y = g.startY;
+      for (const CFPoint& p : edge->points) {
+        pieces.push_back({x, y, p.x, p.y, 0.01});
+        x = p.x;
+        y = p.y;
+      }
+    }
+  }
+  return pieces;
+}
+
+// Distance along the outline to the first piece that holds the point; -1 when none does.
+double DistanceAlong(const std::vector<Piece>& pieces, double px, double py) {
+  double walked = 0;
+  for (const Piece& p : pieces) {
+    if (DistanceToLineFoot(p.x1, p.y1, p.x2, p.y2, px, py) <= p.tolerance)
+      return walked + Length(px - p.x1, py - p.y1);
+    walked += Length(p.x2 - p.x1, p.y2 - p.y1);
+  }
+  return -1;
+}
+
+// The point at distance d along the outline (d within 0 and the total length).
+void PointAlong(const std::vector<Piece>& pieces, double d, double& x, double& y) {
+  for (const Piece& p : pieces) {
+    const double length = Length(p.x2 - p.x1, p.y2 - p.y1);
+    if (d <= length) {
+      const double t = length > 0 ? d / length : 0;
+      x = p.x1 + (p.x2 - p.x1) * t;
+      y = p.y1 + (p.y2 - p.y1) * t;
+      return;
+    }
+    d -= length;
+  }
+  if (!pieces.empty()) {
+    x = pieces.back().x2;
+    y = pieces.back().y2;
+  }
+}
+}  // namespace
+
+void CLayer::InterpolateSpan(CFrame* k, CFrame* following, int n) {
+  if (!k || !following || n < 3) return;
+  std::unique_ptr<double[]> xs(new (std::nothrow) double[n]);
+  std::unique_ptr<double[]> ys(new (std::nothrow) double[n]);
+  if (!xs || !ys) {
+    AfxMessageBox(
+        "not enough memory\xEF\xBC\x88"
+        "002\xEF\xBC\x89!",
+        MB_OK | MB_ICONERROR);
+    return;
+  }
+
+  // Elements of the two keyframes that show the same definitions in the same order are partners.
+  for (CSymbol *s = k->elements, *e = following->elements; s && e; s = s->next, e = e->next) {
+    if (s->FirstDefinitionId() != e->FirstDefinitionId()) break;
+    e->tweenPartnerId = s->id;
+  }
+
+  double offsetX = 0, offsetY = 0, originX = 0, originY = 0, zoom = 1;
+  int margin = 0;
+  GetCurrentViewTransform(offsetX, offsetY, originX, originY, zoom, margin);
+
+  const int32_t* settings = k->tweenValues;
+  for (CSymbol* s = k->elements; s; s = s->next) {
+    const CSymbol* e = FindEndElement(following->elements, *s);
+    if (!e) continue;
+    const bool path = s->followsGuide && FollowGuidePath(*s, *e, n, xs.get(), ys.get());
+    int i = 1;
+    for (CFrame* f = k->next; f && f != following; f = f->next, ++i) {
+      CSymbol* c = FindPartner(f->elements, *s);
+      if (!c) continue;
+      c->boundsMin = s->boundsMin;
+      c->boundsMax = s->boundsMax;
+      c->pivotX = s->pivotX;
+      c->pivotY = s->pivotY;
+      c->spareInteger = s->spareInteger;
+      if (settings[kTweenPositionMode] == 0) {
+        c->positionX = s->positionX;
+        c->positionY = s->positionY;
+      } else if (path) {
+        c->positionX = xs[i];
+        c->positionY = ys[i];
+        c->guidePointX = c->positionX - originX + margin + c->pivotX;
+        c->guidePointY = c->positionY - originY + margin + c->pivotY;
+      }
+      InterpolateElement(*s, *e, *c, i, n, settings);
+      if (s->colourOn || e->colourOn) {
+        const double fraction = EasedTweenFraction(i, n, settings[kTweenColourEase] / 100.0);
+        const int32_t* from[8];
+        const int32_t* to[8];
+        int32_t* into[8];
+        ColourValues(s->colourTransform, from);
+        ColourValues(e->colourTransform, to);
+        ColourValues(c->colourTransform, into);
+        for (int j = 0; j < 8; ++j)
+          *into[j] = static_cast<int32_t>(*from[j] + (*to[j] - *from[j]) * fraction);
+        c->colourOn = 1;
+      }
+      c->InvalidateGeometry();
+    }
+  }
+}
+
+void CLayer::InterpolateElement(const CSymbol& s, const CSymbol& e, CSymbol& c, int i, int n,
+                                const int32_t settings[kTweenValueCount]) const {
+  const double l = EasedTweenFraction(i, n, settings[kTweenRotationEase] / 100.0);
+  const double h = EasedTweenFraction(i, n, settings[kTweenScaleEase] / 100.0);
+  const double u = EasedTweenFraction(i, n, settings[kTweenPositionEase] / 100.0);
+  const Linear ms = LinearOf(s);
+  const Linear me = LinearOf(e);
+  const double gxs = Length(ms.A, ms.B);
+  const double gys = Length(ms.C, ms.D);
+  const double gxe = Length(me.A, me.B);
+  const double gye = Length(me.C, me.D);
+  const double thetaXs = AxisAngle(ms.A, ms.B, gxs);
+  const double thetaYs = AxisAngle(ms.D, ms.C, gys);
+
+  // Angles.
+  double r = thetaXs;
+  double q = thetaYs;
+  if (settings[kTweenRotationMode] != 0) {
+    const double turns = settings[kTweenExtraTurns] * kTwoPi;
+    double targetX = AxisAngle(me.A, me.B, gxe);
+    double targetY = AxisAngle(me.D, me.C, gye);
+    if (settings[kTweenRotationMode] == 2) {
+      targetX += turns;
+      targetY -= turns;
+    } else if (settings[kTweenRotationMode] == 3) {
+      targetX -= turns;
+      targetY += turns;
+    }
+    r = thetaXs + l * (targetX - thetaXs);
+    q = thetaYs + l * (targetY - thetaYs);
+    c.c = std::tan(r);
+    c.b = -std::tan(q);
+  }
+
+  // Scales.
+  if (settings[kTweenScaleFlag] != 0) {
+    c.scaleX = std::cos(r) * (gxs + (gxe - gxs) * h);
+    c.scaleY = std::cos(q) * (gys + h * (gye - gys));
+  } else {
+    c.scaleX = gxs * std::cos(r);
+    c.scaleY = gys * std::cos(q);
+  }
+  c.useMatrix = 1;
+
+  // Position; a masked layer keeps what it has.
+  if (maskId > 0) return;
+  const bool pivotSet = std::fabs(s.pivotX) > kAxisEpsilon || std::fabs(s.pivotY) > kAxisEpsilon;
+  if (pivotSet && e.pivotX == s.pivotX && e.pivotY == s.pivotY) {
+    double x = 0, y = 0;
+    MapPoint(ms, s.pivotX, s.pivotY, s.positionX, s.positionY, x, y);
+    if (settings[kTweenPositionMode] != 0) {
+      double ex = 0, ey = 0;
+      MapPoint(me, e.pivotX, e.pivotY, e.positionX, e.positionY, ex, ey);
+      x += (ex - x) * u;
+      y += (ey - y) * u;
+    }
+    double dx = 0, dy = 0;
+    MapPoint(LinearOf(c), c.pivotX, c.pivotY, 0, 0, dx, dy);
+    c.positionX = x - dx;
+    c.positionY = y - dy;
+  } else if (settings[kTweenPositionMode] == 0) {
+    c.positionX = s.positionX;
+    c.positionY = s.positionY;
+  } else if (settings[kTweenPositionMode] == 1) {
+    c.positionX = (1 - u) * s.positionX + u * e.positionX;
+    c.positionY = (1 - u) * s.positionY + u * e.positionY;
+  }
+}
+
+bool CLayer::FollowGuidePath(const CSymbol& s, const CSymbol& e, int n, double* xs, double* ys) const {
+  if (n < 2 || !e.followsGuide || s.guideLayerId != e.guideLayerId ||
+      s.guideFrameNumber == e.guideFrameNumber)
+    return false;
+  CCyObject* edited = GetCurrentTimeline();
+  const CLayer* guide = edited ? edited->FindLayer(s.guideLayerId) : nullptr;
+  const CFrame* startFrame = guide ? guide->FindFrame(s.guideFrameNumber) : nullptr;
+  const CFrame* endFrame = guide ? guide->FindFrame(e.guideFrameNumber) : nullptr;
+  CSymbol* startGuide = startFrame ? startFrame->FindElement(s.guideElementId) : nullptr;
+  const CSymbol* endGuide = endFrame ? endFrame->FindElement(e.guideElementId) : nullptr;
+  if (!startGuide || !endGuide || !ArePartners(*startGuide, *endGuide)) return false;
+
+  double view[5] = {0, 0, 0, 0, 1};
+  int margin = 0;
+  GetCurrentViewTransform(view[0], view[1], view[2], view[3], view[4], margin);
+  const CDDraw* drawing = startGuide->GetDDraw(view, margin, false, nullptr);
+  if (!drawing || !drawing->records) return false;
+  const std::vector<Piece> pieces = OutlinePieces(drawing->records);
+  double total = 0;
+  for (const Piece& p : pieces) total += Length(p.x2 - p.x1, p.y2 - p.y1);
+  const double toP = DistanceAlong(pieces, s.guidePointX, s.guidePointY);
+  const double toQ = DistanceAlong(pieces, e.guidePointX, e.guidePointY);
+  if (toP < 0 || toQ < 0) return false;
+
+  // Which way the walk runs: always forward along the outline, from P or from Q.
+  const double delta = toQ - toP;
+  const bool closed = drawing->records->closed != 0;
+  double length = std::fabs(delta);
+  bool fromP = delta >= 0;
+  if (closed) {
+    const bool direct = std::fabs(delta) < total - std::fabs(delta);
+    length = direct ? std::fabs(delta) : total - std::fabs(delta);
+    fromP = (delta > 0 && direct) || (delta < 0 && !direct);
+  }
+  const double begin = fromP ? toP : toQ;
+  const double step = length / (n - 1);
+
+  // Points at equal distances from the start of the walk, across the outline's start when the
+  // walk runs past its end. A path of no length leaves every point where the walk starts.
+  const double toElementX = view[2] - margin;
+  const double toElementY = view[3] - margin;
+  for (int k = 0; k < n; ++k) {
+    double at = begin + step * k;
+    if (total > 0 && at > total) at -= total;
+    double x = 0, y = 0;
+    PointAlong(pieces, at, x, y);
+    const CSymbol& owner = k == n - 1 ? e : s;
+    xs[k] = x + toElementX - owner.pivotX;
+    ys[k] = y + toElementY - owner.pivotY;
+  }
+  if (!fromP) {
+    std::reverse(xs, xs + n);
+    std::reverse(ys, ys + n);
+  }
+  return true;
+}

@@ -1,0 +1,241 @@
+// Motion tweens: the in-between copies of a tweened span, as a table of settings, keyframe
+// elements and the values expected in the frames between.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "authoring/layer.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct ElementValues {
+  double x = 0, y = 0;
+  double scaleX = 1, scaleY = 1;
+  int32_t redMultiplier = 100;
+  uint8_t colourOn = 0;
+};
+
+CSymbol* MakeElement(int32_t id, int32_t definitionId, const ElementValues& v) {
+  auto* e = new CSymbol;
+  e->AddUnit(kUnitShape, definitionId);
+  e->id = id;
+  e->positionX = v.x;
+  e->positionY = v.y;
+  e->scaleX = v.scaleX;
+  e->scaleY = v.scaleY;
+  e->colourOn = v.colourOn;
+  e->colourTransform.redMultiplier = v.redMultiplier;
+  return e;
+}
+
+// Keyframe, `between` plain frames, keyframe; the start keyframe tweened with the settings.
+std::unique_ptr<CLayer> MakeSpan(const ElementValues& from, const ElementValues& to, int between,
+                                 const std::vector<int32_t>& settings) {
+  auto layer = std::make_unique<CLayer>();
+  layer->id = 1;
+  for (int i = 0; i < between + 2; ++i) {
+    auto* frame = new CFrame;
+    frame->layerId = 1;
+    frame->number = i + 1;
+    frame->keyframe = (i == 0 || i == between + 1) ? 1 : 0;
+    layer->AddFrame(frame);
+  }
+  CFrame* first = layer->frames;
+  CFrame* last = layer->LastFrame();
+  first->elements = MakeElement(1, 7, from);
+  last->elements = MakeElement(11, 7, to);
+  first->tween = 1;
+  for (int i = 0; i < kTweenValueCount; ++i) first->tweenValues[i] = settings[i];
+  first->changed = 1;
+  layer->RefreshSpans();
+  return layer;
+}
+
+// position mode, position ease, rotation mode, rotation ease, turns, scale flag, scale ease,
+// further flag, colour ease.
+const std::vector<int32_t> kLinear = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+struct PositionCase {
+  const char* name;
+  std::vector<int32_t> settings;
+  std::vector<double> xs;  // expected x of the in-between frames (start 0, end 90)
+};
+
+TEST(MotionTween, PositionsFollowTheEasedFraction) {
+  const PositionCase cases[] = {
+      {"linear", kLinear, {30, 60}},
+      {"ease 100", {1, 100, 0, 0, 0, 0, 0, 0, 0}, {10, 40}},
+      {"ease -100", {1, -100, 0, 0, 0, 0, 0, 0, 0}, {50, 80}},
+      {"position mode 0 keeps the start", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0}},
+      {"another mode leaves the copy", {2, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0}},
+  };
+  for (const PositionCase& c : cases) {
+    ElementValues from;
+    ElementValues to;
+    to.x = 90;
+    to.y = 9;
+    auto layer = MakeSpan(from, to, 2, c.settings);
+    for (int i = 0; i < 2; ++i) {
+      const CSymbol* e = layer->GetFrame(i + 2)->elements;
+      ASSERT_NE(e, nullptr) << c.name;
+      EXPECT_NEAR(e->positionX, c.xs[i], 1e-9) << c.name << " frame " << i + 2;
+      EXPECT_NEAR(e->positionY, c.xs[i] / 10, 1e-9) << c.name << " frame " << i + 2;
+      EXPECT_NEAR(e->scaleX, 1.0, 1e-12) << c.name;
+    }
+  }
+}
+
+TEST(MotionTween, ScaleRotationAndColour) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> settings;
+    ElementValues from, to;
+    double scaleX[2];
+    double sinTerm[2];  // the x axis's sine term
+    int32_t red[2];
+  };
+  ElementValues plain;
+  ElementValues wide;
+  wide.scaleX = 4;
+  ElementValues opaque;
+  opaque.colourOn = 1;
+  ElementValues clear;
+  clear.colourOn = 1;
+  clear.redMultiplier = 0;
+  const double third = 2 * kPi / 3;
+  const Case cases[] = {
+      {"scale flag", {1, 0, 0, 0, 0, 1, 0, 0, 0}, plain, wide, {2, 3}, {0, 0}, {100, 100}},
+      {"no scale flag keeps the start scale", kLinear, plain, wide, {1, 1}, {0, 0}, {100, 100}},
+      {"colour 100 to 0", kLinear, opaque, clear, {1, 1}, {0, 0}, {66, 33}},
+      {"colour only at the end", kLinear, plain, clear, {1, 1}, {0, 0}, {66, 33}},
+      // Rotation mode 2 with one turn: the x angle runs from 0 toward 2 pi.
+      {"one clockwise turn",
+       {1, 0, 2, 0, 1, 0, 0, 0, 0},
+       plain,
+       plain,
+       {std::cos(third), std::cos(2 * third)},
+       {std::tan(third), std::tan(2 * third)},
+       {100, 100}},
+      {"one turn the other way",
+       {1, 0, 3, 0, 1, 0, 0, 0, 0},
+       plain,
+       plain,
+       {std::cos(third), std::cos(2 * third)},
+       {-std::tan(third), -std::tan(2 * third)},
+       {100, 100}},
+  };
+  for (const Case& c : cases) {
+    auto layer = MakeSpan(c.from, c.to, 2, c.settings);
+    for (int i = 0; i < 2; ++i) {
+      const CSymbol* e = layer->GetFrame(i + 2)->elements;
+      ASSERT_NE(e, nullptr) << c.name;
+      EXPECT_NEAR(e->scaleX, c.scaleX[i], 1e-9) << c.name << " frame " << i + 2;
+      EXPECT_NEAR(e->c, c.sinTerm[i], 1e-9) << c.name << " frame " << i + 2;
+      EXPECT_EQ(e->colourTransform.redMultiplier, c.red[i]) << c.name << " frame " << i + 2;
+      EXPECT_EQ(e->useMatrix, 1) << c.name;
+    }
+  }
+}
+
+TEST(MotionTween, PairsElementsOfTheSameDefinitionsInListOrder) {
+  ElementValues none;
+  auto layer = MakeSpan(none, none, 2, kLinear);
+  CFrame* first = layer->frames;
+  CFrame* last = layer->LastFrame();
+  // A second element on each keyframe, first in the lists, nothing linking them yet.
+  ElementValues at90;
+  at90.x = 90;
+  auto* start = MakeElement(2, 8, none);
+  start->next = first->elements;
+  first->elements = start;
+  auto* end = MakeElement(12, 8, at90);
+  end->next = last->elements;
+  last->elements = end;
+  last->elements->next->positionX = 30;
+  first->changed = 1;
+  layer->RefreshSpans();
+  EXPECT_EQ(end->tweenPartnerId, 2);
+  EXPECT_EQ(end->next->tweenPartnerId, 1);
+  const CSymbol* copy = layer->GetFrame(2)->elements;
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->next, nullptr);
+  EXPECT_NEAR(copy->positionX, 30, 1e-9);
+  EXPECT_NEAR(copy->next->positionX, 10, 1e-9);
+}
+
+TEST(MotionTween, UnmatchedAndShortSpansStayPlainCopies) {
+  ElementValues from;
+  ElementValues to;
+  to.x = 90;
+  auto layer = MakeSpan(from, to, 2, kLinear);
+  // The end element shows another definition and names no partner: no end element.
+  CSymbol* end = layer->LastFrame()->elements;
+  end->units->definitionId = 99;
+  end->tweenPartnerId = 0;
+  layer->frames->changed = 1;
+  layer->RefreshSpans();
+  EXPECT_EQ(layer->GetFrame(2)->elements->positionX, 0);
+  EXPECT_EQ(layer->GetFrame(2)->elements->useMatrix, 0);
+
+  // Called directly on spans with no frames between: nothing happens (no division by n - 1 = 0).
+  CLayer two;
+  two.id = 1;
+  auto* a = new CFrame;
+  a->keyframe = 1;
+  a->elements = MakeElement(1, 7, from);
+  auto* b = new CFrame;
+  b->keyframe = 1;
+  b->elements = MakeElement(11, 7, to);
+  two.AddFrame(a);
+  two.AddFrame(b);
+  two.InterpolateSpan(a, b, 2);
+  two.InterpolateSpan(a, b, 1);
+  two.InterpolateSpan(a, nullptr, 4);
+  EXPECT_EQ(b->elements->positionX, 90);
+}
+
+TEST(MotionTween, AnElementScaledToNothingGetsNoUndefinedAngle) {
+  ElementValues flat;
+  flat.scaleX = 0;
+  flat.scaleY = 0;
+  ElementValues to;
+  to.x = 90;
+  auto layer = MakeSpan(flat, to, 2, {1, 0, 1, 0, 0, 1, 0, 0, 0});
+  const CSymbol* e = layer->GetFrame(2)->elements;
+  EXPECT_FALSE(std::isnan(e->scaleX));
+  EXPECT_FALSE(std::isnan(e->c));
+  EXPECT_NEAR(e->scaleX, 1.0 / 3, 1e-9);
+  EXPECT_NEAR(e->positionX, 30, 1e-9);
+}
+
+TEST(MotionTween, TurnsAboutTheTransformationPoint) {
+  // Start and end share the pivot (10, 0); the end is turned by 45 degrees, which takes the pivot
+  // to (10, 10). Half way the pivot lies half way, whatever the turn does to the element.
+  ElementValues plain;
+  auto layer = MakeSpan(plain, plain, 1, {1, 0, 1, 0, 0, 0, 0, 0, 0});
+  CSymbol* s = layer->frames->elements;
+  CSymbol* e = layer->LastFrame()->elements;
+  s->pivotX = e->pivotX = 10;
+  e->useMatrix = 1;
+  e->a = 1;  // stored cos x stays 1: the angle is carried by the sine term
+  e->c = 1;
+  e->b = -1;
+  e->d = 1;
+  layer->frames->changed = 1;
+  layer->RefreshSpans();
+  const CSymbol* c = layer->GetFrame(2)->elements;
+  // Half way: 22.5 degrees each way of a 45-degree x angle.
+  const double r = kPi / 8;
+  EXPECT_NEAR(c->c, std::tan(r), 1e-9);
+  // The pivot (10, 0) maps to (10, 5) in the parent.
+  const double a = c->scaleX * c->a;
+  const double b = c->scaleX * c->c;
+  EXPECT_NEAR(a * 10 + c->positionX, 10, 1e-9);
+  EXPECT_NEAR(b * 10 + c->positionY, 5, 1e-9);
+}
+
+}  // namespace
