@@ -226,15 +226,25 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The generator copied into a folder of its own: it puts the classes it compiles beside itself, so
+// runs of tests that spoil the classes do not meet.
+fs::path PrivateGenerator(const fs::path& folder) {
+  fs::create_directories(folder);
+  const fs::path tool = folder / "make_templates";
+  fs::copy_file(ZENTRIX_MAKE_TEMPLATES, tool, fs::copy_options::overwrite_existing);
+  return tool;
+}
+
 // Two runs of the generator give the same bytes, file for file.
 TEST(GeneratedTemplates, GeneratorIsDeterministic) {
   const fs::path out = zentrix::testing::OutputDir();
   const fs::path first = out / "first";
   const fs::path second = out / "second";
+  const fs::path tool = PrivateGenerator(out / "tool");
   for (const fs::path& folder : {first, second}) {
     fs::remove_all(folder);
-    const std::string command = std::string("\"") + ZENTRIX_MAKE_TEMPLATES + "\" \"" +
-                                ZENTRIX_TEMPLATES_SOURCE + "\" \"" + folder.string() + "\"";
+    const std::string command =
+        "\"" + tool.string() + "\" \"" + ZENTRIX_TEMPLATES_SOURCE + "\" \"" + folder.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
   std::vector<fs::path> files;
@@ -248,6 +258,68 @@ TEST(GeneratedTemplates, GeneratorIsDeterministic) {
     const std::string a = ReadAll(first / file);
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == ReadAll(second / file));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string output;
+};
+
+ToolRun RunGenerator(const fs::path& tool, const fs::path& source, const fs::path& program) {
+  const std::string command =
+      "\"" + tool.string() + "\" \"" + source.string() + "\" \"" + program.string() + "\" 2>&1";
+  ToolRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+  run.status = pclose(pipe);
+  return run;
+}
+
+// A broken source tree fails the build step with a message that names the fault.
+TEST(GeneratedTemplates, GeneratorRefusesBrokenSources) {
+  struct Case {
+    const char* what;
+    void (*spoil)(const fs::path& source);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no classes", [](const fs::path& s) { fs::remove_all(s / "classes"); }, "no class files in"},
+      {"no catalogue", [](const fs::path& s) { fs::remove(s / "set" / "Templates.xml"); }, "Templates.xml"},
+      {"no configuration",
+       [](const fs::path& s) { fs::remove(s / "set" / "Standard" / "Ember" / "Config_V.xml"); },
+       "Config_V.xml"},
+      {"no item holder",
+       [](const fs::path& s) {
+         const fs::path file = s / "set" / "Standard" / "Ocean" / "Config_H.xml";
+         std::string text = ReadAll(file);
+         for (const char* from : {"<Node>", "</Node>"})
+           text.replace(text.find(from), std::string(from).size(), "");
+         std::ofstream(file, std::ios::binary) << text;
+       },
+       "cannot read the configuration"},
+      {"a class that does not compile",
+       [](const fs::path& s) { std::ofstream(s / "classes" / "CCurItems.as", std::ios::app) << "\n}}\n"; },
+       "do not compile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path work = zentrix::testing::OutputDir() / c.what;
+    fs::remove_all(work);
+    fs::create_directories(work / "source");
+    fs::copy(fs::path(ZENTRIX_TEMPLATES_SOURCE) / "classes", work / "source" / "classes");
+    fs::copy(fs::path(ZENTRIX_TEMPLATES_SOURCE) / "set", work / "source" / "set",
+             fs::copy_options::recursive);
+    c.spoil(work / "source");
+    const ToolRun run = RunGenerator(PrivateGenerator(work / "tool"), work / "source", work / "program");
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
   }
 }
 
