@@ -18,6 +18,7 @@
 #include "editor/ui/item_panes.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/preview_page.h"
+#include "editor/ui/property_panel.h"
 #include "editor/ui/template_picker.h"
 #include "editor/ui/template_preview_view.h"
 #include "editor/ui/thumbnail_list.h"
@@ -105,6 +106,12 @@ TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp)
   EXPECT_FALSE(picker->ApplyWithoutAsking());
   EXPECT_EQ(frame.TreePane()->Tree()->topLevelItemCount(), 1);  // "Root"
   EXPECT_EQ(frame.TreePane()->Tree()->topLevelItem(0)->childCount(), 2);
+  // The property grid shows the three sets: General, Root Menu, Submenu.
+  ASSERT_EQ(frame.PropertyPane()->Grid()->topLevelItemCount(), 3);
+  EXPECT_EQ(frame.PropertyPane()->Grid()->topLevelItem(0)->text(0), "General");
+  PropertyLine* width = frame.PropertyLogic().FindLine(1, "stageWidth");
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->text, "300");
   for (const auto& request : responder.Requests())
     EXPECT_NE(request.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO)) << request.text;
 

@@ -251,17 +251,4 @@ bool CInfoPanel::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-CPropertyPlaceholder::CPropertyPlaceholder(QWidget* parent) : QWidget(parent) {
-  RegisterEditorLogicStrings();
-  setObjectName("propertyPanel");
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(new QLabel(Text(kIdsPropertyPanelHeading)));
-  auto* notice = new QLabel(
-      "The property grid is not part of this build yet: the menu keeps its "
-      "template's property values.");
-  notice->setWordWrap(true);
-  layout->addWidget(notice, 1, Qt::AlignTop);
-}
-
 }  // namespace zentrix::editor

@@ -68,11 +68,4 @@ class CInfoPanel : public QWidget {
   QLabel* description_ = nullptr;
 };
 
-// The right column until the property panel's widget exists: its heading and an honest notice.
-class CPropertyPlaceholder : public QWidget {
-  Q_OBJECT
- public:
-  explicit CPropertyPlaceholder(QWidget* parent = nullptr);
-};
-
 }  // namespace zentrix::editor

@@ -18,6 +18,7 @@
 #include "editor/logic/info_view.h"
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/menu_tree_view.h"
+#include "editor/logic/property_view.h"
 #include "editor/publish/html_page.h"
 #include "editor/resources/editor_commands.h"
 #include "editor/resources/editor_strings.h"
@@ -25,6 +26,7 @@
 #include "editor/ui/command_rules.h"
 #include "editor/ui/item_panes.h"
 #include "editor/ui/preview_page.h"
+#include "editor/ui/property_panel.h"
 #include "editor/ui/template_picker.h"
 #include "editor/ui/template_preview_view.h"
 #include "menu/builder/menu_builder.h"
@@ -112,6 +114,9 @@ CMainFrame::CMainFrame(const CString& programFolder, QWidget* parent)
   treeLogic_ = std::make_unique<CMenuTreeView>(*editor_, infoLogic_.get());
   infoLogic_->SetTreeView(treeLogic_.get());
   editor_->AddListener(treeLogic_.get());
+  propertyLogic_ = std::make_unique<CPropertyView>(*editor_);
+  propertyLogic_->SetProgramFolder(programFolder_);
+  editor_->AddListener(propertyLogic_.get());
 
   setMinimumSize(kFrameMinWidth, kFrameMinHeight);
   setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
@@ -134,6 +139,7 @@ CMainFrame::CMainFrame(const CString& programFolder, QWidget* parent)
 CMainFrame::~CMainFrame() {
   if (menu::GetBuildMessageWindow() == window_->hwnd()) menu::SetBuildMessageWindow(nullptr);
   editor_->RemoveListener(treeLogic_.get());
+  editor_->RemoveListener(propertyLogic_.get());
   // The panes refer to the logic: they go first.
   delete takeCentralWidget();
 }
@@ -145,7 +151,7 @@ void CMainFrame::CreatePanes() {
   infoPane_ = new CInfoPanel(*infoLogic_);
   treePane_->SetInfoPanel(infoPane_);
   centre_ = new CSelTemplateAndPreviewView(programFolder_, this);
-  propertyPane_ = new CPropertyPlaceholder;
+  propertyPane_ = new CPropertyPanel(*propertyLogic_);
 
   treePane_->setMinimumSize(kTreeMinWidth, kTreeMinHeight);
   treePane_->setMaximumWidth(kTreeMaxWidth);
@@ -515,6 +521,7 @@ bool CMainFrame::OpenProject(const CString& path) {
   if (!builder_->BuildMenuMovie()) return true;
   builder_->ApplyGeneralSettings(*menuData_);
   if (!treeLogic_->RebuildTree(*menuData_)) return true;
+  propertyLogic_->LoadProperties(*menuData_);
   editor_->StartHistory();
   builder_->RefreshPreview();
   UpdateCommandStates();
@@ -604,7 +611,7 @@ bool CMainFrame::LoadTemplate(const CString& folder, bool reuseCurrentItems) {
     menu::ReadTemplateItems(folder, *menuData_);
   menuData_->CreateDescriptors();
   const bool loaded = builder_->GenerateMenuScript(*menuData_) && builder_->BuildMenuMovie() &&
-                      treeLogic_->RebuildTree(*menuData_);
+                      treeLogic_->RebuildTree(*menuData_) && propertyLogic_->LoadProperties(*menuData_);
   if (loaded) {
     editor_->StartHistory();
     builder_->RefreshPreview();

@@ -25,6 +25,8 @@ namespace zentrix::editor {
 class CMenuEditor;
 class CMenuTreeView;
 class CInfoView;
+class CPropertyView;
+class CPropertyPanel;
 class CMenuTreePane;
 class CInfoPanel;
 class CSelTemplateAndPreviewView;
@@ -81,6 +83,8 @@ class CMainFrame : public QMainWindow, public IMenuEditHost, public ITemplateApp
   CMenuTreeView& TreeLogic() const { return *treeLogic_; }
   CSelTemplateAndPreviewView* CentreView() const { return centre_; }
   CMenuTreePane* TreePane() const { return treePane_; }
+  CPropertyPanel* PropertyPane() const { return propertyPane_; }
+  CPropertyView& PropertyLogic() const { return *propertyLogic_; }
   QAction* Action(UINT commandId) const;
   const CString& PathName() const { return pathName_; }
   const CString& TemplateFolder() const { return templateFolder_; }
@@ -121,6 +125,7 @@ class CMainFrame : public QMainWindow, public IMenuEditHost, public ITemplateApp
   std::unique_ptr<CMenuEditor> editor_;
   std::unique_ptr<CInfoView> infoLogic_;
   std::unique_ptr<CMenuTreeView> treeLogic_;
+  std::unique_ptr<CPropertyView> propertyLogic_;
 
   int publishing_ = 0;
   int style_ = 0;
@@ -141,7 +146,7 @@ class CMainFrame : public QMainWindow, public IMenuEditHost, public ITemplateApp
   CMenuTreePane* treePane_ = nullptr;
   CInfoPanel* infoPane_ = nullptr;
   CSelTemplateAndPreviewView* centre_ = nullptr;
-  QWidget* propertyPane_ = nullptr;
+  CPropertyPanel* propertyPane_ = nullptr;
   std::map<UINT, QAction*> actions_;
 };
 

@@ -51,7 +51,7 @@ CFileDlgEx::CFileDlgEx(const QString& initialFile, QWidget* parent) : QFileDialo
   setOption(QFileDialog::ReadOnly, true);
   setFileMode(QFileDialog::ExistingFile);
   setAcceptMode(QFileDialog::AcceptOpen);
-  setNameFilter(QString("%1 (%2)").arg(kPictureFilter, QString(kPicturePatterns).replace(';', ' ')));
+  setNameFilter(QString("%1 (%2)").arg(kPictureDialogFilter, QString(kPicturePatterns).replace(';', ' ')));
   if (!initialFile.isEmpty()) selectFile(initialFile);
 
   auto* group = new QGroupBox(Text(kIdsImagePreview));

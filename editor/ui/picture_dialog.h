@@ -11,7 +11,7 @@ class QCheckBox;
 namespace zentrix::editor {
 
 inline constexpr const char* kPictureDialogTitle = "Picture preview dialog";
-inline constexpr const char* kPictureFilter = "Picture(*.jpg;*.jpeg;*.png;*.bmp;*gif)";
+inline constexpr const char* kPictureDialogFilter = "Picture(*.jpg;*.jpeg;*.png;*.bmp;*gif)";
 inline constexpr const char* kPicturePatterns = "*.jpg;*.jpeg;*.png;*.bmp;*gif";
 // The longest path the dialog takes as its current file.
 inline constexpr int kMaxPicturePath = 260;
