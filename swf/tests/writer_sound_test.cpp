@@ -1,6 +1,7 @@
 // The movie writer over descriptions with sounds: event sounds defined once before their first
 // StartSound, stream sounds mixed into a SoundStreamHead and one SoundStreamBlock per frame, in
-// scenes and sprites; references that name no sound; timelines whose mixer cannot work.
+// scenes and sprites; references that name no sound; timelines whose mixer cannot work; movies
+// with sounds read and written again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,7 +342,7 @@ TEST(WriterSound, WithoutAWorkingMixerNoStreamSoundIsWritten) {
   }
 }
 
-// ---- sprites ----
+// ---- sprites, read movies ----
 
 TEST(WriterSound, SpritesDefineEventSoundsBeforeThemAndMixTheirOwnStream) {
   std::unique_ptr<CMovie> movie(StreamMovie());
@@ -392,6 +393,41 @@ TEST(WriterSound, CancellingDuringAStreamLeavesNoFile) {
   }
   EXPECT_TRUE(caught);
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(WriterSound, AReadMovieWithSoundsWritesAgain) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  movie->properties->soundFormat = {22050, 32, 1};
+  const uint32_t click = AddToneSound(movie.get(), 880, 22050, 1, 32, 0.1);
+  const uint32_t tone = AddToneSound(movie.get(), 440, 22050, 1, 32, 1.0);
+  CMovieClip* scene = AddScene(movie.get());
+  AddSoundFrame(AddLayer(scene, 3), 2, click);
+  AddSoundFrame(AddLayer(scene, 3), 1, tone, kSoundStream);
+  const auto first = zentrix::testing::OutputDir() / "sounds_first.swf";
+  {
+    CBuildContext context;
+    ASSERT_EQ(WriteMovieFile(context, movie.get(), first.c_str(), nullptr, 0), 1);
+  }
+  const SwfFile written = ReadSwf(first);
+  for (int keep : {0, 1}) {
+    SCOPED_TRACE(keep);
+    auto back = std::make_unique<CMovie>();
+    CBuildContext readContext;
+    ASSERT_EQ(ReadMovieFile(readContext, back.get(), first.c_str(), nullptr, keep), 1);
+    // A file does not name the movie's sound format; the stream is mixed again at the one it had.
+    back->properties->soundFormat = movie->properties->soundFormat;
+    const auto second = zentrix::testing::OutputDir() / (keep ? "sounds_kept.swf" : "sounds_second.swf");
+    CBuildContext context;
+    ASSERT_EQ(WriteMovieFile(context, back.get(), second.c_str(), nullptr, keep), 1);
+    const SwfFile again = ReadSwf(second);
+    ASSERT_EQ(again.Codes(), written.Codes());
+    // The definition, its start and the stream head come back as they were; the blocks are mixed
+    // and encoded again.
+    for (size_t i = 0; i < again.tags.size(); ++i) {
+      if (again.tags[i].code == kTagSoundStreamBlock) continue;
+      EXPECT_EQ(again.tags[i].body, written.tags[i].body) << i;
+    }
+  }
 }
 
 }  // namespace
