@@ -12,6 +12,10 @@ class CMenuBase extends MovieClip {
   public var menu:MovieClip;
   public var item:MovieClip;
   private var openCount:Number;
+  // Frames the pointer has spent off the menu while a submenu opened by roll over is open.
+  private var framesOutside:Number;
+  // Frames off the menu after which such a submenu closes (the pointer may cross a gap).
+  private static var CLOSE_AFTER_FRAMES:Number = 4;
 
   public function CMenuBase() {
     Prepare();
@@ -156,6 +160,7 @@ class CMenuBase extends MovieClip {
       else y += sub.height + sub.spacingY;
     }
     this.openCount++;
+    if (entry.showType != "click") WatchPointer();
     if (entry.fadeSpeed > 0) {
       holder._alpha = 0;
       holder.step = 100 * (1000 / 12) / entry.fadeSpeed;
@@ -167,6 +172,20 @@ class CMenuBase extends MovieClip {
         }
       };
     }
+  }
+
+  // Closes the submenus once the pointer has stayed off the whole menu for a few frames.
+  private function WatchPointer():Void {
+    var owner = this;
+    this.framesOutside = 0;
+    this.menu.onEnterFrame = function() {
+      if (owner.menu.hitTest(_root._xmouse, _root._ymouse, true)) {
+        owner.framesOutside = 0;
+      } else if (++owner.framesOutside > CMenuBase.CLOSE_AFTER_FRAMES) {
+        owner.CloseFrom(1);
+        delete this.onEnterFrame;
+      }
+    };
   }
 
   public function CloseFrom(level:Number):Void {

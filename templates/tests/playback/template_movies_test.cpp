@@ -108,6 +108,18 @@ TEST(TemplateMovies, PreviewMoviesDrawTheMenuAndOpenSubmenus) {
     EXPECT_TRUE(Near(open.PixelAt(m.stripeX, m.stripeY), look.child.accent, 40))
         << zentrix::playback::ToString(open.PixelAt(m.stripeX, m.stripeY));
 
+    if (std::string(m.open) == "move") {
+      // A submenu opened by roll over closes once the pointer has left the menu.
+      options.png = zentrix::testing::OutputDir() / (Name(m) + "_left.png");
+      options.mouse += "; wait 800; move " + std::to_string(closed.stage_width - 2) + " " +
+                       std::to_string(closed.stage_height - 2);
+      auto left = zentrix::playback::Play(options);
+      ASSERT_TRUE(left.loaded) << left.Describe();
+      EXPECT_TRUE(Faults(left).empty()) << left.Describe();
+      EXPECT_FALSE(Near(left.PixelAt(m.stripeX, m.stripeY), look.child.accent, 40))
+          << zentrix::playback::ToString(left.PixelAt(m.stripeX, m.stripeY));
+    }
+
     options.png.clear();
     options.milliseconds = 300;
     options.mouse = "click " + std::to_string(m.homeX) + " " + std::to_string(m.homeY);
