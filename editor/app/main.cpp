@@ -59,10 +59,9 @@ int main(int argc, char** argv) {
     return true;
   };
   services.showMainWindow = [&] {
-    frame->showMaximized();
     // Without a window manager (Xvfb) nothing maximizes the window: it takes the screen itself.
-    if (!frame->isMaximized() && frame->screen() != nullptr)
-      frame->setGeometry(frame->screen()->availableGeometry());
+    if (frame->screen() != nullptr) frame->setGeometry(frame->screen()->availableGeometry());
+    frame->showMaximized();
   };
   services.postApplyTemplate = [&] {
     PostMessage(frame->MessageHandle(), editor::kApplyTemplateMessage, 0, 0);

@@ -48,7 +48,9 @@ CPropertyPanel::CPropertyPanel(CPropertyView& logic, QWidget* parent) : QWidget(
   grid_->setObjectName("propertyGrid");
   grid_->setColumnCount(2);
   grid_->setHeaderHidden(true);
-  grid_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  grid_->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+  grid_->header()->setStretchLastSection(true);
+  grid_->setColumnWidth(0, 120);
   grid_->setRootIsDecorated(true);
   layout->addWidget(grid_, 1);
   description_ = new QLabel;

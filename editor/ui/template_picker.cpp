@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "editor/resources/editor_strings.h"
 #include "editor/ui/preview_page.h"
@@ -113,7 +114,12 @@ CSelTemplate::~CSelTemplate() = default;
 
 bool CSelTemplate::LoadTemplateCatalogue() {
   CTemplateCatalogue catalogue;
-  const CString path = programFolder_ + "/Templates.xml";
+  // The catalogue lies in the program folder; the bundled set keeps its copy in the Templates
+  // folder, which is read when the program folder has none.
+  CString path = programFolder_ + "/Templates.xml";
+  const std::string bundled = win32::ToNativePath((programFolder_ + "/Templates/Templates.xml").str());
+  if (!std::filesystem::exists(win32::ToNativePath(path.str())) && std::filesystem::exists(bundled))
+    path = bundled.c_str();
   if (editor::LoadTemplateCatalogue(path, catalogue) == 0) return false;
   catalogue_ = std::move(catalogue);
   FillTree();
