@@ -1,0 +1,23 @@
+#pragma once
+// Shapes and elements for pictures: the rectangle that shows an image through a clipped bitmap
+// fill, and a new element showing a shape.
+#include <cstdint>
+
+class CGImage;
+class CGShape;
+class CMovie;
+class CSymbol;
+
+// The longest side, in pixels, that one straight edge of an image rectangle spans; a picture
+// wider or taller than this gets every side split at its midpoint.
+constexpr int kLongestImageSide = 3276;
+
+// A new shape of the movie (added with its id) showing the image: a clipped bitmap fill of the
+// image's id, no line, bounds (-w/2, -h/2) to (w/2, h/2) in whole pixels (halves rounded down),
+// one closed path clockwise from the top-left corner, its edges flattened. Null for no image.
+CGShape* BuildImageShape(const CGImage* image, CMovie& movie);
+
+// A new element (not on any frame) showing the shape with that id at (x, y) with its content
+// origin (ox, oy); its bounds are the shape's when the movie being edited holds the shape, else
+// zero.
+CSymbol* CreateShapeElement(int32_t shapeId, double x, double y, double ox, double oy);

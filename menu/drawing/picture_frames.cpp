@@ -1,0 +1,71 @@
+#include "menu/drawing/picture_frames.h"
+
+#include <algorithm>
+
+#include "authoring/image.h"
+#include "platform/gdiplus/bitmap.h"
+#include "platform/win32/path.h"
+#include "swf/util/file_utils.h"
+
+namespace {
+
+// The frame delay property of the picture: one 32-bit value per frame; empty when it has none.
+FrameDelayTable ReadFrameDelays(const Gdiplus::Bitmap& picture) {
+  FrameDelayTable delays;
+  const UINT size = picture.GetPropertyItemSize(Gdiplus::PropertyTagFrameDelay);
+  if (size <= sizeof(Gdiplus::PropertyItem)) return delays;
+  std::vector<uint8_t> buffer(size);
+  auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buffer.data());
+  if (picture.GetPropertyItem(Gdiplus::PropertyTagFrameDelay, size, item) != Gdiplus::Ok || !item->value)
+    return delays;
+  // Only what lies inside the buffer is read, whatever length the item claims.
+  const std::size_t inBuffer = (size - sizeof(Gdiplus::PropertyItem)) / sizeof(uint32_t);
+  const std::size_t count = std::min<std::size_t>(item->length / sizeof(uint32_t), inBuffer);
+  const auto* values = static_cast<const uint8_t*>(item->value);
+  for (std::size_t i = 0; i < count; ++i) {
+    uint32_t value = 0;
+    std::copy_n(values + i * sizeof value, sizeof value, reinterpret_cast<uint8_t*>(&value));
+    delays.push_back(value);
+  }
+  return delays;
+}
+
+}  // namespace
+
+int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString& title) {
+  const std::size_t before = pictures.size();
+  Gdiplus::CLSID pngEncoder{};
+  if (!GetEncoderClsid(Gdiplus::ImageFormatPNG, &pngEncoder)) return 0;
+  Gdiplus::GUID dimension{};
+  if (picture.GetFrameDimensionsCount() == 0 || picture.GetFrameDimensionsList(&dimension, 1) != Gdiplus::Ok)
+    return 0;
+  const UINT count = picture.GetFrameCount(&dimension);
+  for (UINT i = 0; i < count; ++i) {
+    if (picture.SelectActiveFrame(&dimension, i) != Gdiplus::Ok) continue;
+    std::unique_ptr<CGImage> frame(CGImage::CreateFromImage(picture, &pngEncoder));
+    if (!frame) continue;
+    CString frameName;
+    frameName.Format("%s %u", title.GetString(), i + 1);
+    frame->SetNameAndPath(frameName, nullptr);
+    pictures.push_back(std::move(frame));
+  }
+  return static_cast<int>(pictures.size() - before);
+}
+
+int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays) {
+  const std::size_t before = pictures.size();
+  Gdiplus::Bitmap picture(zentrix::win32::ToNativePath(path.view()));
+  if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetWidth() == 0 || picture.GetHeight() == 0) return 0;
+  Gdiplus::GUID format{};
+  picture.GetRawFormat(&format);
+  if (format == Gdiplus::ImageFormatGIF) {
+    AddGifFrames(picture, pictures, GetFileTitleFromPath(path));
+    Gdiplus::GUID dimension{};
+    if (pictures.size() > before && picture.GetFrameDimensionsList(&dimension, 1) == Gdiplus::Ok &&
+        picture.GetFrameCount(&dimension) != 1)
+      delays = ReadFrameDelays(picture);
+  } else if (CGImage* image = CGImage::CreateFromImage(picture, nullptr)) {
+    pictures.emplace_back(image);
+  }
+  return static_cast<int>(pictures.size() - before);
+}

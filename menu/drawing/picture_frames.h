@@ -1,0 +1,28 @@
+#pragma once
+// Picture files into image definitions: every frame of an animated GIF, or the one picture of any
+// other format, with the frame delays of an animated picture.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/mfc/cstring.h"
+
+class CGImage;
+namespace Gdiplus {
+class Bitmap;
+}
+
+// Pictures made by the loader; the caller owns them until it adds them to a movie.
+using PictureList = std::vector<std::unique_ptr<CGImage>>;
+// One delay per frame of an animated picture, in hundredths of a second; empty for a still one.
+using FrameDelayTable = std::vector<uint32_t>;
+
+// Appends the pictures of the file to the list: for a GIF every frame (PNG-encoded, named
+// "<file title> <n>"), and, when it has more than one frame, its delays into `delays`; for any
+// other format the one picture in its own format. Answers the number of pictures appended: 0 for
+// a missing, damaged or unknown file, which leaves list and delays as they were.
+int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays);
+
+// Appends one PNG-encoded picture per frame of the GIF picture, named "<title> <n>" (n from 1)
+// without a path; a frame that cannot be selected or encoded is skipped. Answers the number added.
+int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString& title);
