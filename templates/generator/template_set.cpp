@@ -84,7 +84,10 @@ std::vector<std::string> GenerateTemplateSet(const fs::path& source, const fs::p
     fs::create_directories(ownClasses, error);
     CopyClasses(source / "classes", ownClasses, faults);
   }
+  // The picker reads the catalogue from the program folder; the set keeps a copy of it beside the
+  // template folders that its paths point into.
   CopyFile(source / "set" / "Templates.xml", templates / "Templates.xml", faults);
+  CopyFile(source / "set" / "Templates.xml", programFolder / "Templates.xml", faults);
   if (!faults.empty()) return faults;
   // A class the compiler cannot find would leave the menu without code, silently.
   for (const char* name : {kBaseClass, kItemClass}) {

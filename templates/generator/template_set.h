@@ -1,6 +1,7 @@
 #pragma once
 // Builds the bundled template set into a program folder:
-//   Templates/Templates.xml                    the catalogue (copied)
+//   Templates.xml                              the catalogue (copied), where the picker reads it
+//   Templates/Templates.xml                    the same, beside the template folders
 //   Templates/<category>/<name>/Config_V.xml   configurations (copied)
 //                              /Config_H.xml
 //                              /base.kqz main.kqz child.kqz     drawn here

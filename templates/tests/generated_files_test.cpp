@@ -33,6 +33,11 @@ using namespace zentrix::templates;
 using namespace zentrix::templates::testing;
 namespace fs = std::filesystem;
 
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 const CSymbol* ItemWithLinkage(const CMovie& movie, const char* identifier) {
   for (const CSymbol* item = movie.libraryItems; item; item = item->next)
     if (item->linkage.GetIdentifier() == identifier) return item;
@@ -158,7 +163,9 @@ TEST(GeneratedTemplates, CatalogueNamesEveryTemplateWithFilesInsideTemplates) {
   zentrix::ui::ScriptedResponder boxes;
   zentrix::editor::CTemplateCatalogue catalogue;
   const CString program(ProgramFolder().string());
-  ASSERT_EQ(zentrix::editor::LoadTemplateCatalogue(program + "/Templates/Templates.xml", catalogue), 1);
+  ASSERT_EQ(zentrix::editor::LoadTemplateCatalogue(program + "/Templates.xml", catalogue), 1);
+  EXPECT_EQ(ReadAll(ProgramFolder() / "Templates.xml"),
+            ReadAll(ProgramFolder() / "Templates" / "Templates.xml"));
   EXPECT_TRUE(catalogue.RefusedPaths().empty());
   ASSERT_EQ(catalogue.TopLevel().size(), 1u);
   const auto entries =
@@ -221,11 +228,6 @@ TEST(GeneratedTemplates, PreviewPicturesShowTheMenuOnTheStage) {
   }
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The generator copied into a folder of its own: it puts the classes it compiles beside itself, so
 // runs of tests that spoil the classes do not meet.
 fs::path PrivateGenerator(const fs::path& folder) {
@@ -251,8 +253,8 @@ TEST(GeneratedTemplates, GeneratorIsDeterministic) {
   for (const auto& entry : fs::recursive_directory_iterator(first))
     if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), first));
   std::sort(files.begin(), files.end());
-  // Two classes, the catalogue, the fallback movie, and nine files in each of the two templates.
-  EXPECT_EQ(files.size(), 2u + 1u + 1u + 2u * 9u);
+  // Two classes, the catalogue twice, the fallback movie, and nine files in each of the two templates.
+  EXPECT_EQ(files.size(), 2u + 2u + 1u + 2u * 9u);
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     const std::string a = ReadAll(first / file);
