@@ -132,49 +132,59 @@ TEST(TemplateMovies, PreviewMoviesDrawTheMenuAndOpenSubmenus) {
 }
 
 // A template applied the editor's way, its script extended by a check that lists what the base clip
-// built: the labels of the top-level items and of an opened submenu.
+// built: the size and place of the items, the labels of the top-level items and of an opened
+// submenu. In a style other than 1 the script passes no look at all, and the classes' defaults
+// apply.
 TEST(TemplateMovies, AppliedTemplateBuildsItsItemsWithTheirTexts) {
-  const TemplateLook& look = LookNamed("Ocean");
-  CMenuBuilder builder;
-  CMenuData data;
-  data.orientation = 1;
-  const CString folder(TemplateFolder(look).string());
-  builder.SetTemplateFolder(folder);
-  ASSERT_EQ(zentrix::menu::ReadTemplateSettings(folder, data, builder.Settings()),
-            zentrix::menu::TemplateConfigStatus::ok);
-  ASSERT_EQ(zentrix::menu::ReadTemplateItems(folder, data), zentrix::menu::TemplateConfigStatus::ok);
-  data.root->next->text = "Start \"here\"";
-  data.CreateDescriptors();
-  builder.GenerateMenuScript(data);
-  builder.BuildMenuMovie();
-  ASSERT_NE(builder.GetBaseElement(), nullptr);
-  CFrame* scriptFrame = builder.GetMovie()->scenes->layers->GetFrame(1);
-  ASSERT_NE(scriptFrame, nullptr);
-  scriptFrame->actions =
-      builder.GetScript() +
-      "\ntrace(base instanceof CMenuBase);\n"
-      "trace(base.menu.root0.bg._width + \"x\" + base.menu.root0.bg._height + \" \" + base.menu.root1._y);\n"
-      "for (var i = 0; base.menu[\"root\" + i] != undefined; i++) "
-      "trace(base.menu[\"root\" + i].label.text);\n"
-      "base.OpenSubmenu(base.menu.root1);\n"
-      "for (var j = 0; base.menu.sub1[\"item\" + j] != undefined; j++) trace(\"  \" + "
-      "base.menu.sub1[\"item\" + j].label.text);\n";
+  struct Case {
+    int style;
+    const char* layout;  // first item's look, "widthxheight", and the second item's y
+  };
+  for (const Case& c : {Case{1, "150x28 30"}, Case{2, "120x24 24"}}) {
+    SCOPED_TRACE(c.style);
+    const TemplateLook& look = LookNamed("Ocean");
+    CMenuBuilder builder;
+    CMenuData data;
+    data.style = c.style;
+    data.orientation = 1;
+    const CString folder(TemplateFolder(look).string());
+    builder.SetTemplateFolder(folder);
+    ASSERT_EQ(zentrix::menu::ReadTemplateSettings(folder, data, builder.Settings()),
+              zentrix::menu::TemplateConfigStatus::ok);
+    ASSERT_EQ(zentrix::menu::ReadTemplateItems(folder, data), zentrix::menu::TemplateConfigStatus::ok);
+    data.root->next->text = "Start \"here\"";
+    data.CreateDescriptors();
+    builder.GenerateMenuScript(data);
+    builder.BuildMenuMovie();
+    ASSERT_NE(builder.GetBaseElement(), nullptr);
+    CFrame* scriptFrame = builder.GetMovie()->scenes->layers->GetFrame(1);
+    ASSERT_NE(scriptFrame, nullptr);
+    scriptFrame->actions = builder.GetScript() +
+                           "\ntrace(base instanceof CMenuBase);\n"
+                           "trace(base.menu.root0.bg._width + \"x\" + base.menu.root0.bg._height + \" \" + "
+                           "base.menu.root1._y);\n"
+                           "for (var i = 0; base.menu[\"root\" + i] != undefined; i++) "
+                           "trace(base.menu[\"root\" + i].label.text);\n"
+                           "base.OpenSubmenu(base.menu.root1);\n"
+                           "for (var j = 0; base.menu.sub1[\"item\" + j] != undefined; j++) trace(\"  \" + "
+                           "base.menu.sub1[\"item\" + j].label.text);\n";
 
-  CSWFEmitter emitter(builder.GetMovie(), nullptr);
-  ASSERT_NE(emitter.EmitMovie(), nullptr);
-  ASSERT_TRUE(emitter.CompileFailures().empty()) << emitter.CompileFailures()[0].messages;
-  const auto movie = zentrix::testing::OutputDir() / "applied.swf";
-  ASSERT_EQ(emitter.WriteSwf(movie.string().c_str()), 1);
+    CSWFEmitter emitter(builder.GetMovie(), nullptr);
+    ASSERT_NE(emitter.EmitMovie(), nullptr);
+    ASSERT_TRUE(emitter.CompileFailures().empty()) << emitter.CompileFailures()[0].messages;
+    const auto movie = zentrix::testing::OutputDir() / ("applied_style" + std::to_string(c.style) + ".swf");
+    ASSERT_EQ(emitter.WriteSwf(movie.string().c_str()), 1);
 
-  zentrix::playback::PlaybackOptions options;
-  options.movie = movie;
-  options.png = zentrix::testing::OutputDir() / "applied.png";
-  const auto result = zentrix::playback::Play(options);
-  ASSERT_TRUE(result.loaded) << result.Describe();
-  EXPECT_TRUE(Faults(result).empty()) << result.Describe();
-  EXPECT_EQ(result.traces,
-            (std::vector<std::string>{"true", "150x28 30", "Start \"here\"", "Products", "Support", "Contact",
-                                      "  Software", "  Hardware", "  Services"}));
+    zentrix::playback::PlaybackOptions options;
+    options.movie = movie;
+    options.png = zentrix::testing::OutputDir() / ("applied_style" + std::to_string(c.style) + ".png");
+    const auto result = zentrix::playback::Play(options);
+    ASSERT_TRUE(result.loaded) << result.Describe();
+    EXPECT_TRUE(Faults(result).empty()) << result.Describe();
+    EXPECT_EQ(result.traces,
+              (std::vector<std::string>{"true", c.layout, "Start \"here\"", "Products", "Support", "Contact",
+                                        "  Software", "  Hardware", "  Services"}));
+  }
 }
 
 }  // namespace
