@@ -4,8 +4,10 @@
 
 #include "authoring/movie.h"
 #include "menu/builder/menu_builder.h"
-#include "menu/builder/picture_clip.h"
+#include "menu/drawing/animated_symbol.h"
+#include "menu/drawing/image_import_context.h"
 #include "platform/ui/message_box.h"
+#include "platform/win32/sync.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/shape.h"
 #include "swf/util/file_utils.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr const char kImportFailedText[] = "Failed to import this file.";
+constexpr int kImageImportRangeMax = 10000;
 
 CLayer* LastLayerOfFirstScene(const CMovie* movie) {
   if (!movie || !movie->scenes) return nullptr;
@@ -21,20 +24,30 @@ CLayer* LastLayerOfFirstScene(const CMovie* movie) {
 
 }  // namespace
 
-int CMenuBuilder::ImportImageFrames(const CString& path, std::vector<std::unique_ptr<CGImage>>& pictures,
-                                    std::vector<int>& delays) {
-  if (zentrix::menu::LoadImageFrames(path, pictures, delays) == 0) {
+int CMenuBuilder::ImportImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays) {
+  HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  int count = 0;
+  {
+    CImageImportContext context(&pictures, &delays, path, nullptr, event, 0, kImageImportRangeMax);
+    try {
+      count = context.Run();
+    } catch (CWorkCancel* cancel) {
+      cancel->Delete();
+      count = 0;
+    }
+  }
+  if (event) CloseHandle(event);
+  if (count == 0) {
     AfxMessageBox(kImportFailedText, MB_OK);
     return 0;
   }
-  for (auto& picture : pictures) picture->BuildPixelBuffer();
   return 1;
 }
 
 int CMenuBuilder::AddBackgroundImage() {
   if (!templateMovie_) return 0;
-  std::vector<std::unique_ptr<CGImage>> pictures;
-  std::vector<int> delays;
+  PictureList pictures;
+  FrameDelayTable delays;
   // A picture that cannot be read leaves the movie without a picture (and without an empty layer).
   if (!ImportImageFrames(settings_.imagePath, pictures, delays)) return 0;
   previousImagePath_ = settings_.imagePath;
@@ -54,7 +67,7 @@ int CMenuBuilder::AddBackgroundImage() {
     added.push_back(picture.get());
     movie.AddImage(picture.release());
   }
-  CCyObject* clip = zentrix::menu::CreateAnimatedSymbol(added, movie, delays);
+  CCyObject* clip = CreateAnimatedSymbol(added, movie, delays.empty() ? nullptr : &delays);
   if (!clip) return 0;
 
   auto* item = new CSymbol;

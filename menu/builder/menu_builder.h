@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "menu/config/builder_settings.h"
+#include "menu/drawing/picture_frames.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win32/types.h"
 
@@ -78,10 +79,9 @@ class CMenuBuilder {
   // The background picture as an animated clip on a new layer; 1, or 0 when the picture cannot be
   // imported (message 41 has been shown, the movie is left without a picture).
   int AddBackgroundImage();
-  // Loads the picture file's frames (one for a still picture) with their delays; 1 when at least
-  // one frame was loaded, else 0 after message 41.
-  int ImportImageFrames(const CString& path, std::vector<std::unique_ptr<CGImage>>& pictures,
-                        std::vector<int>& delays);
+  // Loads the picture file's frames (one for a still picture) with their delays and pixel buffers
+  // through an image import context; 1 when at least one frame was loaded, else 0 after message 41.
+  int ImportImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays);
   // Scale and position of the picture element from the stage size, the picture size, the stretch
   // flags and the alignments.
   void LayoutBackgroundImage(CSymbol& element) const;

@@ -5,8 +5,8 @@
 
 #include "authoring/movie.h"
 #include "menu/builder/menu_builder.h"
-#include "menu/builder/picture_clip.h"
 #include "menu/data/menu_data.h"
+#include "menu/drawing/animated_symbol.h"
 #include "menu/tests/builder_test_support.h"
 #include "platform/ui/message_box.h"
 #include "shapes/model/edge_record.h"
@@ -332,7 +332,8 @@ TEST(BuilderPicture, FramesAreHeldByTheirDelays) {
     pictures.push_back(image);
   }
   // 10, 20 and 30 hundredths at 12 frames per second: held 1, 2 and 4 frames.
-  CCyObject* clip = CreateAnimatedSymbol(pictures, movie, {10, 20, 30});
+  const FrameDelayTable delays{10, 20, 30};
+  CCyObject* clip = CreateAnimatedSymbol(pictures, movie, &delays);
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->kind, kTimelineMovieClip);
   const CLayer& layer = *clip->layers;
@@ -351,7 +352,7 @@ TEST(BuilderPicture, FramesAreHeldByTheirDelays) {
   EXPECT_EQ(element->positionX, 2000.0);
 
   // Without delays every picture gets one frame.
-  CCyObject* still = CreateAnimatedSymbol({pictures[0]}, movie, {});
+  CCyObject* still = CreateAnimatedSymbol({pictures[0]}, movie, nullptr);
   ASSERT_NE(still, nullptr);
   EXPECT_EQ(still->layers->CountFrames(), 1);
 }
@@ -369,8 +370,8 @@ TEST(BuilderPicture, PictureFilesBecomeImageDefinitions) {
   ASSERT_EQ(GetEncoderClsid(Gdiplus::ImageFormatGIF, &gifEncoder), 1);
   const std::string gif = (zentrix::testing::OutputDir() / "one.gif").string();
   ASSERT_EQ(still.Save(CString(gif).ToUtf16().c_str(), &gifEncoder), Gdiplus::Ok);
-  std::vector<std::unique_ptr<CGImage>> pictures;
-  std::vector<int> delays;
+  PictureList pictures;
+  FrameDelayTable delays;
   EXPECT_EQ(LoadImageFrames(gif.c_str(), pictures, delays), 1);
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0]->name, "one 1");
@@ -405,7 +406,7 @@ TEST(BuilderPicture, LongSidesAreSplitIntoTwoEdges) {
     auto* image = new CGImage(std::make_shared<ImageBitmap>(
         ImageBitmap{c.width, c.height, std::vector<uint32_t>(std::size_t(c.width) * c.height, 0xFF0000FF)}));
     movie.AddImage(image);
-    CCyObject* clip = CreateAnimatedSymbol({image}, movie, {});
+    CCyObject* clip = CreateAnimatedSymbol({image}, movie, nullptr);
     ASSERT_NE(clip, nullptr);
     const CGShape* shape = movie.FindShape(clip->layers->GetFrame(1)->GetFirstElement()->FirstDefinitionId());
     ASSERT_NE(shape, nullptr);
@@ -494,12 +495,12 @@ std::string AnimatedGif(const std::vector<int>& colours, const std::vector<int>&
 TEST(BuilderPicture, AnimatedGifBecomesAClipHeldByItsDelays) {
   const auto path = zentrix::testing::OutputDir() / "three.gif";
   std::ofstream(path, std::ios::binary) << AnimatedGif({1, 2, 3}, {10, 20, 30});
-  std::vector<std::unique_ptr<CGImage>> pictures;
-  std::vector<int> delays;
+  PictureList pictures;
+  FrameDelayTable delays;
   ASSERT_EQ(LoadImageFrames(path.string().c_str(), pictures, delays), 3);
   EXPECT_EQ(pictures[0]->name, "three 1");
   EXPECT_EQ(pictures[2]->name, "three 3");
-  EXPECT_EQ(delays, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(delays, (FrameDelayTable{10, 20, 30}));
 
   CMenuBuilder builder;
   builder.SetTemplateFolder(CString(testing::WriteTemplateFolder().string()));
