@@ -31,14 +31,10 @@ CGShape* BuildImageShape(const CGImage* image, CMovie& movie) {
   auto* fill = new CFillStyle;
   fill->type = kFillBitmap;
   fill->bitmapId = image->id;
+  // A full style list discards the style and answers an id it already had.
   const int32_t fillId = movie.fillStyles.Add(fill);
-  // A full style list answers an id without taking the style.
-  if (movie.fillStyles.Find(fillId) != fill) {
-    delete fill;
-    shape->fillId = 0;
-  } else {
-    shape->fillId = fillId;
-  }
+  const CFillStyle* added = movie.fillStyles.Find(fillId);
+  shape->fillId = added && added->type == kFillBitmap && added->bitmapId == image->id ? fillId : 0;
   shape->lineId = 0;
 
   const int w = image->GetWidth();

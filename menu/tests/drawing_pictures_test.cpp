@@ -13,6 +13,7 @@
 #include "menu/drawing/picture_frames.h"
 #include "menu/drawing/transition_state.h"
 #include "menu/tests/drawing_test_pictures.h"
+#include "platform/ui/message_box.h"
 #include "shapes/model/edge_record.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/shape.h"
@@ -285,6 +286,21 @@ TEST(DrawingPictures, ImageRectangles) {
   CMovie movie;
   EXPECT_EQ(BuildImageShape(nullptr, movie), nullptr);
   EXPECT_EQ(movie.CountShapes(), 0);
+}
+
+TEST(DrawingPictures, ImageShapeWithAFullFillListHasNoFill) {
+  // The list discards a style it has no id for; the shape must not take the id it answers.
+  zentrix::ui::ScriptedResponder boxes;
+  CMovie movie;
+  movie.fillStyles.SetIdLimitForTesting(1);
+  auto* image = new CGImage;
+  image->bitmap = std::make_unique<Gdiplus::Bitmap>(4, 2, Gdiplus::PixelFormat24bppRGB);
+  movie.AddImage(image);
+  CGShape* shape = BuildImageShape(image, movie);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->fillId, 0);
+  EXPECT_EQ(movie.fillStyles.Count(), 1);
+  EXPECT_EQ(boxes.Texts().size(), 1u);
 }
 
 TEST(DrawingPictures, ShapeElementWithoutACurrentMovieHasNoBounds) {
