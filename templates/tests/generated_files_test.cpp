@@ -233,7 +233,11 @@ TEST(GeneratedTemplates, PreviewPicturesShowTheMenuOnTheStage) {
 fs::path PrivateGenerator(const fs::path& folder) {
   fs::create_directories(folder);
   const fs::path tool = folder / "make_templates";
-  fs::copy_file(ZENTRIX_MAKE_TEMPLATES, tool, fs::copy_options::overwrite_existing);
+  fs::remove(tool);
+  // A hard link where the file system allows it (the sanitizer build's tool is large).
+  std::error_code error;
+  fs::create_hard_link(ZENTRIX_MAKE_TEMPLATES, tool, error);
+  if (error) fs::copy_file(ZENTRIX_MAKE_TEMPLATES, tool, fs::copy_options::overwrite_existing);
   return tool;
 }
 
