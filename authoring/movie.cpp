@@ -109,6 +109,12 @@ CMovie::~CMovie() {
 }
 
 void CMovie::Clear() {
+  ClearContents();
+  DeleteList(undoNewest);
+  undoCurrent = nullptr;
+}
+
+void CMovie::ClearContents() {
   DeleteFolderChildren(rootFolder);
   DeleteList(scenes);
   DeleteList(graphics);
@@ -119,15 +125,9 @@ void CMovie::Clear() {
   DeleteList(shapes);
   DeleteList(images);
   DeleteList(sounds);
-  DeleteList(undoNewest);
-  undoCurrent = nullptr;
   DeleteList(texts);
   openFirst = openLast = nullptr;
   currentTimeline = nullptr;
-}
-
-void CMovie::Serialize(CArchive&, int) {
-  AfxThrowNotSupportedException();
 }
 
 CMovie* CMovie::CreateWithScene() {

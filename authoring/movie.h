@@ -17,6 +17,8 @@ class CGShape;
 
 // The timeline counter at which no further scene is made.
 constexpr int32_t kMaxTimelineId = 32767;
+// Movie archives of this version on carry the open timelines and the current timeline.
+constexpr int kMovieOpenChainVersion = 2;
 
 class CMovie : public CGObject {
  public:
@@ -31,8 +33,8 @@ class CMovie : public CGObject {
   CMovie* Clone() const;
   // Deletes folders, timelines, library items and definitions; counters and styles stay.
   virtual void Clear();
-  // The whole-movie archive form is not part of this model yet: throws CNotSupportedException
-  // rather than write or read nothing.
+  // The whole-movie archive form (movie_archive.cpp). Loading replaces every list and empties the
+  // undo history; a failed load throws and leaves the movie as it was.
   void Serialize(CArchive& ar, int version) override;
 
   void GetSettings(CString& movieName, int32_t& w, int32_t& h, float& rate, uint32_t& colour) const;
@@ -176,6 +178,11 @@ class CMovie : public CGObject {
 
  private:
   CCyObject** MutableTimelineList(int32_t kind);
+  // Deletes folders, timelines, library items and definitions, but not the undo history.
+  void ClearContents();
+  // Every setting, counter, list and the open chain move here from the other movie (which keeps
+  // its number and its undo history); what this one held is deleted first.
+  void TakeContentsFrom(CMovie& from);
   // Makes the timeline the only member of the open chain.
   void OpenOnly(CCyObject* timeline);
 };

@@ -25,18 +25,23 @@ TEST(Movie, NewMovieIsEmpty) {
   EXPECT_EQ(movie.width, 400);
 }
 
-TEST(Movie, WholeMovieArchivesFailLoudly) {
+TEST(Movie, WholeMovieArchivesStoreAndLoad) {
+  // The whole-movie form is in movie_archive_test.cpp; a sound in it without the sound module
+  // fails loudly there.
   CMovie movie;
+  movie.name = "stored";
   CMemFile file;
-  CArchive ar(&file, CArchive::store);
-  bool refused = false;
-  try {
-    movie.Serialize(ar, 0);
-  } catch (CNotSupportedException* e) {
-    refused = true;
-    e->Delete();
+  {
+    CArchive ar(&file, CArchive::store);
+    movie.Serialize(ar, 2);
+    ar.Close();
   }
-  EXPECT_TRUE(refused);
+  std::vector<uint8_t> bytes = file.Detach();
+  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&in, CArchive::load);
+  CMovie loaded;
+  loaded.Serialize(ar, 2);
+  EXPECT_EQ(loaded.name, "stored");
 }
 
 TEST(Movie, IdsAreNeverReused) {

@@ -1,0 +1,238 @@
+// The archive form of a whole movie: settings, counters, the folder tree, every list, the style
+// lists and, from version 2 on, the chain of open timelines and the current timeline.
+#include <deque>
+#include <memory>
+#include <set>
+
+#include "authoring/archive_counts.h"
+#include "authoring/movie.h"
+#include "platform/mfc/archive.h"
+#include "shapes/model/shape.h"
+
+namespace {
+[[noreturn]] void ThrowDamaged(CArchive& ar) {
+  CFile* file = ar.GetFile();
+  AfxThrowArchiveException(CArchiveException::genericException,
+                           file ? file->GetFilePath().GetString() : nullptr);
+}
+
+template <class T>
+int32_t CountOf(const T* head) {
+  int32_t n = 0;
+  for (const T* t = head; t; t = t->next) ++n;
+  return n;
+}
+
+template <class T>
+void StoreList(CArchive& ar, const T* head, int version) {
+  ar << CountOf(head);
+  for (const T* t = head; t; t = t->next) const_cast<T*>(t)->Serialize(ar, version);
+}
+
+// A count, then that many objects, each made, read and appended in order.
+template <class T, class Make>
+void LoadList(CArchive& ar, T*& head, int version, Make make) {
+  const uint32_t count = ReadBoundedCount(ar);
+  T** tail = &head;
+  while (*tail) tail = &(*tail)->next;
+  for (uint32_t i = 0; i < count; ++i) {
+    std::unique_ptr<T> item(make());
+    item->Serialize(ar, version);
+    item->next = nullptr;
+    *tail = item.release();
+    tail = &(*tail)->next;
+  }
+}
+
+// Folders below the root, breadth first: the root's children in order, then the children of each
+// written folder in the order the folders were written.
+void StoreFolders(CArchive& ar, CGFolder& root, int version) {
+  std::deque<CGFolder*> order;
+  std::deque<CGFolder*> pending = {&root};
+  while (!pending.empty()) {
+    CGFolder* folder = pending.front();
+    pending.pop_front();
+    for (CGFolder* child = folder->firstChild; child; child = child->nextSibling) {
+      order.push_back(child);
+      pending.push_back(child);
+    }
+  }
+  ar << static_cast<int32_t>(order.size());
+  for (CGFolder* folder : order) folder->Serialize(ar, version);
+}
+
+void AppendChild(CGFolder& parent, CGFolder* child) {
+  child->parent = &parent;
+  CGFolder** tail = &parent.firstChild;
+  while (*tail) tail = &(*tail)->nextSibling;
+  *tail = child;
+}
+
+// The tree rebuilt from the stored parent ids. A folder whose parent is not among the folders
+// still waiting for children makes the data damaged.
+void LoadFolders(CArchive& ar, CGFolder& root, int version) {
+  const uint32_t count = ReadBoundedCount(ar);
+  std::deque<CGFolder*> waiting;  // folders read so far that may still get children
+  CGFolder* previous = nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    auto folder = std::make_unique<CGFolder>();
+    folder->Serialize(ar, version);
+    CGFolder* read = folder.get();
+    if (!previous) {
+      AppendChild(root, folder.release());
+    } else if (read->parentId == previous->parentId) {
+      read->parent = previous->parent;
+      previous->nextSibling = folder.release();
+    } else {
+      while (!waiting.empty() && waiting.front()->id != read->parentId) waiting.pop_front();
+      if (waiting.empty()) ThrowDamaged(ar);
+      AppendChild(*waiting.front(), folder.release());
+    }
+    waiting.push_back(read);
+    previous = read;
+  }
+}
+}  // namespace
+
+void CMovie::Serialize(CArchive& ar, int version) {
+  if (ar.IsStoring()) {
+    ar << name << width << height << frameRate << backgroundColour;
+    for (int32_t setting : editorSettings) ar << setting;
+    ar << editorFlag << scriptVersion;
+    ar << soundRate << soundBitRate << soundStereo << jpegQuality;
+    ar << playerVersion << compressed << currentTimelineId;
+    ar << timelineCounter << sceneCounter;
+    ar << itemCounter << shapeCounter << textCounter;
+    ar << imageCounter << soundCounter << folderCounter;
+    ar << elementCounter << secondCounter;
+    rootFolder.Serialize(ar, version);
+    StoreFolders(ar, rootFolder, version);
+    StoreList(ar, scenes, version);
+    StoreList(ar, graphics, version);
+    StoreList(ar, buttons, version);
+    StoreList(ar, movieClips, version);
+    StoreList(ar, timelines256, version);
+    StoreList(ar, libraryItems, version);
+    StoreList(ar, shapes, version);
+    StoreList(ar, texts, version);
+    StoreList(ar, images, version);
+    StoreList(ar, sounds, version);
+    fillStyles.Serialize(ar, version);
+    lineStyles.Serialize(ar, version);
+    int32_t openCount = 0;
+    for (const CCyObject* t = openFirst; t; t = t == openLast ? nullptr : t->openNext) ++openCount;
+    ar << openCount;
+    for (const CCyObject* t = openFirst; t; t = t == openLast ? nullptr : t->openNext) ar << t->id;
+    ar << currentTimelineId;
+    return;
+  }
+
+  // Read into a movie of its own; this one takes the contents over only when all was read.
+  auto loaded = std::make_unique<CMovie>();
+  CMovie& m = *loaded;
+  ar >> m.name >> m.width >> m.height >> m.frameRate >> m.backgroundColour;
+  for (int32_t& setting : m.editorSettings) ar >> setting;
+  ar >> m.editorFlag >> m.scriptVersion;
+  ar >> m.soundRate >> m.soundBitRate >> m.soundStereo >> m.jpegQuality;
+  ar >> m.playerVersion >> m.compressed >> m.currentTimelineId;
+  ar >> m.timelineCounter >> m.sceneCounter;
+  ar >> m.itemCounter >> m.shapeCounter >> m.textCounter;
+  ar >> m.imageCounter >> m.soundCounter >> m.folderCounter;
+  ar >> m.elementCounter >> m.secondCounter;
+  m.rootFolder.Serialize(ar, version);
+  LoadFolders(ar, m.rootFolder, version);
+  auto timeline = [] { return new CCyObject; };
+  LoadList(ar, m.scenes, version, timeline);
+  LoadList(ar, m.graphics, version, timeline);
+  LoadList(ar, m.buttons, version, timeline);
+  LoadList(ar, m.movieClips, version, timeline);
+  LoadList(ar, m.timelines256, version, timeline);
+  LoadList(ar, m.libraryItems, version, [] { return new CSymbol; });
+  LoadList(ar, m.shapes, version, [] { return new CGShape; });
+  LoadList(ar, m.texts, version, [] { return new CDText; });
+  LoadList(ar, m.images, version, [] { return new CGImage; });
+  LoadList(ar, m.sounds, version, [] { return CreateSoundDefinition(); });
+  m.fillStyles.Serialize(ar, version);
+  m.lineStyles.Serialize(ar, version);
+  if (version >= kMovieOpenChainVersion) {
+    const uint32_t openCount = ReadBoundedCount(ar);
+    // A timeline named twice would close the chain on itself; it joins once.
+    std::set<const CCyObject*> open;
+    for (uint32_t i = 0; i < openCount; ++i) {
+      int32_t id = 0;
+      ar >> id;
+      CCyObject* found = m.FindTimelineById(id);
+      if (!found || !open.insert(found).second) continue;
+      found->openNext = nullptr;
+      if (m.openLast)
+        m.openLast->openNext = found;
+      else
+        m.openFirst = found;
+      m.openLast = found;
+    }
+    ar >> m.currentTimelineId;
+    m.currentTimeline = m.FindTimelineById(m.currentTimelineId);
+  } else {
+    m.currentTimeline = m.scenes;
+    m.currentTimelineId = m.scenes ? m.scenes->id : 0;
+    m.OpenOnly(m.scenes);
+  }
+  Clear();
+  TakeContentsFrom(m);
+}
+
+void CMovie::TakeContentsFrom(CMovie& from) {
+  ClearContents();
+  name = from.name;
+  scriptVersion = from.scriptVersion;
+  playerVersion = from.playerVersion;
+  soundRate = from.soundRate;
+  soundBitRate = from.soundBitRate;
+  soundStereo = from.soundStereo;
+  jpegQuality = from.jpegQuality;
+  compressed = from.compressed;
+  width = from.width;
+  height = from.height;
+  frameRate = from.frameRate;
+  backgroundColour = from.backgroundColour;
+  for (int i = 0; i < 6; ++i) editorSettings[i] = from.editorSettings[i];
+  editorFlag = from.editorFlag;
+  timelineCounter = from.timelineCounter;
+  sceneCounter = from.sceneCounter;
+  itemCounter = from.itemCounter;
+  shapeCounter = from.shapeCounter;
+  textCounter = from.textCounter;
+  imageCounter = from.imageCounter;
+  soundCounter = from.soundCounter;
+  folderCounter = from.folderCounter;
+  elementCounter = from.elementCounter;
+  secondCounter = from.secondCounter;
+
+  rootFolder = from.rootFolder;
+  rootFolder.firstChild = from.rootFolder.firstChild;
+  from.rootFolder.firstChild = nullptr;
+  for (CGFolder* child = rootFolder.firstChild; child; child = child->nextSibling)
+    child->parent = &rootFolder;
+  auto take = [](auto*& to, auto*& source) {
+    to = source;
+    source = nullptr;
+  };
+  take(scenes, from.scenes);
+  take(graphics, from.graphics);
+  take(buttons, from.buttons);
+  take(movieClips, from.movieClips);
+  take(timelines256, from.timelines256);
+  take(libraryItems, from.libraryItems);
+  take(shapes, from.shapes);
+  take(texts, from.texts);
+  take(images, from.images);
+  take(sounds, from.sounds);
+  fillStyles.CopyFrom(from.fillStyles);
+  fillStyles.lastId = from.fillStyles.lastId;
+  lineStyles.CopyFrom(from.lineStyles);
+  lineStyles.lastId = from.lineStyles.lastId;
+  take(openFirst, from.openFirst);
+  take(openLast, from.openLast);
+  take(currentTimeline, from.currentTimeline);
+  currentTimelineId = from.currentTimelineId;
+}
