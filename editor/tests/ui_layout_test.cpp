@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/ui/frame_layout.h"
+#include "editor/ui/picker_layout.h"
 #include "editor/ui/preview_area.h"
 
 namespace zentrix::editor {
@@ -84,6 +85,47 @@ TEST(PreviewArea, BGColorDropsTheHexPrefix) {
   EXPECT_STREQ(BGColorDigits("0"), "");
   EXPECT_STREQ(BGColorDigits(""), "");
   EXPECT_STREQ(BGColorDigits(nullptr), "");
+}
+
+}  // namespace
+}  // namespace zentrix::editor
+
+namespace zentrix::editor {
+namespace {
+
+TEST(PickerLayout, BarsStayAtTheirFractionsWithinTheMinimums) {
+  PickerMeasures m;
+  m.barWidth = 4;
+  m.barHeight = 4;
+  m.buttonWidth = 75;
+  m.buttonHeight = 24;
+  const PickerRects r = LayoutPicker(QRect(0, 0, 800, 600), 0.3, 0.45, m);
+  EXPECT_EQ(r.verticalBar, QRect(240, 5, 4, 600 - 24 - 10 - 5));
+  EXPECT_EQ(r.horizontalBar, QRect(244, 270, 800 - 244, 4));
+  EXPECT_DOUBLE_EQ(r.verticalFraction, 240.0 / 800);
+  EXPECT_DOUBLE_EQ(r.horizontalFraction, 270.0 / 600);
+  EXPECT_EQ(r.verticalBefore, 170);
+  EXPECT_EQ(r.verticalAfter, 800 - 244 - 320);
+  EXPECT_EQ(r.horizontalBefore, 120);
+  EXPECT_EQ(r.horizontalAfter, 600 - 274 - 150);
+  // The boxes meet at the bars; the controls sit inside them.
+  EXPECT_EQ(r.categoryBox, QRect(0, 0, 240, 566));
+  EXPECT_TRUE(r.categoryBox.contains(r.tree));
+  EXPECT_TRUE(r.pictureBox.contains(r.list));
+  EXPECT_TRUE(r.previewBox.contains(r.player));
+  EXPECT_EQ(r.vertical.right(), r.pictureBox.right() - 2);
+  EXPECT_EQ(r.applyButton, QRect(800 - 20 - 75, 566 + 6, 75, 24));
+  // Widening keeps the fractions.
+  const PickerRects wide = LayoutPicker(QRect(0, 0, 1600, 600), r.verticalFraction, r.horizontalFraction, m);
+  EXPECT_EQ(wide.verticalBar.left(), 480);
+  // Too narrow for both minimums: the right-hand one wins.
+  const PickerRects narrow = LayoutPicker(QRect(0, 0, 350, 600), 0.3, 0.45, m);
+  EXPECT_EQ(narrow.verticalBar.left(), 350 - 320 - 2);
+  // The bars never come closer than 70 / 320 / 150 / 150 to the edges.
+  EXPECT_EQ(LayoutPicker(QRect(0, 0, 800, 600), 0.0, 0.0, m).verticalBar.left(), 72);
+  EXPECT_EQ(LayoutPicker(QRect(0, 0, 800, 600), 1.0, 1.0, m).verticalBar.left(), 800 - 320 - 2);
+  EXPECT_EQ(LayoutPicker(QRect(0, 0, 800, 600), 0.0, 0.0, m).horizontalBar.top(), 152);
+  EXPECT_EQ(LayoutPicker(QRect(0, 0, 800, 600), 1.0, 1.0, m).horizontalBar.top(), 600 - 150 - 2);
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include "editor/ui/frame_layout.h"
 #include "editor/ui/item_panes.h"
 #include "editor/ui/main_frame.h"
+#include "editor/ui/picker_layout.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/property_panel.h"
+#include "editor/ui/splitter_bar.h"
 #include "editor/ui/template_picker.h"
 #include "editor/ui/template_preview_view.h"
 #include "editor/ui/thumbnail_list.h"
@@ -95,6 +97,19 @@ TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp)
   frame.resize(1200, 800);
   frame.show();
   QApplication::processEvents();
+
+  // Dragging the picker's vertical bar moves its fraction; the bars keep their limits.
+  frame.CentreView()->SetActivePage(kPickerPage);
+  QApplication::processEvents();
+  const double before = picker->VerticalFraction();
+  const int edge = picker->VerticalBar()->geometry().left();
+  picker->OnBarMoved(CSelTemplate::kVerticalBarId, 30);
+  EXPECT_EQ(picker->VerticalBar()->geometry().left(), edge + 30);
+  EXPECT_GT(picker->VerticalFraction(), before);
+  picker->OnBarMoved(CSelTemplate::kVerticalBarId, -5000);
+  EXPECT_EQ(picker->VerticalBar()->geometry().left(), kPickerMinLeft + CSelTemplate::kBarThickness / 2);
+  picker->OnBarMoved(CSelTemplate::kVerticalBarId, 120);
+  picker->grab().save(QString::fromStdString((zentrix::testing::OutputDir() / "picker.png").string()));
 
   // Start-up posts 0x402: the selected template loads with its own items, no question.
   PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);

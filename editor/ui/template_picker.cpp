@@ -2,20 +2,19 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <filesystem>
 
 #include "editor/resources/editor_strings.h"
+#include "editor/ui/picker_layout.h"
 #include "editor/ui/preview_page.h"
+#include "editor/ui/splitter_bar.h"
 #include "editor/ui/template_apply.h"
 #include "editor/ui/thumbnail_list.h"
 #include "platform/flashplayer/flash_player_control.h"
@@ -44,56 +43,41 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   RegisterEditorShellStrings();
   setObjectName("templatePicker");
 
-  auto* categoryBox = new QGroupBox(Text(kIdsCategory));
-  tree_ = new QTreeWidget;
+  // Every control is a child of the page; LayoutControls places them from the two bar positions.
+  categoryBox_ = new QGroupBox(Text(kIdsCategory), this);
+  pictureBox_ = new QGroupBox(Text(kIdsPictureList), this);
+  previewBox_ = new QGroupBox(Text(kIdsPreviewGroup), this);
+  tree_ = new QTreeWidget(this);
   tree_->setObjectName("categoryTree");
   tree_->setHeaderHidden(true);
   tree_->setRootIsDecorated(true);
-  (new QVBoxLayout(categoryBox))->addWidget(tree_);
-
-  auto* pictureBox = new QGroupBox(Text(kIdsPictureList));
-  auto* filterRow = new QHBoxLayout;
-  filterRow->addStretch(1);
-  filterRow->addWidget(new QLabel(Text(kIdsShowType)));
-  showAll_ = new QRadioButton(Text(kIdsShowAll));
-  showHorizontal_ = new QRadioButton(Text(kIdsShowHorizontal));
-  showVertical_ = new QRadioButton(Text(kIdsShowVertical));
-  for (QRadioButton* button : {showAll_, showHorizontal_, showVertical_}) filterRow->addWidget(button);
+  showType_ = new QLabel(Text(kIdsShowType), this);
+  showAll_ = new QRadioButton(Text(kIdsShowAll), this);
+  showHorizontal_ = new QRadioButton(Text(kIdsShowHorizontal), this);
+  showVertical_ = new QRadioButton(Text(kIdsShowVertical), this);
   showAll_->setChecked(true);
-  list_ = new CImageListCtr;
+  list_ = new CImageListCtr(this);
   list_->setObjectName("thumbnailList");
-  auto* pictureLayout = new QVBoxLayout(pictureBox);
-  pictureLayout->addLayout(filterRow);
-  pictureLayout->addWidget(list_);
-
-  auto* previewBox = new QGroupBox(Text(kIdsPreviewGroup));
-  player_ = new flashplayer::FlashPlayerControl;
+  player_ = new flashplayer::FlashPlayerControl(this);
   player_->setObjectName("pickerPlayer");
-  (new QVBoxLayout(previewBox))->addWidget(player_);
-
-  auto* right = new QSplitter(Qt::Vertical);
-  right->addWidget(pictureBox);
-  right->addWidget(previewBox);
-  right->setChildrenCollapsible(false);
-  pictureBox->setMinimumHeight(150);
-  previewBox->setMinimumHeight(150);
-  auto* columns = new QSplitter(Qt::Horizontal);
-  columns->addWidget(categoryBox);
-  columns->addWidget(right);
-  columns->setChildrenCollapsible(false);
-  categoryBox->setMinimumWidth(70);
-  right->setMinimumWidth(320);
-  columns->setStretchFactor(1, 1);
-  columns->setSizes({220, 600});
-
-  apply_ = new QPushButton("OK");
+  apply_ = new QPushButton("OK", this);
   apply_->setObjectName("applyTemplate");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(apply_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(columns, 1);
-  layout->addLayout(buttons);
+
+  measures_.labelHeight = std::max({showType_->sizeHint().height(), showAll_->sizeHint().height(), 16});
+  measures_.labelWidth = showType_->sizeHint().width();
+  measures_.allWidth = showAll_->sizeHint().width();
+  measures_.horizontalWidth = showHorizontal_->sizeHint().width();
+  measures_.verticalWidth = showVertical_->sizeHint().width();
+  measures_.buttonWidth = std::max(apply_->sizeHint().width(), 75);
+  measures_.buttonHeight = apply_->sizeHint().height();
+  verticalBar_ =
+      new CSplitterCtrlEx(CSplitterCtrlEx::kVertical, QRect(0, 0, kBarThickness, 10), this, kVerticalBarId);
+  horizontalBar_ = new CSplitterCtrlEx(CSplitterCtrlEx::kHorizontal, QRect(0, 0, 10, kBarThickness), this,
+                                       kHorizontalBarId);
+  measures_.barWidth = kBarThickness;
+  measures_.barHeight = kBarThickness;
+  connect(verticalBar_, &CSplitterCtrlEx::barMoved, this, &CSelTemplate::OnBarMoved);
+  connect(horizontalBar_, &CSplitterCtrlEx::barMoved, this, &CSelTemplate::OnBarMoved);
 
   connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshPictureList(); });
   connect(tree_, &QTreeWidget::itemExpanded, this,
@@ -111,6 +95,55 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
 }
 
 CSelTemplate::~CSelTemplate() = default;
+
+void CSelTemplate::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (width() > 0 && height() > 0) LayoutControls();
+}
+
+void CSelTemplate::LayoutControls() {
+  const PickerRects r = LayoutPicker(rect(), verticalFraction_, horizontalFraction_, measures_);
+  list_->setUpdatesEnabled(false);
+  verticalBar_->setGeometry(r.verticalBar);
+  horizontalBar_->setGeometry(r.horizontalBar);
+  categoryBox_->setGeometry(r.categoryBox);
+  tree_->setGeometry(r.tree);
+  pictureBox_->setGeometry(r.pictureBox);
+  showType_->setGeometry(r.label);
+  showAll_->setGeometry(r.all);
+  showHorizontal_->setGeometry(r.horizontal);
+  showVertical_->setGeometry(r.vertical);
+  list_->setGeometry(r.list);
+  previewBox_->setGeometry(r.previewBox);
+  player_->setGeometry(r.player);
+  apply_->setGeometry(r.applyButton);
+  for (QWidget* above :
+       {static_cast<QWidget*>(tree_), static_cast<QWidget*>(list_), static_cast<QWidget*>(player_),
+        static_cast<QWidget*>(showType_), static_cast<QWidget*>(showAll_),
+        static_cast<QWidget*>(showHorizontal_), static_cast<QWidget*>(showVertical_)})
+    above->raise();
+  // A page too small for the minimums (while it is still being made) leaves the fractions alone,
+  // so that the bars come back to their places once it has its size.
+  if (width() >= kPickerMinLeft + kPickerMinRight + measures_.barWidth)
+    verticalFraction_ = r.verticalFraction;
+  verticalEdge_ = r.verticalBar.left();
+  horizontalEdge_ = r.horizontalBar.top();
+  if (height() >= kPickerMinTop + kPickerMinBottom + measures_.barHeight + measures_.buttonHeight + 10)
+    horizontalFraction_ = r.horizontalFraction;
+  verticalBar_->SetRange(r.verticalBefore, r.verticalAfter);
+  horizontalBar_->SetRange(r.horizontalBefore, r.horizontalAfter);
+  if (current_ >= 0) list_->MarkItem(current_);
+  list_->setUpdatesEnabled(true);
+}
+
+void CSelTemplate::OnBarMoved(int controlId, int distance) {
+  // The bar's edge at the last layout plus the distance it was dragged, over the page's size.
+  if (controlId == kVerticalBarId && width() > 0)
+    verticalFraction_ = static_cast<double>(verticalEdge_ + distance) / width();
+  if (controlId == kHorizontalBarId && height() > 0)
+    horizontalFraction_ = static_cast<double>(horizontalEdge_ + distance) / height();
+  LayoutControls();
+}
 
 bool CSelTemplate::LoadTemplateCatalogue() {
   CTemplateCatalogue catalogue;

@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "editor/catalogue/template_catalogue.h"
+#include "editor/ui/picker_layout.h"
 #include "platform/mfc/cstring.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
 class QRadioButton;
 class QPushButton;
-class QSplitter;
+class QGroupBox;
+class QLabel;
 
 namespace zentrix::flashplayer {
 class FlashPlayerControl;
@@ -21,6 +23,7 @@ class FlashPlayerControl;
 namespace zentrix::editor {
 
 class CImageListCtr;
+class CSplitterCtrlEx;
 class ITemplateApplyHost;
 
 class CSelTemplate : public QWidget {
@@ -57,8 +60,22 @@ class CSelTemplate : public QWidget {
   // The movie path last given to the picker's player.
   const QString& PlayedMovie() const { return playedMovie_; }
 
+  // Ids of the two splitter bars, and their thickness.
+  static constexpr int kVerticalBarId = 32801;
+  static constexpr int kHorizontalBarId = 32802;
+  static constexpr int kBarThickness = 4;
+  // Places every control from the bar positions and gives the bars their drag ranges.
+  void LayoutControls();
+  // A bar was dragged by `distance` pixels: its new position becomes its fraction of the page.
+  void OnBarMoved(int controlId, int distance);
+  double VerticalFraction() const { return verticalFraction_; }
+  double HorizontalFraction() const { return horizontalFraction_; }
+  CSplitterCtrlEx* VerticalBar() const { return verticalBar_; }
+  CSplitterCtrlEx* HorizontalBar() const { return horizontalBar_; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void PlayTemplateMovie(const QString& path);
@@ -81,6 +98,19 @@ class CSelTemplate : public QWidget {
   QRadioButton* showHorizontal_ = nullptr;
   QRadioButton* showVertical_ = nullptr;
   QPushButton* apply_ = nullptr;
+  QGroupBox* categoryBox_ = nullptr;
+  QGroupBox* pictureBox_ = nullptr;
+  QGroupBox* previewBox_ = nullptr;
+  QLabel* showType_ = nullptr;
+  CSplitterCtrlEx* verticalBar_ = nullptr;
+  CSplitterCtrlEx* horizontalBar_ = nullptr;
+  PickerMeasures measures_;
+  // The bars' positions as fractions of the page (as the page's resource places them at first),
+  // and their edges at the last layout.
+  double verticalFraction_ = 134.0 / 440.0;
+  double horizontalFraction_ = 208.0 / 455.0;
+  int verticalEdge_ = 0;
+  int horizontalEdge_ = 0;
 };
 
 }  // namespace zentrix::editor
