@@ -12,6 +12,7 @@
 
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
+#include "sound/codec/swf_sound_wave.h"
 #include "swf/reader/movie_reader.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
@@ -146,6 +147,58 @@ TEST(WriterSound, WrittenEventSoundsReadBack) {
     for (const Frame* frame : layer->frames)
       if (frame->sound && frame->sound->sound == 1 && frame->start == 1) started = true;
   EXPECT_TRUE(started);
+}
+
+TEST(WriterSound, UncompressedSoundsDefineTheirSamplesWithoutTheWaveHeader) {
+  // Uncompressed sounds hold a whole WAV image; DefineSound carries only its samples.
+  const auto pcm = soundtest::Sine(440, 22050, 2205, 1);
+  std::vector<uint8_t> samples(pcm.size() * 2);
+  std::memcpy(samples.data(), pcm.data(), samples.size());
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(BuildWaveImage(kSoundRawLittleEndian, 2, 1, 0, samples.data(),
+                             static_cast<uint32_t>(samples.size()), 2205, image));
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> defined;
+  };
+  std::vector<uint8_t> listed = image;  // a LIST chunk before the samples
+  const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+  const std::string dataId = "data";
+  const auto dataChunk = std::search(listed.begin(), listed.end(), dataId.begin(), dataId.end());
+  ASSERT_NE(dataChunk, listed.end());
+  listed.insert(dataChunk, list.begin(), list.end());
+  listed[4] = static_cast<uint8_t>(listed[4] + list.size());
+  // A data chunk that claims more than the image holds gives what there is.
+  std::vector<uint8_t> cut(image.begin(), image.end() - 10);
+  // A chunk whose size runs past the image hides the samples: the data goes as it stands.
+  std::vector<uint8_t> lying = listed;
+  const auto listChunk = std::search(lying.begin(), lying.end(), list.begin(), list.begin() + 4);
+  std::fill(listChunk + 4, listChunk + 8, 0xFF);
+  const Case cases[] = {
+      {"a WAV image", image, samples},
+      {"a WAV image with a LIST chunk", listed, samples},
+      {"bare samples", samples, samples},
+      {"a cut WAV image", cut, std::vector<uint8_t>(samples.begin(), samples.end() - 10)},
+      {"a chunk beyond the image", lying, lying},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CMovie> movie(NewMovie());
+    auto* sound = new CSoundImpl();
+    sound->AppendData(c.data.data(), static_cast<uint32_t>(c.data.size()), 2205);
+    sound->format = kSoundRawLittleEndian;
+    sound->rateCode = 2;
+    sound->size = 1;
+    const uint32_t number = movie->properties->AddSymbol(sound);
+    AddSoundFrame(AddLayer(AddScene(movie.get()), 1), 1, number);
+    const SwfFile swf = WriteOrFail(movie.get(), "raw_sound.swf");
+    ASSERT_EQ(swf.tags.at(1).code, kTagDefineSound);
+    const Bytes& body = swf.tags[1].body;
+    EXPECT_EQ(body[2], 0x3A);  // raw little-endian, 22 kHz, 16-bit, mono
+    EXPECT_EQ(U32(body, 3), 2205u);
+    EXPECT_EQ(Bytes(body.begin() + 9, body.end()), c.defined);
+  }
 }
 
 TEST(WriterSound, LinkageNamesExportSounds) {
@@ -400,8 +453,18 @@ TEST(WriterSound, AReadMovieWithSoundsWritesAgain) {
   movie->properties->soundFormat = {22050, 32, 1};
   const uint32_t click = AddToneSound(movie.get(), 880, 22050, 1, 32, 0.1);
   const uint32_t tone = AddToneSound(movie.get(), 440, 22050, 1, 32, 1.0);
+  // Uncompressed samples, which the reader holds as a WAV image.
+  auto* raw = new CSoundImpl();
+  const auto pcm = soundtest::Sine(330, 11025, 1102, 1);
+  raw->AppendData(reinterpret_cast<const uint8_t*>(pcm.data()), static_cast<uint32_t>(pcm.size() * 2), 1102);
+  raw->format = kSoundRawLittleEndian;
+  raw->rateCode = 1;
+  raw->size = 1;
+  const uint32_t rawNumber = movie->properties->AddSymbol(raw);
   CMovieClip* scene = AddScene(movie.get());
-  AddSoundFrame(AddLayer(scene, 3), 2, click);
+  Layer* events = AddLayer(scene, 3);
+  AddSoundFrame(events, 2, click);
+  AddSoundFrame(events, 3, rawNumber);
   AddSoundFrame(AddLayer(scene, 3), 1, tone, kSoundStream);
   const auto first = zentrix::testing::OutputDir() / "sounds_first.swf";
   {
@@ -409,6 +472,7 @@ TEST(WriterSound, AReadMovieWithSoundsWritesAgain) {
     ASSERT_EQ(WriteMovieFile(context, movie.get(), first.c_str(), nullptr, 0), 1);
   }
   const SwfFile written = ReadSwf(first);
+  const uint16_t rawId = SoundAt(movie.get(), rawNumber).GetCharacterId();
   for (int keep : {0, 1}) {
     SCOPED_TRACE(keep);
     auto back = std::make_unique<CMovie>();
@@ -421,11 +485,17 @@ TEST(WriterSound, AReadMovieWithSoundsWritesAgain) {
     ASSERT_EQ(WriteMovieFile(context, back.get(), second.c_str(), nullptr, keep), 1);
     const SwfFile again = ReadSwf(second);
     ASSERT_EQ(again.Codes(), written.Codes());
-    // The definition, its start and the stream head come back as they were; the blocks are mixed
-    // and encoded again.
+    // The definitions, their starts and the stream head come back as they were; the blocks are
+    // mixed and encoded again.
     for (size_t i = 0; i < again.tags.size(); ++i) {
-      if (again.tags[i].code == kTagSoundStreamBlock) continue;
-      EXPECT_EQ(again.tags[i].body, written.tags[i].body) << i;
+      const Tag& tag = again.tags[i];
+      if (tag.code == kTagSoundStreamBlock) continue;
+      if (!keep && tag.code == kTagDefineSound && tag.U16(0) == rawId) {
+        // Read into a WAV image and defined again from it: samples only, as many as announced.
+        EXPECT_EQ(tag.body.size(), 9 + 2 * U32(tag.body, 3));
+        continue;
+      }
+      EXPECT_EQ(tag.body, written.tags[i].body) << i;
     }
   }
 }

@@ -1,20 +1,69 @@
 // Sound symbols and the sounds frames start: event sounds are defined once and started by
 // StartSound; stream sounds go to the timeline's mixer, which writes their head and blocks.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "platform/mfc/exceptions.h"
 #include "sound/mixer/timeline_sound_writer.h"
+#include "sound/object/sound_impl.h"
 #include "swf/model/sound.h"
 #include "swf/writer/character_builder.h"
 #include "swf/writer/timeline_state.h"
 
 using namespace SWFMovieData;
 
+namespace {
+
+uint32_t U32At(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The samples of a WAV file image: true with their offset and length (cut to the image) when the
+// data is a RIFF WAVE image with a data chunk.
+bool FindWaveSamples(const uint8_t* data, uint32_t length, uint32_t& offset, uint32_t& count) {
+  if (!data || length < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+    return false;
+  uint32_t at = 12;
+  while (length - at >= 8) {
+    const uint32_t size = U32At(data + at + 4);
+    if (std::memcmp(data + at, "data", 4) == 0) {
+      offset = at + 8;
+      count = std::min(size, length - offset);
+      return true;
+    }
+    // Chunks are padded to an even size.
+    const uint64_t next = uint64_t(at) + 8 + size + (size & 1);
+    if (next > length) return false;
+    at = static_cast<uint32_t>(next);
+  }
+  return false;
+}
+
+}  // namespace
+
 uint32_t CCharacterBuilder::WriteSound(CSymbol* symbol, BufManager& out) {
   auto* sound = static_cast<CSound*>(symbol);
   const uint16_t id = NextCharacterId();
   sound->SetCharacterId(id);
-  const uint32_t bytes = AppendDefineSound(*sound, id, out);
+  uint32_t offset = 0;
+  uint32_t count = 0;
+  uint32_t bytes = 0;
+  if ((sound->format == kSoundRaw || sound->format == kSoundRawLittleEndian) &&
+      FindWaveSamples(sound->data, sound->length, offset, count)) {
+    // An uncompressed sound holds a whole WAV image; DefineSound carries its samples only.
+    CSoundImpl samples;
+    if (!samples.AppendData(sound->data + offset, count, 0)) AfxThrowMemoryException();
+    samples.format = sound->format;
+    samples.rateCode = sound->rateCode;
+    samples.size = sound->size;
+    samples.type = sound->type;
+    samples.sampleCount = sound->sampleCount;
+    samples.seekSamples = sound->seekSamples;
+    bytes = AppendDefineSound(samples, id, out);
+  } else {
+    bytes = AppendDefineSound(*sound, id, out);
+  }
   // Data beyond what a record's 32-bit length can carry.
   if (!bytes) AfxThrowNotSupportedException();
   return bytes;
