@@ -320,19 +320,22 @@ TEST(WriterSound, StreamSoundIsAHeadAndABlockPerFrameUntilTheNextKeyFrame) {
 TEST(WriterSound, StreamSoundsShareOneHeadAndOneBlockPerFrame) {
   struct Case {
     const char* what;
-    // Per layer: (start, sync) of its key frames; every layer lasts to lastFrame.
+    // Per layer: (start, sync) of its key frames, or (n, end) for a layer that lasts to frame n
+    // rather than to lastFrame.
     std::vector<std::vector<std::pair<uint32_t, uint8_t>>> layers;
     uint32_t lastFrame;
     std::string blocks;  // per frame: 'b' a block, '.' none
   };
   const uint8_t S = kSoundStream;
   const uint8_t none = 0xFF;  // a key frame without sound
+  const uint8_t end = 0xFE;
   const Case cases[] = {
       {"one sound after the other", {{{1, S}, {3, S}}}, 5, "bbbbb"},
       {"two layers overlapping", {{{1, S}}, {{2, S}, {4, none}}}, 5, "bbbbb"},
       {"a pause between two sounds", {{{1, S}, {3, none}, {5, S}}}, 6, "bb..bb"},
       {"a sound that starts late", {{{1, none}, {4, S}}}, 5, "...bb"},
       {"an event sound beside a stream", {{{1, S}, {2, kSoundEvent}}}, 3, "b.."},
+      {"a layer that ends before the timeline", {{{1, S}, {3, end}}, {{1, none}}}, 5, "bbb.."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,11 +344,14 @@ TEST(WriterSound, StreamSoundsShareOneHeadAndOneBlockPerFrame) {
     CMovieClip* scene = AddScene(movie.get());
     for (const auto& keys : c.layers) {
       Layer* layer = AddLayer(scene, c.lastFrame);
-      for (const auto& [start, sync] : keys)
-        if (sync == none)
+      for (const auto& [start, sync] : keys) {
+        if (sync == end)
+          layer->lastFrame = start;
+        else if (sync == none)
           AddFrame(layer, start);
         else
           AddSoundFrame(layer, start, tone, sync);
+      }
     }
     const SwfFile swf = WriteOrFail(movie.get(), "stream_sounds.swf");
     const auto frames = SplitFrames(swf.tags);
