@@ -1,6 +1,8 @@
 #include "editor/app/screenshot.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -29,6 +31,7 @@ void ArmScreenshot(CMainFrame& frame) {
     if (*taken) return;
     *taken = true;
     QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, file, quit] {
+      QDir().mkpath(QFileInfo(file).absolutePath());
       const bool saved = frame.grab().save(file, "PNG");
       std::printf(saved ? "Screenshot saved to %s\n" : "Could not save the screenshot to %s\n",
                   file.toLocal8Bit().constData());

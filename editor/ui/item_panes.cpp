@@ -36,8 +36,8 @@ struct ButtonSpec {
   UINT tip;
 };
 constexpr ButtonSpec kButtons[] = {
-    {kIdAddItem, "Add Item", kIdsTipAddItem}, {kIdAddSubitem, "Add Subitem", kIdsTipAddSubitem},
-    {kIdDeleteItem, "Delete", kIdsTipDelete}, {kIdDeleteAllItems, "Delete All", kIdsTipDeleteAll},
+    {kIdAddItem, "Add", kIdsTipAddItem},      {kIdAddSubitem, "Sub", kIdsTipAddSubitem},
+    {kIdDeleteItem, "Delete", kIdsTipDelete}, {kIdDeleteAllItems, "Clear", kIdsTipDeleteAll},
     {kIdMoveUp, "Up", kIdsTipMoveUp},         {kIdMoveDown, "Down", kIdsTipMoveDown},
 };
 
