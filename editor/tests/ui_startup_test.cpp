@@ -189,7 +189,7 @@ TEST(Commands, EnableRulesFollowTheUndoHistoryAndTheTreeButtons) {
 
 TEST(InstallChecks, EffectsNeedBothFilesAndReportOnlyWhenAsked) {
   const auto dir = zentrix::testing::OutputDir();
-  std::filesystem::remove_all(dir / "Effects");
+  for (const char* left : {"Effects", "Templates", "Wizard.dll"}) std::filesystem::remove_all(dir / left);
   testing::WriteText(dir / "Effects" / "Effects.dll", "x");
   ui::ScriptedResponder responder;
   EXPECT_FALSE(CheckEffectsInstalled(FALSE, dir.c_str()));
