@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 
 #include "editor/app/menu_app.h"
 #include "editor/logic/menu_editor.h"
@@ -198,6 +199,62 @@ TEST(PreviewPage, MovieAreaAndScrollBarsFollowTheMovie) {
   EXPECT_EQ(preview.VerticalOffset(), -(preview.Area().extentHeight - preview.viewport()->height()));
   preview.verticalScrollBar()->setValue(0);
   EXPECT_EQ(preview.VerticalOffset(), 0);
+}
+
+}  // namespace
+}  // namespace zentrix::editor
+
+namespace zentrix::editor {
+namespace {
+
+// The bundled template set of the program folder, built and played for real: the start-up message
+// leaves exactly one 0x402, the preview comes back through 0x467 and an export writes a movie.
+TEST(BundledTemplates, StartUpPreviewAndExportBuildRealMovies) {
+  const std::filesystem::path program = ZENTRIX_PROGRAM_FOLDER;
+  if (!std::filesystem::exists(program / "Templates" / "Templates.xml") &&
+      !std::filesystem::exists(program / "Templates.xml"))
+    GTEST_SKIP() << "the template set has not been built into " << program;
+  ui::ManualMessageQueue queue;
+  ui::ScriptedResponder responder;
+  std::unique_ptr<CMainFrame> frame;
+  StartupServices services;
+  services.player.readPlayerVersion = [] { return 32 << 16; };
+  services.createMainWindow = [&] {
+    frame = std::make_unique<CMainFrame>(CString(program.string()));
+    return true;
+  };
+  services.showMainWindow = [&] { frame->show(); };
+  services.postApplyTemplate = [&] { PostMessage(frame->MessageHandle(), kApplyTemplateMessage, 0, 0); };
+  ASSERT_TRUE(InitInstance({}, services));
+  ASSERT_EQ(queue.PendingCount(), 1u);
+  EXPECT_EQ(queue.Pending()[0].message, kApplyTemplateMessage);
+  EXPECT_EQ(frame->Editor().History().Count(), 0);
+
+  queue.Drain();
+  ASSERT_EQ(frame->Editor().History().Count(), 1);
+  ASSERT_NE(frame->Builder()->GetMovie(), nullptr);
+  const QString previewPath = QString::fromStdString(frame->Builder()->GetPreviewPath().str());
+  ASSERT_FALSE(previewPath.isEmpty());
+  EXPECT_TRUE(Pump(queue, 120000, [&] { return frame->Builder()->Jobs().empty(); }));
+  EXPECT_EQ(frame->CentreView()->ActivePage(), kPreviewPage);
+  EXPECT_EQ(frame->CentreView()->Preview()->Player()->Movie(), previewPath);
+
+  const auto exported = zentrix::testing::OutputDir() / "menu.swf";
+  std::filesystem::remove(exported);
+  frame->askSavePath = [&](const QString&, const QString&, const QString&) {
+    return QString::fromStdString(exported.string());
+  };
+  EXPECT_TRUE(frame->RunCommand(ID_EXPORT_SWF));
+  EXPECT_TRUE(Pump(queue, 120000, [&] { return frame->Builder()->Jobs().empty(); }));
+  ASSERT_TRUE(std::filesystem::exists(exported));
+  std::ifstream file(exported, std::ios::binary);
+  char signature[3] = {};
+  file.read(signature, 3);
+  EXPECT_TRUE(std::string(signature, 3) == "FWS" || std::string(signature, 3) == "CWS");
+  frame->grab().save(QString::fromStdString((zentrix::testing::OutputDir() / "bundled.png").string()));
+  frame->SetModified(false);
+  frame->close();
+  EXPECT_FALSE(std::filesystem::exists(previewPath.toStdString()));
 }
 
 }  // namespace
