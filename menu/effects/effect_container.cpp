@@ -1,0 +1,227 @@
+#include "menu/effects/effect_container.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "authoring/movie.h"
+#include "shapes/model/fill_style.h"
+#include "shapes/model/line_style.h"
+#include "shapes/model/shape.h"
+
+namespace {
+
+uint32_t ComposeColour(uint32_t colour, uint32_t opacity) {
+  return (opacity << 24) | (colour & 0x00FFFFFFu);
+}
+
+int StopCount(int count) {
+  return std::clamp(count, 0, kGradientStopSlots);
+}
+
+int32_t Mapped(const std::map<int32_t, int32_t>& ids, int32_t id) {
+  const auto found = ids.find(id);
+  return found == ids.end() ? 0 : found->second;
+}
+
+template <typename T>
+T* FindById(T* first, int32_t id) {
+  for (T* item = first; item; item = item->next)
+    if (item->id == id) return item;
+  return nullptr;
+}
+
+template <typename T>
+void DeleteList(T*& first) {
+  while (first) {
+    T* following = first->next;
+    delete first;
+    first = following;
+  }
+}
+
+template <typename T>
+bool InList(const T* first, const T* item) {
+  for (; first; first = first->next)
+    if (first == item) return true;
+  return false;
+}
+
+}  // namespace
+
+CEffectContainer::CEffectContainer(CCyObject* result, CGShape* firstShape)
+    : result_(result), shapes_(firstShape) {}
+
+CEffectContainer::~CEffectContainer() = default;
+
+CCyObject* CEffectContainer::FindTimeline(int32_t kind, int32_t id) const {
+  if (kind == kTimelineMovieClip) return FindById(movieClips_, id);
+  if (kind == kTimeline256) return FindById(timelines256_, id);
+  return nullptr;
+}
+
+CGShape* CEffectContainer::FindShape(int32_t id) const {
+  return FindById(shapes_, id);
+}
+
+CLineStyle* CEffectContainer::FindLineStyle(int32_t id) const {
+  return FindById(lineStyles_, id);
+}
+
+CFillStyle* CEffectContainer::FindFillStyle(int32_t id) const {
+  return FindById(fillStyles_, id);
+}
+
+int32_t CEffectContainer::AddTimeline(CCyObject* timeline) {
+  timeline->id = ++timelineIdCounter_;
+  if (timeline->kind == kTimelineMovieClip) {
+    timeline->next = movieClips_;
+    movieClips_ = timeline;
+  } else if (timeline->kind == kTimeline256) {
+    timeline->next = timelines256_;
+    timelines256_ = timeline;
+  }
+  return timeline->id;
+}
+
+int32_t CEffectContainer::AddShape(CGShape* shape) {
+  shape->id = ++shapeIdCounter_;
+  shape->next = shapes_;
+  shapes_ = shape;
+  return shape->id;
+}
+
+int32_t CEffectContainer::AddFillStyle(CFillStyle* style) {
+  style->id = ++fillStyleIdCounter_;
+  style->next = fillStyles_;
+  fillStyles_ = style;
+  return style->id;
+}
+
+int32_t CEffectContainer::AdoptLineStyle(CLineStyle* style) {
+  style->id = ++lineStyleIdCounter_;
+  style->next = lineStyles_;
+  lineStyles_ = style;
+  return style->id;
+}
+
+int32_t CEffectContainer::AddLineStyle(float width, uint32_t colour, uint32_t opacity) {
+  auto* style = new CLineStyle;
+  style->width = width;
+  style->colour = ComposeColour(colour, opacity);
+  return AdoptLineStyle(style);
+}
+
+int32_t CEffectContainer::FindOrAddLineStyle(float width, uint32_t colour, uint32_t opacity) {
+  const uint32_t composed = ComposeColour(colour, opacity);
+  const int quarters = static_cast<int>(width * 4);
+  for (const CLineStyle* style = lineStyles_; style; style = style->next)
+    if (static_cast<int>(style->width * 4) == quarters && style->colour == composed) return style->id;
+  return AddLineStyle(width, colour, opacity & 0xFF);
+}
+
+int32_t CEffectContainer::AddSolidFill(uint32_t colour, uint32_t opacity) {
+  auto* fill = new CFillStyle;
+  fill->type = kFillSolid;
+  fill->colour = ComposeColour(colour, opacity);
+  return AddFillStyle(fill);
+}
+
+int32_t CEffectContainer::AddGradientFill(int32_t type, int count, const TGradientRecord* stops) {
+  auto* fill = new CFillStyle;
+  fill->type = type;
+  fill->colour = 0x64FFFFFF;
+  const int used = stops ? StopCount(count) : 0;
+  for (int i = 0; i < used; ++i) fill->gradient.stops[i].Set(stops[i].ratio, stops[i].colour);
+  fill->gradient.count = static_cast<uint8_t>(used);
+  return AddFillStyle(fill);
+}
+
+int32_t CEffectContainer::AddLinearFill(int count, const TGradientRecord* stops) {
+  return AddGradientFill(kFillLinear, count, stops);
+}
+
+int32_t CEffectContainer::AddRadialFill(int count, const TGradientRecord* stops) {
+  return AddGradientFill(kFillRadial, count, stops);
+}
+
+int32_t CEffectContainer::FindOrAddFillStyle(int32_t type, uint32_t colour, uint32_t opacity, int count,
+                                             const TGradientRecord* stops) {
+  if (type == kFillSolid) {
+    const uint32_t composed = ComposeColour(colour, opacity);
+    for (const CFillStyle* fill = fillStyles_; fill; fill = fill->next)
+      if (fill->type == kFillSolid && fill->colour == composed) return fill->id;
+    return AddSolidFill(colour, opacity);
+  }
+  if (type != kFillLinear && type != kFillRadial) return 0;
+  const int used = stops ? StopCount(count) : 0;
+  for (const CFillStyle* fill = fillStyles_; fill; fill = fill->next) {
+    if (fill->type != type || fill->gradient.count != used) continue;
+    bool same = true;
+    for (int i = 0; i < used && same; ++i) same = fill->gradient.stops[i].IsEqual(stops[i]);
+    if (same) return fill->id;
+  }
+  return AddGradientFill(type, count, stops);
+}
+
+int32_t CEffectContainer::AdoptMovie(CMovie& movie, int32_t timelineId) {
+  std::map<int32_t, int32_t> fills, lines, shapes, kind256, clips;
+  for (CFillStyle* fill = movie.fillStyles.head; fill;) {
+    CFillStyle* following = fill->next;
+    const int32_t old = fill->id;
+    fills[old] = AddFillStyle(fill);
+    fill = following;
+  }
+  movie.fillStyles.head = nullptr;
+  for (CLineStyle* line = movie.lineStyles.head; line;) {
+    CLineStyle* following = line->next;
+    const int32_t old = line->id;
+    lines[old] = AdoptLineStyle(line);
+    line = following;
+  }
+  movie.lineStyles.head = nullptr;
+  for (CGShape* shape = movie.shapes; shape;) {
+    CGShape* following = shape->next;
+    const int32_t old = shape->id;
+    shapes[old] = AddShape(shape);
+    shape->fillId = Mapped(fills, shape->fillId);
+    shape->lineId = Mapped(lines, shape->lineId);
+    shape = following;
+  }
+  movie.shapes = nullptr;
+  std::vector<CCyObject*> adopted;
+  for (auto [list, ids] : {std::pair{&movie.timelines256, &kind256}, std::pair{&movie.movieClips, &clips}}) {
+    for (CCyObject* timeline = *list; timeline;) {
+      CCyObject* following = timeline->next;
+      const int32_t old = timeline->id;
+      (*ids)[old] = AddTimeline(timeline);
+      adopted.push_back(timeline);
+      timeline = following;
+    }
+    *list = nullptr;
+  }
+  for (CCyObject* timeline : adopted) {
+    for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
+      for (CFrame* frame = layer->frames; frame; frame = frame->next) {
+        for (CSymbol* element = frame->elements; element; element = element->next) {
+          for (CSymUnit* unit = element->units; unit; unit = unit->next) {
+            if (unit->kind == kUnitShape) unit->definitionId = Mapped(shapes, unit->definitionId);
+            if (unit->kind == kUnitTimeline256) unit->definitionId = Mapped(kind256, unit->definitionId);
+            if (unit->kind == kUnitMovieClip) unit->definitionId = Mapped(clips, unit->definitionId);
+          }
+        }
+      }
+    }
+  }
+  return Mapped(clips, timelineId);
+}
+
+void CEffectContainer::DeleteObjects() {
+  if (result_ && !InList(movieClips_, result_) && !InList(timelines256_, result_)) delete result_;
+  result_ = nullptr;
+  DeleteList(movieClips_);
+  DeleteList(timelines256_);
+  DeleteList(shapes_);
+  DeleteList(lineStyles_);
+  DeleteList(fillStyles_);
+}

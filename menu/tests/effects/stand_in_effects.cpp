@@ -1,0 +1,82 @@
+// A stand-in effect plug-in for the tests of the effect road, built against the editor's own
+// classes as a plug-in is. CreateEffect makes a movie clip of one frame showing one square with a
+// solid fill and answers 1; effect id 99 makes nothing and answers 0. It notes what it was given
+// in the movie's undo caption ("scale sx sy turn t b c colour r a on f state v;" per call), and a
+// transition counts its uses in the state's integer and keeps the element's x in the first double.
+// Built with STAND_IN_WITHOUT_UNINITIALIZE it exports no Uninitialize; built with
+// STAND_IN_WITHOUT_CREATE_EFFECT it exports neither function.
+#include "authoring/movie.h"
+#include "menu/effects/effect_container.h"
+#include "shapes/model/edge_record.h"
+#include "shapes/model/shape.h"
+#include "shapes/model/shape_record.h"
+
+#define STAND_IN_EXPORT extern "C" __attribute__((visibility("default")))
+
+#ifndef STAND_IN_WITHOUT_CREATE_EFFECT
+
+namespace {
+
+CGShape* MakeSquare(CEffectContainer& container) {
+  auto* shape = new CGShape;
+  container.AddShape(shape);
+  shape->fillId = container.AddSolidFill(0x0000FF, 100);
+  shape->minX = shape->minY = -10;
+  shape->maxX = shape->maxY = 10;
+  auto* record = new CGShapeRecord;
+  record->closed = 1;
+  record->startX = record->startY = -10;
+  const double xs[4] = {10, 10, -10, -10};
+  const double ys[4] = {-10, 10, 10, -10};
+  for (int i = 0; i < 4; ++i) {
+    auto* edge = new CGEdgeRecord;
+    edge->anchorX = edge->controlX = xs[i];
+    edge->anchorY = edge->controlY = ys[i];
+    record->AppendEdge(edge);
+  }
+  shape->AppendRecord(record);
+  return shape;
+}
+
+}  // namespace
+
+STAND_IN_EXPORT int CreateEffect(CMovie* movie, CSymbol* element, CEffectContainer* container) {
+  TransitionState state = container->GetTransitionState();
+  CString seen;
+  seen.Format("scale %g %g turn %d b %g c %g colour %d %d on %d state %d;", element->scaleX, element->scaleY,
+              element->useMatrix, element->b, element->c, element->colourTransform.redMultiplier,
+              element->colourTransform.alphaOffset, element->colourOn, state.GetValue());
+  movie->undoCaption += seen;
+  if (element->effect.effectId == 99) return 0;
+
+  auto* clip = new CCyObject;
+  clip->kind = kTimelineMovieClip;
+  clip->CreateFirstLayer(true);
+  container->AddTimeline(clip);
+  CGShape* square = MakeSquare(*container);
+  if (clip->layers && clip->layers->frames) {
+    auto* shown = new CSymbol;
+    shown->AddUnit(kUnitShape, square->id);
+    clip->layers->frames->AddElement(shown);
+  }
+  container->SetResult(clip);
+  if (element->effect.IsTransition()) {
+    state.Set(state.GetValue() + 1, element->positionX, 0.0);
+    container->SetTransitionState(state);
+  }
+  return 1;
+}
+
+#ifndef STAND_IN_WITHOUT_UNINITIALIZE
+STAND_IN_EXPORT void Uninitialize(CEffectContainer* container) {
+  container->DeleteObjects();
+}
+#endif
+
+#else
+
+STAND_IN_EXPORT int SomethingElse() {
+  return 0;
+}
+
+#endif
