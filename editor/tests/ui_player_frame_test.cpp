@@ -26,6 +26,7 @@
 #include "editor/ui/template_preview_view.h"
 #include "editor/ui/thumbnail_list.h"
 #include "menu/builder/menu_builder.h"
+#include "menu/data/menu_data.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/posted_messages.h"
@@ -252,7 +253,30 @@ TEST(BundledTemplates, StartUpPreviewAndExportBuildRealMovies) {
   file.read(signature, 3);
   EXPECT_TRUE(std::string(signature, 3) == "FWS" || std::string(signature, 3) == "CWS");
   frame->grab().save(QString::fromStdString((zentrix::testing::OutputDir() / "bundled.png").string()));
-  frame->SetModified(false);
+
+  // Saved and opened again (as the command line does): the same items, one undo entry, a preview.
+  ASSERT_TRUE(frame->RunCommand(ID_ADD_SUBITEM));
+  const auto project = zentrix::testing::OutputDir() / "menu.vqz";
+  ASSERT_TRUE(frame->SaveProject(CString(project.string())));
+  EXPECT_FALSE(frame->IsModified());
+  const int items = frame->MenuData().CountItems();
+  CMainFrame reopened{CString(program.string())};
+  ASSERT_TRUE(reopened.OpenProject(CString(project.string())));
+  EXPECT_EQ(reopened.MenuData().CountItems(), items);
+  EXPECT_TRUE(reopened.MenuData().root->IsSameTree(*frame->MenuData().root));
+  EXPECT_EQ(reopened.Editor().History().Count(), 1);
+  EXPECT_FALSE(reopened.IsModified());
+  EXPECT_TRUE(Pump(queue, 120000, [&] { return reopened.Builder()->Jobs().empty(); }));
+  // A file that is no project: the framework's message, nothing changed.
+  testing::WriteText(zentrix::testing::OutputDir() / "broken.vqz", "XYZ1234567890123456");
+  responder.Answer(IDOK);
+  const std::size_t before = responder.Requests().size();
+  EXPECT_FALSE(reopened.OpenProject(CString((zentrix::testing::OutputDir() / "broken.vqz").string())));
+  ASSERT_EQ(responder.Requests().size(), before + 1);
+  EXPECT_EQ(responder.Texts().back(), "Unexpected file format.");
+  EXPECT_EQ(reopened.MenuData().CountItems(), items);
+  reopened.close();
+
   frame->close();
   EXPECT_FALSE(std::filesystem::exists(previewPath.toStdString()));
 }
