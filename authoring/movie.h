@@ -2,9 +2,11 @@
 // A movie of the authoring model: its settings, its library of definitions and library items, its
 // style lists, its timelines of five kinds and the counters that number what it owns.
 #include <cstdint>
+#include <vector>
 
 #include "authoring/folder.h"
 #include "authoring/image.h"
+#include "authoring/location.h"
 #include "authoring/sound_definition.h"
 #include "authoring/symbol.h"
 #include "authoring/text.h"
@@ -19,6 +21,8 @@ class CGShape;
 constexpr int32_t kMaxTimelineId = 32767;
 // Movie archives of this version on carry the open timelines and the current timeline.
 constexpr int kMovieOpenChainVersion = 2;
+// The undo history keeps this many states.
+constexpr int kMaxUndoStates = 1001;
 
 class CMovie : public CGObject {
  public:
@@ -125,6 +129,46 @@ class CMovie : public CGObject {
   // The frame of the label in the scene with that 1-based number; -1 when missing or below 1.
   int FindFrameLabel(int sceneNumber, const CString& label) const;
 
+  // Library folders (movie_library.cpp). A new folder is numbered from the folder counter and
+  // named by DefaultFolderName, not yet attached.
+  CGFolder* CreateFolder();
+  // As the last child of its parent (the root when it has none).
+  void AttachFolder(CGFolder* folder);
+  void DetachFolder(CGFolder* folder);
+  // The folder's subtree, children first, then the folder; the root is only emptied.
+  void DeleteFolder(CGFolder* folder);
+  void MoveFolder(CGFolder* folder, CGFolder* newParent);
+  // Pre-order successor below the root; null gives the root's first child; null at the end.
+  CGFolder* NextFolder(const CGFolder* folder) const;
+  int CountFolders() const;
+
+  // Usage over all timelines, kinds 0, 1, 16, 17, 256; locations get this movie.
+  bool FindElementUse(int32_t elementKind, int32_t definitionId, CGContext& location);
+  int FindElementUses(int32_t elementKind, int32_t definitionId, std::vector<CGContext>& list);
+  bool FindSoundUse(int32_t soundId, CGContext& location);
+  int FindSoundUses(int32_t soundId, std::vector<CGContext>& list);
+  // The first shape filled with a bitmap of the image: true and its id.
+  bool FindShapeUsingImage(int32_t imageId, int32_t* shapeId) const;
+  bool FindKind256UsingImage(int32_t imageId, int32_t* timelineId) const;
+  int CollectKind256UsingImage(int32_t imageId, std::vector<int32_t>& ids) const;
+  // Always 1: the location's timeline is resolved and not judged.
+  int IsLocationValid(const CGContext& location) const;
+  void RefreshAllNestedSymbols();
+  void RefreshChangedFrames();
+  // A new element for the library item of kinds 2, 3, 4, 7, 8 on the first frame of the first
+  // layer of the first scene: 1, or 0 when there is nothing to place or nowhere to place it.
+  int PlaceLibraryItem(int32_t elementKind, int32_t itemId);
+
+  // The movie's own undo history of whole-movie copies (movie_history.cpp).
+  void PushUndo(const CString& caption);
+  bool CanUndo() const;
+  bool CanRedo() const;
+  void Undo(int n);
+  void Redo(int n);
+  int CountUndoStates() const;
+  // The current timeline by its id, its current layer and that layer's current frame.
+  void ResolveCurrent();
+
   // Component files: see component.h.
   int ImportComponent(const char* path, int32_t* elementKind, int32_t* definitionId);
   int ExportComponent(const char* path, int32_t elementKind, int32_t definitionId);
@@ -183,6 +227,8 @@ class CMovie : public CGObject {
   // Every setting, counter, list and the open chain move here from the other movie (which keeps
   // its number and its undo history); what this one held is deleted first.
   void TakeContentsFrom(CMovie& from);
+  // This movie's contents replaced by a copy of the state's.
+  void RestoreState(const CMovie& state);
   // Makes the timeline the only member of the open chain.
   void OpenOnly(CCyObject* timeline);
 };

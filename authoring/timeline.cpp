@@ -1,6 +1,7 @@
 #include "authoring/timeline.h"
 
 #include <memory>
+#include <set>
 
 #include "authoring/archive_counts.h"
 #include "authoring/movie.h"
@@ -142,13 +143,16 @@ int CCyObject::CountSelection() const {
   return n;
 }
 
-bool CCyObject::UsesDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie,
-                               int depth) const {
-  // Timelines that nest each other in a damaged file end the walk here.
-  constexpr int kMaxNesting = 64;
-  if (depth > kMaxNesting) return false;
-  if (TimelineKindToElementKind(kind) == elementKind && id == definitionId && elementKind != 0) return true;
-  for (const CLayer* l = layers; l; l = l->next) {
+namespace {
+// Each timeline is searched once, so timelines that nest themselves or each other (in a damaged
+// file) end the walk, and shared nestings cost no more than one visit each.
+bool SearchUses(const CCyObject& timeline, int32_t elementKind, int32_t definitionId, const CMovie* movie,
+                std::set<const CCyObject*>& visited) {
+  if (!visited.insert(&timeline).second) return false;
+  if (TimelineKindToElementKind(timeline.kind) == elementKind && timeline.id == definitionId &&
+      elementKind != 0)
+    return true;
+  for (const CLayer* l = timeline.layers; l; l = l->next) {
     if (l->IsFolder() || l->IsExcluded()) continue;
     for (const CFrame* f = l->frames; f; f = f->next) {
       if (!f->IsKeyframe()) continue;
@@ -157,11 +161,17 @@ bool CCyObject::UsesDefinition(int32_t elementKind, int32_t definitionId, const 
         if (!movie || !IsTimelineElementKind(e->FirstKind())) continue;
         const CCyObject* nested =
             movie->FindTimeline(ElementKindToTimelineKind(e->FirstKind()), e->FirstDefinitionId());
-        if (nested && nested->UsesDefinition(elementKind, definitionId, movie, depth + 1)) return true;
+        if (nested && SearchUses(*nested, elementKind, definitionId, movie, visited)) return true;
       }
     }
   }
   return false;
+}
+}  // namespace
+
+bool CCyObject::UsesDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie, int) const {
+  std::set<const CCyObject*> visited;
+  return SearchUses(*this, elementKind, definitionId, movie, visited);
 }
 
 void CCyObject::RebuildRegionTree() {

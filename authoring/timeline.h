@@ -2,10 +2,12 @@
 // A timeline: a scene, a graphic, a button, a movie clip or the fourth kind (256). It holds layers
 // of frames of placed elements and the editing state of the timeline.
 #include <cstdint>
+#include <vector>
 
 #include "authoring/def_object.h"
 #include "authoring/kinds.h"
 #include "authoring/layer.h"
+#include "authoring/location.h"
 #include "authoring/selection.h"
 #include "authoring/timeline_view.h"
 #include "platform/mfc/cstring.h"
@@ -88,6 +90,23 @@ class CCyObject : public CGDefObject {
   // An element on a keyframe of a drawable layer refers to the definition, or shows a timeline
   // that does (followed through the movie), or this timeline is that definition.
   bool UsesDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie, int depth = 0) const;
+  // The same test (timeline_searches.cpp).
+  bool NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const;
+
+  // Searches over the elements on keyframes of layers that are neither folders nor excluded
+  // (timeline_searches.cpp). Locations carry the location's movie, this timeline, the layer, the
+  // frame and the element; the collecting forms answer the number of locations appended.
+  bool UsesElementId(const CSymbol& element) const;
+  bool FindElementUsing(int32_t elementKind, int32_t definitionId, CGContext& location) const;
+  int CollectElementsUsing(int32_t elementKind, int32_t definitionId, std::vector<CGContext>& list,
+                           CMovie* movie = nullptr) const;
+  // Keyframes whose sound reference names the sound.
+  bool FindFrameWithSound(int32_t soundId, CGContext& location) const;
+  int CollectFramesWithSound(int32_t soundId, std::vector<CGContext>& list, CMovie* movie = nullptr) const;
+  // A shape element whose fill is a bitmap fill of the image.
+  bool UsesImage(int32_t imageId, const CMovie* movie) const;
+  // Every keyframe of those layers marked changed and their spans refilled.
+  void MarkKeyframesChanged();
 
   // Drops the layers' drawings, then builds every layer's drawing of the frame; answers the frame.
   int RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie);
