@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "authoring/movie.h"
@@ -149,6 +150,33 @@ TEST(EffectsPlugin, ElementsWithoutEffectOrWithResultZeroAreEmittedNormally) {
   recorder.answer = 0;
   EXPECT_EQ(builder.BuildEffect(failing.movie, *failing.element, recorder.Emit()), 0u);
   EXPECT_TRUE(builder.Cache().empty());
+}
+
+TEST(EffectsPlugin, AResultWithoutClipIsEmittedNormally) {
+  EffectScene scene(1, 98);
+  ResultRecorder recorder;
+  CEffectBuilder builder;
+  EXPECT_EQ(builder.BuildEffect(scene.movie, *scene.element, recorder.Emit()), 0u);
+  EXPECT_EQ(recorder.calls, 0);
+  EXPECT_TRUE(builder.Cache().empty());
+}
+
+TEST(EffectsPlugin, AnExceptionOfThePluginReachesTheCaller) {
+  // The exception's class lives in the plug-in: the library must still be there while it is
+  // caught, read and destroyed.
+  EffectScene scene(1, 97);
+  ResultRecorder recorder;
+  CEffectBuilder builder;
+  try {
+    builder.BuildEffect(scene.movie, *scene.element, recorder.Emit());
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "stand-in effect failed");
+  }
+  EXPECT_TRUE(builder.Cache().empty());
+  // The road goes on for the next element.
+  EffectScene next;
+  EXPECT_EQ(builder.BuildEffect(next.movie, *next.element, recorder.Emit()), 100u);
 }
 
 TEST(EffectsPlugin, TransitionsGetTheStateOfTheFirstSuccessfulUse) {

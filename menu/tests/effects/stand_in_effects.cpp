@@ -1,10 +1,13 @@
 // A stand-in effect plug-in for the tests of the effect road, built against the editor's own
 // classes as a plug-in is. CreateEffect makes a movie clip of one frame showing one square with a
-// solid fill and answers 1; effect id 99 makes nothing and answers 0. It notes what it was given
+// solid fill and answers 1; effect id 99 makes nothing and answers 0, 98 answers 1 without a
+// result, 97 throws an exception of a class of its own. It notes what it was given
 // in the movie's undo caption ("scale sx sy turn t b c colour r a on f state v;" per call), and a
 // transition counts its uses in the state's integer and keeps the element's x in the first double.
 // Built with STAND_IN_WITHOUT_UNINITIALIZE it exports no Uninitialize; built with
 // STAND_IN_WITHOUT_CREATE_EFFECT it exports neither function.
+#include <stdexcept>
+
 #include "authoring/movie.h"
 #include "menu/effects/effect_container.h"
 #include "shapes/model/edge_record.h"
@@ -16,6 +19,10 @@
 #ifndef STAND_IN_WITHOUT_CREATE_EFFECT
 
 namespace {
+
+struct StandInFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 CGShape* MakeSquare(CEffectContainer& container) {
   auto* shape = new CGShape;
@@ -48,6 +55,8 @@ STAND_IN_EXPORT int CreateEffect(CMovie* movie, CSymbol* element, CEffectContain
               element->colourTransform.alphaOffset, element->colourOn, state.GetValue());
   movie->undoCaption += seen;
   if (element->effect.effectId == 99) return 0;
+  if (element->effect.effectId == 98) return 1;
+  if (element->effect.effectId == 97) throw StandInFailure("stand-in effect failed");
 
   auto* clip = new CCyObject;
   clip->kind = kTimelineMovieClip;
