@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -131,6 +133,29 @@ TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp)
   EXPECT_EQ(width->text, "300");
   for (const auto& request : responder.Requests())
     EXPECT_NE(request.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO)) << request.text;
+
+  // Selecting an item fills the link panel; a changed text is one edit that renames the tree item.
+  QTreeWidgetItem* home = frame.TreePane()->Tree()->topLevelItem(0)->child(0);
+  frame.TreePane()->Tree()->setCurrentItem(home);
+  QLineEdit* textBox = frame.InfoPane()->TextBox();
+  EXPECT_EQ(textBox->text(), "Home");
+  EXPECT_TRUE(textBox->isEnabled());
+  EXPECT_EQ(frame.InfoPane()->LinkBox()->text(), "index.html");
+  QFocusEvent focusIn(QEvent::FocusIn);
+  QApplication::sendEvent(textBox, &focusIn);
+  textBox->setText("Start");
+  emit textBox->textEdited("Start");
+  QFocusEvent focusOut(QEvent::FocusOut);
+  QApplication::sendEvent(textBox, &focusOut);
+  EXPECT_EQ(frame.Editor().History().Count(), 2);
+  EXPECT_EQ(frame.TreePane()->Tree()->topLevelItem(0)->child(0)->text(0), "Start");
+  EXPECT_TRUE(frame.RunCommand(ID_EDIT_UNDO));
+  EXPECT_EQ(frame.TreePane()->Tree()->topLevelItem(0)->child(0)->text(0), "Home");
+  EXPECT_TRUE(frame.RunCommand(ID_EDIT_REDO));
+  EXPECT_EQ(frame.TreePane()->Tree()->topLevelItem(0)->child(0)->text(0), "Start");
+  // Back to the loaded state for what follows.
+  EXPECT_TRUE(frame.RunCommand(ID_EDIT_UNDO));
+  frame.TreePane()->Tree()->setCurrentItem(frame.TreePane()->Tree()->topLevelItem(0));
 
   // An item edit through the frame's command: one undo entry, then undo and redo.
   ASSERT_TRUE(frame.Action(ID_ADD_SUBITEM)->isEnabled());

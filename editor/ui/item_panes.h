@@ -54,6 +54,8 @@ class CInfoPanel : public QWidget {
   CInfoPanel(CInfoView& logic, QWidget* parent = nullptr);
   // Shows the logic's boxes, enabled state, tooltips and description.
   void Refresh();
+  QLineEdit* TextBox() const { return text_; }
+  QLineEdit* LinkBox() const { return link_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -84,6 +84,7 @@ class CMainFrame : public QMainWindow, public IMenuEditHost, public ITemplateApp
   CSelTemplateAndPreviewView* CentreView() const { return centre_; }
   CMenuTreePane* TreePane() const { return treePane_; }
   CPropertyPanel* PropertyPane() const { return propertyPane_; }
+  CInfoPanel* InfoPane() const { return infoPane_; }
   CPropertyView& PropertyLogic() const { return *propertyLogic_; }
   QAction* Action(UINT commandId) const;
   const CString& PathName() const { return pathName_; }
