@@ -1,0 +1,27 @@
+#pragma once
+// The string-table entries that the main frame's commands and the menu document show: the Export
+// and Publish dialogs and the save question. The same texts as the program's shell table.
+#include "platform/win32/types.h"
+
+namespace zentrix::editor {
+
+inline constexpr UINT kIdsFrameExportName = 1;       // "Untitled.swf"
+inline constexpr UINT kIdsFrameExportFilter = 2;     // "Zentrix Project(*.swf)|*.swf||"
+inline constexpr UINT kIdsFramePublishTitle = 3;     // "Publish"
+inline constexpr UINT kIdsFrameExportExt = 4;        // "*.swf"
+inline constexpr UINT kIdsFramePublishExt = 5;       // "*.html"
+inline constexpr UINT kIdsFrameSaveChanges = 6;      // "Save changes to %s?"
+inline constexpr UINT kIdsFrameUntitled = 7;         // "Untitled"
+inline constexpr UINT kIdsFrameExportTitle = 130;    // "Export"
+inline constexpr UINT kIdsFramePublishFilter = 158;  // "All formats(*.htm;*.html)|*.htm;*.html||"
+
+// The project file dialogs (the document template's filter and extension).
+inline constexpr const char* kProjectFilter = "Zentrix Project(.vqz)|*.vqz||";
+inline constexpr const char* kProjectExtension = "*.vqz";
+// Shown when Save is asked for before any menu has been made.
+inline constexpr const char* kNothingToSave = "There is no menu to save yet: choose a template first.";
+
+// Adds these entries (and the menu folder's) to the string table; safe to call again.
+void RegisterFrameStrings();
+
+}  // namespace zentrix::editor

@@ -1,0 +1,235 @@
+#include "editor/commands/main_frame_logic.h"
+
+#include <algorithm>
+
+#include "authoring/movie.h"
+#include "editor/commands/frame_strings.h"
+#include "editor/commands/save_paths.h"
+#include "editor/document/menu_doc.h"
+#include "editor/logic/info_view.h"
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
+#include "editor/logic/menu_tree_view.h"
+#include "editor/logic/property_view.h"
+#include "editor/publish/html_page.h"
+#include "menu/builder/menu_builder.h"
+#include "menu/config/template_config.h"
+#include "menu/data/menu_data.h"
+#include "menu/jobs/build_jobs.h"
+#include "menu/jobs/export_context.h"
+#include "menu/project/project_file.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/string_table.h"
+#include "swf/util/file_utils.h"
+
+namespace zentrix::editor {
+
+CMainFrameLogic::CMainFrameLogic(IFrameWindow& window, const CString& programFolder)
+    : window_(window), programFolder_(programFolder) {
+  RegisterFrameStrings();
+  RegisterEditorLogicStrings();
+  data_ = std::make_unique<CMenuData>();
+  builder_ = std::make_unique<CMenuBuilder>();
+  SetBuilder(builder_.get());
+  editor_ = std::make_unique<CMenuEditor>(*this);
+  info_ = std::make_unique<CInfoView>();
+  tree_ = std::make_unique<CMenuTreeView>(*editor_, info_.get());
+  info_->SetTreeView(tree_.get());
+  properties_ = std::make_unique<CPropertyView>(*editor_);
+  properties_->SetProgramFolder(programFolder_);
+  editor_->AddListener(tree_.get());
+  editor_->AddListener(properties_.get());
+  document_ = std::make_unique<CMenuDoc>(*this);
+  messageWindow_ = std::make_unique<ui::MessageWindow>(
+      [this](UINT message, WPARAM wParam, LPARAM lParam) { return HandleMessage(message, wParam, lParam); });
+  menu::SetBuildMessageWindow(messageWindow_->hwnd());
+}
+
+CMainFrameLogic::~CMainFrameLogic() {
+  if (menu::GetBuildMessageWindow() == messageWindow_->hwnd()) menu::SetBuildMessageWindow(nullptr);
+  editor_->RemoveListener(tree_.get());
+  editor_->RemoveListener(properties_.get());
+  // The builder hands its running jobs over to the finished-job handling when it goes.
+  SetBuilder(nullptr);
+  builder_.reset();
+}
+
+// ---- the edit host ----
+
+void CMainFrameLogic::ReplaceMenuData(std::unique_ptr<CMenuData> data) {
+  if (data) data_ = std::move(data);
+}
+
+void CMainFrameLogic::MarkModified() {
+  document_->SetModifiedFlag(true);
+}
+
+// ---- templates and projects ----
+
+void CMainFrameLogic::SetTemplateIdentity(int style, int orientation, const CString& templateName) {
+  style_ = style;
+  orientation_ = orientation;
+  templateName_ = templateName;
+}
+
+bool CMainFrameLogic::HasMenu() const {
+  return editor_->HasMenu();
+}
+
+void CMainFrameLogic::ResetBuilder() {
+  data_ = std::make_unique<CMenuData>();
+  builder_ = std::make_unique<CMenuBuilder>();
+  SetBuilder(builder_.get());
+  editor_->ResetHistory();
+}
+
+bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems) {
+  templateFolder_ = folder;
+  std::unique_ptr<CMenuItem> kept;
+  if (reuseCurrentItems && data_->root) {
+    // The root with its children, then every following item with its children, in order.
+    kept = data_->root->Clone();
+    CMenuItem* last = kept.get();
+    for (const CMenuItem* item = data_->root->next.get(); item != nullptr; item = item->next.get()) {
+      last->next = item->Clone();
+      last = last->next.get();
+    }
+  }
+  ResetBuilder();
+  data_->style = style_;
+  data_->orientation = orientation_;
+  data_->templateName = templateName_;
+  builder_->SetTemplateFolder(folder);
+  menu::ReadTemplateSettings(folder, *data_, builder_->Settings());
+  if (kept)
+    data_->root = std::move(kept);
+  else
+    menu::ReadTemplateItems(folder, *data_);
+  data_->CreateDescriptors();
+  const bool loaded = RebuildEditor(false);
+  window_.StateChanged();
+  return loaded;
+}
+
+bool CMainFrameLogic::LoadProject(std::unique_ptr<CMenuData> data) {
+  if (!data) return false;
+  ResetBuilder();
+  data_ = std::move(data);
+  SetTemplateIdentity(data_->style, data_->orientation, data_->templateName);
+  templateFolder_ = menu::TemplateFolderPath(programFolder_.str(), data_->templateName).string().c_str();
+  builder_->SetTemplateFolder(templateFolder_);
+  data_->CreateDescriptors();
+  const bool loaded = RebuildEditor(true);
+  window_.StateChanged();
+  return loaded;
+}
+
+bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings) {
+  if (!builder_->GenerateMenuScript(*data_)) return false;
+  if (!builder_->BuildMenuMovie()) return false;
+  if (applyGeneralSettings) builder_->ApplyGeneralSettings(*data_);
+  if (!tree_->RebuildTree(*data_)) return false;
+  if (!properties_->LoadProperties(*data_)) return false;
+  editor_->StartHistory();
+  builder_->RefreshPreview();
+  return true;
+}
+
+BOOL CMainFrameLogic::RemovePreviewFile() {
+  if (!builder_ || builder_->GetPreviewPath().IsEmpty()) return FALSE;
+  RemoveFile(builder_->GetPreviewPath().GetString(), true);
+  return TRUE;
+}
+
+int CMainFrameLogic::PromptSaveChanges() {
+  const CString& path = document_->GetPathName();
+  const CString title = path.IsEmpty() ? CString(ui::LoadString(kIdsFrameUntitled).c_str())
+                                       : GetFileTitleFromPath(path.GetString());
+  const std::string format = ui::LoadString(kIdsFrameSaveChanges);
+  return ui::ShowMessageBox(ui::FormatText(format.c_str(), title), MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
+// ---- export and publish ----
+
+void CMainFrameLogic::OnExportSwf() {
+  if (publishing_) {
+    builder_->StartBuild(kBuildPublish, swfPath_);
+    return;
+  }
+  FileDialogRequest request;
+  request.title = ui::LoadString(kIdsFrameExportTitle).c_str();
+  request.filter = ui::LoadString(kIdsFrameExportFilter).c_str();
+  request.initialName = ui::LoadString(kIdsFrameExportName).c_str();
+  request.defaultExtension = ui::LoadString(kIdsFrameExportExt).c_str();
+  const CString chosen = window_.AskSavePath(request);
+  if (chosen.IsEmpty()) return;
+  builder_->StartBuild(kBuildExport, WithDefaultExtension(chosen, request.defaultExtension));
+}
+
+void CMainFrameLogic::OnPublish() {
+  FileDialogRequest request;
+  request.title = ui::LoadString(kIdsFramePublishTitle).c_str();
+  request.filter = ui::LoadString(kIdsFramePublishFilter).c_str();
+  request.defaultExtension = ui::LoadString(kIdsFramePublishExt).c_str();
+  const CString chosen = window_.AskSavePath(request);
+  if (chosen.IsEmpty()) return;
+  htmlPath_ = WithDefaultExtension(chosen, request.defaultExtension);
+  swfPath_ = ReplaceFileExtension(htmlPath_.GetString(), "swf");
+  HtmlPageSource source;
+  source.swfPath = swfPath_;
+  if (const CMovie* movie = builder_->GetMovie()) {
+    source.stageWidth = movie->width;
+    source.stageHeight = movie->height;
+    source.backgroundColor = movie->backgroundColour;
+  }
+  if (data_->general) source.transparent = data_->general->GetValue("transparent");
+  publishing_ = 1;
+  // The movie is built whether or not the page could be written (a failure has been shown).
+  WriteHtmlPage(htmlPath_, source);
+  OnExportSwf();
+  publishing_ = 0;
+}
+
+// ---- messages ----
+
+LRESULT CMainFrameLogic::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
+  if (message == kApplySelectedTemplateMessage) {
+    OnApplySelectedTemplate();
+    return 1;
+  }
+  if (message == kBuildJobEndedMessage) {
+    OnJobEnded(reinterpret_cast<CSWFExportContext*>(lParam));
+    return 0;
+  }
+  return 0;
+}
+
+void CMainFrameLogic::OnApplySelectedTemplate() {
+  window_.ApplySelectedTemplate();
+  window_.StateChanged();
+}
+
+void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
+  if (job == nullptr) return;
+  const auto& jobs = builder_->Jobs();
+  // A job of a builder that has since been replaced (a template applied, a project opened)
+  // belongs to a menu that is gone: it is only freed.
+  const bool ours = std::find(jobs.begin(), jobs.end(), job) != jobs.end();
+  if (ours && !job->IsCancelled()) {
+    if (job->IsPublish()) {
+      window_.OpenInShell(htmlPath_);
+    } else if (const CMovie* movie = job->GetMovie()) {
+      const CString colour = data_->general ? data_->general->GetValue("bkColor") : CString();
+      window_.ShowPreviewMovie(job->GetOutputPath(), colour, movie->width, movie->height);
+    }
+  }
+  builder_->FinishBuildJob(job);
+}
+
+bool CMainFrameLogic::OnClose() {
+  // The preview goes even when the user then cancels the save question.
+  RemovePreviewFile();
+  return document_->SaveModified();
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,127 @@
+#pragma once
+// The main frame without its widgets: it owns the open menu's data, the menu builder, the menu
+// document and the editing logic of the panes (the menu editor with the undo snapshots, the item
+// tree, the link panel and the property view), and carries the frame's commands and its two
+// private messages: 0x402 (apply the picker's template after start-up) and 0x467 (a build job has
+// ended). The Qt window implements IFrameWindow and forwards its commands, messages and close here;
+// tests drive it with a scripted window and a manual message queue.
+#include <memory>
+
+#include "editor/commands/frame_window.h"
+#include "editor/logic/builder_edit_host.h"
+#include "editor/logic/edit_commands.h"
+#include "platform/mfc/cstring.h"
+#include "platform/ui/posted_messages.h"
+#include "platform/win32/types.h"
+
+class CMenuBuilder;
+class CMenuData;
+class CSWFExportContext;
+
+namespace zentrix::editor {
+
+class CMenuEditor;
+class CMenuTreeView;
+class CInfoView;
+class CPropertyView;
+class CMenuDoc;
+
+// Posted once after a start-up without a file: apply the template that the picker has selected.
+inline constexpr UINT kApplySelectedTemplateMessage = 0x402;
+
+class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
+ public:
+  // `programFolder` holds the Templates folder. Registers the frame's strings, makes an empty menu
+  // data and builder and becomes the window that build jobs post their end message to.
+  CMainFrameLogic(IFrameWindow& window, const CString& programFolder);
+  ~CMainFrameLogic() override;
+  CMainFrameLogic(const CMainFrameLogic&) = delete;
+  CMainFrameLogic& operator=(const CMainFrameLogic&) = delete;
+
+  // ---- IMenuEditHost ----
+  CMenuData& MenuData() override { return *data_; }
+  void ReplaceMenuData(std::unique_ptr<CMenuData> data) override;
+  void MarkModified() override;
+
+  // ---- IEditCommandContext ----
+  CMenuEditor& Editor() override { return *editor_; }
+  CMenuTreeView& TreeView() override { return *tree_; }
+
+  // ---- the frame's operations ----
+  // A new empty menu data and builder, no undo snapshots.
+  void ResetBuilder();
+  // Turns a template folder into fresh menu data (its default items, or a copy of the current
+  // items when `reuseCurrentItems`), a built template movie, a rebuilt tree and property view, a
+  // first undo snapshot and a first preview build. False at the first failing step: the reset
+  // data and builder stay, with no snapshot. The template identity is set before.
+  bool LoadTemplate(const CString& folder, bool reuseCurrentItems);
+  // The equivalent after a project file has been read: the data is put in place of a reset
+  // builder's, the template folder comes from its template name, and the editor is rebuilt
+  // from it. False when the rebuild stopped (the steps report their own errors).
+  bool LoadProject(std::unique_ptr<CMenuData> data);
+  // Deletes the builder's current preview file; TRUE when there was one to delete.
+  BOOL RemovePreviewFile();
+  // The save question (string 6) with the document's file title or "Untitled": IDYES, IDNO or IDCANCEL.
+  int PromptSaveChanges();
+
+  void SetTemplateIdentity(int style, int orientation, const CString& templateName);
+  int Style() const { return style_; }
+  int Orientation() const { return orientation_; }
+  const CString& TemplateName() const { return templateName_; }
+  const CString& TemplateFolder() const { return templateFolder_; }
+  const CString& ProgramFolder() const { return programFolder_; }
+  // Whether a template or project has loaded completely (Export and Publish need one).
+  bool HasMenu() const;
+
+  // ---- commands ----
+  void OnExportSwf();
+  void OnPublish();
+  // The close handler (WM_CLOSE and Exit): deletes the preview file, then the document's save
+  // question; true when the window may be destroyed.
+  bool OnClose();
+  // 0x467: shows or opens the result of a job that is not cancelled, then frees the job.
+  void OnJobEnded(CSWFExportContext* job);
+  // 0x402: the picker applies its selected template.
+  void OnApplySelectedTemplate();
+
+  // The messages of the frame's window (0x402, 0x467); others answer 0.
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The handle that 0x402 is posted to and that build jobs post 0x467 to.
+  HWND MessageHandle() const { return messageWindow_->hwnd(); }
+
+  const CString& PublishedPagePath() const { return htmlPath_; }
+  const CString& PublishedMoviePath() const { return swfPath_; }
+  int IsPublishing() const { return publishing_; }
+
+  CMenuBuilder* Builder() const { return builder_.get(); }
+  CMenuDoc& Document() { return *document_; }
+  CInfoView& InfoView() { return *info_; }
+  CPropertyView& PropertyView() { return *properties_; }
+  IFrameWindow& Window() { return window_; }
+
+ private:
+  // Steps shared by a template and a project once the data is in place and its descriptors are
+  // built: script, movie, (project: general settings), tree, properties, snapshot, preview.
+  bool RebuildEditor(bool applyGeneralSettings);
+
+  IFrameWindow& window_;
+  CString programFolder_;
+  std::unique_ptr<CMenuData> data_;
+  std::unique_ptr<CMenuBuilder> builder_;
+  std::unique_ptr<CMenuEditor> editor_;
+  std::unique_ptr<CInfoView> info_;
+  std::unique_ptr<CMenuTreeView> tree_;
+  std::unique_ptr<CPropertyView> properties_;
+  std::unique_ptr<CMenuDoc> document_;
+  std::unique_ptr<ui::MessageWindow> messageWindow_;
+
+  int publishing_ = 0;
+  int style_ = 0;
+  int orientation_ = 0;
+  CString templateName_;
+  CString templateFolder_;
+  CString htmlPath_;
+  CString swfPath_;
+};
+
+}  // namespace zentrix::editor

@@ -1,0 +1,150 @@
+#include "editor/document/menu_doc.h"
+
+#include <memory>
+
+#include "editor/commands/frame_strings.h"
+#include "editor/commands/main_frame_logic.h"
+#include "editor/commands/save_paths.h"
+#include "editor/logic/menu_editor.h"
+#include "menu/config/template_config.h"
+#include "menu/data/menu_data.h"
+#include "menu/project/project_file.h"
+#include "menu/strings/menu_strings.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/mfc/file.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/string_table.h"
+#include "swf/util/file_utils.h"
+
+namespace zentrix::editor {
+
+void CMenuDoc::SetPathName(const CString& path) {
+  pathName_ = path;
+  frame_.Window().StateChanged();
+}
+
+void CMenuDoc::SetModifiedFlag(bool modified) {
+  modified_ = modified;
+  frame_.Window().StateChanged();
+}
+
+CString CMenuDoc::GetTitle() const {
+  if (pathName_.IsEmpty()) return CString(ui::LoadString(kIdsFrameUntitled));
+  return GetFileNameFromPath(pathName_.GetString());
+}
+
+// ---- reading and writing ----
+
+bool CMenuDoc::OnOpenDocument(const CString& path) {
+  // The file is read whole into new data before anything of the open menu changes.
+  std::unique_ptr<CMenuData> data;
+  try {
+    CFile file(path, CFile::modeRead);
+    CArchive archive(&file, CArchive::load);
+    data = menu::ReadProjectFile(archive);
+    archive.Close();
+  } catch (CArchiveException* error) {
+    error->Delete();
+    AfxMessageBox(ui::AFX_IDP_FAILED_INVALID_FORMAT, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  } catch (CException* error) {
+    error->ReportError();
+    error->Delete();
+    return false;
+  }
+  // A stop while rebuilding (a missing template) has shown its messages; the file is open.
+  frame_.LoadProject(std::move(data));
+  pathName_ = path;
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CMenuDoc::OnSaveDocument(const CString& path) {
+  if (!frame_.MenuData().root) {
+    ui::ShowMessageBox(kNothingToSave, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  try {
+    CFile file(path, CFile::modeCreate | CFile::modeWrite);
+    CArchive archive(&file, CArchive::store);
+    menu::WriteProjectFile(archive, frame_.MenuData());
+    archive.Close();
+    file.Close();
+  } catch (CException* error) {
+    error->ReportError();
+    error->Delete();
+    return false;
+  }
+  pathName_ = path;
+  SetModifiedFlag(false);
+  return true;
+}
+
+// ---- commands ----
+
+bool CMenuDoc::SaveModified() {
+  if (!modified_) return true;
+  const std::string text = ui::FormatIndexed(ui::LoadString(ui::AFX_IDP_ASK_TO_SAVE), {GetTitle().str()});
+  switch (ui::ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL:
+      return false;
+    case IDYES:
+      return OnFileSave();
+    default:
+      return true;
+  }
+}
+
+bool CMenuDoc::OnFileSave() {
+  if (pathName_.IsEmpty()) return OnFileSaveAs();
+  return OnSaveDocument(pathName_);
+}
+
+bool CMenuDoc::OnFileSaveAs() {
+  FileDialogRequest request;
+  request.filter = kProjectFilter;
+  request.initialName = GetTitle();
+  request.defaultExtension = kProjectExtension;
+  const CString chosen = frame_.Window().AskSavePath(request);
+  if (chosen.IsEmpty()) return false;
+  return OnSaveDocument(WithDefaultExtension(chosen, request.defaultExtension));
+}
+
+void CMenuDoc::OnFileOpen() {
+  if (!SaveModified()) return;
+  FileDialogRequest request;
+  request.filter = kProjectFilter;
+  request.defaultExtension = kProjectExtension;
+  const CString chosen = frame_.Window().AskOpenPath(request);
+  if (!chosen.IsEmpty()) OnOpenDocument(chosen);
+}
+
+void CMenuDoc::OnFileNew() {
+  if (frame_.TemplateFolder().IsEmpty() || !frame_.MenuData().root) {
+    // No template has been applied yet: there are no defaults to return to; the picker is the
+    // way to a new menu.
+    frame_.Window().ShowPickerPage();
+    return;
+  }
+  const CString configPath = menu::TemplateConfigPath(frame_.TemplateFolder(), frame_.Orientation());
+  // The template's default item tree (null when its configuration cannot be read: shown).
+  const std::unique_ptr<CMenuItem> defaults =
+      configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath);
+  if (modified_) {
+    const int answer = frame_.PromptSaveChanges();
+    if (answer == IDCANCEL) return;
+    if (answer == IDYES) OnFileSave();
+    SetModifiedFlag(false);
+  }
+  const std::size_t snapshots = static_cast<std::size_t>(frame_.Editor().History().Count());
+  if (defaults && menu::IsAtTemplateDefaults(snapshots, frame_.MenuData(), *defaults)) {
+    AfxMessageBox(menu::kIdsAlreadyTemplateDefaults, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if (AfxMessageBox(menu::kIdsConfirmResetToTemplate, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+  SetPathName(CString());
+  frame_.LoadTemplate(frame_.TemplateFolder(), false);
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,54 @@
+#pragma once
+// The menu document: the project file's path, the modified mark and the file commands over the
+// main frame's menu data. It holds no menu of its own: Open reads a project file into new data
+// that the frame puts in place and rebuilds the editor from; Save writes the frame's data; New
+// returns the open menu to its template's initial state in place.
+#include "platform/mfc/cstring.h"
+
+namespace zentrix::editor {
+
+class CMainFrameLogic;
+
+class CMenuDoc {
+ public:
+  explicit CMenuDoc(CMainFrameLogic& frame) : frame_(frame) {}
+
+  // ---- the document's state ----
+  const CString& GetPathName() const { return pathName_; }
+  // The path of the file the document is saved in (empty: untitled).
+  void SetPathName(const CString& path);
+  bool IsModified() const { return modified_; }
+  void SetModifiedFlag(bool modified = true);
+  // The title: the file name, or "Untitled".
+  CString GetTitle() const;
+
+  // ---- reading and writing ----
+  // Reads a project file and rebuilds the editor from it. A file that cannot be read (missing,
+  // wrong magic or version, damaged or cut short) is reported and leaves the open menu as it
+  // was: false. A file read whole counts as opened even when the rebuild stops at a missing
+  // template (its messages have been shown).
+  bool OnOpenDocument(const CString& path);
+  // Writes the frame's menu data to a project file; false (reported) on a file error or when no
+  // menu has been made yet.
+  bool OnSaveDocument(const CString& path);
+
+  // ---- commands ----
+  // File/New (57600): back to the template's defaults after the save and reset questions.
+  void OnFileNew();
+  // File/Open (57601): the save question when modified, the open dialog, then the file.
+  void OnFileOpen();
+  // File/Save (57603): to the document's file, or as File/Save As when it has none.
+  bool OnFileSave();
+  // File/Save As (57604): the save dialog, then the file.
+  bool OnFileSaveAs();
+  // The framework's question before the document is closed or replaced ("Save changes to %1?"):
+  // true when the caller may go on (No, or Yes and saved).
+  bool SaveModified();
+
+ private:
+  CMainFrameLogic& frame_;
+  CString pathName_;
+  bool modified_ = false;
+};
+
+}  // namespace zentrix::editor

@@ -1,0 +1,127 @@
+#pragma once
+// A headless main frame for the command and document tests: the frame's logic over a scripted
+// window (save and open answers queued, every call recorded), a manual message queue for 0x402
+// and 0x467, and scripted message boxes. Templates come from the bundled set of the build's
+// program folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/commands/frame_window.h"
+#include "editor/commands/main_frame_logic.h"
+#include "editor/document/menu_doc.h"
+#include "editor/logic/menu_editor.h"
+#include "menu/builder/menu_builder.h"
+#include "menu/data/menu_data.h"
+#include "menu/jobs/export_context.h"
+#include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/posted_messages.h"
+
+namespace zentrix::editor::testing {
+
+class ScriptedWindow : public IFrameWindow {
+ public:
+  CString AskSavePath(const FileDialogRequest& request) override {
+    saveRequests.push_back(request);
+    return Next(savePaths);
+  }
+  CString AskOpenPath(const FileDialogRequest& request) override {
+    openRequests.push_back(request);
+    return Next(openPaths);
+  }
+  void OpenInShell(const CString& path) override { shellOpened.push_back(path.str()); }
+  void ShowPreviewMovie(const CString& moviePath, const CString& colourText, int width, int height) override {
+    previews.push_back(moviePath.str());
+    previewColour = colourText.str();
+    previewWidth = width;
+    previewHeight = height;
+  }
+  void ShowPickerPage() override { ++pickerShown; }
+  void ApplySelectedTemplate() override {
+    ++applyRequests;
+    if (onApply) onApply();
+  }
+  void ShowHelp() override { ++helpShown; }
+  void ShowAboutBox() override { ++aboutShown; }
+  void DestroyWindow() override { ++destroyed; }
+  void StateChanged() override { ++stateChanges; }
+
+  std::deque<CString> savePaths;  // answers of the save dialogs, in order; none left: cancelled
+  std::deque<CString> openPaths;
+  std::vector<FileDialogRequest> saveRequests;
+  std::vector<FileDialogRequest> openRequests;
+  std::vector<std::string> shellOpened;
+  std::vector<std::string> previews;
+  std::string previewColour;
+  int previewWidth = 0;
+  int previewHeight = 0;
+  int pickerShown = 0;
+  int applyRequests = 0;
+  int helpShown = 0;
+  int aboutShown = 0;
+  int destroyed = 0;
+  int stateChanges = 0;
+  std::function<void()> onApply;
+
+ private:
+  static CString Next(std::deque<CString>& answers) {
+    if (answers.empty()) return CString();
+    CString answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+inline std::filesystem::path ProgramFolder() {
+  return ZENTRIX_PROGRAM_FOLDER;
+}
+
+// The folder of a bundled template, as the picker hands it over ("Standard\\Ocean").
+inline CString TemplateFolder(const char* name) {
+  return (ProgramFolder() / "Templates" / "Standard" / name).string().c_str();
+}
+
+inline std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class FrameTest : public ::testing::Test {
+ protected:
+  FrameTest() : frame(window, ProgramFolder().string().c_str()) {}
+
+  // Applies a bundled template with its own items (the picker's road).
+  bool ApplyTemplate(const char* name = "Ocean", int orientation = 1, bool reuse = false) {
+    frame.SetTemplateIdentity(1, orientation, (std::string("Standard\\") + name).c_str());
+    return frame.LoadTemplate(TemplateFolder(name), reuse);
+  }
+
+  // Delivers end messages until every job of the builder has been handed back (or a minute passed).
+  bool WaitForJobs() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+      queue.Drain();
+      if (frame.Builder()->Jobs().empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  std::filesystem::path Out() const { return zentrix::testing::OutputDir(); }
+
+  ui::ManualMessageQueue queue;
+  ui::ScriptedResponder boxes;
+  ScriptedWindow window;
+  CMainFrameLogic frame;
+};
+
+}  // namespace zentrix::editor::testing

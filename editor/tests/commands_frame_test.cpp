@@ -1,0 +1,156 @@
+// The main frame's commands over a headless frame: enable rules before and after a template,
+// applying a bundled template (data, tree, properties, first snapshot, first preview shown
+// through the window), the start-up message 0x402, and closing with the preview file deleted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "authoring/movie.h"
+#include "editor/commands/frame_commands.h"
+#include "editor/logic/edit_commands.h"
+#include "editor/logic/menu_tree_view.h"
+#include "editor/logic/property_view.h"
+#include "editor/tests/commands_fixture.h"
+#include "menu/strings/menu_strings.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::FrameTest;
+
+class CommandsFrame : public FrameTest {};
+
+TEST_F(CommandsFrame, EnableRulesFollowTheLoadedMenu) {
+  const struct {
+    UINT id;
+    bool before;  // before any template
+    bool after;   // right after a template has loaded
+  } cases[] = {
+      {kIdCmdFileNew, true, true},     {kIdCmdFileOpen, true, true},   {kIdCmdFileSave, true, true},
+      {kIdCmdFileSaveAs, true, true},  {kIdCmdExportSwf, false, true}, {kIdCmdPublish, false, true},
+      {kIdCmdAppExit, true, true},     {kIdCmdUndo, false, false},     {kIdCmdRedo, false, false},
+      {kIdCmdHelp, true, true},        {kIdCmdAbout, true, true},      {kIdCmdAddItem, false, false},
+      {kIdCmdAddSubitem, false, true}, {12345, false, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsFrameCommandEnabled(frame, c.id), c.before) << c.id;
+  // A disabled command does nothing.
+  EXPECT_FALSE(RunFrameCommand(frame, kIdCmdExportSwf));
+  EXPECT_TRUE(window.saveRequests.empty());
+
+  ASSERT_TRUE(ApplyTemplate());
+  for (const auto& c : cases) EXPECT_EQ(IsFrameCommandEnabled(frame, c.id), c.after) << c.id;
+  ASSERT_TRUE(WaitForJobs());
+}
+
+TEST_F(CommandsFrame, ApplyingATemplateFillsTheMenuAndShowsItsFirstPreview) {
+  ASSERT_TRUE(ApplyTemplate("Ocean", 1));
+  const CMenuData& data = frame.MenuData();
+  EXPECT_EQ(data.style, 1);
+  EXPECT_EQ(data.orientation, 1);
+  EXPECT_EQ(data.templateName, CString("Standard\\Ocean"));
+  ASSERT_TRUE(data.root);
+  ASSERT_TRUE(data.root->next) << "the template's default items";
+  ASSERT_TRUE(data.general && data.rootMenu && data.subMenu);
+  EXPECT_EQ(data.GeneralDescriptorCount(), 13);
+  EXPECT_GT(frame.TreeView().NodeCount(), 1u);
+  EXPECT_FALSE(frame.PropertyView().Groups().empty());
+  EXPECT_NE(frame.PropertyView().FindLine(1, "stageWidth"), nullptr);
+  EXPECT_EQ(frame.Editor().History().Count(), 1);
+  ASSERT_NE(frame.Builder()->GetMovie(), nullptr);
+  EXPECT_NE(frame.Builder()->GetScript().GetLength(), 0);
+  ASSERT_EQ(frame.Builder()->Jobs().size(), 1u) << "the first preview build";
+  const std::string preview = frame.Builder()->GetPreviewPath().str();
+  EXPECT_FALSE(frame.Document().IsModified());
+
+  // Nothing shows before the end message is handled on the UI thread.
+  EXPECT_TRUE(window.previews.empty());
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(window.previews.size(), 1u);
+  EXPECT_EQ(window.previews[0], preview);
+  EXPECT_TRUE(std::filesystem::exists(preview));
+  EXPECT_EQ(window.previewColour, data.general->GetValue("bkColor").str());
+  EXPECT_EQ(window.previewWidth, frame.Builder()->GetMovie()->width);
+  EXPECT_EQ(window.previewHeight, frame.Builder()->GetMovie()->height);
+  EXPECT_TRUE(window.shellOpened.empty());
+  EXPECT_EQ(boxes.Requests().size(), 0u);
+}
+
+TEST_F(CommandsFrame, KeepingTheItemsCarriesThemIntoTheOtherTemplate) {
+  ASSERT_TRUE(ApplyTemplate("Ocean", 1));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = "Kept";
+    return true;
+  }));
+  auto before = frame.MenuData().root->Clone();
+  ASSERT_TRUE(ApplyTemplate("Ember", 2, true));
+  EXPECT_EQ(frame.MenuData().templateName, CString("Standard\\Ember"));
+  EXPECT_EQ(frame.MenuData().orientation, 2);
+  EXPECT_EQ(frame.MenuData().root->next->text, CString("Kept"));
+  EXPECT_EQ(frame.Editor().History().Count(), 1);
+  ASSERT_TRUE(WaitForJobs());
+}
+
+TEST_F(CommandsFrame, StartupMessageAppliesThePickersTemplate) {
+  window.onApply = [this] { ApplyTemplate("Ocean", 1); };
+  ASSERT_TRUE(PostMessage(frame.MessageHandle(), kApplySelectedTemplateMessage, 0, 0));
+  EXPECT_EQ(window.applyRequests, 0) << "posted, not sent";
+  EXPECT_FALSE(frame.HasMenu());
+  queue.Drain(1);
+  EXPECT_EQ(window.applyRequests, 1);
+  EXPECT_TRUE(frame.HasMenu());
+  EXPECT_EQ(frame.HandleMessage(0x9999, 0, 0), 0);
+  ASSERT_TRUE(WaitForJobs());
+  EXPECT_EQ(window.previews.size(), 1u);
+}
+
+TEST_F(CommandsFrame, ClosingDeletesTheLatestPreviewEvenWhenTheSaveQuestionIsCancelled) {
+  EXPECT_FALSE(frame.RemovePreviewFile()) << "no builder preview yet";
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path preview = frame.Builder()->GetPreviewPath().str();
+  ASSERT_TRUE(std::filesystem::exists(preview));
+
+  // A modified menu: the framework's question; Cancel keeps the window.
+  frame.MarkModified();
+  boxes.Answer(IDCANCEL);
+  EXPECT_FALSE(frame.OnClose());
+  EXPECT_FALSE(std::filesystem::exists(preview));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0], "Save changes to Untitled?");
+
+  // Exit: No closes without saving; the window destroys itself.
+  boxes.Answer(IDNO);
+  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdAppExit));
+  EXPECT_EQ(window.destroyed, 1);
+  EXPECT_TRUE(window.saveRequests.empty());
+}
+
+TEST_F(CommandsFrame, AnUnmodifiedMenuClosesWithoutAQuestion) {
+  EXPECT_TRUE(frame.OnClose());
+  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdHelp));
+  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdAbout));
+  EXPECT_EQ(window.helpShown, 1);
+  EXPECT_EQ(window.aboutShown, 1);
+  EXPECT_TRUE(boxes.Requests().empty());
+}
+
+TEST_F(CommandsFrame, ItemCommandsGoThroughTheEditRoad) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const int items = frame.MenuData().CountItems();
+  const std::string firstPreview = frame.Builder()->GetPreviewPath().str();
+  frame.TreeView().SelectNode(frame.TreeView().Children(frame.TreeView().Root()).front());
+  ASSERT_TRUE(IsFrameCommandEnabled(frame, kIdCmdAddItem));
+  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdAddItem));
+  EXPECT_EQ(frame.MenuData().CountItems(), items + 1);
+  EXPECT_TRUE(frame.Document().IsModified());
+  EXPECT_FALSE(std::filesystem::exists(firstPreview)) << "the old preview goes before the new build";
+  EXPECT_TRUE(IsFrameCommandEnabled(frame, kIdCmdUndo));
+  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdUndo));
+  EXPECT_EQ(frame.MenuData().CountItems(), items);
+  ASSERT_TRUE(WaitForJobs());
+}
+
+}  // namespace
+}  // namespace zentrix::editor

@@ -1,0 +1,220 @@
+// The menu document over a headless frame: a project saved and opened again, the files that
+// cannot be opened (the open menu stays as it was), File/New back to the template's defaults,
+// and the save questions in front of Open and New.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "editor/commands/frame_commands.h"
+#include "editor/logic/menu_tree_view.h"
+#include "editor/tests/commands_fixture.h"
+#include "menu/data/menu_item.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::FrameTest;
+using testing::ReadBytes;
+
+class DocumentProject : public FrameTest {
+ protected:
+  // Renames the first top-level item through the edit road.
+  void RenameFirstItem(const char* text) {
+    ASSERT_TRUE(frame.Editor().Edit([text](CMenuData& data) {
+      data.root->next->text = text;
+      return true;
+    }));
+  }
+
+  std::filesystem::path WriteFile(const char* name, const std::vector<unsigned char>& bytes) {
+    const auto path = Out() / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+};
+
+TEST_F(DocumentProject, SavedProjectOpensAgainAsItWasSaved) {
+  ASSERT_TRUE(ApplyTemplate("Ember", 2));
+  RenameFirstItem("Saved item");
+  ASSERT_TRUE(frame.Document().IsModified());
+  const std::filesystem::path path = Out() / "saved";  // ".vqz" is added
+  window.savePaths.push_back(path.string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileSave));  // untitled: Save As
+  ASSERT_EQ(window.saveRequests.size(), 1u);
+  EXPECT_EQ(window.saveRequests[0].filter, CString("Zentrix Project(.vqz)|*.vqz||"));
+  EXPECT_EQ(window.saveRequests[0].initialName, CString("Untitled"));
+  EXPECT_EQ(frame.Document().GetPathName(), CString((path.string() + ".vqz").c_str()));
+  EXPECT_FALSE(frame.Document().IsModified());
+  const auto bytes = ReadBytes(path.string() + ".vqz");
+  ASSERT_GT(bytes.size(), 16u);
+  const std::vector<unsigned char> header(bytes.begin(), bytes.begin() + 16);
+  EXPECT_EQ(header, (std::vector<unsigned char>{'V', 'Q', 'Z', 1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(WaitForJobs());
+
+  // A second frame opens it: the same identity, items and values, rebuilt with a first preview.
+  testing::ScriptedWindow otherWindow;
+  CMainFrameLogic other(otherWindow, testing::ProgramFolder().string().c_str());
+  otherWindow.openPaths.push_back((path.string() + ".vqz").c_str());
+  ASSERT_TRUE(RunFrameCommand(other, kIdCmdFileOpen));
+  const CMenuData& read = other.MenuData();
+  EXPECT_EQ(read.templateName, CString("Standard\\Ember"));
+  EXPECT_EQ(read.orientation, 2);
+  EXPECT_EQ(other.Orientation(), 2);
+  EXPECT_EQ(other.TemplateName(), CString("Standard\\Ember"));
+  ASSERT_TRUE(read.root && frame.MenuData().root);
+  EXPECT_TRUE(read.root->IsSameTree(*frame.MenuData().root));
+  EXPECT_EQ(read.general->GetValue("bkColor"), frame.MenuData().general->GetValue("bkColor"));
+  EXPECT_EQ(read.rootMenu->GetValue("fontColor_n"), frame.MenuData().rootMenu->GetValue("fontColor_n"));
+  EXPECT_EQ(other.Editor().History().Count(), 1);
+  EXPECT_GT(other.TreeView().NodeCount(), 1u);
+  EXPECT_FALSE(other.Document().IsModified());
+  EXPECT_EQ(other.Document().GetTitle(), CString("saved.vqz"));
+  ASSERT_EQ(other.Builder()->Jobs().size(), 1u);
+  // The second frame is the window its jobs report to now.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!other.Builder()->Jobs().empty() && std::chrono::steady_clock::now() < deadline) {
+    queue.Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(otherWindow.previews.size(), 1u);
+  EXPECT_TRUE(boxes.Requests().empty());
+}
+
+TEST_F(DocumentProject, FilesThatCannotBeReadLeaveTheOpenMenuAlone) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path good = Out() / "good.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(good.string().c_str()));
+  const auto bytes = ReadBytes(good);
+  auto cut = bytes;
+  cut.resize(bytes.size() - 3);
+  auto badMagic = bytes;
+  badMagic[0] = 'v';
+  auto tooNew = bytes;
+  tooNew[5] = 9;
+  auto zero = bytes;
+  zero[3] = zero[4] = zero[5] = 0;
+  const struct {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"cut.vqz", cut, {"Unexpected file format."}},
+      {"magic.vqz", badMagic, {"Unexpected file format."}},
+      {"new.vqz",
+       tooNew,
+       {"Zentrix version is too low to open this file that was created by Zentrix 1.0.9. Please install the "
+        "last version and try again.",
+        "Unexpected file format."}},
+      {"zero.vqz",
+       zero,
+       {"This file is too old to open. Please try to open it by Zentrix 0.0.0.", "Unexpected file format."}},
+      {"header-only.vqz",
+       std::vector<unsigned char>(bytes.begin(), bytes.begin() + 16),
+       {"Unexpected file format."}},
+  };
+  frame.Document().SetPathName(good.string().c_str());
+  const CMenuData* open = &frame.MenuData();
+  for (const auto& c : cases) {
+    ui::ScriptedResponder caseBoxes;
+    for (std::size_t i = 0; i < c.messages.size(); ++i) caseBoxes.Answer(IDOK);
+    EXPECT_FALSE(frame.Document().OnOpenDocument(WriteFile(c.name, c.bytes).string().c_str())) << c.name;
+    EXPECT_EQ(caseBoxes.Texts(), c.messages) << c.name;
+    EXPECT_EQ(&frame.MenuData(), open) << c.name;
+    EXPECT_EQ(frame.Editor().History().Count(), 1) << c.name;
+    EXPECT_EQ(frame.Document().GetPathName(), CString(good.string().c_str())) << c.name;
+    EXPECT_TRUE(frame.Builder()->Jobs().empty()) << c.name;
+  }
+  // A missing file is the file error of the framework.
+  ui::ScriptedResponder missingBoxes;
+  missingBoxes.Answer(IDOK);
+  EXPECT_FALSE(frame.Document().OnOpenDocument((Out() / "missing.vqz").string().c_str()));
+  EXPECT_EQ(missingBoxes.Requests().size(), 1u);
+  EXPECT_EQ(&frame.MenuData(), open);
+}
+
+TEST_F(DocumentProject, OpeningAsksToSaveAModifiedMenuFirst) {
+  ASSERT_TRUE(ApplyTemplate());
+  RenameFirstItem("Changed");
+  boxes.Answer(IDCANCEL);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileOpen));
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Save changes to Untitled?"});
+  EXPECT_TRUE(window.openRequests.empty()) << "Cancel ends the command";
+  EXPECT_TRUE(frame.Document().IsModified());
+  ASSERT_TRUE(WaitForJobs());
+}
+
+TEST_F(DocumentProject, NothingToSaveBeforeATemplate) {
+  window.savePaths.push_back((Out() / "empty.vqz").string().c_str());
+  boxes.Answer(IDOK);
+  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSave));
+  EXPECT_EQ(boxes.Texts(),
+            std::vector<std::string>{"There is no menu to save yet: choose a template first."});
+  EXPECT_FALSE(std::filesystem::exists(Out() / "empty.vqz"));
+  EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
+}
+
+TEST_F(DocumentProject, NewBeforeATemplateShowsThePicker) {
+  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileNew));
+  EXPECT_EQ(window.pickerShown, 1);
+  EXPECT_TRUE(boxes.Requests().empty());
+  EXPECT_FALSE(frame.HasMenu());
+}
+
+TEST_F(DocumentProject, NewRightAfterTheTemplateHasNothingToReset) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileNew));
+  EXPECT_EQ(boxes.Texts(),
+            std::vector<std::string>{
+                "In this template,all attributes and menu struct are already the initial value."});
+  EXPECT_EQ(boxes.Requests()[0].type & MB_ICONMASK, MB_ICONINFORMATION);
+  EXPECT_TRUE(frame.Builder()->Jobs().empty());
+}
+
+TEST_F(DocumentProject, NewRestoresTheTemplatesDefaults) {
+  ASSERT_TRUE(ApplyTemplate());
+  const auto defaults = frame.MenuData().root->Clone();
+  CMenuItem* last = defaults.get();
+  for (const CMenuItem* item = frame.MenuData().root->next.get(); item; item = item->next.get()) {
+    last->next = item->Clone();
+    last = last->next.get();
+  }
+  const CString colour = frame.MenuData().general->GetValue("bkColor");
+  RenameFirstItem("Changed");
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.general->SetValue("bkColor", "0x123456");
+    return true;
+  }));
+  frame.Document().SetPathName((Out() / "named.vqz").string().c_str());
+
+  // Save question: No; then the reset question: Cancel changes nothing.
+  boxes.Answer(IDNO);
+  boxes.Answer(IDCANCEL);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileNew));
+  EXPECT_EQ(frame.MenuData().root->next->text, CString("Changed"));
+  EXPECT_FALSE(frame.Document().IsModified()) << "No clears the mark";
+  ASSERT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(boxes.Texts()[0], "Save changes to named?");
+  EXPECT_EQ(boxes.Texts()[1],
+            "Are you sure you want to return all the attributes and menu struct to the initial value in this "
+            "template?");
+
+  // OK: the template's items and values again, untitled, one snapshot, a new preview.
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileNew));
+  EXPECT_TRUE(frame.MenuData().root->IsSameTree(*defaults));
+  EXPECT_EQ(frame.MenuData().general->GetValue("bkColor"), colour);
+  EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
+  EXPECT_EQ(frame.Editor().History().Count(), 1);
+  EXPECT_EQ(frame.MenuData().templateName, CString("Standard\\Ocean"));
+  ASSERT_TRUE(WaitForJobs());
+  EXPECT_FALSE(window.previews.empty());
+}
+
+}  // namespace
+}  // namespace zentrix::editor
