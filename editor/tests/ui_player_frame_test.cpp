@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -97,6 +98,16 @@ TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp)
   picker->SetFilter(kShowHorizontal);
   EXPECT_EQ(picker->List()->count(), 1);
   picker->SetFilter(kShowAll);
+  // Arrow keys move the current thumbnail and stop at the ends.
+  picker->MoveCurrentEntry(Qt::Key_Left);
+  EXPECT_EQ(picker->CurrentEntry(), 0);
+  picker->MoveCurrentEntry(Qt::Key_Right);
+  picker->MoveCurrentEntry(Qt::Key_Right);
+  EXPECT_EQ(picker->CurrentEntry(), 2);
+  picker->MoveCurrentEntry(Qt::Key_Right);
+  EXPECT_EQ(picker->CurrentEntry(), 2);
+  EXPECT_EQ(picker->List()->MarkedItem(), 2);
+  picker->SetCurrentEntry(0);
 
   frame.resize(1200, 800);
   frame.show();
@@ -198,7 +209,21 @@ TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp)
   EXPECT_TRUE(frame.RunCommand(ID_PUBLISH));
   EXPECT_TRUE(std::filesystem::exists(page));
   EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
+
+  // Ctrl+Tab switches the sheet's pages.
+  const int shownPage = frame.CentreView()->ActivePage();
+  QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+  QApplication::sendEvent(frame.CentreView(), &ctrlTab);
+  EXPECT_NE(frame.CentreView()->ActivePage(), shownPage);
+
+  // Closing a modified menu asks the framework's question; Cancel keeps the window.
+  ASSERT_TRUE(frame.IsModified());
+  responder.Answer(IDCANCEL);
+  EXPECT_FALSE(frame.close());
+  EXPECT_TRUE(frame.isVisible());
+  EXPECT_EQ(responder.Texts().back(), "Save changes to Untitled?");
   frame.SetModified(false);
+  EXPECT_TRUE(frame.close());
 }
 
 TEST(PreviewPage, MovieAreaAndScrollBarsFollowTheMovie) {
