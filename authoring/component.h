@@ -28,6 +28,7 @@ class CGImage;
 class CGSound;
 class CDText;
 class CCyObject;
+class CLibraryBuffer;
 
 constexpr char kComponentTag[] = "WQJ";
 constexpr char kOldComponentTag[] = "KQZ";
@@ -99,6 +100,8 @@ class CGComExporter : public CGComponent {
   void CollectShapeStyles(const CGShape& shape);
   void CollectTimeline(int32_t timelineKind, int32_t id);
   void WriteComponentBody(CArchive& ar);
+  // Copies of every recorded object into the clipboard's library buffer (clipboard.cpp).
+  void CollectClipboard(CLibraryBuffer& buffer);
 };
 
 // What a component file holds, read completely before anything reaches the movie.

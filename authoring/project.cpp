@@ -1,5 +1,7 @@
 #include "authoring/project.h"
 
+#include "authoring/clipboard.h"
+
 #include "authoring/movie.h"
 #include "platform/ui/message_box.h"
 
@@ -24,6 +26,19 @@ void CProject::Clear() {
   DeleteElementList(libraryItems);
   libraryItems = nullptr;
   pointBuffer.reset();
+  ClearLayerBuffer();
+}
+
+void CProject::SetLayerBuffer(CLayerBuffer* buffer, CMovie* source) {
+  if (buffer != layerBuffer) delete layerBuffer;
+  layerBuffer = buffer;
+  clipboardSource = source;
+}
+
+void CProject::ClearLayerBuffer() {
+  delete layerBuffer;
+  layerBuffer = nullptr;
+  clipboardSource = nullptr;
 }
 
 CSymbol* CProject::GetLibraryItems() const {

@@ -14,6 +14,7 @@
 
 class CMovie;
 class CSymbol;
+class CLayerBuffer;
 
 constexpr int kProjectGradientStops = 32;
 constexpr int kProjectPointBufferSize = 4000;
@@ -54,6 +55,13 @@ class CProject {
   // its list is empty.
   CSymbol* GetLibraryItems() const;
 
+  // The clipboard's layer slot: the buffer (owned) and the movie its contents came from.
+  CLayerBuffer* GetLayerBuffer() const { return layerBuffer; }
+  // Takes ownership; a buffer already there is deleted first.
+  void SetLayerBuffer(CLayerBuffer* buffer, CMovie* source);
+  // Deletes the buffer and forgets the clipboard source.
+  void ClearLayerBuffer();
+
   // The scratch points of shape flattening.
   CFPoint* PointBuffer() { return pointBuffer.get(); }
 
@@ -78,6 +86,8 @@ class CProject {
   int32_t gradientCount = 0;
   std::array<TGradientRecord, kProjectGradientStops> gradientStops{};
   int32_t fillBitmapId = 0;
+  CMovie* clipboardSource = nullptr;
+  CLayerBuffer* layerBuffer = nullptr;  // owned
 };
 
 // The one project of the program, made on first use.

@@ -24,6 +24,12 @@ class CGSound : public CGDefObject {
   bool IsSound() const override { return true; }
   // A deep copy (the sound object cloned), unlinked.
   virtual CGSound* Clone() const = 0;
+  // Same sound: format and data of the sound objects. Only the sound module can tell; without
+  // its answer no two sounds count as equal (a paste then adds a copy rather than reuse).
+  virtual bool IsEqual(const CGSound& other) const {
+    (void)other;
+    return false;
+  }
 
   void SetNameAndPath(const CString& newName, const CString& path) {
     name = newName;

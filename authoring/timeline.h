@@ -108,6 +108,18 @@ class CCyObject : public CGDefObject {
   // Every keyframe of those layers marked changed and their spans refilled.
   void MarkKeyframesChanged();
 
+  // Same kind, view-set flag, scroll and origin, zoom, registration point, script and number of
+  // layers.
+  bool IsEqual(const CCyObject& other) const;
+  // The clipboard (timeline_clipboard.cpp), with the project's current movie only. Copying puts
+  // a clone of the current layer and copies of all it uses into the project's layer slot;
+  // cutting copies, then deletes the current layer; pasting inserts a copy of the buffered layer
+  // before the current one, its definitions found or added in the movie. Null when nothing
+  // was pasted.
+  void CopyLayerToClipboard();
+  void CutLayer();
+  CLayer* PasteLayer();
+
   // Drops the layers' drawings, then builds every layer's drawing of the frame; answers the frame.
   int RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie);
   void DropLayerDrawings();

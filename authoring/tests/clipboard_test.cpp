@@ -1,0 +1,270 @@
+// The internal clipboard: a layer copied with the definitions it uses and pasted as a copy with a
+// new name, reusing equal definitions and adding copies of the others.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "authoring/clipboard.h"
+#include "authoring/movie.h"
+#include "authoring/project.h"
+#include "platform/ui/message_box.h"
+#include "shapes/model/shape.h"
+
+namespace {
+
+class NamedSound : public CGSound {
+ public:
+  CGSound* Clone() const override {
+    auto* copy = new NamedSound;
+    copy->id = id;
+    copy->name = name;
+    return copy;
+  }
+  bool IsEqual(const CGSound& other) const override { return name == other.name; }
+};
+
+std::shared_ptr<ImageBitmap> Picture(uint32_t seed) {
+  auto picture = std::make_shared<ImageBitmap>();
+  picture->width = 2;
+  picture->height = 2;
+  for (uint32_t i = 0; i < 4; ++i) picture->pixels.push_back(0xFF000000u | (seed * 7919u + i));
+  return picture;
+}
+
+// The project's current movie for the length of a test.
+class CurrentMovie {
+ public:
+  explicit CurrentMovie(CMovie* movie) { TheProject().SetCurrentMovie(movie); }
+  ~CurrentMovie() {
+    TheProject().SetCurrentMovie(nullptr);
+    TheProject().ClearLayerBuffer();
+  }
+};
+
+CSymbol* Place(CMovie& m, CFrame* frame, int32_t kind, int32_t id) {
+  auto* e = new CSymbol;
+  e->AddUnit(kind, id);
+  return frame->AddElement(e, &m);
+}
+
+// A scene whose first layer places a shape with a tiled bitmap fill, an image, a text and a clip
+// (which places a second shape), with a sound on its first frame.
+struct SourceMovie {
+  std::unique_ptr<CMovie> movie;
+  int32_t image = 0, shape = 0, text = 0, clip = 0, sound = 0;
+  CSymbol* clipElement = nullptr;
+  SourceMovie() {
+    zentrix::ui::ScriptedResponder boxes;
+    movie.reset(CMovie::CreateWithScene());
+    CMovie& m = *movie;
+    image = m.AddImage(new CGImage(Picture(1)));
+    auto* s = new CGShape;
+    s->fillId = m.fillStyles.AddBitmap(-image);
+    s->lineId = m.lineStyles.FindOrAdd(2.0f, 0x112233, 100);
+    shape = m.AddShape(s);
+    text = m.AddText(new CDText);
+    auto* textItem = new CSymbol;
+    textItem->AddUnit(kUnitText, text);
+    m.AddLibraryItem(textItem);
+    CCyObject* clipTimeline = m.AddSymbol(kTimelineMovieClip, "clip");
+    clip = clipTimeline->id;
+    auto* clipItem = new CSymbol;
+    clipItem->AddUnit(kUnitMovieClip, clip);
+    m.AddLibraryItem(clipItem);
+    clipElement = Place(m, clipTimeline->layers->frames, kUnitShape, m.AddShape(new CGShape));
+    auto* snd = new NamedSound;
+    snd->name = "beep";
+    sound = m.AddSound(snd);
+    CFrame* frame = m.scenes->layers->frames;
+    frame->soundRef.SetSoundId(sound);
+    for (auto [kind, id] :
+         {std::pair{kUnitShape, shape}, {kUnitImage, image}, {kUnitText, text}, {kUnitMovieClip, clip}})
+      Place(m, frame, kind, id);
+  }
+};
+
+struct Counts {
+  int shapes, images, texts, clips, items, sounds;
+  bool operator==(const Counts&) const = default;
+};
+
+Counts CountsOf(const CMovie& m) {
+  return {m.CountShapes(),     m.CountImages(),       m.CountTexts(),
+          m.CountMovieClips(), m.CountLibraryItems(), m.CountSounds()};
+}
+
+TEST(Clipboard, PasteIntoTheSourceMovieReusesAllButShapes) {
+  SourceMovie source;
+  CMovie& m = *source.movie;
+  CurrentMovie current(&m);
+  CCyObject* scene = m.scenes;
+  scene->CopyLayerToClipboard();
+  const CLayerBuffer* buffer = TheProject().GetLayerBuffer();
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(TheProject().clipboardSource, &m);
+  EXPECT_EQ(buffer->library->shapes.size(), 2u);  // the layer's and the clip's
+  EXPECT_EQ(buffer->library->timelines.size(), 1u);
+  EXPECT_EQ(buffer->library->items.size(), 2u);
+
+  const Counts before = CountsOf(m);
+  CLayer* pasted = scene->PasteLayer();
+  ASSERT_NE(pasted, nullptr);
+  Counts expected = before;
+  expected.shapes += 1;
+  EXPECT_EQ(CountsOf(m), expected);
+  EXPECT_EQ(pasted->name, "Layer 1 copy");
+  EXPECT_EQ(scene->layers, pasted);  // before the current layer, at the top
+  EXPECT_EQ(pasted->position, 1);
+  EXPECT_EQ(pasted->kind, kLayerNormal);
+  EXPECT_EQ(pasted->parentFolder, -1);
+  EXPECT_EQ(pasted->frames->soundRef.GetSoundId(), source.sound);
+  for (const CSymbol* e = pasted->frames->elements; e; e = e->next) {
+    EXPECT_EQ(e->layerId, pasted->id);
+    EXPECT_EQ(e->guideLayerId, -1);
+    const int32_t kind = e->FirstKind();
+    const int32_t expectedId = kind == kUnitShape       ? m.shapeCounter
+                               : kind == kUnitMovieClip ? source.clip
+                               : kind == kUnitImage     ? source.image
+                                                        : source.text;
+    EXPECT_EQ(e->FirstDefinitionId(), expectedId) << "kind " << kind;
+  }
+  EXPECT_EQ(scene->PasteLayer()->name, "Layer 1 copy 1");
+}
+
+TEST(Clipboard, PasteIntoAnotherMovieAddsCopiesAndKeepsTiledFillsTiled) {
+  SourceMovie source;
+  std::unique_ptr<CMovie> other;
+  {
+    zentrix::ui::ScriptedResponder boxes;
+    other.reset(CMovie::CreateWithScene());
+  }
+  // The other movie already has the picture of the element of kind 6, and another one first.
+  other->AddImage(new CGImage(Picture(9)));
+  const int32_t same = other->AddImage(new CGImage(Picture(1)));
+  {
+    CurrentMovie current(source.movie.get());
+    source.movie->scenes->CopyLayerToClipboard();
+    TheProject().SetCurrentMovie(other.get());
+    CLayer* pasted = other->scenes->PasteLayer();
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->name, "Layer 1 copy");
+    EXPECT_EQ(other->CountImages(), 2);
+    EXPECT_EQ(other->CountMovieClips(), 1);
+    EXPECT_EQ(other->CountTexts(), 1);
+    EXPECT_EQ(other->CountLibraryItems(), 2);
+    EXPECT_EQ(other->CountShapes(), 2);
+    EXPECT_EQ(other->CountSounds(), 1);
+    for (const CSymbol* e = pasted->frames->elements; e; e = e->next) {
+      if (e->FirstKind() == kUnitImage) {
+        EXPECT_EQ(e->FirstDefinitionId(), same);
+      }
+      if (e->FirstKind() != kUnitShape) continue;
+      const CGShape* shape = other->FindShape(e->FirstDefinitionId());
+      ASSERT_NE(shape, nullptr);
+      const CFillStyle* fill = other->fillStyles.Find(shape->fillId);
+      ASSERT_NE(fill, nullptr);
+      EXPECT_EQ(fill->bitmapId, -same);
+      ASSERT_NE(other->lineStyles.Find(shape->lineId), nullptr);
+      EXPECT_EQ(other->lineStyles.Find(shape->lineId)->width, 2.0f);
+    }
+  }
+}
+
+TEST(Clipboard, ATimelineThatDiffersInAColourTransformIsAddedAnew) {
+  SourceMovie source;
+  CMovie& m = *source.movie;
+  CurrentMovie current(&m);
+  m.scenes->CopyLayerToClipboard();
+  source.clipElement->colourOn = 1;
+  source.clipElement->colourTransform.redMultiplier = 50;
+  const int items = m.CountLibraryItems();
+  CLayer* pasted = m.scenes->PasteLayer();
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(m.CountMovieClips(), 2);
+  EXPECT_EQ(m.CountLibraryItems(), items + 1);
+  const CSymbol* placed = nullptr;
+  for (const CSymbol* e = pasted->frames->elements; e; e = e->next) {
+    if (e->FirstKind() == kUnitMovieClip) placed = e;
+  }
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->FirstDefinitionId(), m.movieClips->next->id);
+  EXPECT_NE(m.FindLibraryItemByRef(kUnitMovieClip, placed->FirstDefinitionId()), nullptr);
+}
+
+TEST(Clipboard, AClipPlacingItselfPastesIntoAFiniteCopy) {
+  SourceMovie source;
+  CMovie& m = *source.movie;
+  CCyObject* clip = m.FindTimeline(kTimelineMovieClip, source.clip);
+  Place(m, clip->layers->frames, kUnitMovieClip, source.clip);
+  std::unique_ptr<CMovie> other;
+  {
+    zentrix::ui::ScriptedResponder boxes;
+    other.reset(CMovie::CreateWithScene());
+  }
+  CurrentMovie current(&m);
+  m.scenes->CopyLayerToClipboard();
+  // Pasting back compares the clip with its own copy through its own placement.
+  ASSERT_NE(m.scenes->PasteLayer(), nullptr);
+  EXPECT_EQ(m.CountMovieClips(), 1);
+  TheProject().SetCurrentMovie(other.get());
+  ASSERT_NE(other->scenes->PasteLayer(), nullptr);
+  ASSERT_EQ(other->CountMovieClips(), 1);
+  const CCyObject* copy = other->movieClips;
+  bool placesItself = false;
+  for (const CSymbol* e = copy->layers->frames->elements; e; e = e->next)
+    placesItself |= e->RefersTo(kUnitMovieClip, copy->id);
+  EXPECT_TRUE(placesItself);
+}
+
+TEST(Clipboard, PastedLayerTakesItsRelationFromTheLayerAbove) {
+  struct Case {
+    const char* name;
+    int32_t aboveKind;
+    int32_t kind, guideId, maskId;
+  };
+  const Case cases[] = {
+      {"below a mask", kLayerMask, kLayerMasked, -1, 100},
+      {"below a guide", kLayerGuide, kLayerGuided, 100, -1},
+      {"below a folder", kLayerFolder, kLayerNormal, 5, 6},
+      {"below a normal layer", kLayerNormal, kLayerNormal, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SourceMovie source;
+    CMovie& m = *source.movie;
+    CurrentMovie current(&m);
+    CCyObject* scene = m.scenes;
+    scene->CopyLayerToClipboard();
+    auto* above = new CLayer;
+    above->id = 100;
+    above->kind = c.aboveKind;
+    above->guideId = 5;
+    above->maskId = 6;
+    above->parentFolder = 3;
+    above->depth = 2;
+    above->next = scene->layers;
+    scene->layers = above;
+    scene->SetCurrentLayer(above->next->id);
+    CLayer* pasted = scene->PasteLayer();
+    ASSERT_NE(pasted, nullptr) << c.name;
+    EXPECT_EQ(above->next, pasted) << c.name;
+    EXPECT_EQ(pasted->kind, c.kind) << c.name;
+    EXPECT_EQ(pasted->guideId, c.guideId) << c.name;
+    EXPECT_EQ(pasted->maskId, c.maskId) << c.name;
+    EXPECT_EQ(pasted->parentFolder, c.aboveKind == kLayerNormal ? 0 : 3) << c.name;
+    EXPECT_EQ(pasted->position, 2) << c.name;
+  }
+}
+
+TEST(Clipboard, NothingWithoutACurrentMovieOrBuffer) {
+  SourceMovie source;
+  CMovie& m = *source.movie;
+  m.scenes->CopyLayerToClipboard();
+  EXPECT_EQ(TheProject().GetLayerBuffer(), nullptr);
+  CurrentMovie current(&m);
+  EXPECT_EQ(m.scenes->PasteLayer(), nullptr);
+  m.scenes->CutLayer();  // the only layer: copied, then refused by the deletion
+  EXPECT_NE(TheProject().GetLayerBuffer(), nullptr);
+}
+
+}  // namespace
