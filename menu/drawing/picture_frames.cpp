@@ -1,6 +1,7 @@
 #include "menu/drawing/picture_frames.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "authoring/image.h"
 #include "platform/gdiplus/bitmap.h"
@@ -8,6 +9,16 @@
 #include "swf/util/file_utils.h"
 
 namespace {
+
+// A regular file no larger than kMaxPictureFileBytes: a path from a document may name a device, a
+// pipe or a folder, which are never read.
+bool IsReadablePictureFile(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::is_regular_file(status)) return false;
+  const auto size = std::filesystem::file_size(path, error);
+  return !error && size <= kMaxPictureFileBytes;
+}
 
 // The frame delay property of the picture: one 32-bit value per frame; empty when it has none.
 FrameDelayTable ReadFrameDelays(const Gdiplus::Bitmap& picture) {
@@ -54,7 +65,9 @@ int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString&
 
 int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays) {
   const std::size_t before = pictures.size();
-  Gdiplus::Bitmap picture(zentrix::win32::ToNativePath(path.view()));
+  const std::string nativePath = zentrix::win32::ToNativePath(path.view());
+  if (!IsReadablePictureFile(nativePath)) return 0;
+  Gdiplus::Bitmap picture(nativePath);
   if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetWidth() == 0 || picture.GetHeight() == 0) return 0;
   Gdiplus::GUID format{};
   picture.GetRawFormat(&format);

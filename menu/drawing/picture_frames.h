@@ -17,10 +17,14 @@ using PictureList = std::vector<std::unique_ptr<CGImage>>;
 // One delay per frame of an animated picture, in hundredths of a second; empty for a still one.
 using FrameDelayTable = std::vector<uint32_t>;
 
+// The largest picture file that is read (a 24-bit BMP of the imaging layer's largest picture fits).
+constexpr uint64_t kMaxPictureFileBytes = 256ull << 20;
+
 // Appends the pictures of the file to the list: for a GIF every frame (PNG-encoded, named
 // "<file title> <n>"), and, when it has more than one frame, its delays into `delays`; for any
 // other format the one picture in its own format. Answers the number of pictures appended: 0 for
-// a missing, damaged or unknown file, which leaves list and delays as they were.
+// a missing, damaged or unknown file, for anything but a regular file (a device, a pipe, a folder)
+// and for a file above kMaxPictureFileBytes; the list and the delays are then left as they were.
 int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays);
 
 // Appends one PNG-encoded picture per frame of the GIF picture, named "<title> <n>" (n from 1)

@@ -1,6 +1,8 @@
 // Picture files into image definitions, image rectangles and animated clips.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -355,6 +357,24 @@ TEST(DrawingPictures, DamagedAndMissingPicturesAddNothing) {
       EXPECT_EQ(added, static_cast<int>(cut.size()));
       for (const auto& picture : cut) EXPECT_GT(picture->GetWidth(), 0);
     }
+  }
+}
+
+TEST(DrawingPictures, PathsThatAreNoPictureFileAreNeverRead) {
+  // A document may name any path: a pipe would block, a device would never end.
+  const auto folder = testing::OutputDir();
+  const auto pipe = folder / "picture.pipe";
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const auto big = folder / "big.png";
+  { std::ofstream(big).put('x'); }
+  std::filesystem::resize_file(big, kMaxPictureFileBytes + 1);  // sparse: nothing is written
+  for (const std::filesystem::path& path : {pipe, std::filesystem::path("/dev/zero"), folder, big}) {
+    SCOPED_TRACE(path.string());
+    PictureList pictures;
+    FrameDelayTable delays;
+    EXPECT_EQ(LoadImageFrames(PathText(path), pictures, delays), 0);
+    EXPECT_TRUE(pictures.empty());
   }
 }
 
