@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <filesystem>
+#include <thread>
 
 #include "editor/resources/editor_strings.h"
 #include "editor/tests/ui_fixture.h"
+#include "editor/ui/qt_platform.h"
 #include "editor/ui/splitter_bar.h"
 #include "editor/ui/thumbnail_list.h"
 #include "platform/ui/message_box.h"
@@ -130,6 +132,42 @@ TEST(SplitterBar, BarsMoveInsideTheirRangeAndNotifyTheOwner) {
   CSplitterCtrlEx other(7, QRect(0, 100, 600, 4), &owner, 32802);
   EXPECT_EQ(other.Orientation(), 2);
   EXPECT_EQ(other.cursor().shape(), Qt::SizeVerCursor);
+}
+
+}  // namespace
+}  // namespace zentrix::editor
+
+namespace zentrix::editor {
+namespace {
+
+TEST(QtMessageSink, MessagesPostedOnAnyThreadAreDeliveredOnTheUiThread) {
+  QtMessageSink sink;
+  std::vector<std::pair<UINT, std::thread::id>> received;
+  ui::MessageWindow window([&](UINT message, WPARAM, LPARAM) {
+    received.emplace_back(message, std::this_thread::get_id());
+    return 0;
+  });
+  std::thread worker([&] { EXPECT_TRUE(PostMessage(window.hwnd(), 0x467, 0, 7)); });
+  worker.join();
+  EXPECT_TRUE(PostMessage(window.hwnd(), 0x402, 0, 0));
+  EXPECT_TRUE(received.empty());  // posted, not sent
+  QApplication::processEvents();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].first, 0x467u);
+  EXPECT_EQ(received[1].first, 0x402u);
+  EXPECT_EQ(received[0].second, std::this_thread::get_id());
+  // A message for a window that has gone is dropped.
+  HWND gone = nullptr;
+  {
+    ui::MessageWindow shortLived([&](UINT, WPARAM, LPARAM) {
+      ADD_FAILURE() << "delivered to a closed window";
+      return 0;
+    });
+    gone = shortLived.hwnd();
+    PostMessage(gone, 0x402, 0, 0);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(received.size(), 2u);
 }
 
 }  // namespace
