@@ -111,6 +111,10 @@ bool CMenuDoc::OnFileSaveAs() {
   return OnSaveDocument(WithDefaultExtension(chosen, request.defaultExtension));
 }
 
+bool CMenuDoc::OpenDocumentFile(const CString& path) {
+  return SaveModified() && OnOpenDocument(path);
+}
+
 void CMenuDoc::OnFileOpen() {
   if (!SaveModified()) return;
   FileDialogRequest request;

@@ -33,6 +33,9 @@ class CMenuDoc {
   bool OnSaveDocument(const CString& path);
 
   // ---- commands ----
+  // A file named on the command line or dropped on the window: the save question when modified,
+  // then the file; false when the user cancelled or the file cannot be read.
+  bool OpenDocumentFile(const CString& path);
   // File/New (57600): back to the template's defaults after the save and reset questions.
   void OnFileNew();
   // File/Open (57601): the save question when modified, the open dialog, then the file.

@@ -147,6 +147,26 @@ TEST_F(DocumentProject, OpeningAsksToSaveAModifiedMenuFirst) {
   ASSERT_TRUE(WaitForJobs());
 }
 
+TEST_F(DocumentProject, ADroppedFileIsOpenedAfterTheSaveQuestion) {
+  ASSERT_TRUE(ApplyTemplate("Ember", 2));
+  const std::filesystem::path path = Out() / "dropped.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(path.string().c_str()));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_TRUE(ApplyTemplate("Ocean", 1));
+  RenameFirstItem("Unsaved");
+  // Cancel keeps the open menu; No opens the file.
+  boxes.Answer(IDCANCEL);
+  EXPECT_FALSE(frame.Document().OpenDocumentFile(path.string().c_str()));
+  EXPECT_EQ(frame.MenuData().templateName, CString("Standard\\Ocean"));
+  boxes.Answer(IDNO);
+  EXPECT_TRUE(frame.Document().OpenDocumentFile(path.string().c_str()));
+  EXPECT_EQ(frame.MenuData().templateName, CString("Standard\\Ember"));
+  EXPECT_EQ(frame.Document().GetPathName(), CString(path.string().c_str()));
+  EXPECT_EQ(boxes.Texts(),
+            (std::vector<std::string>{"Save changes to dropped.vqz?", "Save changes to dropped.vqz?"}));
+  ASSERT_TRUE(WaitForJobs());
+}
+
 TEST_F(DocumentProject, NothingToSaveBeforeATemplate) {
   window.savePaths.push_back((Out() / "empty.vqz").string().c_str());
   boxes.Answer(IDOK);
