@@ -100,6 +100,10 @@ class CCharacterBuilder {
   uint32_t WriteTweenFrame(TimelineState& t, const SWFMovieData::Frame& cur, const SWFMovieData::Frame* next,
                            uint32_t f, size_t layer);
   uint32_t WriteRemove(TimelineState& t, size_t e, size_t layer);
+  // The placed videos of record k that play on at frame f (not a start frame): the frame to show
+  // and, the first time in this build, its VideoFrame.
+  uint32_t WriteVideoFrames(TimelineState& t, const SWFMovieData::Frame& cur, size_t k, uint32_t f,
+                            size_t layer);
   // An event sound's definition (first use) and StartSound; a stream sound joins the timeline's
   // mixer and plays up to the frame before streamEnd.
   uint32_t WriteFrameSound(TimelineState& t, const SWFMovieData::SoundInfo& sound, uint32_t streamEnd,

@@ -15,6 +15,7 @@
 #include "swf/writer/character_builder.h"
 #include "swf/writer/record_output.h"
 #include "swf/writer/timeline_state.h"
+#include "swf/writer/video_streams.h"
 
 using namespace SWFMovieData;
 
@@ -40,6 +41,20 @@ uint32_t StreamSoundEnd(const Layer& layer, size_t k) {
     if (next && next->type == kFrameKey) return std::min(layer.lastFrame, next->start ? next->start - 1 : 0);
   }
   return layer.lastFrame;
+}
+
+// Where the video of record k started: the start of the key frame that placed it (the record
+// itself, or the last key frame before a run of change records).
+uint32_t VideoStart(const Layer& layer, size_t k) {
+  for (size_t j = std::min(k, layer.frames.size() - 1) + 1; j-- > 0;) {
+    const Frame* frame = layer.frames[j];
+    if (frame && frame->type != kFrameChange) return frame->start;
+  }
+  return layer.frames.front() ? layer.frames.front()->start : 1;
+}
+
+CVideo* AsVideo(CSymbol* symbol) {
+  return symbol && symbol->GetKind() == kKindVideo ? static_cast<CVideo*>(symbol) : nullptr;
 }
 
 }  // namespace
@@ -112,7 +127,8 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
         continue;
       }
       const bool startsHere = f == cur.start - 1;
-      if (startsHere && (cur.type == kFrameKey || cur.type == kFrameShapeTween)) {
+      // A layer that a file starts with a change record places its elements there.
+      if (startsHere && (cur.type == kFrameKey || cur.type == kFrameShapeTween || !prev)) {
         WriteKeyFrame(t, cur, prev, k, f, L);
         if (cur.actions.data && cur.actions.length >= 1) doActions.push_back(&cur);
         continue;
@@ -126,6 +142,7 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
         WriteTweenFrame(t, cur, k + 1 < layer->frames.size() ? layer->frames[k + 1] : nullptr, f, L);
         continue;
       }
+      WriteVideoFrames(t, cur, k, f, L);
     }
     if (t.stream) t.stream->WriteFrame(f, frames);
     for (const Frame* frame : doActions) {
@@ -240,10 +257,10 @@ uint32_t CCharacterBuilder::WritePlacement(TimelineState& t, const Frame& cur, c
   const uint16_t id = CharacterIdOf(now->symbol);
   if (!old || placedNew) {
     tag.SetCharacterField(id);
-  } else if (same && !MatrixChanged(old->matrix, now->matrix) &&
+  } else if (same && kind != kKindVideo && !MatrixChanged(old->matrix, now->matrix) &&
              !ColorTransformChanged(old->colorTransform, now->colorTransform)) {
     // Kept as it is. A placement with neither move nor character is no valid record, and there is
-    // nothing to change: write none.
+    // nothing to change: write none. (A kept video is moved back to its first frame below.)
     return bytes;
   } else {
     tag.move = 1;
@@ -269,27 +286,65 @@ uint32_t CCharacterBuilder::WritePlacement(TimelineState& t, const Frame& cur, c
     tag.hasClipDepth = 1;
     tag.clipDepth = Depth(t.depthBase[j] - 1);
   }
-  if (kind == kKindVideo) AfxThrowNotSupportedException();  // video streams are not written yet
-  return bytes + AppendPlacement(t, tag);
+  CVideo* video = AsVideo(symbol);
+  const uint32_t slots = video ? VideoFrameSlots(*video) : 0;
+  if (!video) return bytes + AppendPlacement(t, tag);
+  if (slots == 0) return bytes;  // a video without frames has nothing to show
+  // A key frame starts its video from the first frame.
+  const uint32_t position = (f + 1 - cur.start) % slots;
+  tag.hasRatio = 1;
+  tag.ratio = static_cast<uint16_t>(position);
+  bytes += AppendPlacement(t, tag);
+  return bytes + AppendVideoFrame(*video, id, position, *t.frames);
+}
+
+uint32_t CCharacterBuilder::WriteVideoFrames(TimelineState& t, const Frame& cur, size_t k, uint32_t f,
+                                             size_t L) {
+  const Layer& layer = *t.clip->layers[L];
+  const uint32_t start = VideoStart(layer, k);
+  uint32_t bytes = 0;
+  for (size_t e = 0; e < cur.elements.size(); ++e) {
+    const Element* now = cur.elements[e];
+    CVideo* video = now ? AsVideo(SymbolAt(now->symbol)) : nullptr;
+    const uint32_t slots = video ? VideoFrameSlots(*video) : 0;
+    if (slots < 2 || f + 1 < start) continue;  // a still picture needs nothing more
+    const uint32_t position = (f + 1 - start) % slots;
+    TagPlaceObject2 tag;
+    tag.Reset();
+    tag.move = 1;
+    tag.hasRatio = 1;
+    tag.ratio = static_cast<uint16_t>(position);
+    tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
+    bytes += AppendPlacement(t, tag);
+    bytes += AppendVideoFrame(*video, CharacterIdOf(now->symbol), position, *t.frames);
+  }
+  return bytes;
 }
 
 uint32_t CCharacterBuilder::WriteChangeFrame(TimelineState& t, const Frame* prev, const Frame& cur, size_t e,
-                                             uint32_t /*f*/, size_t L) {
+                                             uint32_t f, size_t L) {
   const Element* old = ElementAt(prev, e);
   const Element* now = ElementAt(&cur, e);
   if (!old || !now) return 0;
-  const CSymbol* symbol = SymbolAt(now->symbol);
-  if (symbol && symbol->GetKind() == kKindVideo) AfxThrowNotSupportedException();
+  CVideo* video = AsVideo(SymbolAt(now->symbol));
+  const uint32_t slots = video ? VideoFrameSlots(*video) : 0;
   const bool matrixChanged = MatrixChanged(old->matrix, now->matrix);
   const bool cxChanged = ColorTransformChanged(old->colorTransform, now->colorTransform);
-  if (!matrixChanged && !cxChanged) return 0;
+  if (!matrixChanged && !cxChanged && slots < 2) return 0;
   TagPlaceObject2 tag;
   tag.Reset();
   tag.move = 1;
   if (matrixChanged) tag.SetMatrixField(now->matrix ? *now->matrix : Matrix());
   if (cxChanged) tag.SetColorTransformField(now->colorTransform ? *now->colorTransform : ColorTransform());
   tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
-  return AppendPlacement(t, tag);
+  if (slots < 2) return AppendPlacement(t, tag);
+  // A change record moves the video on; it keeps playing from the key frame that placed it.
+  const uint32_t start = VideoStart(*t.clip->layers[L], t.current[L]);
+  const uint32_t position = f + 1 >= start ? (f + 1 - start) % slots : 0;
+  tag.hasRatio = 1;
+  tag.ratio = static_cast<uint16_t>(position);
+  const uint32_t bytes = AppendPlacement(t, tag);
+  return bytes + AppendVideoFrame(*video, CharacterIdOf(now->symbol), position, *t.frames);
 }
 
 uint32_t CCharacterBuilder::WriteTweenFrame(TimelineState& t, const Frame& cur, const Frame* next, uint32_t f,

@@ -16,6 +16,7 @@
 #include "swf/util/compressed_stream.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/record_output.h"
+#include "swf/writer/video_streams.h"
 
 using namespace SWFMovieData;
 
@@ -144,6 +145,7 @@ int WriteMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWor
   if (!movie || !movie->properties) return kWriteFailed;
   CMovieProperty& p = *movie->properties;
   context.builder.Prepare(movie, keepIds);
+  ResetVideoMarks(movie);
   OutputFile file(path);
   if (!file.Open()) return kWriteFailed;
   SetSignature(context, p);
@@ -152,8 +154,8 @@ int WriteMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWor
   const uint32_t frameCount = TotalFrameCount(movie);
   if (frameCount > kMaxFrameCount) AfxThrowNotSupportedException();  // FrameCount is 16-bit
   WriteFirstFrameExports(context, movie);
-  for (CSymbol* symbol : p.library)
-    if (symbol && symbol->GetKind() == kKindVideo) AfxThrowNotSupportedException();  // no video writer yet
+  CVideoStreams videos;  // holds the stream records until the body is assembled
+  videos.Define(context.builder);
 
   const int sceneCount = static_cast<int>(movie->scenes.size());
   int share = 0, remainder = 0;
@@ -171,6 +173,7 @@ int WriteMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWor
     context.builder.WriteTimeline(scene, context.body, work, share);
     if (work) work->SetTextAndPos(work->GetPos(), "Create scene i completely");
   }
+  videos.Finish(context.builder, context.body);
   const int result = AssembleAndWrite(context, p, frameCount, file);
   context.body.FreeChunks();
   return result;
@@ -180,6 +183,7 @@ int WriteSceneFile(CBuildContext& context, CMovie* movie, CMovieClip* scene, con
   if (!movie || !movie->properties || !scene) return kWriteFailed;
   CMovieProperty& p = *movie->properties;
   context.builder.Prepare(movie, 1);
+  ResetVideoMarks(movie);
   OutputFile file(path);
   if (!file.Open()) return kWriteFailed;
   SetSignature(context, p);
