@@ -10,16 +10,6 @@
 
 namespace {
 
-// A regular file no larger than kMaxPictureFileBytes: a path from a document may name a device, a
-// pipe or a folder, which are never read.
-bool IsReadablePictureFile(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::is_regular_file(status)) return false;
-  const auto size = std::filesystem::file_size(path, error);
-  return !error && size <= kMaxPictureFileBytes;
-}
-
 // The frame delay property of the picture: one 32-bit value per frame; empty when it has none.
 FrameDelayTable ReadFrameDelays(const Gdiplus::Bitmap& picture) {
   FrameDelayTable delays;
@@ -42,6 +32,14 @@ FrameDelayTable ReadFrameDelays(const Gdiplus::Bitmap& picture) {
 }
 
 }  // namespace
+
+bool IsReadablePictureFile(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::is_regular_file(status)) return false;
+  const auto size = std::filesystem::file_size(path, error);
+  return !error && size <= kMaxPictureFileBytes;
+}
 
 int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString& title) {
   const std::size_t before = pictures.size();

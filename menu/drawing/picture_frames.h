@@ -3,6 +3,7 @@
 // other format, with the frame delays of an animated picture.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -19,6 +20,10 @@ using FrameDelayTable = std::vector<uint32_t>;
 
 // The largest picture file that is read (a 24-bit BMP of the imaging layer's largest picture fits).
 constexpr uint64_t kMaxPictureFileBytes = 256ull << 20;
+
+// A regular file no larger than kMaxPictureFileBytes (native path): a path from a document may
+// name a device, a pipe or a folder, which are never read.
+bool IsReadablePictureFile(const std::string& path);
 
 // Appends the pictures of the file to the list: for a GIF every frame (PNG-encoded, named
 // "<file title> <n>"), and, when it has more than one frame, its delays into `delays`; for any
