@@ -120,6 +120,49 @@ class CCyObject : public CGDefObject {
   void CutLayer();
   CLayer* PasteLayer();
 
+  // Layer organisation (timeline_organisation.cpp).
+  // A folder before the current layer (the first when none), made current; null when that layer
+  // is masked or guided, or after a message.
+  CLayer* CreateFolder(const CString& folderName);
+  // A layer after the last one, made current; null for an empty timeline or after a message.
+  CLayer* AppendLayer();
+  // Relations of the current layer (the first when none): it, or null when refused.
+  CLayer* MakeGuide();
+  CLayer* ReleaseGuide();
+  CLayer* MakeGuided();
+  CLayer* ReleaseGuided();
+  CLayer* MakeMask();
+  CLayer* ReleaseMask();
+  CLayer* MakeMasked();
+  CLayer* ReleaseMasked();
+  // Sets or clears one of the display bits 0x1, 0x10, 0x100 on the layer and, for a folder, on
+  // every layer inside it.
+  void SetLayerDisplayBit(CLayer* layer, int32_t bit, bool on);
+  void OpenFolder(CLayer* folder);
+  void CloseFolder(CLayer* folder, uint8_t collapse);
+  void OpenAllFolders();
+  void CloseAllFolders();
+  // Layers at or after the first shown row that no folder hides.
+  int CountRowsFrom() const;
+  // Element operations; frames of this timeline.
+  CSymbol* AddElementToFrame(CSymbol* element, CFrame* frame);
+  CSymbol* TakeElement(int32_t elementId, CFrame* frame);
+  void DeleteElement(int32_t elementId, CFrame* frame);
+  // From the current layer's frame at the current frame number.
+  CSymbol* TakeElementFromCurrentLayer(int32_t elementId);
+  // The layer becomes current only when it exists.
+  CLayer* SelectLayer(int32_t layerId);
+  // Stores the view, marks it set and passes it to every drawn element.
+  void SetView(double scrollX, double scrollY, double originX, double originY, double zoomValue,
+               int marginValue);
+  const CTimeLine& GetView() const { return view; }
+  // Ruler guides: a new (x, y) at the head, or the node that has it; null when refused.
+  CIdPairNode* AddGuideLine(int32_t x, int32_t y);
+  // Moves the node of the old pair (added anew when there is none); a move to a refused pair or
+  // to another node's pair deletes the node and answers null.
+  CIdPairNode* MoveGuideLine(int32_t oldX, int32_t oldY, int32_t x, int32_t y);
+  const CIdPairNode* GetGuideLines() const { return pairNodes; }
+
   // Drops the layers' drawings, then builds every layer's drawing of the frame; answers the frame.
   int RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie);
   void DropLayerDrawings();
