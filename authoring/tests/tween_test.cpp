@@ -7,6 +7,13 @@
 #include <vector>
 
 #include "authoring/layer.h"
+#include "authoring/movie.h"
+#include "authoring/project.h"
+#include "platform/ui/message_box.h"
+#include "shapes/context/editing_context.h"
+#include "shapes/draw/draw_record.h"
+#include "shapes/gizmo/ddraw.h"
+#include "shapes/model/shape.h"
 
 namespace {
 
@@ -236,6 +243,91 @@ TEST(MotionTween, TurnsAboutTheTransformationPoint) {
   const double b = c->scaleX * c->c;
   EXPECT_NEAR(a * 10 + c->positionX, 10, 1e-9);
   EXPECT_NEAR(b * 10 + c->positionY, 5, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A guide layer whose two keyframes (1 and 4) hold partner elements drawing a line from (0, 0)
+// to (90, 0); the tweened layer's keyframes follow it from its start to its end.
+TEST(MotionTween, ElementsFollowTheGuideLine) {
+  std::unique_ptr<CMovie> movie;
+  {
+    zentrix::ui::ScriptedResponder boxes;
+    movie.reset(CMovie::CreateWithScene());
+  }
+  CMovie& m = *movie;
+  TheProject().SetCurrentMovie(&m);
+  CCyObject* scene = m.scenes;
+  auto* line = new CGShape;
+  line->lineId = 1;
+  line->maxX = 90;
+  auto* path = new CGShapeRecord;
+  auto* edge = new CGEdgeRecord;
+  edge->anchorX = edge->controlX = 90;
+  path->AppendEdge(edge);
+  line->AppendRecord(path);
+  const int32_t shapeId = m.AddShape(line);
+
+  auto* guide = new CLayer;
+  guide->id = 20;
+  guide->kind = kLayerGuide;
+  for (int i = 1; i <= 4; ++i) {
+    auto* frame = new CFrame;
+    frame->number = i;
+    frame->layerId = 20;
+    frame->keyframe = (i == 1 || i == 4) ? 1 : 0;
+    guide->AddFrame(frame);
+  }
+  CSymbol* startGuide = MakeElement(50, shapeId, {});
+  guide->frames->elements = startGuide;
+  CSymbol* endGuide = MakeElement(51, shapeId, {});
+  endGuide->tweenPartnerId = 50;
+  guide->LastFrame()->elements = endGuide;
+  scene->AddLayer(guide);
+
+  double view[5] = {};
+  int margin = 0;
+  GetCurrentViewTransform(view[0], view[1], view[2], view[3], view[4], margin);
+  const CDDraw* drawing = startGuide->GetDDraw(view, margin, false, nullptr);
+  ASSERT_NE(drawing, nullptr);
+  ASSERT_NE(drawing->records, nullptr);
+  ASSERT_NE(drawing->records->edges, nullptr);
+  const DrawEdgeGeometry& g = drawing->records->edges->geometry;
+
+  // Position mode 2: the guide gives the positions (mode 1 would blend start and end).
+  ElementValues from;
+  ElementValues to;
+  to.y = 50;
+  auto layer = MakeSpan(from, to, 2, {2, 0, 0, 0, 0, 0, 0, 0, 0});
+  CSymbol* s = layer->frames->elements;
+  CSymbol* e = layer->LastFrame()->elements;
+  for (CSymbol* x : {s, e}) {
+    x->followsGuide = 1;
+    x->guideLayerId = 20;
+    x->guideElementId = x == s ? 50 : 51;
+    x->guideFrameNumber = x == s ? 1 : 4;
+  }
+  s->guidePointX = g.startX;
+  s->guidePointY = g.startY;
+  e->guidePointX = g.anchorX;
+  e->guidePointY = g.anchorY;
+  layer->frames->changed = 1;
+  layer->RefreshSpans();
+  for (int i = 1; i <= 2; ++i) {
+    const CSymbol* c = layer->GetFrame(i + 1)->elements;
+    EXPECT_NEAR(c->positionX, g.startX + 30 * i + view[2] - margin, 1e-9) << "frame " << i + 1;
+    EXPECT_NEAR(c->positionY, g.startY + view[3] - margin, 1e-9) << "frame " << i + 1;
+  }
+
+  // Both guide points at one place: a path of no length keeps every copy there.
+  e->guidePointX = g.startX;
+  e->guidePointY = g.startY;
+  layer->frames->changed = 1;
+  layer->RefreshSpans();
+  EXPECT_NEAR(layer->GetFrame(2)->elements->positionX, g.startX + view[2] - margin, 1e-9);
+  TheProject().SetCurrentMovie(nullptr);
 }
 
 }  // namespace
