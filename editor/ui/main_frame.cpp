@@ -15,6 +15,9 @@
 #include <QToolBar>
 
 #include "authoring/movie.h"
+#include "editor/commands/frame_commands.h"
+#include "editor/commands/main_frame_logic.h"
+#include "editor/document/menu_doc.h"
 #include "editor/logic/info_view.h"
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/menu_tree_view.h"
@@ -53,9 +56,6 @@ QString Q(const CString& text) {
 CString C(const QString& text) {
   return CString(text.toUtf8().constData());
 }
-QString Text(UINT id) {
-  return QString::fromStdString(ui::LoadString(id));
-}
 
 // "Text(*.a;*.b)|*.a;*.b||" as a file dialog's filter: "Text(*.a;*.b) (*.a *.b)".
 QString DialogFilter(const std::string& filter) {
@@ -64,13 +64,6 @@ QString DialogFilter(const std::string& filter) {
   for (int i = 0; i + 1 < parts.size(); i += 2)
     filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
   return filters.join(";;");
-}
-
-// The chosen path with the default extension ("*.swf") added when it has none.
-QString WithDefaultExtension(const QString& path, const std::string& defaultExtension) {
-  const QString name = path.section('/', -1);
-  if (name.contains('.')) return path;
-  return path + QString::fromStdString(defaultExtension).remove('*');
 }
 
 QIcon CommandIcon(QStyle* style, UINT id) {
@@ -103,25 +96,6 @@ CMainFrame::CMainFrame(const CString& programFolder, QWidget* parent)
   RegisterEditorShellStrings();
   menu::RegisterMenuStrings();
   setObjectName("mainFrame");
-  window_ = std::make_unique<ui::MessageWindow>(
-      [this](UINT message, WPARAM wParam, LPARAM lParam) { return OnMessage(message, wParam, lParam); });
-  menu::SetBuildMessageWindow(window_->hwnd());
-
-  menuData_ = std::make_unique<CMenuData>();
-  builder_ = std::make_unique<CMenuBuilder>();
-  editor_ = std::make_unique<CMenuEditor>(*this);
-  infoLogic_ = std::make_unique<CInfoView>();
-  treeLogic_ = std::make_unique<CMenuTreeView>(*editor_, infoLogic_.get());
-  infoLogic_->SetTreeView(treeLogic_.get());
-  editor_->AddListener(treeLogic_.get());
-  propertyLogic_ = std::make_unique<CPropertyView>(*editor_);
-  propertyLogic_->SetProgramFolder(programFolder_);
-  editor_->AddListener(propertyLogic_.get());
-
-  setMinimumSize(kFrameMinWidth, kFrameMinHeight);
-  setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
-  CreatePanes();
-  CreateCommandBars();
   askSavePath = [this](const QString& title, const QString& filter, const QString& name) {
     return QFileDialog::getSaveFileName(this, title, name, filter);
   };
@@ -129,29 +103,51 @@ CMainFrame::CMainFrame(const CString& programFolder, QWidget* parent)
     return QFileDialog::getOpenFileName(this, QString(), QString(), "Zentrix Project(.vqz) (*.vqz)");
   };
   openInShell = [](const QString&) {};
+  logic_ = std::make_unique<CMainFrameLogic>(*this, programFolder_);
+  logic_->PropertyView().SetProgramFolder(programFolder_);
+
+  setMinimumSize(kFrameMinWidth, kFrameMinHeight);
+  setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+  CreatePanes();
+  CreateCommandBars();
   UpdateCommandStates();
-  UpdateTitle();
   // The picker reads the catalogue once, when its page is made; a missing or broken catalogue
   // has been reported and leaves the picker empty.
   centre_->Picker()->LoadTemplateCatalogue();
 }
 
 CMainFrame::~CMainFrame() {
-  if (menu::GetBuildMessageWindow() == window_->hwnd()) menu::SetBuildMessageWindow(nullptr);
-  editor_->RemoveListener(treeLogic_.get());
-  editor_->RemoveListener(propertyLogic_.get());
   // The panes refer to the logic: they go first.
   delete takeCentralWidget();
+}
+
+HWND CMainFrame::MessageHandle() const {
+  return logic_->MessageHandle();
+}
+CMenuData& CMainFrame::MenuData() const {
+  return logic_->MenuData();
+}
+CMenuBuilder* CMainFrame::Builder() const {
+  return logic_->Builder();
+}
+CMenuEditor& CMainFrame::Editor() const {
+  return logic_->Editor();
+}
+CMenuTreeView& CMainFrame::TreeLogic() const {
+  return logic_->TreeView();
+}
+CPropertyView& CMainFrame::PropertyLogic() const {
+  return logic_->PropertyView();
 }
 
 // ---- layout ----
 
 void CMainFrame::CreatePanes() {
-  treePane_ = new CMenuTreePane(*treeLogic_);
-  infoPane_ = new CInfoPanel(*infoLogic_);
+  treePane_ = new CMenuTreePane(logic_->TreeView());
+  infoPane_ = new CInfoPanel(logic_->InfoView());
   treePane_->SetInfoPanel(infoPane_);
   centre_ = new CSelTemplateAndPreviewView(programFolder_, this);
-  propertyPane_ = new CPropertyPanel(*propertyLogic_);
+  propertyPane_ = new CPropertyPanel(logic_->PropertyView());
 
   treePane_->setMinimumSize(kTreeMinWidth, kTreeMinHeight);
   treePane_->setMaximumWidth(kTreeMaxWidth);
@@ -296,76 +292,19 @@ QAction* CMainFrame::Action(UINT commandId) const {
 }
 
 bool CMainFrame::IsCommandEnabled(UINT commandId) const {
-  CommandState state;
-  state.undoCount = editor_->History().Count();
-  state.undoIndex = editor_->History().Index();
-  state.treeButtonEnabled = [this](int button) { return treeLogic_->IsButtonEnabled(button); };
-  return editor::IsCommandEnabled(commandId, state);
+  return IsFrameCommandEnabled(*logic_, commandId);
 }
 
 void CMainFrame::UpdateCommandStates() {
   for (auto& [id, action] : actions_) action->setEnabled(IsCommandEnabled(id));
+  UpdateTitle();
 }
 
 bool CMainFrame::RunCommand(UINT commandId) {
-  if (FindCommand(commandId) == nullptr || !IsCommandEnabled(commandId)) return false;
-  switch (commandId) {
-    case ID_FILE_NEW:
-      OnFileNew();
-      break;
-    case ID_FILE_OPEN:
-      OnFileOpen();
-      break;
-    case ID_FILE_SAVE:
-      OnFileSave();
-      break;
-    case ID_FILE_SAVE_AS:
-      OnFileSaveAs();
-      break;
-    case ID_EXPORT_SWF:
-      OnExportSwf();
-      break;
-    case ID_PUBLISH:
-      OnPublish();
-      break;
-    case ID_APP_EXIT:
-      close();
-      break;
-    case ID_ADD_NEW_ITEM:
-      treeLogic_->OnAddItem();
-      break;
-    case ID_ADD_SUBITEM:
-      treeLogic_->OnAddSubitem();
-      break;
-    case ID_DELETE_ITEM:
-      treeLogic_->OnDeleteItem();
-      break;
-    case ID_DELETE_ALL_ITEMS:
-      treeLogic_->OnDeleteAllItems();
-      break;
-    case ID_MOVE_ITEM_UP:
-      treeLogic_->OnMoveUp();
-      break;
-    case ID_MOVE_ITEM_DOWN:
-      treeLogic_->OnMoveDown();
-      break;
-    case ID_EDIT_UNDO:
-      editor_->Undo();
-      break;
-    case ID_EDIT_REDO:
-      editor_->Redo();
-      break;
-    case ID_HELP_TOPICS:
-      OpenHelpTopic(this, kTopicWelcome);
-      break;
-    case ID_APP_ABOUT:
-      ShowAboutBox(this);
-      break;
-    default:
-      return false;
-  }
+  if (FindCommand(commandId) == nullptr) return false;
+  const bool ran = RunFrameCommand(*logic_, commandId);
   UpdateCommandStates();
-  return true;
+  return ran;
 }
 
 void CMainFrame::FocusPane(int step) {
@@ -380,334 +319,122 @@ void CMainFrame::FocusPane(int step) {
     child->setFocus();
 }
 
-// ---- the edit host ----
+// ---- the logic's requests ----
 
-void CMainFrame::ReplaceMenuData(std::unique_ptr<CMenuData> data) {
-  if (data) menuData_ = std::move(data);
-}
-
-void CMainFrame::CancelBuilds(int flag) {
-  if (builder_) builder_->CancelJobsOfKind(flag);
-}
-
-void CMainFrame::ApplyGeneralSettings(const CMenuData& data) {
-  if (builder_) builder_->ApplyGeneralSettings(data);
-}
-
-void CMainFrame::ApplyBuilderSetting(const CString& key, const CString& value) {
-  if (!builder_) return;
-  const std::string& k = key.str();
-  if (k == "stageWidth")
-    builder_->SetStageWidth(value);
-  else if (k == "stageHeight")
-    builder_->SetStageHeight(value);
-  else if (k == "leftMargin")
-    builder_->SetLeftMargin(value);
-  else if (k == "topMargin")
-    builder_->SetTopMargin(value);
-  else if (k == "bkColor")
-    builder_->SetBackgroundColor(value);
-  else if (k == "imgName")
-    builder_->SetBackgroundImage(value);
-  else if (k == "imgAlignX")
-    builder_->SetImageAlignX(value);
-  else if (k == "imgAlignY")
-    builder_->SetImageAlignY(value);
-  else if (k == "imgStretchX")
-    builder_->SetImageStretchX(value);
-  else if (k == "imgStretchY")
-    builder_->SetImageStretchY(value);
-}
-
-bool CMainFrame::RegenerateScript(const CMenuData& data) {
-  if (!builder_) return false;
-  if (!builder_->GenerateMenuScript(data)) return false;
-  builder_->ApplyScriptToMovie();
-  return true;
-}
-
-void CMainFrame::RefreshPreview() {
-  if (builder_) builder_->RefreshPreview();
-}
-
-BOOL CMainFrame::RemovePreviewFile() {
-  if (!builder_ || builder_->GetPreviewPath().IsEmpty()) return FALSE;
-  RemoveFile(builder_->GetPreviewPath(), true);
-  return TRUE;
-}
-
-// ---- the document ----
-
-void CMainFrame::SetModified(bool modified) {
-  modified_ = modified;
-  UpdateTitle();
-}
-
-void CMainFrame::ResetPathName() {
-  pathName_.Empty();
-  UpdateTitle();
-}
-
-void CMainFrame::UpdateTitle() {
-  const CString title =
-      pathName_.IsEmpty() ? CString(ui::LoadString(kIdsUntitled).c_str()) : GetFileNameFromPath(pathName_);
-  setWindowTitle(QString("Zentrix - %1%2").arg(Q(title), modified_ ? "*" : ""));
-}
-
-int CMainFrame::PromptSaveChanges() {
-  const CString title =
-      pathName_.IsEmpty() ? CString(ui::LoadString(kIdsUntitled).c_str()) : GetFileTitleFromPath(pathName_);
-  return ui::ShowMessageBox(ui::FormatText(ui::LoadString(kIdsSaveChanges).c_str(), title.GetString()),
-                            MB_YESNOCANCEL | MB_ICONQUESTION);
-}
-
-bool CMainFrame::OnFileSave() {
-  if (pathName_.IsEmpty()) return OnFileSaveAs();
-  return SaveProject(pathName_);
-}
-
-bool CMainFrame::OnFileSaveAs() {
+CString CMainFrame::AskSavePath(const FileDialogRequest& request) {
   const QString chosen =
-      askSavePath(QString(), "Zentrix Project(.vqz) (*.vqz)", Q(GetFileNameFromPath(pathName_)));
-  if (chosen.isEmpty()) return false;
-  return SaveProject(C(WithDefaultExtension(chosen, "*.vqz")));
+      askSavePath(Q(request.title), DialogFilter(request.filter.str()), Q(request.initialName));
+  return C(chosen);
 }
 
-bool CMainFrame::SaveProject(const CString& path) {
-  if (!editor_->HasMenu()) {
-    ui::ShowMessageBox("There is no menu to save yet: choose a template first.", MB_OK | MB_ICONINFORMATION);
-    return false;
-  }
-  try {
-    CFile file(path, CFile::modeCreate | CFile::modeWrite);
-    CArchive archive(&file, CArchive::store);
-    menu::WriteProjectFile(archive, *menuData_);
-    archive.Close();
-    file.Close();
-  } catch (CException* error) {
-    error->ReportError();
-    error->Delete();
-    return false;
-  }
-  pathName_ = path;
-  SetModified(false);
-  return true;
+CString CMainFrame::AskOpenPath(const FileDialogRequest&) {
+  return C(askOpenPath());
 }
 
-bool CMainFrame::OpenProject(const CString& path) {
-  std::unique_ptr<CMenuData> data;
-  try {
-    CFile file(path, CFile::modeRead);
-    CArchive archive(&file, CArchive::load);
-    data = menu::ReadProjectFile(archive);
-  } catch (CArchiveException* error) {
-    error->Delete();
-    AfxMessageBox(ui::AFX_IDP_FAILED_INVALID_FORMAT, MB_OK | MB_ICONEXCLAMATION);
-    return false;
-  } catch (CException* error) {
-    error->ReportError();
-    error->Delete();
-    return false;
-  }
-  ResetBuilder();
-  menuData_ = std::move(data);
-  SetTemplateIdentity(menuData_->style, menuData_->orientation, menuData_->templateName);
-  templateFolder_ = menu::TemplateFolderPath(programFolder_.str(), menuData_->templateName).string().c_str();
-  builder_->SetTemplateFolder(templateFolder_);
-  pathName_ = path;
-  SetModified(false);
-  menuData_->CreateDescriptors();
-  if (!builder_->GenerateMenuScript(*menuData_)) return true;
-  if (!builder_->BuildMenuMovie()) return true;
-  builder_->ApplyGeneralSettings(*menuData_);
-  if (!treeLogic_->RebuildTree(*menuData_)) return true;
-  propertyLogic_->LoadProperties(*menuData_);
-  editor_->StartHistory();
-  builder_->RefreshPreview();
-  UpdateCommandStates();
-  return true;
+void CMainFrame::OpenInShell(const CString& path) {
+  openInShell(Q(path));
 }
 
-void CMainFrame::OnFileOpen() {
-  if (modified_) {
-    const int answer = PromptSaveChanges();
-    if (answer == IDCANCEL) return;
-    if (answer == IDYES && !OnFileSave()) return;
-  }
-  const QString chosen = askOpenPath();
-  if (!chosen.isEmpty()) OpenProject(C(chosen));
+void CMainFrame::ShowPreviewMovie(const CString& moviePath, const CString& colourText, int width,
+                                  int height) {
+  ShowPreviewPage();
+  centre_->Preview()->ShowPreviewMovie(Q(moviePath), Q(colourText), width, height);
 }
 
-void CMainFrame::OnFileNew() {
-  if (templateFolder_.IsEmpty()) {
-    // No template has been applied yet: the picker is the way to a new menu.
-    centre_->SetActivePage(kPickerPage);
-    return;
-  }
-  const CString configPath = menu::TemplateConfigPath(templateFolder_, orientation_);
-  std::unique_ptr<CMenuItem> defaults =
-      configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath);
-  if (modified_) {
-    const int answer = PromptSaveChanges();
-    if (answer == IDCANCEL) return;
-    if (answer == IDYES) OnFileSave();
-    SetModified(false);
-  }
-  if (defaults && menuData_->root &&
-      menu::IsAtTemplateDefaults(static_cast<std::size_t>(editor_->History().Count()), *menuData_,
-                                 *defaults)) {
-    AfxMessageBox(menu::kIdsAlreadyTemplateDefaults, MB_ICONINFORMATION);
-    return;
-  }
-  if (AfxMessageBox(menu::kIdsConfirmResetToTemplate, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
-  ResetPathName();
-  LoadTemplate(templateFolder_, false);
+void CMainFrame::ShowPickerPage() {
+  centre_->SetActivePage(kPickerPage);
 }
 
-// ---- templates ----
-
-void CMainFrame::SetTemplateIdentity(int style, int orientation, const CString& templateName) {
-  style_ = style;
-  orientation_ = orientation;
-  templateName_ = templateName;
-}
-
-const CMenuItem* CMainFrame::MenuRoot() const {
-  return menuData_ ? menuData_->root.get() : nullptr;
-}
-
-void CMainFrame::ShowPreviewPage() {
-  centre_->SetActivePage(kPreviewPage);
-}
-
-void CMainFrame::ResetBuilder() {
-  menuData_ = std::make_unique<CMenuData>();
-  builder_ = std::make_unique<CMenuBuilder>();
-  editor_->ResetHistory();
-  UpdateCommandStates();
-}
-
-bool CMainFrame::LoadTemplate(const CString& folder, bool reuseCurrentItems) {
-  templateFolder_ = folder;
-  std::unique_ptr<CMenuItem> kept;
-  if (reuseCurrentItems && menuData_->root) {
-    // The root with its children, then every following item with its children, in order.
-    kept = menuData_->root->Clone();
-    CMenuItem* last = kept.get();
-    for (const CMenuItem* item = menuData_->root->next.get(); item != nullptr; item = item->next.get()) {
-      last->next = item->Clone();
-      last = last->next.get();
-    }
-  }
-  ResetBuilder();
-  menuData_->style = style_;
-  menuData_->orientation = orientation_;
-  menuData_->templateName = templateName_;
-  builder_->SetTemplateFolder(folder);
-  menu::ReadTemplateSettings(folder, *menuData_, builder_->Settings());
-  if (kept)
-    menuData_->root = std::move(kept);
-  else
-    menu::ReadTemplateItems(folder, *menuData_);
-  menuData_->CreateDescriptors();
-  const bool loaded = builder_->GenerateMenuScript(*menuData_) && builder_->BuildMenuMovie() &&
-                      treeLogic_->RebuildTree(*menuData_) && propertyLogic_->LoadProperties(*menuData_);
-  if (loaded) {
-    editor_->StartHistory();
-    builder_->RefreshPreview();
-  }
-  UpdateCommandStates();
-  return loaded;
-}
-
-// ---- export and publish ----
-
-void CMainFrame::OnExportSwf() {
-  if (publishing_) {
-    builder_->StartBuild(kBuildPublish, swfPath_);
-    return;
-  }
-  const QString chosen = askSavePath(Text(kIdsExportTitle), DialogFilter(ui::LoadString(kIdsExportFilter)),
-                                     Text(kIdsExportDefaultName));
-  if (chosen.isEmpty()) return;
-  builder_->StartBuild(kBuildExport, C(WithDefaultExtension(chosen, ui::LoadString(kIdsExportDefaultExt))));
-}
-
-void CMainFrame::OnPublish() {
-  const QString chosen =
-      askSavePath(Text(kIdsPublishTitle), DialogFilter(ui::LoadString(kIdsPublishFilter)), QString());
-  if (chosen.isEmpty()) return;
-  htmlPath_ = C(WithDefaultExtension(chosen, ui::LoadString(kIdsPublishDefaultExt)));
-  swfPath_ = ReplaceFileExtension(htmlPath_, "swf");
-  publishing_ = 1;
-  HtmlPageSource source;
-  source.swfPath = swfPath_;
-  if (const CMovie* movie = builder_->GetMovie()) {
-    source.stageWidth = movie->width;
-    source.stageHeight = movie->height;
-    source.backgroundColor = movie->backgroundColour;
-  }
-  if (menuData_->general) source.transparent = menuData_->general->GetValue("transparent");
-  // The movie is built whether or not the page could be written.
-  WriteHtmlPage(htmlPath_, source);
-  OnExportSwf();
-  publishing_ = 0;
-}
-
-// ---- messages ----
-
-LRESULT CMainFrame::OnMessage(UINT message, WPARAM, LPARAM lParam) {
-  if (message == 0x402) {
-    OnApplyTemplateMessage();
-    return 1;
-  }
-  if (message == kBuildJobEndedMessage) {
-    OnJobEnded(reinterpret_cast<CSWFExportContext*>(lParam));
-    return 0;
-  }
-  return 0;
-}
-
-void CMainFrame::OnApplyTemplateMessage() {
+void CMainFrame::ApplySelectedTemplate() {
   CSelTemplate* picker = centre_->Picker();
   picker->SetApplyWithoutAsking(true);
   picker->ApplyTemplate();
   UpdateCommandStates();
 }
 
-void CMainFrame::OnJobEnded(CSWFExportContext* job) {
-  if (job == nullptr) return;
-  const auto& jobs = builder_->Jobs();
-  // A job of a builder that has since been replaced is only freed.
-  const bool ours = std::find(jobs.begin(), jobs.end(), job) != jobs.end();
-  if (ours && !job->IsCancelled()) {
-    if (job->IsPublish()) {
-      openInShell(Q(htmlPath_));
-    } else if (const CMovie* movie = job->GetMovie()) {
-      ShowPreviewPage();
-      const CString colour = menuData_->general ? menuData_->general->GetValue("bkColor") : CString();
-      centre_->Preview()->ShowPreviewMovie(Q(job->GetOutputPath()), Q(colour), movie->width, movie->height);
-    }
-  }
-  builder_->FinishBuildJob(job);
+void CMainFrame::ShowHelp() {
+  OpenHelpTopic(this, kTopicWelcome);
+}
+
+void CMainFrame::ShowAboutBox() {
+  editor::ShowAboutBox(this);
+}
+
+void CMainFrame::DestroyWindow() {
+  // The logic has asked its questions already.
+  destroying_ = true;
+  close();
+}
+
+void CMainFrame::StateChanged() {
+  UpdateCommandStates();
+}
+
+void CMainFrame::UpdateTitle() {
+  setWindowTitle(QString("Zentrix - %1%2").arg(Q(logic_->Document().GetTitle()), IsModified() ? "*" : ""));
+}
+
+// ---- the picker's apply ----
+
+bool CMainFrame::IsModified() const {
+  return logic_->Document().IsModified();
+}
+void CMainFrame::SetModified(bool modified) {
+  logic_->Document().SetModifiedFlag(modified);
+}
+int CMainFrame::PromptSaveChanges() {
+  return logic_->PromptSaveChanges();
+}
+void CMainFrame::SaveDocument() {
+  logic_->Document().OnFileSave();
+}
+void CMainFrame::DeletePreviewFile() {
+  logic_->RemovePreviewFile();
+}
+void CMainFrame::ResetPathName() {
+  logic_->Document().SetPathName(CString());
+}
+int CMainFrame::MenuStyle() const {
+  return logic_->Style();
+}
+void CMainFrame::SetTemplateIdentity(int style, int orientation, const CString& templateName) {
+  logic_->SetTemplateIdentity(style, orientation, templateName);
+}
+bool CMainFrame::LoadTemplate(const CString& folder, bool reuseCurrentItems) {
+  const bool loaded = logic_->LoadTemplate(folder, reuseCurrentItems);
+  UpdateCommandStates();
+  return loaded;
+}
+const CMenuItem* CMainFrame::MenuRoot() const {
+  return logic_->MenuData().root.get();
+}
+void CMainFrame::ShowPreviewPage() {
+  centre_->SetActivePage(kPreviewPage);
+}
+
+// ---- projects ----
+
+bool CMainFrame::OpenProject(const CString& path) {
+  const bool opened = logic_->Document().OnOpenDocument(path);
+  UpdateCommandStates();
+  return opened;
+}
+
+bool CMainFrame::SaveProject(const CString& path) {
+  const bool saved = logic_->Document().OnSaveDocument(path);
+  UpdateCommandStates();
+  return saved;
 }
 
 // ---- closing and dropping ----
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  RemovePreviewFile();
-  if (modified_) {
-    const CString title =
-        pathName_.IsEmpty() ? CString(ui::LoadString(kIdsUntitled).c_str()) : GetFileNameFromPath(pathName_);
-    const int answer =
-        ui::ShowMessageBox(ui::FormatIndexed(ui::LoadString(ui::AFX_IDP_ASK_TO_SAVE), {title.str()}),
-                           MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-    if (answer == IDCANCEL || (answer == IDYES && !OnFileSave())) {
-      event->ignore();
-      return;
-    }
+  if (destroying_ || logic_->OnClose()) {
+    destroying_ = false;
+    event->accept();
+    return;
   }
-  event->accept();
+  event->ignore();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
@@ -717,11 +444,8 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 void CMainFrame::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty() || !urls.front().isLocalFile()) return;
-  if (modified_) {
-    const int answer = PromptSaveChanges();
-    if (answer == IDCANCEL || (answer == IDYES && !OnFileSave())) return;
-  }
-  OpenProject(C(urls.front().toLocalFile()));
+  logic_->Document().OpenDocumentFile(C(urls.front().toLocalFile()));
+  UpdateCommandStates();
   event->acceptProposedAction();
 }
 

@@ -1,100 +1,98 @@
 #pragma once
-// The editor's main window. It owns the open menu's data, the menu builder and (through the menu
-// editor) the undo snapshots; it builds the menu bar, toolbar and status bar from the command
-// tables, divides its client area into the item tree over the link panel, the template-and-preview
-// sheet and the property column, and receives the two private messages: 0x402 (apply the picker's
-// template after start-up) and 0x467 (a build job has ended).
+// The editor's main window: a thin Qt window over the main frame's logic (CMainFrameLogic), which
+// owns the open menu's data, the builder, the document and the panes' logic and carries the
+// commands and the messages 0x402 and 0x467. The window builds the menu bar, toolbar and status
+// bar from the command tables, divides its client area into the item tree over the link panel, the
+// template-and-preview sheet and the property column, and answers the logic's requests (dialogs,
+// shell, preview, picker, help, about box).
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <memory>
 
-#include "editor/logic/edit_host.h"
+#include "editor/commands/frame_window.h"
 #include "editor/ui/frame_layout.h"
 #include "editor/ui/template_apply.h"
 #include "platform/mfc/cstring.h"
-#include "platform/ui/posted_messages.h"
+#include "platform/win32/types.h"
 
 class CMenuBuilder;
 class CMenuData;
-class CSWFExportContext;
 class QAction;
 class QSplitter;
 
 namespace zentrix::editor {
 
+class CMainFrameLogic;
 class CMenuEditor;
 class CMenuTreeView;
-class CInfoView;
 class CPropertyView;
-class CPropertyPanel;
 class CMenuTreePane;
 class CInfoPanel;
+class CPropertyPanel;
 class CSelTemplateAndPreviewView;
 
-class CMainFrame : public QMainWindow, public IMenuEditHost, public ITemplateApplyHost {
+class CMainFrame : public QMainWindow, public IFrameWindow, public ITemplateApplyHost {
   Q_OBJECT
  public:
-  // `programFolder` holds Templates.xml, the Templates folder and the help file.
+  // `programFolder` holds the catalogue, the Templates folder and the help file.
   explicit CMainFrame(const CString& programFolder, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
-  // ---- IMenuEditHost ----
-  CMenuData& MenuData() override { return *menuData_; }
-  void ReplaceMenuData(std::unique_ptr<CMenuData> data) override;
-  void MarkModified() override { SetModified(true); }
-  void CancelBuilds(int flag) override;
-  void ApplyGeneralSettings(const CMenuData& data) override;
-  void ApplyBuilderSetting(const CString& key, const CString& value) override;
-  bool RegenerateScript(const CMenuData& data) override;
-  void DeletePreviewFile() override { RemovePreviewFile(); }
-  void RefreshPreview() override;
+  // ---- IFrameWindow ----
+  CString AskSavePath(const FileDialogRequest& request) override;
+  CString AskOpenPath(const FileDialogRequest& request) override;
+  void OpenInShell(const CString& path) override;
+  void ShowPreviewMovie(const CString& moviePath, const CString& colourText, int width, int height) override;
+  void ShowPickerPage() override;
+  void ApplySelectedTemplate() override;
+  void ShowHelp() override;
+  void ShowAboutBox() override;
+  void DestroyWindow() override;
+  void StateChanged() override;
 
-  // ---- ITemplateApplyHost ----
-  bool IsModified() const override { return modified_; }
+  // ---- ITemplateApplyHost (the picker's apply) ----
+  bool IsModified() const override;
   void SetModified(bool modified) override;
   int PromptSaveChanges() override;
-  void SaveDocument() override { OnFileSave(); }
+  void SaveDocument() override;
+  void DeletePreviewFile() override;
   void ResetPathName() override;
-  int MenuStyle() const override { return style_; }
+  int MenuStyle() const override;
   void SetTemplateIdentity(int style, int orientation, const CString& templateName) override;
   bool LoadTemplate(const CString& folder, bool reuseCurrentItems) override;
   const CMenuItem* MenuRoot() const override;
   void ShowPreviewPage() override;
 
-  // ---- the frame's own operations ----
-  void ResetBuilder();
-  // Deletes the builder's current preview file; TRUE when there was one to delete.
-  BOOL RemovePreviewFile();
-  // Reads a project file and rebuilds the editor from it; false when it cannot be read.
+  // ---- the window's own ----
+  // Reads a project file into the editor; false when it cannot be read (reported).
   bool OpenProject(const CString& path);
-  // Writes the open menu to a project file; false on a file error (shown).
+  // Writes the open menu to a project file; false when it cannot be written (reported).
   bool SaveProject(const CString& path);
   // Runs a command by id (menus, toolbar, keys, tests); false when it is disabled or unknown.
   bool RunCommand(UINT commandId);
   bool IsCommandEnabled(UINT commandId) const;
-  // Re-evaluates every command's enable rule.
+  // Re-evaluates every command's enable rule and the title.
   void UpdateCommandStates();
 
-  HWND MessageHandle() const { return window_->hwnd(); }
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
-  CMenuBuilder* Builder() const { return builder_.get(); }
-  CMenuEditor& Editor() const { return *editor_; }
-  CMenuTreeView& TreeLogic() const { return *treeLogic_; }
+  HWND MessageHandle() const;
+  CMainFrameLogic& Logic() const { return *logic_; }
+  CMenuData& MenuData() const;
+  CMenuBuilder* Builder() const;
+  CMenuEditor& Editor() const;
+  CMenuTreeView& TreeLogic() const;
+  CPropertyView& PropertyLogic() const;
   CSelTemplateAndPreviewView* CentreView() const { return centre_; }
   CMenuTreePane* TreePane() const { return treePane_; }
   CPropertyPanel* PropertyPane() const { return propertyPane_; }
   CInfoPanel* InfoPane() const { return infoPane_; }
-  CPropertyView& PropertyLogic() const { return *propertyLogic_; }
   QAction* Action(UINT commandId) const;
-  const CString& PathName() const { return pathName_; }
-  const CString& TemplateFolder() const { return templateFolder_; }
   PaneSizes CurrentPaneSizes() const;
 
-  // Save dialogs of Export and Publish; tests replace them (empty answer: cancelled).
+  // Save dialogs of Export, Publish and Save As, and the shell; tests replace them (empty answer:
+  // cancelled).
   std::function<QString(const QString& title, const QString& filter, const QString& name)> askSavePath;
   std::function<QString()> askOpenPath;
-  // Opens a page or file in the shell (publish jobs, the player's download page).
   std::function<void(const QString& path)> openInShell;
 
  protected:
@@ -108,35 +106,11 @@ class CMainFrame : public QMainWindow, public IMenuEditHost, public ITemplateApp
   void CreatePanes();
   void ApplyPaneSizes(const PaneSizes& sizes);
   void UpdateTitle();
-  void OnExportSwf();
-  void OnPublish();
-  void OnFileNew();
-  void OnFileOpen();
-  bool OnFileSave();
-  bool OnFileSaveAs();
-  void OnJobEnded(CSWFExportContext* job);
-  void OnApplyTemplateMessage();
   void FocusPane(int step);
-  bool RebuildFromData();
 
   CString programFolder_;
-  std::unique_ptr<ui::MessageWindow> window_;
-  std::unique_ptr<CMenuData> menuData_;
-  std::unique_ptr<CMenuBuilder> builder_;
-  std::unique_ptr<CMenuEditor> editor_;
-  std::unique_ptr<CInfoView> infoLogic_;
-  std::unique_ptr<CMenuTreeView> treeLogic_;
-  std::unique_ptr<CPropertyView> propertyLogic_;
-
-  int publishing_ = 0;
-  int style_ = 0;
-  int orientation_ = 0;
-  CString templateName_;
-  CString templateFolder_;
-  CString htmlPath_;
-  CString swfPath_;
-  CString pathName_;
-  bool modified_ = false;
+  std::unique_ptr<CMainFrameLogic> logic_;
+  bool destroying_ = false;
   bool firstResize_ = true;
   int lastWidth_ = 0;
   int lastHeight_ = 0;
