@@ -85,10 +85,18 @@ void CSpriteParser::OnSoundStreamBlock(const TagRecord& r) {
     }
     StartStreamSegment(segment);
     streamGap_ = 0;
+    // The segment before the pause stops at its last block: an empty key frame right after it.
+    if (streamSoundLayer_) {
+      const uint32_t pause = streamSoundLayer_->lastFrame + 1;
+      if (pause < currentFrame_ &&
+          (streamSoundLayer_->frames.empty() || streamSoundLayer_->frames.back()->start < pause))
+        streamSoundLayer_->frames.push_back(NewSoundFrame(pause, nullptr));
+    }
   }
   TagSoundStreamBlock tag(r);
   tag.Parse(*currentStreamSound_);
-  if (streamSoundLayer_) ++streamSoundLayer_->lastFrame;
+  // The layer lasts up to the frame of its last block.
+  if (streamSoundLayer_) streamSoundLayer_->lastFrame = std::max(streamSoundLayer_->lastFrame, currentFrame_);
 }
 
 void CSpriteParser::OnDefineButtonSound(const TagRecord& r) {

@@ -331,10 +331,8 @@ void CSpriteParser::FlushActionFrame() {
 void CSpriteParser::OnShowFrame(const TagRecord& r) {
   FlushActionFrame();
   // A frame without a SoundStreamBlock ends the stream's segment: the next block starts another.
-  if (streamSoundLayer_ && streamSoundLayer_->lastFrame < currentFrame_ && streamGap_ == 0) {
-    streamGap_ = 1;
-    streamSoundLayer_->lastFrame = currentFrame_;
-  }
+  // The layer still ends with the last frame that had a block.
+  if (streamSoundLayer_ && streamSoundLayer_->lastFrame < currentFrame_ && streamGap_ == 0) streamGap_ = 1;
   PlacePendingSounds();
   frameTags_->closingTag = new TagShowFrame(r);
   timeline_->frameTagContexts.push_back(frameTags_.release());

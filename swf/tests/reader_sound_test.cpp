@@ -82,12 +82,16 @@ TEST(ReaderSound, EventAndStreamSounds) {
   EXPECT_EQ(events->frames[0]->sound->sound, 1);
   const Layer* stream = scene->layers[1];
   EXPECT_STREQ(stream->name.GetString(), "StreamSoundLayer");
-  ASSERT_EQ(stream->frames.size(), 2u);
+  // The first segment stops at the pause (an empty key frame), the second starts after it.
+  ASSERT_EQ(stream->frames.size(), 3u);
   EXPECT_EQ(stream->frames[0]->start, 1u);
   EXPECT_EQ(stream->frames[0]->sound->sound, 2);
   EXPECT_EQ(stream->frames[0]->sound->sync, kSoundStream);
-  EXPECT_EQ(stream->frames[1]->start, 4u);
-  EXPECT_EQ(stream->frames[1]->sound->sound, 3);
+  EXPECT_EQ(stream->frames[1]->start, 3u);
+  EXPECT_EQ(stream->frames[1]->sound, nullptr);
+  EXPECT_TRUE(stream->frames[1]->elements.empty());
+  EXPECT_EQ(stream->frames[2]->start, 4u);
+  EXPECT_EQ(stream->frames[2]->sound->sound, 3);
   EXPECT_EQ(stream->lastFrame, 4u);
 }
 
