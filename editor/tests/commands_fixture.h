@@ -116,6 +116,19 @@ class FrameTest : public ::testing::Test {
     return false;
   }
 
+  // Jobs of replaced builders end on their own: their messages are handled before the frame goes,
+  // so that every job is freed.
+  void TearDown() override {
+    WaitForJobs();
+    auto quietSince = std::chrono::steady_clock::now();
+    const auto deadline = quietSince + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline &&
+           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(500)) {
+      if (queue.Drain() > 0) quietSince = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
   std::filesystem::path Out() const { return zentrix::testing::OutputDir(); }
 
   ui::ManualMessageQueue queue;

@@ -154,6 +154,7 @@ TEST_F(DocumentProject, ADroppedFileIsOpenedAfterTheSaveQuestion) {
   ASSERT_TRUE(WaitForJobs());
   ASSERT_TRUE(ApplyTemplate("Ocean", 1));
   RenameFirstItem("Unsaved");
+  ASSERT_TRUE(WaitForJobs());
   // Cancel keeps the open menu; No opens the file.
   boxes.Answer(IDCANCEL);
   EXPECT_FALSE(frame.Document().OpenDocumentFile(path.string().c_str()));
@@ -165,6 +166,26 @@ TEST_F(DocumentProject, ADroppedFileIsOpenedAfterTheSaveQuestion) {
   EXPECT_EQ(boxes.Texts(),
             (std::vector<std::string>{"Save changes to dropped.vqz?", "Save changes to dropped.vqz?"}));
   ASSERT_TRUE(WaitForJobs());
+}
+
+TEST_F(DocumentProject, AFileThatCannotBeWrittenIsReportedAndKeepsTheDocumentAsItWas) {
+  ASSERT_TRUE(ApplyTemplate());
+  RenameFirstItem("Unsaved");
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path path = Out() / "no-such-folder" / "menu.vqz";
+  window.savePaths.push_back(path.string().c_str());
+  boxes.Answer(IDOK);
+  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSaveAs));
+  EXPECT_EQ(boxes.Requests().size(), 1u) << "the file error";
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
+  EXPECT_TRUE(frame.Document().IsModified());
+  // The save question of a close that cannot save keeps the window.
+  boxes.Answer(IDYES);
+  window.savePaths.push_back(path.string().c_str());
+  boxes.Answer(IDOK);
+  EXPECT_FALSE(frame.OnClose());
+  EXPECT_EQ(boxes.Requests().size(), 3u);
 }
 
 TEST_F(DocumentProject, NothingToSaveBeforeATemplate) {
