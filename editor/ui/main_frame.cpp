@@ -353,7 +353,14 @@ void CMainFrame::ApplySelectedTemplate() {
 }
 
 void CMainFrame::ShowHelp() {
-  OpenHelpTopic(this, kTopicWelcome);
+  // F1 reaches the frame's Help command wherever the focus is: the pane that has it picks the topic.
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && centre_->Picker()->isAncestorOf(focus))
+    OpenHelpTopic(this, kTopicSelectStyles);
+  else if (focus != nullptr && centre_->isAncestorOf(focus))
+    OpenHelpTopic(this, kTopicWorkingArea);
+  else
+    OpenHelpTopic(this, kTopicWelcome);
 }
 
 void CMainFrame::ShowAboutBox() {
