@@ -217,6 +217,34 @@ TEST_F(DocumentProject, NewRightAfterTheTemplateHasNothingToReset) {
   EXPECT_TRUE(frame.Builder()->Jobs().empty());
 }
 
+TEST_F(DocumentProject, NewAsksToResetAfterAnyEditOrWithKeptItems) {
+  const std::string confirm =
+      "Are you sure you want to return all the attributes and menu struct to the initial value in this "
+      "template?";
+  // An edit and its reversal: the items are the defaults again, but two snapshots are held.
+  ASSERT_TRUE(ApplyTemplate());
+  const CString first = frame.MenuData().root->next->text;
+  RenameFirstItem("Changed");
+  RenameFirstItem(first.GetString());
+  frame.Document().SetModifiedFlag(false);
+  boxes.Answer(IDCANCEL);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileNew));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0], confirm);
+  EXPECT_EQ(frame.Editor().History().Count(), 3);
+  ASSERT_TRUE(WaitForJobs());
+
+  // Another template applied keeping this menu's items: one snapshot, but not its own items.
+  RenameFirstItem("Kept");
+  ASSERT_TRUE(ApplyTemplate("Ember", 1, true));
+  frame.Document().SetModifiedFlag(false);
+  boxes.Answer(IDCANCEL);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileNew));
+  ASSERT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(boxes.Texts()[1], confirm);
+  EXPECT_EQ(frame.MenuData().root->next->text, CString("Kept"));
+}
+
 TEST_F(DocumentProject, NewRestoresTheTemplatesDefaults) {
   ASSERT_TRUE(ApplyTemplate());
   const auto defaults = frame.MenuData().root->Clone();
