@@ -20,12 +20,27 @@ Frame* NewSoundFrame(uint32_t start, SoundInfo* info) {
   return frame;
 }
 
+// An uncompressed sound (or ADPCM, decoded to 16-bit little-endian samples) keeps the format and
+// the sample count its DefineSound names. Making its peaks reads them from the WAV image again,
+// which calls every such image format 0 and counts a sample or two more than it holds.
+void KeepDefinedFormat(CSound& sound, const TagDefineSound& tag) {
+  const uint8_t byte = tag.GetFormatByte();
+  const uint8_t format = byte >> 4;
+  if (format != kSoundRaw && format != kSoundAdpcm && format != kSoundRawLittleEndian) return;
+  sound.format = format == kSoundAdpcm ? static_cast<uint8_t>(kSoundRawLittleEndian) : format;
+  sound.rateCode = (byte >> 2) & 3;
+  sound.size = format == kSoundAdpcm ? 1 : (byte >> 1) & 1;
+  sound.type = byte & 1;
+  sound.sampleCount = tag.GetSampleCount();
+}
+
 }  // namespace
 
 void CSpriteParser::OnDefineSound(const TagRecord& r) {
   auto tag = std::make_unique<TagDefineSound>(r);
   auto* sound = new CSoundImpl();
-  tag->Parse(*sound);  // binds: the sound keeps the tag
+  const bool parsed = tag->Parse(*sound);  // binds: the sound keeps the tag
+  if (parsed && sound->format != kSoundMp3) KeepDefinedFormat(*sound, *tag);
   TagDefineSound* kept = tag.release();
   if (sound->GetKeptTag() != kept) sound->SetKeptTag(kept);
   StoreDefinition(kept->GetCharacterId(), sound);

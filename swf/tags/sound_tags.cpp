@@ -56,15 +56,19 @@ int TagDefineSound::Write(const CSound& sound) {
   if (n > UINT32_MAX - 64) return 0;  // the record's length would not fit its 32-bit field
   formatByte_ = SoundFormatByte(sound);
   sampleCount_ = sound.sampleCount;
-  WriteTagHeader(kTagDefineSound, n + 9);
+  // Only MP3 data has seek samples in front of it; the other formats start with their data.
+  const uint32_t fixed = sound.format == kSoundMp3 ? 9 : 7;
+  WriteTagHeader(kTagDefineSound, n + fixed);
   uint8_t* body = GetTagData();
   body[0] = static_cast<uint8_t>(characterId_);
   body[1] = static_cast<uint8_t>(characterId_ >> 8);
   body[2] = formatByte_;
   for (int i = 0; i < 4; ++i) body[3 + i] = static_cast<uint8_t>(sampleCount_ >> (8 * i));
-  body[7] = static_cast<uint8_t>(sound.seekSamples);
-  body[8] = static_cast<uint8_t>(sound.seekSamples >> 8);
-  if (n) std::memcpy(body + 9, sound.data, n);
+  if (fixed == 9) {
+    body[7] = static_cast<uint8_t>(sound.seekSamples);
+    body[8] = static_cast<uint8_t>(sound.seekSamples >> 8);
+  }
+  if (n) std::memcpy(body + fixed, sound.data, n);
   return 1;
 }
 

@@ -98,3 +98,73 @@ TEST(ReaderSoundRoundTrip, StreamBlocksStayInTheirFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+// Uncompressed sounds defined by a written movie come back with their format fields, their
+// sample count and their samples (behind the WAV header the reader gives them).
+TEST(ReaderSoundRoundTrip, UncompressedSoundsComeBackAsDefined) {
+  struct Case {
+    const char* name;
+    uint8_t format, rateCode, size, type;
+    uint32_t samples;
+  };
+  const Case cases[] = {
+      {"little-endian 16-bit mono 11 kHz", kSoundRawLittleEndian, 1, 1, 0, 1102},
+      {"little-endian 16-bit stereo 22 kHz", kSoundRawLittleEndian, 2, 1, 1, 500},
+      {"little-endian 8-bit mono 5.5 kHz", kSoundRawLittleEndian, 0, 0, 0, 551},
+      {"native 16-bit mono 44 kHz", kSoundRaw, 3, 1, 0, 441},
+  };
+  zentrix::ui::ScriptedResponder responder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t bytesPerSample = (c.size ? 2u : 1u) * (c.type ? 2u : 1u);
+    std::vector<uint8_t> pcm(c.samples * bytesPerSample);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<uint8_t>(i * 7 + 3);
+    std::unique_ptr<CMovie> movie(NewMovie());
+    auto* raw = new CSoundImpl();
+    raw->AppendData(pcm.data(), static_cast<uint32_t>(pcm.size()), c.samples);
+    raw->format = c.format;
+    raw->rateCode = c.rateCode;
+    raw->size = c.size;
+    raw->type = c.type;
+    const uint32_t number = movie->properties->AddSymbol(raw);
+    AddSoundFrame(AddLayer(AddScene(movie.get()), 1), 1, number);
+    const auto path =
+        zentrix::testing::OutputDir() / ("raw_roundtrip_" + std::to_string(&c - cases) + ".swf");
+    WriteOrFail(movie.get(), path, 0);
+
+    auto back = std::make_unique<CMovie>();
+    CBuildContext context;
+    ASSERT_EQ(ReadMovieFile(context, back.get(), path.c_str(), nullptr, 0), 1);
+    ASSERT_EQ(back->properties->library.size(), 1u);
+    const auto* sound = dynamic_cast<const CSound*>(back->properties->library[0]);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->format, c.format);
+    EXPECT_EQ(sound->rateCode, c.rateCode);
+    EXPECT_EQ(sound->size, c.size);
+    EXPECT_EQ(sound->type, c.type);
+    EXPECT_EQ(sound->sampleCount, c.samples);
+    // The WAV image: a 46-byte header whose data chunk holds the samples.
+    ASSERT_GE(sound->length, 46u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound->data) + 38, 4), "data");
+    EXPECT_EQ(std::vector<uint8_t>(sound->data + 46, sound->data + sound->length), pcm);
+
+    // Written again: the same DefineSound body.
+    const auto again =
+        zentrix::testing::OutputDir() / ("raw_roundtrip_again_" + std::to_string(&c - cases) + ".swf");
+    WriteOrFail(back.get(), again, 0);
+    const SwfFile first = ReadSwf(path), second = ReadSwf(again);
+    const auto define = [](const SwfFile& swf) {
+      for (const Tag& t : swf.tags)
+        if (t.code == kTagDefineSound) return t.body;
+      return std::vector<uint8_t>();
+    };
+    EXPECT_FALSE(define(first).empty());
+    EXPECT_EQ(define(second), define(first));
+  }
+}
+
+}  // namespace

@@ -197,7 +197,8 @@ TEST(WriterSound, UncompressedSoundsDefineTheirSamplesWithoutTheWaveHeader) {
     const Bytes& body = swf.tags[1].body;
     EXPECT_EQ(body[2], 0x3A);  // raw little-endian, 22 kHz, 16-bit, mono
     EXPECT_EQ(U32(body, 3), 2205u);
-    EXPECT_EQ(Bytes(body.begin() + 9, body.end()), c.defined);
+    // No seek samples: the samples follow the sample count.
+    EXPECT_EQ(Bytes(body.begin() + 7, body.end()), c.defined);
   }
 }
 
@@ -498,7 +499,7 @@ TEST(WriterSound, AReadMovieWithSoundsWritesAgain) {
       if (tag.code == kTagSoundStreamBlock) continue;
       if (!keep && tag.code == kTagDefineSound && tag.U16(0) == rawId) {
         // Read into a WAV image and defined again from it: samples only, as many as announced.
-        EXPECT_EQ(tag.body.size(), 9 + 2 * U32(tag.body, 3));
+        EXPECT_EQ(tag.body.size(), 7 + 2 * U32(tag.body, 3));
         continue;
       }
       EXPECT_EQ(tag.body, written.tags[i].body) << i;
