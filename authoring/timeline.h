@@ -162,6 +162,14 @@ class CCyObject : public CGDefObject {
   // to another node's pair deletes the node and answers null.
   CIdPairNode* MoveGuideLine(int32_t oldX, int32_t oldY, int32_t x, int32_t y);
   const CIdPairNode* GetGuideLines() const { return pairNodes; }
+  // The box (min x, min y, max x, max y) of the drawn elements of layers with display bit 0x1;
+  // false, box untouched, when there are none.
+  bool GetDrawingBounds(double box[4]) const;
+  // Deletes the region tree.
+  void ClearRegionTree();
+  // A style colour (opacity 0..100 in the top byte) through a chain of colour transforms in
+  // order; red, green and blue end clamped to 0..255, the opacity to 0..100.
+  static uint32_t GetEffectiveColour(uint32_t colour, const std::vector<CColorTansform>& chain);
 
   // Drops the layers' drawings, then builds every layer's drawing of the frame; answers the frame.
   int RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie);

@@ -1,10 +1,12 @@
 // Organising a timeline's layers: folders, guide and mask relations, display bits, ruler guides
 // and a few element and view operations.
+#include <algorithm>
 #include <set>
 
 #include "authoring/timeline.h"
 #include "platform/ui/message_box.h"
 #include "shapes/gizmo/ddraw.h"
+#include "shapes/region/region_tree.h"
 
 namespace {
 constexpr int32_t kGuideBit = 0x10;
@@ -315,4 +317,45 @@ CIdPairNode* CCyObject::MoveGuideLine(int32_t oldX, int32_t oldY, int32_t x, int
   node->first = x;
   node->second = y;
   return node;
+}
+
+bool CCyObject::GetDrawingBounds(double box[4]) const {
+  bool any = false;
+  double found[4] = {};
+  for (const CLayer* l = layers; l; l = l->next) {
+    if (!(l->displayBits & 0x1)) continue;
+    for (const CDDraw* drawn : l->drawnElements) {
+      if (!drawn) continue;
+      const double values[4] = {drawn->min.x, drawn->min.y, drawn->max.x, drawn->max.y};
+      for (int k = 0; k < 4; ++k) {
+        if (!any)
+          found[k] = values[k];
+        else
+          found[k] = k < 2 ? std::min(found[k], values[k]) : std::max(found[k], values[k]);
+      }
+      any = true;
+    }
+  }
+  if (any) std::copy(found, found + 4, box);
+  return any;
+}
+
+void CCyObject::ClearRegionTree() {
+  DeleteRegionNodeList(regionTree);
+  regionTree = nullptr;
+}
+
+uint32_t CCyObject::GetEffectiveColour(uint32_t colour, const std::vector<CColorTansform>& chain) {
+  double red = colour & 0xFF;
+  double green = (colour >> 8) & 0xFF;
+  double blue = (colour >> 16) & 0xFF;
+  double opacity = colour >> 24;
+  for (const CColorTansform& t : chain) {
+    red = red * t.redMultiplier / 100 + t.redOffset;
+    green = green * t.greenMultiplier / 100 + t.greenOffset;
+    blue = blue * t.blueMultiplier / 100 + t.blueOffset;
+    opacity = opacity * t.alphaMultiplier / 100 + t.alphaOffset / 255.0 * 100;
+  }
+  auto clamp = [](double v, double high) { return static_cast<uint32_t>(std::clamp(v, 0.0, high)); };
+  return clamp(red, 255) | clamp(green, 255) << 8 | clamp(blue, 255) << 16 | clamp(opacity, 100) << 24;
 }

@@ -7,6 +7,7 @@
 
 #include "authoring/timeline.h"
 #include "platform/ui/message_box.h"
+#include "shapes/gizmo/ddraw.h"
 
 namespace {
 
@@ -224,6 +225,49 @@ TEST(LayerOrganisation, ElementsAndView) {
   EXPECT_EQ(timeline->viewSet, 1);
   EXPECT_EQ(timeline->zoom, 2.5);
   EXPECT_EQ(timeline->margin, 7);
+}
+
+TEST(LayerOrganisation, EffectiveColourThroughAChain) {
+  CColorTansform half;
+  half.redMultiplier = half.greenMultiplier = half.blueMultiplier = half.alphaMultiplier = 50;
+  CColorTansform lift;
+  lift.redOffset = 300;
+  lift.greenOffset = -300;
+  lift.alphaOffset = 255;
+  struct Case {
+    const char* name;
+    uint32_t colour;
+    std::vector<CColorTansform> chain;
+    uint32_t result;
+  };
+  const Case cases[] = {
+      {"no transform", 0x64102030, {}, 0x64102030},
+      {"half", 0x64804020, {half}, 0x32402010},
+      {"half twice", 0x64804020, {half, half}, 0x19201008},
+      {"offsets clamp", 0x32804020, {lift}, 0x648000FF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CCyObject::GetEffectiveColour(c.colour, c.chain), c.result) << c.name;
+}
+
+TEST(LayerOrganisation, DrawingBoundsOfShownLayers) {
+  auto timeline = MakeTimeline("N N", 1);
+  double box[4] = {-1, -1, -1, -1};
+  EXPECT_FALSE(timeline->GetDrawingBounds(box));
+  EXPECT_EQ(box[0], -1);
+  CDDraw a;
+  a.min = CFPoint(5, 6);
+  a.max = CFPoint(10, 12);
+  CDDraw b;
+  b.min = CFPoint(-3, 8);
+  b.max = CFPoint(7, 20);
+  timeline->layers->drawnElements = {&a};
+  timeline->layers->next->drawnElements = {&b};
+  ASSERT_TRUE(timeline->GetDrawingBounds(box));
+  EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{-3, 6, 10, 20}));
+  timeline->layers->next->displayBits = 0x110;
+  ASSERT_TRUE(timeline->GetDrawingBounds(box));
+  EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{5, 6, 10, 12}));
+  timeline->DropLayerDrawings();
 }
 
 }  // namespace
