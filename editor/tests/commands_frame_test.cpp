@@ -118,6 +118,7 @@ TEST_F(CommandsFrame, ClosingDeletesTheLatestPreviewEvenWhenTheSaveQuestionIsCan
   EXPECT_FALSE(std::filesystem::exists(preview));
   ASSERT_EQ(boxes.Texts().size(), 1u);
   EXPECT_EQ(boxes.Texts()[0], "Save changes to Untitled?");
+  EXPECT_EQ(boxes.Requests()[0].type, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
 
   // Exit: No closes without saving; the window destroys itself.
   boxes.Answer(IDNO);

@@ -269,6 +269,8 @@ TEST_F(DocumentProject, NewRestoresTheTemplatesDefaults) {
   EXPECT_FALSE(frame.Document().IsModified()) << "No clears the mark";
   ASSERT_EQ(boxes.Texts().size(), 2u);
   EXPECT_EQ(boxes.Texts()[0], "Save changes to named?");
+  EXPECT_EQ(boxes.Requests()[0].type, MB_YESNOCANCEL | MB_ICONQUESTION);
+  EXPECT_EQ(boxes.Requests()[1].type, MB_OKCANCEL | MB_ICONQUESTION);
   EXPECT_EQ(boxes.Texts()[1],
             "Are you sure you want to return all the attributes and menu struct to the initial value in this "
             "template?");
