@@ -267,4 +267,42 @@ TEST(Clipboard, NothingWithoutACurrentMovieOrBuffer) {
   EXPECT_NE(TheProject().GetLayerBuffer(), nullptr);
 }
 
+TEST(Clipboard, BuffersAppendInOrderAndFindTheNewestCopy) {
+  CLibraryBuffer library;
+  CGShape first;
+  first.id = 4;
+  first.maxX = 1;
+  CGShape second;
+  second.id = 4;
+  second.maxX = 2;
+  library.AddShape(first);
+  library.AddShape(second);
+  ASSERT_NE(library.FindShape(4), nullptr);
+  EXPECT_EQ(library.FindShape(4)->maxX, 2);
+  EXPECT_EQ(library.FindShape(5), nullptr);
+  CSymbol item;
+  item.AddUnit(kUnitText, 9);
+  library.AddItem(item);
+  EXPECT_NE(library.FindItemByRef(kUnitText, 9), nullptr);
+  EXPECT_EQ(library.FindItemByRef(kUnitText, 8), nullptr);
+
+  CGraphicsBuffer graphics;
+  for (int32_t id : {1, 2, 3}) {
+    auto* e = new CSymbol;
+    e->id = id;
+    graphics.Append(e);
+  }
+  EXPECT_EQ(graphics.first->id, 1);
+  EXPECT_EQ(graphics.last->id, 3);
+  EXPECT_EQ(graphics.first->CountList(), 3);
+  auto frames = std::make_unique<CFrameBuffer>();
+  frames->Append(new CFrame);
+  frames->Append(new CFrame);
+  EXPECT_EQ(frames->first->CountList(), 2);
+  EXPECT_EQ(frames->value, 0);
+  CFramesBuffer runs;
+  runs.Append(std::move(frames));
+  EXPECT_EQ(runs.entries.size(), 1u);
+}
+
 }  // namespace
