@@ -168,3 +168,55 @@ TEST(ReaderSoundRoundTrip, UncompressedSoundsComeBackAsDefined) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+// A file names no movie sound format: a read movie mixes its stream sounds at the default one
+// (44100 Hz, 96 kbps, stereo) until the caller gives it another.
+TEST(ReaderSoundRoundTrip, ReadMoviesMixStreamsAtTheMoviesSoundFormat) {
+  struct Case {
+    const char* name;
+    bool setFormat;        // the caller sets the read movie's sound format
+    uint8_t streamFormat;  // the SoundStreamHead's stream format byte written again
+  };
+  const Case cases[] = {
+      {"default format", false, 0x2F},   // MP3, 44 kHz, 16-bit, stereo
+      {"format set again", true, 0x2A},  // MP3, 22 kHz, 16-bit, mono
+  };
+  zentrix::ui::ScriptedResponder responder;
+  std::unique_ptr<CMovie> movie(NewMovie());
+  movie->properties->soundFormat = {22050, 32, 1};
+  const uint32_t tone = AddToneSound(movie.get(), 440, 22050, 1, 32, 0.5);
+  CMovieClip* scene = AddScene(movie.get());
+  AddSoundFrame(AddLayer(scene, 3), 1, tone, kSoundStream);
+  const auto path = zentrix::testing::OutputDir() / "stream_format.swf";
+  WriteOrFail(movie.get(), path, 0);
+  const auto head = [](const std::filesystem::path& p) {
+    const SwfFile swf = ReadSwf(p);
+    for (const Tag& t : swf.tags)
+      if (t.code == kTagSoundStreamHead) return t.body;
+    return std::vector<uint8_t>();
+  };
+  ASSERT_EQ(head(path).size(), 6u);
+  EXPECT_EQ(head(path)[1], 0x2A);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto back = std::make_unique<CMovie>();
+    CBuildContext context;
+    ASSERT_EQ(ReadMovieFile(context, back.get(), path.c_str(), nullptr, 0), 1);
+    const SoundFormat defaults;
+    EXPECT_EQ(back->properties->soundFormat.sampleRate, defaults.sampleRate);
+    if (c.setFormat) back->properties->soundFormat = movie->properties->soundFormat;
+    const auto again = zentrix::testing::OutputDir() /
+                       (std::string("stream_format_") + (c.setFormat ? "set" : "default") + ".swf");
+    WriteOrFail(back.get(), again, 0);
+    const auto body = head(again);
+    ASSERT_EQ(body.size(), 6u);
+    EXPECT_EQ(body[1], c.streamFormat);
+    EXPECT_EQ(BlockFrames(again), "BBB");
+  }
+}
+
+}  // namespace
