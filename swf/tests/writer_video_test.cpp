@@ -219,6 +219,34 @@ TEST(VideoWriter, VideoWithoutFramesIsNotPlacedAndOneFrameVideoIsPlacedOnce) {
   EXPECT_EQ(Rows(swf), expected);
 }
 
+// A scene written alone defines its video where it is first placed, naming all its frames.
+TEST(VideoWriter, SceneFileDefinesTheVideoBeforeItsPlacement) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  const uint32_t video = AddVideo(movie.get(), 3);
+  CMovieClip* scene = AddScene(movie.get());
+  Place(AddFrame(AddLayer(scene, 2), 1), video);
+  const auto path = zentrix::testing::OutputDir() / "video_scene.swf";
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);  // the second write sends the frames again
+    CBuildContext context;
+    ASSERT_EQ(WriteSceneFile(context, movie.get(), scene, path.c_str()), 1);
+    // Ids are kept: the second write gives the video the id after the largest one it had.
+    const int id = pass + 1;
+    const std::vector<Row> expected = {
+        {kTagSetBackgroundColor},
+        {kTagDefineVideoStream, id, 3},
+        {kPlace, 1, id, 0},
+        {kFrame, id, 0},
+        {kShow},
+        {kPlace, 1, 0, 1},
+        {kFrame, id, 1},
+        {kShow},
+        {kTagEnd},
+    };
+    EXPECT_EQ(Rows(ReadSwf(path)), expected);
+  }
+}
+
 TEST(VideoWriter, ReadBackThroughTheReader) {
   std::unique_ptr<CMovie> movie(NewMovie());
   const uint32_t video = AddVideo(movie.get(), 3, 20, 176);

@@ -15,9 +15,13 @@ uint32_t CCharacterBuilder::WriteVideo(CSymbol* symbol, BufManager& out) {
   if (!video) return 0;
   const uint16_t id = NextCharacterId();
   video->SetCharacterId(id);
+  // Defined where first used (a scene written alone, an exported symbol): the record moves with
+  // the timeline's buffers, so its NumFrames cannot wait for the count and names every frame.
+  video->framesWritten = static_cast<uint16_t>(std::min<uint32_t>(VideoFrameSlots(*video), 0xFFFF));
   TagDefineVideoStream tag;
   tag.SetCharacterId(id);
   tag.WriteDefineVideoStream(*video);
+  video->frameCountField = nullptr;
   return AppendRecord(out, tag);
 }
 
