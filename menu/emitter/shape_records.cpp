@@ -5,6 +5,7 @@
 
 #include "authoring/image.h"
 #include "authoring/movie.h"
+#include "menu/effects/effect_container.h"
 #include "menu/emitter/emit_units.h"
 #include "menu/emitter/swf_emitter.h"
 #include "shapes/model/shape.h"
@@ -49,7 +50,15 @@ void CompleteGradientMatrix(SWFMovieData::FillStyle& style, const CGShape& shape
 
 }  // namespace
 
-SWFMovieData::CShape* CSWFEmitter::BuildShape(const CGShape& shape) {
+SWFMovieData::CShape* CSWFEmitter::BuildShape(const CGShape& shape, const CEffectContainer* styles) {
+  const auto findFill = [&](int32_t id) {
+    const CFillStyle* fill = styles ? styles->FindFillStyle(id) : nullptr;
+    return fill ? fill : movie_->fillStyles.Find(id);
+  };
+  const auto findLine = [&](int32_t id) {
+    const CLineStyle* line = styles ? styles->FindLineStyle(id) : nullptr;
+    return line ? line : movie_->lineStyles.Find(id);
+  };
   auto record = std::make_unique<SWFMovieData::CShape>();
   std::vector<int32_t> fillsAdded;
   std::vector<int32_t> linesAdded;
@@ -58,7 +67,7 @@ SWFMovieData::CShape* CSWFEmitter::BuildShape(const CGShape& shape) {
     if (shape.fillId != 0) {
       if (const int position = PositionOf(fillsAdded, shape.fillId)) {
         fillIndex = static_cast<uint16_t>(position);
-      } else if (const CFillStyle* fill = movie_->fillStyles.Find(shape.fillId)) {
+      } else if (const CFillStyle* fill = findFill(shape.fillId)) {
         SWFMovieData::FillStyle style = MakeFillStyle(*fill, shape);
         CompleteGradientMatrix(style, shape);
         record->fillStyles.push_back(style);
@@ -68,7 +77,7 @@ SWFMovieData::CShape* CSWFEmitter::BuildShape(const CGShape& shape) {
     }
     uint16_t lineIndex = 0;
     if (shape.lineId != 0) {
-      const CLineStyle* line = movie_->lineStyles.Find(shape.lineId);
+      const CLineStyle* line = findLine(shape.lineId);
       if (line && ToTwips(line->width) != 0) {
         if (const int position = PositionOf(linesAdded, shape.lineId)) {
           lineIndex = static_cast<uint16_t>(position);

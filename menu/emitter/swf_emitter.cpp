@@ -8,6 +8,7 @@
 #include "authoring/movie.h"
 #include "authoring/symbol.h"
 #include "authoring/timeline.h"
+#include "menu/effects/effect_container.h"
 #include "menu/emitter/action_context.h"
 #include "menu/emitter/emit_stack.h"
 #include "menu/emitter/emit_units.h"
@@ -17,6 +18,7 @@
 
 using emitter::StackEntry;
 using emitter::ToTwips;
+using ContainerScope = emitter::ScopedValue<CEffectContainer*>;
 
 namespace {
 
@@ -281,6 +283,10 @@ SWFMovieData::Frame* CSWFEmitter::EmitFrame(CFrame* frame, int share) {
 
 SWFMovieData::Element* CSWFEmitter::EmitElement(const CSymbol& element) {
   CheckCancel();
+  {
+    auto record = std::make_unique<SWFMovieData::Element>();
+    if (EmitEffect(*record, element)) return record.release();
+  }
   const int32_t kind = element.FirstKind();
   const int32_t id = element.FirstDefinitionId();
   uint32_t symbol = 0;
@@ -373,22 +379,34 @@ uint32_t CSWFEmitter::AddToLibrary(int32_t kind, int32_t id, SWFMovieData::CSymb
 uint32_t CSWFEmitter::EmitShape(int32_t id, int create) {
   if (const uint32_t cached = FindCached(kUnitShape, id)) return cached;
   if (!create) return 0;
-  const CGShape* shape = movie_->FindShape(id);
+  // A shape of the effect container takes its styles from there; one of the movie from the movie.
+  const CGShape* shape = container_ ? container_->FindShape(id) : nullptr;
+  const CEffectContainer* styles = shape ? container_ : nullptr;
+  if (!shape) shape = movie_->FindShape(id);
   if (!shape) return 0;
   // Built before it is filed: the shape's bitmap fills file their pictures first.
-  std::unique_ptr<SWFMovieData::CShape> record(BuildShape(*shape));
+  std::unique_ptr<SWFMovieData::CShape> record(BuildShape(*shape, styles));
   return AddToLibrary(kUnitShape, id, record.release());
 }
 
 uint32_t CSWFEmitter::EmitTimeline(int32_t elementKind, int32_t id, int create) {
   if (const uint32_t cached = FindCached(elementKind, id)) return cached;
   if (!create) return 0;
-  CCyObject* timeline = movie_->FindTimeline(ElementKindToTimelineKind(elementKind), id);
+  const int32_t timelineKind = ElementKindToTimelineKind(elementKind);
+  // Graphics come from the movie only; movie clips and kind 256 timelines from the effect
+  // container first.
+  const bool graphic = elementKind == kUnitGraphic;
+  CCyObject* timeline = container_ && !graphic ? container_->FindTimeline(timelineKind, id) : nullptr;
+  if (!timeline) timeline = movie_->FindTimeline(timelineKind, id);
   if (!timeline) return 0;
   // A timeline that shows itself would be built without end: it gets no symbol inside itself.
   for (const CCyObject* open : timelines_)
     if (open == timeline) return 0;
-  ClipPtr clip(BuildTimelineClip(timeline, elementKind != kUnitMovieClip));
+  ClipPtr clip;
+  {
+    ContainerScope scope(container_, graphic ? nullptr : container_);
+    clip.reset(BuildTimelineClip(timeline, elementKind != kUnitMovieClip));
+  }
   // A timeline that shows itself (directly or through others) was filed meanwhile.
   if (const uint32_t cached = FindCached(elementKind, id)) return cached;
   return AddToLibrary(elementKind, id, clip.release());

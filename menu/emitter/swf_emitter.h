@@ -3,7 +3,8 @@
 // (SWFMovieData::CMovie) and hands it to BuildSWF. Every definition an element shows becomes one
 // library symbol, made once per emitter and found again through the symbol cache; every element
 // becomes a placed element record that refers to it. Scripts go through the compiler bridge
-// (action_context.h). Effect plug-ins are not run here: elements are emitted without their effect.
+// (action_context.h). An element that carries an effect is shown by the clip an effect plug-in
+// builds (menu/effects), when the effects package is installed.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "compiler/swf_compiler.h"
+#include "menu/effects/effect_builder.h"
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
 
@@ -29,6 +31,7 @@ class CLineStyle;
 class CFillStyle;
 class CGSoundRefInf;
 class CWorkContext;
+class CEffectContainer;
 
 namespace SWFMovieData {
 class CSound;
@@ -101,6 +104,10 @@ class CSWFEmitter {
   SWFMovieData::CMovie* GetMovie() const { return description_; }
   // Scripts and classes that failed to compile, in the order they were met.
   const std::vector<CompileFailure>& CompileFailures() const { return compileFailures_; }
+  // The effect road: its cache, transition states and counters.
+  const CEffectBuilder& Effects() const { return effects_; }
+  // For tests: effect plug-ins are looked for below this folder instead of the program folder.
+  void SetEffectsProgramFolder(const CString& folder) { effects_ = CEffectBuilder(folder); }
 
   // ---- emit-once operations: a library symbol id, 0 when not made (create 0) or not found ----
   uint32_t EmitShape(int32_t id, int create);
@@ -116,7 +123,9 @@ class CSWFEmitter {
   uint32_t EmitButton(const CSymbol* element, int create);
 
   // ---- conversions (public for tests) ----
-  SWFMovieData::CShape* BuildShape(const CGShape& shape);
+  // The shape's styles are looked up in `styles` (the effect container it came from) first, then
+  // in the movie.
+  SWFMovieData::CShape* BuildShape(const CGShape& shape, const CEffectContainer* styles = nullptr);
   SWFMovieData::LineStyle MakeLineStyle(const CLineStyle& style) const;
   static uint8_t FillType(int32_t authoringType);
   SWFMovieData::FillStyle MakeFillStyle(const CFillStyle& fill, const CGShape& shape);
@@ -128,6 +137,11 @@ class CSWFEmitter {
   SWFMovieData::Matrix* MakeMatrix(const CSymbol& element) const;
   static SWFMovieData::ColorTransform* MakeColorTransform(const CSymbol& element);
   SWFMovieData::Element* EmitElement(const CSymbol& element);
+  // 1 when the element was shown by its effect's clip (the record is complete), 0 to emit it
+  // normally.
+  int EmitEffect(SWFMovieData::Element& record, const CSymbol& element);
+  // The container's result as a new library movie clip; its id (0 when there is no result).
+  uint32_t EmitEffectResult(CEffectContainer& container);
 
  private:
   void MakeProperties();
@@ -174,6 +188,13 @@ class CSWFEmitter {
   std::vector<SymbolCacheEntry> symbolCache_;
   std::map<const CSymbol*, uint32_t> buttonCache_;
   CWorkContext* job_;
+  CEffectBuilder effects_;
+  // The container whose result is being emitted: its shapes, styles and timelines are looked up
+  // before the movie's. None outside an effect result and inside graphics.
+  CEffectContainer* container_ = nullptr;
+  // Elements whose effect clip is being built: such an element inside its own clip is shown
+  // without its effect.
+  std::vector<const CSymbol*> effectsInProgress_;
   std::unique_ptr<SWFCompiler> compiler_;
   std::deque<CCyObject*> timelines_;
   std::deque<CLayer*> layers_;
