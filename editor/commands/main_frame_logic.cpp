@@ -215,7 +215,12 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   // A job of a builder that has since been replaced (a template applied, a project opened)
   // belongs to a menu that is gone: it is only freed.
   const bool ours = std::find(jobs.begin(), jobs.end(), job) != jobs.end();
-  if (ours && !job->IsCancelled()) {
+  if (ours && !job->IsCancelled() && job->GetResult() < 0) {
+    // The movie was never written: say so rather than show or open a file that is not there.
+    ui::ShowMessageBox(
+        ui::FormatText("The movie could not be written to %s.", job->GetOutputPath().GetString()),
+        MB_OK | MB_ICONERROR);
+  } else if (ours && !job->IsCancelled()) {
     if (job->IsPublish()) {
       window_.OpenInShell(htmlPath_);
     } else if (const CMovie* movie = job->GetMovie()) {

@@ -164,6 +164,17 @@ TEST_F(CommandsExport, JobsOfAReplacedMenuAreOnlyFreed) {
   ASSERT_EQ(window.previews, std::vector<std::string>{preview});
 }
 
+TEST_F(CommandsExport, AMovieThatCannotBeWrittenIsReportedAndNeverShown) {
+  const std::filesystem::path target = Out() / "no-such-folder" / "menu.swf";
+  window.savePaths.push_back(target.string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+  ASSERT_TRUE(WaitForJobs());
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(window.previews.empty());
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0], "The movie could not be written to " + target.string() + ".");
+}
+
 TEST_F(CommandsExport, ANullJobMessageIsIgnored) {
   EXPECT_EQ(frame.HandleMessage(kBuildJobEndedMessage, 0, 0), 0);
   EXPECT_TRUE(window.previews.empty());
