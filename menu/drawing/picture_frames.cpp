@@ -1,7 +1,6 @@
 #include "menu/drawing/picture_frames.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "authoring/image.h"
 #include "platform/gdiplus/bitmap.h"
@@ -32,14 +31,6 @@ FrameDelayTable ReadFrameDelays(const Gdiplus::Bitmap& picture) {
 }
 
 }  // namespace
-
-bool IsReadablePictureFile(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::is_regular_file(status)) return false;
-  const auto size = std::filesystem::file_size(path, error);
-  return !error && size <= kMaxPictureFileBytes;
-}
 
 int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString& title) {
   const std::size_t before = pictures.size();

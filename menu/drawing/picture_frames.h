@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdiplus/config.h"
+#include "platform/gdiplus/picture_file.h"
 #include "platform/mfc/cstring.h"
 
 class CGImage;
@@ -18,12 +20,11 @@ using PictureList = std::vector<std::unique_ptr<CGImage>>;
 // One delay per frame of an animated picture, in hundredths of a second; empty for a still one.
 using FrameDelayTable = std::vector<uint32_t>;
 
-// The largest picture file that is read (a 24-bit BMP of the imaging layer's largest picture fits).
-constexpr uint64_t kMaxPictureFileBytes = 256ull << 20;
-
-// A regular file no larger than kMaxPictureFileBytes (native path): a path from a document may
-// name a device, a pipe or a folder, which are never read.
-bool IsReadablePictureFile(const std::string& path);
+// The largest picture file that is read, and the test that a path (native) names a regular file no
+// larger: a path from a document may name a device, a pipe or a folder, which are never read. The
+// imaging layer applies the same rule to every file it decodes.
+inline constexpr uint64_t kMaxPictureFileBytes = Gdiplus::config::kMaxPictureFileBytes;
+using Gdiplus::IsReadablePictureFile;
 
 // Appends the pictures of the file to the list: for a GIF every frame (PNG-encoded, named
 // "<file title> <n>"), and, when it has more than one frame, its delays into `delays`; for any

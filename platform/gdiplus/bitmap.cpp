@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/gdiplus/codecs.h"
+#include "platform/gdiplus/picture_file.h"
 
 namespace Gdiplus {
 
@@ -60,16 +61,8 @@ Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
 Bitmap::~Bitmap() = default;
 
 void Bitmap::LoadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    SetStatus(FileNotFound);
-    return;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    SetStatus(Win32Error);
-    return;
-  }
+  std::vector<std::uint8_t> bytes;
+  if (SetStatus(ReadPictureFile(path, &bytes)) != Ok) return;
   Decode(bytes);
 }
 

@@ -18,8 +18,10 @@ namespace Gdiplus {
 class Bitmap {
  public:
   // Decodes a file (path in UTF-16 or UTF-8). Colour profiles in the file are not applied, with or
-  // without `useEmbeddedColorManagement`. A missing file gives FileNotFound; undecodable bytes
-  // UnknownImageFormat or GenericError; the bitmap is then 0 x 0.
+  // without `useEmbeddedColorManagement`. Only regular files within the size limit are read
+  // (picture_file.h): a missing path or anything but a regular file gives FileNotFound, a larger
+  // file ValueOverflow; undecodable bytes UnknownImageFormat or GenericError; the bitmap is then
+  // 0 x 0.
   explicit Bitmap(const WCHAR* filename, bool useEmbeddedColorManagement = false);
   explicit Bitmap(const std::string& path, bool useEmbeddedColorManagement = false);
   // Decodes the bytes from the stream's position to its end (the position moves to the end).
