@@ -176,4 +176,28 @@ TEST(EffectsEmitter, WithoutThePluginElementsAreEmittedAsTheyStand) {
   EXPECT_TRUE(emitter.Effects().Cache().empty());
 }
 
+TEST(EffectsEmitter, AnElementInsideItsOwnEffectClipIsShownWithoutTheEffect) {
+  // The plug-in puts the element it was given, effect and all, into its clip: building that
+  // effect again there would never end.
+  auto movie = NewMovie();
+  const int32_t shape = movie->AddShape(Rectangle(0, 0, 10, 10, 1, 0));
+  CSymbol* element = MakeElement(kUnitShape, shape);
+  element->effect = CEffectInf(1, 96);
+  element->instanceName = "fx";
+  Place(*movie, FirstSceneFrame(*movie), {element});
+  CSWFEmitter emitter(movie.get(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  // Inside the clip the element (listed first) is its own shape (1), with the movie's fill 1 though
+  // the container has a fill 1 of its own; then the square (2); the clip (3) is placed in the scene.
+  const uint32_t movieFill = Packed(emitter::StyleColour(movie->fillStyles.Find(1)->colour));
+  ASSERT_NE(movieFill, kSquareColour);
+  ExpectLibrary(emitter, {
+                             {SWFMovieData::kKindShape, movieFill, {}},
+                             {SWFMovieData::kKindShape, kSquareColour, {}},
+                             {SWFMovieData::kKindMovieClip, 0, {2, 1}},
+                         });
+  ExpectPlacements(emitter, {{3, "fx", 1.0f, false, 0.0f}});
+  EXPECT_EQ(std::string(movie->undoCaption.GetString()), kNeutralSeen);
+}
+
 }  // namespace
