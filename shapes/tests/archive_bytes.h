@@ -1,78 +1,15 @@
 #pragma once
-// Test helpers: hand-built archive byte images, and storing or loading an object through an
-// archive over memory.
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <vector>
-
-#include "platform/mfc/archive.h"
-#include "platform/mfc/file.h"
+// Test helpers: archive byte images, and storing or loading a shape object through an archive
+// over memory. Shape objects are stored and loaded at version 0 unless a test names another.
+#include "platform/testing/archive_bytes.h"
 
 namespace shapes_test {
 
-using Bytes = std::vector<uint8_t>;
+using zentrix::testing::ByteImage;
+using zentrix::testing::Bytes;
 
-// Appends fields in the archive's little-endian form.
-class ByteImage {
- public:
-  ByteImage& i32(int32_t v) { return Raw(&v, 4); }
-  ByteImage& u32(uint32_t v) { return Raw(&v, 4); }
-  ByteImage& f32(float v) { return Raw(&v, 4); }
-  ByteImage& f64(double v) { return Raw(&v, 8); }
-  ByteImage& u8(uint8_t v) { return Raw(&v, 1); }
-  // A short text: one length byte, then the bytes.
-  ByteImage& str(const std::string& text) {
-    u8(static_cast<uint8_t>(text.size()));
-    return Raw(text.data(), text.size());
-  }
-  ByteImage& bytes(const Bytes& more) { return Raw(more.data(), more.size()); }
-  const Bytes& get() const { return bytes_; }
-  size_t size() const { return bytes_.size(); }
-
- private:
-  ByteImage& Raw(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    bytes_.insert(bytes_.end(), b, b + n);
-    return *this;
-  }
-  Bytes bytes_;
-};
-
-template <class T>
-Bytes Store(T& object, int version = 0) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    object.Serialize(ar, version);
-    ar.Close();
-  }
-  return file.Detach();
-}
-
-// Loads the object from the bytes; returns the number of bytes left unread.
-template <class T>
-size_t Load(T& object, const Bytes& bytes, int version = 0) {
-  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-  CArchive ar(&file, CArchive::load);
-  object.Serialize(ar, version);
-  uint8_t rest[64];
-  size_t left = 0;
-  while (UINT n = ar.Read(rest, sizeof rest)) left += n;
-  return left;
-}
-
-// Loads and answers the CArchiveException cause, or -1 when the load succeeded.
-template <class T>
-int LoadFailure(T& object, const Bytes& bytes, int version = 0) {
-  try {
-    Load(object, bytes, version);
-  } catch (CArchiveException* e) {
-    int cause = e->m_cause;
-    e->Delete();
-    return cause;
-  }
-  return -1;
-}
+inline constexpr zentrix::testing::ArchiveStore<0> Store;
+inline constexpr zentrix::testing::ArchiveLoad<0> Load;
+inline constexpr zentrix::testing::ArchiveLoadFailure<0> LoadFailure;
 
 }  // namespace shapes_test

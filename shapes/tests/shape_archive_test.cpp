@@ -1,6 +1,7 @@
 // Archive forms of shapes, paths and edges against hand-built byte images.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "shapes/model/shape.h"

@@ -1,6 +1,8 @@
 // Archive forms of styles and gradients against hand-built byte images.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "shapes/model/archive_limits.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/fpoint.h"
