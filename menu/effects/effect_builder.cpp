@@ -66,12 +66,14 @@ uint32_t CEffectBuilder::BuildEffect(CMovie& movie, const CSymbol& element, cons
   }
   uint32_t symbolId = 0;
   if (result != 0 && container.GetResult()) {
+    // Taken before the result is emitted: an element with another effect inside the result calls
+    // a plug-in again, and its definitions must be numbered after these.
+    shapeCounter_ = container.GetShapeIdCounter();
+    timelineCounter_ = container.GetTimelineIdCounter();
     symbolId = emitResult(container);
     if (symbolId != 0) {
       cache_.push_back({element.FirstKind(), element.FirstDefinitionId(), symbolId, element.effect});
       if (transition && !hadState) transitionStates_.Store(effectId, container.GetTransitionState());
-      shapeCounter_ = container.GetShapeIdCounter();
-      timelineCounter_ = container.GetTimelineIdCounter();
     }
   }
   if (const UninitializeProc uninitialize = plugin.GetUninitialize())

@@ -200,4 +200,26 @@ TEST(EffectsEmitter, AnElementInsideItsOwnEffectClipIsShownWithoutTheEffect) {
   EXPECT_EQ(std::string(movie->undoCaption.GetString()), kNeutralSeen);
 }
 
+TEST(EffectsEmitter, AnEffectInsideAnEffectClipNumbersItsDefinitionsApart) {
+  // The clip of effect 95 shows the element with effect 5: the second plug-in call happens while
+  // the first one's definitions are being emitted, and its square must not take the first
+  // square's id (the symbol cache would then give both the same symbol).
+  auto movie = NewMovie();
+  const int32_t shape = movie->AddShape(Rectangle(0, 0, 10, 10, 1, 0));
+  CSymbol* element = MakeElement(kUnitShape, shape);
+  element->effect = CEffectInf(1, 95);
+  Place(*movie, FirstSceneFrame(*movie), {element});
+  CSWFEmitter emitter(movie.get(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  // The inner square (1) and clip (2), then the outer square (3) and clip (4).
+  ExpectLibrary(emitter, {
+                             {SWFMovieData::kKindShape, kSquareColour, {}},
+                             {SWFMovieData::kKindMovieClip, 0, {1}},
+                             {SWFMovieData::kKindShape, kSquareColour, {}},
+                             {SWFMovieData::kKindMovieClip, 0, {3, 2}},
+                         });
+  ExpectPlacements(emitter, {{4, "", 1.0f, false, 0.0f}});
+  EXPECT_EQ(emitter.Effects().Cache().size(), 2u);
+}
+
 }  // namespace

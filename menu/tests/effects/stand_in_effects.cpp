@@ -2,7 +2,7 @@
 // classes as a plug-in is. CreateEffect makes a movie clip of one frame showing one square with a
 // solid fill and answers 1; effect id 99 makes nothing and answers 0, 98 answers 1 without a
 // result, 97 throws an exception of a class of its own, 96 shows the given element (with its
-// effect) next to the square. It notes what it was given
+// effect) next to the square, 95 the same with effect id 5. It notes what it was given
 // in the movie's undo caption ("scale sx sy turn t b c colour r a on f state v;" per call), and a
 // transition counts its uses in the state's integer and keeps the element's x in the first double.
 // Built with STAND_IN_WITHOUT_UNINITIALIZE it exports no Uninitialize; built with
@@ -70,6 +70,12 @@ STAND_IN_EXPORT int CreateEffect(CMovie* movie, CSymbol* element, CEffectContain
     clip->layers->frames->AddElement(shown);
     // Effect id 96 shows the element it was given as well, effect and all.
     if (element->effect.effectId == 96) clip->layers->frames->AddElement(element->Clone());
+    // Effect id 95 shows it with effect id 5 instead: a nested call while this one is open.
+    if (element->effect.effectId == 95) {
+      CSymbol* nested = element->Clone();
+      nested->effect.effectId = 5;
+      clip->layers->frames->AddElement(nested);
+    }
   }
   container->SetResult(clip);
   if (element->effect.IsTransition()) {
