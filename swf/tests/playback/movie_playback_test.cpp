@@ -1,16 +1,13 @@
 // Movies written by BuildSWF from libravlin.so, played in the player: what they trace and show.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "platform/flashplayer/playback/playback.h"
-#include "platform/testing/test_output.h"
 #include "swf/tests/avm1_fixture.h"
 #include "swf/tests/movie_fixtures.h"
+#include "swf/tests/playback/build_and_play.h"
 
 namespace {
 
@@ -21,30 +18,6 @@ constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
-
-// Twips of a stage pixel.
-constexpr int32_t Px(int32_t pixels) {
-  return pixels * 20;
-}
-
-// Writes the movie through the shared library, as the editor does, and plays it.
-zentrix::playback::PlaybackResult BuildAndPlay(CMovie* movie, const std::string& name, int frames) {
-  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(library, nullptr) << dlerror();
-  using BuildSWFFn = int (*)(CMovie*, const char*, void*, int);
-  void* address = library ? dlsym(library, "BuildSWF") : nullptr;
-  BuildSWFFn build = nullptr;
-  if (address) std::memcpy(&build, &address, sizeof build);
-  const auto path = zentrix::testing::OutputDir() / name;
-  int result = build ? build(movie, path.c_str(), nullptr, 0) : 0;
-  if (library) dlclose(library);
-  EXPECT_EQ(result, 1);
-  zentrix::playback::PlaybackOptions options;
-  options.movie = path;
-  options.frames = frames;
-  options.png = zentrix::testing::OutputDir() / (name + ".png");
-  return zentrix::playback::Play(options);
-}
 
 // A 200 x 150 pixel white stage at 12 frames per second.
 CMovie* Stage(bool compressed) {

@@ -4,38 +4,17 @@
 // records are checked by the writer's own tests).
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/flashplayer/playback/playback.h"
-#include "platform/testing/test_output.h"
 #include "swf/tests/movie_fixtures.h"
+#include "swf/tests/playback/build_and_play.h"
 #include "swf/tests/sound_movie_fixtures.h"
 
 namespace {
 
 using namespace swf_test;
-
-// Writes the movie through the shared library, as the editor does, and plays it.
-zentrix::playback::PlaybackResult BuildAndPlay(CMovie* movie, const std::string& name, int frames) {
-  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(library, nullptr) << dlerror();
-  using BuildSWFFn = int (*)(CMovie*, const char*, void*, int);
-  void* address = library ? dlsym(library, "BuildSWF") : nullptr;
-  BuildSWFFn build = nullptr;
-  if (address) std::memcpy(&build, &address, sizeof build);
-  const auto path = zentrix::testing::OutputDir() / name;
-  const int result = build ? build(movie, path.c_str(), nullptr, 0) : 0;
-  if (library) dlclose(library);
-  EXPECT_EQ(result, 1);
-  zentrix::playback::PlaybackOptions options;
-  options.movie = path;
-  options.frames = frames;
-  return zentrix::playback::Play(options);
-}
 
 // A layer whose every frame traces "frame <n>" (1-based) and the last one stops.
 void AddTraceLayer(CMovieClip* timeline, uint32_t frames) {
@@ -67,7 +46,7 @@ TEST(SoundMoviePlayback, EventSoundsStartedByFrames) {
   AddSoundFrame(sounds, 3, a, kSoundStop);
   AddTraceLayer(scene, 4);
 
-  const auto result = BuildAndPlay(movie.get(), "event_sounds_played.swf", 4);
+  const auto result = BuildAndPlay(movie.get(), "event_sounds_played.swf", 4, LastFramePicture::kNone);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_TRUE(result.errors.empty()) << result.Describe();
   ASSERT_GE(result.traces.size(), 4u) << result.Describe();
@@ -97,7 +76,7 @@ TEST(SoundMoviePlayback, StreamSoundsOfTheSceneAndOfASprite) {
     Place(AddFrame(AddLayer(scene, 8), 2), clipNumber);
     AddTraceLayer(scene, 8);
 
-    const auto result = BuildAndPlay(movie.get(), c.name, 8);
+    const auto result = BuildAndPlay(movie.get(), c.name, 8, LastFramePicture::kNone);
     ASSERT_TRUE(result.loaded) << result.Describe();
     EXPECT_TRUE(result.errors.empty()) << result.Describe();
     ASSERT_GE(result.traces.size(), 8u) << result.Describe();

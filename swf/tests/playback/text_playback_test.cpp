@@ -2,45 +2,21 @@
 // where the layout puts them, and an edit text showing the variable a frame script sets.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 
 #include "platform/flashplayer/playback/playback.h"
-#include "platform/testing/test_output.h"
 #include "swf/fonts/font_face.h"
 #include "swf/tests/avm1_fixture.h"
 #include "swf/tests/movie_fixtures.h"
+#include "swf/tests/playback/build_and_play.h"
 
 namespace {
 
 using namespace swf_test;
 using zentrix::playback::Rgba;
-
-constexpr int32_t Px(int32_t pixels) {
-  return pixels * 20;
-}
-
-zentrix::playback::PlaybackResult BuildAndPlay(CMovie* movie, const std::string& name, int frames) {
-  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(library, nullptr) << dlerror();
-  using BuildSWFFn = int (*)(CMovie*, const char*, void*, int);
-  void* address = library ? dlsym(library, "BuildSWF") : nullptr;
-  BuildSWFFn build = nullptr;
-  if (address) std::memcpy(&build, &address, sizeof build);
-  const auto path = zentrix::testing::OutputDir() / name;
-  const int result = build ? build(movie, path.c_str(), nullptr, 0) : 0;
-  if (library) dlclose(library);
-  EXPECT_EQ(result, 1);
-  zentrix::playback::PlaybackOptions options;
-  options.movie = path;
-  options.frames = frames;
-  options.png = zentrix::testing::OutputDir() / (name + ".png");
-  return zentrix::playback::Play(options);
-}
 
 // A static text of one run at the top left of its bounds; answers its symbol number.
 uint32_t AddStaticText(CMovie* movie, const char* face, const char* text, uint16_t size, uint32_t rgba) {

@@ -1,0 +1,32 @@
+#include "swf/tests/playback/build_and_play.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "platform/testing/test_output.h"
+
+namespace swf_test {
+
+zentrix::playback::PlaybackResult BuildAndPlay(SWFMovieData::CMovie* movie, const std::string& name,
+                                               int frames, LastFramePicture picture) {
+  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  EXPECT_NE(library, nullptr) << dlerror();
+  using BuildSWFFn = int (*)(SWFMovieData::CMovie*, const char*, void*, int);
+  void* address = library ? dlsym(library, "BuildSWF") : nullptr;
+  BuildSWFFn build = nullptr;
+  if (address) std::memcpy(&build, &address, sizeof build);
+  const auto path = zentrix::testing::OutputDir() / name;
+  const int result = build ? build(movie, path.c_str(), nullptr, 0) : 0;
+  if (library) dlclose(library);
+  EXPECT_EQ(result, 1);
+  zentrix::playback::PlaybackOptions options;
+  options.movie = path;
+  options.frames = frames;
+  if (picture == LastFramePicture::kKept) options.png = zentrix::testing::OutputDir() / (name + ".png");
+  return zentrix::playback::Play(options);
+}
+
+}  // namespace swf_test

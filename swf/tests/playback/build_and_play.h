@@ -1,0 +1,25 @@
+#pragma once
+// Playing a movie the way the editor writes it: through BuildSWF of the shared library.
+#include <cstdint>
+#include <string>
+
+#include "platform/flashplayer/playback/playback.h"
+#include "swf/model/movie.h"
+
+namespace swf_test {
+
+// Twips of a stage pixel.
+constexpr int32_t Px(int32_t pixels) {
+  return pixels * 20;
+}
+
+// Whether a played movie leaves a picture of its last frame (<name>.png) beside the movie.
+enum class LastFramePicture { kKept, kNone };
+
+// Writes the movie through the shared library into the test's output folder under the name and
+// plays it for the frames; a failed write is a test failure.
+zentrix::playback::PlaybackResult BuildAndPlay(SWFMovieData::CMovie* movie, const std::string& name,
+                                               int frames,
+                                               LastFramePicture picture = LastFramePicture::kKept);
+
+}  // namespace swf_test
