@@ -4,21 +4,13 @@
 #include <cstring>
 
 #include "swf/stream/record_codecs.h"
+#include "swf/tags/shape_edge_records.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_scratch.h"
 
 using namespace SWFMovieData;
 
 namespace {
-
-void WriteStyleCount(CBitStream& s, size_t count) {
-  if (count >= 255) {
-    BitStreamWriteU8(s, 255);
-    BitStreamWriteU16(s, static_cast<uint16_t>(std::min<size_t>(count, 0xFFFF)));
-  } else {
-    BitStreamWriteU8(s, static_cast<uint8_t>(count));
-  }
-}
 
 uint32_t ReadStyleCount(CBitStream& s) {
   BitStreamAlignRead(s);
@@ -104,7 +96,7 @@ void WriteMorphFillStyleArray(CBitStream& s, const CMorphShape& morph) {
   const auto& b = morph.endShape->fillStyles;
   const size_t count = std::min<size_t>(std::max(a.size(), b.size()), 0xFFFF);
   BitStreamAlignWrite(s);
-  WriteStyleCount(s, count);
+  WriteShapeStyleCount(s, count);
   for (size_t i = 0; i < count; ++i) WriteMorphFillStyle(s, Paired(a, i), Paired(b, i));
 }
 
@@ -113,7 +105,7 @@ void WriteMorphLineStyleArray(CBitStream& s, const CMorphShape& morph) {
   const auto& b = morph.endShape->lineStyles;
   const size_t count = std::min<size_t>(a.size(), 0xFFFF);
   BitStreamAlignWrite(s);
-  WriteStyleCount(s, count);
+  WriteShapeStyleCount(s, count);
   for (size_t i = 0; i < count; ++i) {
     const LineStyle& end = Paired(b, i);
     BitStreamWriteU16(s, a[i].width);
@@ -135,9 +127,6 @@ int WriteMorphEdges(const CShape& shape, CBitStream& s, bool withStyles) {
   int64_t penX = 0, penY = 0;
   const StyleChange* previous = nullptr;
   const auto& pts = shape.outline;
-  auto delta = [](int64_t d) {
-    return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN / 2, INT32_MAX / 2));
-  };
   for (size_t i = 0; i < pts.size(); ++i) {
     const EdgePoint& p = pts[i];
     bool lineChanged = false, fill0Changed = false, fill1Changed = false;
@@ -156,15 +145,7 @@ int WriteMorphEdges(const CShape& shape, CBitStream& s, bool withStyles) {
       BitStreamWriteBit(s, fill1Changed);
       BitStreamWriteBit(s, fill0Changed);
       BitStreamWriteBit(s, isMove);
-      if (isMove) {
-        const int n = SignedFieldWidth({p.x, p.y});
-        if (n > 31) return 0;
-        BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
-        BitStreamWriteSignedBits(s, p.x, n);
-        BitStreamWriteSignedBits(s, p.y, n);
-        penX = p.x;
-        penY = p.y;
-      }
+      if (isMove && !WriteShapeMoveTo(s, p, penX, penY)) return 0;
       if (fill0Changed) {
         const uint16_t fill0 =
             change->fillStyle0 == 0 && change->fillStyle1 != 0 ? change->fillStyle1 : change->fillStyle0;
@@ -175,37 +156,10 @@ int WriteMorphEdges(const CShape& shape, CBitStream& s, bool withStyles) {
       if (isMove) continue;
     }
     if ((p.flags & kEdgeCurveControl) && i + 1 < pts.size()) {
-      const EdgePoint& q = pts[++i];
-      const int32_t cdx = delta((p.flags & kEdgeRelative) ? int64_t{p.x} : p.x - penX);
-      const int32_t cdy = delta((p.flags & kEdgeRelative) ? int64_t{p.y} : p.y - penY);
-      const int64_t cx = penX + cdx, cy = penY + cdy;
-      const int32_t adx = delta((q.flags & kEdgeRelative) ? int64_t{q.x} : q.x - cx);
-      const int32_t ady = delta((q.flags & kEdgeRelative) ? int64_t{q.y} : q.y - cy);
-      penX = cx + adx;
-      penY = cy + ady;
-      const int numBits = SignedFieldWidth({cdx, cdy, adx, ady}) - 2;
-      if (numBits > 15) return 0;
-      BitStreamWriteBits(s, 0b10, 2);
-      BitStreamWriteBits(s, static_cast<uint32_t>(numBits), 4);
-      for (int32_t d : {cdx, cdy, adx, ady}) BitStreamWriteSignedBits(s, d, numBits + 2);
-    } else {
-      const int32_t dx = delta((p.flags & kEdgeRelative) ? int64_t{p.x} : p.x - penX);
-      const int32_t dy = delta((p.flags & kEdgeRelative) ? int64_t{p.y} : p.y - penY);
-      penX += dx;
-      penY += dy;
-      const int numBits = SignedFieldWidth({dx, dy}) - 2;
-      if (numBits > 15) return 0;
-      BitStreamWriteBits(s, 0b11, 2);
-      BitStreamWriteBits(s, static_cast<uint32_t>(numBits), 4);
-      if (dx != 0 && dy != 0) {
-        BitStreamWriteBit(s, 1);
-        BitStreamWriteSignedBits(s, dx, numBits + 2);
-        BitStreamWriteSignedBits(s, dy, numBits + 2);
-      } else {
-        BitStreamWriteBit(s, 0);
-        BitStreamWriteBit(s, dx == 0);
-        BitStreamWriteSignedBits(s, dx == 0 ? dy : dx, numBits + 2);
-      }
+      if (!WriteShapeCurvedEdge(s, p, pts[i + 1], penX, penY)) return 0;
+      ++i;
+    } else if (!WriteShapeStraightEdge(s, p, penX, penY)) {
+      return 0;
     }
   }
   BitStreamWriteBits(s, 0, 6);  // EndShapeRecord

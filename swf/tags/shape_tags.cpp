@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "swf/stream/record_codecs.h"
+#include "swf/tags/shape_edge_records.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_scratch.h"
 
@@ -14,15 +15,6 @@ using SWFMovieData::LineStyle;
 using SWFMovieData::StyleChange;
 
 namespace {
-
-void WriteStyleCount(CBitStream& s, size_t count) {
-  if (count >= 255) {
-    BitStreamWriteU8(s, 255);
-    BitStreamWriteU16(s, static_cast<uint16_t>(std::min<size_t>(count, 0xFFFF)));
-  } else {
-    BitStreamWriteU8(s, static_cast<uint8_t>(count));
-  }
-}
 
 void WriteColor(CBitStream& s, const SWFMovieData::RGBA& c, int version) {
   BitStreamWriteU8(s, c.red);
@@ -88,9 +80,9 @@ uint32_t EstimateShapeSize(const CShape& shape) {
 
 int WriteShapeWithStyle(CBitStream& s, const CShape& shape, int version) {
   BitStreamAlignWrite(s);
-  WriteStyleCount(s, shape.fillStyles.size());
+  WriteShapeStyleCount(s, shape.fillStyles.size());
   for (const FillStyle& f : shape.fillStyles) WriteFillStyle(s, f, version);
-  WriteStyleCount(s, shape.lineStyles.size());
+  WriteShapeStyleCount(s, shape.lineStyles.size());
   for (const LineStyle& l : shape.lineStyles) {
     BitStreamWriteU16(s, l.width);
     WriteColor(s, l.color, version);
@@ -104,9 +96,6 @@ int WriteShapeWithStyle(CBitStream& s, const CShape& shape, int version) {
   int64_t penX = 0, penY = 0;
   const StyleChange* previous = nullptr;
   const auto& pts = shape.outline;
-  auto delta = [](int64_t d) {
-    return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN / 2, INT32_MAX / 2));
-  };
   for (size_t i = 0; i < pts.size(); ++i) {
     const EdgePoint& p = pts[i];
     bool lineChanged = false, fill0Changed = false, fill1Changed = false;
@@ -125,52 +114,17 @@ int WriteShapeWithStyle(CBitStream& s, const CShape& shape, int version) {
       BitStreamWriteBit(s, fill1Changed);
       BitStreamWriteBit(s, fill0Changed);
       BitStreamWriteBit(s, isMove);
-      if (isMove) {
-        int n = SignedFieldWidth({p.x, p.y});
-        if (n > 31) return 0;
-        BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
-        BitStreamWriteSignedBits(s, p.x, n);
-        BitStreamWriteSignedBits(s, p.y, n);
-        penX = p.x;
-        penY = p.y;
-      }
+      if (isMove && !WriteShapeMoveTo(s, p, penX, penY)) return 0;
       if (fill0Changed) BitStreamWriteBits(s, change->fillStyle0, fillBits);
       if (fill1Changed) BitStreamWriteBits(s, change->fillStyle1, fillBits);
       if (lineChanged) BitStreamWriteBits(s, change->lineStyle, lineBits);
       if (isMove) continue;
     }
     if ((p.flags & SWFMovieData::kEdgeCurveControl) && i + 1 < pts.size()) {
-      const EdgePoint& q = pts[++i];
-      int32_t cdx = delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.x} : p.x - penX);
-      int32_t cdy = delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.y} : p.y - penY);
-      int64_t cx = penX + cdx, cy = penY + cdy;
-      int32_t adx = delta((q.flags & SWFMovieData::kEdgeRelative) ? int64_t{q.x} : q.x - cx);
-      int32_t ady = delta((q.flags & SWFMovieData::kEdgeRelative) ? int64_t{q.y} : q.y - cy);
-      penX = cx + adx;
-      penY = cy + ady;
-      int numBits = SignedFieldWidth({cdx, cdy, adx, ady}) - 2;
-      if (numBits > 15) return 0;
-      BitStreamWriteBits(s, 0b10, 2);
-      BitStreamWriteBits(s, static_cast<uint32_t>(numBits), 4);
-      for (int32_t d : {cdx, cdy, adx, ady}) BitStreamWriteSignedBits(s, d, numBits + 2);
-    } else {
-      int32_t dx = delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.x} : p.x - penX);
-      int32_t dy = delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.y} : p.y - penY);
-      penX += dx;
-      penY += dy;
-      int numBits = SignedFieldWidth({dx, dy}) - 2;
-      if (numBits > 15) return 0;
-      BitStreamWriteBits(s, 0b11, 2);
-      BitStreamWriteBits(s, static_cast<uint32_t>(numBits), 4);
-      if (dx != 0 && dy != 0) {
-        BitStreamWriteBit(s, 1);
-        BitStreamWriteSignedBits(s, dx, numBits + 2);
-        BitStreamWriteSignedBits(s, dy, numBits + 2);
-      } else {
-        BitStreamWriteBit(s, 0);
-        BitStreamWriteBit(s, dx == 0);
-        BitStreamWriteSignedBits(s, dx == 0 ? dy : dx, numBits + 2);
-      }
+      if (!WriteShapeCurvedEdge(s, p, pts[i + 1], penX, penY)) return 0;
+      ++i;
+    } else if (!WriteShapeStraightEdge(s, p, penX, penY)) {
+      return 0;
     }
   }
   BitStreamWriteBits(s, 0, 6);  // EndShapeRecord

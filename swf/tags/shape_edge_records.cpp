@@ -1,0 +1,81 @@
+#include "swf/tags/shape_edge_records.h"
+
+#include <algorithm>
+#include <climits>
+
+using SWFMovieData::EdgePoint;
+
+namespace {
+
+// A delta clamped to half the 32-bit range, so that no pen position overflows.
+int32_t Delta(int64_t d) {
+  return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+int32_t DeltaX(const EdgePoint& p, int64_t from) {
+  return Delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.x} : p.x - from);
+}
+
+int32_t DeltaY(const EdgePoint& p, int64_t from) {
+  return Delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.y} : p.y - from);
+}
+
+}  // namespace
+
+void WriteShapeStyleCount(CBitStream& s, size_t count) {
+  if (count >= 255) {
+    BitStreamWriteU8(s, 255);
+    BitStreamWriteU16(s, static_cast<uint16_t>(std::min<size_t>(count, 0xFFFF)));
+  } else {
+    BitStreamWriteU8(s, static_cast<uint8_t>(count));
+  }
+}
+
+int WriteShapeMoveTo(CBitStream& s, const EdgePoint& p, int64_t& penX, int64_t& penY) {
+  const int n = SignedFieldWidth({p.x, p.y});
+  if (n > 31) return 0;
+  BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
+  BitStreamWriteSignedBits(s, p.x, n);
+  BitStreamWriteSignedBits(s, p.y, n);
+  penX = p.x;
+  penY = p.y;
+  return 1;
+}
+
+int WriteShapeCurvedEdge(CBitStream& s, const EdgePoint& control, const EdgePoint& anchor, int64_t& penX,
+                         int64_t& penY) {
+  const int32_t cdx = DeltaX(control, penX);
+  const int32_t cdy = DeltaY(control, penY);
+  const int64_t cx = penX + cdx, cy = penY + cdy;
+  const int32_t adx = DeltaX(anchor, cx);
+  const int32_t ady = DeltaY(anchor, cy);
+  penX = cx + adx;
+  penY = cy + ady;
+  const int numBits = SignedFieldWidth({cdx, cdy, adx, ady}) - 2;
+  if (numBits > 15) return 0;
+  BitStreamWriteBits(s, 0b10, 2);
+  BitStreamWriteBits(s, static_cast<uint32_t>(numBits), 4);
+  for (int32_t d : {cdx, cdy, adx, ady}) BitStreamWriteSignedBits(s, d, numBits + 2);
+  return 1;
+}
+
+int WriteShapeStraightEdge(CBitStream& s, const EdgePoint& p, int64_t& penX, int64_t& penY) {
+  const int32_t dx = DeltaX(p, penX);
+  const int32_t dy = DeltaY(p, penY);
+  penX += dx;
+  penY += dy;
+  const int numBits = SignedFieldWidth({dx, dy}) - 2;
+  if (numBits > 15) return 0;
+  BitStreamWriteBits(s, 0b11, 2);
+  BitStreamWriteBits(s, static_cast<uint32_t>(numBits), 4);
+  if (dx != 0 && dy != 0) {
+    BitStreamWriteBit(s, 1);
+    BitStreamWriteSignedBits(s, dx, numBits + 2);
+    BitStreamWriteSignedBits(s, dy, numBits + 2);
+  } else {
+    BitStreamWriteBit(s, 0);
+    BitStreamWriteBit(s, dx == 0);
+    BitStreamWriteSignedBits(s, dx == 0 ? dy : dx, numBits + 2);
+  }
+  return 1;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The parts of a SHAPE that DefineShape and DefineMorphShape write alike: the count in front of a
+// style array, and the move-to and edge records of an outline. The edge writers take the pen
+// position and leave it at the edge's end; they answer 0 when a delta needs a field wider than
+// the record allows.
+#include <cstddef>
+#include <cstdint>
+
+#include "swf/model/records.h"
+#include "swf/stream/bit_stream.h"
+
+// A style array's count: one byte, or 255 and a 16-bit count (at most 0xFFFF) from 255 on.
+void WriteShapeStyleCount(CBitStream& s, size_t count);
+
+// The move of a style-change record whose flags are already written: the field width, then the
+// point, which becomes the pen position.
+int WriteShapeMoveTo(CBitStream& s, const SWFMovieData::EdgePoint& p, int64_t& penX, int64_t& penY);
+
+// A curved edge record from the control point to the anchor (each absolute or relative).
+int WriteShapeCurvedEdge(CBitStream& s, const SWFMovieData::EdgePoint& control,
+                         const SWFMovieData::EdgePoint& anchor, int64_t& penX, int64_t& penY);
+
+// A straight edge record to the point (absolute or relative); a horizontal or vertical line
+// names one delta only.
+int WriteShapeStraightEdge(CBitStream& s, const SWFMovieData::EdgePoint& p, int64_t& penX, int64_t& penY);
