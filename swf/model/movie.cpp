@@ -1,8 +1,10 @@
 #include "swf/model/movie.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
+#include "swf/model/outline_ops.h"
 #include "swf/tags/action_tags.h"
 #include "swf/tags/tag_base.h"
 
@@ -87,73 +89,14 @@ CMovie::~CMovie() {
   delete doAbcTag;
 }
 
-namespace {
-
-struct BoundsBuilder {
-  Rect r;
-  bool IsEmpty() const { return r.xmax - r.xmin == 0 && r.ymax - r.ymin == 0; }
-  void Grow(int32_t x, int32_t y) {
-    if (x < r.xmin) r.xmin = x;
-    if (x > r.xmax) r.xmax = x;
-    if (y < r.ymin) r.ymin = y;
-    if (y > r.ymax) r.ymax = y;
-  }
-  bool Contains(int32_t x, int32_t y) const {
-    return x >= r.xmin && x <= r.xmax && y >= r.ymin && y <= r.ymax;
-  }
-};
-
-}  // namespace
-
 Rect ComputeShapeBounds(const CShape& shape) {
-  BoundsBuilder b;
-  int64_t penX = 0, penY = 0;
-  const auto& pts = shape.outline;
   auto clamp32 = [](int64_t v) {
     return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
   };
-  for (size_t i = 0; i < pts.size(); ++i) {
-    const EdgePoint& p = pts[i];
-    if (p.flags & kEdgeMoveTo) {
-      penX = p.x;
-      penY = p.y;
-      if (b.IsEmpty())
-        b.r = {p.x, p.x, p.y, p.y};
-      else
-        b.Grow(p.x, p.y);
-    } else if ((p.flags & kEdgeCurveControl) && i + 1 < pts.size()) {
-      const EdgePoint& a = pts[i + 1];
-      const EdgePoint* before = i > 0 ? &pts[i - 1] : nullptr;
-      int64_t cx = (p.flags & kEdgeRelative) ? penX + p.x : p.x;
-      int64_t cy = (p.flags & kEdgeRelative) ? penY + p.y : p.y;
-      int64_t ax = (a.flags & kEdgeRelative) ? cx + a.x : a.x;
-      int64_t ay = (a.flags & kEdgeRelative) ? cy + a.y : a.y;
-      penX = ax;
-      penY = ay;
-      b.Grow(clamp32(ax), clamp32(ay));
-      if (!b.Contains(clamp32(cx), clamp32(cy))) {
-        // Sample the curve from its stored points every 40 twips of chord length.
-        double p0x = before ? before->x : 0, p0y = before ? before->y : 0;
-        double dx = a.x - p0x, dy = a.y - p0y;
-        double n = std::trunc(std::sqrt(dx * dx + dy * dy));
-        for (double s = 0; s < n; s += 40) {
-          double t = s / n;
-          double x = (1 - t) * (1 - t) * p0x + 2 * (1 - t) * t * p.x + t * t * a.x;
-          double y = (1 - t) * (1 - t) * p0y + 2 * (1 - t) * t * p.y + t * t * a.y;
-          b.Grow(clamp32(static_cast<int64_t>(std::trunc(x + 0.5))),
-                 clamp32(static_cast<int64_t>(std::trunc(y + 0.5))));
-        }
-      }
-      ++i;  // the anchor is consumed with its control point
-    } else {
-      penX = (p.flags & kEdgeRelative) ? penX + p.x : p.x;
-      penY = (p.flags & kEdgeRelative) ? penY + p.y : p.y;
-      b.Grow(clamp32(penX), clamp32(penY));
-    }
-  }
+  Rect r;
+  ComputeOutlineBounds(r, shape.outline);
   int32_t w = 0;
   for (const LineStyle& ls : shape.lineStyles) w = std::max<int32_t>(w, ls.width);
-  Rect r = b.r;
   r.xmin = clamp32(int64_t{r.xmin} + 1 - w);
   r.ymin = clamp32(int64_t{r.ymin} + 1 - w);
   r.xmax = clamp32(int64_t{r.xmax} + w + 1);
