@@ -308,38 +308,6 @@ int ReadMorphLineStyleArray(CBitStream& s, CMorphShape& morph, int version) {
 
 namespace {
 
-// One edge record after its 6 leading bits: the points go into the shape, the first of them
-// carrying the point's style change.
-void ReadEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, EdgePoint& point, CShape& shape) {
-  const int width = static_cast<int>(r & 15) + 2;
-  point.flags = 0;
-  if (r & 0x10) {
-    if (BitStreamReadBit(s)) {
-      x += BitStreamReadSignedBits(s, width);
-      y += BitStreamReadSignedBits(s, width);
-    } else if (BitStreamReadBit(s)) {
-      y += BitStreamReadSignedBits(s, width);
-    } else {
-      x += BitStreamReadSignedBits(s, width);
-    }
-  } else {
-    x += BitStreamReadSignedBits(s, width);
-    y += BitStreamReadSignedBits(s, width);
-    EdgePoint control = point;
-    control.x = static_cast<int32_t>(x);
-    control.y = static_cast<int32_t>(y);
-    control.flags = kEdgeCurveControl;
-    if (!BitStreamOverrun(s)) shape.outline.push_back(control);
-    point.styleChange = 0;
-    x += BitStreamReadSignedBits(s, width);
-    y += BitStreamReadSignedBits(s, width);
-  }
-  point.x = static_cast<int32_t>(x);
-  point.y = static_cast<int32_t>(y);
-  if (!BitStreamOverrun(s)) shape.outline.push_back(point);
-  point.styleChange = 0;
-}
-
 void ReadMove(CBitStream& s, int64_t& x, int64_t& y) {
   const int n = static_cast<int>(BitStreamReadBits(s, 5));
   x = n ? BitStreamReadSignedBits(s, n) : 0;
@@ -363,7 +331,7 @@ int ReadMorphEdges(CBitStream& a, CBitStream& b, CMorphShape& morph) {
     const uint32_t r = BitStreamReadBits(a, 6);
     if (r == 0) break;
     if (r & 0x20) {
-      ReadEdge(a, r, ax, ay, startPoint, start);
+      ReadShapeEdge(a, r, ax, ay, startPoint, start.outline);
       // The partner edge, after a move of its own when the end shape starts a new path.
       uint32_t q = BitStreamReadBits(b, 6);
       if (!(q & 0x20) && (q & 0x01) && !BitStreamOverrun(b)) {
@@ -375,7 +343,7 @@ int ReadMorphEdges(CBitStream& a, CBitStream& b, CMorphShape& morph) {
         endPoint.styleChange = 0;
         q = BitStreamReadBits(b, 6);
       }
-      if ((q & 0x20) && !BitStreamOverrun(b)) ReadEdge(b, q, bx, by, endPoint, end);
+      if ((q & 0x20) && !BitStreamOverrun(b)) ReadShapeEdge(b, q, bx, by, endPoint, end.outline);
       endPoint.styleChange = 0;
       continue;
     }

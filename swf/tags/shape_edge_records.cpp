@@ -79,3 +79,35 @@ int WriteShapeStraightEdge(CBitStream& s, const EdgePoint& p, int64_t& penX, int
   }
   return 1;
 }
+
+void ReadShapeEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, EdgePoint& point,
+                   std::vector<EdgePoint>& outline) {
+  const int width = static_cast<int>(r & 15) + 2;
+  point.flags = 0;
+  if (r & 0x10) {
+    if (BitStreamReadBit(s)) {
+      x += BitStreamReadSignedBits(s, width);
+      y += BitStreamReadSignedBits(s, width);
+    } else if (BitStreamReadBit(s)) {
+      y += BitStreamReadSignedBits(s, width);
+    } else {
+      x += BitStreamReadSignedBits(s, width);
+    }
+  } else {
+    x += BitStreamReadSignedBits(s, width);
+    y += BitStreamReadSignedBits(s, width);
+    // The control point carries the style change, where the writer looks for it.
+    EdgePoint control = point;
+    control.x = static_cast<int32_t>(x);
+    control.y = static_cast<int32_t>(y);
+    control.flags = SWFMovieData::kEdgeCurveControl;
+    if (!BitStreamOverrun(s)) outline.push_back(control);
+    point.styleChange = 0;
+    x += BitStreamReadSignedBits(s, width);
+    y += BitStreamReadSignedBits(s, width);
+  }
+  point.x = static_cast<int32_t>(x);
+  point.y = static_cast<int32_t>(y);
+  if (!BitStreamOverrun(s)) outline.push_back(point);
+  point.styleChange = 0;
+}

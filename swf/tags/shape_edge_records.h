@@ -1,10 +1,11 @@
 #pragma once
-// The parts of a SHAPE that DefineShape and DefineMorphShape write alike: the count in front of a
-// style array, and the move-to and edge records of an outline. The edge writers take the pen
+// The parts of a SHAPE that DefineShape and DefineMorphShape write and read alike: the count in
+// front of a style array, and the move-to and edge records of an outline. The edge writers take the pen
 // position and leave it at the edge's end; they answer 0 when a delta needs a field wider than
 // the record allows.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "swf/model/records.h"
 #include "swf/stream/bit_stream.h"
@@ -23,3 +24,9 @@ int WriteShapeCurvedEdge(CBitStream& s, const SWFMovieData::EdgePoint& control,
 // A straight edge record to the point (absolute or relative); a horizontal or vertical line
 // names one delta only.
 int WriteShapeStraightEdge(CBitStream& s, const SWFMovieData::EdgePoint& p, int64_t& penX, int64_t& penY);
+
+// One edge record after its 6 leading bits r: the pen (x, y) moves to the edge's end and the
+// points go onto the outline, a curve's control point first. The point carries the style change
+// for the first of them, which is cleared once it is used; its flags are set here.
+void ReadShapeEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, SWFMovieData::EdgePoint& point,
+                   std::vector<SWFMovieData::EdgePoint>& outline);

@@ -273,35 +273,7 @@ int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
     uint32_t r = BitStreamReadBits(s, 6);
     if (r == 0) break;
     if (r & 0x20) {  // edge
-      const int width = static_cast<int>(r & 15) + 2;
-      point.flags &= static_cast<uint8_t>(~SWFMovieData::kEdgeMoveTo);
-      if (r & 0x10) {
-        if (BitStreamReadBit(s)) {
-          x += BitStreamReadSignedBits(s, width);
-          y += BitStreamReadSignedBits(s, width);
-        } else if (BitStreamReadBit(s)) {
-          y += BitStreamReadSignedBits(s, width);
-        } else {
-          x += BitStreamReadSignedBits(s, width);
-        }
-      } else {
-        x += BitStreamReadSignedBits(s, width);
-        y += BitStreamReadSignedBits(s, width);
-        // The control point carries the style change, where the writer looks for it.
-        EdgePoint control = point;
-        control.x = static_cast<int32_t>(x);
-        control.y = static_cast<int32_t>(y);
-        control.flags = SWFMovieData::kEdgeCurveControl;
-        if (!BitStreamOverrun(s)) shape.outline.push_back(control);
-        point.styleChange = 0;
-        x += BitStreamReadSignedBits(s, width);
-        y += BitStreamReadSignedBits(s, width);
-        point.flags &= static_cast<uint8_t>(~SWFMovieData::kEdgeCurveControl);
-      }
-      point.x = static_cast<int32_t>(x);
-      point.y = static_cast<int32_t>(y);
-      if (!BitStreamOverrun(s)) shape.outline.push_back(point);
-      point.styleChange = 0;
+      ReadShapeEdge(s, r, x, y, point, shape.outline);
       continue;
     }
     // Style change.
