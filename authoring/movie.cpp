@@ -1,9 +1,13 @@
 #include "authoring/movie.h"
 
+#include "authoring/free_name.h"
 #include "platform/mfc/exceptions.h"
 #include "shapes/model/shape.h"
 
 namespace {
+using authoring_names::FreeName;
+using authoring_names::NumberedName;
+
 template <class T>
 void DeleteList(T*& head) {
   while (head) {
@@ -85,21 +89,6 @@ void CloneList(const T* from, T*& to) {
     *tail = item->Clone();
     (*tail)->next = nullptr;
     tail = &(*tail)->next;
-  }
-}
-
-CString Numbered(const char* format, int n) {
-  CString text;
-  text.Format(format, n);
-  return text;
-}
-
-template <class Taken>
-CString FreeName(const CString& base, Taken taken) {
-  if (!taken(base)) return base;
-  for (int i = 1;; ++i) {
-    CString candidate = base + Numbered("_%d", i);
-    if (!taken(candidate)) return candidate;
   }
 }
 }  // namespace
@@ -491,7 +480,7 @@ CCyObject* CMovie::AddSymbol(int32_t kind, const CString& symbolName) {
   auto* timeline = new CCyObject;
   timeline->id = id;
   timeline->kind = kind;
-  timeline->name = symbolName.IsEmpty() ? Numbered("Symbol%d", id) : symbolName;
+  timeline->name = symbolName.IsEmpty() ? NumberedName("Symbol%d", id) : symbolName;
   if (kind != kTimelineScene) {
     timeline->offsetX = timeline->offsetY = 2000.0;
     timeline->registrationX = timeline->registrationY = 2000.0;
@@ -606,17 +595,17 @@ bool CMovie::FolderNameExists(const CString& text) const {
 }
 
 CString CMovie::DefaultSceneName(int n) const {
-  return FreeName(Numbered("Scene %d", n > 0 ? n : sceneCounter + 1),
+  return FreeName(NumberedName("Scene %d", n > 0 ? n : sceneCounter + 1),
                   [this](const CString& t) { return SceneNameExists(t); });
 }
 
 CString CMovie::DefaultItemName(int n) const {
-  return FreeName(Numbered("Symbol %d", n > 0 ? n : itemCounter + 1),
+  return FreeName(NumberedName("Symbol %d", n > 0 ? n : itemCounter + 1),
                   [this](const CString& t) { return LibraryNameExists(t); });
 }
 
 CString CMovie::DefaultFolderName(int n) const {
-  return FreeName(Numbered("Folder %d", n > 0 ? n : folderCounter + 1),
+  return FreeName(NumberedName("Folder %d", n > 0 ? n : folderCounter + 1),
                   [this](const CString& t) { return FolderNameExists(t); });
 }
 

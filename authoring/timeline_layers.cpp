@@ -1,24 +1,12 @@
 // Making, naming and deleting the layers of a timeline.
+#include "authoring/free_name.h"
 #include "authoring/timeline.h"
 #include "platform/ui/message_box.h"
 #include "shapes/context/editing_context.h"
 
 namespace {
-CString NumberedName(const char* format, int n) {
-  CString text;
-  text.Format(format, n);
-  return text;
-}
-
-// The name, or the name with "_1", "_2" ... appended, whichever is free first.
-template <class Taken>
-CString FreeName(const CString& base, Taken taken) {
-  if (!taken(base)) return base;
-  for (int i = 1;; ++i) {
-    CString candidate = base + NumberedName("_%d", i);
-    if (!taken(candidate)) return candidate;
-  }
-}
+using authoring_names::FreeName;
+using authoring_names::NumberedName;
 
 // Drops every guide link of the element.
 void ClearGuideLink(CSymbol& e) {
