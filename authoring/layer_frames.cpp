@@ -15,6 +15,16 @@ void MakeBlankKeyframe(CFrame* frame) {
   frame->keyframe = 1;
   frame->DeleteElements();
 }
+
+// The last keyframe of the list up to the target (the whole list when the target is null).
+CFrame* SpanKeyframe(CFrame* frames, const CFrame* target) {
+  CFrame* keyframe = nullptr;
+  for (CFrame* f = frames; f; f = f->next) {
+    if (f->IsKeyframe()) keyframe = f;
+    if (f == target) break;
+  }
+  return keyframe;
+}
 }  // namespace
 
 CFrame* CLayer::NewFrame(bool keyframeFlag, uint8_t tweenByte) {
@@ -195,12 +205,7 @@ void CLayer::TruncateFrames(int n) {
 }
 
 void CLayer::SetTween(int n) {
-  CFrame* target = GetFrame(n);
-  CFrame* keyframe = nullptr;
-  for (CFrame* f = frames; f; f = f->next) {
-    if (f->IsKeyframe()) keyframe = f;
-    if (f == target) break;
-  }
+  CFrame* keyframe = SpanKeyframe(frames, GetFrame(n));
   if (!keyframe) return;
   keyframe->tween = 1;
   keyframe->changed = 1;
@@ -208,12 +213,7 @@ void CLayer::SetTween(int n) {
 }
 
 void CLayer::ClearTween(int n) {
-  CFrame* target = GetFrame(n);
-  CFrame* keyframe = nullptr;
-  for (CFrame* f = frames; f; f = f->next) {
-    if (f->IsKeyframe()) keyframe = f;
-    if (f == target) break;
-  }
+  CFrame* keyframe = SpanKeyframe(frames, GetFrame(n));
   if (!keyframe) return;
   keyframe->tween = 0;
   keyframe->changed = 1;
