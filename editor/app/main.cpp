@@ -17,6 +17,7 @@
 #include "editor/ui/main_frame.h"
 #include "editor/ui/qt_platform.h"
 #include "editor/ui/skin.h"
+#include "menu/sound/library_sound.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_scheme.h"
 #include "platform/ui/message_box.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Stored texts are formatted and parsed in the C locale, whatever Qt took from the environment.
   std::setlocale(LC_NUMERIC, "C");
+  // Sound definitions of components own sound objects of the movie library.
+  InitSoundDefinitions();
   QApplication::setApplicationName("Zentrix");
   app.setStyleSheet(editor::NormalBlueStyleSheet());
   ui::SetUiThread(std::this_thread::get_id());
