@@ -253,6 +253,25 @@ TEST(LibrarySound, AHugeDataLengthIsRefusedWithoutAllocating) {
   }
 }
 
+TEST(LibrarySound, AMovieCopyClonesEverySoundObject) {
+  SoundModule module;
+  CMovie movie;
+  const int32_t first = movie.AddSound(ToneSound("sound_definition_a.wav", 1).release());
+  const int32_t second = movie.AddSound(ToneSound("sound_definition_b.wav", 2).release());
+  std::unique_ptr<CMovie> copy(movie.Clone());
+  ASSERT_EQ(copy->CountSounds(), 2);
+  for (int32_t id : {first, second}) {
+    SCOPED_TRACE(id);
+    const auto* a = dynamic_cast<const CLibrarySound*>(movie.FindSound(id));
+    const auto* b = dynamic_cast<const CLibrarySound*>(copy->FindSound(id));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a->GetSoundObject(), b->GetSoundObject());
+    EXPECT_TRUE(b->IsEqual(*a));
+  }
+  EXPECT_FALSE(copy->FindSound(first)->IsEqual(*copy->FindSound(second)));
+}
+
 // A movie clip whose first frame starts the sound, listed in the library.
 int32_t ClipWithSound(CMovie& movie, CGSound* sound) {
   const int32_t soundId = movie.AddSound(sound);
