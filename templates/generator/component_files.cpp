@@ -8,47 +8,15 @@
 #include "authoring/movie.h"
 #include "authoring/symbol.h"
 #include "authoring/timeline.h"
-#include "shapes/model/edge_record.h"
-#include "shapes/model/shape.h"
-#include "shapes/model/shape_record.h"
+#include "templates/generator/solid_rectangle.h"
 
 namespace zentrix::templates {
 
 namespace {
 
-// 0xRRGGBB as a style colour (red in the lowest byte).
-std::uint32_t StyleRgb(std::uint32_t rgb) {
-  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
-
-CGShapeRecord* RectanglePath(double x, double y, double w, double h) {
-  auto* path = new CGShapeRecord;
-  path->closed = 1;
-  path->startX = x;
-  path->startY = y;
-  const double corners[4][2] = {{x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
-  for (const auto& corner : corners) {
-    auto* edge = new CGEdgeRecord;
-    edge->anchorX = edge->controlX = corner[0];
-    edge->anchorY = edge->controlY = corner[1];
-    path->AppendEdge(edge);
-  }
-  return path;
-}
-
 // A solid rectangle shape in the movie; its id.
 int32_t AddRectangle(CMovie& movie, double x, double y, double w, double h, std::uint32_t rgb) {
-  auto* shape = new CGShape;
-  shape->fillId = movie.fillStyles.AddSolid(StyleRgb(rgb), 100);
-  shape->lineId = 0;
-  shape->minX = x;
-  shape->minY = y;
-  shape->maxX = x + w;
-  shape->maxY = y + h;
-  shape->centreX = x + w / 2;
-  shape->centreY = y + h / 2;
-  shape->AppendRecord(RectanglePath(x, y, w, h));
-  return movie.AddShape(shape);
+  return movie.AddShape(SolidRectangle(movie, x, y, w, h, StyleRgb(rgb)));
 }
 
 CSymbol* MakeElement(int32_t kind, int32_t id) {

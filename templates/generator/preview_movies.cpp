@@ -12,9 +12,7 @@
 #include "menu/config/template_config.h"
 #include "menu/data/menu_data.h"
 #include "menu/emitter/swf_emitter.h"
-#include "shapes/model/edge_record.h"
-#include "shapes/model/shape.h"
-#include "shapes/model/shape_record.h"
+#include "templates/generator/solid_rectangle.h"
 
 namespace zentrix::templates {
 
@@ -31,34 +29,6 @@ std::string EmitAndWrite(CMovie& movie, const std::filesystem::path& path) {
   }
   if (emitter.WriteSwf(path.string().c_str()) != 1) return "cannot write " + path.string();
   return {};
-}
-
-CGShape* Rectangle(CMovie& movie, double x, double y, double w, double h, std::uint32_t styleColour) {
-  auto* shape = new CGShape;
-  shape->fillId = movie.fillStyles.AddSolid(styleColour, 100);
-  shape->minX = x;
-  shape->minY = y;
-  shape->maxX = x + w;
-  shape->maxY = y + h;
-  shape->centreX = x + w / 2;
-  shape->centreY = y + h / 2;
-  auto* path = new CGShapeRecord;
-  path->closed = 1;
-  path->startX = x;
-  path->startY = y;
-  const double corners[4][2] = {{x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
-  for (const auto& corner : corners) {
-    auto* edge = new CGEdgeRecord;
-    edge->anchorX = edge->controlX = corner[0];
-    edge->anchorY = edge->controlY = corner[1];
-    path->AppendEdge(edge);
-  }
-  shape->AppendRecord(path);
-  return shape;
-}
-
-std::uint32_t StyleRgb(std::uint32_t rgb) {
-  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
 }  // namespace
@@ -91,8 +61,9 @@ std::string WriteFallbackMovie(const std::filesystem::path& path) {
   movie->height = 150;
   movie->playerVersion = 10;
   movie->backgroundColour = StyleRgb(kFallbackBackground);
-  const int32_t frame = movie->AddShape(Rectangle(*movie, 20, 20, 160, 110, StyleRgb(kFallbackPanel)));
-  const int32_t panel = movie->AddShape(Rectangle(*movie, 22, 22, 156, 106, StyleRgb(kFallbackBackground)));
+  const int32_t frame = movie->AddShape(SolidRectangle(*movie, 20, 20, 160, 110, StyleRgb(kFallbackPanel)));
+  const int32_t panel =
+      movie->AddShape(SolidRectangle(*movie, 22, 22, 156, 106, StyleRgb(kFallbackBackground)));
   CFrame* first = movie->scenes->layers->GetFrame(1);
   if (!first) return "the fallback movie has no frame";
   for (const int32_t id : {frame, panel}) {
