@@ -10,6 +10,7 @@
 #include "sound/codec/filter_base.h"
 #include "sound/graph/audio_mem_filter.h"
 #include "sound/graph/audio_splitter.h"
+#include "sound/graph/grabber_callback.h"
 #include "sound/graph/graph_utils.h"
 #include "sound/graph/sound_filters.h"
 #include "sound/graph/st_grabber.h"
@@ -23,21 +24,10 @@ constexpr UINT kCancelNotice = 2;
 }  // namespace
 
 // Hands every PCM sample the grabber renders to the target stage, 8-bit samples widened to 16.
-class CGrabberCB : public IstGrabberCB {
+class CGrabberCB : public CGrabberCallback<IstGrabberCB> {
  public:
   explicit CGrabberCB(CAudioGraphDecoderImpl* decoder) : m_decoder(decoder) {}
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_ISampleGrabberCB || iid == IID_IUnknown) {
-      *object = this;
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return 2; }
-  uint32_t Release() override { return 1; }
   HRESULT BufferCB(double, uint8_t*, long) override { return 0; }
 
   HRESULT SampleCB(double sampleTime, CMediaSample* sample) override {

@@ -9,6 +9,7 @@
 #include "platform/dshow/system_filters.h"
 #include "sound/graph/audio_mem_filter.h"
 #include "sound/graph/audio_splitter.h"
+#include "sound/graph/grabber_callback.h"
 #include "sound/graph/graph_utils.h"
 #include "sound/graph/sound_filters.h"
 #include "swf/util/work_context.h"
@@ -130,19 +131,8 @@ UINT ReducePeaks(CWavePeaks& peaks, UINT index, const BYTE* data, UINT length, U
 }
 
 // The system grabber's callback: reduces every PCM buffer to peaks.
-class CSampleGrabberCB : public ISampleGrabberCB {
+class CSampleGrabberCB : public CGrabberCallback<ISampleGrabberCB> {
  public:
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_ISampleGrabberCB || iid == IID_IUnknown) {
-      *object = this;
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return 2; }
-  uint32_t Release() override { return 1; }
   HRESULT SampleCB(double, CMediaSample*) override { return 0; }
 
   HRESULT BufferCB(double, uint8_t* buffer, long length) override {
