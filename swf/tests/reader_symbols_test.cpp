@@ -22,6 +22,21 @@ std::shared_ptr<Gdiplus::Bitmap> Solid(uint8_t r, uint8_t g, uint8_t b) {
   return bitmap;
 }
 
+// A static text of one Arial run in a 4000 x 800 twip field; answers its symbol number.
+uint32_t AddArialText(CMovie* movie, const char* text, uint16_t size) {
+  auto* field = new CTextField();
+  field->xmax = 4000;
+  field->ymax = 800;
+  TextParagraph paragraph;
+  TextRun run;
+  run.face = "Arial";
+  run.size = size;
+  run.text = text;
+  paragraph.runs.push_back(run);
+  field->paragraphs.push_back(paragraph);
+  return movie->properties->AddSymbol(field);
+}
+
 TEST(ReaderSymbols, PicturesButtonsAndTextsComeBack) {
   std::unique_ptr<CMovie> movie(NewMovie());
   auto* picture = new CPicture();
@@ -41,17 +56,7 @@ TEST(ReaderSymbols, PicturesButtonsAndTextsComeBack) {
   button->records.push_back(record);
   const uint32_t buttonNumber = movie->properties->AddSymbol(button);
 
-  auto* text = new CTextField();
-  text->xmax = 4000;
-  text->ymax = 800;
-  TextParagraph paragraph;
-  TextRun run;
-  run.face = "Arial";
-  run.size = 480;
-  run.text = "Home";
-  paragraph.runs.push_back(run);
-  text->paragraphs.push_back(paragraph);
-  const uint32_t textNumber = movie->properties->AddSymbol(text);
+  const uint32_t textNumber = AddArialText(movie.get(), "Home", 480);
 
   Frame* frame = AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
   Place(frame, buttonNumber, 10, 10, "go_btn");
@@ -130,17 +135,7 @@ TEST(ReaderSymbols, MutatedSymbolTagsNeverCrash) {
   static uint8_t press[] = {0x07, 0x00};
   button->actions = DataBlock{press, 2};
   const uint32_t buttonNumber = movie->properties->AddSymbol(button);
-  auto* text = new CTextField();
-  text->xmax = 4000;
-  text->ymax = 800;
-  TextParagraph paragraph;
-  TextRun run;
-  run.face = "Arial";
-  run.size = 400;
-  run.text = "Menu";
-  paragraph.runs.push_back(run);
-  text->paragraphs.push_back(paragraph);
-  const uint32_t textNumber = movie->properties->AddSymbol(text);
+  const uint32_t textNumber = AddArialText(movie.get(), "Menu", 400);
   auto* edit = new CTextField();
   edit->textKind = 1;
   edit->xmax = 3000;
