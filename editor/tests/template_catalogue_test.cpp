@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/testing/test_output.h"
+#include "platform/testing/text_mutation.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -262,20 +263,7 @@ TEST(TemplateCatalogue, MutatedCataloguesNeverBreakTheReader) {
   const auto path = zentrix::testing::OutputDir() / "Templates.xml";
   for (int round = 0; round < 1500; ++round) {
     std::string xml = kCatalogue;
-    const int edits = 1 + static_cast<int>(random() % 4);
-    for (int e = 0; e < edits && !xml.empty(); ++e) {
-      const std::size_t at = random() % xml.size();
-      switch (random() % 3) {
-        case 0:
-          xml[at] = pieces[random() % pieces.size()];
-          break;
-        case 1:
-          xml.erase(at, 1 + random() % 8);
-          break;
-        default:
-          xml.insert(at, xml.substr(at, random() % 16));
-      }
-    }
+    zentrix::testing::MutateText(xml, random, pieces);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << xml;
     zentrix::ui::ScriptedResponder boxes;
     boxes.Answer(IDOK);

@@ -10,6 +10,7 @@
 #include "menu/config/builder_settings.h"
 #include "menu/config/template_config.h"
 #include "platform/testing/test_output.h"
+#include "platform/testing/text_mutation.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::menu {
@@ -418,20 +419,7 @@ TEST(TemplateConfig, MutatedConfigurationsNeverBreakTheReader) {
   const std::string pieces = "<>/=\"'&;!-? \n\0aZ";
   for (int round = 0; round < 3000; ++round) {
     std::string xml = kFullConfig;
-    const int edits = 1 + static_cast<int>(random() % 4);
-    for (int e = 0; e < edits && !xml.empty(); ++e) {
-      const std::size_t at = random() % xml.size();
-      switch (random() % 3) {
-        case 0:
-          xml[at] = pieces[random() % pieces.size()];
-          break;
-        case 1:
-          xml.erase(at, 1 + random() % 8);
-          break;
-        default:
-          xml.insert(at, xml.substr(at, random() % 16));
-      }
-    }
+    zentrix::testing::MutateText(xml, random, pieces);
     msxml::DOMDocument document;
     document.put_async(false);
     CMenuData data;
