@@ -9,23 +9,12 @@
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/stream/tag_buffer.h"
+#include "swf/tests/tag_test_util.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Bits as text ("0 00010 ...", spaces ignored) to bytes, zero-padded to a whole byte.
-Bytes BitsToBytes(const std::string& bits) {
-  Bytes out;
-  int n = 0;
-  for (char c : bits) {
-    if (c != '0' && c != '1') continue;
-    if (n % 8 == 0) out.push_back(0);
-    if (c == '1') out.back() |= static_cast<uint8_t>(0x80 >> (n % 8));
-    ++n;
-  }
-  return out;
-}
+using swf_test::Bits;
 
 // Runs a writer over a zeroed buffer and answers the bytes it wrote.
 template <typename F>
@@ -132,7 +121,7 @@ TEST(BitStream, PadOnesAndPeekAfterBoundary) {
               BitStreamWriteBits(s, 1, 3);
               BitStreamPadOnes(s);
             }),
-            BitsToBytes("001 0 1111"));
+            Bits("001 0 1111"));
   EXPECT_EQ(Written([](CBitStream& s) { BitStreamPadOnes(s); }), Bytes{0x7F});
   Bytes data = {0x12, 0x34, 0, 0, 0, 0, 0, 0, 0, 0};
   CBitStream r;
@@ -176,7 +165,7 @@ TEST(RecordCodecs, FixedPointTable) {
       else
         WriteFixedBits8(s, c.v, width);
     });
-    EXPECT_EQ(got, BitsToBytes(c.bits));
+    EXPECT_EQ(got, Bits(c.bits));
     got.resize(got.size() + 8, 0);
     CBitStream r;
     BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
@@ -211,7 +200,7 @@ TEST(RecordCodecs, RectTable) {
   };
   for (const auto& c : cases) {
     Bytes got = Written([&](CBitStream& s) { EXPECT_EQ(WriteRect(s, c.rect), 1); });
-    EXPECT_EQ(got, BitsToBytes(c.bits));
+    EXPECT_EQ(got, Bits(c.bits));
     got.resize(got.size() + 8, 0);
     CBitStream r;
     BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
@@ -247,7 +236,7 @@ TEST(RecordCodecs, MatrixTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes got = Written([&](CBitStream& s) { EXPECT_EQ(WriteMatrix(s, c.m), 1); });
-    EXPECT_EQ(got, BitsToBytes(c.bits));
+    EXPECT_EQ(got, Bits(c.bits));
     got.resize(got.size() + 8, 0);
     CBitStream r;
     BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
@@ -266,7 +255,7 @@ TEST(RecordCodecs, MatrixTranslationIsTruncatedAndSaturated) {
   SWFMovieData::Matrix m;
   m.translateX = 10.9f;
   m.translateY = -10.9f;
-  EXPECT_EQ(Written([&](CBitStream& s) { WriteMatrix(s, m); }), BitsToBytes("0 0 00101 01010 10110"));
+  EXPECT_EQ(Written([&](CBitStream& s) { WriteMatrix(s, m); }), Bits("0 0 00101 01010 10110"));
   m.translateX = 1e30f;  // too large for any field: refused, not wrapped
   Bytes buf(32, 0);
   CBitStream s;
@@ -298,7 +287,7 @@ TEST(RecordCodecs, ColorTransformTable) {
     Bytes got = Written([&](CBitStream& s) {
       EXPECT_EQ(c.alpha ? WriteColorTransformAlpha(s, c.cx) : WriteColorTransform(s, c.cx), 1);
     });
-    EXPECT_EQ(got, BitsToBytes(c.bits));
+    EXPECT_EQ(got, Bits(c.bits));
     got.resize(got.size() + 8, 0);
     CBitStream r;
     BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
