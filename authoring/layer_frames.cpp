@@ -25,6 +25,18 @@ CFrame* SpanKeyframe(CFrame* frames, const CFrame* target) {
   }
   return keyframe;
 }
+
+// Frame n made a keyframe (a blank keyframe added when the layer is shorter), marked changed
+// together with the keyframe before it; null when no frame n can be had.
+CFrame* MarkNewKeyframe(CLayer& layer, int n) {
+  CFrame* frame = layer.GetFrame(n);
+  if (!frame) frame = layer.InsertBlankKeyframe(n, 1);
+  if (!frame) return nullptr;
+  frame->keyframe = 1;
+  frame->changed = 1;
+  if (CFrame* before = layer.PreviousKeyframe(frame)) before->changed = 1;
+  return frame;
+}
 }  // namespace
 
 CFrame* CLayer::NewFrame(bool keyframeFlag, uint8_t tweenByte) {
@@ -221,22 +233,13 @@ void CLayer::ClearTween(int n) {
 }
 
 void CLayer::MakeKeyframe(int n) {
-  CFrame* frame = GetFrame(n);
-  if (!frame) frame = InsertBlankKeyframe(n, 1);
-  if (!frame) return;
-  frame->keyframe = 1;
-  frame->changed = 1;
-  if (CFrame* before = PreviousKeyframe(frame)) before->changed = 1;
+  if (!MarkNewKeyframe(*this, n)) return;
   RefreshSpans();
 }
 
 void CLayer::MakeKeyframeClearing(int n) {
-  CFrame* frame = GetFrame(n);
-  if (!frame) frame = InsertBlankKeyframe(n, 1);
+  CFrame* frame = MarkNewKeyframe(*this, n);
   if (!frame) return;
-  frame->keyframe = 1;
-  frame->changed = 1;
-  if (CFrame* before = PreviousKeyframe(frame)) before->changed = 1;
   frame->DeleteElements();
   for (CFrame* f = frame->next; f && !f->IsKeyframe(); f = f->next) f->DeleteElements();
   RefreshSpans();
