@@ -2,44 +2,19 @@
 // it loads and runs to its last frame without errors while the video's frames stream in.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "platform/flashplayer/playback/playback.h"
-#include "platform/testing/test_output.h"
 #include "swf/model/video.h"
 #include "swf/tests/avm1_fixture.h"
 #include "swf/tests/movie_fixtures.h"
+#include "swf/tests/playback/build_and_play.h"
 
 namespace {
 
 using namespace swf_test;
 using zentrix::playback::Rgba;
-
-constexpr int32_t Px(int32_t pixels) {
-  return pixels * 20;
-}
-
-zentrix::playback::PlaybackResult BuildAndPlay(CMovie* movie, const std::string& name, int frames) {
-  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(library, nullptr) << dlerror();
-  using BuildSWFFn = int (*)(CMovie*, const char*, void*, int);
-  void* address = library ? dlsym(library, "BuildSWF") : nullptr;
-  BuildSWFFn build = nullptr;
-  if (address) std::memcpy(&build, &address, sizeof build);
-  const auto path = zentrix::testing::OutputDir() / name;
-  const int result = build ? build(movie, path.c_str(), nullptr, 0) : 0;
-  if (library) dlclose(library);
-  EXPECT_EQ(result, 1);
-  zentrix::playback::PlaybackOptions options;
-  options.movie = path;
-  options.frames = frames;
-  options.png = zentrix::testing::OutputDir() / (name + ".png");
-  return zentrix::playback::Play(options);
-}
 
 // A Sorenson H.263 intra picture of 128 x 96 pixels: every macroblock intra coded with only its
 // DC values (a flat grey picture).
