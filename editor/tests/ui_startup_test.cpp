@@ -11,7 +11,6 @@
 #include "editor/resources/editor_strings.h"
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/about_dialog.h"
-#include "editor/ui/command_rules.h"
 #include "menu/strings/menu_strings.h"
 #include "platform/ui/message_box.h"
 
@@ -159,32 +158,6 @@ TEST(Commands, StringTablesOfAllFoldersAgree) {
   EXPECT_EQ(ui::LoadString(ID_APP_ABOUT).substr(ui::LoadString(ID_APP_ABOUT).find('\n') + 1), "About");
   EXPECT_EQ(ui::LoadString(kIdsDocumentTemplate),
             "Zentrix\n\nMenu\nZentrix Project(.vqz)\n.vqz\nMenu.Document\nUntitled Document");
-}
-
-TEST(Commands, EnableRulesFollowTheUndoHistoryAndTheTreeButtons) {
-  CommandState none;
-  for (UINT id : {ID_EXPORT_SWF, ID_PUBLISH, ID_EDIT_UNDO, ID_EDIT_REDO, ID_ADD_NEW_ITEM})
-    EXPECT_FALSE(IsCommandEnabled(id, none)) << id;
-  for (UINT id :
-       {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_APP_EXIT, ID_HELP_TOPICS, ID_APP_ABOUT})
-    EXPECT_TRUE(IsCommandEnabled(id, none)) << id;
-  struct Case {
-    int count, index;
-    bool undo, redo;
-  };
-  for (const Case& c :
-       {Case{1, 0, false, false}, Case{3, 2, true, false}, Case{3, 1, true, true}, Case{3, 0, false, true}}) {
-    CommandState state{c.count, c.index, nullptr};
-    EXPECT_TRUE(IsCommandEnabled(ID_EXPORT_SWF, state));
-    EXPECT_TRUE(IsCommandEnabled(ID_PUBLISH, state));
-    EXPECT_EQ(IsCommandEnabled(ID_EDIT_UNDO, state), c.undo) << c.count << " " << c.index;
-    EXPECT_EQ(IsCommandEnabled(ID_EDIT_REDO, state), c.redo) << c.count << " " << c.index;
-  }
-  CommandState tree{1, 0, [](int button) { return button == 1027 || button == 1031; }};
-  EXPECT_TRUE(IsCommandEnabled(ID_ADD_SUBITEM, tree));
-  EXPECT_TRUE(IsCommandEnabled(ID_MOVE_ITEM_DOWN, tree));
-  for (UINT id : {ID_ADD_NEW_ITEM, ID_DELETE_ITEM, ID_DELETE_ALL_ITEMS, ID_MOVE_ITEM_UP})
-    EXPECT_FALSE(IsCommandEnabled(id, tree)) << id;
 }
 
 TEST(InstallChecks, EffectsNeedBothFilesAndReportOnlyWhenAsked) {

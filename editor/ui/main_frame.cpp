@@ -26,7 +26,6 @@
 #include "editor/resources/editor_commands.h"
 #include "editor/resources/editor_strings.h"
 #include "editor/ui/about_dialog.h"
-#include "editor/ui/command_rules.h"
 #include "editor/ui/item_panes.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/property_panel.h"
