@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "authoring/editor_hooks.h"
+#include "authoring/kinds.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "platform/ui/message_box.h"
@@ -135,21 +136,6 @@ int32_t TimelineKindOfElementKind(int32_t elementKind) {
   }
 }
 
-int32_t ElementKindOfTimelineKind(int32_t timelineKind) {
-  switch (timelineKind) {
-    case kTimelineGraphic:
-      return kUnitGraphic;
-    case kTimelineButton:
-      return kUnitButton;
-    case kTimelineMovieClip:
-      return kUnitMovieClip;
-    case kTimeline256:
-      return kUnitTimeline256;
-    default:
-      return 0;
-  }
-}
-
 template <class Visit>
 void ForEachElement(CCyObject* timeline, Visit visit) {
   for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
@@ -260,7 +246,7 @@ void InvalidateShapeInstances(int32_t shapeId) {
             }
           }
         });
-        std::pair<int32_t, int32_t> found{ElementKindOfTimelineKind(t->kind), t->id};
+        std::pair<int32_t, int32_t> found{TimelineKindToElementKind(t->kind), t->id};
         if (marked && kind != kTimelineScene) {
           bool known = false;
           for (const auto& target : targets) known = known || target == found;
