@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "editor/resources/editor_strings.h"
 #include "platform/ui/message_box.h"
@@ -15,24 +18,31 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// The shell command of a known switch name (lower case, without its '/' or '-').
+std::optional<CommandLineInfo::ShellCommand> SwitchCommand(const std::string& name) {
+  if (name == "p") return CommandLineInfo::FilePrint;
+  if (name == "pt") return CommandLineInfo::FilePrintTo;
+  if (name == "dde") return CommandLineInfo::FileDDE;
+  if (name == "register" || name == "regserver") return CommandLineInfo::AppRegister;
+  if (name == "unregister" || name == "unregserver") return CommandLineInfo::AppUnregister;
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLineInfo info;
   for (const std::string& argument : arguments) {
-    if (argument.size() > 1 && (argument[0] == '/' || argument[0] == '-')) {
-      const std::string flag = Lower(argument.substr(1));
-      if (flag == "p")
-        info.shellCommand = CommandLineInfo::FilePrint;
-      else if (flag == "pt")
-        info.shellCommand = CommandLineInfo::FilePrintTo;
-      else if (flag == "dde")
-        info.shellCommand = CommandLineInfo::FileDDE;
-      else if (flag == "register" || flag == "regserver")
-        info.shellCommand = CommandLineInfo::AppRegister;
-      else if (flag == "unregister" || flag == "unregserver")
-        info.shellCommand = CommandLineInfo::AppUnregister;
-      continue;
+    // A path such as /home/user/menu.vqz begins like a switch: a file that exists is a file.
+    std::error_code error;
+    const bool existingFile = !argument.empty() && std::filesystem::exists(argument, error);
+    if (!existingFile && argument.size() > 1 && (argument[0] == '/' || argument[0] == '-')) {
+      if (const auto command = SwitchCommand(Lower(argument.substr(1)))) {
+        info.shellCommand = *command;
+        continue;
+      }
+      // Any other "-..." is an option of no concern here; a "/..." is a path (of a missing file).
+      if (argument[0] == '-') continue;
     }
     if (info.fileName.IsEmpty()) {
       info.fileName = argument.c_str();

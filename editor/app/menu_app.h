@@ -37,7 +37,9 @@ struct CommandLineInfo {
 
 // Reads the arguments after the program name: "/p" or "-p" print, "/pt" print to, "/dde" DDE,
 // "/register" or "/regserver" register, "/unregister" or "/unregserver" unregister (any case), and
-// the first other argument is the file to open. No argument: a new document.
+// the first other argument is the file to open. An argument naming an existing file is always a
+// file (an absolute path begins with '/'); other arguments beginning with '-' are ignored, and one
+// beginning with '/' that is no known switch is a file name. No argument: a new document.
 CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The player check: TRUE when the version's major part (high 16 bits) is at least 10. Otherwise

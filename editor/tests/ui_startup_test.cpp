@@ -12,6 +12,7 @@
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/about_dialog.h"
 #include "menu/strings/menu_strings.h"
+#include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -38,6 +39,32 @@ TEST(Startup, CommandLineGivesTheShellCommand) {
     const CommandLineInfo info = ParseCommandLine(c.arguments);
     EXPECT_EQ(info.shellCommand, c.command) << (c.arguments.empty() ? "" : c.arguments[0]);
     EXPECT_EQ(info.fileName, c.file);
+  }
+}
+
+TEST(Startup, AbsolutePathsOnTheCommandLineAreFilesNotSwitches) {
+  // A project named by its absolute path begins with '/', as a switch does.
+  const std::filesystem::path project = zentrix::testing::OutputDir() / "menu.vqz";
+  zentrix::testing::WriteFile(project, {'V', 'Q', 'Z'});
+  const std::string existing = std::filesystem::absolute(project).string();
+  struct Case {
+    std::vector<std::string> arguments;
+    CommandLineInfo::ShellCommand command;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{existing}, CommandLineInfo::FileOpen, existing},
+      // A missing file is still the file to open (the open then says what is wrong).
+      {{"/home/user/menu.vqz"}, CommandLineInfo::FileOpen, "/home/user/menu.vqz"},
+      {{"/p", existing}, CommandLineInfo::FilePrint, existing},
+      {{"-unknown-option", existing}, CommandLineInfo::FileOpen, existing},
+      {{"/nosuchswitch"}, CommandLineInfo::FileOpen, "/nosuchswitch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const CommandLineInfo info = ParseCommandLine(c.arguments);
+    EXPECT_EQ(info.shellCommand, c.command);
+    EXPECT_EQ(info.fileName, c.file.c_str());
   }
 }
 
