@@ -66,11 +66,12 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
     return false;
   }
   try {
-    CFile file(path, CFile::modeCreate | CFile::modeWrite);
+    // The old file stays whole until the new one is complete.
+    CReplacingFile file(path);
     CArchive archive(&file, CArchive::store);
     menu::WriteProjectFile(archive, frame_.MenuData());
     archive.Close();
-    file.Close();
+    file.Commit();
   } catch (CException* error) {
     error->ReportError();
     error->Delete();

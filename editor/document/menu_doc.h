@@ -28,7 +28,8 @@ class CMenuDoc {
   // was: false. A file read whole counts as opened even when the rebuild stops at a missing
   // template (its messages have been shown).
   bool OnOpenDocument(const CString& path);
-  // Writes the frame's menu data to a project file; false (reported) on a file error or when no
+  // Writes the frame's menu data to a project file, replacing an existing file only with a
+  // complete one; false (reported) on a file error, which leaves the old file whole, or when no
   // menu has been made yet.
   bool OnSaveDocument(const CString& path);
 

@@ -126,10 +126,10 @@ CString BuildHtmlPage(const HtmlPageSource& source) {
 BOOL WriteHtmlPage(const CString& htmlPath, const HtmlPageSource& source) {
   const CString page = BuildHtmlPage(source);
   try {
-    CFile file(htmlPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
+    // An existing page is replaced only by a complete one.
+    CReplacingFile file(htmlPath);
     file.Write(page.GetString(), static_cast<UINT>(page.GetLength()));
-    file.Flush();
-    file.Close();
+    file.Commit();
   } catch (CException* error) {
     // The standard message of the error, shown through this program's own message boxes.
     CString message;

@@ -11,6 +11,7 @@
 #include "editor/logic/menu_tree_view.h"
 #include "editor/tests/commands_fixture.h"
 #include "menu/data/menu_item.h"
+#include "platform/testing/file_size_limit.h"
 
 namespace zentrix::editor {
 namespace {
@@ -186,6 +187,32 @@ TEST_F(DocumentProject, AFileThatCannotBeWrittenIsReportedAndKeepsTheDocumentAsI
   boxes.Answer(IDOK);
   EXPECT_FALSE(frame.OnClose());
   EXPECT_EQ(boxes.Requests().size(), 3u);
+}
+
+TEST_F(DocumentProject, AWriteThatFailsHalfwayKeepsTheOldFileWhole) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path path = Out() / "kept.vqz";
+  std::filesystem::remove(path);
+  window.savePaths.push_back(path.string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileSaveAs));
+  const std::vector<unsigned char> saved = ReadBytes(path);
+  ASSERT_GT(saved.size(), 200u);
+  RenameFirstItem("Never written");
+  ASSERT_TRUE(WaitForJobs());
+  boxes.Answer(IDOK);
+  {
+    // The disk fills up after 100 bytes of the new file.
+    zentrix::testing::FileSizeLimit full(100);
+    EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSave));
+  }
+  EXPECT_EQ(boxes.Requests().size(), 1u) << "the file error";
+  EXPECT_EQ(ReadBytes(path), saved);
+  EXPECT_TRUE(frame.Document().IsModified());
+  // Nothing of the failed write is left beside it.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Out())) files += entry.path() != path;
+  EXPECT_EQ(files, 0);
 }
 
 TEST_F(DocumentProject, NothingToSaveBeforeATemplate) {

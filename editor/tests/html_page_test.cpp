@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 
@@ -144,6 +145,24 @@ TEST(HtmlPage, WritingReplacesAnExistingPage) {
   EXPECT_TRUE(WriteHtmlPage(CString(path.string()), RedSite()));
   EXPECT_EQ(ReadText(path), BuildHtmlPage(RedSite()).str());
   EXPECT_TRUE(boxes.Requests().empty());
+}
+
+TEST(HtmlPage, AFailedWriteLeavesTheOldPageWhole) {
+  const auto folder = zentrix::testing::OutputDir();
+  const auto path = folder / "site.html";
+  const std::string old(300, 'o');
+  std::ofstream(path, std::ios::binary) << old;
+  zentrix::ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  {
+    zentrix::testing::FileSizeLimit full(100);
+    EXPECT_FALSE(WriteHtmlPage(CString(path.string()), RedSite()));
+  }
+  EXPECT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(ReadText(path), old);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.path() != path;
+  EXPECT_EQ(files, 0);
 }
 
 TEST(HtmlPage, AFileErrorIsShownAndAnsweredFalse) {

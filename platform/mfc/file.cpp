@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/win32/path.h"
+#include "platform/win32/replace_file.h"
 
 namespace {
 
@@ -169,6 +170,49 @@ void CFile::Remove(const char* path) {
     int osError = errno;
     AfxThrowFileException(CFileException::OsErrorToException(osError), osError, path);
   }
+}
+
+CReplacingFile::CReplacingFile(const char* path) {
+  const CString target(path ? path : "");
+  temp_ = zentrix::win32::CreateSiblingTempFile(target.str());
+  if (temp_.empty()) {
+    const int osError = errno;
+    AfxThrowFileException(CFileException::OsErrorToException(osError), osError, target);
+  }
+  CFileException error;
+  if (!Open(temp_.c_str(), modeWrite, &error)) {
+    Discard();
+    AfxThrowFileException(error.m_cause, error.m_lOsError, target);
+  }
+  SetFilePath(target);
+}
+
+CReplacingFile::~CReplacingFile() {
+  Abort();
+}
+
+void CReplacingFile::Commit() {
+  if (temp_.empty()) AfxThrowFileException(CFileException::invalidFile, EBADF, GetFilePath());
+  try {
+    Close();
+  } catch (CException*) {
+    Discard();
+    throw;
+  }
+  const std::string temp = temp_;
+  temp_.clear();
+  if (!zentrix::win32::CommitSiblingTempFile(temp, Native(GetFilePath()))) ThrowErrno(errno);
+}
+
+void CReplacingFile::Abort() {
+  CFile::Abort();
+  Discard();
+}
+
+void CReplacingFile::Discard() {
+  if (temp_.empty()) return;
+  ::unlink(temp_.c_str());
+  temp_.clear();
 }
 
 CMemFile::CMemFile(const void* bytes, UINT length) {

@@ -2,6 +2,7 @@
 // CFile: a binary file through POSIX calls; CMemFile: the same interface over a growing memory block.
 // Errors are CFileException thrown by pointer (Open answers FALSE and fills the exception instead).
 // Paths may use '\' as the separator; it is converted once here (see platform/win32/path.h).
+#include <string>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -61,10 +62,33 @@ class CFile {
 
  protected:
   [[noreturn]] void ThrowErrno(int osError) const;
+  // The path that GetFilePath answers and errors name, for a file opened under another name.
+  void SetFilePath(const CString& path) { path_ = path; }
 
  private:
   int fd_ = -1;
   CString path_;
+};
+
+// A file that replaces `path` only when it is committed: it writes a new private file beside the
+// path, and Commit closes that file and renames it over the path. Destroyed or aborted without a
+// Commit, it removes its file and the path keeps its old contents. Errors are CFileException*
+// naming the path.
+class CReplacingFile : public CFile {
+ public:
+  // Creates the private file or throws.
+  explicit CReplacingFile(const char* path);
+  ~CReplacingFile() override;
+
+  // The written bytes on disk, then the private file renamed over the path; throws on failure
+  // (the path is then untouched).
+  void Commit();
+  void Abort() override;
+
+ private:
+  void Discard();
+
+  std::string temp_;
 };
 
 // A file in memory: grows on write, reads back what was written; GetFilePath is empty

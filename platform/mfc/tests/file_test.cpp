@@ -4,10 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/testing/test_output.h"
 
 namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST(CFile, OpenFailureFillsTheExceptionWithCauseAndPath) {
   const auto missing = zentrix::testing::OutputDir() / "missing" / "x.kqz";
@@ -55,6 +63,53 @@ TEST(CFile, WriteReadSeekAndBackslashPaths) {
     FAIL() << "no exception";
   } catch (CFileException* e) {
     EXPECT_EQ(e->m_cause, CFileException::fileNotFound);
+    e->Delete();
+  }
+}
+
+TEST(CReplacingFile, TheOldFileStaysWholeUntilTheNewOneIsCommitted) {
+  const auto dir = zentrix::testing::OutputDir();
+  const auto path = dir / "project.vqz";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream old(path, std::ios::binary);
+    old << "old contents";
+  }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  const auto fileCount = [&dir] {
+    return std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator());
+  };
+  {
+    // Abandoned halfway: nothing changes, nothing is left behind.
+    CReplacingFile file(path.c_str());
+    file.Write("new", 3);
+    EXPECT_EQ(file.GetFilePath().str(), path.string());
+    EXPECT_EQ(fileCount(), 2);
+  }
+  EXPECT_EQ(ReadAll(path), "old contents");
+  EXPECT_EQ(fileCount(), 1);
+  {
+    CReplacingFile file(path.c_str());
+    file.Write("new contents", 12);
+    EXPECT_EQ(ReadAll(path), "old contents") << "readers see the old file until the commit";
+    file.Commit();
+  }
+  EXPECT_EQ(ReadAll(path), "new contents");
+  EXPECT_EQ(fileCount(), 1);
+  // The replaced file keeps the permissions of the old one.
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  // A folder that does not exist: the error names the file asked for.
+  const auto missing = dir / "no-folder" / "x.vqz";
+  try {
+    CReplacingFile file(missing.c_str());
+    FAIL() << "no exception";
+  } catch (CFileException* e) {
+    EXPECT_EQ(e->m_strFileName.str(), missing.string());
     e->Delete();
   }
 }
