@@ -49,7 +49,8 @@ int CMenuBuilder::AddBackgroundImage() {
   PictureList pictures;
   FrameDelayTable delays;
   // A picture that cannot be read leaves the movie without a picture (and without an empty layer).
-  if (!ImportImageFrames(settings_.imagePath, pictures, delays)) return 0;
+  const CString file = ImageFilePath();
+  if (!ImportImageFrames(file, pictures, delays)) return 0;
   previousImagePath_ = settings_.imagePath;
   CLayer* layer = NextLayer();
   if (!layer) return 0;
@@ -58,8 +59,7 @@ int CMenuBuilder::AddBackgroundImage() {
   if (!frame) return 0;
 
   CMovie& movie = *templateMovie_;
-  const CString fileName = GetFileNameFromPath(settings_.imagePath);
-  pictures.front()->SetNameAndPath(fileName, settings_.imagePath);
+  pictures.front()->SetNameAndPath(GetFileNameFromPath(file), file);
   imageWidth_ = pictures.front()->GetWidth();
   imageHeight_ = pictures.front()->GetHeight();
   std::vector<CGImage*> added;
@@ -81,6 +81,7 @@ int CMenuBuilder::AddBackgroundImage() {
   element->positionX = imageWidth_ / 2;
   element->positionY = imageHeight_ / 2;
   LayoutBackgroundImage(*element);
+  pictureElement_ = element;
   return 1;
 }
 
@@ -130,10 +131,9 @@ void CMenuBuilder::LayoutBackgroundImage(CSymbol& element) const {
 }
 
 void CMenuBuilder::RelayoutBackgroundImage() {
-  CLayer* layer = LastLayerOfFirstScene(templateMovie_.get());
-  if (!layer) return;
-  CFrame* frame = layer->GetFrame(1);
-  if (frame && frame->CountElements() == 1) LayoutBackgroundImage(*frame->GetFirstElement());
+  // Only a picture this builder placed: without one (a path that loaded no picture) the scene's
+  // last layer holds the base clip, which keeps its place.
+  if (pictureElement_) LayoutBackgroundImage(*pictureElement_);
 }
 
 int CMenuBuilder::RemoveBackgroundImage() {
@@ -143,12 +143,13 @@ int CMenuBuilder::RemoveBackgroundImage() {
   // Only the picture layer goes: never the base clip's or the script's layer.
   CFrame* first = layer->GetFrame(1);
   const CSymbol* element = first ? first->GetFirstElement() : nullptr;
-  if (!element || element == baseElement_ || element->FirstKind() != kUnitMovieClip) return 0;
+  if (!element || element != pictureElement_ || element->FirstKind() != kUnitMovieClip) return 0;
   const int32_t itemId = element->id;
   const int32_t clipId = element->FirstDefinitionId();
   CCyObject& scene = *movie->scenes;
   if (scene.CountLayers() < 2) return 0;
   scene.DeleteLayer(layer->id);
+  pictureElement_ = nullptr;
   movie->DeleteLibraryItem(itemId);
 
   CCyObject* clip = movie->FindTimeline(kTimelineMovieClip, clipId);

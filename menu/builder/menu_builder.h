@@ -88,7 +88,14 @@ class CMenuBuilder {
   // Removes the picture layer with the picture's library item, clip, shapes and images; 1, or 0
   // when there is no picture layer or the clip is not the builder's picture clip.
   int RemoveBackgroundImage();
+  // Lays the picture out again; nothing when the builder placed no picture.
   void RelayoutBackgroundImage();
+  // The file of the background picture: the image path as the configuration or project holds it,
+  // a relative name taken inside the template folder (refused, "", when it would leave it), an
+  // absolute path as it is.
+  CString ImageFilePath() const;
+  // The placed picture inside the template movie; null when there is none.
+  CSymbol* GetPictureElement() const { return pictureElement_; }
 
   // ---- settings (value texts as the property panel stores them) ----
   void SetStageWidth(const CString& text);
@@ -138,7 +145,8 @@ class CMenuBuilder {
   CString scriptText_;
   CString templateFolder_;
   CString previewPath_;
-  CSymbol* baseElement_ = nullptr;  // inside the template movie
+  CSymbol* baseElement_ = nullptr;     // inside the template movie
+  CSymbol* pictureElement_ = nullptr;  // the background picture's element, when one was placed
   std::unique_ptr<CMovie> templateMovie_;
   std::vector<CSWFExportContext*> jobs_;
   // Set once the scene's own first layer has been given to a template part of the current movie.

@@ -4,6 +4,7 @@
 #include "authoring/movie.h"
 #include "menu/builder/menu_builder.h"
 
+#include "menu/project/project_file.h"
 #include "platform/win32/files.h"
 #include "platform/win32/path.h"
 
@@ -57,6 +58,7 @@ int CMenuBuilder::BuildMenuMovie() {
 
 int CMenuBuilder::CreateBaseMovie() {
   baseElement_ = nullptr;
+  pictureElement_ = nullptr;
   templateMovie_ = std::make_unique<CMovie>();
   // Each movie starts with its scene's own first layer free for the first template part.
   firstLayerTaken_ = false;
@@ -83,6 +85,17 @@ int CMenuBuilder::CreateBaseMovie() {
   if (!AddBaseClip()) return 0;
   if (!settings_.imagePath.IsEmpty()) AddBackgroundImage();
   return 1;
+}
+
+CString CMenuBuilder::ImageFilePath() const {
+  const CString& name = settings_.imagePath;
+  if (name.IsEmpty()) return CString();
+  // A picture the user chose elsewhere is named by its absolute path.
+  if (name.GetAt(0) == '/') return name;
+  // A name from a template configuration (or a project made from one) is a file of the template's
+  // folder and must stay inside it.
+  if (templateFolder_.IsEmpty() || !zentrix::menu::IsSafeTemplateName(name)) return CString();
+  return TemplateFile(templateFolder_, name.GetString());
 }
 
 CLayer* CMenuBuilder::NextLayer() {

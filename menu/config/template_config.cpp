@@ -43,11 +43,12 @@ std::vector<DOMNode> Elements(const DOMNodeList& nodes) {
   return elements;
 }
 
-// The background picture named by a configuration: a file of the template's folder.
-CString TemplateImagePath(const CString& templateFolder, const CString& name) {
+// The background picture named by a configuration: a file of the template's folder, kept as the
+// configuration names it (the builder finds it in the folder); a name that would leave the folder
+// is no picture.
+CString TemplateImageName(const CString& name) {
   if (name.IsEmpty() || !IsSafeTemplateName(name)) return CString();
-  if (templateFolder.IsEmpty()) return name;
-  return templateFolder + "\\" + name;
+  return name;
 }
 
 void FillItem(const DOMNode& node, CMenuItem& item) {
@@ -94,8 +95,7 @@ struct SettingsReading {
   std::string missingSets;  // names of the set elements that were missing, comma-separated
 };
 
-SettingsReading ReadSettings(const DOMDocument& document, const CString& templateFolder, CMenuData& data,
-                             CMenuBuilderSettings& settings) {
+SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenuBuilderSettings& settings) {
   bool general = false;
   bool rootMenu = false;
   bool subMenu = false;
@@ -105,7 +105,7 @@ SettingsReading ReadSettings(const DOMDocument& document, const CString& templat
       const std::string name = node.nodeName();
       if (SameNoCase(name, kIdsConfigGeneral)) {
         if (!data.general) data.general = std::make_unique<CGeneralProperties>();
-        ReadGeneralAttributes(node.attributes(), templateFolder, *data.general, settings);
+        ReadGeneralAttributes(node.attributes(), *data.general, settings);
         general = true;
       } else if (SameNoCase(name, kIdsConfigRootMenu)) {
         if (!data.rootMenu) data.rootMenu = std::make_unique<CRootProperties>();
@@ -173,13 +173,13 @@ std::optional<DOMNodeList> GetItemNodes(const DOMDocument& document) {
   return HolderChildren(document, kIdsConfigItemHolder, /*exact=*/false);
 }
 
-void ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, const CString& templateFolder,
-                           CGeneralProperties& set, CMenuBuilderSettings& settings) {
+void ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, CGeneralProperties& set,
+                           CMenuBuilderSettings& settings) {
   set.DeleteDescriptors();
   for (const DOMNode& attribute : attributes) {
     const std::string key = attribute.nodeName();
     CString value(attribute.text());
-    if (key == "imgName") value = TemplateImagePath(templateFolder, value);
+    if (key == "imgName") value = TemplateImageName(value);
     if (set.SetValue(key.c_str(), value)) settings.ApplyGeneralValue(key, value);
   }
 }
@@ -196,9 +196,9 @@ void ReadSubAttributes(const msxml::DOMNamedNodeMap& attributes, CSubProperties&
     set.SetValue(attribute.nodeName().c_str(), CString(attribute.text()));
 }
 
-TemplateConfigStatus ReadTemplateSettings(const DOMDocument& document, const CString& templateFolder,
-                                          CMenuData& data, CMenuBuilderSettings& settings) {
-  return ReadSettings(document, templateFolder, data, settings).status;
+TemplateConfigStatus ReadTemplateSettings(const DOMDocument& document, CMenuData& data,
+                                          CMenuBuilderSettings& settings) {
+  return ReadSettings(document, data, settings).status;
 }
 
 TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuData& data,
@@ -210,7 +210,7 @@ TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuDa
     if (!data.subMenu) data.subMenu = std::make_unique<CSubProperties>();
     return TemplateConfigStatus::notLoaded;
   }
-  const SettingsReading reading = ReadSettings(*document, templateFolder, data, settings);
+  const SettingsReading reading = ReadSettings(*document, data, settings);
   ReportProblem(reading.status, TemplateConfigPath(templateFolder, data.orientation), kLacksSettings,
                 reading.missingSets.c_str());
   return reading.status;

@@ -16,8 +16,9 @@
 //
 // Values are stored as the file gives them, unchecked. The general values also set the builder's
 // stage and background fields (CMenuBuilderSettings). The background picture's name, imgName, is a
-// file in the template's folder: it is stored as that file's path, and a name that is absolute or
-// climbs out of the folder ("..") is refused as no picture.
+// file in the template's folder: it is stored as the file gives it (the builder finds it in the
+// folder, so saved projects carry no machine's paths), and a name that is absolute or climbs out
+// of the folder ("..") is refused as no picture.
 #include <memory>
 #include <optional>
 
@@ -59,17 +60,17 @@ enum class TemplateConfigStatus {
 // first deletes the set's descriptors (they are rebuilt after the reading); a set element that
 // occurs twice is read twice, the later values winning. A missing set element, or a configuration
 // without a property holder, leaves that set at its defaults: after the call the data always has
-// all three sets. `templateFolder` resolves imgName.
-TemplateConfigStatus ReadTemplateSettings(const msxml::DOMDocument& document, const CString& templateFolder,
-                                          CMenuData& data, CMenuBuilderSettings& settings);
+// all three sets.
+TemplateConfigStatus ReadTemplateSettings(const msxml::DOMDocument& document, CMenuData& data,
+                                          CMenuBuilderSettings& settings);
 // The same after opening the template folder's configuration for the data's orientation.
 TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuData& data,
                                           CMenuBuilderSettings& settings);
 
 // One set element's attributes into a set: an attribute whose name is one of the set's keys
 // (compared with case) gives that key's value; other attributes are skipped.
-void ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, const CString& templateFolder,
-                           CGeneralProperties& set, CMenuBuilderSettings& settings);
+void ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, CGeneralProperties& set,
+                           CMenuBuilderSettings& settings);
 void ReadRootAttributes(const msxml::DOMNamedNodeMap& attributes, CRootProperties& set);
 void ReadSubAttributes(const msxml::DOMNamedNodeMap& attributes, CSubProperties& set);
 

@@ -271,6 +271,58 @@ TEST(BuilderPicture, UnreadablePictureIsAnnouncedAndLeftOut) {
   EXPECT_EQ(builder.GetMovie()->CountImages(), 0);
 }
 
+TEST(BuilderPicture, APictureThatDidNotLoadLeavesTheBaseClipInPlace) {
+  ScriptedResponder boxes;
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(CString(WriteTemplateFolder().string()));
+  builder.Settings().leftMargin = 10;
+  builder.Settings().topMargin = 20;
+  // The project's picture was moved: the path stays set, no picture is made.
+  builder.Settings().imagePath = (zentrix::testing::OutputDir() / "moved.png").string().c_str();
+  builder.BuildMenuMovie();
+  ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file."});
+  const CSymbol* base = builder.GetBaseElement();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(builder.GetPictureElement(), nullptr);
+  builder.SetStageWidth("300");
+  builder.SetStageHeight("40");
+  builder.SetImageAlignX("center");
+  builder.SetImageAlignY("bottom");
+  builder.SetImageStretchX("true");
+  builder.SetImageStretchY("true");
+  EXPECT_EQ(base->positionX, 10.0);
+  EXPECT_EQ(base->positionY, 20.0);
+  EXPECT_EQ(base->scaleX, 1.0);
+  EXPECT_EQ(base->scaleY, 1.0);
+}
+
+TEST(BuilderPicture, ATemplatesPictureNameIsFoundInItsFolder) {
+  const auto folder = WriteTemplateFolder();
+  WritePicture("Template/sky.png", 30, 10);
+  WritePicture("outside.png", 30, 10);
+  struct Case {
+    const char* name;
+    bool placed;
+  };
+  for (const Case c : {Case{"sky.png", true}, Case{"SKY.PNG", true}, Case{"../outside.png", false},
+                       Case{"..\\outside.png", false}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedResponder boxes;
+    CMenuBuilder builder;
+    builder.SetTemplateFolder(CString(folder.string()));
+    builder.Settings().imagePath = c.name;
+    builder.BuildMenuMovie();
+    EXPECT_EQ(builder.GetPictureElement() != nullptr, c.placed);
+    EXPECT_EQ(boxes.Requests().size(), c.placed ? 0u : 1u);
+    // The name stays as it was given; only the picture's source is the file in the folder.
+    EXPECT_EQ(builder.Settings().imagePath, c.name);
+    if (c.placed) {
+      EXPECT_EQ(builder.GetImageWidth(), 30);
+      EXPECT_EQ(builder.GetMovie()->images->sourcePath, CString((folder / "sky.png").string()));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zentrix::menu
 

@@ -181,7 +181,7 @@ TEST(TemplateConfig, ReadingASetDeletesItsDescriptorsAndLaterElementsWin) {
                        "<SUB/><Other font=\"ignored\"/>"
                        "</Property></vqz>"));
   CMenuBuilderSettings settings;
-  EXPECT_EQ(ReadTemplateSettings(document, "", data, settings), TemplateConfigStatus::ok);
+  EXPECT_EQ(ReadTemplateSettings(document, data, settings), TemplateConfigStatus::ok);
   EXPECT_EQ(data.GeneralDescriptorCount(), 0);
   EXPECT_EQ(data.RootDescriptorCount(), 0);
   EXPECT_EQ(data.SubDescriptorCount(), 0);
@@ -218,7 +218,7 @@ TEST(TemplateConfig, HoldersAreFoundByTheirNameRules) {
 
     CMenuData data;
     CMenuBuilderSettings settings;
-    EXPECT_EQ(ReadTemplateSettings(document, "", data, settings) == TemplateConfigStatus::noHolder,
+    EXPECT_EQ(ReadTemplateSettings(document, data, settings) == TemplateConfigStatus::noHolder,
               !c.settingsFound);
     EXPECT_EQ(ReadTemplateItems(document, data) == TemplateConfigStatus::noHolder, !c.itemsFound);
     // Whatever the file held, the menu has its three sets and a root item with one item.
@@ -321,8 +321,9 @@ TEST(TemplateConfig, BackgroundPictureNamesStayInTheTemplateFolder) {
         document.loadXML("<VQZ><Property><General imgName=\"" + name + "\"/><Root/><Sub/></Property></VQZ>"));
     CMenuData data;
     CMenuBuilderSettings settings;
-    ReadTemplateSettings(document, "/opt/zentrix/Templates\\Blue\\Glass", data, settings);
-    const CString expected = accepted ? CString("/opt/zentrix/Templates\\Blue\\Glass\\" + name) : CString();
+    ReadTemplateSettings(document, data, settings);
+    // Kept as the file names it: no machine's folder goes into the menu data (and saved projects).
+    const CString expected = accepted ? CString(name) : CString();
     EXPECT_EQ(data.general->GetValue("imgName"), expected);
     EXPECT_EQ(settings.imagePath, expected);
   }
@@ -425,7 +426,7 @@ TEST(TemplateConfig, MutatedConfigurationsNeverBreakTheReader) {
     CMenuData data;
     CMenuBuilderSettings settings;
     if (document.loadXML(xml)) {
-      ReadTemplateSettings(document, "folder", data, settings);
+      ReadTemplateSettings(document, data, settings);
       ReadTemplateItems(document, data);
       ASSERT_TRUE(data.general && data.rootMenu && data.subMenu) << xml;
       ASSERT_TRUE(data.root && data.root->next) << xml;
