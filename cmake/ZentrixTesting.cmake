@@ -3,6 +3,12 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Every test program sees only the fonts of the project's own fontconfig configuration, whatever
+# else the machine has installed.
+set(ZENTRIX_TEST_FONTCONFIG_FILE ${CMAKE_BINARY_DIR}/testing/fonts.conf)
+set(ZENTRIX_FONTCONFIG_CACHE_DIR ${CMAKE_BINARY_DIR}/testing/fontconfig-cache)
+configure_file(${PROJECT_SOURCE_DIR}/platform/testing/fonts.conf.in ${ZENTRIX_TEST_FONTCONFIG_FILE} @ONLY)
+
 function(zentrix_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -11,9 +17,8 @@ function(zentrix_add_test name)
   set(props ENVIRONMENT "ZENTRIX_TEST_OUTPUT_DIR=${ZENTRIX_TEST_OUTPUT_DIR}")
   # Test discovery splits a list-valued ENVIRONMENT property, so further variables are set by
   # running the program through env(1), for discovery and for every case alike.
-  if(ARG_ENVIRONMENT)
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_ENVIRONMENT}")
-  endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                        "env;FONTCONFIG_FILE=${ZENTRIX_TEST_FONTCONFIG_FILE};${ARG_ENVIRONMENT}")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -211,11 +215,28 @@ TEST(InstallChecks, EffectsNeedBothFilesAndReportOnlyWhenAsked) {
   EXPECT_TRUE(CheckTemplatesInstalled(FALSE, dir.c_str()));
 }
 
-TEST(AboutBox, ShowsTheBuildOfThisProgram) {
-  EXPECT_EQ(MakeAboutTexts().build, "Build : 100824");
-  EXPECT_EQ(MakeAboutTexts().version, "Zentrix Version 1.0");
+TEST(AboutBox, ShowsTheBuildOfThisProgramAndTheLegalWarning) {
+  // Only the running program's own file carries the build text, under any path that names it.
+  EXPECT_EQ(GetSpecialBuildString("/proc/self/exe"), kSpecialBuild);
   EXPECT_EQ(GetSpecialBuildString("/bin/sh"), "");
   EXPECT_EQ(GetSpecialBuildString("/no/such/file"), "");
+  EXPECT_EQ(GetSpecialBuildString(nullptr), "");
+
+  // The texts of the open box, read from its labels; then it is closed.
+  QStringList shown;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() != "aboutBox" || !widget->isVisible()) continue;
+      for (const QLabel* label : widget->findChildren<QLabel*>()) shown << label->text();
+      static_cast<QDialog*>(widget)->accept();
+    }
+  });
+  poll.start(10);
+  ShowAboutBox(nullptr);
+  poll.stop();
+  EXPECT_TRUE(shown.contains(QString("Build : ") + kSpecialBuild)) << shown.join('|').toStdString();
+  EXPECT_TRUE(shown.contains(QString::fromStdString(ui::LoadString(kIdsLegalWarning))));
 }
 
 }  // namespace

@@ -285,11 +285,13 @@ TEST_F(JobsTest, WorkCancelEndsTheWorkerSilentlyAndTheJobIsFreed) {
   }
   EXPECT_EQ(job->GetState(), BuildJobState::silent);
   EXPECT_EQ(PendingEndMessages(), 0u);
-  // The next start releases it (the leak check of the sanitizer build holds the rest).
+  // The next start releases it (the leak check of the sanitizer build holds the rest). The list
+  // holds only the new job: told by its path, as a freed job's block may be the new one's.
   gate_.throwCancel = false;
-  builder_->StartBuild(kBuildExport, OutputPath("next.swf"));
+  const CString next = OutputPath("next.swf");
+  builder_->StartBuild(kBuildExport, next);
   ASSERT_EQ(builder_->Jobs().size(), 1u);
-  EXPECT_NE(builder_->Jobs()[0], job);
+  EXPECT_EQ(builder_->Jobs()[0]->GetOutputPath(), next);
 }
 
 TEST_F(JobsTest, JobsOfAReplacedBuilderAreFreedWhenTheirMessageArrives) {
@@ -417,10 +419,11 @@ TEST_F(JobsTest, JobWhoseMessageCannotArriveIsFreedAtTheNextStart) {
   }
   ASSERT_EQ(job->GetState(), BuildJobState::posted);
   SetBuildMessageWindow(window_.hwnd());
-  builder_->StartBuild(kBuildExport, OutputPath("heard.swf"));
+  const CString heard = OutputPath("heard.swf");
+  builder_->StartBuild(kBuildExport, heard);
   ASSERT_EQ(builder_->Jobs().size(), 1u);
-  EXPECT_NE(builder_->Jobs()[0], job);
-  ASSERT_TRUE(DeliverEndMessages(2));  // the dropped one and the new job's
+  EXPECT_EQ(builder_->Jobs()[0]->GetOutputPath(), heard);  // the unheard job is gone from the list
+  ASSERT_TRUE(DeliverEndMessages(2));                      // the dropped one and the new job's
   EXPECT_TRUE(builder_->Jobs().empty());
 }
 

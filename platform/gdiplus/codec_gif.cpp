@@ -14,6 +14,12 @@
 namespace Gdiplus::detail {
 namespace {
 
+// Screen-sized work (a whole-screen canvas kept for every frame) is allowed up to this many pixels
+// whatever the images hold; beyond it only in proportion to the pixels the file's images decode
+// to, so that a small file declaring a huge screen over tiny images cannot cost seconds.
+constexpr std::uint64_t kFreeScreenWork = 4ull << 20;
+constexpr std::uint64_t kScreenWorkPerDecodedPixel = 64;
+
 struct MemoryReader {
   const std::uint8_t* data;
   std::size_t size;
@@ -105,8 +111,9 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
   result.frameDimension = FrameDimensionTime;
   result.hasLoopCount = true;
 
+  // Made with the first image that passes the work bound.
   Surface canvas, previous;
-  if (Status status = MakeSurface(width, height, PixelFormat32bppARGB, &canvas); status != Ok) return status;
+  std::uint64_t decodedPixels = 0;
   GraphicsControlBlock gcb{};
   gcb.TransparentColor = NO_TRANSPARENT_COLOR;
   // The first image as indices, in case it is the only one and fills the screen.
@@ -141,6 +148,14 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
     if (!ReadRaster(gif.get(), d.Width, d.Height, d.Interlace, raster)) {
       damaged = true;
       break;
+    }
+    decodedPixels += std::uint64_t(d.Width) * std::uint64_t(d.Height);
+    const std::uint64_t screenWork = (result.frames.size() + 1) * framePixels;
+    if (screenWork > std::max(kFreeScreenWork, decodedPixels * kScreenWorkPerDecodedPixel))
+      return OutOfMemory;
+    if (canvas.pixels.empty()) {
+      if (Status status = MakeSurface(width, height, PixelFormat32bppARGB, &canvas); status != Ok)
+        return status;
     }
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     std::vector<ARGB> palette = PaletteOf(map, gcb.TransparentColor);

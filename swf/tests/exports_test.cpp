@@ -80,16 +80,27 @@ TEST_F(Ravlin, BuildSWFWritesTheMovieAndDeleteMovieReleasesIt) {
 
 TEST_F(Ravlin, CallerFontListGoesToTheLibraryRegistryOnly) {
   // The library keeps every list it is handed registered for its lifetime, as the editor's own
-  // list lives as long as the program: the list must outlive the loaded library.
+  // list lives as long as the program: the list must outlive the loaded library. Its one family
+  // is known to no other list, and its file's face index is found on first use: a build that used
+  // the caller's list leaves that index set.
   static CSystemFontList fonts{CSystemFontList::EmptyTag{}};
+  if (fonts.CountFamilies() == 0) {
+    CSystemFontList installed;
+    const FontFamilyEntry* dejavu = installed.FindExactFamily("DejaVu Sans");
+    ASSERT_NE(dejavu, nullptr);
+    fonts.AddFontFile("Caller Only Face", dejavu->files[0].path, -1, 0, 1901, 483, 0, 1);
+  }
   CWorkContext work(nullptr, nullptr, 0, 100, 1);
   work.m_pSystemFontList = &fonts;
   std::unique_ptr<CMovie> movie(NewMovie());
-  AddScene(movie.get());
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1),
+        AddStaticText(movie.get(), "Caller Only Face", 0, "x"));
   const size_t before = NamedSingletonRegistry::Instance().Count();
   const auto path = zentrix::testing::OutputDir() / "fonts.swf";
+  ASSERT_EQ(fonts.FindExactFamily("Caller Only Face")->files[0].faceIndex.load(), -1);
   ASSERT_EQ(buildSWF_(movie.get(), path.c_str(), &work, 0), 1);
   ASSERT_EQ(buildSWF_(movie.get(), path.c_str(), &work, 0), 1);
+  EXPECT_EQ(fonts.FindExactFamily("Caller Only Face")->files[0].faceIndex.load(), 0);
   // The program's own registry never sees the caller's list: the library keeps its own.
   EXPECT_EQ(NamedSingletonRegistry::Instance().Find("CSystemFontList"), nullptr);
   EXPECT_EQ(NamedSingletonRegistry::Instance().Count(), before);

@@ -42,6 +42,24 @@ inline uint32_t AddRect(CMovie* movie, int32_t x, int32_t y, int32_t w, int32_t 
   return movie->properties->AddSymbol(shape);
 }
 
+// A static text of one run (face, style flags, 24 pixels) in a 200 x 40 pixel field.
+inline uint32_t AddStaticText(CMovie* movie, const char* face, uint8_t flags, const char* text) {
+  auto* field = new CTextField();
+  field->xmin = 0;
+  field->xmax = 4000;
+  field->ymin = 0;
+  field->ymax = 800;
+  TextParagraph paragraph;
+  TextRun run;
+  run.face = face;
+  run.styleFlags = flags;
+  run.size = 480;
+  run.text = text;
+  paragraph.runs.push_back(run);
+  field->paragraphs.push_back(paragraph);
+  return movie->properties->AddSymbol(field);
+}
+
 inline CMovieClip* AddScene(CMovie* movie, const char* name = "Scene 1") {
   auto* scene = new CMovieClip();
   scene->name = name;

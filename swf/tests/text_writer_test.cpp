@@ -19,23 +19,6 @@ namespace {
 
 using namespace swf_test;
 
-uint32_t AddStaticText(CMovie* movie, const char* face, uint8_t flags, const char* text) {
-  auto* field = new CTextField();
-  field->xmin = 0;
-  field->xmax = 4000;
-  field->ymin = 0;
-  field->ymax = 800;
-  TextParagraph paragraph;
-  TextRun run;
-  run.face = face;
-  run.styleFlags = flags;
-  run.size = 480;
-  run.text = text;
-  paragraph.runs.push_back(run);
-  field->paragraphs.push_back(paragraph);
-  return movie->properties->AddSymbol(field);
-}
-
 uint32_t AddEditText(CMovie* movie, const char* face, const char* variable) {
   auto* field = new CTextField();
   field->textKind = 1;

@@ -238,6 +238,28 @@ TEST(Gif, FramesBeyondTheSizeLimitAreRefusedNotAllocated) {
   EXPECT_EQ(gif->GetWidth(), 0u);
 }
 
+TEST(Gif, HugeScreenOverTinyImagesIsRefusedBeforeItsCanvasIsMade) {
+  // Found by fuzzing: an 8000 x 8000 screen (within the size limit) over one-pixel images took
+  // seconds per file, a whole screen being made and copied for every pixel the file holds.
+  const Bytes tiny = MakeAnimatedGif(1, 1, {{1}}, {1}, false);
+  for (int side : {8000, 4000}) {
+    Bytes huge = tiny;
+    huge[6] = side & 0xFF, huge[7] = side >> 8, huge[8] = side & 0xFF, huge[9] = side >> 8;
+    auto gif = Decode(huge);
+    EXPECT_EQ(gif->GetLastStatus(), OutOfMemory) << side;
+    EXPECT_EQ(gif->GetWidth(), 0u) << side;
+  }
+  // A screen within the work every file may cost decodes, however little its images hold.
+  Bytes large = tiny;
+  large[6] = 2000 & 0xFF, large[7] = 2000 >> 8, large[8] = 2000 & 0xFF, large[9] = 2000 >> 8;
+  auto gif = Decode(large);
+  ASSERT_EQ(gif->GetLastStatus(), Ok);
+  EXPECT_EQ(gif->GetWidth(), 2000u);
+  Color pixel;
+  gif->GetPixel(0, 0, &pixel);
+  EXPECT_EQ(pixel.GetValue(), 0xFFFF0000u);
+}
+
 TEST(Gif, ManyColoursAreReducedToACube) {
   auto source =
       MakeArgb(32, 32, [](int x, int y) { return 0xFF000000u | ARGB(x * 8) << 16 | ARGB(y * 8) << 8; });
