@@ -57,7 +57,24 @@ CMainFrameLogic::~CMainFrameLogic() {
 // ---- the edit host ----
 
 void CMainFrameLogic::ReplaceMenuData(std::unique_ptr<CMenuData> data) {
-  if (data) data_ = std::move(data);
+  if (!data) return;
+  const bool otherTemplate = data->templateName != data_->templateName ||
+                             data->orientation != data_->orientation || data->style != data_->style;
+  data_ = std::move(data);
+  if (otherTemplate) SwitchTemplateFor(*data_);
+}
+
+void CMainFrameLogic::SwitchTemplateFor(const CMenuData& data) {
+  SetTemplateIdentity(data.style, data.orientation, data.templateName);
+  templateFolder_ = menu::TemplateFolderPath(programFolder_.str(), data.templateName).string().c_str();
+  builder_ = std::make_unique<CMenuBuilder>();
+  SetBuilder(builder_.get());
+  builder_->SetTemplateFolder(templateFolder_);
+  // The snapshot's script and general settings go into the movie as the undo road goes on.
+  builder_->GenerateMenuScript(data);
+  builder_->BuildMenuMovie();
+  // The grid's lines follow the template's property sets.
+  properties_->LoadProperties(*data_);
 }
 
 void CMainFrameLogic::MarkModified() {
@@ -77,10 +94,14 @@ bool CMainFrameLogic::HasMenu() const {
 }
 
 void CMainFrameLogic::ResetBuilder() {
+  ReplaceBuilder();
+  editor_->ResetHistory();
+}
+
+void CMainFrameLogic::ReplaceBuilder() {
   data_ = std::make_unique<CMenuData>();
   builder_ = std::make_unique<CMenuBuilder>();
   SetBuilder(builder_.get());
-  editor_->ResetHistory();
 }
 
 bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems) {
@@ -95,7 +116,10 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
       last = last->next.get();
     }
   }
-  ResetBuilder();
+  // Over an open menu the history goes on: the earlier template stays one Undo away.
+  const bool continueHistory = editor_->HasMenu();
+  ReplaceBuilder();
+  if (!continueHistory) editor_->ResetHistory();
   data_->style = style_;
   data_->orientation = orientation_;
   data_->templateName = templateName_;
@@ -106,7 +130,9 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
   else
     menu::ReadTemplateItems(folder, *data_);
   data_->CreateDescriptors();
-  const bool loaded = RebuildEditor(false);
+  const bool loaded = RebuildEditor(false, continueHistory);
+  // A template that failed to load leaves nothing to go back from.
+  if (!loaded) editor_->ResetHistory();
   window_.StateChanged();
   return loaded;
 }
@@ -124,13 +150,16 @@ bool CMainFrameLogic::LoadProject(std::unique_ptr<CMenuData> data) {
   return loaded;
 }
 
-bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings) {
+bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings, bool continueHistory) {
   if (!builder_->GenerateMenuScript(*data_)) return false;
   if (!builder_->BuildMenuMovie()) return false;
   if (applyGeneralSettings) builder_->ApplyGeneralSettings(*data_);
   if (!tree_->RebuildTree(*data_)) return false;
   if (!properties_->LoadProperties(*data_)) return false;
-  editor_->StartHistory();
+  if (continueHistory)
+    editor_->PushLoaded();
+  else
+    editor_->StartHistory();
   builder_->RefreshPreview();
   return true;
 }

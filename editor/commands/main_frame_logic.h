@@ -51,9 +51,11 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // A new empty menu data and builder, no undo snapshots.
   void ResetBuilder();
   // Turns a template folder into fresh menu data (its default items, or a copy of the current
-  // items when `reuseCurrentItems`), a built template movie, a rebuilt tree and property view, a
-  // first undo snapshot and a first preview build. False at the first failing step: the reset
-  // data and builder stay, with no snapshot. The template identity is set before.
+  // items when `reuseCurrentItems`), a built template movie, a rebuilt tree and property view, an
+  // undo snapshot and a first preview build. Applied over an open menu, the new template is one
+  // more undo step: Undo brings the earlier template back with its settings and items. False at
+  // the first failing step: the reset data and builder stay, with no snapshot. The template
+  // identity is set before.
   bool LoadTemplate(const CString& folder, bool reuseCurrentItems);
   // The equivalent after a project file has been read: the data is put in place of a reset
   // builder's, the template folder comes from its template name, and the editor is rebuilt
@@ -102,7 +104,14 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
  private:
   // Steps shared by a template and a project once the data is in place and its descriptors are
   // built: script, movie, (project: general settings), tree, properties, snapshot, preview.
-  bool RebuildEditor(bool applyGeneralSettings);
+  // `continueHistory`: the loaded data is pushed after the earlier menu's snapshots instead of
+  // starting the history anew.
+  bool RebuildEditor(bool applyGeneralSettings, bool continueHistory = false);
+  // A new empty menu data and builder; the undo history stays.
+  void ReplaceBuilder();
+  // Undo or redo reached a snapshot of another template: the builder is made anew for the
+  // snapshot's template, as a project of that template would be opened.
+  void SwitchTemplateFor(const CMenuData& data);
 
   IFrameWindow& window_;
   CString programFolder_;

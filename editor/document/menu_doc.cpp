@@ -149,6 +149,8 @@ void CMenuDoc::OnFileNew() {
   }
   if (AfxMessageBox(menu::kIdsConfirmResetToTemplate, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
   SetPathName(CString());
+  // New starts the menu's history again (applying another template continues it).
+  frame_.Editor().ResetHistory();
   frame_.LoadTemplate(frame_.TemplateFolder(), false);
 }
 

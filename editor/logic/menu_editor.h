@@ -30,6 +30,9 @@ class CMenuEditor {
 
   // After a template or a project has loaded: the history starts again with the loaded data.
   void StartHistory();
+  // A template applied over the open menu: the loaded data becomes the entry after the current
+  // one, so that one Undo goes back to the earlier menu.
+  void PushLoaded() { history_.Push(host_.MenuData()); }
   // Empties the history (CMainFrame::ResetBuilder).
   void ResetHistory() { history_.Clear(); }
 

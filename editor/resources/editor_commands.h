@@ -36,6 +36,9 @@ inline constexpr UINT ID_PREV_PANE = 57681;
 inline constexpr UINT ID_ENTER_1 = 32811;
 inline constexpr UINT ID_ENTER_2 = 32812;
 
+// The status bar's text while no prompt is shown.
+inline constexpr const char* kIdleMessage = "Ready";
+
 // Separator marker in the menu and toolbar layouts.
 inline constexpr UINT kSeparator = 0;
 

@@ -87,7 +87,49 @@ TEST_F(CommandsFrame, KeepingTheItemsCarriesThemIntoTheOtherTemplate) {
   EXPECT_EQ(frame.MenuData().templateName, CString("Standard\\Ember"));
   EXPECT_EQ(frame.MenuData().orientation, 2);
   EXPECT_EQ(frame.MenuData().root->next->text, CString("Kept"));
-  EXPECT_EQ(frame.Editor().History().Count(), 1);
+  // The earlier template is one Undo away.
+  EXPECT_EQ(frame.Editor().History().Count(), 3);
+  EXPECT_TRUE(frame.Editor().CanUndo());
+  ASSERT_TRUE(WaitForJobs());
+}
+
+TEST_F(CommandsFrame, SwitchingTemplatesIsOneUndoStep) {
+  ASSERT_TRUE(ApplyTemplate("Ocean", 1));
+  ASSERT_TRUE(WaitForJobs());
+  PropertyLine* width = frame.PropertyView().FindLine(1, "stageWidth");
+  ASSERT_NE(width, nullptr);
+  ASSERT_TRUE(frame.PropertyView().SetLineText(*width, "333"));
+  ASSERT_TRUE(WaitForJobs());
+  const std::string oceanScript = frame.Builder()->GetScript().str();
+  ASSERT_TRUE(ApplyTemplate("Ember", 2));
+  ASSERT_TRUE(WaitForJobs());
+  EXPECT_EQ(frame.MenuData().general->GetValue("stageWidth"), "560");
+  EXPECT_EQ(frame.Builder()->GetMovie()->width, 560);
+
+  // Undo: the earlier template with its edited settings, its items, its identity and its movie.
+  ASSERT_TRUE(frame.Editor().Undo());
+  EXPECT_EQ(frame.MenuData().templateName, CString("Standard\\Ocean"));
+  EXPECT_EQ(frame.MenuData().orientation, 1);
+  EXPECT_EQ(frame.MenuData().general->GetValue("stageWidth"), "333");
+  EXPECT_EQ(frame.PropertyView().FindLine(1, "stageWidth")->text, "333");
+  EXPECT_EQ(frame.Builder()->GetMovie()->width, 333);
+  EXPECT_EQ(frame.Builder()->GetScript().str(), oceanScript);
+  EXPECT_TRUE(frame.Document().IsModified());
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_FALSE(window.previews.empty());
+  // The preview is built from the earlier template's own files.
+  EXPECT_NE(frame.Builder()->GetTemplateFolder().str().find("Ocean"), std::string::npos);
+
+  // Redo: the new template again; one more Undo: the unedited Ocean menu.
+  ASSERT_TRUE(frame.Editor().Redo());
+  EXPECT_EQ(frame.MenuData().templateName, CString("Standard\\Ember"));
+  EXPECT_EQ(frame.Builder()->GetMovie()->width, 560);
+  EXPECT_NE(frame.Builder()->GetTemplateFolder().str().find("Ember"), std::string::npos);
+  ASSERT_TRUE(frame.Editor().Undo());
+  ASSERT_TRUE(frame.Editor().Undo());
+  EXPECT_EQ(frame.MenuData().general->GetValue("stageWidth"), "480");
+  EXPECT_FALSE(frame.Editor().CanUndo());
+  EXPECT_TRUE(boxes.Requests().empty());
   ASSERT_TRUE(WaitForJobs());
 }
 

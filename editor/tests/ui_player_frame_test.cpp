@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <filesystem>
@@ -177,6 +179,12 @@ TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp)
   EXPECT_TRUE(frame.Action(ID_EDIT_REDO)->isEnabled());
   EXPECT_FALSE(frame.RunCommand(ID_EDIT_UNDO));
   EXPECT_TRUE(frame.IsModified());
+  // The status bar shows a command's prompt while the pointer is on it, and "Ready" once it left.
+  frame.Action(ID_FILE_NEW)->showStatusText(&frame);
+  EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), FindCommand(ID_FILE_NEW)->prompt);
+  QStatusTipEvent left{QString()};
+  QApplication::sendEvent(&frame, &left);
+  EXPECT_EQ(frame.statusBar()->currentMessage(), "Ready");
 
   // Every build job comes back through 0x467 and is freed.
   EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));

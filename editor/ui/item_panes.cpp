@@ -214,6 +214,13 @@ void CInfoPanel::Refresh() {
   description_->setText(Q(logic_.Description()));
 }
 
+bool IsFrameUndoKey(const QKeyEvent& key) {
+  const auto combination = key.keyCombination();
+  return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo) ||
+         combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+         combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+}
+
 bool CInfoPanel::Commit(InfoBox box) {
   switch (box) {
     case InfoBox::Text:
@@ -236,6 +243,17 @@ bool CInfoPanel::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
       Commit(box);
       break;
+    case QEvent::ShortcutOverride: {
+      // Undo and Redo are the frame's, as everywhere in the window: what was typed is committed
+      // first, as leaving the box would, so Undo takes back the typing with the rest of the menu.
+      // Left unaccepted, the override lets the window's shortcut run instead of the box's own undo.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (IsFrameUndoKey(*key)) {
+        Commit(box);
+        return true;
+      }
+      break;
+    }
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
       const bool ctrl = key->modifiers() & Qt::ControlModifier;

@@ -13,6 +13,7 @@ class QPushButton;
 class QLineEdit;
 class QComboBox;
 class QLabel;
+class QKeyEvent;
 
 namespace zentrix::editor {
 
@@ -47,6 +48,9 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
   std::vector<std::pair<int, QPushButton*>> buttons_;
   bool refreshing_ = false;
 };
+
+// Ctrl+Z, Ctrl+Y and the platform's undo and redo keys: the boxes leave them to the frame.
+bool IsFrameUndoKey(const QKeyEvent& key);
 
 class CInfoPanel : public QWidget {
   Q_OBJECT

@@ -282,7 +282,11 @@ void CMainFrame::CreateCommandBars() {
     label->setEnabled(false);
     status->addPermanentWidget(label);
   }
-  status->showMessage("Ready");
+  // "Ready" stands whenever no other message (a command's prompt) is shown.
+  connect(status, &QStatusBar::messageChanged, this, [status](const QString& message) {
+    if (message.isEmpty()) status->showMessage(QString::fromUtf8(kIdleMessage));
+  });
+  status->showMessage(QString::fromUtf8(kIdleMessage));
 }
 
 QAction* CMainFrame::Action(UINT commandId) const {

@@ -1,16 +1,23 @@
 #include "editor/ui/property_panel.h"
 
-#include <QColorDialog>
 #include <QComboBox>
+#include <QCursor>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "editor/logic/logic_strings.h"
+#include "editor/ui/colour_popup.h"
 #include "editor/ui/font_dialog.h"
 #include "editor/ui/picture_dialog.h"
 
@@ -31,9 +38,23 @@ constexpr int kEditColour = 4;
 constexpr int kEditFont = 5;
 constexpr int kEditPicture = 9;
 
-// A colour line's colour (red in the high byte) as a QColor.
-QColor ColourOf(unsigned colour) {
-  return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+// The narrowest the two columns get while the bar is dragged or the names are fitted.
+constexpr int kMinNameWidth = 20;
+constexpr int kMinValueWidth = 80;
+// How far from the bar between the columns the pointer may be to drag it.
+constexpr int kBarGrip = 4;
+
+// The virtual key of a key press as the grid's key filter knows them: backslash 0xDC, grave
+// accent 0xC0; any other key keeps its Qt code (which never equals those two).
+int VirtualKeyOf(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Backslash:
+      return 0xDC;
+    case Qt::Key_QuoteLeft:
+      return 0xC0;
+    default:
+      return key.key() == 0xDC || key.key() == 0xC0 ? 0 : key.key();
+  }
 }
 
 }  // namespace
@@ -52,15 +73,19 @@ CPropertyPanel::CPropertyPanel(CPropertyView& logic, QWidget* parent) : QWidget(
   grid_->header()->setStretchLastSection(true);
   grid_->setColumnWidth(0, 120);
   grid_->setRootIsDecorated(true);
+  grid_->installEventFilter(this);
+  grid_->viewport()->installEventFilter(this);
+  grid_->viewport()->setMouseTracking(true);
   layout->addWidget(grid_, 1);
   description_ = new QLabel;
+  description_->setObjectName("propertyDescription");
   description_->setWordWrap(true);
+  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   description_->setMinimumHeight(48);
   layout->addWidget(description_);
   connect(grid_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
-    description_->clear();
-    for (const auto& [line, shown] : items_)
-      if (shown == item) description_->setText(Q(line->descriptor.description));
+    const PropertyLine* line = LineOfItem(item);
+    description_->setText(line ? Q(line->descriptor.description) : QString());
   });
   logic_.SetListener(this);
   OnGridReloaded();
@@ -68,6 +93,16 @@ CPropertyPanel::CPropertyPanel(CPropertyView& logic, QWidget* parent) : QWidget(
 
 CPropertyPanel::~CPropertyPanel() {
   logic_.SetListener(nullptr);
+  // The grid goes first, while the panel is whole: its editors send their last signals and events
+  // as they go, and nothing of them reaches the logic any more.
+  filling_ = true;
+  for (const auto& [object, item] : editorItems_) const_cast<QObject*>(object)->removeEventFilter(this);
+  grid_->viewport()->removeEventFilter(this);
+  grid_->removeEventFilter(this);
+  editorItems_.clear();
+  items_.clear();
+  delete grid_;
+  grid_ = nullptr;
 }
 
 QTreeWidgetItem* CPropertyPanel::ItemOf(const PropertyLine& line) const {
@@ -75,17 +110,124 @@ QTreeWidgetItem* CPropertyPanel::ItemOf(const PropertyLine& line) const {
   return found == items_.end() ? nullptr : found->second;
 }
 
+QWidget* CPropertyPanel::EditorOf(const PropertyLine& line) const {
+  QTreeWidgetItem* item = ItemOf(line);
+  return item ? grid_->itemWidget(item, 1) : nullptr;
+}
+
+const PropertyLine* CPropertyPanel::LineOfItem(const QTreeWidgetItem* item) const {
+  if (item == nullptr) return nullptr;
+  for (const auto& [line, shown] : items_)
+    if (shown == item) return line;
+  return nullptr;
+}
+
 void CPropertyPanel::OnGridReloaded() {
   filling_ = true;
   grid_->clear();
   items_.clear();
+  editorItems_.clear();
+  description_->clear();
   for (const auto& group : logic_.Groups()) AddLine(*group, nullptr);
   filling_ = false;
+  FitNameColumn();
+}
+
+int CPropertyPanel::CaptionColumnWidth() const {
+  const QFontMetrics metrics(grid_->font());
+  int widest = 0;
+  for (const auto& [line, item] : items_) {
+    if (line->kind != PropertyLine::Kind::Value) continue;
+    int depth = 1;
+    for (const QTreeWidgetItem* up = item->parent(); up != nullptr; up = up->parent()) ++depth;
+    widest = std::max(widest, depth * grid_->indentation() + metrics.horizontalAdvance(item->text(0)));
+  }
+  // The item's own margins on both sides of its text.
+  return widest + 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+}
+
+void CPropertyPanel::FitNameColumn() {
+  if (userSized_ || items_.empty()) return;
+  const int room = grid_->viewport()->width() - kMinValueWidth;
+  grid_->setColumnWidth(0, std::max(kMinNameWidth, std::min(CaptionColumnWidth(), room)));
+}
+
+void CPropertyPanel::SetNameColumnWidth(int width) {
+  const int most = std::max(kMinNameWidth, grid_->viewport()->width() - kMinNameWidth);
+  grid_->setColumnWidth(0, std::clamp(width, kMinNameWidth, most));
+  userSized_ = true;
+}
+
+void CPropertyPanel::WatchEditor(QWidget* editor, QTreeWidgetItem* item) {
+  editor->installEventFilter(this);
+  editorItems_[editor] = item;
+  for (QWidget* child : editor->findChildren<QWidget*>()) {
+    child->installEventFilter(this);
+    editorItems_[child] = item;
+  }
+}
+
+bool CPropertyPanel::DragBar(QEvent* event) {
+  const int bar = grid_->columnWidth(0) - grid_->header()->offset();
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const int x = static_cast<int>(mouse->position().x());
+      if (dragging_) {
+        SetNameColumnWidth(x + grid_->header()->offset());
+        return true;
+      }
+      if (std::abs(x - bar) <= kBarGrip)
+        grid_->viewport()->setCursor(Qt::SplitHCursor);
+      else
+        grid_->viewport()->unsetCursor();
+      return false;
+    }
+    case QEvent::MouseButtonPress: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton ||
+          std::abs(static_cast<int>(mouse->position().x()) - bar) > kBarGrip)
+        return false;
+      dragging_ = true;
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+      if (!dragging_) return false;
+      dragging_ = false;
+      return true;
+    case QEvent::MouseButtonDblClick: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (std::abs(static_cast<int>(mouse->position().x()) - bar) > kBarGrip) return false;
+      userSized_ = false;
+      FitNameColumn();
+      return true;
+    }
+    case QEvent::Resize:
+      FitNameColumn();
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool CPropertyPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_->viewport()) return DragBar(event) || QWidget::eventFilter(watched, event);
+  const auto editor = editorItems_.find(watched);
+  if (event->type() == QEvent::FocusIn && editor != editorItems_.end()) {
+    // Working in a line's editor makes the line current: the description follows it.
+    grid_->setCurrentItem(editor->second);
+  } else if (event->type() == QEvent::KeyPress && (watched == grid_ || editor != editorItems_.end())) {
+    const PropertyLine* selected =
+        LineOfItem(editor != editorItems_.end() ? editor->second : grid_->currentItem());
+    if (logic_.SwallowsKey(selected, VirtualKeyOf(*static_cast<QKeyEvent*>(event)))) return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
   auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(grid_);
   item->setText(0, Q(line.name));
+  item->setToolTip(0, Q(line.descriptor.description));
   items_[&line] = item;
   if (line.kind != PropertyLine::Kind::Value) {
     QFont bold = item->font(0);
@@ -147,7 +289,11 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
       break;
     }
   }
+  editor->setToolTip(Q(line.descriptor.description));
   grid_->setItemWidget(item, 1, editor);
+  // The row is as tall as its editor, so that the editor shows its text whole.
+  item->setSizeHint(1, QSize(0, editor->sizeHint().height()));
+  WatchEditor(editor, item);
   ShowLine(line);
 }
 
@@ -166,8 +312,8 @@ void CPropertyPanel::ShowLine(const PropertyLine& line) {
   } else if (auto* button = qobject_cast<QPushButton*>(editor)) {
     const QColor colour = ColourOf(line.colour);
     button->setText(Q(line.text));
-    button->setStyleSheet(QString("background: %1; color: %2;")
-                              .arg(colour.name(), colour.lightness() > 128 ? "black" : "white"));
+    button->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: 1px solid #808080; }")
+                              .arg(colour.name(), ReadableTextColour(colour).name()));
   } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
     edit->setText(Q(line.text));
   } else if (auto* inner = editor->findChild<QLineEdit*>()) {
@@ -185,11 +331,13 @@ void CPropertyPanel::OnEnsureVisible(const PropertyLine& line) {
 }
 
 void CPropertyPanel::PickColour(PropertyLine& line) {
-  const QColor chosen = QColorDialog::getColor(ColourOf(line.colour), this);
-  if (!chosen.isValid()) return;
-  const unsigned colour = (static_cast<unsigned>(chosen.red()) << 16) |
-                          (static_cast<unsigned>(chosen.green()) << 8) | static_cast<unsigned>(chosen.blue());
-  logic_.SetLineColour(line, colour);
+  QWidget* button = EditorOf(line);
+  auto* popup = new CColourPopup(line.colour, this);
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  PropertyLine* target = &line;
+  connect(popup, &CColourPopup::colourChosen, this,
+          [this, target](unsigned colour) { logic_.SetLineColour(*target, colour); });
+  popup->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
 void CPropertyPanel::BrowseFont(PropertyLine& line) {

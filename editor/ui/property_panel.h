@@ -1,7 +1,10 @@
 #pragma once
 // The property panel's grid: the three property sets in their groups, one line per property, with
 // an editor per line kind (text, choice list, colour, font, picture file). It shows what the
-// property view logic holds and hands every change to it; it writes nothing itself.
+// property view logic holds and hands every change to it; it writes nothing itself. The bar between
+// the name and value columns is dragged inside the grid; until then the name column fits the
+// longest caption as far as the pane allows. A line's description is its tooltip and fills the
+// description area while the line is current.
 #include <QWidget>
 #include <map>
 
@@ -24,8 +27,19 @@ class CPropertyPanel : public QWidget, public IPropertyViewListener {
   void OnEnsureVisible(const PropertyLine& line) override;
 
   QTreeWidget* Grid() const { return grid_; }
+  QLabel* Description() const { return description_; }
   // The grid line of a property line; null when it is not shown.
   QTreeWidgetItem* ItemOf(const PropertyLine& line) const;
+  // The editor widget of a value line (line edit, drop-down, colour button, or a row with a browse
+  // button); null for groups.
+  QWidget* EditorOf(const PropertyLine& line) const;
+  // The width the name column takes to show every caption whole.
+  int CaptionColumnWidth() const;
+  // Sets the name column's width as the user drags the bar, kept inside the grid.
+  void SetNameColumnWidth(int width);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void AddLine(PropertyLine& line, QTreeWidgetItem* parent);
@@ -33,12 +47,20 @@ class CPropertyPanel : public QWidget, public IPropertyViewListener {
   void BrowseFont(PropertyLine& line);
   void BrowsePicture(PropertyLine& line);
   void PickColour(PropertyLine& line);
+  void FitNameColumn();
+  // The line of a grid item; null for none.
+  const PropertyLine* LineOfItem(const QTreeWidgetItem* item) const;
+  void WatchEditor(QWidget* editor, QTreeWidgetItem* item);
+  bool DragBar(QEvent* event);
 
   CPropertyView& logic_;
   QTreeWidget* grid_ = nullptr;
   QLabel* description_ = nullptr;
   std::map<const PropertyLine*, QTreeWidgetItem*> items_;
+  std::map<const QObject*, QTreeWidgetItem*> editorItems_;
   bool filling_ = false;
+  bool userSized_ = false;  // the user has dragged the bar: the width stays as it is
+  bool dragging_ = false;
 };
 
 }  // namespace zentrix::editor

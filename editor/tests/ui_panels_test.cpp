@@ -1,0 +1,298 @@
+// The property grid and the link panel as the user meets them (offscreen): captions that can be
+// read and widened, descriptions as tooltips and in the description area, drop-downs that show
+// their choice, colour values readable on any colour with the standard palette, the grid's key
+// filter, and Ctrl+Z in the link panel reaching the window's Undo.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <string>
+#include <vector>
+
+#include "editor/logic/info_view.h"
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
+#include "editor/logic/menu_tree_view.h"
+#include "editor/logic/property_view.h"
+#include "editor/tests/logic_fixture.h"
+#include "editor/ui/colour_popup.h"
+#include "editor/ui/item_panes.h"
+#include "editor/ui/preview_page.h"
+#include "editor/ui/property_panel.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::MakeMenu;
+using testing::RecordingHost;
+
+class PropertyGrid : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEditorLogicStrings();
+    host.ReplaceMenuData(MakeMenu({"A"}));
+    view.LoadProperties(host.MenuData());
+    editor.StartHistory();
+    panel.resize(360, 700);
+    panel.show();
+    QApplication::processEvents();
+  }
+  PropertyLine& Line(int set, const char* key) {
+    PropertyLine* line = view.FindLine(set, key);
+    EXPECT_NE(line, nullptr) << key;
+    return *line;
+  }
+
+  RecordingHost host;
+  CMenuEditor editor{host};
+  CPropertyView view{editor};
+  CPropertyPanel panel{view};
+};
+
+TEST_F(PropertyGrid, NameColumnFitsTheLongestCaptionAndTheBarCanBeDragged) {
+  QTreeWidget* grid = panel.Grid();
+  const QFontMetrics metrics(grid->font());
+  // Every caption shows whole: "Font to Text Offset(Y)" sits two levels down (set, "Text").
+  for (const auto& [set, key] : std::vector<std::pair<int, const char*>>{{1, "stageHeight"},
+                                                                         {1, "bkColor"},
+                                                                         {2, "fontColor_n"},
+                                                                         {2, "fontColor_o"},
+                                                                         {3, "fontColor_p"},
+                                                                         {3, "textYoff"},
+                                                                         {3, "offsetItems_x"}}) {
+    QTreeWidgetItem* item = panel.ItemOf(Line(set, key));
+    ASSERT_NE(item, nullptr) << key;
+    const QRect cell = grid->visualItemRect(item);
+    const int textRight = cell.left() + metrics.horizontalAdvance(item->text(0));
+    EXPECT_LE(textRight, grid->columnWidth(0)) << key << " " << item->text(0).toStdString();
+  }
+  EXPECT_LT(grid->columnWidth(0), grid->viewport()->width());
+
+  // The bar between names and values follows the mouse.
+  QWidget* viewport = grid->viewport();
+  const int bar = grid->columnWidth(0);
+  const int y = grid->visualItemRect(panel.ItemOf(Line(1, "stageWidth"))).center().y();
+  QTest::mouseMove(viewport, QPoint(bar - 1, y));
+  EXPECT_EQ(viewport->cursor().shape(), Qt::SplitHCursor);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(bar - 1, y));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(bar + 40, y), viewport->mapToGlobal(QPointF(bar + 40, y)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drag);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(bar + 40, y));
+  EXPECT_EQ(grid->columnWidth(0), bar + 40);
+  // Dragged widths stay inside the grid; a resize no longer refits them.
+  panel.SetNameColumnWidth(5000);
+  EXPECT_LT(grid->columnWidth(0), viewport->width());
+  panel.SetNameColumnWidth(1);
+  EXPECT_LE(grid->columnWidth(0), std::max(20, grid->header()->minimumSectionSize()));
+}
+
+TEST_F(PropertyGrid, DescriptionsAreTooltipsAndFollowTheLineBeingEdited) {
+  PropertyLine& height = Line(1, "stageHeight");
+  ASSERT_FALSE(height.descriptor.description.IsEmpty());
+  const QString description = QString::fromStdString(height.descriptor.description.str());
+  EXPECT_EQ(panel.ItemOf(height)->toolTip(0), description);
+  EXPECT_EQ(panel.EditorOf(height)->toolTip(), description);
+
+  // Clicking into a value makes its line current: the description area explains it.
+  auto* edit = qobject_cast<QLineEdit*>(panel.EditorOf(height));
+  ASSERT_NE(edit, nullptr);
+  panel.activateWindow();
+  edit->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(panel.Grid()->currentItem(), panel.ItemOf(height));
+  EXPECT_EQ(panel.Description()->text(), description);
+  panel.Grid()->setCurrentItem(panel.ItemOf(*view.Groups()[0]));
+  EXPECT_EQ(panel.Description()->text(), "");
+}
+
+TEST_F(PropertyGrid, DropDownsShowTheirChoiceInARowTallEnoughForIt) {
+  for (const auto& [set, key] : std::vector<std::pair<int, const char*>>{
+           {1, "showType"}, {1, "imgAlignX"}, {2, "horizontal"}, {2, "alignX"}, {3, "fontBold_n"}}) {
+    PropertyLine& line = Line(set, key);
+    auto* box = qobject_cast<QComboBox*>(panel.EditorOf(line));
+    ASSERT_NE(box, nullptr) << key;
+    EXPECT_FALSE(box->currentText().isEmpty()) << key;
+    EXPECT_EQ(box->currentText().toStdString(), line.text.str()) << key;
+    // The row gives the box its full height, so its text is drawn.
+    EXPECT_GE(panel.Grid()->visualItemRect(panel.ItemOf(line)).height(), box->sizeHint().height()) << key;
+    EXPECT_GE(box->height(), box->sizeHint().height()) << key;
+  }
+}
+
+TEST(ColourText, BlackOrWhiteReadsOnEveryColour) {
+  // Black or white always reaches a contrast of at least 4.5 to 1 against any background.
+  for (int r = 0; r < 256; r += 17)
+    for (int g = 0; g < 256; g += 17)
+      for (int b = 0; b < 256; b += 17) {
+        const QColor background(r, g, b);
+        EXPECT_GE(ContrastRatio(background, ReadableTextColour(background)), 4.5)
+            << background.name().toStdString();
+      }
+  EXPECT_EQ(ReadableTextColour(Qt::white), QColor(Qt::black));
+  EXPECT_EQ(ReadableTextColour(Qt::yellow), QColor(Qt::black));
+  EXPECT_EQ(ReadableTextColour(QColor(0x1F, 0x4E, 0x79)), QColor(Qt::white));
+}
+
+TEST_F(PropertyGrid, ColourValuesAreDrawnReadablyAndThePaletteSetsThem) {
+  PropertyLine& colour = Line(2, "fontColor_n");
+  auto* button = qobject_cast<QPushButton*>(panel.EditorOf(colour));
+  ASSERT_NE(button, nullptr);
+  for (unsigned rgb : {0xFFFFFFu, 0xFFFF00u, 0xF4F7FBu, 0x000080u, 0x000000u}) {
+    view.SetLineColour(colour, rgb);
+    const QImage shot = button->grab().toImage();
+    const QColor background = ColourOf(rgb);
+    const QColor text = ReadableTextColour(background);
+    // The value's text is drawn in the readable colour on the colour itself.
+    int textPixels = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (ContrastRatio(shot.pixelColor(x, y), background) >= 3.0 &&
+            ContrastRatio(shot.pixelColor(x, y), text) < 2.0)
+          ++textPixels;
+    EXPECT_GT(textPixels, 20) << background.name().toStdString();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 3), background) << background.name().toStdString();
+  }
+
+  // The drop-down: "Default" (white), twenty colours in five columns, "Other...".
+  CColourPopup popup(0x800000);
+  ASSERT_EQ(popup.Swatches().size(), 20u);
+  EXPECT_EQ(popup.DefaultButton()->text(), "Default");
+  EXPECT_EQ(popup.OtherButton()->text(), "Other...");
+  EXPECT_TRUE(popup.Swatches()[1]->isChecked());
+  std::vector<unsigned> chosen;
+  QObject::connect(&popup, &CColourPopup::colourChosen, [&](unsigned rgb) { chosen.push_back(rgb); });
+  popup.Swatches()[13]->click();
+  popup.DefaultButton()->click();
+  EXPECT_EQ(chosen, (std::vector<unsigned>{0xFF0000, 0xFFFFFF}));
+}
+
+TEST_F(PropertyGrid, PaletteLaysOutFiveColumnsAndItsChoiceIsStored) {
+  CColourPopup popup(0);
+  popup.adjustSize();
+  const auto& swatches = popup.Swatches();
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(swatches[i]->geometry().top(), swatches[0]->geometry().top());
+  EXPECT_GT(swatches[5]->geometry().top(), swatches[0]->geometry().top());
+  EXPECT_EQ(swatches[5]->geometry().left(), swatches[0]->geometry().left());
+
+  PropertyLine& background = Line(1, "bkColor");
+  QObject::connect(&popup, &CColourPopup::colourChosen,
+                   [&](unsigned rgb) { view.SetLineColour(background, rgb); });
+  swatches[9]->click();
+  EXPECT_EQ(background.text, "0xA6CAF0");
+  EXPECT_EQ(host.MenuData().general->GetValue("bkColor"), "0xA6CAF0");
+  EXPECT_EQ(qobject_cast<QPushButton*>(panel.EditorOf(background))->text(), "0xA6CAF0");
+}
+
+TEST_F(PropertyGrid, KeysNeedASelectedLineAndChoiceLinesRefuseBackslashAndGrave) {
+  QTreeWidget* grid = panel.Grid();
+  grid->setCurrentItem(nullptr);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(grid->currentItem(), nullptr);
+
+  // With a choice line selected, backslash and grave accent stop at the grid; other keys pass.
+  PropertyLine& choice = Line(1, "showType");
+  QWidget* box = panel.EditorOf(choice);
+  grid->setCurrentItem(panel.ItemOf(choice));
+  QObject& filter = panel;
+  QKeyEvent backslash(QEvent::KeyPress, Qt::Key_Backslash, Qt::NoModifier, "\\");
+  QKeyEvent grave(QEvent::KeyPress, Qt::Key_QuoteLeft, Qt::NoModifier, "`");
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, "r");
+  EXPECT_TRUE(filter.eventFilter(box, &backslash));
+  EXPECT_TRUE(filter.eventFilter(box, &grave));
+  EXPECT_FALSE(filter.eventFilter(box, &letter));
+  // On a text line they are ordinary keys.
+  QWidget* text = panel.EditorOf(Line(1, "stageWidth"));
+  EXPECT_FALSE(filter.eventFilter(text, &backslash));
+  // With a line selected the arrows move through the grid again.
+  grid->setCurrentItem(panel.ItemOf(Line(1, "stageWidth")));
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(grid->currentItem(), panel.ItemOf(Line(1, "stageHeight")));
+}
+
+// The link panel in a window whose Undo and Redo are Ctrl+Z and Ctrl+Y, as the main frame's.
+TEST(LinkPanelKeys, CtrlZInTheTextBoxCommitsTheTypingAndReachesTheWindowsUndo) {
+  RegisterEditorLogicStrings();
+  RecordingHost host;
+  host.ReplaceMenuData(MakeMenu({"Home", "News"}));
+  CMenuEditor editor{host};
+  CInfoView info;
+  CMenuTreeView tree{editor, &info};
+  editor.StartHistory();
+  tree.RebuildTree(host.MenuData());
+  tree.SelectNode(tree.Children(tree.Root())[0]);
+
+  QMainWindow window;
+  auto* panel = new CInfoPanel(info);
+  window.setCentralWidget(panel);
+  std::vector<std::string> ran;
+  auto* undo = new QAction("Undo", &window);
+  undo->setShortcut(QKeySequence("Ctrl+Z"));
+  QObject::connect(undo, &QAction::triggered, [&] {
+    ran.push_back("undo after " + std::to_string(editor.History().Count()) + " entries");
+    editor.Undo();
+  });
+  auto* redo = new QAction("Redo", &window);
+  redo->setShortcut(QKeySequence("Ctrl+Y"));
+  QObject::connect(redo, &QAction::triggered, [&] {
+    ran.push_back("redo");
+    editor.Redo();
+  });
+  window.addAction(undo);
+  window.addAction(redo);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QLineEdit* text = panel->TextBox();
+  text->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(text->hasFocus());
+  EXPECT_EQ(text->text(), "Home");
+
+  text->selectAll();
+  QTest::keyClicks(text, "Start");
+  QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+  // The typing became one edit, then the window's Undo took it back.
+  EXPECT_EQ(ran, (std::vector<std::string>{"undo after 2 entries"}));
+  EXPECT_EQ(host.MenuData().root->next->text, "Home");
+  EXPECT_TRUE(editor.CanRedo());
+  QTest::keyClick(text, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(ran.back(), "redo");
+  EXPECT_EQ(host.MenuData().root->next->text, "Start");
+
+  // Ctrl+C stays with the box.
+  QTest::keyClick(panel->LinkBox(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST(HelpMessage, NamesTheTopicAndNoFile) {
+  ui::ScriptedResponder responder;
+  OpenHelpTopic(nullptr, kTopicWelcome);
+  OpenHelpTopic(nullptr, kTopicSelectStyles);
+  OpenHelpTopic(nullptr, kTopicWorkingArea);
+  const auto texts = responder.Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "Help on \"Welcome\" cannot be shown: this system has no help viewer.");
+  EXPECT_NE(texts[1].find("\"Select Styles\""), std::string::npos);
+  EXPECT_NE(texts[2].find("\"Working Area\""), std::string::npos);
+  for (const std::string& text : texts) {
+    EXPECT_EQ(text.find('/'), std::string::npos) << text;
+    EXPECT_EQ(text.find(".chm"), std::string::npos) << text;
+    EXPECT_EQ(text.find(".htm"), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+}  // namespace zentrix::editor
