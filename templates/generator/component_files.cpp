@@ -1,6 +1,7 @@
 #include "templates/generator/component_files.h"
 
 #include <memory>
+#include <vector>
 
 #include "authoring/frame.h"
 #include "authoring/kinds.h"
@@ -13,6 +14,17 @@
 namespace zentrix::templates {
 
 namespace {
+
+// Step `step` of `steps` on the way from colour `from` to colour `to`, channel by channel.
+std::uint32_t Blend(std::uint32_t from, std::uint32_t to, int step, int steps) {
+  std::uint32_t result = 0;
+  for (const int shift : {16, 8, 0}) {
+    const int a = static_cast<int>((from >> shift) & 0xFF);
+    const int b = static_cast<int>((to >> shift) & 0xFF);
+    result |= static_cast<std::uint32_t>(a + (b - a) * step / steps) << shift;
+  }
+  return result;
+}
 
 // A solid rectangle shape in the movie; its id.
 int32_t AddRectangle(CMovie& movie, double x, double y, double w, double h, std::uint32_t rgb) {
@@ -27,7 +39,7 @@ CSymbol* MakeElement(int32_t kind, int32_t id) {
 
 // Places elements on frame 1 of a symbol's timeline so that the first given is at the bottom of the
 // stack, each with its origin on the symbol's registration point.
-void PlaceInOrder(CMovie& movie, const CCyObject& timeline, std::initializer_list<CSymbol*> bottomToTop) {
+void PlaceInOrder(CMovie& movie, const CCyObject& timeline, const std::vector<CSymbol*>& bottomToTop) {
   CFrame* frame = timeline.layers->GetFrame(1);
   // AddElement puts each new element at the head of the list, and the list's head is drawn last.
   for (CSymbol* element : bottomToTop) {
@@ -52,22 +64,27 @@ CCyObject* AddStateClip(CMovie& movie, const ItemLook& look, bool over, const st
   if (!clip->layers->GetFrame(1)) return nullptr;
   const double w = kItemDrawWidth;
   const double h = kItemDrawHeight;
+  const double e = look.edgeWidth;
   const std::uint32_t face = over ? look.overFace : look.face;
   const std::uint32_t gloss = over ? look.overGloss : look.gloss;
-  const int32_t edge = AddRectangle(movie, 0, 0, w, h, look.edge);
-  const int32_t body = AddRectangle(movie, 1, 1, w - 2, h - 2, face);
-  const int32_t shine = AddRectangle(movie, 1, 1, w - 2, (h - 2) / 2, gloss);
-  int32_t stripe = 0;
-  if (look.bar == AccentBar::left) stripe = AddRectangle(movie, 1, 1, 4, h - 2, look.accent);
-  if (look.bar == AccentBar::bottom) stripe = AddRectangle(movie, 1, h - 4, w - 2, 3, look.accent);
-  if (stripe)
-    PlaceInOrder(movie, *clip,
-                 {MakeElement(kUnitShape, edge), MakeElement(kUnitShape, body),
-                  MakeElement(kUnitShape, shine), MakeElement(kUnitShape, stripe)});
-  else
-    PlaceInOrder(
-        movie, *clip,
-        {MakeElement(kUnitShape, edge), MakeElement(kUnitShape, body), MakeElement(kUnitShape, shine)});
+  std::vector<int32_t> shapes;
+  shapes.push_back(AddRectangle(movie, 0, 0, w, h, look.edge));
+  shapes.push_back(AddRectangle(movie, e, e, w - 2 * e, h - 2 * e, face));
+  const double half = (h - 2 * e) / 2;
+  if (look.shading == Shading::gradient) {
+    const double band = half / kGradientBands;
+    for (int i = 0; i < kGradientBands; ++i)
+      shapes.push_back(
+          AddRectangle(movie, e, e + i * band, w - 2 * e, band, Blend(gloss, face, i, kGradientBands)));
+  } else if (gloss != face) {
+    shapes.push_back(AddRectangle(movie, e, e, w - 2 * e, half, gloss));
+  }
+  if (look.bar == AccentBar::left) shapes.push_back(AddRectangle(movie, e, e, 4, h - 2 * e, look.accent));
+  if (look.bar == AccentBar::bottom)
+    shapes.push_back(AddRectangle(movie, e, h - e - 3, w - 2 * e, 3, look.accent));
+  std::vector<CSymbol*> elements;
+  for (const int32_t shape : shapes) elements.push_back(MakeElement(kUnitShape, shape));
+  PlaceInOrder(movie, *clip, elements);
   AddClipItem(movie, *clip, name.c_str());
   return clip;
 }

@@ -4,22 +4,32 @@
 // generator; this table holds what the component files are drawn from.
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace zentrix::templates {
 
 // Where an item symbol carries its accent stripe.
 enum class AccentBar { none, left, bottom };
 
+// How the upper half of an item's body is shaded: one colour (gloss), or bands running from the
+// gloss colour at the top into the face colour at the middle.
+enum class Shading { solid, gradient };
+
 // One menu item symbol. Colours are 0xRRGGBB.
 struct ItemLook {
-  std::uint32_t edge;       // one-pixel frame
+  std::uint32_t edge;       // the frame
   std::uint32_t face;       // the body
-  std::uint32_t gloss;      // the upper half of the body
+  std::uint32_t gloss;      // the upper half of the body (a flat look gives the face colour)
   std::uint32_t overFace;   // the body under the mouse
   std::uint32_t overGloss;  // the upper half under the mouse
   std::uint32_t accent;     // the stripe
   AccentBar bar;
+  int edgeWidth = 1;  // the frame's width at the drawing size
+  Shading shading = Shading::solid;
 };
+
+// Bands of a gradient's upper half.
+inline constexpr int kGradientBands = 6;
 
 struct TemplateLook {
   const char* category;
@@ -36,9 +46,11 @@ inline constexpr int kItemDrawHeight = 24;
 inline constexpr const char* kBaseClass = "CMenuBase";
 inline constexpr const char* kItemClass = "CCurItems";
 
-// File names inside a template folder.
-inline constexpr const char* kPreviewPictures[] = {"", "Preview_V.png", "Preview_H.png"};
+// File names inside a template folder. The preview picture is named for the template and the
+// orientation: the picker labels each thumbnail with its picture's name.
 inline constexpr const char* kPreviewMovies[] = {"", "Preview_V.swf", "Preview_H.swf"};
+inline constexpr const char* kOrientationNames[] = {"", "Vertical", "Horizontal"};
+std::string PreviewPictureName(const TemplateLook& look, int orientation);
 
 std::span<const TemplateLook> BundledTemplates();
 

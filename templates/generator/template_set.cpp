@@ -113,7 +113,7 @@ std::vector<std::string> GenerateTemplateSet(const fs::path& source, const fs::p
     if (!faults.empty()) return faults;
     const std::string templateName = std::string(look.category) + "\\" + look.name;
     for (const int orientation : {1, 2}) {
-      Note(faults, WritePreviewPicture(folder, orientation, folder / kPreviewPictures[orientation]));
+      Note(faults, WritePreviewPicture(folder, orientation, folder / PreviewPictureName(look, orientation)));
       Note(faults, WritePreviewMovie(folder, templateName.c_str(), orientation,
                                      folder / kPreviewMovies[orientation]));
     }

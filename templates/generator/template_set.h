@@ -5,7 +5,7 @@
 //   Templates/<category>/<name>/Config_V.xml   configurations (copied)
 //                              /Config_H.xml
 //                              /base.kqz main.kqz child.kqz     drawn here
-//                              /Preview_V.png Preview_H.png     rendered here
+//                              /<name> Vertical.png, <name> Horizontal.png   rendered here
 //                              /Preview_V.swf Preview_H.swf     built here
 //   Classes/FP7/*.as                           the menu's classes (copied)
 //   invalide_preview.swf                       built here

@@ -170,7 +170,13 @@ TEST(GeneratedTemplates, CatalogueNamesEveryTemplateWithFilesInsideTemplates) {
   ASSERT_EQ(catalogue.TopLevel().size(), 1u);
   const auto entries =
       zentrix::editor::CollectTemplateEntries(catalogue.TopLevel()[0], zentrix::editor::kShowAll);
-  ASSERT_EQ(entries.size(), 4u);
+  // Every template in both orientations, each thumbnail labelled with the template and orientation.
+  ASSERT_EQ(entries.size(), 2 * BundledTemplates().size());
+  std::set<std::string> looks;
+  for (const auto& entry : entries) looks.insert(entry.folder.str());
+  EXPECT_GE(looks.size(), 6u);
+  EXPECT_TRUE(entries[0].picturePath.str().ends_with("Ocean Vertical.png")) << entries[0].picturePath.str();
+  EXPECT_TRUE(entries[2].picturePath.str().ends_with("Ember Horizontal.png")) << entries[2].picturePath.str();
   // Ocean shows its vertical menu first, Ember its horizontal one.
   EXPECT_EQ(entries[0].type, 1);
   EXPECT_EQ(entries[2].type, 2);
@@ -199,13 +205,39 @@ TEST(GeneratedTemplates, CatalogueNamesEveryTemplateWithFilesInsideTemplates) {
   EXPECT_TRUE(boxes.Requests().empty());
 }
 
+// Every item of a template's default tree, down to the third level, lies on the stage once its
+// submenu is open, in both orientations.
+TEST(GeneratedTemplates, EveryLevelOfTheDefaultTreeFitsOnTheStage) {
+  zentrix::ui::ScriptedResponder boxes;
+  for (const ConfigCase& c : kConfigCases) {
+    SCOPED_TRACE(std::string(c.name) + " orientation " + std::to_string(c.orientation));
+    const CString folder(TemplateFolder(LookNamed(c.name)).string());
+    CMenuData data;
+    data.orientation = c.orientation;
+    zentrix::menu::CMenuBuilderSettings settings;
+    ASSERT_EQ(zentrix::menu::ReadTemplateSettings(folder, data, settings),
+              zentrix::menu::TemplateConfigStatus::ok);
+    ASSERT_EQ(zentrix::menu::ReadTemplateItems(folder, data), zentrix::menu::TemplateConfigStatus::ok);
+    int deepest = 0;
+    for (const ItemBox& box : LayOutMenu(data)) {
+      deepest = std::max(deepest, box.level);
+      EXPECT_GE(box.x, 0) << box.text;
+      EXPECT_GE(box.y, 0) << box.text;
+      EXPECT_LE(box.x + box.width, settings.stageWidth) << box.text;
+      EXPECT_LE(box.y + box.height, settings.stageHeight) << box.text;
+    }
+    EXPECT_EQ(deepest, 3);
+  }
+  EXPECT_TRUE(boxes.Requests().empty());
+}
+
 // The preview picture is the stage: its size, the background colour, and the first top-level item
 // drawn in the main symbol's colours at the configured margin.
 TEST(GeneratedTemplates, PreviewPicturesShowTheMenuOnTheStage) {
   for (const ConfigCase& c : kConfigCases) {
     SCOPED_TRACE(std::string(c.name) + " orientation " + std::to_string(c.orientation));
     const TemplateLook& look = LookNamed(c.name);
-    Gdiplus::Bitmap picture((TemplateFolder(look) / kPreviewPictures[c.orientation]).string());
+    Gdiplus::Bitmap picture((TemplateFolder(look) / PreviewPictureName(look, c.orientation)).string());
     ASSERT_EQ(picture.GetLastStatus(), Gdiplus::Ok);
     ASSERT_EQ(picture.GetWidth(), static_cast<unsigned>(c.stageWidth));
     ASSERT_EQ(picture.GetHeight(), static_cast<unsigned>(c.stageHeight));
@@ -257,8 +289,8 @@ TEST(GeneratedTemplates, GeneratorIsDeterministic) {
   for (const auto& entry : fs::recursive_directory_iterator(first))
     if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), first));
   std::sort(files.begin(), files.end());
-  // Two classes, the catalogue twice, the fallback movie, and nine files in each of the two templates.
-  EXPECT_EQ(files.size(), 2u + 2u + 1u + 2u * 9u);
+  // Two classes, the catalogue twice, the fallback movie, and nine files in each template.
+  EXPECT_EQ(files.size(), 2u + 2u + 1u + BundledTemplates().size() * 9u);
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     const std::string a = ReadAll(first / file);

@@ -2,8 +2,11 @@
 // What the template tests share: the program folder that the build filled with the template set,
 // and the bundled templates with their expected configurations.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "menu/data/menu_data.h"
 #include "templates/generator/template_looks.h"
 
 namespace zentrix::templates::testing {
@@ -31,11 +34,75 @@ struct ConfigCase {
 };
 
 inline constexpr ConfigCase kConfigCases[] = {
-    {"Ocean", 1, 340, 220, 0xF4F7FB, 10, 150, 28, 30, "roll over"},
+    {"Ocean", 1, 480, 220, 0xF4F7FB, 10, 150, 28, 30, "roll over"},
     {"Ocean", 2, 520, 160, 0xF4F7FB, 10, 120, 28, 122, "roll over"},
-    {"Ember", 1, 320, 240, 0xFFFDF9, 12, 140, 32, 36, "click"},
+    {"Ember", 1, 420, 240, 0xFFFDF9, 12, 140, 32, 36, "click"},
     {"Ember", 2, 560, 170, 0xFFFDF9, 12, 124, 32, 128, "click"},
+    {"Slate", 1, 430, 230, 0xB0BEC5, 10, 130, 26, 27, "roll over"},
+    {"Slate", 2, 560, 150, 0xB0BEC5, 10, 130, 26, 131, "roll over"},
+    {"Sunrise", 1, 460, 240, 0xFFF8EE, 12, 140, 30, 33, "click"},
+    {"Sunrise", 2, 600, 170, 0xFFF8EE, 12, 134, 30, 138, "click"},
+    {"Outline", 1, 440, 230, 0xC8D4C8, 10, 130, 28, 32, "roll over"},
+    {"Outline", 2, 580, 160, 0xC8D4C8, 10, 128, 28, 134, "roll over"},
+    {"Midnight", 1, 450, 230, 0x0A0C10, 10, 140, 30, 31, "click"},
+    {"Midnight", 2, 600, 170, 0x0A0C10, 10, 136, 30, 137, "click"},
 };
+
+// Where one item of a menu shows, in stage pixels, once the submenus that lead to it are open.
+struct ItemBox {
+  std::string text;
+  int level = 1;  // 1 for the top-level items
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+// Lays out every item of a loaded template (CMenuData with its property sets) the way the menu's
+// base class does: the top-level items from the margins in a row or a column, each submenu beside
+// or below its item (subshowPos) moved by the first sub item's offsets (offsetRoot_* under a
+// top-level item, offsetItems_* deeper), its items in a column or row by their own spacing.
+inline std::vector<ItemBox> LayOutMenu(const CMenuData& data) {
+  const auto number = [](const CPropertySet& set, const char* key) { return set.GetValue(key).ToDouble(); };
+  const auto flag = [](const CPropertySet& set, const char* key) { return set.GetValue(key) == "true"; };
+  struct Pending {
+    const CMenuItem* first;
+    const CPropertySet* set;
+    int level;
+    double x, y;
+  };
+  std::vector<ItemBox> boxes;
+  std::vector<Pending> stack{{data.root->next.get(), data.rootMenu.get(), 1,
+                              number(*data.general, "leftMargin"), number(*data.general, "topMargin")}};
+  while (!stack.empty()) {
+    const Pending run = stack.back();
+    stack.pop_back();
+    const CPropertySet& set = *run.set;
+    const CPropertySet& sub = *data.subMenu;
+    double x = run.x;
+    double y = run.y;
+    for (const CMenuItem* item = run.first; item != nullptr; item = item->next.get()) {
+      const double w = number(set, "width");
+      const double h = number(set, "height");
+      boxes.push_back({item->text.str(), run.level, x, y, w, h});
+      if (item->firstChild) {
+        const double dx = number(sub, run.level == 1 ? "offsetRoot_x" : "offsetItems_x");
+        const double dy = number(sub, run.level == 1 ? "offsetRoot_y" : "offsetItems_y");
+        const bool right = set.GetValue("subshowPos") == "right";
+        stack.push_back({item->firstChild.get(), &sub, run.level + 1, right ? x + w + dx : x + dx,
+                         right ? y + dy : y + h + dy});
+      }
+      if (flag(set, "horizontal"))
+        x += w + number(set, "spacingX");
+      else
+        y += h + number(set, "spacingY");
+    }
+  }
+  return boxes;
+}
+
+inline const ItemBox& BoxNamed(const std::vector<ItemBox>& boxes, const std::string& text) {
+  for (const ItemBox& box : boxes)
+    if (box.text == text) return box;
+  throw std::runtime_error("no item " + text);
+}
 
 inline const TemplateLook& LookNamed(const char* name) {
   for (const TemplateLook& look : BundledTemplates())

@@ -131,6 +131,34 @@ TEST(TemplateMovies, PreviewMoviesDrawTheMenuAndOpenSubmenus) {
   }
 }
 
+// Builds a menu movie from a bundled template the editor's way (settings, items, descriptors,
+// script, movie), its script extended by `check`; `edit` may change the data first.
+template <typename Edit>
+void BuildAppliedMovie(const TemplateLook& look, int style, int orientation, const std::string& check,
+                       const std::filesystem::path& movie, Edit edit) {
+  CMenuBuilder builder;
+  CMenuData data;
+  data.style = style;
+  data.orientation = orientation;
+  const CString folder(TemplateFolder(look).string());
+  builder.SetTemplateFolder(folder);
+  ASSERT_EQ(zentrix::menu::ReadTemplateSettings(folder, data, builder.Settings()),
+            zentrix::menu::TemplateConfigStatus::ok);
+  ASSERT_EQ(zentrix::menu::ReadTemplateItems(folder, data), zentrix::menu::TemplateConfigStatus::ok);
+  edit(data);
+  data.CreateDescriptors();
+  builder.GenerateMenuScript(data);
+  builder.BuildMenuMovie();
+  ASSERT_NE(builder.GetBaseElement(), nullptr);
+  CFrame* scriptFrame = builder.GetMovie()->scenes->layers->GetFrame(1);
+  ASSERT_NE(scriptFrame, nullptr);
+  scriptFrame->actions = builder.GetScript() + "\n" + check.c_str();
+  CSWFEmitter emitter(builder.GetMovie(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  ASSERT_TRUE(emitter.CompileFailures().empty()) << emitter.CompileFailures()[0].messages;
+  ASSERT_EQ(emitter.WriteSwf(movie.string().c_str()), 1);
+}
+
 // A template applied the editor's way, its script extended by a check that lists what the base clip
 // built: the size and place of the items, the labels of the top-level items and of an opened
 // submenu. In a style other than 1 the script passes no look at all, and the classes' defaults
@@ -142,38 +170,18 @@ TEST(TemplateMovies, AppliedTemplateBuildsItsItemsWithTheirTexts) {
   };
   for (const Case& c : {Case{1, "150x28 30"}, Case{2, "120x24 24"}}) {
     SCOPED_TRACE(c.style);
-    const TemplateLook& look = LookNamed("Ocean");
-    CMenuBuilder builder;
-    CMenuData data;
-    data.style = c.style;
-    data.orientation = 1;
-    const CString folder(TemplateFolder(look).string());
-    builder.SetTemplateFolder(folder);
-    ASSERT_EQ(zentrix::menu::ReadTemplateSettings(folder, data, builder.Settings()),
-              zentrix::menu::TemplateConfigStatus::ok);
-    ASSERT_EQ(zentrix::menu::ReadTemplateItems(folder, data), zentrix::menu::TemplateConfigStatus::ok);
-    data.root->next->text = "Start \"here\"";
-    data.CreateDescriptors();
-    builder.GenerateMenuScript(data);
-    builder.BuildMenuMovie();
-    ASSERT_NE(builder.GetBaseElement(), nullptr);
-    CFrame* scriptFrame = builder.GetMovie()->scenes->layers->GetFrame(1);
-    ASSERT_NE(scriptFrame, nullptr);
-    scriptFrame->actions = builder.GetScript() +
-                           "\ntrace(base instanceof CMenuBase);\n"
-                           "trace(base.menu.root0.bg._width + \"x\" + base.menu.root0.bg._height + \" \" + "
-                           "base.menu.root1._y);\n"
-                           "for (var i = 0; base.menu[\"root\" + i] != undefined; i++) "
-                           "trace(base.menu[\"root\" + i].label.text);\n"
-                           "base.OpenSubmenu(base.menu.root1);\n"
-                           "for (var j = 0; base.menu.sub1[\"item\" + j] != undefined; j++) trace(\"  \" + "
-                           "base.menu.sub1[\"item\" + j].label.text);\n";
-
-    CSWFEmitter emitter(builder.GetMovie(), nullptr);
-    ASSERT_NE(emitter.EmitMovie(), nullptr);
-    ASSERT_TRUE(emitter.CompileFailures().empty()) << emitter.CompileFailures()[0].messages;
     const auto movie = zentrix::testing::OutputDir() / ("applied_style" + std::to_string(c.style) + ".swf");
-    ASSERT_EQ(emitter.WriteSwf(movie.string().c_str()), 1);
+    BuildAppliedMovie(LookNamed("Ocean"), c.style, 1,
+                      "trace(base instanceof CMenuBase);\n"
+                      "trace(base.menu.root0.bg._width + \"x\" + base.menu.root0.bg._height + \" \" + "
+                      "base.menu.root1._y);\n"
+                      "for (var i = 0; base.menu[\"root\" + i] != undefined; i++) "
+                      "trace(base.menu[\"root\" + i].label.text);\n"
+                      "base.OpenSubmenu(base.menu.root1);\n"
+                      "for (var j = 0; base.menu.sub1[\"item\" + j] != undefined; j++) trace(\"  \" + "
+                      "base.menu.sub1[\"item\" + j].label.text);\n",
+                      movie, [](CMenuData& data) { data.root->next->text = "Start \"here\""; });
+    if (HasFatalFailure()) return;
 
     zentrix::playback::PlaybackOptions options;
     options.movie = movie;
@@ -184,6 +192,78 @@ TEST(TemplateMovies, AppliedTemplateBuildsItsItemsWithTheirTexts) {
     EXPECT_EQ(result.traces,
               (std::vector<std::string>{"true", c.layout, "Start \"here\"", "Products", "Support", "Contact",
                                         "  Software", "  Hardware", "  Services"}));
+  }
+}
+
+// Where an item shows its look: on its accent stripe when it has one, else on its body (lower
+// half, off the label), in stage pixels; and the colour expected there.
+struct LookPoint {
+  int x, y;
+  unsigned rgb;
+};
+LookPoint PointOfLook(const ItemBox& box, const ItemLook& look) {
+  if (look.bar == AccentBar::left)
+    return {static_cast<int>(box.x + 3), static_cast<int>(box.y + box.height / 2), look.accent};
+  if (look.bar == AccentBar::bottom)
+    return {static_cast<int>(box.x + box.width - 5), static_cast<int>(box.y + box.height * 21.5 / 24),
+            look.accent};
+  return {static_cast<int>(box.x + box.width - 5), static_cast<int>(box.y + box.height * 3 / 4), look.face};
+}
+
+std::string Centre(const ItemBox& box) {
+  return std::to_string(static_cast<int>(box.x + box.width / 2)) + " " +
+         std::to_string(static_cast<int>(box.y + box.height / 2));
+}
+
+// Every bundled template in both orientations, one playback each: the movie lists its top-level
+// labels; a click on "Home" asks for its link; "Products" and then "Hardware" open their submenus
+// by the template's gesture (roll over or click), and the picture shows the top level, the second
+// and the third level in their looks, all on the stage.
+TEST(TemplateMovies, EveryTemplateLabelsItsItemsOpensThreeLevelsAndFollowsLinks) {
+  for (const ConfigCase& c : kConfigCases) {
+    const std::string name = std::string(c.name) + (c.orientation == 1 ? "_V" : "_H");
+    SCOPED_TRACE(name);
+    const TemplateLook& look = LookNamed(c.name);
+    const auto movie = zentrix::testing::OutputDir() / (name + ".swf");
+    std::vector<ItemBox> boxes;
+    BuildAppliedMovie(look, 1, c.orientation,
+                      "for (var i = 0; base.menu[\"root\" + i] != undefined; i++) "
+                      "trace(base.menu[\"root\" + i].label.text);\n",
+                      movie, [&](CMenuData& data) { boxes = LayOutMenu(data); });
+    if (HasFatalFailure()) return;
+
+    const std::string gesture = std::string(c.showType) == "click" ? "click " : "move ";
+    zentrix::playback::PlaybackOptions options;
+    options.movie = movie;
+    options.png = zentrix::testing::OutputDir() / (name + ".png");
+    options.mouse = "click " + Centre(BoxNamed(boxes, "Home")) + "; wait 200; " + gesture +
+                    Centre(BoxNamed(boxes, "Products")) + "; wait 500; " + gesture +
+                    Centre(BoxNamed(boxes, "Hardware")) + "; wait 500";
+    options.milliseconds = 600;
+    const auto result = zentrix::playback::Play(options);
+    ASSERT_TRUE(result.loaded) << result.Describe();
+    EXPECT_TRUE(Faults(result).empty()) << result.Describe();
+    EXPECT_EQ(result.stage_width, c.stageWidth);
+    EXPECT_EQ(result.traces, (std::vector<std::string>{"Home", "Products", "Support", "Contact"}));
+    ASSERT_EQ(result.links.size(), 1u) << result.Describe();
+    EXPECT_TRUE(result.links[0].url.ends_with("index.html")) << result.links[0].url;
+
+    // Each level in its look, where the stage shows its background otherwise.
+    for (const auto& [text, item] :
+         {std::pair{"Contact", &look.main}, std::pair{"Software", &look.child},
+          std::pair{"Desktops", &look.child}, std::pair{"Notebooks", &look.child}}) {
+      const LookPoint point = PointOfLook(BoxNamed(boxes, text), *item);
+      const Rgba stage{static_cast<std::uint8_t>(c.background >> 16),
+                       static_cast<std::uint8_t>(c.background >> 8), static_cast<std::uint8_t>(c.background),
+                       255};
+      if (Near(stage, point.rgb, 48)) {
+        ADD_FAILURE() << text << ": the look cannot be told from the stage";
+        continue;
+      }
+      EXPECT_TRUE(Near(result.PixelAt(point.x, point.y), point.rgb, 24))
+          << text << " at " << point.x << "," << point.y << ": "
+          << zentrix::playback::ToString(result.PixelAt(point.x, point.y));
+    }
   }
 }
 
