@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!document) return 0;
     CMenuData menu;
     CMenuBuilderSettings settings;
-    const CString folder(std::filesystem::path(path).parent_path().string());
-    ReadTemplateSettings(*document, folder, menu, settings);
+    ReadTemplateSettings(*document, menu, settings);
   } catch (CException* e) {
     e->Delete();
   }
