@@ -14,6 +14,8 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <string>
@@ -118,6 +120,10 @@ TEST_F(PropertyGrid, DescriptionsAreTooltipsAndFollowTheLineBeingEdited) {
 }
 
 TEST_F(PropertyGrid, DropDownsShowTheirChoiceInARowTallEnoughForIt) {
+  // As narrow as the frame makes the property column at its first layout: the value column keeps
+  // room for the drop-down's text beside its arrow.
+  panel.resize(170, 700);
+  QApplication::processEvents();
   for (const auto& [set, key] : std::vector<std::pair<int, const char*>>{
            {1, "showType"}, {1, "imgAlignX"}, {2, "horizontal"}, {2, "alignX"}, {3, "fontBold_n"}}) {
     PropertyLine& line = Line(set, key);
@@ -128,6 +134,11 @@ TEST_F(PropertyGrid, DropDownsShowTheirChoiceInARowTallEnoughForIt) {
     // The row gives the box its full height, so its text is drawn.
     EXPECT_GE(panel.Grid()->visualItemRect(panel.ItemOf(line)).height(), box->sizeHint().height()) << key;
     EXPECT_GE(box->height(), box->sizeHint().height()) << key;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance("false")) << key;
   }
 }
 
