@@ -20,7 +20,7 @@ enum class NodeKind {
   Identifier,  // text
   This,
   Super,
-  Member,       // kids: object; text = name
+  Member,       // kids: object; text = name; flag = added by the compiler (not checked)
   Index,        // kids: object, key
   Call,         // kids: callee, args...
   New,          // kids: callee, args...
@@ -43,7 +43,7 @@ enum class NodeKind {
   DoWhile,   // kids: body, test
   For,       // kids: init (nullptr), test (nullptr), update (nullptr), body
   ForIn,     // flag = declares var; text = name when a plain name; kids: target (nullptr), object, body
-  Return,    // kids: value (nullptr)
+  Return,    // kids: value (nullptr); flag = added by the compiler (not checked)
   Break,
   Continue,
   Switch,         // kids: discriminant, cases...

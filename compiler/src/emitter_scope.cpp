@@ -303,6 +303,7 @@ const ClassMember* Emitter::Impl::findMember(const std::string& full, const std:
 }
 
 void Emitter::Impl::checkMember(Node* member, bool isCall, Node* call) {
+  if (member->flag) return;  // a member access the compiler added itself
   std::string full = staticClassOf(member->kid(0));
   if (full.empty()) return;
   bool known;

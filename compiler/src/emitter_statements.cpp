@@ -296,9 +296,10 @@ void Emitter::Impl::assignFromRegister(Node* target, int reg) {
 }
 
 void Emitter::Impl::returnStatement(Node* n) {
-  if (fn->data && fn->data->returnType == "Void" && n->kid(0))
+  const bool checked = !n->flag;  // the setter's closing return is the compiler's own
+  if (checked && fn->data && fn->data->returnType == "Void" && n->kid(0))
     fail(n->pos, "A function with return type Void may not return a value.");
-  if (fn->data && n->kid(0) && !fn->data->returnType.empty())
+  if (checked && fn->data && n->kid(0) && !fn->data->returnType.empty())
     checkAssignable(fn->data->returnType, n->kid(0), n->pos, "return statement");
   for (auto it = fn->loops.rbegin(); it != fn->loops.rend(); ++it)
     if (it->isForIn) drainForIn(n->pos);

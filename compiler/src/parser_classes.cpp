@@ -3,6 +3,26 @@
 #include "compiler/src/parser_impl.h"
 
 namespace cobbald {
+namespace {
+
+// "return this.__get__name();", which a setter runs after its body: an assignment through the
+// property answers the getter's value, and the getter runs as it does with the player's own
+// compilers. Marked as the compiler's own (flag), so neither the return type nor the member is
+// checked.
+NodePtr GetterReturn(const std::string& name, SourcePos pos) {
+  NodePtr member = MakeNode(NodeKind::Member, pos);
+  member->text = "__get__" + name;
+  member->flag = true;
+  member->kids.push_back(MakeNode(NodeKind::This, pos));
+  NodePtr call = MakeNode(NodeKind::Call, pos);
+  call->kids.push_back(std::move(member));
+  NodePtr result = MakeNode(NodeKind::Return, pos);
+  result->flag = true;
+  result->kids.push_back(std::move(call));
+  return result;
+}
+
+}  // namespace
 
 NodePtr Parser::classDecl() {
   NodePtr n = node(NodeKind::Class, peek().pos);
@@ -103,6 +123,7 @@ void Parser::member(ClassData& c) {
     endStatement();
   } else {
     f->fn->body = block();
+    if (m.kind == ClassMember::Setter) f->fn->body->kids.push_back(GetterReturn(m.name, fpos));
   }
   m.type = f->fn->returnType;
   m.function = std::move(f);
