@@ -116,6 +116,11 @@ class COBBALD_API SWFCompiler {
   SWFCompiler(const SWFCompiler&) = delete;
   SWFCompiler& operator=(const SWFCompiler&) = delete;
 
+  // Starts a build with these look-ups (called once per build). A compiler kept for the next
+  // build keeps the classes it compiled while nothing they came from has changed (every
+  // class-file look-up answers as before, every class file has its size and time, no class used
+  // a scene or label of the movie, none failed); otherwise it starts with an empty class table.
+  // GetNextClass hands back only the classes of the current build.
   void initialize(SceneByNameProc sceneByName, SceneByNumberProc sceneByNumber, FrameLabelProc frameLabel,
                   FindClassFileProc findClassFile, ResolveIncludeProc resolveInclude, void* user);
 

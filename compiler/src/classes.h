@@ -35,6 +35,7 @@ struct ClassInfo {
   std::vector<std::string> interfaces;        // full names
   std::set<std::string> builtinMembers;       // instance members of a builtin class
   std::vector<std::string> initDependencies;  // classes its field initialisers use
+  std::set<std::string> uses;                 // every class resolved while loading or compiling it
   State state = State::Loading;
   InfsMgr infos;
   std::vector<std::uint8_t> code;

@@ -47,6 +47,9 @@ class Lexer {
 
   std::vector<Token> run() {
     std::vector<Token> out;
+    // A token takes at least two bytes of source with its separator, most take more: one
+    // allocation up front spares the copies and first touches of a vector grown by doubling.
+    out.reserve(s_.size() / 3 + 16);
     bool newline = true;
     for (;;) {
       newline = skipSpace() || newline;

@@ -1,10 +1,12 @@
 #include "compiler/src/session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <functional>
-#include <sstream>
 
 #include "compiler/src/class_packager.h"
 #include "compiler/src/handlers.h"
@@ -16,6 +18,20 @@ namespace {
 
 // Room for a path the look-up call-backs write.
 constexpr std::size_t kPathBufferSize = 4096;
+// Class-file look-ups remembered for the next build's check; past this the class table starts anew.
+constexpr std::size_t kMaxRememberedLookups = 4096;
+
+// Keeps a class on the stack of classes being loaded or compiled while it is in scope.
+class ActiveClass {
+ public:
+  ActiveClass(std::vector<ClassInfo*>& stack, ClassInfo* cls) : stack_(stack) { stack_.push_back(cls); }
+  ~ActiveClass() { stack_.pop_back(); }
+  ActiveClass(const ActiveClass&) = delete;
+  ActiveClass& operator=(const ActiveClass&) = delete;
+
+ private:
+  std::vector<ClassInfo*>& stack_;
+};
 
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\");
@@ -28,30 +44,59 @@ bool IsAbsolute(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadSourceFile(const std::string& path, std::string* reason) {
-  std::vector<std::string> candidates{path};
+std::optional<std::string> ReadSourceFile(const std::string& path, std::string* reason, FileStamp* stamp) {
+  std::string slashed;
+  const std::string* candidates[2] = {&path, nullptr};
   if (path.find('\\') != std::string::npos) {
-    std::string slashed = path;
+    slashed = path;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    candidates.push_back(slashed);
+    candidates[1] = &slashed;
   }
-  for (const std::string& candidate : candidates) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-    std::uintmax_t size = std::filesystem::file_size(candidate, ec);
-    if (ec) continue;
-    if (size > kMaxSourceBytes) {
+  for (const std::string* candidate : candidates) {
+    if (!candidate) continue;
+    const int fd = ::open(candidate->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      continue;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSourceBytes) {
+      ::close(fd);
       if (reason) *reason = "file is larger than " + std::to_string(kMaxSourceBytes) + " bytes";
       return std::nullopt;
     }
-    std::ifstream in(candidate, std::ios::binary);
-    if (!in) continue;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    bool failed = false;
+    while (!failed) {
+      if (done == text.size()) text.resize(text.size() + 4096);  // grew since fstat
+      const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        failed = got < 0;
+        break;
+      }
+      done += static_cast<std::size_t>(got);
+      if (done > kMaxSourceBytes) failed = true;
+    }
+    ::close(fd);
+    if (failed) continue;
+    text.resize(done);
+    if (stamp)
+      *stamp = FileStamp{static_cast<std::uintmax_t>(info.st_size),
+                         static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return text;
   }
   if (reason) *reason = "file not found or not readable";
   return std::nullopt;
+}
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileStamp{static_cast<std::uintmax_t>(info.st_size),
+                   static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 Session::Session(int playerVersion, int scriptVersion, std::string options)
@@ -59,18 +104,89 @@ Session::Session(int playerVersion, int scriptVersion, std::string options)
   settings_.swfVersion = std::clamp(playerVersion, 6, 10);
 }
 
-SceneLookup Session::sceneLookup(int sceneNumber) const {
+SceneLookup Session::sceneLookup(int sceneNumber, bool* used) const {
   SceneLookup s;
   Callbacks c = callbacks_;
   if (c.sceneByName)
-    s.sceneByName = [c](const std::string& name) { return c.sceneByName(c.user, name.c_str()); };
-  if (c.sceneByNumber) s.sceneByNumber = [c](int n) { return c.sceneByNumber(c.user, n); };
+    s.sceneByName = [c, used](const std::string& name) {
+      if (used) *used = true;
+      return c.sceneByName(c.user, name.c_str());
+    };
+  if (c.sceneByNumber)
+    s.sceneByNumber = [c, used](int n) {
+      if (used) *used = true;
+      return c.sceneByNumber(c.user, n);
+    };
   if (c.frameLabel)
-    s.frameLabel = [c](int scene, const std::string& label) {
+    s.frameLabel = [c, used](int scene, const std::string& label) {
+      if (used) *used = true;
       return c.frameLabel(c.user, scene, label.c_str());
     };
   s.currentScene = sceneNumber;
   return s;
+}
+
+void Session::startBuild(const Callbacks& callbacks) {
+  const bool sameLookup = callbacks.findClassFile == callbacks_.findClassFile;
+  callbacks_ = callbacks;
+  optionsReported_ = false;
+  used_.clear();
+  orderedValid_ = false;
+  if (!sameLookup || !classTableStillValid()) clearClassTable();
+}
+
+bool Session::classTableStillValid() const {
+  if (classUsedMovie_ || !pending_.empty() || lookups_.size() > kMaxRememberedLookups ||
+      static_cast<int>(loadOrder_.size()) >= kMaxClasses)
+    return false;
+  for (const auto& [name, cls] : classes_)
+    if (!cls->builtin && cls->state != ClassInfo::State::Done) return false;
+  for (const auto& [file, stamp] : files_) {
+    std::optional<FileStamp> now = StampOf(file);
+    if (!now || !(*now == stamp)) return false;
+  }
+  if (!callbacks_.findClassFile) return lookups_.empty();
+  std::vector<char> buffer(kPathBufferSize + 1, 0);
+  for (const auto& [key, answer] : lookups_) {
+    buffer[0] = '\0';
+    const bool found = callbacks_.findClassFile(key.first.c_str(), buffer.data(), key.second.c_str(),
+                                                static_cast<int>(kPathBufferSize));
+    if ((found ? std::string(buffer.data()) : std::string()) != answer) return false;
+  }
+  return true;
+}
+
+void Session::clearClassTable() {
+  classes_.clear();
+  loadOrder_.clear();
+  pending_.clear();
+  missing_.clear();
+  lookups_.clear();
+  files_.clear();
+  classUsedMovie_ = false;
+  ordered_.clear();
+  orderedValid_ = false;
+}
+
+void Session::markUsed(const std::string& fullName) {
+  if (!used_.insert(fullName).second) return;
+  orderedValid_ = false;
+  ClassInfo* cls = classInfo(fullName);
+  if (!cls) return;
+  if (!cls->superName.empty()) markUsed(cls->superName);
+  for (const std::string& name : cls->interfaces) markUsed(name);
+  for (const std::string& name : cls->initDependencies) markUsed(name);
+  for (const std::string& name : cls->uses) markUsed(name);
+}
+
+std::string Session::findClassFile(const std::string& fullName, const std::string& fromFile) {
+  std::vector<char> buffer(kPathBufferSize + 1, 0);  // the extra byte always terminates the answer
+  std::string answer;
+  if (callbacks_.findClassFile(fullName.c_str(), buffer.data(), fromFile.c_str(),
+                               static_cast<int>(kPathBufferSize)))
+    answer = buffer.data();
+  lookups_[{fullName, fromFile}] = answer;
+  return answer;
 }
 
 int Session::buildFile(int kind, const std::string& path, BinCode& code, InfsMgr& infos, int sceneNumber) {
@@ -231,6 +347,15 @@ ClassInfo* Session::classInfo(const std::string& fullName) {
 }
 
 std::string Session::resolveClass(const std::string& name, const ImportScope& scope) {
+  std::string found = findClass(name, scope);
+  if (found.empty()) return found;
+  if (!active_.empty() && active_.back()->fullName != found && !IsBuiltinClass(found))
+    active_.back()->uses.insert(found);
+  markUsed(found);
+  return found;
+}
+
+std::string Session::findClass(const std::string& name, const ImportScope& scope) {
   if (name.empty()) return {};
   if (IsBuiltinClass(name)) return builtinClass(name);
   std::vector<std::string> candidates;
@@ -269,22 +394,23 @@ ClassInfo* Session::load(const std::string& fullName, const std::string& fromFil
   if (ClassInfo* known = classInfo(fullName)) return known;
   std::string key = fullName + "|" + FolderOf(fromFile);
   if (missing_.count(key) || !callbacks_.findClassFile) return nullptr;
-  std::vector<char> buffer(kPathBufferSize + 1, 0);  // the extra byte always terminates the answer
-  if (!callbacks_.findClassFile(fullName.c_str(), buffer.data(), fromFile.c_str(),
-                                static_cast<int>(kPathBufferSize)) ||
-      static_cast<int>(loadOrder_.size()) >= kMaxClasses) {
+  std::string file = findClassFile(fullName, fromFile);
+  if (file.empty() || static_cast<int>(loadOrder_.size()) >= kMaxClasses) {
     missing_.insert(key);
     return nullptr;
   }
   auto owned = std::make_unique<ClassInfo>();
   ClassInfo& cls = *owned;
   cls.fullName = fullName;
-  cls.file = buffer.data();
+  cls.file = std::move(file);
   classes_[fullName] = std::move(owned);
   loadOrder_.push_back(fullName);
+  ActiveClass active(active_, &cls);
   Diagnostics d(cls.infos);
   std::string reason;
-  std::optional<std::string> text = ReadSourceFile(cls.file, &reason);
+  FileStamp stamp;
+  std::optional<std::string> text = ReadSourceFile(cls.file, &reason, &stamp);
+  if (text) files_[cls.file] = stamp;
   if (!text) {
     d.error(cls.file, SourcePos{}, "Cannot read the class file: " + reason);
     cls.state = ClassInfo::State::Failed;
@@ -399,7 +525,9 @@ void Session::compilePending() {
     ClassInfo* cls = classInfo(name);
     if (!cls || cls->state != ClassInfo::State::Declared) continue;
     cls->state = ClassInfo::State::Compiling;
-    PackageClass(*cls, *this, settings_, sceneLookup(1));
+    orderedValid_ = false;  // the compile names the classes its initialisers need
+    ActiveClass active(active_, cls);
+    PackageClass(*cls, *this, settings_, sceneLookup(1, &classUsedMovie_));
     cls->state = cls->infos.errorCount() ? ClassInfo::State::Failed : ClassInfo::State::Done;
     if (cls->state == ClassInfo::State::Failed) cls->code.clear();
   }
@@ -408,12 +536,12 @@ void Session::compilePending() {
 
 std::vector<ClassInfo*> Session::orderedClasses() {
   compilePending();
-  if (orderedFor_ == classes_.size()) return ordered_;
+  if (orderedValid_) return ordered_;
   std::vector<ClassInfo*> order;
   std::set<std::string> seen;
   std::function<void(const std::string&, int)> visit = [&](const std::string& name, int depth) {
     ClassInfo* c = classInfo(name);
-    if (!c || c->builtin || !seen.insert(name).second || depth > kMaxClasses) return;
+    if (!c || c->builtin || !used_.count(name) || !seen.insert(name).second || depth > kMaxClasses) return;
     if (!c->superName.empty()) visit(c->superName, depth + 1);
     for (const std::string& i : c->interfaces) visit(i, depth + 1);
     for (const std::string& u : c->initDependencies) visit(u, depth + 1);
@@ -421,7 +549,7 @@ std::vector<ClassInfo*> Session::orderedClasses() {
   };
   for (const std::string& name : loadOrder_) visit(name, 0);
   ordered_ = order;
-  orderedFor_ = classes_.size();
+  orderedValid_ = true;
   return order;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The state of one SWFCompiler: settings, the editor's call-backs and the class table. Compiles
 // scripts (frame actions, button and clip handlers) and the classes they use.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/src/classes.h"
@@ -23,14 +25,30 @@ struct Callbacks {
   void* user = nullptr;
 };
 
-// Reads a source file (UTF-8, optional BOM); "\" in the path is tried as "/" when needed.
-std::optional<std::string> ReadSourceFile(const std::string& path, std::string* reason = nullptr);
+// The size and modification time of a file, to tell whether it changed.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Reads a source file (UTF-8, optional BOM); "\" in the path is tried as "/" when needed. The
+// stamp, when asked for, is that of the file as it was opened.
+std::optional<std::string> ReadSourceFile(const std::string& path, std::string* reason = nullptr,
+                                          FileStamp* stamp = nullptr);
+// The stamp of a regular file; nothing when there is none.
+std::optional<FileStamp> StampOf(const std::string& path);
 
 class Session : public ClassEnv {
  public:
   Session(int playerVersion, int scriptVersion, std::string options);
 
-  void setCallbacks(const Callbacks& callbacks) { callbacks_ = callbacks; }
+  // Starts a build with these call-backs. Classes compiled for earlier builds are kept while
+  // nothing they were made from has changed: every class-file look-up answers as it did, every
+  // class file has its size and time, no class compile asked the movie for a scene or label and
+  // none failed. Otherwise the class table starts empty. A build hands back only the classes it
+  // uses (with the classes those use).
+  void startBuild(const Callbacks& callbacks);
 
   int build(int kind, const std::string& text, const std::string& file, BinCode& code, InfsMgr& infos,
             int sceneNumber);
@@ -46,12 +64,21 @@ class Session : public ClassEnv {
   int swfVersion() const { return settings_.swfVersion; }
 
  private:
+  // resolveClass without the bookkeeping of what uses what.
+  std::string findClass(const std::string& name, const ImportScope& scope);
   ClassInfo* load(const std::string& fullName, const std::string& fromFile);
+  // The class-file call-back's answer ("" for none), recorded for the next build's check.
+  std::string findClassFile(const std::string& fullName, const std::string& fromFile);
+  bool classTableStillValid() const;
+  void clearClassTable();
+  // Marks a class, and the classes it uses, as used by this build.
+  void markUsed(const std::string& fullName);
   // Registers a player class the compiler knows without a file; returns its name.
   std::string builtinClass(const std::string& name);
   void declare(ClassInfo& cls);
   void compilePending();
-  SceneLookup sceneLookup(int sceneNumber) const;
+  // The movie look-ups; a class compile that calls one is not kept for the next build.
+  SceneLookup sceneLookup(int sceneNumber, bool* used = nullptr) const;
 
   EmitSettings settings_;
   int scriptVersion_;
@@ -64,8 +91,14 @@ class Session : public ClassEnv {
   bool compiling_ = false;
   int loadDepth_ = 0;
   bool optionsReported_ = false;
-  std::vector<ClassInfo*> ordered_;                        // orderedClasses() as last computed
-  std::size_t orderedFor_ = static_cast<std::size_t>(-1);  // the class count it was computed for
+  std::vector<ClassInfo*> ordered_;  // orderedClasses() as last computed
+  bool orderedValid_ = false;
+  // What the class table was made from, checked when the next build starts.
+  std::map<std::pair<std::string, std::string>, std::string> lookups_;  // (class, from file) -> file
+  std::map<std::string, FileStamp> files_;
+  bool classUsedMovie_ = false;
+  std::set<std::string> used_;      // classes of this build
+  std::vector<ClassInfo*> active_;  // classes being loaded or compiled, innermost last
 };
 
 }  // namespace cobbald

@@ -66,7 +66,7 @@ SWFCompiler::~SWFCompiler() = default;
 void SWFCompiler::initialize(SceneByNameProc sceneByName, SceneByNumberProc sceneByNumber,
                              FrameLabelProc frameLabel, FindClassFileProc findClassFile,
                              ResolveIncludeProc resolveInclude, void* user) {
-  session_->setCallbacks({sceneByName, sceneByNumber, frameLabel, findClassFile, resolveInclude, user});
+  session_->startBuild({sceneByName, sceneByNumber, frameLabel, findClassFile, resolveInclude, user});
 }
 
 int SWFCompiler::Build(_CODE_TYPE kind, char* sourcePath, BinCode& code, InfsMgr& infos, int sceneNumber,

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "compiler/tests/compile_helpers.h"
 #include "compiler/tests/script_corpus.h"
+#include "platform/testing/test_output.h"
 
 namespace cobbald::testing {
 namespace {
@@ -223,6 +228,73 @@ TEST(Classes, SeparateCompilersOnThreadsGiveTheSameBytes) {
   for (std::thread& t : threads) t.join();
   EXPECT_FALSE(results[0].empty());
   for (std::size_t t = 1; t < results.size(); ++t) EXPECT_EQ(results[t], results[0]);
+}
+
+// Class files of the reuse test, in a folder of their own.
+std::filesystem::path& ReuseFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+bool FindReuseClass(const char* className, char* result, const char*, int size) {
+  std::string relative = className;
+  std::replace(relative.begin(), relative.end(), '.', '/');
+  const std::filesystem::path path = ReuseFolder() / (relative + ".as");
+  if (!std::filesystem::exists(path)) return false;
+  std::snprintf(result, static_cast<std::size_t>(size), "%s", path.string().c_str());
+  return true;
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST(Classes, KeptForTheNextBuildWhileTheirFilesAndLookupsAreUnchanged) {
+  ReuseFolder() = zentrix::testing::OutputDir() / "reuse";
+  std::filesystem::remove_all(ReuseFolder());
+  const std::filesystem::path base = ReuseFolder() / "reuse" / "Base.as";
+  WriteText(base, "class reuse.Base { function hello():String { return \"one\"; } }\n");
+  WriteText(ReuseFolder() / "reuse" / "Child.as",
+            "class reuse.Child extends reuse.Base { function Child() { trace(hello()); } }\n");
+  SWFCompiler compiler(8, 2, false, false, "");
+  // One build: initialize, a script, the classes handed back.
+  auto build = [&compiler](const std::string& script) {
+    compiler.initialize(nullptr, nullptr, nullptr, FindReuseClass, nullptr, nullptr);
+    Compiled c = CompileText(script, FRAME_ACTIONS, 8, &compiler);
+    EXPECT_EQ(c.result, 0) << c.infos.text();
+    return Classes(compiler);
+  };
+  auto codeOf = [](const std::vector<Handed>& classes, const std::string& name) {
+    for (const Handed& h : classes)
+      if (h.name == name) return std::string(h.code.begin(), h.code.end());
+    return std::string("<not handed back>");
+  };
+  const std::string useChild = "var c = new reuse.Child(); var late = reuse.Late;\n";
+  const std::vector<Handed> first = build(useChild);
+  EXPECT_EQ(Names(first), (std::vector<std::string>{"reuse.Base", "reuse.Child"}));
+  EXPECT_NE(codeOf(first, "reuse.Base").find("one"), std::string::npos);
+  // A build that uses no class hands none back; the next one that uses the child gets both again.
+  EXPECT_TRUE(build("trace(1);\n").empty());
+  EXPECT_EQ(Names(build(useChild)), Names(first));
+
+  // Kept, not compiled again: a change that leaves the file's size and time as they were is not
+  // seen (the file is not read again).
+  const auto time = std::filesystem::last_write_time(base);
+  WriteText(base, "class reuse.Base { function hello():String { return \"two\"; } }\n");
+  std::filesystem::last_write_time(base, time);
+  EXPECT_EQ(codeOf(build(useChild), "reuse.Base"), codeOf(first, "reuse.Base"));
+  // A new time: compiled again.
+  std::filesystem::last_write_time(base, time + std::chrono::seconds(2));
+  EXPECT_NE(codeOf(build(useChild), "reuse.Base").find("two"), std::string::npos);
+
+  // A class that was missing is looked up again once its file exists.
+  WriteText(ReuseFolder() / "reuse" / "Late.as", "class reuse.Late { static var n:Number = 1; }\n");
+  const std::vector<Handed> withLate = build(useChild);
+  EXPECT_EQ(Names(withLate), (std::vector<std::string>{"reuse.Base", "reuse.Child", "reuse.Late"}));
+  // A class file that goes away is not handed back from before.
+  std::filesystem::remove(ReuseFolder() / "reuse" / "Late.as");
+  EXPECT_EQ(Names(build(useChild)), Names(first));
 }
 
 TEST(SharedLibrary, ExportsOnlyTheApi) {
