@@ -16,9 +16,21 @@
 
 namespace fs = std::filesystem;
 
-CActionContext::~CActionContext() {
-  if (fileWritten && !sourcePath.IsEmpty()) DeleteFileA(sourcePath.GetString());
+namespace {
+
+// "~as.tmp" in the temporary folder (the program folder when there is none), made once.
+const CString& ScriptSourceName() {
+  static const CString name = [] {
+    char folder[MAX_PATH] = {};
+    const std::string base = GetTempPathA(sizeof folder, folder) != 0
+                                 ? std::string(folder)
+                                 : std::string(GetModuleFolder().GetString());
+    return CString((fs::path(zentrix::win32::ToNativePath(base)) / "~as.tmp").string().c_str());
+  }();
+  return name;
 }
+
+}  // namespace
 
 void CActionContext::SetLocation(CMovie* m, const CCyObject* timeline, const CLayer* layer,
                                  const CFrame* frame, const CSymbol* element) {
@@ -29,9 +41,7 @@ void CActionContext::SetLocationWithScript(CMovie* m, const CCyObject* timeline,
                                            const CFrame* frame, const CSymbol* element,
                                            const CString* timelineScript) {
   CGContext::SetLocation(m, timeline, layer, frame, element);
-  if (fileWritten && !sourcePath.IsEmpty()) DeleteFileA(sourcePath.GetString());
   timelineScriptFlag = 0;
-  fileWritten = 0;
   sourcePath.Empty();
   sourceText.Empty();
 
@@ -54,25 +64,7 @@ void CActionContext::SetLocationWithScript(CMovie* m, const CCyObject* timeline,
   else if (scriptKind == 1 || scriptKind == 2)
     sourceText = element->clipActions;
 
-  char folder[MAX_PATH] = {};
-  char path[MAX_PATH] = {};
-  if (GetTempPathA(sizeof folder, folder) == 0 || GetTempFileNameA(folder, "~as", 0, path) == 0) return;
-  std::FILE* file = std::fopen(path, "w");
-  if (!file) {
-    DeleteFileA(path);
-    return;
-  }
-  const size_t length = static_cast<size_t>(sourceText.GetLength());
-  const bool complete = std::fwrite(sourceText.GetString(), 1, length, file) == length;
-  const bool closed = std::fclose(file) == 0;
-  sourcePath = path;
-  fileWritten = 1;
-  if (!complete || !closed) {
-    // A half-written script must not reach the compiler as if it were the whole text.
-    DeleteFileA(path);
-    fileWritten = 0;
-    sourcePath.Empty();
-  }
+  sourcePath = ScriptSourceName();
 }
 
 const std::vector<std::string>& ActionScriptClassPath() {

@@ -12,32 +12,31 @@
 class CActionContext : public CMovieContext {
  public:
   CActionContext() = default;
-  // Deletes the temporary source file when it was written.
-  ~CActionContext() override;
   CActionContext(const CActionContext&) = delete;
   CActionContext& operator=(const CActionContext&) = delete;
 
   // Stores the location, works out the script kind (1 clip events of a movie-clip element, 2
-  // button events, 3 frame actions or, with only a timeline, that timeline's script) and writes
-  // the script text to a new temporary file "~as....tmp". timelineScript, when given, stands in
-  // for the timeline's own script.
+  // button events, 3 frame actions or, with only a timeline, that timeline's script) and takes the
+  // script text, which goes to the compiler in memory. timelineScript, when given, stands in for
+  // the timeline's own script.
   void SetLocation(CMovie* m, const CCyObject* timeline, const CLayer* layer, const CFrame* frame,
                    const CSymbol* element) override;
   void SetLocationWithScript(CMovie* m, const CCyObject* timeline, const CLayer* layer, const CFrame* frame,
                              const CSymbol* element, const CString* timelineScript);
 
   int32_t GetKind() const { return scriptKind; }
+  // The name the script is compiled under: "~as.tmp" in the temporary folder. No file of that name
+  // is made: it names the script in the compiler's messages, and class and include look-ups
+  // relative to the script start from its folder.
   const CString& GetSourcePath() const { return sourcePath; }
   const CString& GetSourceText() const { return sourceText; }
   bool IsTimelineScript() const { return timelineScriptFlag != 0; }
-  bool IsFileWritten() const { return fileWritten != 0; }
 
   int32_t scriptKind = 0;
   CString name;
   CString sourcePath;
   CString sourceText;
   int32_t timelineScriptFlag = 0;
-  int32_t fileWritten = 0;
 };
 
 // The class path: the program folder's "Classes/FP7", then ".". Filled once, under a lock.

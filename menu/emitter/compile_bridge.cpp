@@ -1,5 +1,5 @@
-// The emitter's side of the compiler bridge: every script goes to the compiler as a temporary
-// file with its location; compiled classes come back as "__Packages." clips.
+// The emitter's side of the compiler bridge: every script goes to the compiler as text in memory
+// with its location; compiled classes come back as "__Packages." clips.
 #include <cstdlib>
 #include <cstring>
 
@@ -45,19 +45,11 @@ DataBlock CSWFEmitter::CompileScript(const CCyObject* timeline, const CLayer* la
   InfsMgr infos;
   CActionContext context;
   context.SetLocationWithScript(movie_, timeline, layer, frame, element, timelineScript);
-  const CString location = DescribeLocation(timeline, layer, frame, element);
-  if (!context.IsFileWritten()) {
-    // The script could not be handed over: reported like a failed compile.
-    InfMessage message;
-    message.text = "the script could not be written to a temporary file";
-    infos.add(message);
-    NotifyCompile(-1, infos, context.GetKind(), location);
-    return {};
-  }
-  std::string path = context.GetSourcePath().str();
-  const int result = compiler_->Build(static_cast<_CODE_TYPE>(context.GetKind()), path.data(), code, infos,
-                                      sceneNumber_, &context);
-  if (result != 0) NotifyCompile(result, infos, context.GetKind(), location);
+  const int result =
+      compiler_->BuildText(static_cast<_CODE_TYPE>(context.GetKind()), context.GetSourceText().str(),
+                           context.GetSourcePath().str(), code, infos, sceneNumber_);
+  if (result != 0)
+    NotifyCompile(result, infos, context.GetKind(), DescribeLocation(timeline, layer, frame, element));
   return CopyBytes(code.getBin(), code.binSize());
 }
 

@@ -52,9 +52,8 @@ int CountLayers(const CCyObject* timeline) {
 
 CSWFEmitter::CSWFEmitter(CMovie* movie, CWorkContext* job, const CompilerSettings& settings)
     : movie_(movie), job_(job) {
-  compiler_ =
-      std::make_unique<SWFCompiler>(movie ? movie->playerVersion : 7, movie ? movie->scriptVersion : 2,
-                                    settings.flag2 == 1, settings.flag1 == 1, settings.options.GetString());
+  compiler_ = TakeCompiler({movie ? movie->playerVersion : 7, movie ? movie->scriptVersion : 2,
+                            settings.flag2 == 1, settings.flag1 == 1, settings.options.str()});
   ActionScriptClassPath();
   compiler_->initialize(SceneStartFrameByName, SceneStartFrameByNumber, FrameOfLabel, FindClassFile,
                         ResolveInclude, movie);

@@ -14,6 +14,7 @@
 
 #include "compiler/swf_compiler.h"
 #include "menu/effects/effect_builder.h"
+#include "menu/emitter/compiler_pool.h"
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
 
@@ -195,7 +196,7 @@ class CSWFEmitter {
   // Elements whose effect clip is being built: such an element inside its own clip is shown
   // without its effect.
   std::vector<const CSymbol*> effectsInProgress_;
-  std::unique_ptr<SWFCompiler> compiler_;
+  PooledCompiler compiler_;
   std::deque<CCyObject*> timelines_;
   std::deque<CLayer*> layers_;
   std::deque<CFrame*> frames_;

@@ -17,12 +17,7 @@ namespace {
 using namespace emitter_test;
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-TEST(EmitterActionContext, KindSourceAndTemporaryFile) {
+TEST(EmitterActionContext, KindSourceTextAndName) {
   auto movie = NewMovie();
   CCyObject* scene = movie->scenes;
   CLayer* layer = scene->layers;
@@ -52,20 +47,22 @@ TEST(EmitterActionContext, KindSourceAndTemporaryFile) {
       {"button element", frame, buttonElement, 2, false, "on(release){}"},
       {"shape element", frame, shapeElement, 0, false, ""},
   };
-  std::string path;
+  char folder[MAX_PATH] = {};
+  ASSERT_NE(GetTempPathA(sizeof folder, folder), 0u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CActionContext context;
     context.SetLocation(movie.get(), scene, c.frame ? layer : nullptr, c.frame, c.element);
     EXPECT_EQ(context.GetKind(), c.kind);
     EXPECT_EQ(context.IsTimelineScript(), c.timelineScript);
-    ASSERT_TRUE(context.IsFileWritten());
-    path = context.GetSourcePath().str();
-    EXPECT_EQ(fs::path(path).filename().string().substr(0, 3), "~as");
-    EXPECT_EQ(ReadFile(path), c.text);
+    EXPECT_EQ(context.GetSourceText().str(), c.text);
+    // The script is named in the temporary folder, but no file is made for it.
+    const fs::path path = context.GetSourcePath().str();
+    EXPECT_EQ(path.filename(), "~as.tmp");
+    EXPECT_TRUE(fs::equivalent(path.parent_path(), fs::path(folder)));
+    EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(context.GetTimeline(), scene);
   }
-  EXPECT_FALSE(fs::exists(path)) << "the context deletes its file";
 }
 
 TEST(EmitterLookups, ScenesAndLabels) {
