@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,6 +82,13 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// CPU time of the process (all threads), in seconds: steadier than the wall clock on a shared machine.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -94,36 +102,43 @@ int main(int argc, char** argv) {
     Tree tree;
     if (!ReadTree(argv[2], tree)) return 2;
     const auto start = Clock::now();
+    const double cpu0 = CpuSeconds();
     if (!CompileTree(tree)) return 1;
     const double seconds = Seconds(start);
-    std::printf("%ld lines %.2f ms %.0f lines/s peak %ld kB\n", tree.lines, seconds * 1e3,
-                tree.lines / seconds, PeakKilobytes());
+    const double cpu = CpuSeconds() - cpu0;
+    std::printf("%ld lines wall %.2f ms %.0f lines/s cpu %.2f ms %.0f lines/s peak %ld kB\n", tree.lines,
+                seconds * 1e3, tree.lines / seconds, cpu * 1e3, tree.lines / cpu, PeakKilobytes());
     return 0;
   }
   if (argc < 2) {
     std::fprintf(stderr, "usage: compiler_tree_bench [--once] TREE...\n");
     return 2;
   }
-  std::printf("%-28s %7s %6s | %12s %12s %12s\n", "tree", "lines", "runs", "first l/s", "best l/s",
-              "median l/s");
+  std::printf("%-12s %7s %5s | %12s %12s %12s | %12s %12s\n", "tree", "lines", "runs", "first l/s",
+              "best l/s", "median l/s", "cpu best", "cpu median");
   for (int a = 1; a < argc; ++a) {
     Tree tree;
     if (!ReadTree(argv[a], tree)) {
       std::fprintf(stderr, "%s: no classes.txt or lines.txt\n", argv[a]);
       return 2;
     }
-    std::vector<double> rates;
+    std::vector<double> rates, cpuRates;
     const auto budget = Clock::now();
     while (rates.size() < 5 || (Seconds(budget) < 3 && rates.size() < 200)) {
       const auto start = Clock::now();
+      const double cpu0 = CpuSeconds();
       if (!CompileTree(tree)) return 1;
       rates.push_back(static_cast<double>(tree.lines) / Seconds(start));
+      cpuRates.push_back(static_cast<double>(tree.lines) / (CpuSeconds() - cpu0));
     }
     const double first = rates.front();
     std::vector<double> warm(rates.begin() + 1, rates.end());
+    std::vector<double> warmCpu(cpuRates.begin() + 1, cpuRates.end());
     std::sort(warm.begin(), warm.end());
-    std::printf("%-28s %7ld %6zu | %12.0f %12.0f %12.0f\n", fs::path(argv[a]).filename().string().c_str(),
-                tree.lines, warm.size(), first, warm.back(), warm[warm.size() / 2]);
+    std::sort(warmCpu.begin(), warmCpu.end());
+    std::printf("%-12s %7ld %5zu | %12.0f %12.0f %12.0f | %12.0f %12.0f\n",
+                fs::path(argv[a]).filename().string().c_str(), tree.lines, warm.size(), first, warm.back(),
+                warm[warm.size() / 2], warmCpu.back(), warmCpu[warmCpu.size() / 2]);
   }
   return 0;
 }
