@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/message_box.h"
+#include "platform/ui/string_table.h"
 #include "platform/win32/path.h"
 #include "sound/object/sound_impl.h"
 #include "swf/reader/library_strings.h"
@@ -178,8 +179,13 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
     return kReadDone;
   }
   if (everyTagUnderstood == 0) {
+    // The question goes to the caller through its work context: the library's own message-box
+    // service has nobody to ask inside another program. Without a context it takes its default (OK).
     RegisterLibraryStrings();
-    if (AfxMessageBox(kIdsUnsupportedTags, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) {
+    constexpr UINT kQuestion = MB_OKCANCEL | MB_ICONQUESTION;
+    const int answer = work ? work->AskUser(zentrix::ui::LoadString(kIdsUnsupportedTags).c_str(), kQuestion)
+                            : AfxMessageBox(kIdsUnsupportedTags, kQuestion);
+    if (answer == IDCANCEL) {
       // The stream segments were never handed to the movie.
       for (uint16_t*& slot : soundIdSlots) slot = nullptr;
       for (CSoundImpl* sound : streamSounds) delete sound;

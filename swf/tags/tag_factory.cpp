@@ -6,11 +6,13 @@
 #include "swf/tags/control_tags.h"
 #include "swf/tags/edit_text_tags.h"
 #include "swf/tags/font_tags.h"
+#include "swf/tags/morph_shape_tags.h"
 #include "swf/tags/place_object_tags.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/sound_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/text_tags.h"
+#include "swf/tags/video_tags.h"
 
 namespace {
 
@@ -87,12 +89,18 @@ std::unique_ptr<TagBase> CreateTagForRecord(const TagRecord& record) {
       return Make<TagFrameLabel>(record);
     case kTagSoundStreamHead2:
       return Make<TagSoundStreamHead2>(record);
+    case kTagDefineMorphShape:
+      return Make<TagDefineMorphShape>(record);
     case kTagDefineFont2:
       return Make<TagDefineFont2>(record);
     case kTagExportAssets:
       return Make<TagExportAssets>(record);
     case kTagDoInitAction:
       return Make<TagDoInitAction>(record);
+    case kTagDefineVideoStream:
+      return Make<TagDefineVideoStream>(record);
+    case kTagVideoFrame:
+      return Make<TagVideoFrame>(record);
     case kTagDefineFontInfo2:
       return Make<TagDefineFontInfo2>(record);
     case kTagPlaceObject3:
@@ -103,6 +111,8 @@ std::unique_ptr<TagBase> CreateTagForRecord(const TagRecord& record) {
       return Make<TagDoABC>(record);
     case kTagDefineShape4:
       return Make<TagDefineShape4>(record);
+    case kTagDefineMorphShape2:
+      return Make<TagDefineMorphShape2>(record);
     default:
       return std::make_unique<TagBase>(record);
   }

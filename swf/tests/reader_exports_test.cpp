@@ -6,8 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/reader_fixtures.h"
 #include "swf/util/work_context.h"
@@ -96,7 +100,7 @@ TEST(RavlinReading, ParseSWFResultsAndOwnership) {
   ASSERT_NE(movie, nullptr);
   lib.deleteMovie(movie);
 
-  // Inside the library no responder is installed: the question is answered OK without blocking.
+  // A caller without a work context cannot be asked: the question takes its default (OK).
   const std::string attributes = reader_test::WriteTestFile(
       "attributes.swf",
       reader_test::SwfFileBytes({reader_test::TagRecordBytes(69, {0, 0, 0, 0}), reader_test::End()}));
@@ -111,6 +115,53 @@ TEST(RavlinReading, ParseSWFResultsAndOwnership) {
   EXPECT_EQ(property.backgroundColor, 0x00102030u);
   EXPECT_EQ(lib.parseSWFProperty(&property, "/nonexistent/movie.swf"), -1);
   EXPECT_EQ(lib.parseSWFProperty(&property, text.c_str()), -2);
+}
+
+// A caller that answers the question itself.
+class AnsweringContext : public CWorkContext {
+ public:
+  explicit AnsweringContext(int answer) : CWorkContext(0, 0, 0, 100, 1), answer_(answer) {}
+  int AskUser(const char* text, UINT type) override {
+    questions.push_back({text ? text : "", type});
+    return answer_;
+  }
+  std::vector<std::pair<std::string, UINT>> questions;
+
+ private:
+  int answer_;
+};
+
+TEST(RavlinReading, TheUnsupportedContentQuestionIsAnsweredByTheCaller) {
+  Library lib(RAVLIN_SO_PATH);
+  ASSERT_TRUE(lib.Complete()) << dlerror();
+  const std::string attributes = reader_test::WriteTestFile(
+      "question.swf",
+      reader_test::SwfFileBytes({reader_test::TagRecordBytes(69, {0, 0, 0, 0}), reader_test::End()}));
+  const std::string question =
+      "The SWF File may contain some unsupported features, they will be lost after importing. Do you want to "
+      "continue?";
+
+  // The caller's own message boxes answer, through the work context it passes.
+  for (int answer : {IDCANCEL, IDOK}) {
+    zentrix::ui::ScriptedResponder responder;
+    responder.Answer(answer);
+    CWorkContext work(0, 0, 0, 100, 1);
+    CMovie* movie = nullptr;
+    EXPECT_EQ(lib.parseSWF(&movie, attributes.c_str(), &work, 0), answer == IDCANCEL ? 0 : 1);
+    ASSERT_EQ(responder.Texts(), std::vector<std::string>{question});
+    EXPECT_EQ(responder.Requests()[0].type, MB_OKCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(responder.UnscriptedCount(), 0u);
+    lib.deleteMovie(movie);
+  }
+
+  // A context that answers by itself; kept raw data asks nothing.
+  for (int keepRaw : {0, 1}) {
+    AnsweringContext work(IDCANCEL);
+    CMovie* movie = nullptr;
+    EXPECT_EQ(lib.parseSWF(&movie, attributes.c_str(), &work, keepRaw), keepRaw ? 1 : 0);
+    EXPECT_EQ(work.questions.size(), keepRaw ? 0u : 1u);
+    lib.deleteMovie(movie);
+  }
 }
 
 TEST(RavlinReading, PackSWF2EXEFindsThePlayerNextToTheLibrary) {

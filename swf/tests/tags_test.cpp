@@ -3,15 +3,18 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "swf/model/movie.h"
 #include "swf/tags/action_tags.h"
 #include "swf/tags/control_tags.h"
+#include "swf/tags/morph_shape_tags.h"
 #include "swf/tags/place_object_tags.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_factory.h"
+#include "swf/tags/video_tags.h"
 #include "swf/tests/tag_test_util.h"
 
 namespace {
@@ -323,25 +326,89 @@ TEST(ActionTags, ReadersKeepTheBytesAndGiveEmptyTextWithoutPellox) {
 namespace {
 
 TEST(TagFactory, EveryCodeGetsTheClassOfItsName) {
+  // Every tag class of the library, by code; every other code travels as a plain record.
+  const std::map<uint32_t, std::string> classes = {
+      {0, "End"},
+      {1, "ShowFrame"},
+      {2, "DefineShape"},
+      {4, "PlaceObject"},
+      {5, "RemoveObject"},
+      {6, "DefBits"},
+      {7, "DefineButton"},
+      {8, "JpegTables"},
+      {9, "BackGroundColor"},
+      {10, "DefineFont"},
+      {11, "DefineText"},
+      {12, "DoAction"},
+      {13, "DefineFontInfo"},
+      {14, "DefineSound"},
+      {15, "StartSound"},
+      {17, "DefineButtonSound"},
+      {18, "SoundStreamHead"},
+      {19, "SoundStreamBlock"},
+      {20, "DefBitsLossless"},
+      {21, "DefBitsJpeg2"},
+      {22, "DefineShape2"},
+      {26, "PlaceObject2"},
+      {28, "RemoveObject2"},
+      {32, "DefineShape3"},
+      {33, "DefineText2"},
+      {34, "DefineButton2"},
+      {35, "DefBitsJpeg3"},
+      {36, "DefBitsLossLess2"},
+      {37, "DefineEditText"},
+      {39, "DefineSprite"},
+      {43, "FrameLabel"},
+      {45, "SoundStreamHead2"},
+      {46, "DefineMorphShape"},
+      {48, "DefineFont2"},
+      {56, "ExportAssets"},
+      {59, "DoInitAction"},
+      {60, "DefineVideoStream"},
+      {61, "VideoFrame"},
+      {62, "DefineFontInfo2"},
+      {70, "PlaceObject3"},
+      {75, "DefineFont3"},
+      {82, "DoABC"},
+      {83, "DefineShape4"},
+      {84, "DefineMorphShape2"},
+  };
   uint8_t record[] = {0x00, 0x00};
-  int withClass = 0;
-  for (uint32_t code = 0; code < 100; ++code) {
+  for (uint32_t code = 0; code < 1024; ++code) {
     auto tag = CreateTagForRecord(TagRecord{code, 0, record, 2});
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->GetCode(), code);
     EXPECT_EQ(tag->GetRecord(), record);
-    const std::string name = TagNameOfCode(code);
-    // Codes whose classes are not in this build travel as plain records named "Unknown".
-    if (std::string(tag->GetName()) != "Unknown") {
-      EXPECT_EQ(tag->GetName(), name) << code;
-      ++withClass;
-    }
+    const auto it = classes.find(code);
+    EXPECT_STREQ(tag->GetName(), it == classes.end() ? "Unknown" : it->second.c_str()) << code;
   }
-  EXPECT_EQ(withClass, 40);
   EXPECT_TRUE(CreateTagForRecord(TagRecord{kTagPlaceObject2, 0, record, 2})->IsControlTag());
   EXPECT_TRUE(CreateTagForRecord(TagRecord{kTagDefineShape3, 0, record, 2})->IsDefinitionTag());
   EXPECT_STREQ(CreateTagForRecord(TagRecord{kTagDefineSprite, 0, record, 2})->GetName(), "DefineSprite");
   EXPECT_STREQ(CreateTagForRecord(TagRecord{3, 0, record, 2})->GetName(), "Unknown");
+}
+
+TEST(TagFactory, MorphAndVideoRecordsGetTheirKinds) {
+  uint8_t record[] = {0x00, 0x00};
+  auto morph = CreateTagForRecord(TagRecord{kTagDefineMorphShape, 0, record, 2});
+  auto morph2 = CreateTagForRecord(TagRecord{kTagDefineMorphShape2, 0, record, 2});
+  auto* m1 = dynamic_cast<CMorphShapeTagBase*>(morph.get());
+  auto* m2 = dynamic_cast<CMorphShapeTagBase*>(morph2.get());
+  ASSERT_NE(m1, nullptr);
+  ASSERT_NE(m2, nullptr);
+  EXPECT_EQ(m1->IsDefineMorphShape(), 1);
+  EXPECT_EQ(m1->IsDefineMorphShape2(), 0);
+  EXPECT_EQ(m2->IsDefineMorphShape2(), 1);
+  EXPECT_EQ(m1->IsDefinitionTag(), 1);
+  EXPECT_EQ(m1->IsControlTag(), 0);
+
+  auto stream = CreateTagForRecord(TagRecord{kTagDefineVideoStream, 0, record, 2});
+  EXPECT_NE(dynamic_cast<TagDefineVideoStream*>(stream.get()), nullptr);
+  EXPECT_EQ(stream->IsDefinitionTag(), 1);
+  auto frame = CreateTagForRecord(TagRecord{kTagVideoFrame, 0, record, 2});
+  EXPECT_NE(dynamic_cast<TagVideoFrame*>(frame.get()), nullptr);
+  EXPECT_EQ(frame->IsDefinitionTag(), 0);
+  EXPECT_EQ(frame->IsControlTag(), 0);
 }
 
 }  // namespace

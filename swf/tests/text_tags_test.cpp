@@ -10,9 +10,13 @@
 #include "swf/stream/record_codecs.h"
 #include "swf/stream/tag_buffer.h"
 #include "swf/tags/text_tags.h"
+#include "swf/tests/text_record_decoder.h"
 
 namespace {
 
+using swf_test::Decode;
+using swf_test::Decoded;
+using swf_test::DecodedRecord;
 using SWFMovieData::CTextField;
 using SWFMovieData::FontRecord;
 using SWFMovieData::RGBA;
@@ -40,65 +44,6 @@ TextRun MakeRun(const char* text, uint16_t size, const char* face = "Fixture") {
   run.text = text;
   run.characterCount = static_cast<uint16_t>(std::strlen(text));
   return run;
-}
-
-struct DecodedRecord {
-  uint8_t flags = 0;
-  uint16_t fontId = 0;
-  RGBA color;
-  int16_t x = 0, y = 0;
-  uint16_t height = 0;
-  std::vector<std::pair<uint32_t, int32_t>> glyphs;  // index, advance
-};
-
-struct Decoded {
-  uint16_t id = 0;
-  SWFMovieData::Rect bounds;
-  int glyphBits = 0, advanceBits = 0;
-  std::vector<DecodedRecord> records;
-  bool endFlag = false;
-};
-
-Decoded Decode(const TagBase& tag, int version) {
-  Decoded d;
-  CBitStream s;
-  BitStreamOpen(s, tag.GetTagData(), tag.GetBodyLength());
-  d.id = BitStreamReadU16(s);
-  ReadRect(s, d.bounds);
-  SWFMovieData::Matrix m;
-  ReadMatrix(s, m);
-  BitStreamAlignRead(s);
-  d.glyphBits = BitStreamReadU8(s);
-  d.advanceBits = BitStreamReadU8(s);
-  for (;;) {
-    BitStreamAlignRead(s);
-    const uint8_t flags = BitStreamReadU8(s);
-    if (BitStreamOverrun(s)) break;
-    if (flags == 0) {
-      d.endFlag = true;
-      break;
-    }
-    DecodedRecord r;
-    r.flags = flags;
-    if (flags & 8) r.fontId = BitStreamReadU16(s);
-    if (flags & 4) {
-      r.color.red = BitStreamReadU8(s);
-      r.color.green = BitStreamReadU8(s);
-      r.color.blue = BitStreamReadU8(s);
-      if (version == 2) r.color.alpha = BitStreamReadU8(s);
-    }
-    if (flags & 1) r.x = static_cast<int16_t>(BitStreamReadU16(s));
-    if (flags & 2) r.y = static_cast<int16_t>(BitStreamReadU16(s));
-    if (flags & 8) r.height = BitStreamReadU16(s);
-    const uint8_t n = BitStreamReadU8(s);
-    for (int i = 0; i < n; ++i) {
-      const uint32_t index = BitStreamReadBits(s, d.glyphBits);
-      r.glyphs.emplace_back(index, BitStreamReadSignedBits(s, d.advanceBits));
-    }
-    d.records.push_back(r);
-  }
-  EXPECT_EQ(BitStreamBytesLeft(s), 0u);
-  return d;
 }
 
 // A fixture font: space 512, A 1024, B 2048, W 4096 units (at size 240: 140, 260, 500, 980).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/message_box.h"
 #include "platform/ui/posted_messages.h"
 
 CWorkCancel::~CWorkCancel() = default;
@@ -20,6 +21,10 @@ CWorkContext::CWorkContext(const CWorkContext& other)
 CWorkContext::~CWorkContext() = default;
 
 void CWorkContext::OnEvent(int, int) {}
+
+int CWorkContext::AskUser(const char* text, UINT type) {
+  return zentrix::ui::ShowMessageBox(text ? text : "", type);
+}
 
 void CWorkContext::SetMessages(UINT progress, UINT cancel, UINT finish) {
   m_progressMessage = progress;

@@ -32,6 +32,11 @@ class ZX_EXPORT CWorkContext {
 
   // A notification hook; empty here, nothing in the library calls it.
   virtual void OnEvent(int code, int value);
+  // Asks the caller a question (a message-box text and type) and answers the button pressed. The
+  // library asks through the caller's context, so the answer is the caller's: this one shows the
+  // box through the message-box service of the program that made the context (its responder, or
+  // the default button off its UI thread); a caller may override it.
+  virtual int AskUser(const char* text, UINT type);
 
   void SetMessages(UINT progress, UINT cancel, UINT finish);
   void SetWindow(HWND window) { m_hWnd = window; }

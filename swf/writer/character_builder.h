@@ -68,7 +68,14 @@ class CCharacterBuilder {
   void PrepareFontRecord(SWFMovieData::FontRecord* font);
   void CollectFontCharacters(SWFMovieData::FontRecord* font);
   uint32_t WriteTextFonts(SWFMovieData::CTextField* text, BufManager& out);
+  // Advances, ascent and descent of a font read from a file without them, measured from the glyph
+  // shapes of its kept font record (a bounds width of 0 counts as 400, extents in the DefineFont3
+  // em above 5000 are divided by 20, each grows by 21 %). 1, or 0 when the font has no kept font
+  // record or its glyphs cannot be read (the font is unchanged then).
+  int RebuildFontMetrics(SWFMovieData::FontRecord* font);
   int32_t MaxGlyphCount() const;
+  // The widest rounded advance of the font at size (twips): with kept ids, of its kept record's
+  // advances when it has them, else of the font's own.
   uint32_t MaxFontAdvance(const SWFMovieData::FontRecord* font, uint16_t size) const;
   uint32_t MaxAdvance(uint16_t size) const;
 

@@ -1,9 +1,13 @@
 // The font records that texts need: found by face and style, added to the library on first use,
 // with the characters of every text that uses them.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/mfc/exceptions.h"
 #include "swf/fonts/char_ranges.h"
+#include "swf/tags/font_tags.h"
 #include "swf/writer/character_builder.h"
 
 using namespace SWFMovieData;
@@ -102,9 +106,61 @@ int32_t CCharacterBuilder::MaxGlyphCount() const {
   return best;
 }
 
+namespace {
+
+// A glyph extent of a font read without metrics: an extent above 5000 is taken to be in the
+// 20-times finer DefineFont3 em and brought back to the 1024 em.
+int64_t InFontEm(int64_t extent) {
+  return extent > 5000 ? extent / 20 : extent;
+}
+
+// The extent with 21 % added for the spacing around the glyph, saturated at the field's limit.
+int32_t Spaced(int64_t extent, int32_t limit) {
+  const double grown = std::trunc(static_cast<double>(extent) * 1.21);
+  return grown >= limit ? limit : static_cast<int32_t>(grown);
+}
+
+}  // namespace
+
+int CCharacterBuilder::RebuildFontMetrics(FontRecord* font) {
+  auto* tag = font ? dynamic_cast<CFontTagBase*>(font->GetKeptTag()) : nullptr;
+  if (!tag) return 0;
+  std::vector<CShape*> glyphs;
+  const int read = tag->GlyphShapesToModel(glyphs);
+  std::vector<std::unique_ptr<CShape>> owned(glyphs.begin(), glyphs.end());
+  if (!read) return 0;
+  // One advance per code: glyphs beyond the code table have no character to measure for.
+  font->advances.assign(font->codeTable.size(), 0);
+  long long height = 0;
+  for (std::size_t i = 0; i < owned.size(); ++i) {
+    const Rect bounds = ComputeShapeBounds(*owned[i]);
+    int64_t width = InFontEm(std::llabs(static_cast<long long>(bounds.xmax) - bounds.xmin));
+    if (width == 0) width = 400;
+    if (i < font->advances.size()) font->advances[i] = static_cast<uint16_t>(Spaced(width, 0xFFFF));
+    height = std::max(height, std::llabs(static_cast<long long>(bounds.ymax) - bounds.ymin));
+  }
+  const int32_t h = Spaced(InFontEm(height), 0x7FFF);
+  font->ascent = static_cast<int16_t>(2 * h / 3);
+  font->descent = static_cast<int16_t>(h / 3);
+  font->leading = 0;
+  return 1;
+}
+
 uint32_t CCharacterBuilder::MaxFontAdvance(const FontRecord* font, uint16_t size) const {
+  // With kept ids a font read from a file is written as its kept record: its advances are the
+  // record's. A record without them (no layout) has had them rebuilt into the font's own table.
+  std::vector<uint16_t> kept;
+  const std::vector<uint16_t>* advances = &font->advances;
+  const auto* tag = keepIds_ ? dynamic_cast<const CFontTagBase*>(font->GetKeptTag()) : nullptr;
+  if (tag && tag->GetAdvanceTable()) {
+    const uint8_t* table = tag->GetAdvanceTable();
+    const std::size_t n = std::min<std::size_t>(tag->GetGlyphCount(), font->codeTable.size());
+    for (std::size_t i = 0; i < n; ++i)
+      kept.push_back(static_cast<uint16_t>(table[2 * i] | (table[2 * i + 1] << 8)));
+    advances = &kept;
+  }
   uint32_t best = 0;
-  for (uint16_t advance : font->advances) {
+  for (uint16_t advance : *advances) {
     uint32_t a = static_cast<uint16_t>((static_cast<uint32_t>(advance) * size) / 1024);
     a = (a / 20) * 20 + 20;
     best = std::max(best, a);

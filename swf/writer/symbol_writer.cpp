@@ -6,6 +6,7 @@
 #include "swf/stream/tag_buffer.h"
 #include "swf/tags/action_tags.h"
 #include "swf/tags/control_tags.h"
+#include "swf/tags/font_tags.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/util/buf_manager.h"
 #include "swf/writer/character_builder.h"
@@ -120,9 +121,13 @@ uint32_t CCharacterBuilder::WriteSymbol(CSymbol* symbol, BufManager& out) {
 
 uint32_t CCharacterBuilder::WriteParsedSymbol(CSymbol* symbol, BufManager& out) {
   uint32_t bytes = WriteDependencies(symbol, out);
-  // A font read from a file without its layout block gets its metrics rebuilt by the font tags'
-  // reader; the record itself travels unchanged.
   TagBase* kept = symbol->GetKeptTag();
+  // A font read from a file without its layout block has no advances: the texts written with it
+  // in this build measure its glyphs instead. The record itself travels unchanged.
+  if (symbol->GetKind() == kKindFont) {
+    const auto* fontTag = dynamic_cast<const CFontTagBase*>(kept);
+    if (fontTag && !fontTag->HasLayout()) RebuildFontMetrics(static_cast<FontRecord*>(symbol));
+  }
   if (kept && kept->GetRecord()) bytes += out.AddChunk(kept->GetRecord(), kept->GetTotalSize(), 0);
   return bytes;
 }
