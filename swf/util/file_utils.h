@@ -70,3 +70,6 @@ int DeleteFilesInFolder(const char* folder, bool subfolders);
 // Deletes a file, or a folder with everything in it except entries whose names begin with '.'
 // (a folder holding such an entry stays).
 void DeleteTree(const char* path);
+
+// GetShellIcon and RevealInShellFolder need a desktop (an icon theme, the session bus): they live in
+// platform/shell (zentrix_shell), which libravlin.so does not link.
