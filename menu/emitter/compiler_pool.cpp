@@ -1,5 +1,7 @@
 #include "menu/emitter/compiler_pool.h"
 
+#include <malloc.h>
+
 #include <exception>
 #include <mutex>
 #include <vector>
@@ -21,6 +23,19 @@ Pool& ThePool() {
   return pool;
 }
 
+// Builds follow one another on worker threads, each allocating and freeing a few megabytes (the
+// compiler's tokens and trees, the movie's records). With the allocator's default thresholds every
+// build's memory went back to the system at its end and was faulted in afresh by the next, which
+// cost several times the build's own work at a thousand items. Heap tops of up to 256 MB are kept,
+// and heaps grow 64 MB at a time; the process keeps its peak instead.
+void KeepHeapBetweenBuilds() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+  });
+}
+
 }  // namespace
 
 void CompilerReturn::operator()(SWFCompiler* compiler) const {
@@ -33,6 +48,7 @@ void CompilerReturn::operator()(SWFCompiler* compiler) const {
 }
 
 PooledCompiler TakeCompiler(const CompilerSettingsKey& key) {
+  KeepHeapBetweenBuilds();
   CompilerReturn giveBack{key, std::uncaught_exceptions()};
   {
     Pool& pool = ThePool();
