@@ -41,6 +41,7 @@ bool CResampler::Setup(uint32_t inRate, uint32_t outRate) {
   if (soxr_) soxr_delete(soxr_);
   soxr_ = nullptr;
   pending_.clear();
+  taken_ = 0;
   if (inRate == 0 || outRate == 0) return false;
   soxr_error_t error = nullptr;
   const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_S, SOXR_FLOAT32_I);
@@ -77,19 +78,20 @@ int ResamplePcm(CResampler* resampler, int16_t* outLeft, int16_t* outRight, cons
   if (!resampler || !resampler->soxr_) return -3;
   if (n > 0) {
     if (!inLeft || !inRight) return -2;
-    const void* inputs[2] = {inLeft, inRight};
+    std::vector<float>& pending = resampler->pending_;
     const double ratio = double(resampler->outRate_) / resampler->inRate_;
-    std::vector<float> out(size_t(std::ceil(n * ratio) + 64) * 2);
+    const size_t room = size_t(std::ceil(n * ratio) + 64);
     size_t consumed = 0;
     while (consumed < n) {
-      const void* at[2] = {static_cast<const int16_t*>(inputs[0]) + consumed,
-                           static_cast<const int16_t*>(inputs[1]) + consumed};
+      const void* at[2] = {inLeft + consumed, inRight + consumed};
+      const size_t filled = pending.size();
+      pending.resize(filled + room * 2);
       size_t inDone = 0;
       size_t outDone = 0;
       const soxr_error_t error =
-          soxr_process(resampler->soxr_, at, n - consumed, &inDone, out.data(), out.size() / 2, &outDone);
+          soxr_process(resampler->soxr_, at, n - consumed, &inDone, pending.data() + filled, room, &outDone);
+      pending.resize(filled + (error ? 0 : outDone * 2));
       if (error) return -2;
-      resampler->pending_.insert(resampler->pending_.end(), out.begin(), out.begin() + outDone * 2);
       consumed += inDone;
       if (inDone == 0 && outDone == 0) return -2;  // no progress: the converter is stuck
     }
@@ -99,16 +101,21 @@ int ResamplePcm(CResampler* resampler, int16_t* outLeft, int16_t* outRight, cons
 
 int ResampleFlush(CResampler* resampler, int16_t* outLeft, int16_t* outRight, uint32_t capacity) {
   if (!resampler || !resampler->soxr_) return -3;
-  std::vector<float> out(8192 * 2);
+  std::vector<float>& pending = resampler->pending_;
+  constexpr size_t kRoom = 8192;
   for (;;) {
+    const size_t filled = pending.size();
+    pending.resize(filled + kRoom * 2);
     size_t outDone = 0;
-    if (soxr_process(resampler->soxr_, nullptr, 0, nullptr, out.data(), out.size() / 2, &outDone)) return -2;
-    resampler->pending_.insert(resampler->pending_.end(), out.begin(), out.begin() + outDone * 2);
+    const soxr_error_t error =
+        soxr_process(resampler->soxr_, nullptr, 0, nullptr, pending.data() + filled, kRoom, &outDone);
+    pending.resize(filled + (error ? 0 : outDone * 2));
+    if (error) return -2;
     if (outDone == 0) break;
   }
-  const size_t frame = CResampler::kFrameSize * 2;
-  if (resampler->pending_.size() % frame)
-    resampler->pending_.resize((resampler->pending_.size() / frame + 1) * frame, 0.0f);
+  const size_t frame = CResampler::kFrameSize;
+  if (const size_t partial = resampler->GetPending() % frame)
+    pending.resize(pending.size() + (frame - partial) * 2, 0.0f);
   return TakeFrames(resampler, outLeft, outRight, capacity);
 }
 
@@ -117,10 +124,17 @@ int TakeFrames(CResampler* resampler, int16_t* outLeft, int16_t* outRight, uint3
   const uint32_t frames = std::min(resampler->GetPending(), capacity) / frame;
   const size_t samples = size_t(frames) * frame;
   if (samples && (!outLeft || !outRight)) return -2;
+  std::vector<float>& pending = resampler->pending_;
+  const float* from = pending.data() + resampler->taken_ * 2;
   for (size_t i = 0; i < samples; ++i) {
-    outLeft[i] = ToSample(resampler->pending_[2 * i]);
-    outRight[i] = ToSample(resampler->pending_[2 * i + 1]);
+    outLeft[i] = ToSample(from[2 * i]);
+    outRight[i] = ToSample(from[2 * i + 1]);
   }
-  resampler->pending_.erase(resampler->pending_.begin(), resampler->pending_.begin() + samples * 2);
+  resampler->taken_ += samples;
+  // Drop what was handed out once it outweighs what is left: each sample moves at most once.
+  if (resampler->taken_ * 2 >= pending.size() / 2) {
+    pending.erase(pending.begin(), pending.begin() + ptrdiff_t(resampler->taken_ * 2));
+    resampler->taken_ = 0;
+  }
   return static_cast<int>(samples);
 }

@@ -326,6 +326,9 @@ int CMP3FrameDecoder::DecodeBlock() {
   std::memset(outputRight_, 0, sizeof outputRight_);
   available = consumed = 0;
   decodedCount_ = 0;
+  // A stream below 11025 Hz converts to more than a block holds: whole frames the resampler kept
+  // go out before more is decoded, so what it keeps stays below a block and a frame.
+  if (resampler_ && resampler_->GetPending() >= kFrameSamples) return TakeResampled();
   const uint32_t limit = DecodeLimit();
   std::vector<uint8_t> frame;
   while (decodedCount_ < limit) {
@@ -393,6 +396,16 @@ int CMP3FrameDecoder::DrainResampler() {
   const int n = ResampleFlush(resampler_, resampledLeft_, resampledRight_, kBlockSamples);
   if (n < 0) return -1;
   if (resampler_->GetPending() == 0) drained_ = true;
+  return HandOutResampled(n);
+}
+
+int CMP3FrameDecoder::TakeResampled() {
+  const int n = ResamplePcm(resampler_, resampledLeft_, resampledRight_, nullptr, nullptr, 0, kBlockSamples);
+  if (n < 0) return -1;
+  return HandOutResampled(n);
+}
+
+int CMP3FrameDecoder::HandOutResampled(int n) {
   if (n == 0) return 0;
   resampledCount_ = static_cast<uint32_t>(n);
   available = n;

@@ -81,6 +81,8 @@ class CMP3FrameDecoder {
   uint32_t GetSampleRate() const { return sampleRate_; }
   uint32_t GetChannels() const { return channels_; }
   uint32_t GetBitRate() const { return bitRate_; }
+  // Samples per channel the resampler converted and has not handed out; 0 without a resampler.
+  uint32_t GetResamplerPending() const { return resampler_ ? resampler_->GetPending() : 0; }
 
   // The current block, for the mixer.
   const int16_t* OutputLeft() const { return outputLeft_; }
@@ -95,6 +97,10 @@ class CMP3FrameDecoder {
   bool ReadHeaderFields(Mp3FrameHeader& header);
   void ApplyEnvelope();
   int DrainResampler();
+  // Whole frames the resampler kept from earlier blocks become the block.
+  int TakeResampled();
+  // n resampled samples (0 or more) become the block: the envelope applies, the position moves.
+  int HandOutResampled(int n);
   // Feeds bytes to the decoder state; true when a frame of samplesPerFrame samples came out.
   bool Decode(const uint8_t* bytes, uint64_t n, uint32_t samplesPerFrame);
   uint32_t DecodeLimit() const;

@@ -163,6 +163,37 @@ TEST(MP3FrameDecoder, ResamplesLowerRatesToWholeFramesKeepingTheTone) {
   }
 }
 
+// An 8000 Hz stream makes about 3175 samples at 44100 Hz per frame of 576, more than the 2304 that
+// a block of one frame may hand out: the decoder hands out what the resampler keeps before it
+// decodes more, so the kept samples stay below a block and a frame over a long sound, and every
+// sample still comes out in order.
+TEST(MP3FrameDecoder, EightKilohertzStreamKeepsTheResamplersPendingSamplesBounded) {
+  constexpr double kSeconds = 120;
+  const auto mp3 = ToneMp3(8000, 1, 16, kSeconds, 440);
+  auto sound = SoundOf(mp3);
+  bool ok = false;
+  CMP3FrameDecoder decoder(*sound, nullptr, 100, &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(decoder.GetSampleRate(), 8000u);
+  uint32_t mostPending = 0;
+  std::vector<int16_t> left;
+  left.reserve(size_t(kSeconds * 44100) + 8 * 1152);
+  for (int guard = 0; guard < 100000; ++guard) {
+    const int r = decoder.DecodeBlock();
+    if (r <= 0) break;
+    EXPECT_EQ(r % 1152, 0);
+    EXPECT_LE(r, 4608);
+    mostPending = std::max(mostPending, decoder.GetResamplerPending());
+    left.insert(left.end(), decoder.OutputLeft(), decoder.OutputLeft() + decoder.available);
+    decoder.consumed = decoder.available;
+  }
+  EXPECT_LT(mostPending, CMP3FrameDecoder::kBlockSamples + CMP3FrameDecoder::kFrameSamples);
+  EXPECT_EQ(decoder.GetResamplerPending(), 0u);
+  EXPECT_NEAR(double(left.size()), kSeconds * 44100, 44100 * 0.5);
+  EXPECT_NEAR(EstimateFrequency(left, 44100, 8000), 440, 5);
+  EXPECT_NEAR(EstimateFrequency(std::vector<int16_t>(left.end() - 88200, left.end() - 44100), 44100), 440, 5);
+}
+
 TEST(MP3FrameDecoder, LoopsPlayTheFramesAgain) {
   const auto mp3 = ToneMp3(44100, 1, 64, 0.2);
   auto sound = SoundOf(mp3);
