@@ -37,6 +37,7 @@ bool CAMThread::Create() {
   m_running = true;
   m_request.reset();
   m_reply.reset();
+  m_signalled = false;
   m_thread = std::thread([this] { ThreadProc(); });
   return true;
 }
@@ -78,6 +79,19 @@ bool CAMThread::CheckRequest(uint32_t* command) {
   if (!m_request) return false;
   if (command) *command = *m_request;
   return true;
+}
+
+bool CAMThread::WaitRequestOrSignal() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_cv.wait(lock, [this] { return m_request.has_value() || m_signalled; });
+  m_signalled = false;
+  return m_request.has_value();
+}
+
+void CAMThread::Signal() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_signalled = true;
+  m_cv.notify_all();
 }
 
 void CAMThread::MarkEnding() {

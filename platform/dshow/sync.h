@@ -66,6 +66,15 @@ class CAMThread {
   virtual uint32_t ThreadProc() = 0;
   uint32_t GetRequest();
   bool CheckRequest(uint32_t* command);
+  // Waits until a command is waiting or Signal was called since the last wait (a signal is kept
+  // until a wait takes it); true when a command is waiting.
+  bool WaitRequestOrSignal();
+
+ public:
+  // Wakes the thread's WaitRequestOrSignal (from any thread).
+  void Signal();
+
+ protected:
   void Reply(int value);
   // Called by ThreadProc before its final reply: later CallWorker calls answer -1.
   void MarkEnding();
@@ -78,4 +87,5 @@ class CAMThread {
   std::optional<uint32_t> m_request;
   std::optional<int> m_reply;
   bool m_running = false;
+  bool m_signalled = false;
 };

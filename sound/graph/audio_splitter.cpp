@@ -273,10 +273,8 @@ void CAudioSplitter::DeliverFrames() {
     if (m_parser->GetPosition() >= m_parser->GetDataEnd() - 9) break;
     int32_t frameLength = 0;
     int64_t frameDuration = 0;
-    if (!m_parser->ReadFrame(&frameLength, &frameDuration, kFrameSearchWindow)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      continue;
-    }
+    // No frame in this window: the parser has moved past it, the next try searches the next one.
+    if (!m_parser->ReadFrame(&frameLength, &frameDuration, kFrameSearchWindow)) continue;
     auto packet = std::make_unique<AudioPacket>();
     packet->bytes.resize(static_cast<size_t>(frameLength));
     // A frame cut off by the end of the stream is not delivered.

@@ -1,8 +1,6 @@
 #include "sound/graph/audio_splitter_output_pin.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "sound/graph/audio_splitter.h"
 
@@ -13,19 +11,35 @@ void AudioPacketQueue::Add(std::unique_ptr<AudioPacket> packet) {
 }
 
 bool AudioPacketQueue::RemoveHead(std::unique_ptr<AudioPacket>* slot, size_t* slotsBefore) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  *slotsBefore = m_slots.size();
-  if (m_slots.empty()) return false;
-  *slot = std::move(m_slots.front());
-  m_slots.pop_front();
-  if (*slot) m_bytes -= static_cast<int64_t>((*slot)->GetSize());
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *slotsBefore = m_slots.size();
+    if (m_slots.empty()) return false;
+    *slot = std::move(m_slots.front());
+    m_slots.pop_front();
+    if (*slot) m_bytes -= static_cast<int64_t>((*slot)->GetSize());
+  }
+  m_room.notify_all();
   return true;
 }
 
 void AudioPacketQueue::Clear() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_bytes = 0;
-  m_slots.clear();
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bytes = 0;
+    m_slots.clear();
+  }
+  m_room.notify_all();
+}
+
+void AudioPacketQueue::WaitForRoom(int64_t limit, const std::function<bool()>& keepWaiting) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_room.wait(lock, [&] { return m_bytes <= limit || !keepWaiting(); });
+}
+
+void AudioPacketQueue::WakeWaiters() {
+  { std::lock_guard<std::mutex> lock(m_mutex); }  // a waiter between its test and its wait is woken
+  m_room.notify_all();
 }
 
 size_t AudioPacketQueue::GetCount() const {
@@ -94,12 +108,11 @@ HRESULT CAudioSplitterOutputPin::Inactive() {
 
 HRESULT CAudioSplitterOutputPin::QueuePacket(std::unique_ptr<AudioPacket> packet) {
   if (!ThreadExists()) return S_FALSE;
-  while (m_deliveryResult.load() == S_OK && m_queue.GetBytes() > kMaxQueuedBytes && ThreadExists()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  m_queue.WaitForRoom(kMaxQueuedBytes, [this] { return m_deliveryResult.load() == S_OK && ThreadExists(); });
   HRESULT result = m_deliveryResult.load();
   if (result != S_OK) return result;
   m_queue.Add(std::move(packet));
+  Signal();
   return S_OK;
 }
 
@@ -113,8 +126,8 @@ uint32_t CAudioSplitterOutputPin::ThreadProc() {
   m_flushEnded = false;
   m_resume.Set();
   for (;;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (CheckRequest(nullptr)) break;
+    // Packets left behind by a refused delivery are dropped without waiting for the next signal.
+    if (m_queue.GetCount() == 0 ? WaitRequestOrSignal() : CheckRequest(nullptr)) break;
     for (;;) {
       std::unique_ptr<AudioPacket> slot;
       size_t slotsBefore = 0;
@@ -128,6 +141,7 @@ uint32_t CAudioSplitterOutputPin::ThreadProc() {
           // A refused sample ends the stream: the graph is told, so that its run does not wait
           // for a completion that cannot come.
           if (FAILED(hr)) m_filter->NotifyEvent(EC_ERRORABORT, hr);
+          m_queue.WakeWaiters();
           break;
         }
       }
@@ -135,6 +149,7 @@ uint32_t CAudioSplitterOutputPin::ThreadProc() {
     }
   }
   MarkEnding();
+  m_queue.WakeWaiters();
   Reply(0);
   return 0;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The audio splitter's output pin "OutPin": the splitter's worker queues one AudioPacket per
-// compressed frame; the pin's delivery thread takes them out in order and delivers each in a media
-// sample downstream, growing the allocator's buffers to fit. It carries end of stream, flushes
-// and new segments downstream and forwards its IMediaSeeking to the splitter.
+// compressed frame; the pin's delivery thread sleeps until a packet or a command arrives (no
+// polling), takes the packets out in order and delivers each in a media sample downstream, growing the
+// allocator's buffers to fit. It carries end of stream, flushes and new segments downstream and forwards its
+// IMediaSeeking to the splitter.
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,7 +30,8 @@ class AudioPacket {
   REFERENCE_TIME stop = kNoTime;
 };
 
-// Packets waiting for delivery; a null slot is the end-of-stream mark.
+// Packets waiting for delivery; a null slot is the end-of-stream mark. A producer over the byte
+// limit waits for room on a condition, woken by each removal.
 class AudioPacketQueue {
  public:
   void Add(std::unique_ptr<AudioPacket> packet);
@@ -36,9 +40,14 @@ class AudioPacketQueue {
   void Clear();
   size_t GetCount() const;
   int64_t GetBytes() const;
+  // Waits while more than limit bytes are queued and keepWaiting() answers true; whoever changes
+  // what keepWaiting reads calls WakeWaiters afterwards.
+  void WaitForRoom(int64_t limit, const std::function<bool()>& keepWaiting);
+  void WakeWaiters();
 
  private:
   mutable std::mutex m_mutex;
+  std::condition_variable m_room;
   std::deque<std::unique_ptr<AudioPacket>> m_slots;
   int64_t m_bytes = 0;
 };
