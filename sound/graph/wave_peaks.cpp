@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -108,6 +109,16 @@ CWavePeaks* CWavePeaks::Clone() const {
   return copy;
 }
 
+CPeakProgress::CPeakProgress(const CWorkContext* context, int64_t duration, UINT sampleRate) {
+  if (context && duration > 0 && sampleRate > 0)
+    m_share = double(context->GetRangeMax() - context->GetPos()) * 10000000.0 / double(duration) /
+              double(sampleRate);
+}
+
+int CPeakProgress::PositionAt(int64_t frames) const {
+  return static_cast<int>(double(frames) * m_share);
+}
+
 UINT PeakSamplesPerPoint(UINT sampleRate) {
   if (sampleRate == 11025) return 4;
   if (sampleRate == 22050) return 8;
@@ -137,12 +148,16 @@ class CSampleGrabberCB : public CGrabberCallback<ISampleGrabberCB> {
 
   HRESULT BufferCB(double, uint8_t* buffer, long length) override {
     if (length <= 0 || m_channels == 0 || m_bytesPerSample == 0) return 0;
+    // After a cancel nothing more is taken: the peaks handed out are those gathered until then,
+    // whatever the graph still delivers before the polling thread stops it.
+    if (m_context && m_context->IsCancelled()) return 0;
     m_frames += static_cast<UINT>(length) / m_channels / m_bytesPerSample;
     ForEachBlock(buffer, static_cast<UINT>(length), m_channels, m_bytesPerSample, m_samplesPerPoint,
                  [&](const BlockPeaks& block) {
                    m_points.push_back(block);
                    ++m_index;
                  });
+    if (m_observer) m_observer(static_cast<int64_t>(m_frames.load()));
     return 0;
   }
 
@@ -160,6 +175,8 @@ class CSampleGrabberCB : public CGrabberCallback<ISampleGrabberCB> {
   UINT m_index = 0;
   UINT m_samplesPerPoint = 16;
   std::vector<BlockPeaks> m_points;  // the working buffer
+  CWorkContext* m_context = nullptr;
+  std::function<void(int64_t)> m_observer;
 };
 
 class CAudioPeakGraphImpl {
@@ -276,11 +293,7 @@ class CAudioPeakGraphImpl {
   bool Run(CWavePeaks** peaks) {
     if (!m_graph) return false;
     if (FAILED(m_graph->Run())) return false;
-    double share = 0;
-    if (m_context && m_duration > 0 && m_sampleRate > 0) {
-      share = double(m_context->GetRangeMax() - m_context->GetPos()) * 10000000.0 / double(m_duration) /
-              double(m_sampleRate);
-    }
+    const CPeakProgress progress(m_context, m_duration, m_sampleRate);
     bool result = true;
     for (;;) {
       long code = 0;
@@ -294,7 +307,7 @@ class CAudioPeakGraphImpl {
         break;
       }
       if (m_context) {
-        m_context->UpdatePos(static_cast<int>(m_callback.m_frames.load() * share), true);
+        m_context->UpdatePos(progress.PositionAt(m_callback.m_frames.load()), true);
         if (m_context->IsCancelled()) {
           m_graph->Stop();
           result = false;
@@ -356,6 +369,10 @@ int CAudioPeakGraph::Open(const BYTE* data, int count) {
 }
 void CAudioPeakGraph::SetWorkContext(CWorkContext* context) {
   m_impl->m_context = context;
+  m_impl->m_callback.m_context = context;
+}
+void CAudioPeakGraph::SetBufferObserver(std::function<void(int64_t)> observer) {
+  m_impl->m_callback.m_observer = std::move(observer);
 }
 bool CAudioPeakGraph::Run(CWavePeaks** peaks) {
   return m_impl->Run(peaks);

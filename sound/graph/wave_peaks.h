@@ -12,6 +12,7 @@
 //   GetFrames().
 // The data must stay valid and unchanged until the graph is destroyed.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/win32/types.h"
@@ -59,6 +60,19 @@ UINT PeakSamplesPerPoint(UINT sampleRate);
 UINT ReducePeaks(CWavePeaks& peaks, UINT index, const BYTE* data, UINT length, UINT channels,
                  UINT bytesPerSample);
 
+// The progress of a peak run: frames decoded map onto what was left of the context's range when the
+// run started (its maximum less its position), in proportion to the sound's duration. Positions
+// start from 0, so UpdatePos takes only those beyond the context's position.
+class ZX_EXPORT CPeakProgress {
+ public:
+  // duration in 100-ns units; without a context, or with no duration or rate, every position is 0.
+  CPeakProgress(const CWorkContext* context, int64_t duration, UINT sampleRate);
+  int PositionAt(int64_t frames) const;
+
+ private:
+  double m_share = 0;
+};
+
 class CAudioPeakGraphImpl;
 
 class ZX_EXPORT CAudioPeakGraph {
@@ -75,7 +89,12 @@ class ZX_EXPORT CAudioPeakGraph {
   // graph or the decoded type is not PCM audio; -5 when the duration cannot be learned or is
   // not usable (0, or a buffer too large to allocate).
   int Open(const BYTE* data, int count);
+  // Cancelling the context stops the run: the delivery path takes no buffer after the cancel, and
+  // the polling thread stops the graph at its next poll.
   void SetWorkContext(CWorkContext* context);
+  // Called on the delivery thread after each PCM buffer is reduced, with the frames so far: a
+  // caller (a test) acts at a known point of the decoding.
+  void SetBufferObserver(std::function<void(int64_t frames)> observer);
   // Runs the graph, polling every 5 ms, until it ends or the work context is cancelled. Stores a
   // new peak buffer through peaks (whatever the result; the old pointer is not freed). False
   // when the graph could not run or ended with an abort. Throws CWorkCancel* after cleaning up

@@ -183,43 +183,89 @@ TEST(GraphPeaks, DataThatIsNoSoundFailsInOpen) {
   EXPECT_FALSE(twice.CreateGraph());
 }
 
+// A 10-second sound at 44100 Hz over a context from 0 to 200: a quarter of the frames is position
+// 50. A context already at 50 shares out the 150 left, from 0 up; UpdatePos takes what passes 50.
 TEST(GraphPeaks, ProgressFollowsDecodedFrames) {
+  constexpr int64_t kTenSeconds = 10 * 10000000LL;
+  CWorkContext fresh(nullptr, nullptr, 0, 200, 1);
+  const CPeakProgress fromStart(&fresh, kTenSeconds, 44100);
+  EXPECT_EQ(fromStart.PositionAt(0), 0);
+  EXPECT_EQ(fromStart.PositionAt(110250), 50);
+  EXPECT_EQ(fromStart.PositionAt(441000), 200);
+  CWorkContext halfway(nullptr, nullptr, 0, 200, 1);
+  halfway.UpdatePos(50, false);
+  const CPeakProgress fromFifty(&halfway, kTenSeconds, 44100);
+  EXPECT_EQ(fromFifty.PositionAt(110250), 37);
+  EXPECT_EQ(fromFifty.PositionAt(441000), 150);
+  EXPECT_EQ(CPeakProgress(nullptr, kTenSeconds, 44100).PositionAt(441000), 0);
+  EXPECT_EQ(CPeakProgress(&fresh, 0, 44100).PositionAt(441000), 0);
+
+  // In a run: the delivery holds still once a quarter of the sound is decoded, until the polling
+  // thread has moved the context to the position of the frames decoded by then.
   CWorkContext context(nullptr, nullptr, 0, 200, 1);
-  PeakRun run = RunPeaks(SineWav(100, 44100, 441000, 2, 16), &context);
-  ASSERT_TRUE(run.ran);
+  CAudioPeakGraph graph;
+  ASSERT_TRUE(graph.CreateGraph());
+  const std::vector<uint8_t> wav = SineWav(100, 44100, 441000, 2, 16);
+  ASSERT_EQ(graph.Open(wav.data(), int(wav.size())), 0);
+  graph.SetWorkContext(&context);
+  int64_t heldAt = -1;
+  int positionThen = -1;
+  graph.SetBufferObserver([&](int64_t frames) {
+    if (heldAt >= 0 || frames < 110250) return;
+    heldAt = frames;
+    const int expected = int(frames * 200 / 441000);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (context.GetPos() < expected && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    positionThen = context.GetPos();
+  });
+  CWavePeaks* made = nullptr;
+  EXPECT_TRUE(graph.Run(&made));
+  std::unique_ptr<CWavePeaks> peaks(made);
+  ASSERT_GE(heldAt, 110250);
+  EXPECT_EQ(positionThen, int(heldAt * 200 / 441000));
+  EXPECT_GE(positionThen, 50);
   EXPECT_LE(context.GetPos(), 200);
 }
 
+// The cancel comes from the delivery path itself, at a known point of a long sound: the run throws,
+// hands out the peaks of exactly the frames decoded until the cancel, and nothing after it.
 TEST(GraphPeaks, CancellationStopsTheGraphAndHandsOutWhatItHas) {
-  std::vector<uint8_t> wav = SineWav(100, 44100, 44100 * 20, 2, 16);
-  Mp3Stream mp3 = MakeMp3(440, 44100 * 10, Mp3Options{});
+  const std::vector<uint8_t> wav = SineWav(100, 44100, 44100 * 20, 2, 16);
+  const Mp3Stream mp3 = MakeMp3(440, 44100 * 10, Mp3Options{});
   for (int source = 0; source < 2; ++source) {
-    for (int delayMs : {0, 1, 3, 7, 15}) {
-      SCOPED_TRACE(testing::Message() << "source " << source << ", delay " << delayMs);
+    for (int64_t cancelAt : {int64_t(1), int64_t(44100), int64_t(44100 * 5)}) {
+      SCOPED_TRACE(testing::Message() << "source " << source << ", cancel at " << cancelAt);
       const std::vector<uint8_t>& bytes = source == 0 ? wav : mp3.bytes;
       CWorkContext context(nullptr, nullptr, 0, 100, 1);
       CAudioPeakGraph graph;
       ASSERT_TRUE(graph.CreateGraph());
       ASSERT_EQ(graph.Open(bytes.data(), int(bytes.size())), 0);
       graph.SetWorkContext(&context);
-      std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        context.Stop();
+      int64_t cancelledAfter = -1;
+      graph.SetBufferObserver([&](int64_t frames) {
+        if (cancelledAfter < 0 && frames >= cancelAt) {
+          cancelledAfter = frames;
+          context.Stop();
+        }
       });
       CWavePeaks* made = nullptr;
       bool cancelled = false;
-      auto start = std::chrono::steady_clock::now();
       try {
         graph.Run(&made);
       } catch (CWorkCancel* cancel) {
         cancel->Delete();
         cancelled = true;
       }
-      canceller.join();
       std::unique_ptr<CWavePeaks> peaks(made);
       EXPECT_TRUE(cancelled);
-      EXPECT_TRUE(peaks);
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+      ASSERT_TRUE(peaks);
+      ASSERT_GE(cancelledAfter, cancelAt);
+      EXPECT_EQ(graph.GetFrames(), cancelledAfter);  // no buffer was taken after the cancel
+      // Every buffer's last block may be short: at least one point per 16 frames, not many more.
+      EXPECT_GE(int64_t(peaks->m_count) * 16, cancelledAfter);
+      EXPECT_LT(int64_t(peaks->m_count) * 16, cancelledAfter * 2 + 16 * 64);
+      EXPECT_LT(cancelledAfter, source == 0 ? 44100 * 20 : 44100 * 10);
     }
   }
 }

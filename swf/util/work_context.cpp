@@ -15,7 +15,7 @@ CWorkContext::CWorkContext(const CWorkContext& other)
       m_event(other.m_event),
       m_rangeMin(other.m_rangeMin),
       m_rangeMax(other.m_rangeMax),
-      m_pos(other.m_pos),
+      m_pos(other.m_pos.load()),
       m_running(other.m_running.load()) {}
 
 CWorkContext::~CWorkContext() = default;
@@ -39,15 +39,15 @@ void CWorkContext::Post(UINT message, WPARAM wParam) {
 void CWorkContext::UpdatePos(int position, bool notify) {
   // Limited to the range, the maximum checked first (as the range may be inverted).
   int limited = position > m_rangeMax ? m_rangeMax : (position < m_rangeMin ? m_rangeMin : position);
-  if (limited <= m_pos) return;
-  m_pos = limited;
-  if (notify) Post(m_progressMessage, static_cast<WPARAM>(m_pos));
+  if (limited <= m_pos.load()) return;
+  m_pos.store(limited);
+  if (notify) Post(m_progressMessage, static_cast<WPARAM>(limited));
 }
 
 void CWorkContext::AppendText(const char* text, bool notify) {
   m_text = text;
   m_log += m_text;
-  if (notify) Post(m_progressMessage, static_cast<WPARAM>(m_pos));
+  if (notify) Post(m_progressMessage, static_cast<WPARAM>(m_pos.load()));
 }
 
 void CWorkContext::SetTextAndPos(int position, const char* text) {

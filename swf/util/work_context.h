@@ -4,8 +4,9 @@
 // points and calls ThrowCancel, which throws a new CWorkCancel by pointer; the receiver catches it
 // and releases it with Delete().
 //
-// The running flag is atomic: a caller may cancel from another thread while the worker runs; the
-// worker sees it at its next test. Both deliverables compile this one definition.
+// The running flag and the position are atomic: a caller may cancel, or read the progress, from
+// another thread while the worker runs; the worker sees a cancel at its next test. Both deliverables compile
+// this one definition.
 #include <atomic>
 
 #include "platform/mfc/cstring.h"
@@ -44,7 +45,7 @@ class ZX_EXPORT CWorkContext {
   int IsRunning() const { return m_running.load(); }
   bool IsCancelled() const { return m_running.load() == 0; }
 
-  int GetPos() const { return m_pos; }
+  int GetPos() const { return m_pos.load(); }
   int GetRangeMin() const { return m_rangeMin; }
   int GetRangeMax() const { return m_rangeMax; }
   HANDLE GetEvent() const { return m_event; }
@@ -75,7 +76,7 @@ class ZX_EXPORT CWorkContext {
   HANDLE m_event;
   int m_rangeMin;
   int m_rangeMax;
-  int m_pos = 0;
+  std::atomic<int> m_pos{0};  // written by the worker, read by whoever shows the progress
   std::atomic<int> m_running;
   CString m_log;
   CString m_text;
