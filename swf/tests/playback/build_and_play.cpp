@@ -10,8 +10,7 @@
 
 namespace swf_test {
 
-zentrix::playback::PlaybackResult BuildAndPlay(SWFMovieData::CMovie* movie, const std::string& name,
-                                               int frames, LastFramePicture picture) {
+std::filesystem::path BuildWithLibrary(SWFMovieData::CMovie* movie, const std::string& name) {
   void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
   EXPECT_NE(library, nullptr) << dlerror();
   using BuildSWFFn = int (*)(SWFMovieData::CMovie*, const char*, void*, int);
@@ -22,8 +21,13 @@ zentrix::playback::PlaybackResult BuildAndPlay(SWFMovieData::CMovie* movie, cons
   const int result = build ? build(movie, path.c_str(), nullptr, 0) : 0;
   if (library) dlclose(library);
   EXPECT_EQ(result, 1);
+  return path;
+}
+
+zentrix::playback::PlaybackResult BuildAndPlay(SWFMovieData::CMovie* movie, const std::string& name,
+                                               int frames, LastFramePicture picture) {
   zentrix::playback::PlaybackOptions options;
-  options.movie = path;
+  options.movie = BuildWithLibrary(movie, name);
   options.frames = frames;
   if (picture == LastFramePicture::kKept) options.png = zentrix::testing::OutputDir() / (name + ".png");
   return zentrix::playback::Play(options);

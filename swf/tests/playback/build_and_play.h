@@ -1,6 +1,7 @@
 #pragma once
 // Playing a movie the way the editor writes it: through BuildSWF of the shared library.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/flashplayer/playback/playback.h"
@@ -17,7 +18,10 @@ constexpr int32_t Px(int32_t pixels) {
 enum class LastFramePicture { kKept, kNone };
 
 // Writes the movie through the shared library into the test's output folder under the name and
-// plays it for the frames; a failed write is a test failure.
+// answers its path; a failed write is a test failure.
+std::filesystem::path BuildWithLibrary(SWFMovieData::CMovie* movie, const std::string& name);
+
+// BuildWithLibrary, then plays the movie for the frames.
 zentrix::playback::PlaybackResult BuildAndPlay(SWFMovieData::CMovie* movie, const std::string& name,
                                                int frames,
                                                LastFramePicture picture = LastFramePicture::kKept);

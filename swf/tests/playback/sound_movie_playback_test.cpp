@@ -4,8 +4,10 @@
 // records are checked by the writer's own tests).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/flashplayer/playback/playback.h"
 #include "swf/tests/movie_fixtures.h"
@@ -53,15 +55,17 @@ TEST(SoundMoviePlayback, EventSoundsStartedByFrames) {
   EXPECT_EQ(std::vector<std::string>(result.traces.begin(), result.traces.begin() + 4), FrameTraces(4));
 }
 
+// The three stream formats play in one player run (one web engine start, not three): each movie
+// replaces the one before after its eight frames, so its traces follow the previous movie's.
 TEST(SoundMoviePlayback, StreamSoundsOfTheSceneAndOfASprite) {
   struct Case {
     const char* name;
     SoundFormat format;
   };
+  std::vector<std::filesystem::path> movies;
   for (const Case& c :
        {Case{"stream_22k_mono.swf", {22050, 32, 1}}, Case{"stream_44k_stereo.swf", {44100, 96, 2}},
         Case{"stream_11k_mono.swf", {11025, 16, 1}}}) {
-    SCOPED_TRACE(c.name);
     std::unique_ptr<CMovie> movie(NewMovie());
     movie->properties->soundFormat = c.format;
     const uint32_t tone = AddToneSound(movie.get(), 440, 22050, 1, 32, 1.0);
@@ -75,13 +79,22 @@ TEST(SoundMoviePlayback, StreamSoundsOfTheSceneAndOfASprite) {
     AddSoundFrame(stream, 5, other, kSoundStream);
     Place(AddFrame(AddLayer(scene, 8), 2), clipNumber);
     AddTraceLayer(scene, 8);
-
-    const auto result = BuildAndPlay(movie.get(), c.name, 8, LastFramePicture::kNone);
-    ASSERT_TRUE(result.loaded) << result.Describe();
-    EXPECT_TRUE(result.errors.empty()) << result.Describe();
-    ASSERT_GE(result.traces.size(), 8u) << result.Describe();
-    EXPECT_EQ(std::vector<std::string>(result.traces.begin(), result.traces.begin() + 8), FrameTraces(8));
+    movies.push_back(BuildWithLibrary(movie.get(), c.name));
   }
+
+  zentrix::playback::PlaybackOptions options;
+  options.movie = movies[0];
+  options.then_movies.assign(movies.begin() + 1, movies.end());
+  options.frames = 8;
+  const auto result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_TRUE(result.errors.empty()) << result.Describe();
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < movies.size(); ++i) {
+    const auto frames = FrameTraces(8);
+    expected.insert(expected.end(), frames.begin(), frames.end());
+  }
+  EXPECT_EQ(result.traces, expected) << result.Describe();
 }
 
 }  // namespace
