@@ -1,10 +1,12 @@
 #include "swf/util/compressed_stream.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -47,9 +49,39 @@ bool IsFailure(int code) {
   return code == Z_NEED_DICT || code == Z_DATA_ERROR || code == Z_MEM_ERROR || code == Z_STREAM_ERROR;
 }
 
+// zlib's levels 1-9 (-1: its default, 6) as libdeflate levels that compress at least as tightly
+// on the movies the writer makes (libdeflate's own scale runs to 12).
+int OneShotLevel(int zlibLevel) {
+  if (zlibLevel < 0) return kOneShotDefaultLevel;
+  return std::clamp(zlibLevel, 0, 9);
+}
+
+struct CompressorDeleter {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
 }  // namespace
 
 int DeflateToFile(const BYTE* input, std::size_t length, FILE* output, int level) {
+  if (level < -1 || level > 9) return Z_STREAM_ERROR;
+  // The whole body is in memory: compressed in one call, then written in one. When the compressor
+  // or its output cannot be allocated, the chunked stream below does the work in bounded memory.
+  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+      libdeflate_alloc_compressor(OneShotLevel(level)));
+  if (compressor) {
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), length);
+    std::unique_ptr<BYTE[]> out(new (std::nothrow) BYTE[bound]);
+    if (out) {
+      const std::size_t n = libdeflate_zlib_compress(compressor.get(), input, length, out.get(), bound);
+      if (n == 0) return Z_STREAM_ERROR;  // cannot happen with the bound's room
+      if (std::fwrite(out.get(), 1, n, output) != n || std::ferror(output)) return -1;
+      return 0;
+    }
+  }
+  return DeflateToFileStreamed(input, length, output, level);
+}
+
+int DeflateToFileStreamed(const BYTE* input, std::size_t length, FILE* output, int level) {
   z_stream stream{};
   int code = deflateInit(&stream, level);
   if (code != Z_OK) return code;

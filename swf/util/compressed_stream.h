@@ -1,5 +1,6 @@
 #pragma once
-// zlib streams (RFC 1950: default window, header and checksum), worked in 16384-byte chunks.
+// zlib streams (RFC 1950: default window, header and checksum), worked in 16384-byte chunks, or in
+// one call where a whole body is in memory.
 // Results are 0 or negative zlib codes: -1 file error, -3 damaged stream (data error, dictionary
 // request, input ending before the stream), -4 out of memory, -5 the output would pass the
 // caller's capacity (the output then holds the first capacity bytes).
@@ -13,9 +14,17 @@ constexpr std::size_t kZlibChunk = 16384;
 constexpr std::size_t kInflateDefaultLimit = std::size_t(512) << 20;
 constexpr int kInflateOutputFull = -5;  // Z_BUF_ERROR
 
-// Compresses length bytes into the open file; level -1 is zlib's default. 0; -1 on a write error;
-// a negative zlib code when the compressor cannot be initialised. Zero bytes give a complete empty stream.
+// The compression level (libdeflate's scale) that zlib's default level -1 stands for.
+constexpr int kOneShotDefaultLevel = 6;
+
+// Compresses length bytes into the open file as one zlib stream; level -1 is the default, else 0-9.
+// 0; -1 on a write error; a negative zlib code for a level out of range or when no compressor can
+// be initialised. Zero bytes give a complete empty stream. The input is compressed in one call
+// (libdeflate) into a buffer of about its size; when that cannot be allocated it goes through
+// DeflateToFileStreamed.
 int DeflateToFile(const BYTE* input, std::size_t length, FILE* output, int level);
+// The same stream through zlib in 16384-byte chunks: bounded working memory, slower.
+int DeflateToFileStreamed(const BYTE* input, std::size_t length, FILE* output, int level);
 
 // Inflates the file from its position to the end of the zlib stream into output, which holds
 // capacity bytes; the number produced goes to *produced when given. 0 at the stream's end; -1 on a
