@@ -381,6 +381,9 @@ int CMP3FrameDecoder::DecodeBlock() {
     const int n = ResamplePcm(resampler_, resampledLeft_, resampledRight_, decodedLeft_, decodedRight_,
                               decodedCount_, std::min(kBlockSamples, 4 * decodedCount_));
     if (n < 0) return -1;
+    // The filter's delay can swallow a whole block of a low rate (576 samples at 8000 Hz): the
+    // sound goes on with the next frames, it has not ended.
+    if (n == 0 && decodedCount_ > 0) return DecodeBlock();
     resampledCount_ = static_cast<uint32_t>(n);
   }
   available = static_cast<int32_t>(std::min(resampledCount_, 4 * decodedCount_));
