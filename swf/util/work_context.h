@@ -5,8 +5,8 @@
 // and releases it with Delete().
 //
 // The running flag and the position are atomic: a caller may cancel, or read the progress, from
-// another thread while the worker runs; the worker sees a cancel at its next test. Both deliverables compile
-// this one definition.
+// another thread while the worker runs; the worker sees a cancel at its next test. Both
+// deliverables compile this one definition.
 #include <atomic>
 
 #include "platform/mfc/cstring.h"
