@@ -13,6 +13,9 @@ function(zentrix_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zentrix_testing GTest::gtest GTest::gtest_main GTest::gmock)
+  # GoogleTest's header costs more to compile than most test files themselves: each program
+  # compiles it once.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(props ENVIRONMENT "ZENTRIX_TEST_OUTPUT_DIR=${ZENTRIX_TEST_OUTPUT_DIR}")
   # Test discovery splits a list-valued ENVIRONMENT property, so further variables are set by
