@@ -16,6 +16,7 @@
 #include "menu/config/template_config.h"
 #include "menu/data/menu_data.h"
 #include "menu/jobs/build_jobs.h"
+#include "menu/jobs/build_worker.h"
 #include "menu/jobs/export_context.h"
 #include "menu/project/project_file.h"
 #include "platform/ui/message_box.h"
@@ -49,9 +50,14 @@ CMainFrameLogic::~CMainFrameLogic() {
   if (menu::GetBuildMessageWindow() == messageWindow_->hwnd()) menu::SetBuildMessageWindow(nullptr);
   editor_->RemoveListener(tree_.get());
   editor_->RemoveListener(properties_.get());
-  // The builder hands its running jobs over to the finished-job handling when it goes.
+  // No build may outlive the window: what is left is cancelled and waited for, within a bound.
+  const bool stopped = menu::StopBuildWorker(kBuildStopLimit);
+  // Their end messages can no longer arrive; the jobs are freed here instead.
+  messageWindow_.reset();
   SetBuilder(nullptr);
   builder_.reset();
+  if (stopped) menu::ReleaseOrphanJobs();
+  if (!shownPreview_.IsEmpty()) RemoveFile(shownPreview_.GetString(), true);
 }
 
 // ---- the edit host ----
@@ -99,6 +105,8 @@ void CMainFrameLogic::ResetBuilder() {
 }
 
 void CMainFrameLogic::ReplaceBuilder() {
+  // The old menu's previews are of no use any more; its exports and publishes go on.
+  builder_->CancelJobsOfKind(1);
   data_ = std::make_unique<CMenuData>();
   builder_ = std::make_unique<CMenuBuilder>();
   SetBuilder(builder_.get());
@@ -165,8 +173,9 @@ bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings, bool continueHist
 }
 
 BOOL CMainFrameLogic::RemovePreviewFile() {
-  if (!builder_ || builder_->GetPreviewPath().IsEmpty()) return FALSE;
-  RemoveFile(builder_->GetPreviewPath().GetString(), true);
+  if (shownPreview_.IsEmpty()) return FALSE;
+  RemoveFile(shownPreview_.GetString(), true);
+  shownPreview_.Empty();
   return TRUE;
 }
 
@@ -182,7 +191,8 @@ int CMainFrameLogic::PromptSaveChanges() {
 
 void CMainFrameLogic::OnExportSwf() {
   if (publishing_) {
-    builder_->StartBuild(kBuildPublish, swfPath_);
+    // The page goes with its job: a later publish does not change what this one opens.
+    if (builder_->StartBuild(kBuildPublish, swfPath_)) builder_->Jobs().back()->SetPagePath(htmlPath_);
     return;
   }
   FileDialogRequest request;
@@ -241,22 +251,34 @@ void CMainFrameLogic::OnApplySelectedTemplate() {
 void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   if (job == nullptr) return;
   const auto& jobs = builder_->Jobs();
-  // A job of a builder that has since been replaced (a template applied, a project opened)
-  // belongs to a menu that is gone: it is only freed.
+  // A job of a builder that has since been replaced (a template applied, a project opened) still
+  // ends as the user asked: its export is shown and its page opened. Only its previews were given up.
   const bool ours = std::find(jobs.begin(), jobs.end(), job) != jobs.end();
-  if (ours && !job->IsCancelled() && job->GetResult() < 0) {
+  const CString output = job->GetOutputPath();
+  const bool wanted = !job->IsCancelled();
+  if (wanted && job->GetResult() != 1) {
     // The movie was never written: say so rather than show or open a file that is not there.
-    ui::ShowMessageBox(
-        ui::FormatText("The movie could not be written to %s.", job->GetOutputPath().GetString()),
-        MB_OK | MB_ICONERROR);
-  } else if (ours && !job->IsCancelled()) {
-    if (job->IsPublish()) {
-      window_.OpenInShell(htmlPath_);
-    } else if (const CMovie* movie = job->GetMovie()) {
-      const CString colour = data_->general ? data_->general->GetValue("bkColor") : CString();
-      window_.ShowPreviewMovie(job->GetOutputPath(), colour, movie->width, movie->height);
+    CString text = ui::FormatText("The movie could not be written to %s.", output.GetString());
+    if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
+    ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
+  } else if (wanted && job->IsPublish()) {
+    window_.OpenInShell(job->GetPagePath());
+  } else if (const CMovie* movie = job->GetMovie(); wanted && movie) {
+    CString colour;
+    if (ours && data_->general)
+      colour = data_->general->GetValue("bkColor");
+    else
+      colour.Format("0x%06X",
+                    static_cast<unsigned>(CMenuBuilder::ColourToBgr(movie->backgroundColour) & 0xFFFFFF));
+    window_.ShowPreviewMovie(output, colour, movie->width, movie->height);
+    if (job->IsPreview()) {
+      // The preview shown before is replaced now; until then the player may still read it.
+      if (!shownPreview_.IsEmpty() && shownPreview_ != output) RemoveFile(shownPreview_.GetString(), true);
+      shownPreview_ = output;
     }
   }
+  // A preview that is not shown is of no use: its file (written or not) goes.
+  if (job->IsPreview() && !(wanted && job->GetResult() == 1)) RemoveFile(output.GetString(), true);
   builder_->FinishBuildJob(job);
 }
 

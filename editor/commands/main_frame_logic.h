@@ -5,6 +5,7 @@
 // private messages: 0x402 (apply the picker's template after start-up) and 0x467 (a build job has
 // ended). The Qt window implements IFrameWindow and forwards its commands, messages and close here;
 // tests drive it with a scripted window and a manual message queue.
+#include <chrono>
 #include <memory>
 
 #include "editor/commands/frame_window.h"
@@ -31,9 +32,14 @@ inline constexpr UINT kApplySelectedTemplateMessage = 0x402;
 
 class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
  public:
+  // How long closing waits for the builds that are still running to stop.
+  static constexpr std::chrono::milliseconds kBuildStopLimit{10000};
+
   // `programFolder` holds the Templates folder. Registers the frame's strings, makes an empty menu
   // data and builder and becomes the window that build jobs post their end message to.
   CMainFrameLogic(IFrameWindow& window, const CString& programFolder);
+  // Cancels the builds still running and waits for them (kBuildStopLimit), frees every job and
+  // deletes the shown preview.
   ~CMainFrameLogic() override;
   CMainFrameLogic(const CMainFrameLogic&) = delete;
   CMainFrameLogic& operator=(const CMainFrameLogic&) = delete;
@@ -61,8 +67,11 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // builder's, the template folder comes from its template name, and the editor is rebuilt
   // from it. False when the rebuild stopped (the steps report their own errors).
   bool LoadProject(std::unique_ptr<CMenuData> data);
-  // Deletes the builder's current preview file; TRUE when there was one to delete.
+  // Deletes the preview file last shown in the window (the player keeps what it has loaded);
+  // TRUE when there was one. Previews that are not shown are deleted when their job ends.
   BOOL RemovePreviewFile();
+  // The preview file last shown in the window; "" when none is.
+  const CString& ShownPreview() const { return shownPreview_; }
   // The save question (string 6) with the document's file title or "Untitled": IDYES, IDNO or IDCANCEL.
   int PromptSaveChanges();
 
@@ -81,7 +90,10 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // The close handler (WM_CLOSE and Exit): deletes the preview file, then the document's save
   // question; true when the window may be destroyed.
   bool OnClose();
-  // 0x467: shows or opens the result of a job that is not cancelled, then frees the job.
+  // 0x467: shows the movie of an export or preview, opens the page of a publish, or says why the
+  // movie was not written, unless the job was cancelled (only previews are); also for jobs of a
+  // menu that has since been replaced. Deletes preview files that are not shown, and the one
+  // shown before a new one. Then frees the job.
   void OnJobEnded(CSWFExportContext* job);
   // 0x402: the picker applies its selected template.
   void OnApplySelectedTemplate();
@@ -131,6 +143,7 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   CString templateFolder_;
   CString htmlPath_;
   CString swfPath_;
+  CString shownPreview_;
 };
 
 }  // namespace zentrix::editor

@@ -49,12 +49,6 @@ bool CBuilderEditHost::RegenerateScript(const CMenuData& data) {
   return builder_->ApplyScriptToMovie() != 0;
 }
 
-void CBuilderEditHost::DeletePreviewFile() {
-  if (builder_ == nullptr) return;
-  const CString path = builder_->GetPreviewPath();
-  if (!path.IsEmpty()) RemoveFile(path.GetString(), true);
-}
-
 void CBuilderEditHost::RefreshPreview() {
   if (builder_ != nullptr) builder_->RefreshPreview();
 }

@@ -18,8 +18,6 @@ class CBuilderEditHost : public IMenuEditHost {
   void ApplyGeneralSettings(const CMenuData& data) override;
   void ApplyBuilderSetting(const CString& key, const CString& value) override;
   bool RegenerateScript(const CMenuData& data) override;
-  // Deletes the builder's current preview file, its read-only mark cleared first.
-  void DeletePreviewFile() override;
   void RefreshPreview() override;
 
  private:

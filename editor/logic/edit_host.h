@@ -20,7 +20,7 @@ class IMenuEditHost {
   virtual void ReplaceMenuData(std::unique_ptr<CMenuData> data) = 0;
   // Marks the open document modified.
   virtual void MarkModified() = 0;
-  // Flag 1: marks every running export and preview build cancelled (CMenuBuilder::CancelJobsOfKind).
+  // Flag 1: cancels every preview build (CMenuBuilder::CancelJobsOfKind); exports and publishes go on.
   virtual void CancelBuilds(int flag) = 0;
 
   // Re-applies the general property set to the builder and its template movie
@@ -33,8 +33,6 @@ class IMenuEditHost {
   // Generates the menu's ActionScript from the data and stores it in the template movie's script
   // frame (CMenuBuilder::GenerateMenuScript, GetScript, ApplyScriptToMovie); false on failure.
   virtual bool RegenerateScript(const CMenuData& data) = 0;
-  // Deletes the builder's current preview file (CMainFrame::DeletePreviewFile).
-  virtual void DeletePreviewFile() = 0;
   // Starts a preview build (CMenuBuilder::RefreshPreview).
   virtual void RefreshPreview() = 0;
 };

@@ -32,10 +32,8 @@ bool CMenuEditor::Edit(const Change& change) {
   host_.MarkModified();
   host_.CancelBuilds(1);
   CMenuData& data = host_.MenuData();
-  if (host_.RegenerateScript(data)) {
-    host_.DeletePreviewFile();
-    host_.RefreshPreview();
-  }
+  // The preview on show stays until the new one replaces it (the main frame deletes it then).
+  if (host_.RegenerateScript(data)) host_.RefreshPreview();
   history_.Push(data);
   return true;
 }
@@ -69,10 +67,7 @@ void CMenuEditor::RestoreSnapshot(const CMenuData& snapshot) {
   // The views always follow the data, also when the script could not be regenerated.
   const std::vector<IMenuDataListener*> listeners = listeners_;
   for (IMenuDataListener* listener : listeners) listener->OnMenuDataReplaced(data);
-  if (scriptStored) {
-    host_.DeletePreviewFile();
-    host_.RefreshPreview();
-  }
+  if (scriptStored) host_.RefreshPreview();
 }
 
 }  // namespace zentrix::editor

@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "editor/commands/frame_commands.h"
 #include "editor/commands/save_paths.h"
 #include "editor/tests/commands_fixture.h"
 #include "menu/builder/menu_builder.h"
+#include "menu/jobs/build_jobs.h"
+#include "menu/jobs/build_worker.h"
 
 namespace zentrix::editor {
 namespace {
 
 using testing::FrameTest;
 using testing::ReadBytes;
+using testing::ScriptedWindow;
 
 class CommandsExport : public FrameTest {
  protected:
@@ -107,7 +113,7 @@ TEST_F(CommandsExport, PublishWritesThePageAndTheMovieAndOpensThePage) {
   EXPECT_TRUE(window.previews.empty()) << "a publish is opened, not previewed";
 }
 
-TEST_F(CommandsExport, AnOlderPublishOpensNothing) {
+TEST_F(CommandsExport, EveryPublishOpensItsOwnPage) {
   const std::filesystem::path first = Out() / "first.html";
   const std::filesystem::path second = Out() / "second.html";
   window.savePaths.push_back(first.string().c_str());
@@ -115,53 +121,115 @@ TEST_F(CommandsExport, AnOlderPublishOpensNothing) {
   ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
   ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
   ASSERT_EQ(frame.Builder()->Jobs().size(), 2u);
-  EXPECT_TRUE(frame.Builder()->Jobs()[0]->IsCancelled());
+  EXPECT_FALSE(frame.Builder()->Jobs()[0]->IsCancelled()) << "the user asked for both";
   ASSERT_TRUE(WaitForJobs());
-  ASSERT_EQ(window.shellOpened.size(), 1u);
-  EXPECT_EQ(window.shellOpened[0], second.string());
+  EXPECT_EQ(window.shellOpened, (std::vector<std::string>{first.string(), second.string()}));
+  EXPECT_TRUE(IsSwf(Out() / "first.swf"));
+  EXPECT_TRUE(IsSwf(Out() / "second.swf"));
 }
 
-TEST_F(CommandsExport, CancelledJobsAreOnlyFreed) {
-  // An edit cancels the running export; two quick edits leave only the last preview wanted.
-  window.savePaths.push_back((Out() / "cancelled.swf").string().c_str());
+TEST_F(CommandsExport, EditsCancelPreviewsButNeverAnExportOrPublish) {
+  const std::filesystem::path exported = Out() / "exported-while-editing.swf";
+  const std::filesystem::path page = Out() / "while-editing.html";
+  window.savePaths.push_back(exported.string().c_str());
+  window.savePaths.push_back(page.string().c_str());
   ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
-  for (const char* text : {"One", "Two"})
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
+  for (const char* text : {"One", "Two", "Three"})
     ASSERT_TRUE(frame.Editor().Edit([text](CMenuData& data) {
       data.root->next->text = text;
       return true;
     }));
   const auto& jobs = frame.Builder()->Jobs();
-  ASSERT_EQ(jobs.size(), 3u);
-  EXPECT_TRUE(jobs[0]->IsCancelled());
-  EXPECT_TRUE(jobs[1]->IsCancelled());
-  EXPECT_FALSE(jobs[2]->IsCancelled());
+  ASSERT_EQ(jobs.size(), 5u);
+  EXPECT_FALSE(jobs[0]->IsCancelled());
+  EXPECT_FALSE(jobs[1]->IsCancelled());
+  EXPECT_TRUE(jobs[2]->IsCancelled());
+  EXPECT_TRUE(jobs[3]->IsCancelled());
+  EXPECT_FALSE(jobs[4]->IsCancelled());
+  std::vector<std::string> cancelledPreviews = {jobs[2]->GetOutputPath().str(),
+                                                jobs[3]->GetOutputPath().str()};
   const std::string lastPreview = frame.Builder()->GetPreviewPath().str();
   ASSERT_TRUE(WaitForJobs());
-  ASSERT_EQ(window.previews.size(), 1u);
-  EXPECT_EQ(window.previews[0], lastPreview);
-  EXPECT_TRUE(window.shellOpened.empty());
+  EXPECT_TRUE(IsSwf(exported));
+  EXPECT_TRUE(IsSwf(Out() / "while-editing.swf"));
+  EXPECT_EQ(window.shellOpened, std::vector<std::string>{page.string()});
+  EXPECT_EQ(window.previews, (std::vector<std::string>{exported.string(), lastPreview}));
+  // Previews that are not shown leave no file; the one on show stays.
+  for (const std::string& path : cancelledPreviews) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(lastPreview));
+  EXPECT_EQ(frame.ShownPreview(), CString(lastPreview.c_str()));
 }
 
-TEST_F(CommandsExport, JobsOfAReplacedMenuAreOnlyFreed) {
-  window.savePaths.push_back((Out() / "replaced.swf").string().c_str());
+TEST_F(CommandsExport, TheShownPreviewStaysUntilTheNextOneIsShown) {
+  const std::string first = frame.ShownPreview().str();
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = "Renamed";
+    return true;
+  }));
+  EXPECT_TRUE(std::filesystem::exists(first)) << "the window may still read it";
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(window.previews.size(), 1u);
+  EXPECT_NE(window.previews[0], first) << "every build writes its own file";
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_TRUE(std::filesystem::exists(window.previews[0]));
+}
+
+TEST_F(CommandsExport, AnExportOfAReplacedMenuIsStillShownAndAPublishOpened) {
+  const std::filesystem::path exported = Out() / "replaced.swf";
+  const std::filesystem::path page = Out() / "replaced.html";
+  window.savePaths.push_back(exported.string().c_str());
+  window.savePaths.push_back(page.string().c_str());
   ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
-  ASSERT_EQ(frame.Builder()->Jobs().size(), 1u);
-  // The export ends, but its end message waits in the queue while another template replaces the
-  // menu.
-  const auto hasEndMessage = [this] {
-    for (const ui::PostedMessage& message : queue.Pending())
-      if (message.message == kBuildJobEndedMessage) return true;
-    return false;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!hasEndMessage() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(hasEndMessage());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
+  ASSERT_EQ(frame.Builder()->Jobs().size(), 2u);
+  // Another template replaces the menu while both are still building (or their messages wait).
   ASSERT_TRUE(ApplyTemplate("Ember", 2));
   const std::string preview = frame.Builder()->GetPreviewPath().str();
-  // The old export's message is handled first: it shows nothing of the menu that is gone.
   ASSERT_TRUE(WaitForJobs());
-  ASSERT_EQ(window.previews, std::vector<std::string>{preview});
+  TearDown();  // every message of the replaced builder's jobs handled
+  EXPECT_TRUE(IsSwf(exported));
+  EXPECT_EQ(window.shellOpened, std::vector<std::string>{page.string()});
+  ASSERT_EQ(window.previews.size(), 2u);
+  EXPECT_EQ(window.previews[0], exported.string()) << "the export the user asked for is shown";
+  EXPECT_EQ(window.previews[1], preview);
+}
+
+TEST_F(CommandsExport, AFailedBuildIsReportedWithItsReasonAndTheEditorGoesOn) {
+  const auto previous =
+      menu::SetJobEmitterFactory([](CSWFExportContext&) -> std::unique_ptr<menu::JobEmitter> {
+        throw std::runtime_error("a broken face");
+      });
+  window.savePaths.push_back((Out() / "broken.swf").string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+  ASSERT_TRUE(WaitForJobs());
+  menu::SetJobEmitterFactory(previous);
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("a broken face"), std::string::npos) << boxes.Texts()[0];
+  EXPECT_TRUE(window.previews.empty());
+  // The next build works.
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = "After";
+    return true;
+  }));
+  ASSERT_TRUE(WaitForJobs());
+  EXPECT_EQ(window.previews.size(), 1u);
+}
+
+TEST_F(CommandsExport, ClosingWithBuildsRunningStopsAndFreesThem) {
+  // A frame of its own, destroyed while an export and a preview are on their way.
+  ScriptedWindow other;
+  auto closing = std::make_unique<CMainFrameLogic>(other, testing::ProgramFolder().string().c_str());
+  closing->SetTemplateIdentity(1, 1, "Standard\\Ocean");
+  ASSERT_TRUE(closing->LoadTemplate(testing::TemplateFolder("Ocean"), false));
+  other.savePaths.push_back((Out() / "at-close.swf").string().c_str());
+  ASSERT_TRUE(RunFrameCommand(*closing, kIdCmdExportSwf));
+  closing.reset();
+  EXPECT_EQ(menu::PendingBuildJobs(), 0) << "no build outlives the window";
+  // Their end messages go nowhere; the jobs were freed with the frame (the leak check holds the rest).
+  queue.Drain();
+  EXPECT_TRUE(other.previews.empty());
 }
 
 TEST_F(CommandsExport, AMovieThatCannotBeWrittenIsReportedAndNeverShown) {
@@ -172,7 +240,8 @@ TEST_F(CommandsExport, AMovieThatCannotBeWrittenIsReportedAndNeverShown) {
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_TRUE(window.previews.empty());
   ASSERT_EQ(boxes.Texts().size(), 1u);
-  EXPECT_EQ(boxes.Texts()[0], "The movie could not be written to " + target.string() + ".");
+  EXPECT_EQ(boxes.Texts()[0].rfind("The movie could not be written to " + target.string() + ".", 0), 0u)
+      << boxes.Texts()[0];
 }
 
 TEST_F(CommandsExport, ANullJobMessageIsIgnored) {

@@ -188,11 +188,11 @@ TEST_F(CommandsFrame, ItemCommandsGoThroughTheEditRoad) {
   EXPECT_TRUE(RunFrameCommand(frame, kIdCmdAddItem));
   EXPECT_EQ(frame.MenuData().CountItems(), items + 1);
   EXPECT_TRUE(frame.Document().IsModified());
-  EXPECT_FALSE(std::filesystem::exists(firstPreview)) << "the old preview goes before the new build";
   EXPECT_TRUE(IsFrameCommandEnabled(frame, kIdCmdUndo));
   EXPECT_TRUE(RunFrameCommand(frame, kIdCmdUndo));
   EXPECT_EQ(frame.MenuData().CountItems(), items);
   ASSERT_TRUE(WaitForJobs());
+  EXPECT_FALSE(std::filesystem::exists(firstPreview)) << "the old preview goes once a new one is shown";
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ TEST(BuilderEditHost, SettersScriptAndPreviewReachTheBuilder) {
   EXPECT_TRUE(frame.RegenerateScript(frame.MenuData()));
   EXPECT_NE(builder.GetScript().Find("Home"), -1);
   frame.CancelBuilds(1);
-  frame.DeletePreviewFile();  // no preview yet: nothing to delete
   frame.RefreshPreview();     // no template movie: no build starts
   EXPECT_TRUE(builder.Jobs().empty());
 

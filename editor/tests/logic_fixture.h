@@ -32,7 +32,6 @@ class RecordingHost : public IMenuEditHost {
     calls.push_back("script");
     return scriptWorks;
   }
-  void DeletePreviewFile() override { calls.push_back("delete preview"); }
   void RefreshPreview() override { calls.push_back("preview"); }
 
   std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }

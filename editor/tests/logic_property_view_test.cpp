@@ -158,11 +158,11 @@ TEST_F(PropertyPanel, TypedValueTable) {
 TEST_F(PropertyPanel, AChangeRunsTheRoadOnceAndReachesTheBuilder) {
   view.SetLineText(Line(1, "stageWidth"), "640");
   EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"set stageWidth=640", "modified", "cancel 1",
-                                                        "script", "delete preview", "preview"}));
+                                                        "script", "preview"}));
   // Keys without a builder setter go to the data only.
   view.SetLineText(Line(2, "alpha"), "50");
   EXPECT_EQ(host.TakeCalls(),
-            (std::vector<std::string>{"modified", "cancel 1", "script", "delete preview", "preview"}));
+            (std::vector<std::string>{"modified", "cancel 1", "script", "preview"}));
   EXPECT_EQ(Stored(2, "alpha"), "50");
   EXPECT_EQ(Stored(3, "alpha"), "100");  // the submenu keeps its own
 }

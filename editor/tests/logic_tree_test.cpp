@@ -244,7 +244,7 @@ TEST_F(ItemTree, AfterDeleteAllTheScriptAndPreviewAreRefreshed) {
   boxes.Answer(IDOK);
   tree.OnDeleteAllItems();
   EXPECT_EQ(host.TakeCalls(),
-            (std::vector<std::string>{"modified", "cancel 1", "script", "delete preview", "preview"}));
+            (std::vector<std::string>{"modified", "cancel 1", "script", "preview"}));
   ASSERT_NE(host.MenuData().root, nullptr);
   EXPECT_EQ(host.MenuData().root->next, nullptr);
   EXPECT_EQ(Buttons(), "-s----");

@@ -70,7 +70,7 @@ TEST(UndoRedoEmpty, EditsAndUndoAreRefusedBeforeAMenuIsLoaded) {
 TEST_F(UndoRedo, AnEditRunsTheWholeRoadOnceAndPushesOneEntry) {
   ASSERT_TRUE(editor.Edit(Rename("A1")));
   EXPECT_EQ(host.TakeCalls(),
-            (std::vector<std::string>{"modified", "cancel 1", "script", "delete preview", "preview"}));
+            (std::vector<std::string>{"modified", "cancel 1", "script", "preview"}));
   EXPECT_EQ(editor.History().Count(), 2);
   EXPECT_EQ(editor.History().Index(), 1);
   EXPECT_EQ(Outline(editor.History().At(1)), "A1 B");
@@ -124,7 +124,7 @@ TEST_F(UndoRedo, UndoReplacesTheDataRebuildsAndMarksTheDocument) {
   host.modified = false;
   ASSERT_TRUE(editor.Undo());
   EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"replace", "modified", "general", "script",
-                                                        "delete preview", "preview"}));
+                                                        "preview"}));
   EXPECT_EQ(views.seen, (std::vector<std::string>{"A B"}));
   // No builds are cancelled by the undo itself: the preview build it starts cancels the older ones.
   EXPECT_TRUE(host.modified);

@@ -2,7 +2,7 @@
 // The menu builder: turns a template folder and the menu data into the template movie (the base
 // clip, the two menu item symbols with their linkage, the generated script and the optional
 // background picture), keeps the stage and background settings that shape it, and runs the export,
-// preview and publish builds of that movie as jobs on worker threads.
+// preview and publish builds of that movie as jobs on the build worker.
 //
 // Everything here runs on the UI thread. A build job works on its own deep copy of the template
 // movie, so the builder may change its movie while builds run.
@@ -22,6 +22,12 @@ class CGImage;
 class CMenuData;
 class CSWFExportContext;
 
+namespace zentrix::menu {
+// Frees the jobs of destroyed builders that have ended and whose end message can no longer
+// arrive (their window is gone). UI thread.
+void ReleaseOrphanJobs();
+}  // namespace zentrix::menu
+
 // Build modes of StartBuild.
 constexpr int kBuildExport = 0;
 constexpr int kBuildPreview = 1;
@@ -32,8 +38,8 @@ class CMenuBuilder {
   // Stage 300 x 400, white, no picture, no script, no template folder, no movie, no jobs.
   CMenuBuilder();
   // Deletes the template movie. Jobs still listed are handed over to the finished-job handling:
-  // each is freed once its worker has ended and its message has been handled (or at once when its
-  // worker ended without posting one).
+  // each is freed once its message has been handled (or by ReleaseOrphanJobs once it has ended
+  // and its message can no longer arrive).
   ~CMenuBuilder();
   CMenuBuilder(const CMenuBuilder&) = delete;
   CMenuBuilder& operator=(const CMenuBuilder&) = delete;
@@ -114,29 +120,27 @@ class CMenuBuilder {
   static DWORD ColourToBgr(DWORD colour) { return zentrix::menu::ColourToBgr(colour); }
 
   // ---- jobs ----
-  // Starts a build of a deep copy of the template movie on a worker thread: mode 0 export and 2
-  // publish write `path`, mode 1 preview writes the builder's preview path. Older jobs of the same
-  // kind (publishing or not) are marked cancelled, those of the other kind unmarked. 1, or 0 when
-  // there is no template movie or no output path (nothing is started).
+  // Queues a build of a deep copy of the template movie for the build worker: mode 0 export and 2
+  // publish write `path`, mode 1 preview writes the builder's preview path. A preview cancels the
+  // older previews for good; exports and publishes are never cancelled by another build. 1, or 0
+  // when there is no template movie or no output path (nothing is started).
   int StartBuild(int mode, const CString& path);
-  // A new preview path (MakeTempFileName(none, "~preview", "swf")) and a preview build; 1, or 0
-  // when no build could be started.
+  // A new preview path (MakePreviewFileName: a name no other build of the program writes) and a
+  // preview build; 1, or 0 when no build could be started.
   int RefreshPreview();
-  // Flag 1: every job that is not a publish job is marked cancelled and every publish job
-  // unmarked; flag 0: the reverse.
+  // Flag 1 (an edit): every preview job is cancelled for good (CSWFExportContext::Abandon), so a
+  // running one stops at its next test. Exports and publishes the user asked for are never
+  // cancelled, and no cancelled job is taken up again. Any other flag changes nothing.
   void CancelJobsOfKind(int flag);
-  // Removes the job from the list and frees it with its movie copy once its worker has ended: 1.
-  // 0 for a job that is not in the list; a job of a builder that has been destroyed is freed all
-  // the same (it still answers 0), anything else is left alone.
+  // Removes the job from the list and frees it with its movie copy (its end message has been
+  // posted): 1. 0 for a job that is not in the list; a job of a builder that has been destroyed is
+  // freed all the same (it still answers 0), anything else is left alone.
   int FinishBuildJob(CSWFExportContext* job);
   // The jobs started and not yet finished, in start order.
   const std::vector<CSWFExportContext*>& Jobs() const { return jobs_; }
 
  private:
   void PlaceBaseElement();
-  // Frees the listed jobs for which no end message will come: their workers ended without posting
-  // (a CWorkCancel reached them) or posted to no live window.
-  void ReleaseSilentJobs();
 
   zentrix::menu::CMenuBuilderSettings settings_;
   int imageWidth_ = 0;

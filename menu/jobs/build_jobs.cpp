@@ -1,9 +1,17 @@
 #include "menu/jobs/build_jobs.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <new>
 
 #include "menu/jobs/export_context.h"
 #include "platform/ui/posted_messages.h"
+#include "platform/win32/files.h"
+#include "platform/win32/path.h"
+#include "platform/win32/replace_file.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::menu {
@@ -11,6 +19,48 @@ namespace {
 
 std::atomic<JobEmitterFactory> g_emitterFactory{&MakeSwfJobEmitter};
 std::atomic<HWND> g_messageWindow{nullptr};
+
+CString ExceptionText(CException& error, const char* fallback) {
+  CString text;
+  if (!error.GetErrorMessage(text) || text.IsEmpty()) text = fallback;
+  return text;
+}
+
+// Emits and writes; 1 written, 0 skipped (cancelled), -1 failed with `failure` set.
+int EmitAndWrite(CSWFExportContext& job, CString& failure) {
+  const JobEmitterFactory factory = g_emitterFactory.load();
+  std::unique_ptr<JobEmitter> emitter = factory ? factory(job) : nullptr;
+  if (!emitter) {
+    // No movie emitter in this program: the build fails, it is never reported as written.
+    failure = "No movie emitter is available.";
+    return -1;
+  }
+  if (job.IsCancelled()) return 0;
+  const bool emitted = emitter->Emit();
+  job.SetCompileMessages(emitter->CompileMessages());
+  if (job.IsCancelled()) return 0;
+  if (!emitted) {
+    failure = "Nothing could be made of the menu.";
+    return -1;
+  }
+  const std::string output = zentrix::win32::ToNativePath(job.GetOutputPath().view());
+  const std::string temp = zentrix::win32::CreateSiblingTempFile(output);
+  if (temp.empty()) {
+    failure = std::strerror(errno);
+    return -1;
+  }
+  if (emitter->Write(temp.c_str()) != 1) {
+    RemoveFile(temp.c_str(), true);
+    failure = "The file could not be written.";
+    return -1;
+  }
+  emitter.reset();
+  if (!zentrix::win32::CommitSiblingTempFile(temp, output)) {
+    failure = std::strerror(errno);
+    return -1;
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -26,33 +76,54 @@ HWND GetBuildMessageWindow() {
   return g_messageWindow.load();
 }
 
-void BuildThreadProc(CSWFExportContext* job) {
-  int result = 0;
+void RunBuildJob(CSWFExportContext& job) {
+  int result = -1;
+  CString failure;
+  // Whatever goes wrong (a picture that does not decode, a face that cannot be opened, a value too
+  // large for the format, memory running out) ends this job, never the program.
   try {
-    const JobEmitterFactory factory = g_emitterFactory.load();
-    std::unique_ptr<JobEmitter> emitter = factory ? factory(*job) : nullptr;
-    if (!emitter) {
-      // No movie emitter in this program: the build fails, it is never reported as written.
-      result = -1;
-    } else if (!job->IsCancelled()) {
-      const bool emitted = emitter->Emit();
-      if (!job->IsCancelled()) result = emitted ? emitter->Write(job->GetOutputPath()) : -1;
-      job->SetCompileMessages(emitter->CompileMessages());
-    }
-    // The emitter goes before the post: the job may be freed as soon as the message is handled.
-    emitter.reset();
+    result = EmitAndWrite(job, failure);
   } catch (CWorkCancel* cancel) {
     cancel->Delete();
-    job->SetState(BuildJobState::silent);
-    return;
+    result = job.IsCancelled() ? 0 : -1;
+    if (result < 0) failure = "The build was stopped.";
+  } catch (CException* error) {
+    failure = ExceptionText(*error, "The build failed.");
+    error->Delete();
+  } catch (const std::bad_alloc&) {
+    failure = "There is not enough memory to build the movie.";
+  } catch (const std::exception& error) {
+    failure = error.what();
+  } catch (...) {
+    failure = "The build failed.";
   }
-  job->SetResult(result);
+  if (result < 0 && failure.IsEmpty()) failure = "The build failed.";
+  job.SetFailure(result < 0 ? failure : CString());
+  job.SetResult(result);
+}
+
+void BuildThreadProc(CSWFExportContext* job) {
+  RunBuildJob(*job);
+  const HWND window = job->GetNotifyWindow();
   job->SetState(BuildJobState::posted);
-  PostMessage(job->GetNotifyWindow(), kBuildJobEndedMessage, 0, reinterpret_cast<LPARAM>(job));
+  PostMessage(window, kBuildJobEndedMessage, 0, reinterpret_cast<LPARAM>(job));
 }
 
 CString MakeTempFileName(const char* folder, const char* prefix, const char* extension) {
   return MakeNumberedFileName(folder, prefix, extension);
+}
+
+CString MakePreviewFileName() {
+  static std::mutex mutex;
+  static int next = 0;
+  std::lock_guard lock(mutex);
+  std::string folder = GetTempFolder().IsEmpty() ? GetModuleFolder().str() : GetTempFolder().str();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  CString path;
+  do {
+    path.Format("%s~preview%d.swf", folder.c_str(), next);
+  } while (next++ < 0x7FFFFFFE && zentrix::win32::PathExists(path.str()));
+  return path;
 }
 
 }  // namespace zentrix::menu

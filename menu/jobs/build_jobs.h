@@ -35,14 +35,26 @@ JobEmitterFactory SetJobEmitterFactory(JobEmitterFactory factory);
 void SetBuildMessageWindow(HWND window);
 HWND GetBuildMessageWindow();
 
-// The worker's entry: unless the job is cancelled, emit; unless it is cancelled by then, write;
-// then post kBuildJobEndedMessage (word 0, long the job) to the job's window. The emitter is gone
-// before the post: after it the worker touches neither the job nor its movie. A CWorkCancel that
-// reaches the worker ends it without a message.
+// Builds the job's movie: unless the job is cancelled, emit; unless it is cancelled by then, write
+// the file through a private name beside the output path that takes the output's name only once
+// the file is complete (a reader never sees a missing or partial movie; a failed build leaves an
+// existing file as it was). Records the result, the compiler's messages and, when the build
+// failed, why: no error of the build escapes (a CWorkCancel of a cancelled job is result 0). The
+// emitter is gone when it returns. Posts nothing.
+void RunBuildJob(CSWFExportContext& job);
+
+// RunBuildJob, then marks the job posted and posts kBuildJobEndedMessage (word 0, long the job) to
+// its window; after the post it touches neither the job nor its movie. For callers that run a job
+// on a thread of their own; the editor's jobs go through the build worker (build_worker.h).
 void BuildThreadProc(CSWFExportContext* job);
 
 // The first folder + prefix + n + "." + extension, n = 0, 1, ..., that names no file or folder.
 // Defaults: the temporary folder (the program's folder when there is none), "~" and "tmp".
 CString MakeTempFileName(const char* folder, const char* prefix, const char* extension);
+
+// The path of a new preview movie: "~preview<n>.swf" in the temporary folder, n the first number
+// that names no file and that no earlier preview of this process was given, so no build ever
+// writes where another reads.
+CString MakePreviewFileName();
 
 }  // namespace zentrix::menu

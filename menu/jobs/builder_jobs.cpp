@@ -6,6 +6,7 @@
 #include "authoring/movie.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/jobs/build_jobs.h"
+#include "menu/jobs/build_worker.h"
 #include "menu/jobs/export_context.h"
 #include "platform/ui/posted_messages.h"
 
@@ -24,58 +25,66 @@ bool RemoveFrom(std::vector<CSWFExportContext*>& jobs, CSWFExportContext* job) {
   return true;
 }
 
-}  // namespace
-
-CMenuBuilder::~CMenuBuilder() {
-  ReleaseSilentJobs();
-  for (CSWFExportContext* job : jobs_) OrphanJobs().push_back(job);
-  jobs_.clear();
-}
-
-void CMenuBuilder::ReleaseSilentJobs() {
-  std::erase_if(jobs_, [](CSWFExportContext* job) {
-    const BuildJobState state = job->GetState();
-    // No message will come for a job whose worker posted nothing, or posted to no live window.
-    const bool undeliverable =
-        state == BuildJobState::posted && !zentrix::ui::IsLiveWindow(job->GetNotifyWindow());
-    if (state != BuildJobState::silent && !undeliverable) return false;
+// Frees the jobs for which no end message will come: they ended and posted to no live window.
+void ReleaseUnheardJobs(std::vector<CSWFExportContext*>& jobs) {
+  std::erase_if(jobs, [](CSWFExportContext* job) {
+    if (job->GetState() != BuildJobState::posted || zentrix::ui::IsLiveWindow(job->GetNotifyWindow()))
+      return false;
     delete job;
     return true;
   });
 }
 
+}  // namespace
+
+namespace zentrix::menu {
+
+void ReleaseOrphanJobs() {
+  ReleaseUnheardJobs(OrphanJobs());
+}
+
+}  // namespace zentrix::menu
+
+CMenuBuilder::~CMenuBuilder() {
+  ReleaseUnheardJobs(jobs_);
+  for (CSWFExportContext* job : jobs_) OrphanJobs().push_back(job);
+  jobs_.clear();
+}
+
 int CMenuBuilder::StartBuild(int mode, const CString& path) {
   const CString outputPath = mode == kBuildPreview ? previewPath_ : path;
   if (!templateMovie_ || outputPath.IsEmpty()) return 0;
-  ReleaseSilentJobs();
+  ReleaseUnheardJobs(jobs_);
+  zentrix::menu::ReleaseOrphanJobs();
   auto job =
       std::make_unique<CSWFExportContext>(std::unique_ptr<CMovie>(templateMovie_->Clone()), outputPath, 0, 0);
-  const int publish = mode == kBuildPublish ? 1 : 0;
-  job->SetPublish(publish);
+  job->SetPublish(mode == kBuildPublish ? 1 : 0);
+  job->SetPreview(mode == kBuildPreview ? 1 : 0);
   job->SetNotifyWindow(zentrix::menu::GetBuildMessageWindow());
-  CancelJobsOfKind(publish ? 0 : 1);
+  // A new preview makes the older ones useless; an export or publish the user asked for is never
+  // given up for another build.
+  if (mode == kBuildPreview) CancelJobsOfKind(1);
   CSWFExportContext* started = job.release();
   jobs_.push_back(started);
-  started->StartWorker(&zentrix::menu::BuildThreadProc);
+  zentrix::menu::QueueBuildJob(started);
   return 1;
 }
 
 int CMenuBuilder::RefreshPreview() {
-  previewPath_.Empty();
-  previewPath_ = zentrix::menu::MakeTempFileName(nullptr, "~preview", "swf");
+  previewPath_ = zentrix::menu::MakePreviewFileName();
   return StartBuild(kBuildPreview, CString());
 }
 
 void CMenuBuilder::CancelJobsOfKind(int flag) {
+  if (flag != 1) return;
   for (CSWFExportContext* job : jobs_) {
-    const bool publish = job->IsPublish() != 0;
-    job->SetCancelled((publish && flag == 0) || (!publish && flag == 1) ? 1 : 0);
+    if (job->IsPreview()) job->Abandon();
   }
 }
 
 int CMenuBuilder::FinishBuildJob(CSWFExportContext* job) {
   if (RemoveFrom(jobs_, job)) {
-    delete job;  // waits for the worker, which has posted and only returns
+    delete job;  // its end message has been posted: the worker is done with it
     return 1;
   }
   if (RemoveFrom(OrphanJobs(), job)) delete job;

@@ -14,20 +14,8 @@ CSWFExportContext::CSWFExportContext(std::unique_ptr<CMovie> movieCopy, const CS
       compilerFlag1_(compilerFlag1),
       compilerFlag2_(compilerFlag2) {}
 
-CSWFExportContext::~CSWFExportContext() {
-  JoinWorker();
-}
+CSWFExportContext::~CSWFExportContext() = default;
 
 void CSWFExportContext::OnEvent(int code, int) {
   if (code == -1) aborted_.store(1);
-}
-
-void CSWFExportContext::StartWorker(void (*proc)(CSWFExportContext*)) {
-  if (worker_.joinable() || GetState() != BuildJobState::notStarted) return;
-  SetState(BuildJobState::running);
-  worker_ = std::thread(proc, this);
-}
-
-void CSWFExportContext::JoinWorker() {
-  if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
 }

@@ -1,14 +1,14 @@
 #pragma once
 // One build job: an export (mode 0), a preview (1) or a publish (2). A work context without window
 // or messages that carries its own deep copy of the template movie, the output path, the compiler
-// settings and the job's flags. The builder starts it on a worker thread; the worker converts the
+// settings and the job's flags. The builder queues it for the build worker, which converts the
 // movie copy and writes the file, then posts kBuildJobEndedMessage with the job to the main window.
 //
 // The cancelled flag is written by the UI thread and read by the worker: it is atomic. The movie
-// copy is owned by the job and freed with it.
+// copy is owned by the job and freed with it. A job is freed only on the UI thread and only once
+// its worker is done with it (its state is `posted`).
 #include <atomic>
 #include <memory>
-#include <thread>
 
 #include "platform/mfc/cstring.h"
 #include "platform/win32/types.h"
@@ -20,12 +20,12 @@ class CCyObject;
 // Posted to the main window when a job has ended; the job is the long parameter.
 constexpr UINT kBuildJobEndedMessage = 0x467;
 
-// How far a job's worker has come.
+// How far a job has come.
 enum class BuildJobState : int {
   notStarted,
-  running,
-  posted,  // the end message has been posted: the handler frees the job
-  silent,  // ended without posting (a CWorkCancel reached the worker)
+  queued,   // waiting for the build worker
+  running,  // on the build worker
+  posted,   // ended: the end message has been posted; the worker no longer touches the job
 };
 
 class CSWFExportContext : public CWorkContext {
@@ -33,7 +33,7 @@ class CSWFExportContext : public CWorkContext {
   // Progress range 0 to 200, running, no window or event; takes the movie copy.
   CSWFExportContext(std::unique_ptr<CMovie> movieCopy, const CString& outputPath, int compilerFlag1 = 0,
                     int compilerFlag2 = 0);
-  // Waits for the worker (a job is freed only after its worker has ended) and frees the movie copy.
+  // Frees the movie copy. Only for a job that was never queued or whose end message was posted.
   ~CSWFExportContext() override;
   CSWFExportContext(const CSWFExportContext&) = delete;
   CSWFExportContext& operator=(const CSWFExportContext&) = delete;
@@ -49,10 +49,22 @@ class CSWFExportContext : public CWorkContext {
   int GetCompilerFlag2() const { return compilerFlag2_; }
   int IsPublish() const { return publish_; }
   void SetPublish(int publish) { publish_ = publish; }
+  // A preview build (its file is temporary: shown, then deleted).
+  int IsPreview() const { return preview_; }
+  void SetPreview(int preview) { preview_ = preview; }
+  // The page a publish job opens once its movie is written.
+  const CString& GetPagePath() const { return pagePath_; }
+  void SetPagePath(const CString& path) { pagePath_ = path; }
   // The job's cancelled flag (its result is not wanted). Not the work context's running flag, which
   // the emitter tests through the base and which the editor never clears.
   int IsCancelled() const { return cancelled_.load(); }
   void SetCancelled(int cancelled) { cancelled_.store(cancelled ? 1 : 0); }
+  // Cancelled for good: marked, and the work context stopped, so that a running emission ends at
+  // its next test instead of finishing work that nobody wants.
+  void Abandon() {
+    SetCancelled(1);
+    Stop();
+  }
   int IsAborted() const { return aborted_.load(); }
   int IsSingleScene() const { return singleScene_; }
   CCyObject* GetScene() const { return scene_; }
@@ -67,19 +79,17 @@ class CSWFExportContext : public CWorkContext {
   void SetNotifyWindow(HWND window) { notifyWindow_ = window; }
 
   // The worker's result: 1 when the file was written, 0 when the build was skipped (cancelled) and
-  // -1 when it failed (nothing emitted, or the file could not be created). Read after the end message.
+  // -1 when it failed (nothing emitted, the file could not be written, or an error ended the build:
+  // its text is GetFailure). Read after the end message.
   int GetResult() const { return result_.load(); }
   void SetResult(int result) { result_.store(result); }
+  const CString& GetFailure() const { return failure_; }
+  void SetFailure(const CString& text) { failure_ = text; }
   // The compiler's messages about scripts that failed to compile; read after the end message.
   const CString& GetCompileMessages() const { return compileMessages_; }
   void SetCompileMessages(const CString& messages) { compileMessages_ = messages; }
   BuildJobState GetState() const { return state_.load(); }
   void SetState(BuildJobState state) { state_.store(state); }
-
-  // Starts the worker on the job (once).
-  void StartWorker(void (*proc)(CSWFExportContext*));
-  // Waits until the worker has ended (nothing when none was started).
-  void JoinWorker();
 
  private:
   std::unique_ptr<CMovie> movieCopy_;
@@ -91,11 +101,13 @@ class CSWFExportContext : public CWorkContext {
   int singleScene_ = 0;
   CCyObject* scene_ = nullptr;
   int publish_ = 0;
+  int preview_ = 0;
+  CString pagePath_;
   std::atomic<int> cancelled_{0};
   std::atomic<int> aborted_{0};
   HWND notifyWindow_ = nullptr;
   std::atomic<int> result_{0};
   CString compileMessages_;
+  CString failure_;
   std::atomic<BuildJobState> state_{BuildJobState::notStarted};
-  std::thread worker_;
 };

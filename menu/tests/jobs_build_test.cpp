@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "authoring/movie.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/data/menu_data.h"
 #include "menu/jobs/build_jobs.h"
+#include "menu/jobs/build_worker.h"
 #include "menu/jobs/export_context.h"
 #include "menu/tests/builder_test_support.h"
 #include "menu/tests/menu_test_support.h"
@@ -24,13 +34,20 @@ using testing::WriteTemplateFolder;
 using zentrix::ui::ManualMessageQueue;
 using zentrix::ui::MessageWindow;
 
-// Holds workers inside Emit until the test opens it.
+// Holds the worker inside Emit or Write until the test opens it.
 struct Gate {
   std::mutex mutex;
   std::condition_variable changed;
   bool open = true;
+  bool inWrite = false;  // hold in Write (the file being written) rather than in Emit
   int waiting = 0;
   bool throwCancel = false;
+  bool stopWhenCancelled = false;  // leave the wait when the job's work is stopped
+  int emitters = 0;                // emitters alive
+  int running = 0;                 // inside Emit now
+  int mostRunning = 0;             // the most inside Emit at once
+  std::vector<std::thread::id> threads;
+  std::function<void()> failure;  // thrown from Emit when set
 
   void Close() {
     std::lock_guard lock(mutex);
@@ -48,6 +65,13 @@ struct Gate {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, std::chrono::seconds(10), [&] { return waiting >= count; });
   }
+  void Hold(CSWFExportContext& job, std::unique_lock<std::mutex>& lock) {
+    ++waiting;
+    changed.notify_all();
+    while (!open && !(stopWhenCancelled && !job.IsRunning()))
+      changed.wait_for(lock, std::chrono::milliseconds(5));
+    --waiting;
+  }
 };
 
 Gate* g_gate = nullptr;
@@ -55,22 +79,40 @@ Gate* g_gate = nullptr;
 // A stand-in for the movie emitter that writes a small file for real and says so.
 class GatedEmitter : public JobEmitter {
  public:
-  explicit GatedEmitter(CSWFExportContext& job) : job_(job) {}
+  explicit GatedEmitter(CSWFExportContext& job) : job_(job) {
+    std::lock_guard lock(g_gate->mutex);
+    ++g_gate->emitters;
+  }
+  ~GatedEmitter() override {
+    std::lock_guard lock(g_gate->mutex);
+    --g_gate->emitters;
+  }
   bool Emit() override {
     std::unique_lock lock(g_gate->mutex);
-    ++g_gate->waiting;
-    g_gate->changed.notify_all();
-    g_gate->changed.wait(lock, [] { return g_gate->open; });
-    --g_gate->waiting;
-    if (g_gate->throwCancel) {
+    g_gate->threads.push_back(std::this_thread::get_id());
+    g_gate->mostRunning = std::max(g_gate->mostRunning, ++g_gate->running);
+    if (!g_gate->inWrite) g_gate->Hold(job_, lock);
+    --g_gate->running;
+    if (g_gate->failure) {
+      const auto failure = g_gate->failure;
+      lock.unlock();
+      failure();
+    }
+    if (g_gate->throwCancel || (g_gate->stopWhenCancelled && !job_.IsRunning())) {
       lock.unlock();
       job_.ThrowCancel();
     }
     return true;
   }
   int Write(const char* path) override {
-    std::ofstream file(path, std::ios::binary);
-    file << "written";
+    {
+      std::ofstream file(path, std::ios::binary);
+      file << "writ";
+    }
+    std::unique_lock lock(g_gate->mutex);
+    if (g_gate->inWrite) g_gate->Hold(job_, lock);
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    file << "ten";
     return file ? 1 : -1;
   }
 
@@ -91,6 +133,7 @@ struct Handled {
   CString path;
   int finished;
   CString compileMessages;
+  CString failure;
 };
 
 class JobsTest : public ::testing::Test {
@@ -146,8 +189,8 @@ class JobsTest : public ::testing::Test {
   MessageWindow window_{[this](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
     if (message != kBuildJobEndedMessage) return 0;
     auto* job = reinterpret_cast<CSWFExportContext*>(lParam);
-    Handled record{job, job->IsCancelled() != 0,  job->GetResult(), job->GetOutputPath(),
-                   0,   job->GetCompileMessages()};
+    Handled record{job, job->IsCancelled() != 0,   job->GetResult(), job->GetOutputPath(),
+                   0,   job->GetCompileMessages(), job->GetFailure()};
     record.finished = builder_ ? builder_->FinishBuildJob(job) : 0;
     handled_.push_back(record);
     return 0;
@@ -174,81 +217,135 @@ TEST_F(JobsTest, ExportWritesItsFileAndEndsWithTheMessage) {
   EXPECT_TRUE(std::filesystem::exists(path.str()));
 }
 
-TEST_F(JobsTest, NewerBuildCancelsOlderOfItsKind) {
-  gate_.Close();
-  const CString first = OutputPath("first.swf");
-  const CString second = OutputPath("second.swf");
-  builder_->StartBuild(kBuildExport, first);
-  ASSERT_TRUE(gate_.AwaitWaiting(1));  // past its first test of the flag
-  builder_->StartBuild(kBuildExport, second);
-  ASSERT_TRUE(gate_.AwaitWaiting(2));
-  EXPECT_EQ(builder_->Jobs()[0]->IsCancelled(), 1);
-  EXPECT_EQ(builder_->Jobs()[1]->IsCancelled(), 0);
-  gate_.Open();
-  ASSERT_TRUE(DeliverEndMessages(2));
-  ASSERT_EQ(handled_.size(), 2u);
-  for (const Handled& h : handled_) {
-    EXPECT_EQ(h.cancelled, h.path == first);
-    EXPECT_EQ(h.result, h.path == first ? 0 : 1);
-  }
-  EXPECT_FALSE(std::filesystem::exists(first.str()));  // cancelled before its write
-  EXPECT_TRUE(std::filesystem::exists(second.str()));
-}
-
-TEST_F(JobsTest, CancelRulesBetweenKinds) {
+TEST_F(JobsTest, EditsCancelPreviewsOnlyAndNothingCancelledIsRevived) {
   gate_.Close();
   const CString exportPath = OutputPath("export.swf");
   const CString publishPath = OutputPath("publish.swf");
+  builder_->RefreshPreview();
+  ASSERT_TRUE(gate_.AwaitWaiting(1));  // the first preview is on the worker, past its first test
   builder_->StartBuild(kBuildExport, exportPath);
-  ASSERT_TRUE(gate_.AwaitWaiting(1));
-  builder_->RefreshPreview();  // an edit's preview cancels the export
-  ASSERT_TRUE(gate_.AwaitWaiting(2));
-  CSWFExportContext* exportJob = builder_->Jobs()[0];
-  CSWFExportContext* previewJob = builder_->Jobs()[1];
-  EXPECT_EQ(exportJob->IsCancelled(), 1);
-  builder_->StartBuild(kBuildPublish, publishPath);  // clears the export's flag
-  ASSERT_TRUE(gate_.AwaitWaiting(3));
-  CSWFExportContext* publishJob = builder_->Jobs()[2];
-  EXPECT_EQ(publishJob->IsPublish(), 1);
+  builder_->RefreshPreview();  // a newer preview: the first one is of no use any more
+  ASSERT_EQ(builder_->Jobs().size(), 3u);
+  CSWFExportContext* firstPreview = builder_->Jobs()[0];
+  CSWFExportContext* exportJob = builder_->Jobs()[1];
+  CSWFExportContext* secondPreview = builder_->Jobs()[2];
+  EXPECT_EQ(firstPreview->IsCancelled(), 1);
+  EXPECT_EQ(firstPreview->IsRunning(), 0) << "its work is stopped too";
   EXPECT_EQ(exportJob->IsCancelled(), 0);
-  EXPECT_EQ(previewJob->IsCancelled(), 0);
-  builder_->CancelJobsOfKind(1);  // an edit: exports and previews marked, publishing kept
-  EXPECT_EQ(exportJob->IsCancelled(), 1);
-  EXPECT_EQ(previewJob->IsCancelled(), 1);
-  EXPECT_EQ(publishJob->IsCancelled(), 0);
+  EXPECT_EQ(secondPreview->IsCancelled(), 0);
+  builder_->CancelJobsOfKind(1);  // an edit
+  EXPECT_EQ(secondPreview->IsCancelled(), 1);
+  EXPECT_EQ(exportJob->IsCancelled(), 0) << "an export the user asked for is never given up";
+  builder_->StartBuild(kBuildPublish, publishPath);
+  builder_->StartBuild(kBuildPublish, OutputPath("publish2.swf"));
   builder_->CancelJobsOfKind(0);
-  EXPECT_EQ(exportJob->IsCancelled(), 0);
-  EXPECT_EQ(publishJob->IsCancelled(), 1);
-  builder_->CancelJobsOfKind(1);
-  builder_->StartBuild(kBuildPublish, OutputPath("publish2.swf"));  // the first publish is dropped
-  EXPECT_EQ(publishJob->IsCancelled(), 1);
-  EXPECT_EQ(exportJob->IsCancelled(), 0);  // so the export is written after all
-  ASSERT_TRUE(gate_.AwaitWaiting(4));
+  EXPECT_EQ(firstPreview->IsCancelled(), 1) << "a publish revives no preview";
+  EXPECT_EQ(secondPreview->IsCancelled(), 1);
+  EXPECT_EQ(builder_->Jobs()[3]->IsCancelled(), 0) << "nor does a later publish drop an earlier one";
   gate_.Open();
-  ASSERT_TRUE(DeliverEndMessages(4));
+  ASSERT_TRUE(DeliverEndMessages(5));
+  ASSERT_EQ(handled_.size(), 5u);
+  for (const Handled& h : handled_) {
+    const bool preview = h.path != exportPath && h.path != publishPath && h.path.Find("publish2") < 0;
+    EXPECT_EQ(h.cancelled, preview) << h.path.str();
+    EXPECT_EQ(h.result, preview ? 0 : 1) << h.path.str();
+    EXPECT_EQ(std::filesystem::exists(h.path.str()), !preview) << h.path.str();
+  }
   EXPECT_TRUE(builder_->Jobs().empty());
-  EXPECT_TRUE(std::filesystem::exists(exportPath.str()));
-  EXPECT_FALSE(std::filesystem::exists(publishPath.str()));
 }
 
-TEST_F(JobsTest, PreviewWritesThePathCurrentAtItsStart) {
-  // ~preview0 and ~preview1 exist: the next free number is taken.
-  for (const char* name : {"~preview0.swf", "~preview1.swf"}) {
-    std::ofstream(std::string(GetTempFolder().str()) + name) << "old";
-  }
+TEST_F(JobsTest, OneWorkerRunsTheJobsInTurn) {
   gate_.Close();
-  builder_->RefreshPreview();
-  const CString firstPreview = builder_->GetPreviewPath();
-  EXPECT_EQ(firstPreview, GetTempFolder() + "~preview2.swf");
-  std::ofstream(firstPreview.str()) << "taken";
-  builder_->RefreshPreview();
-  EXPECT_EQ(builder_->GetPreviewPath(), GetTempFolder() + "~preview3.swf");
-  EXPECT_EQ(builder_->Jobs()[0]->GetOutputPath(), firstPreview);
+  for (int i = 0; i < 4; ++i)
+    builder_->StartBuild(kBuildExport, OutputPath(("turn" + std::to_string(i) + ".swf").c_str()));
+  ASSERT_TRUE(gate_.AwaitWaiting(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(gate_.waiting, 1) << "the others wait their turn";
+  EXPECT_EQ(PendingBuildJobs(), 4);
   gate_.Open();
-  ASSERT_TRUE(DeliverEndMessages(2));
-  for (const char* name : {"~preview0.swf", "~preview1.swf", "~preview2.swf", "~preview3.swf"}) {
-    std::filesystem::remove(std::string(GetTempFolder().str()) + name);
+  ASSERT_TRUE(DeliverEndMessages(4));
+  EXPECT_EQ(gate_.mostRunning, 1);
+  ASSERT_EQ(gate_.threads.size(), 4u);
+  for (const std::thread::id id : gate_.threads) EXPECT_EQ(id, gate_.threads[0]);
+  ASSERT_EQ(handled_.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_NE(handled_[i].path.Find(("turn" + std::to_string(i)).c_str()), -1);
+}
+
+TEST_F(JobsTest, EveryPreviewWritesItsOwnFileThatAppearsOnlyComplete) {
+  // The old road: each edit deleted the shown preview and the next build took the first free name.
+  std::set<std::string> names;
+  for (int i = 0; i < 20; ++i) {
+    RemoveFile(builder_->GetPreviewPath().GetString(), true);
+    builder_->RefreshPreview();
+    EXPECT_TRUE(names.insert(builder_->GetPreviewPath().str()).second) << builder_->GetPreviewPath().str();
+    EXPECT_NE(builder_->GetPreviewPath().Find("~preview"), -1);
   }
+  ASSERT_TRUE(DeliverEndMessages(20));
+  // A movie being written is not there under its name until it is complete.
+  gate_.inWrite = true;
+  gate_.Close();
+  const CString path = OutputPath("growing.swf");
+  builder_->StartBuild(kBuildExport, path);
+  ASSERT_TRUE(gate_.AwaitWaiting(1));
+  EXPECT_FALSE(std::filesystem::exists(path.str()));
+  gate_.Open();
+  ASSERT_TRUE(DeliverEndMessages(1));
+  std::ifstream file(path.str(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "written");
+  // Nothing but the movie is left beside it.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(zentrix::testing::OutputDir()))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(JobsTest, AnExistingFileStaysWholeWhenTheBuildFails) {
+  const CString path = OutputPath("kept.swf");
+  std::ofstream(path.str(), std::ios::binary) << "the movie of yesterday";
+  gate_.failure = [] { throw std::runtime_error("a value too large for the format"); };
+  builder_->StartBuild(kBuildExport, path);
+  ASSERT_TRUE(DeliverEndMessages(1));
+  std::ifstream file(path.str(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
+            "the movie of yesterday");
+}
+
+TEST_F(JobsTest, AnyErrorOfABuildEndsItsJobNotTheProgram) {
+  struct Case {
+    const char* name;
+    std::function<void()> thrower;
+    const char* text;  // part of the failure text
+  };
+  const Case cases[] = {
+      {"a standard exception", [] { throw std::runtime_error("the picture does not decode"); },
+       "the picture does not decode"},
+      {"out of memory", [] { throw std::bad_alloc(); }, "memory"},
+      {"a library exception", [] { AfxThrowFileException(CFileException::accessDenied, EACCES, "face.ttf"); },
+       "face.ttf"},
+      {"a memory exception", [] { AfxThrowMemoryException(); }, ""},
+      {"anything else", [] { throw 42; }, "failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    handled_.clear();
+    gate_.failure = c.thrower;
+    const CString path = OutputPath("failed.swf");
+    builder_->StartBuild(kBuildExport, path);
+    ASSERT_TRUE(DeliverEndMessages(1));
+    ASSERT_EQ(handled_.size(), 1u);
+    EXPECT_FALSE(handled_[0].cancelled);
+    EXPECT_EQ(handled_[0].result, -1);
+    EXPECT_FALSE(handled_[0].failure.IsEmpty());
+    EXPECT_NE(handled_[0].failure.Find(c.text), -1) << handled_[0].failure.str();
+    EXPECT_FALSE(std::filesystem::exists(path.str()));
+  }
+  // The worker goes on with the next job.
+  gate_.failure = nullptr;
+  handled_.clear();
+  builder_->StartBuild(kBuildExport, OutputPath("after.swf"));
+  ASSERT_TRUE(DeliverEndMessages(1));
+  ASSERT_EQ(handled_.size(), 1u);
+  EXPECT_EQ(handled_[0].result, 1);
 }
 
 TEST_F(JobsTest, FinishingAForeignJobFreesNothing) {
@@ -273,25 +370,61 @@ TEST_F(JobsTest, WithoutAnEmitterTheBuildFailsOpenly) {
   ASSERT_TRUE(DeliverEndMessages(1));
   ASSERT_EQ(handled_.size(), 1u);
   EXPECT_EQ(handled_[0].result, -1);
+  EXPECT_FALSE(handled_[0].failure.IsEmpty());
   EXPECT_FALSE(std::filesystem::exists(path.str()));
 }
 
-TEST_F(JobsTest, WorkCancelEndsTheWorkerSilentlyAndTheJobIsFreed) {
+TEST_F(JobsTest, WorkCancelEndsTheJobWithItsMessage) {
+  // Stopped without being cancelled: a failure, said so.
   gate_.throwCancel = true;
   builder_->StartBuild(kBuildExport, OutputPath("thrown.swf"));
-  CSWFExportContext* job = builder_->Jobs()[0];
-  for (int i = 0; i < 5000 && job->GetState() != BuildJobState::silent; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(job->GetState(), BuildJobState::silent);
-  EXPECT_EQ(PendingEndMessages(), 0u);
-  // The next start releases it (the leak check of the sanitizer build holds the rest). The list
-  // holds only the new job: told by its path, as a freed job's block may be the new one's.
+  ASSERT_TRUE(DeliverEndMessages(1));
+  ASSERT_EQ(handled_.size(), 1u);
+  EXPECT_EQ(handled_[0].result, -1);
+  EXPECT_FALSE(handled_[0].failure.IsEmpty());
+  // A cancelled preview whose work stops at its next test: skipped.
   gate_.throwCancel = false;
-  const CString next = OutputPath("next.swf");
-  builder_->StartBuild(kBuildExport, next);
-  ASSERT_EQ(builder_->Jobs().size(), 1u);
-  EXPECT_EQ(builder_->Jobs()[0]->GetOutputPath(), next);
+  gate_.stopWhenCancelled = true;
+  gate_.Close();
+  builder_->RefreshPreview();
+  ASSERT_TRUE(gate_.AwaitWaiting(1));
+  builder_->CancelJobsOfKind(1);
+  ASSERT_TRUE(DeliverEndMessages(1));
+  ASSERT_EQ(handled_.size(), 2u);
+  EXPECT_TRUE(handled_[1].cancelled);
+  EXPECT_EQ(handled_[1].result, 0);
+  EXPECT_TRUE(builder_->Jobs().empty());
+}
+
+TEST_F(JobsTest, StoppingTheWorkerEndsWhatIsLeftWithinTheBound) {
+  gate_.stopWhenCancelled = true;
+  gate_.Close();
+  builder_->StartBuild(kBuildExport, OutputPath("running.swf"));
+  ASSERT_TRUE(gate_.AwaitWaiting(1));
+  builder_->StartBuild(kBuildPublish, OutputPath("queued.swf"));
+  EXPECT_TRUE(StopBuildWorker(std::chrono::seconds(20)));
+  EXPECT_EQ(PendingBuildJobs(), 0);
+  EXPECT_EQ(gate_.emitters, 0) << "no build is left running";
+  for (CSWFExportContext* job : builder_->Jobs()) {
+    EXPECT_EQ(job->GetState(), BuildJobState::posted);
+    EXPECT_EQ(job->IsCancelled(), 1);
+  }
+  ASSERT_TRUE(DeliverEndMessages(2));
+  EXPECT_TRUE(builder_->Jobs().empty());
+
+  // A build that does not stop in time: the stop says so, and a later one waits again.
+  gate_.stopWhenCancelled = false;
+  gate_.Close();
+  builder_->StartBuild(kBuildExport, OutputPath("stubborn.swf"));
+  ASSERT_TRUE(gate_.AwaitWaiting(1));
+  EXPECT_FALSE(StopBuildWorker(std::chrono::milliseconds(50)));
+  gate_.Open();
+  EXPECT_TRUE(StopBuildWorker(std::chrono::seconds(20)));
+  ASSERT_TRUE(DeliverEndMessages(1));
+  // The worker is made again for the next build.
+  builder_->StartBuild(kBuildExport, OutputPath("again.swf"));
+  ASSERT_TRUE(DeliverEndMessages(1));
+  EXPECT_EQ(handled_.back().result, 1);
 }
 
 TEST_F(JobsTest, JobsOfAReplacedBuilderAreFreedWhenTheirMessageArrives) {
@@ -365,7 +498,7 @@ TEST_F(RealEmitterJobsTest, ConcurrentJobsWriteTheSameMovie) {
   builder_->GenerateMenuScript(data);
   builder_->BuildMenuMovie();
 
-  // Jobs of their own (outside the builder's cancel rules), all on their worker threads at once.
+  // Jobs of their own (outside the builder's cancel rules), all on threads of their own at once.
   constexpr int kJobs = 4;
   std::vector<std::unique_ptr<CSWFExportContext>> jobs;
   for (int i = 0; i < kJobs; ++i) {
@@ -374,8 +507,9 @@ TEST_F(RealEmitterJobsTest, ConcurrentJobsWriteTheSameMovie) {
         std::make_unique<CSWFExportContext>(std::unique_ptr<CMovie>(builder_->GetMovie()->Clone()), path));
     jobs.back()->SetNotifyWindow(window_.hwnd());
   }
-  for (auto& job : jobs) job->StartWorker(&BuildThreadProc);
-  for (auto& job : jobs) job->JoinWorker();
+  std::vector<std::thread> threads;
+  for (auto& job : jobs) threads.emplace_back(&BuildThreadProc, job.get());
+  for (std::thread& thread : threads) thread.join();
   queue_.Take();  // their messages: these jobs are not the builder's
 
   std::vector<std::string> contents;
