@@ -6,17 +6,20 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
 
+#include "editor/app/edit_rounds.h"
 #include "editor/app/menu_app.h"
 #include "editor/app/screenshot.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/qt_platform.h"
 #include "editor/ui/skin.h"
+#include "menu/jobs/build_worker.h"
 #include "menu/sound/library_sound.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_scheme.h"
@@ -75,7 +78,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!editor::InitInstance(arguments, services)) return 0;
   editor::ArmScreenshot(*frame);
+  editor::ArmEditRounds(*frame);
   const int result = QApplication::exec();
+  // The frame cancels the builds still running and waits for them, within a bound.
   frame.reset();
+  // A build that would not stop in time still uses the program's static objects: leave without
+  // destroying them under it.
+  if (!menu::StopBuildWorker(std::chrono::milliseconds(0))) std::_Exit(result);
   return result;
 }
