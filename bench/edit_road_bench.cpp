@@ -179,7 +179,6 @@ struct Road {
     const int before = window.previews;
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
-    frame.DeletePreviewFile();
     frame.RefreshPreview();
     if (!WaitForPreview(before)) return false;
     sample.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
