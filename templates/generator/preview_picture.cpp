@@ -19,6 +19,7 @@
 #include "shapes/model/edge_record.h"
 #include "shapes/model/shape.h"
 #include "shapes/model/shape_record.h"
+#include "templates/generator/template_looks.h"
 
 namespace zentrix::templates {
 
@@ -242,6 +243,15 @@ std::string WritePng(const Canvas& canvas, const std::filesystem::path& path) {
   return {};
 }
 
+std::string WriteBackgroundPicture(const std::filesystem::path& path) {
+  Canvas canvas(kPictureWidth, kPictureHeight, 0);
+  for (int row = 0; row < kPictureHeight; ++row)
+    for (int col = 0; col < kPictureWidth; ++col)
+      canvas.pixels[static_cast<std::size_t>(row) * kPictureWidth + col] =
+          0xFF000000u | PicturePixel((col + 0.5) / kPictureWidth, (row + 0.5) / kPictureHeight);
+  return WritePng(canvas, path);
+}
+
 std::string WritePreviewPicture(const std::filesystem::path& templateFolder, int orientation,
                                 const std::filesystem::path& picture) {
   CMenuData data;
@@ -267,6 +277,12 @@ std::string WritePreviewPicture(const std::filesystem::path& templateFolder, int
   if (w < 1 || h < 1 || w > kMaxStage || h > kMaxStage)
     return "stage size out of range in " + templateFolder.string();
   Canvas canvas(w, h, RgbOfStyle(settings.backgroundColor & 0xFFFFFF));
+  // A background picture of the bundled set is the generator's own, stretched over the stage.
+  if (!settings.imagePath.IsEmpty())
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col)
+        canvas.pixels[static_cast<std::size_t>(row) * w + col] =
+            (canvas.At(col, row) & 0xFF000000u) | PicturePixel((col + 0.5) / w, (row + 0.5) / h);
 
   const CPropertySet& root = *data.rootMenu;
   const CPropertySet& sub = *data.subMenu;

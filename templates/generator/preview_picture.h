@@ -42,6 +42,8 @@ std::string ReadItemPaths(const std::filesystem::path& component, std::vector<Fi
 
 // Writes the PNG; "" or what went wrong.
 std::string WritePng(const Canvas& canvas, const std::filesystem::path& path);
+// The bundled background picture (PicturePixel at kPictureWidth x kPictureHeight) as a PNG file.
+std::string WriteBackgroundPicture(const std::filesystem::path& path);
 
 // Renders and writes the preview of the template folder for orientation 1 or 2; "" or what went
 // wrong.

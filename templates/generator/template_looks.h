@@ -36,7 +36,16 @@ struct TemplateLook {
   const char* name;
   ItemLook main;   // top-level items (main.kqz, "Menus")
   ItemLook child;  // sub items (child.kqz, "ChildMenus")
+  // The background picture that the generator draws into the template folder (its
+  // configurations name it, stretched over the stage); null for none.
+  const char* picture = nullptr;
 };
+
+// The bundled background picture: its size, and its colour at (u, v), both from 0 to 1 across
+// and down: a sky over rolling hills.
+inline constexpr int kPictureWidth = 600;
+inline constexpr int kPictureHeight = 240;
+std::uint32_t PicturePixel(double u, double v);
 
 // The item symbols are drawn at this size; the menu scales them to each item's width and height.
 inline constexpr int kItemDrawWidth = 120;

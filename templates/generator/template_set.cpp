@@ -107,6 +107,7 @@ std::vector<std::string> GenerateTemplateSet(const fs::path& source, const fs::p
     }
     CopyFile(source / "set" / relative / "Config_V.xml", folder / "Config_V.xml", faults);
     CopyFile(source / "set" / relative / "Config_H.xml", folder / "Config_H.xml", faults);
+    if (look.picture != nullptr) Note(faults, WriteBackgroundPicture(folder / look.picture));
     Note(faults, WriteBaseComponent(folder / "base.kqz"));
     Note(faults, WriteItemComponent(folder / "main.kqz", look.main, "Main Item"));
     Note(faults, WriteItemComponent(folder / "child.kqz", look.child, "Child Item"));

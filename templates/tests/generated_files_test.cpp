@@ -123,7 +123,14 @@ TEST(GeneratedTemplates, ConfigurationsLoadIntoMenuData) {
     EXPECT_EQ(settings.topMargin, c.margin);
     const unsigned bgr = ((c.background & 0xFF) << 16) | (c.background & 0xFF00) | (c.background >> 16);
     EXPECT_EQ(settings.backgroundColor, bgr);
-    EXPECT_TRUE(settings.imagePath.IsEmpty());
+    EXPECT_EQ(settings.imagePath.str(), c.picture ? c.picture : "");
+    if (c.picture) {
+      // The picture is drawn into the template folder at its size.
+      Gdiplus::Bitmap picture((TemplateFolder(LookNamed(c.name)) / c.picture).string());
+      ASSERT_EQ(picture.GetLastStatus(), Gdiplus::Ok);
+      EXPECT_EQ(picture.GetWidth(), static_cast<unsigned>(kPictureWidth));
+      EXPECT_EQ(picture.GetHeight(), static_cast<unsigned>(kPictureHeight));
+    }
     EXPECT_EQ(data.general->GetValue("showType"), c.showType);
     EXPECT_EQ(data.rootMenu->GetValue("horizontal"), c.orientation == 2 ? "true" : "false");
     EXPECT_EQ(data.rootMenu->GetValue("width").ToDouble(), c.rootWidth);
@@ -246,7 +253,11 @@ TEST(GeneratedTemplates, PreviewPicturesShowTheMenuOnTheStage) {
       EXPECT_EQ(picture.GetPixel(x, y, &colour), Gdiplus::Ok);
       return static_cast<unsigned>(colour.GetValue() & 0xFFFFFF);
     };
-    EXPECT_EQ(rgb(c.stageWidth - 1, c.stageHeight - 1), c.background);
+    // The stage's corner: the background colour, or the picture stretched over the stage.
+    EXPECT_EQ(rgb(c.stageWidth - 1, c.stageHeight - 1),
+              c.picture
+                  ? PicturePixel((c.stageWidth - 0.5) / c.stageWidth, (c.stageHeight - 0.5) / c.stageHeight)
+                  : c.background);
     const int left = static_cast<int>(c.margin);
     // The frame's corner, the gloss above the middle and the face below it, right of the stripe.
     EXPECT_EQ(rgb(left, left), look.main.edge);
@@ -290,7 +301,9 @@ TEST(GeneratedTemplates, GeneratorIsDeterministic) {
     if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), first));
   std::sort(files.begin(), files.end());
   // Two classes, the catalogue twice, the fallback movie, and nine files in each template.
-  EXPECT_EQ(files.size(), 2u + 2u + 1u + BundledTemplates().size() * 9u);
+  const auto pictures = std::count_if(BundledTemplates().begin(), BundledTemplates().end(),
+                                      [](const TemplateLook& look) { return look.picture != nullptr; });
+  EXPECT_EQ(files.size(), 2u + 2u + 1u + BundledTemplates().size() * 9u + static_cast<std::size_t>(pictures));
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     const std::string a = ReadAll(first / file);

@@ -31,6 +31,7 @@ struct ConfigCase {
   double rootHeight;
   double rootStep;  // distance from one top-level item to the next
   const char* showType;
+  const char* picture = nullptr;  // the background picture the configuration names
 };
 
 inline constexpr ConfigCase kConfigCases[] = {
@@ -44,6 +45,8 @@ inline constexpr ConfigCase kConfigCases[] = {
     {"Sunrise", 2, 600, 170, 0xFFF8EE, 12, 134, 30, 138, "click"},
     {"Outline", 1, 440, 230, 0xC8D4C8, 10, 130, 28, 32, "roll over"},
     {"Outline", 2, 580, 160, 0xC8D4C8, 10, 128, 28, 134, "roll over"},
+    {"Meadow", 1, 440, 230, 0xDDEFFB, 10, 130, 28, 30, "roll over", "meadow.png"},
+    {"Meadow", 2, 580, 160, 0xDDEFFB, 10, 130, 28, 132, "roll over", "meadow.png"},
     {"Midnight", 1, 450, 230, 0x0A0C10, 10, 140, 30, 31, "click"},
     {"Midnight", 2, 600, 170, 0x0A0C10, 10, 136, 30, 137, "click"},
 };
