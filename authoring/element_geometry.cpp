@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "authoring/editing_context.h"
 #include "authoring/movie.h"
-#include "shapes/context/editing_context.h"
 #include "shapes/geometry/geometry.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/model/shape.h"

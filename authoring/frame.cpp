@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "authoring/archive_counts.h"
+#include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "platform/mfc/archive.h"
-#include "shapes/context/editing_context.h"
 #include "shapes/region/region_tree.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "authoring/def_object.h"
-#include "authoring/linkage.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/stream.h"
 #include "platform/mfc/cstring.h"
+#include "shapes/model/def_object.h"
+#include "shapes/model/linkage.h"
 
 // Compression of an image in the SWF output.
 constexpr int32_t kImageLossy = 1;

@@ -1,7 +1,7 @@
 // The frame-list edits of a layer: adding frames and keyframes, numbering and refilling spans.
+#include "authoring/editing_context.h"
 #include "authoring/layer.h"
 #include "authoring/timeline.h"
-#include "shapes/context/editing_context.h"
 
 namespace {
 // When the tween byte is set it becomes k; the frame is marked changed in every case.

@@ -6,10 +6,10 @@
 #include <new>
 #include <vector>
 
+#include "authoring/editing_context.h"
 #include "authoring/layer.h"
 #include "authoring/timeline.h"
 #include "platform/ui/message_box.h"
-#include "shapes/context/editing_context.h"
 #include "shapes/draw/draw_record.h"
 #include "shapes/geometry/geometry.h"
 #include "shapes/gizmo/ddraw.h"

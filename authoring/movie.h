@@ -14,6 +14,7 @@
 #include "platform/mfc/cstring.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/line_style.h"
+#include "shapes/model/shape_library.h"
 
 class CGShape;
 
@@ -24,7 +25,7 @@ constexpr int kMovieOpenChainVersion = 2;
 // The undo history keeps this many states.
 constexpr int kMaxUndoStates = 1001;
 
-class CMovie : public CGObject {
+class CMovie : public CGObject, public CShapeLibrary {
  public:
   CMovie() = default;
   ~CMovie() override;
@@ -45,6 +46,15 @@ class CMovie : public CGObject {
   // True when any of the five differed.
   bool SetSettings(const CString& movieName, int32_t w, int32_t h, float rate, uint32_t colour);
   void SetPlayerVersion(int32_t version) { playerVersion = version; }
+
+  // What its shapes ask of it: the style lists and the images of bitmap fills.
+  const CFillStyleArray& ShapeFillStyles() const override { return fillStyles; }
+  CFillStyleArray& ShapeFillStyles() override { return fillStyles; }
+  const CLineStyleArray& ShapeLineStyles() const override { return lineStyles; }
+  int32_t AddImageCopy(const CGImage& image) override;
+  bool BitmapFillImageSize(int32_t bitmapFillId, int& width, int& height) const override;
+  bool BitmapFillShowsSameBitmap(int32_t bitmapFillId, const CGImage& image) const override;
+  void DescribeImage(const CGImage& image, int32_t& id, int& width, int& height) const override;
 
   CGShape* FindShape(int32_t id) const;
   CDText* FindText(int32_t id) const;
@@ -90,9 +100,9 @@ class CMovie : public CGObject {
   CCyObject* SetCurrentScene(int32_t id);
 
   // Each numbers the definition with its counter plus one, appends it and returns the id.
-  int32_t AddShape(CGShape* shape);
+  int32_t AddShape(CGShape* shape) override;
   int32_t AddText(CDText* text);
-  int32_t AddImage(CGImage* image);
+  int32_t AddImage(CGImage* image) override;
   int32_t AddSound(CGSound* sound);
   int32_t AddLibraryItem(CSymbol* item);
   // Files the timeline by its own kind under the next timeline id (no list for another kind).

@@ -5,8 +5,17 @@
 #include "authoring/movie.h"
 #include "platform/ui/message_box.h"
 
+namespace {
+CShapeLibrary* CurrentMovieLibrary() {
+  return TheProject().GetCurrentMovie();
+}
+}  // namespace
+
 CProject& TheProject() {
   static CProject project;
+  // The shapes of the current movie find their styles and images through it.
+  static const bool libraryKnown = (SetCurrentShapeLibrarySource(&CurrentMovieLibrary), true);
+  (void)libraryKnown;
   return project;
 }
 

@@ -5,9 +5,9 @@
 // (CNotSupportedException), and so does a component file that holds one.
 #include <cstdint>
 
-#include "authoring/def_object.h"
-#include "authoring/linkage.h"
 #include "platform/mfc/cstring.h"
+#include "shapes/model/def_object.h"
+#include "shapes/model/linkage.h"
 
 // Format modes.
 constexpr int32_t kSoundKeepFormat = 1;

@@ -2,13 +2,13 @@
 // Placed elements (also the movie's library items) and their chains of definition references.
 #include <cstdint>
 
-#include "authoring/color_transform.h"
 #include "authoring/effect_info.h"
 #include "authoring/kinds.h"
-#include "authoring/linkage.h"
 #include "platform/mfc/cstring.h"
+#include "shapes/draw/color_transform.h"
 #include "shapes/model/cg_object.h"
 #include "shapes/model/fpoint.h"
+#include "shapes/model/linkage.h"
 
 class CGShape;
 class CMovie;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "authoring/def_object.h"
 #include "platform/mfc/cstring.h"
+#include "shapes/model/def_object.h"
 #include "shapes/model/fpoint.h"
 
 class CDDrawRecord;

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "authoring/archive_counts.h"
+#include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "platform/mfc/archive.h"
-#include "shapes/context/editing_context.h"
 #include "shapes/region/region_tree.h"
 
 CCyObject::~CCyObject() {

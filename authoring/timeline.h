@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "authoring/def_object.h"
 #include "authoring/kinds.h"
 #include "authoring/layer.h"
 #include "authoring/location.h"
+#include "authoring/pair_node.h"
 #include "authoring/selection.h"
 #include "authoring/timeline_view.h"
 #include "platform/mfc/cstring.h"
-#include "shapes/context/pair_node.h"
+#include "shapes/model/def_object.h"
 
 class CRegionNode;
 class CMovie;
@@ -231,3 +231,7 @@ class CCyObject : public CGDefObject {
 
 // Deletes a timeline list linked through next.
 void DeleteTimelineList(CCyObject*& first);
+// Copies of the layers' region nodes: guided layers hang below their guide layer; guided and
+// folder layers and excluded layers contribute nothing on their own.
+class CRegionNode;
+CRegionNode* CopyTimelineRegionTrees(const CCyObject& timeline);

@@ -1,9 +1,9 @@
 // Copying, cutting and pasting a timeline's layers through the project's clipboard.
 #include "authoring/clipboard.h"
+#include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "authoring/timeline.h"
-#include "shapes/context/editing_context.h"
 
 namespace {
 CString PastedName(const CCyObject& timeline, const CString& name) {

@@ -1,8 +1,8 @@
 // Making, naming and deleting the layers of a timeline.
+#include "authoring/editing_context.h"
 #include "authoring/free_name.h"
 #include "authoring/timeline.h"
 #include "platform/ui/message_box.h"
-#include "shapes/context/editing_context.h"
 
 namespace {
 using authoring_names::FreeName;

@@ -1,7 +1,7 @@
 #include "authoring/timeline_view.h"
 
+#include "authoring/editing_context.h"
 #include "authoring/timeline.h"
-#include "shapes/context/editing_context.h"
 
 CTimeLine::~CTimeLine() {
   DeleteLinkedList(rows);

@@ -3,9 +3,9 @@
 
 #include "authoring/effect_info.h"
 #include "authoring/folder.h"
-#include "authoring/linkage.h"
 #include "authoring/symbol.h"
 #include "authoring/tests/archive_bytes.h"
+#include "shapes/model/linkage.h"
 #include "shapes/model/shape.h"
 
 namespace {

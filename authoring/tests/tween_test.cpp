@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "authoring/editing_context.h"
 #include "authoring/layer.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "platform/ui/message_box.h"
-#include "shapes/context/editing_context.h"
 #include "shapes/draw/draw_record.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/model/shape.h"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <numbers>
 
+#include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "menu/drawing/picture_frames.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/path.h"
-#include "shapes/context/editing_context.h"
 #include "shapes/model/fpoint.h"
 #include "shapes/model/shape.h"
 #include "swf/util/file_utils.h"

@@ -1,9 +1,9 @@
 #include "menu/drawing/image_shape.h"
 
+#include "authoring/editing_context.h"
 #include "authoring/image.h"
 #include "authoring/movie.h"
 #include "authoring/symbol.h"
-#include "shapes/context/editing_context.h"
 #include "shapes/model/edge_record.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/shape.h"

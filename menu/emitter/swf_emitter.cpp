@@ -12,7 +12,7 @@
 #include "menu/emitter/action_context.h"
 #include "menu/emitter/emit_stack.h"
 #include "menu/emitter/emit_units.h"
-#include "swf/exports/exports.h"
+#include "ravlin/exports.h"
 #include "swf/fonts/system_font_list.h"
 #include "swf/util/work_context.h"
 

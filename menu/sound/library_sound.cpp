@@ -7,8 +7,8 @@
 #include "menu/emitter/swf_emitter.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
+#include "ravlin/sound_exports.h"
 #include "sound/object/sound_impl.h"
-#include "swf/exports/sound_exports.h"
 #include "swf/util/file_utils.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "menu/emitter/swf_emitter.h"
 #include "menu/tests/emitter_fixtures.h"
 #include "platform/testing/test_output.h"
+#include "ravlin/sound_exports.h"
 #include "sound/object/sound_impl.h"
-#include "swf/exports/sound_exports.h"
 
 namespace {
 using namespace emitter_test;

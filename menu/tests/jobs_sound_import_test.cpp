@@ -8,7 +8,7 @@
 #include "menu/jobs/sound_import.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
-#include "swf/exports/sound_exports.h"
+#include "ravlin/sound_exports.h"
 #include "swf/model/sound.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "platform/mfc/exceptions.h"
 #include "platform/testing/archive_bytes.h"
 #include "platform/testing/test_output.h"
+#include "ravlin/sound_exports.h"
 #include "sound/object/sound_impl.h"
-#include "swf/exports/sound_exports.h"
 
 namespace {
 using namespace emitter_test;

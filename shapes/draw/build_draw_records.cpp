@@ -2,11 +2,12 @@
 #include <climits>
 #include <cmath>
 
-#include "authoring/movie.h"
-#include "shapes/context/editing_context.h"
 #include "shapes/draw/draw_record.h"
 #include "shapes/geometry/geometry.h"
+#include "shapes/model/fill_style.h"
+#include "shapes/model/line_style.h"
 #include "shapes/model/shape.h"
+#include "shapes/model/shape_library.h"
 
 namespace {
 // A line width in whole pixels (rounded), at least 1.
@@ -104,7 +105,8 @@ void PlaceGradient(CDDrawRecord& record, const CGShapeRecord& path, const CGShap
 
 // Bitmap handles: the fill box's corners around the centre, through the shape's bitmap scale and
 // matrix.
-void PlaceBitmap(CDDrawRecord& record, const CGShapeRecord& path, const CGShape& shape, const CMovie* movie) {
+void PlaceBitmap(CDDrawRecord& record, const CGShapeRecord& path, const CGShape& shape,
+                 const CShapeLibrary* movie) {
   double cx = 0;
   double cy = 0;
   double xs[4];
@@ -123,7 +125,8 @@ void PlaceBitmap(CDDrawRecord& record, const CGShapeRecord& path, const CGShape&
     double h = shape.maxY - shape.minY;
     int imageW = 0;
     int imageH = 0;
-    if (record.fill.bitmapId < 0 && GetBitmapFillImageSize(record.fill.bitmapId, imageW, imageH, movie)) {
+    if (record.fill.bitmapId < 0 && movie &&
+        movie->BitmapFillImageSize(record.fill.bitmapId, imageW, imageH)) {
       w = imageW;
       h = imageH;
     }
@@ -173,11 +176,11 @@ struct BoundsTracker {
 };
 }  // namespace
 
-CDDrawRecord* CGShape::BuildDrawRecords(CDDrawRecord** first, int* lineWidth, const CMovie* movie) {
+CDDrawRecord* CGShape::BuildDrawRecords(CDDrawRecord** first, int* lineWidth, const CShapeLibrary* movie) {
   if (!flattened) FlattenEdges();
-  if (!movie) movie = GetCurrentMovie();
-  const CFillStyleArray* fills = movie ? &movie->fillStyles : nullptr;
-  const CLineStyleArray* lines = movie ? &movie->lineStyles : nullptr;
+  if (!movie) movie = CurrentShapeLibrary();
+  const CFillStyleArray* fills = movie ? &movie->ShapeFillStyles() : nullptr;
+  const CLineStyleArray* lines = movie ? &movie->ShapeLineStyles() : nullptr;
 
   CDDrawRecord* head = nullptr;
   CDDrawRecord** tail = &head;

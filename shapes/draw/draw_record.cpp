@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "authoring/editor_hooks.h"
+#include "shapes/draw/drawing_dc.h"
 #include "shapes/geometry/screen_int.h"
 
 CDDrawRecord::~CDDrawRecord() {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "authoring/color_transform.h"
+#include "shapes/draw/color_transform.h"
 #include "shapes/draw/draw_edge.h"
 #include "shapes/draw/traced_path.h"
 #include "shapes/model/fill_handles.h"

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "authoring/image.h"
-#include "authoring/movie.h"
-#include "shapes/context/editing_context.h"
+#include "shapes/model/shape_library.h"
 #include "shapes/model/style_ids.h"
 
 CFillStyle* CFillStyle::Clone() const {
@@ -203,9 +201,9 @@ int32_t CFillStyleArray::AddGradient(int32_t type, int count, const TGradientRec
 }
 
 int32_t CFillStyleArray::AddBitmapOfImage(std::unique_ptr<CGImage> image) {
-  CMovie* movie = GetCurrentMovie();
-  if (!movie || !image) return 0;
-  int32_t imageId = movie->AddImage(image.release());
+  CShapeLibrary* library = CurrentShapeLibrary();
+  if (!library || !image) return 0;
+  int32_t imageId = library->AddImage(image.release());
   return AddBitmap(imageId);
 }
 
@@ -271,11 +269,10 @@ int32_t CFillStyleArray::FindOrAddCopy(const CFillStyle* fill, const CGImage* im
   int count = fill->gradient.UsedStops();
   const TGradientRecord* stops = fill->gradient.stops.data();
   if (fill->type == kFillBitmap) {
-    CMovie* movie = GetCurrentMovie();
-    for (CFillStyle* f = head; f && movie && image; f = f->next) {
+    CShapeLibrary* library = CurrentShapeLibrary();
+    for (CFillStyle* f = head; f && library && image; f = f->next) {
       if (f->type != kFillBitmap) continue;
-      const CGImage* listed = movie->FindImage(static_cast<int32_t>(std::llabs(f->bitmapId)));
-      if (listed && listed->IsSameBitmap(*image)) {
+      if (library->BitmapFillShowsSameBitmap(f->bitmapId, *image)) {
         lastId = f->id;
         return lastId;
       }
@@ -295,9 +292,13 @@ int32_t CFillStyleArray::FindOrAddCopy(const CFillStyle* fill, const CGImage* im
     case kFillRadial:
       id = AddRadial(count, stops);
       break;
-    case kFillBitmap:
-      id = AddBitmapOfImage(image ? std::unique_ptr<CGImage>(image->Clone()) : nullptr);
-      break;
+    case kFillBitmap: {
+      // A copy of the image joins the current movie with a bitmap fill of it; without a current
+      // movie nothing is added.
+      CShapeLibrary* library = CurrentShapeLibrary();
+      const int32_t imageId = library && image ? library->AddImageCopy(*image) : 0;
+      id = imageId ? AddBitmap(imageId) : 0;
+    } break;
     default:
       break;
   }

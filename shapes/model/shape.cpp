@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "authoring/image.h"
-#include "authoring/movie.h"
-#include "shapes/context/editing_context.h"
+#include "shapes/model/fill_style.h"
 #include "shapes/model/flatten.h"
+#include "shapes/model/shape_library.h"
 
 CGShape::~CGShape() {
   while (records) {
@@ -108,8 +107,8 @@ void CGShape::ClearFlattening() {
 }
 
 void CGShape::ResetBitmapFill() {
-  CMovie* movie = GetCurrentMovie();
-  const CFillStyle* fill = movie ? movie->fillStyles.Find(fillId) : nullptr;
+  CShapeLibrary* library = CurrentShapeLibrary();
+  const CFillStyle* fill = library ? library->ShapeFillStyles().Find(fillId) : nullptr;
   if (!fill || fill->type != kFillBitmap) return;
   double w = std::fabs(maxX - minX);
   double h = std::fabs(maxY - minY);
@@ -120,7 +119,7 @@ void CGShape::ResetBitmapFill() {
   double dh = 0;
   int imageW = 0;
   int imageH = 0;
-  if (tiled && GetBitmapFillImageSize(fill->bitmapId, imageW, imageH, movie)) {
+  if (tiled && library->BitmapFillImageSize(fill->bitmapId, imageW, imageH)) {
     dw = imageW - w;
     dh = imageH - h;
   }
@@ -143,24 +142,28 @@ void CGShape::ResetBitmapFill() {
   bitmapScaleY = 1;
 }
 
-bool CGShape::UsesImage(int32_t imageId, const CMovie* movie) const {
+bool CGShape::UsesImage(int32_t imageId, const CShapeLibrary* movie) const {
   if (fillId == 0 || !movie) return false;
-  const CFillStyle* fill = movie->fillStyles.Find(fillId);
+  const CFillStyle* fill = movie->ShapeFillStyles().Find(fillId);
   return fill && fill->IsBitmapOf(imageId);
 }
 
-CGShape* CGShape::CreateFromImage(const CGImage* image, CMovie* movie) {
+CGShape* CGShape::CreateFromImage(const CGImage* image, CShapeLibrary* movie) {
   if (!image || !movie) return nullptr;
+  int32_t imageId = 0;
+  int imageW = 0;
+  int imageH = 0;
+  movie->DescribeImage(*image, imageId, imageW, imageH);
   auto* shape = new CGShape;
   movie->AddShape(shape);
   auto* fill = new CFillStyle;
   fill->type = kFillBitmap;
-  fill->bitmapId = image->id;
-  shape->fillId = movie->fillStyles.Add(fill);
+  fill->bitmapId = imageId;
+  shape->fillId = movie->ShapeFillStyles().Add(fill);
   shape->lineId = 0;
 
-  int halfW = image->GetWidth() / 2;
-  int halfH = image->GetHeight() / 2;
+  int halfW = imageW / 2;
+  int halfH = imageH / 2;
   shape->minX = -halfW;
   shape->minY = -halfH;
   shape->maxX = halfW;

@@ -2,13 +2,13 @@
 // A shape definition: a list of paths with the styles and the fill placement they share.
 #include <cstdint>
 
-#include "authoring/def_object.h"
-#include "authoring/linkage.h"
 #include "platform/mfc/cstring.h"
+#include "shapes/model/def_object.h"
 #include "shapes/model/fill_handles.h"
+#include "shapes/model/linkage.h"
 #include "shapes/model/shape_record.h"
 
-class CMovie;
+class CShapeLibrary;
 class CGImage;
 class CDDrawRecord;
 
@@ -36,13 +36,14 @@ class CGShape : public CGDefObject {
   // Recomputes the bitmap fill box after a new fill (current movie's fill list).
   void ResetBitmapFill();
   // The shape's fill is a bitmap fill of that image, in the movie's fill list.
-  bool UsesImage(int32_t imageId, const CMovie* movie) const;
+  bool UsesImage(int32_t imageId, const CShapeLibrary* movie) const;
   // A new shape in the movie showing the image through a clipped bitmap fill; null image gives null.
-  static CGShape* CreateFromImage(const CGImage* image, CMovie* movie);
+  static CGShape* CreateFromImage(const CGImage* image, CShapeLibrary* movie);
 
   // One drawing record per path with resolved styles and fill handles; the shape's bounds are
   // rewritten. lineWidth receives the rounded line width of the record that last moved a bound.
-  CDDrawRecord* BuildDrawRecords(CDDrawRecord** first, int* lineWidth, const CMovie* movie);
+  // Without a movie, the current one.
+  CDDrawRecord* BuildDrawRecords(CDDrawRecord** first, int* lineWidth, const CShapeLibrary* movie);
 
   void Serialize(CArchive& ar, int version) override;
 

@@ -1,7 +1,6 @@
 #include "shapes/region/region_tree.h"
 
-#include "authoring/editor_hooks.h"
-#include "authoring/timeline.h"
+#include "shapes/draw/drawing_dc.h"
 #include "shapes/geometry/screen_int.h"
 
 namespace {
@@ -114,28 +113,6 @@ CRegionNode* CopyRegionNodeList(const CRegionNode* first) {
   for (const CRegionNode* node = first; node; node = node->next) {
     *tail = CopyRegionNode(node);
     tail = &(*tail)->next;
-  }
-  return head;
-}
-
-CRegionNode* CopyTimelineRegionTrees(const CCyObject& timeline) {
-  CRegionNode* head = nullptr;
-  CRegionNode** tail = &head;
-  for (const CLayer* layer = timeline.layers; layer; layer = layer->next) {
-    if (layer->kind == kLayerGuided || layer->kind == kLayerFolder || layer->excluded) continue;
-    CRegionNode* copy = CopyRegionNode(layer->regionNode);
-    if (!copy) continue;
-    if (layer->kind == kLayerGuide) {
-      for (const CLayer* guided = timeline.layers; guided; guided = guided->next) {
-        if (guided->kind != kLayerGuided || guided->guideId != layer->id) continue;
-        if (CRegionNode* guidedCopy = CopyRegionNode(guided->regionNode)) {
-          guidedCopy->parent = copy;
-          copy->AppendChild(guidedCopy);
-        }
-      }
-    }
-    *tail = copy;
-    tail = &copy->next;
   }
   return head;
 }

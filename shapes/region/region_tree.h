@@ -8,7 +8,6 @@
 #include "shapes/draw/draw_record.h"
 #include "shapes/draw/traced_path.h"
 
-class CCyObject;
 class CRegionNode;
 
 class CRegionGroup {
@@ -74,9 +73,6 @@ CRegionGroup* CopyRegionGroup(const CRegionGroup* group);
 CRegionNode* CopyRegionNode(const CRegionNode* node);
 CRegionGroup* CopyRegionGroupList(const CRegionGroup* first);
 CRegionNode* CopyRegionNodeList(const CRegionNode* first);
-// Copies of the layers' nodes: guided layers hang below their guide layer; guided and folder
-// layers and excluded layers contribute nothing on their own.
-CRegionNode* CopyTimelineRegionTrees(const CCyObject& timeline);
 
 void UpdateRegionNodeList(CRegionNode* first);
 // Sets parents, prev links and the records' owner nodes throughout; returns the last top node.

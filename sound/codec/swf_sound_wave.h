@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "swf/model/sound_codecs.h"
+
 // Decodes SWF ADPCM data of sampleCount samples per channel packet by packet: sink receives each
 // packet's interleaved 16-bit samples and their count per channel, and may answer false to stop.
 // false when the data ends before the samples do (or the sink stopped); nothing is handed out for a
@@ -16,7 +18,5 @@ bool DecodeAdpcmData(const uint8_t* data, uint32_t length, uint32_t sampleCount,
 struct WaveFormatRecord;
 WaveFormatRecord WaveFormatOfSwfSound(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type);
 
-// Builds the whole WAV file image of SWF sound data (formats 0, 1, 3). false for another format,
-// damaged ADPCM data, or an image beyond 32-bit sizes.
-bool BuildWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type, const uint8_t* data,
-                    uint32_t length, uint32_t sampleCount, std::vector<uint8_t>& image);
+// BuildWaveImage (the whole WAV file image of SWF sound data) is declared with what the movie
+// library asks of this one.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "swf/model/records.h"
+#include "swf/tags/sound_tags.h"
 
 struct lame_global_struct;
 class CMP3FrameDecoder;
@@ -17,7 +18,7 @@ class CMovieProperty;
 class CSound;
 }  // namespace SWFMovieData
 
-class CStreamSoundMixer {
+class CStreamSoundMixer : public CStreamSoundSource {
  public:
   static constexpr uint32_t kMixSamples = 3984;
   static constexpr uint32_t kChunk = 1152;
@@ -28,7 +29,7 @@ class CStreamSoundMixer {
   CStreamSoundMixer(const SWFMovieData::CMovieProperty& properties, uint32_t timelineFrames, bool* ok);
   CStreamSoundMixer(const CStreamSoundMixer&) = delete;
   CStreamSoundMixer& operator=(const CStreamSoundMixer&) = delete;
-  ~CStreamSoundMixer();
+  ~CStreamSoundMixer() override;
 
   // Starts decoding a sound that plays up to the timeline frame lastFrame; false when it cannot
   // be decoded as Layer III MP3 data (it is then not mixed).
@@ -36,22 +37,22 @@ class CStreamSoundMixer {
   // Drops the decoders whose last frame is at or before frame; true when any remains.
   bool DropFinished(uint32_t frame);
   // Mixes and encodes the samples due for the next frame; the SoundStreamBlock body length.
-  int PrepareBlock();
+  int PrepareBlock() override;
   // Writes the block body (PrepareBlock's length) and advances the counters.
-  void WriteBlock(uint8_t* destination);
+  void WriteBlock(uint8_t* destination) override;
   bool ResetEncoder();
   // Ends the MP3 stream; the bytes are dropped. Answers their count.
   int FlushEncoder();
 
-  uint32_t GetSampleRate() const { return static_cast<uint32_t>(sampleRate_); }
-  uint32_t GetChannels() const { return static_cast<uint32_t>(channels_); }
+  uint32_t GetSampleRate() const override { return static_cast<uint32_t>(sampleRate_); }
+  uint32_t GetChannels() const override { return static_cast<uint32_t>(channels_); }
   uint32_t GetFrameRate() const { return static_cast<uint32_t>(frameRate_); }
   uint32_t GetSamplesPerMp3Frame() const { return static_cast<uint32_t>(samplesPerMp3Frame_); }
   int32_t GetBlocksWritten() const { return blocksWritten_; }
   int32_t GetSamplesEmitted() const { return samplesEmitted_; }
   uint16_t GetBlockSamples() const { return blockSamples_; }
   // The SoundStreamHead's average samples per frame: sample rate / frame rate, rounded.
-  uint16_t GetAverageSamplesPerFrame() const;
+  uint16_t GetAverageSamplesPerFrame() const override;
   int ActiveDecoders() const;
   // The mix of the last pass.
   const int16_t* GetMixLeft() const { return left_; }

@@ -1,23 +1,10 @@
-#include "sound/mixer/timeline_sound_writer.h"
+#include "swf/writer/timeline_sound_writer.h"
 
 #include "sound/mixer/stream_sound_mixer.h"
 #include "swf/model/movie.h"
 #include "swf/model/sound.h"
 #include "swf/tags/sound_tags.h"
 #include "swf/writer/record_output.h"
-
-uint32_t AppendDefineSound(const SWFMovieData::CSound& sound, uint16_t characterId, BufManager& out) {
-  TagDefineSound tag;
-  tag.SetCharacterId(characterId);
-  tag.Write(sound);
-  return AppendRecord(out, tag);
-}
-
-uint32_t AppendStartSound(const SWFMovieData::SoundInfo& info, uint16_t soundId, BufManager& out) {
-  TagStartSound tag;
-  tag.Write(info, soundId);
-  return AppendRecord(out, tag);
-}
 
 CTimelineStreamSound::CTimelineStreamSound(const SWFMovieData::CMovieProperty& properties,
                                            uint32_t frameCount) {

@@ -103,6 +103,10 @@ int CSoundImpl::AllocData(uint32_t byteCount) {
   return data ? 1 : 0;
 }
 
+SWFMovieData::CSound* NewSoundObject() {
+  return new CSoundImpl();
+}
+
 CSoundImpl* CSoundImpl::Clone() {
   auto* copy = new CSoundImpl(nullptr);
   copy->format = format;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "sound/mixer/timeline_sound_writer.h"
 #include "sound/object/sound_impl.h"
 #include "sound/tests/sound_fixtures.h"
 #include "swf/model/movie.h"
 #include "swf/util/buf_manager.h"
+#include "swf/writer/timeline_sound_writer.h"
 
 using namespace SWFMovieData;
 using namespace soundtest;

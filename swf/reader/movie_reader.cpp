@@ -9,7 +9,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
 #include "platform/win32/path.h"
-#include "sound/object/sound_impl.h"
+#include "swf/model/sound_codecs.h"
 #include "swf/reader/library_strings.h"
 #include "swf/reader/sprite_parser.h"
 #include "swf/stream/bit_stream.h"
@@ -116,11 +116,11 @@ void HandOverFileData(CBuildContext& context, CMovie* movie) {
 
 // Stream-sound segments whose data analyses join the library (their references take the new
 // character ids, after every id defined in the file); the others are deleted.
-void AdoptStreamSounds(CMovie* movie, std::vector<CSoundImpl*>& sounds, std::vector<uint16_t*>& slots,
+void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, std::vector<uint16_t*>& slots,
                        std::vector<uint32_t>& definedIds) {
   auto& library = movie->properties->library;
   for (size_t i = 0; i < sounds.size(); ++i) {
-    CSoundImpl* sound = sounds[i];
+    CSound* sound = sounds[i];
     uint16_t* slot = i < slots.size() ? slots[i] : nullptr;
     if (!sound || !sound->data || sound->sampleCount == 0 || !slot || library.size() >= 0xFFFF) continue;
     if (sound->BuildPeaks() && sound->sampleCount > 0) {
@@ -135,7 +135,7 @@ void AdoptStreamSounds(CMovie* movie, std::vector<CSoundImpl*>& sounds, std::vec
     sounds[i] = nullptr;
   }
   slots.clear();
-  for (CSoundImpl* sound : sounds) delete sound;
+  for (CSound* sound : sounds) delete sound;
   sounds.clear();
 }
 
@@ -152,7 +152,7 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
   auto* scene = new CMovieClip();
   scene->SetIsScene(1);
   std::vector<uint32_t> definedIds;
-  std::vector<CSoundImpl*> streamSounds;
+  std::vector<CSound*> streamSounds;
   std::vector<uint16_t*> soundIdSlots;
   int everyTagUnderstood = 1;
   const int span = work ? (work->GetRangeMax() - work->GetPos()) / 2 : 0;
@@ -166,7 +166,7 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
                 span, keepRaw);
   } catch (...) {
     dropSceneUnlessKept();
-    for (CSoundImpl* sound : streamSounds) delete sound;
+    for (CSound* sound : streamSounds) delete sound;
     HandOverFileData(context, movie);
     throw;
   }
@@ -188,7 +188,7 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
     if (answer == IDCANCEL) {
       // The stream segments were never handed to the movie.
       for (uint16_t*& slot : soundIdSlots) slot = nullptr;
-      for (CSoundImpl* sound : streamSounds) delete sound;
+      for (CSound* sound : streamSounds) delete sound;
       return kReadDeclined;
     }
   }

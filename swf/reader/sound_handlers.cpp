@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "sound/object/sound_impl.h"
+#include "swf/model/sound_codecs.h"
 #include "swf/reader/sprite_parser.h"
 #include "swf/tags/button_tags.h"
 #include "swf/tags/sound_tags.h"
@@ -38,7 +38,7 @@ void KeepDefinedFormat(CSound& sound, const TagDefineSound& tag) {
 
 void CSpriteParser::OnDefineSound(const TagRecord& r) {
   auto tag = std::make_unique<TagDefineSound>(r);
-  auto* sound = new CSoundImpl();
+  auto* sound = NewSoundObject();
   const bool parsed = tag->Parse(*sound);  // binds: the sound keeps the tag
   if (parsed && sound->format != kSoundMp3) KeepDefinedFormat(*sound, *tag);
   TagDefineSound* kept = tag.release();
@@ -53,7 +53,7 @@ void CSpriteParser::OnStartSound(const TagRecord& r) {
   pendingSounds_.push_back(info.release());
 }
 
-void CSpriteParser::StartStreamSegment(CSoundImpl* sound) {
+void CSpriteParser::StartStreamSegment(CSound* sound) {
   currentStreamSound_ = sound;
   streamSounds_->push_back(sound);
   auto* info = new SoundInfo();
@@ -64,7 +64,7 @@ void CSpriteParser::StartStreamSegment(CSoundImpl* sound) {
 }
 
 void CSpriteParser::OnSoundStreamHead(const TagRecord& r) {
-  auto* sound = new CSoundImpl();
+  auto* sound = NewSoundObject();
   if (r.code == kTagSoundStreamHead) {
     auto tag = std::make_unique<TagSoundStreamHead>(r);
     tag->Parse(*sound);
@@ -83,8 +83,8 @@ void CSpriteParser::OnSoundStreamBlock(const TagRecord& r) {
   // A block before any stream head has no sound to feed.
   if (!currentStreamSound_) return;
   if (streamGap_) {
-    const CSoundImpl& previous = *currentStreamSound_;
-    auto* segment = new CSoundImpl();
+    const CSound& previous = *currentStreamSound_;
+    auto* segment = NewSoundObject();
     segment->format = previous.format;
     segment->rateCode = previous.rateCode;
     segment->size = previous.size;

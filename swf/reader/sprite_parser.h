@@ -21,7 +21,6 @@
 #include "swf/tags/tag_base.h"
 
 class CWorkContext;
-class CSoundImpl;
 
 namespace SWFMovieData {
 class CFrameTagList;
@@ -47,9 +46,9 @@ class CSpriteParser {
   // segment, and where the segment's character id goes once the reader gives it one (null when
   // the segment got no frame record).
   CSpriteParser(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline,
-                std::vector<uint32_t>* definedIds, CBitStream* stream, std::vector<CSoundImpl*>* streamSounds,
-                std::vector<uint16_t*>* soundIdSlots, int* everyTagUnderstood, CWorkContext* work,
-                int progressSpan, int nesting = 0);
+                std::vector<uint32_t>* definedIds, CBitStream* stream,
+                std::vector<SWFMovieData::CSound*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
+                int* everyTagUnderstood, CWorkContext* work, int progressSpan, int nesting = 0);
   CSpriteParser(const CSpriteParser&) = delete;
   CSpriteParser& operator=(const CSpriteParser&) = delete;
   virtual ~CSpriteParser();
@@ -89,7 +88,7 @@ class CSpriteParser {
   void OnSoundStreamHead(const TagRecord& r);
   void OnSoundStreamBlock(const TagRecord& r);
   void OnDefineButtonSound(const TagRecord& r);
-  void StartStreamSegment(CSoundImpl* sound);
+  void StartStreamSegment(SWFMovieData::CSound* sound);
   void PlacePendingSounds();
   void PlaceStreamSound(SWFMovieData::SoundInfo* info);
   void PlaceEventSound(SWFMovieData::SoundInfo* info);
@@ -143,7 +142,7 @@ class CSpriteParser {
   SWFMovieData::CMovieClip* timeline_;
   std::vector<uint32_t>* definedIds_;
   CBitStream* stream_;
-  std::vector<CSoundImpl*>* streamSounds_;
+  std::vector<SWFMovieData::CSound*>* streamSounds_;
   std::vector<uint16_t*>* soundIdSlots_;
   int* everyTagUnderstood_;
   CWorkContext* work_;
@@ -158,7 +157,7 @@ class CSpriteParser {
   SWFMovieData::Layer* actionLayer_ = nullptr;
   int streamGap_ = 0;
   SWFMovieData::Layer* streamSoundLayer_ = nullptr;
-  CSoundImpl* currentStreamSound_ = nullptr;
+  SWFMovieData::CSound* currentStreamSound_ = nullptr;
   std::vector<SWFMovieData::SoundInfo*> pendingSounds_;  // owned until placed
   std::vector<SWFMovieData::Layer*> eventSoundLayers_;
   std::vector<SWFMovieData::Layer*> labelLayers_;
@@ -178,6 +177,6 @@ void ForgetClip(SWFMovieData::CMovie& movie, const SWFMovieData::CMovieClip& cli
 
 // Runs one parser over the stream (the main movie or a sprite body). Answers Parse's result.
 int ParseSprite(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline,
-                std::vector<uint32_t>* definedIds, CBitStream* stream, std::vector<CSoundImpl*>* streamSounds,
-                std::vector<uint16_t*>* soundIdSlots, int* everyTagUnderstood, CWorkContext* work,
-                int progressSpan, int keepRaw, int nesting = 0);
+                std::vector<uint32_t>* definedIds, CBitStream* stream,
+                std::vector<SWFMovieData::CSound*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
+                int* everyTagUnderstood, CWorkContext* work, int progressSpan, int keepRaw, int nesting = 0);

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "sound/codec/swf_sound_wave.h"
-#include "sound/mixer/stream_sound_mixer.h"
 #include "swf/model/sound.h"
+#include "swf/model/sound_codecs.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/util/global_temp_buffer.h"
@@ -166,7 +165,7 @@ int TagStartSound::Parse(SoundInfo& info) {
 
 // ---- SoundStreamHead ----
 
-int TagSoundStreamHead::Write(const CStreamSoundMixer& mixer) {
+int TagSoundStreamHead::Write(const CStreamSoundSource& mixer) {
   WriteTagHeader(kTagSoundStreamHead, 6);
   uint8_t* body = GetTagData();
   const uint8_t playback =
@@ -197,7 +196,7 @@ int CStreamSoundTagBase::ParseStreamHead(CSound& sound) {
 
 // ---- SoundStreamBlock ----
 
-int TagSoundStreamBlock::Write(CStreamSoundMixer& mixer) {
+int TagSoundStreamBlock::Write(CStreamSoundSource& mixer) {
   const int n = mixer.PrepareBlock();
   WriteTagHeader(kTagSoundStreamBlock, static_cast<uint32_t>(n));
   mixer.WriteBlock(GetTagData());

@@ -12,7 +12,20 @@
 namespace SWFMovieData {
 class CSound;
 }
-class CStreamSoundMixer;
+
+// What SoundStreamHead and SoundStreamBlock are written from: a timeline's stream sound mixer
+// (CStreamSoundMixer of the sound library).
+class CStreamSoundSource {
+ public:
+  virtual ~CStreamSoundSource() = default;
+  virtual uint32_t GetSampleRate() const = 0;
+  virtual uint32_t GetChannels() const = 0;
+  virtual uint16_t GetAverageSamplesPerFrame() const = 0;
+  // Mixes and encodes the samples due for the next frame; the block body length.
+  virtual int PrepareBlock() = 0;
+  // Writes the block body (PrepareBlock's length) and advances the counters.
+  virtual void WriteBlock(uint8_t* destination) = 0;
+};
 
 class CSoundTagBase : public CDefinitionTag {
  public:
@@ -88,7 +101,7 @@ class TagSoundStreamHead : public CStreamSoundTagBase {
   using CStreamSoundTagBase::CStreamSoundTagBase;
   TagSoundStreamHead() = default;
   const char* GetName() const override { return "SoundStreamHead"; }
-  int Write(const CStreamSoundMixer& mixer);
+  int Write(const CStreamSoundSource& mixer);
   int Parse(SWFMovieData::CSound& sound) { return ParseStreamHead(sound); }
 };
 
@@ -106,7 +119,7 @@ class TagSoundStreamBlock : public TagBase {
   TagSoundStreamBlock() = default;
   const char* GetName() const override { return "SoundStreamBlock"; }
   // The mixer's block for the next frame; 1.
-  int Write(CStreamSoundMixer& mixer);
+  int Write(CStreamSoundSource& mixer);
   // Appends the MP3 frames and the sample count to the sound (and to the sound's kept stream-head
   // tag); 1, or 0 for a body shorter than its 4-byte header.
   int Parse(SWFMovieData::CSound& sound);

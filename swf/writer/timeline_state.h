@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "sound/mixer/timeline_sound_writer.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/timeline_sound_writer.h"
 
 struct CCharacterBuilder::TimelineState {
   SWFMovieData::CMovieClip* clip = nullptr;

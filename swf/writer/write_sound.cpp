@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "platform/mfc/exceptions.h"
-#include "sound/mixer/timeline_sound_writer.h"
-#include "sound/object/sound_impl.h"
 #include "swf/model/sound.h"
+#include "swf/model/sound_codecs.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/timeline_sound_writer.h"
 #include "swf/writer/timeline_state.h"
 
 using namespace SWFMovieData;
@@ -52,15 +52,15 @@ uint32_t CCharacterBuilder::WriteSound(CSymbol* symbol, BufManager& out) {
   if ((sound->format == kSoundRaw || sound->format == kSoundRawLittleEndian) &&
       FindWaveSamples(sound->data, sound->length, offset, count)) {
     // An uncompressed sound holds a whole WAV image; DefineSound carries its samples only.
-    CSoundImpl samples;
-    if (!samples.AppendData(sound->data + offset, count, 0)) AfxThrowMemoryException();
-    samples.format = sound->format;
-    samples.rateCode = sound->rateCode;
-    samples.size = sound->size;
-    samples.type = sound->type;
-    samples.sampleCount = sound->sampleCount;
-    samples.seekSamples = sound->seekSamples;
-    bytes = AppendDefineSound(samples, id, out);
+    std::unique_ptr<CSound> samples(NewSoundObject());
+    if (!samples->AppendData(sound->data + offset, count, 0)) AfxThrowMemoryException();
+    samples->format = sound->format;
+    samples->rateCode = sound->rateCode;
+    samples->size = sound->size;
+    samples->type = sound->type;
+    samples->sampleCount = sound->sampleCount;
+    samples->seekSamples = sound->seekSamples;
+    bytes = AppendDefineSound(*samples, id, out);
   } else {
     bytes = AppendDefineSound(*sound, id, out);
   }

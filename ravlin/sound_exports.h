@@ -1,7 +1,7 @@
 #pragma once
 // The library's sound exports: the caller obtains sound objects and waveform-peak buffers from the
 // library, and releases sound objects through it, so that their memory returns to the library.
-#include "swf/exports/exports.h"
+#include "ravlin/exports.h"
 
 class CSoundImpl;
 class CWavePeaks;

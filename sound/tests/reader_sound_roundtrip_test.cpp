@@ -7,10 +7,10 @@
 
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
+#include "sound/tests/sound_movie_fixtures.h"
 #include "swf/reader/movie_reader.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
-#include "swf/tests/sound_movie_fixtures.h"
 #include "swf/writer/movie_writer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "swf/exports/reading_exports.h"
+#include "ravlin/reading_exports.h"
 
 #include "swf/reader/movie_reader.h"
 #include "swf/reader/projector.h"

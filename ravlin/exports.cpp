@@ -1,4 +1,4 @@
-#include "swf/exports/exports.h"
+#include "ravlin/exports.h"
 
 #include "swf/fonts/system_font_list.h"
 #include "swf/util/named_singleton_registry.h"

@@ -1,4 +1,4 @@
-#include "authoring/linkage.h"
+#include "shapes/model/linkage.h"
 
 #include "platform/mfc/archive.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/flashplayer/playback/playback.h"
+#include "sound/tests/sound_movie_fixtures.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/playback/build_and_play.h"
-#include "swf/tests/sound_movie_fixtures.h"
 
 namespace {
 

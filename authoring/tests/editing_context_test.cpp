@@ -1,11 +1,12 @@
 // The editing context: no current movie on any road, element ids, current styles, invalidation.
 #include <gtest/gtest.h>
 
+#include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "platform/ui/message_box.h"
-#include "shapes/context/editing_context.h"
 #include "shapes/model/shape.h"
+#include "shapes/model/shape_library.h"
 
 namespace {
 
@@ -176,6 +177,46 @@ TEST(EditingContext, InvalidationFollowsShapesThroughTimelines) {
   ASSERT_EQ(GetCurrentTimeline(), scene);
   EXPECT_EQ(GetCurrentTimelineLength(), scene->GetFrameCount());
   EXPECT_EQ(FindTimelineOfElement(placed), clip);
+}
+
+}  // namespace
+
+namespace {
+
+// The shape model reaches the current movie through the project: a bitmap fill copied into a
+// style list brings a copy of its image into the current movie once, and a shape's bitmap box
+// takes the size of that image.
+TEST(EditingContext, ShapesFindTheCurrentMovieThroughTheProject) {
+  auto picture = std::make_shared<ImageBitmap>();
+  picture->width = 30;
+  picture->height = 20;
+  picture->pixels.assign(600, 0);
+  CGImage image(picture);
+  CFillStyle bitmap;
+  bitmap.type = kFillBitmap;
+  bitmap.bitmapId = 7;
+
+  CMovie movie;
+  CurrentMovieScope current(&movie);
+  EXPECT_EQ(CurrentShapeLibrary(), &movie);
+  const int32_t fillId = movie.fillStyles.FindOrAddCopy(&bitmap, &image);
+  ASSERT_NE(fillId, 0);
+  const int32_t imageId = movie.fillStyles.Find(fillId)->bitmapId;
+  ASSERT_NE(movie.FindImage(imageId), nullptr);
+  EXPECT_NE(movie.FindImage(imageId), &image);
+  EXPECT_EQ(movie.fillStyles.FindOrAddCopy(&bitmap, &image), fillId);  // the same bitmap matches
+  int imageCount = 0;
+  for (CGImage* i = movie.images; i; i = i->next) ++imageCount;
+  EXPECT_EQ(imageCount, 1);
+
+  CGShape shape;
+  shape.fillId = movie.fillStyles.AddBitmap(-imageId);  // tiled: the box takes the image's size
+  shape.maxX = 10;
+  shape.maxY = 10;
+  shape.ResetBitmapFill();
+  EXPECT_DOUBLE_EQ(shape.handles.CornerX(2), 25);  // w / 2 + (30 - w)
+  EXPECT_DOUBLE_EQ(shape.handles.CornerY(2), 15);
+  EXPECT_TRUE(shape.UsesImage(imageId, &movie));
 }
 
 }  // namespace

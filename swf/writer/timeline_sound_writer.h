@@ -2,6 +2,8 @@
 // What the movie writer does with sounds, as records appended to an output list: a sound symbol's
 // DefineSound, a frame's StartSound, and the stream sound of one timeline (its SoundStreamHead
 // before the first block, one SoundStreamBlock per frame while stream sounds play).
+// CTimelineStreamSound works through the sound library's mixer: it is defined in
+// sound/mixer/timeline_sound_writer.cpp.
 #include <cstdint>
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "shapes/context/editing_context.h"
+#include "authoring/editing_context.h"
 
 #include <cstdlib>
 #include <utility>

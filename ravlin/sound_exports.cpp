@@ -1,4 +1,4 @@
-#include "swf/exports/sound_exports.h"
+#include "ravlin/sound_exports.h"
 
 #include "sound/object/sound_impl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The library's exported functions that read SWF files back and pack projectors.
-#include "swf/exports/exports.h"
+#include "ravlin/exports.h"
 #include "swf/model/movie.h"
 
 class CWorkContext;

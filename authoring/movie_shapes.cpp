@@ -1,0 +1,25 @@
+// What a movie's shapes ask of it: images of bitmap fills (a bitmap fill names its image by id,
+// negative when tiled).
+#include <cstdlib>
+
+#include "authoring/editing_context.h"
+#include "authoring/movie.h"
+
+int32_t CMovie::AddImageCopy(const CGImage& image) {
+  return AddImage(image.Clone());
+}
+
+bool CMovie::BitmapFillImageSize(int32_t bitmapFillId, int& width, int& height) const {
+  return GetBitmapFillImageSize(bitmapFillId, width, height, this);
+}
+
+bool CMovie::BitmapFillShowsSameBitmap(int32_t bitmapFillId, const CGImage& image) const {
+  const CGImage* listed = FindImage(static_cast<int32_t>(std::llabs(static_cast<long long>(bitmapFillId))));
+  return listed && listed->IsSameBitmap(image);
+}
+
+void CMovie::DescribeImage(const CGImage& image, int32_t& id, int& width, int& height) const {
+  id = image.id;
+  width = image.GetWidth();
+  height = image.GetHeight();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// What the movie library asks of the sound library (sound/, ravlin_sound, linked with ravlin_core
+// into every program that reads or writes movies): new sound objects and SWF sound data as WAV.
+// Declared here, defined in sound/.
+#include <cstdint>
+#include <vector>
+
+namespace SWFMovieData {
+class CSound;
+}
+
+// A new, empty sound object of the sound library (owned by the caller).
+SWFMovieData::CSound* NewSoundObject();
+
+// Builds the whole WAV file image of SWF sound data (formats 0, 1, 3). false for another format,
+// damaged ADPCM data, or an image beyond 32-bit sizes.
+bool BuildWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type, const uint8_t* data,
+                    uint32_t length, uint32_t sampleCount, std::vector<uint8_t>& image);
