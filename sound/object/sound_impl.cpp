@@ -103,7 +103,7 @@ int CSoundImpl::AllocData(uint32_t byteCount) {
   return data ? 1 : 0;
 }
 
-SWFMovieData::CSound* NewSoundObject() {
+SWFMovieData::CSound* MakeSoundObject() {
   return new CSoundImpl();
 }
 

@@ -10,7 +10,7 @@ class CSound;
 }
 
 // A new, empty sound object of the sound library (owned by the caller).
-SWFMovieData::CSound* NewSoundObject();
+SWFMovieData::CSound* MakeSoundObject();
 
 // Builds the whole WAV file image of SWF sound data (formats 0, 1, 3). false for another format,
 // damaged ADPCM data, or an image beyond 32-bit sizes.

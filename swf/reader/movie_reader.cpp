@@ -9,6 +9,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
 #include "platform/win32/path.h"
+#include "swf/model/sound.h"
 #include "swf/model/sound_codecs.h"
 #include "swf/reader/library_strings.h"
 #include "swf/reader/sprite_parser.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "swf/model/sound.h"
 #include "swf/model/sound_codecs.h"
 #include "swf/reader/sprite_parser.h"
 #include "swf/tags/button_tags.h"
@@ -38,7 +39,7 @@ void KeepDefinedFormat(CSound& sound, const TagDefineSound& tag) {
 
 void CSpriteParser::OnDefineSound(const TagRecord& r) {
   auto tag = std::make_unique<TagDefineSound>(r);
-  auto* sound = NewSoundObject();
+  auto* sound = MakeSoundObject();
   const bool parsed = tag->Parse(*sound);  // binds: the sound keeps the tag
   if (parsed && sound->format != kSoundMp3) KeepDefinedFormat(*sound, *tag);
   TagDefineSound* kept = tag.release();
@@ -64,7 +65,7 @@ void CSpriteParser::StartStreamSegment(CSound* sound) {
 }
 
 void CSpriteParser::OnSoundStreamHead(const TagRecord& r) {
-  auto* sound = NewSoundObject();
+  auto* sound = MakeSoundObject();
   if (r.code == kTagSoundStreamHead) {
     auto tag = std::make_unique<TagSoundStreamHead>(r);
     tag->Parse(*sound);
@@ -84,7 +85,7 @@ void CSpriteParser::OnSoundStreamBlock(const TagRecord& r) {
   if (!currentStreamSound_) return;
   if (streamGap_) {
     const CSound& previous = *currentStreamSound_;
-    auto* segment = NewSoundObject();
+    auto* segment = MakeSoundObject();
     segment->format = previous.format;
     segment->rateCode = previous.rateCode;
     segment->size = previous.size;

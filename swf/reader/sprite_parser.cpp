@@ -33,7 +33,7 @@ std::once_flag g_handlersOnce;
 }  // namespace
 
 CSpriteParser::CSpriteParser(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds,
-                             CBitStream* stream, std::vector<CSoundImpl*>* streamSounds,
+                             CBitStream* stream, std::vector<CSound*>* streamSounds,
                              std::vector<uint16_t*>* soundIdSlots, int* everyTagUnderstood,
                              CWorkContext* work, int progressSpan, int nesting)
     : movie_(movie),
@@ -510,7 +510,7 @@ void ForgetClip(CMovie& movie, const CMovieClip& clip, std::vector<uint16_t*>& s
 }
 
 int ParseSprite(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds, CBitStream* stream,
-                std::vector<CSoundImpl*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
+                std::vector<CSound*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
                 int* everyTagUnderstood, CWorkContext* work, int progressSpan, int keepRaw, int nesting) {
   CSpriteParser parser(movie, timeline, definedIds, stream, streamSounds, soundIdSlots, everyTagUnderstood,
                        work, progressSpan, nesting);

@@ -24,7 +24,8 @@ class CWorkContext;
 
 namespace SWFMovieData {
 class CFrameTagList;
-}
+class CSound;
+}  // namespace SWFMovieData
 
 // Sprites nested deeper than this are kept as raw tags (valid movies nest none).
 inline constexpr int kMaxSpriteNesting = 8;

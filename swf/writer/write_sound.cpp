@@ -52,7 +52,7 @@ uint32_t CCharacterBuilder::WriteSound(CSymbol* symbol, BufManager& out) {
   if ((sound->format == kSoundRaw || sound->format == kSoundRawLittleEndian) &&
       FindWaveSamples(sound->data, sound->length, offset, count)) {
     // An uncompressed sound holds a whole WAV image; DefineSound carries its samples only.
-    std::unique_ptr<CSound> samples(NewSoundObject());
+    std::unique_ptr<CSound> samples(MakeSoundObject());
     if (!samples->AppendData(sound->data + offset, count, 0)) AfxThrowMemoryException();
     samples->format = sound->format;
     samples->rateCode = sound->rateCode;
