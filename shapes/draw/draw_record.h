@@ -62,6 +62,18 @@ class CDDrawRecord {
   // Frees the region; a new one needs the screen device context, which this system never has.
   void BuildRegion();
 
+  // Radial fills, on the record's own handles; both set P1 and P2. From a box of (nearly) equal
+  // diagonals: the ends of its axes, control 0 in P1 and control 4 in P2 when the 0-2 diagonal is
+  // the longer one or as long, else the other way round. Otherwise P1 = control 0 and
+  // FindRadialFarthest: P2 = the centre, P1 = the outline sample farthest from it;
+  // FindRadialNearest: P2 = the outline sample nearest to the centre.
+  void FindRadialFarthest();
+  void FindRadialNearest();
+  // count colour transforms of eight ints each (red, green, blue and opacity multipliers in percent,
+  // then the four offsets), applied in turn to every ramp entry and then to the line colour:
+  // c' = c * multiplier / 100 + offset, colours limited to 0..255 and the opacity to 0..100.
+  void ApplyColorTransforms(const int32_t* transforms, int count);
+
   int32_t type = kDrawShapePath;
   int32_t definitionId = 0;
   int32_t value1 = 0;

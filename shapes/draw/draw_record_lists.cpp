@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "shapes/draw/draw_record.h"
+#include "shapes/draw/radial_outline.h"
 #include "shapes/geometry/geometry.h"
 #include "shapes/model/flatten.h"
 
@@ -61,15 +62,10 @@ void AppendColorTransform(int32_t* array, int& position, int32_t redMultiplier, 
 void FindRadialGradientExtremes(const double cornerX[4], const double cornerY[4], const double controlX[16],
                                 const double controlY[16], double& farthestX, double& farthestY,
                                 double& nearestX, double& nearestY) {
-  auto squared = [](double x0, double y0, double x1, double y1) {
-    return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
-  };
-  double diagonal02 = squared(cornerX[0], cornerY[0], cornerX[2], cornerY[2]);
-  double diagonal13 = squared(cornerX[1], cornerY[1], cornerX[3], cornerY[3]);
-  if (std::fabs(diagonal02 - diagonal13) < 4) {
+  if (IsSquareLikeFillBox(cornerX, cornerY)) {
     // A box of (nearly) equal diagonals: the extremes are the ends of its two axes.
-    bool tall = squared(cornerX[0], cornerY[0], cornerX[3], cornerY[3]) >
-                squared(cornerX[0], cornerY[0], cornerX[1], cornerY[1]);
+    bool tall = SquaredDistance(cornerX[0], cornerY[0], cornerX[3], cornerY[3]) >
+                SquaredDistance(cornerX[0], cornerY[0], cornerX[1], cornerY[1]);
     int nearest = tall ? 0 : 4;
     int farthest = tall ? 4 : 0;
     nearestX = controlX[nearest];
@@ -82,24 +78,18 @@ void FindRadialGradientExtremes(const double cornerX[4], const double cornerY[4]
   double my = (controlY[0] + controlY[8]) / 2;
   farthestX = nearestX = controlX[0];
   farthestY = nearestY = controlY[0];
-  double largest = squared(mx, my, controlX[0], controlY[0]);
+  double largest = SquaredDistance(mx, my, controlX[0], controlY[0]);
   double smallest = largest;
-  for (int arc = 0; arc < 4; ++arc) {
-    int k = arc * 2;
-    int n = FlattenQuadratic(controlX[k], controlY[k], controlX[k + 1], controlY[k + 1], controlX[k + 2],
-                             controlY[k + 2]);
-    const CFPoint* samples = GetFlattenBuffer();
-    for (int i = 0; i < n; ++i) {
-      double dist = squared(mx, my, samples[i].x, samples[i].y);
-      if (dist > largest) {
-        largest = dist;
-        farthestX = samples[i].x;
-        farthestY = samples[i].y;
-      } else if (dist < smallest) {
-        smallest = dist;
-        nearestX = samples[i].x;
-        nearestY = samples[i].y;
-      }
+  ForEachRadialOutlineSample(controlX, controlY, [&](double x, double y) {
+    double dist = SquaredDistance(mx, my, x, y);
+    if (dist > largest) {
+      largest = dist;
+      farthestX = x;
+      farthestY = y;
+    } else if (dist < smallest) {
+      smallest = dist;
+      nearestX = x;
+      nearestY = y;
     }
-  }
+  });
 }
