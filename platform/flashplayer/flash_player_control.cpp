@@ -139,7 +139,16 @@ void FlashPlayerControl::SetMovie(const QString& path) {
   if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
   movie_url_ = PlayerScheme()->AddMovie(resolved);
   movie_pending_ = true;
-  if (page_loaded_) StartMovie();
+  PostStartMovie();
+}
+
+void FlashPlayerControl::PostStartMovie() {
+  if (!page_loaded_ || start_posted_) return;
+  start_posted_ = true;
+  QTimer::singleShot(0, this, [this] {
+    start_posted_ = false;
+    if (movie_pending_ && page_loaded_) StartMovie();
+  });
 }
 
 void FlashPlayerControl::SetScaleMode(int mode) {
@@ -253,6 +262,8 @@ void FlashPlayerControl::StartProbe() {
 
 int FlashPlayerControl::Settle(bool with_picture) {
   const int tag = ++settle_tag_;
+  // A movie given in this turn of the event loop starts first: the settling waits for it.
+  if (movie_pending_ && page_loaded_) StartMovie();
   if (!page_loaded_ || probing_ || generation_ == 0) {
     // No movie plays: nothing to wait for.
     QTimer::singleShot(0, this, [this, tag] { emit settled(tag, QImage()); });
@@ -276,7 +287,9 @@ void FlashPlayerControl::OnHostEvent(const QString& json) {
     if (kind == "error" || kind == "panic") emit playerFailed(event.value("message").toString());
     return;
   }
-  if (kind == "metadata") {
+  if (kind == "shown") {
+    emit movieShown(event.value("milliseconds").toDouble());
+  } else if (kind == "metadata") {
     emit movieLoaded(event.value("width").toInt(), event.value("height").toInt(),
                      event.value("frameRate").toDouble());
   } else if (kind == "trace") {

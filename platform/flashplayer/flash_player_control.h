@@ -28,6 +28,9 @@ class FlashPlayerControl : public QWidget {
   // Movie: loads the file and plays it, replacing the movie on show. A relative path is taken
   // from the program folder. A path that names no readable movie file (missing, unreadable, not
   // starting with "FWS", "CWS" or "ZWS") leaves the movie on show and emits movieFailed.
+  // The movie on show stays until the new one has drawn its first frame (movieShown): the control
+  // never shows an empty pane between two movies. Movies given in one turn of the event loop
+  // load once: only the last of them plays.
   void SetMovie(const QString& path);
   // The path last given to SetMovie (as given).
   QString Movie() const { return movie_; }
@@ -74,6 +77,9 @@ class FlashPlayerControl : public QWidget {
   void playerFailed(QString message);
   // The movie given to SetMovie has been read: its stage size in pixels and its frame rate.
   void movieLoaded(int width, int height, double frame_rate);
+  // The movie given to SetMovie has drawn its first frame and replaced the one on show;
+  // milliseconds: from the page's start of the load to then.
+  void movieShown(double milliseconds);
   // A movie could not be played. kind: "file" (not a readable movie file), "load" (the player
   // refused it), "panic" (the player stopped while loading or playing it).
   void movieFailed(QString kind, QString message);
@@ -91,6 +97,7 @@ class FlashPlayerControl : public QWidget {
   void OnPageLoaded(bool ok);
   void OnHostEvent(const QString& json);
   void StartMovie();
+  void PostStartMovie();
   void StartProbe();
   QString LoadOptionsJson() const;
 
@@ -105,7 +112,8 @@ class FlashPlayerControl : public QWidget {
   bool page_failed_ = false;
   bool player_ready_ = false;
   bool movie_pending_ = false;
-  int generation_ = 0;  // the page's number of the load in progress
+  bool start_posted_ = false;  // a StartMovie waits for the next turn of the event loop
+  int generation_ = 0;         // the page's number of the load in progress
   bool probing_ = false;
   bool closing_ = false;
   int settle_tag_ = 0;
