@@ -10,7 +10,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "platform/flashplayer/device_fonts.h"
 #include "platform/flashplayer/movie_file_check.h"
+#include "platform/flashplayer/movie_font_names.h"
 #include "platform/flashplayer/player_files.h"
 #include "platform/flashplayer/player_log.h"
 #include "platform/flashplayer/player_properties.h"
@@ -138,6 +140,8 @@ void FlashPlayerControl::SetMovie(const QString& path) {
   movie_ = path;
   if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
   movie_url_ = PlayerScheme()->AddMovie(resolved);
+  // The faces the movie names and does not embed, from the system's fonts.
+  font_url_ = PlayerScheme()->FontMovieUrl(DeviceFacesFor(MovieFontNameCandidatesOf(resolved.toStdString())));
   movie_pending_ = true;
   PostStartMovie();
 }
@@ -236,6 +240,13 @@ QString FlashPlayerControl::LoadOptionsJson() const {
   // Relative names in the movie (links, loaded movies) resolve against its own folder.
   if (!probing_ && !movie_url_.isEmpty()) options["base"] = movie_url_.left(movie_url_.lastIndexOf('/') + 1);
   if (background_colour_ >= 0) options["backgroundColor"] = "#" + BGColor();
+  if (!probing_ && !font_url_.isEmpty()) {
+    // The device fonts, and the faces the player's own default fonts stand for.
+    options["fontSources"] = QJsonArray{font_url_};
+    options["defaultFonts"] = QJsonObject{{"sans", QJsonArray{kDefaultSansName}},
+                                          {"serif", QJsonArray{kDefaultSerifName}},
+                                          {"typewriter", QJsonArray{kDefaultTypewriterName}}};
+  }
   return QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact));
 }
 

@@ -105,6 +105,7 @@ class FlashPlayerControl : public QWidget {
   PlayerPage* page_ = nullptr;
   QString movie_;
   QString movie_url_;
+  QString font_url_;  // the device font movie of the movie, empty for none
   int scale_mode_ = 0;
   int align_mode_ = 0;
   int background_colour_ = -1;

@@ -8,10 +8,19 @@
   const nativeFetch = window.fetch.bind(window);
   const typeOf = (path) => path.endsWith(".wasm") ? "application/wasm"
       : path.endsWith(".js") ? "text/javascript" : "application/octet-stream";
+  // The device font movies never change under one URL, and every new player asks for them again.
+  const kept = new Map();
+  const fromKept = (url) => {
+    const response = new Response(kept.get(url.href), { status: 200, headers: { "Content-Type": typeOf(url.pathname) } });
+    Object.defineProperty(response, "url", { value: url.href });
+    return Promise.resolve(response);
+  };
   window.fetch = (input, init) => {
     const href = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
     const url = new URL(href, document.baseURI);
     if (url.protocol !== location.protocol) return nativeFetch(input, init);
+    const keep = url.pathname.startsWith("/fonts/");
+    if (keep && kept.has(url.href)) return fromKept(url);
     return new Promise((resolve, reject) => {
       const xhr = new XMLHttpRequest();
       xhr.open("GET", url.href);
@@ -20,6 +29,12 @@
         const status = xhr.status === 0 ? 200 : xhr.status;
         if (status !== 200 || !xhr.response) {
           reject(new TypeError("Failed to fetch " + url.href + " (status " + xhr.status + ")"));
+          return;
+        }
+        if (keep) {
+          if (kept.size >= 8) kept.clear();
+          kept.set(url.href, xhr.response);
+          resolve(fromKept(url));
           return;
         }
         const type = xhr.getResponseHeader("Content-Type") || typeOf(url.pathname);
