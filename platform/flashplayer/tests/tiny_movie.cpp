@@ -117,7 +117,18 @@ Bytes TraceActions(const std::string& text) {
 }
 
 // DefineButton2 2 over shape 1: traces "over" on roll-over and "release" on release.
-Bytes DefineButton() {
+Bytes GetUrlActions(const std::string& url, const std::string& target) {
+  // ActionGetURL: the address and the target, each ending in a zero byte.
+  Bytes actions{0x83};
+  U16(actions, unsigned(url.size() + target.size() + 2));
+  actions.insert(actions.end(), url.begin(), url.end());
+  actions.push_back(0);
+  actions.insert(actions.end(), target.begin(), target.end());
+  actions.push_back(0);
+  return actions;
+}
+
+Bytes DefineButton(const std::string& link) {
   Bytes records{0x0F};   // up, over, down, hit
   U16(records, 1);       // character
   U16(records, 1);       // depth
@@ -126,7 +137,7 @@ Bytes DefineButton() {
   records.push_back(0);  // end of records
   Bytes over = TraceActions("over");
   over.push_back(0);
-  Bytes release = TraceActions("release");
+  Bytes release = link.empty() ? TraceActions("release") : GetUrlActions(link, "");
   release.push_back(0);
   Bytes body;
   U16(body, 2);
@@ -238,7 +249,7 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   Append(body, Tag(9, Bytes(m.background, m.background + 3)));
   Append(body, DefineRedRectangle(m));
   if (m.as_button) {
-    Append(body, DefineButton());
+    Append(body, DefineButton(m.button_link));
     Append(body, PlaceObject2(2, 1));
   } else {
     Append(body, PlaceObject2(1, 1));
@@ -253,15 +264,7 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
       Append(actions, thrown);
       Append(actions, TraceActions("not reached"));
     }
-    if (!m.link_url.empty()) {
-      // ActionGetURL: the address and the target, each ending in a zero byte.
-      actions.push_back(0x83);
-      U16(actions, unsigned(m.link_url.size() + m.link_target.size() + 2));
-      actions.insert(actions.end(), m.link_url.begin(), m.link_url.end());
-      actions.push_back(0);
-      actions.insert(actions.end(), m.link_target.begin(), m.link_target.end());
-      actions.push_back(0);
-    }
+    if (!m.link_url.empty()) Append(actions, GetUrlActions(m.link_url, m.link_target));
     actions.push_back(0);
     Append(body, Tag(12, actions));
   }

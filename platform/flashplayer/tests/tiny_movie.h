@@ -38,6 +38,8 @@ struct TinyMovie {
   // When true the rectangle is a button (DefineButton2) that traces "over" on roll-over and
   // "release" on release, instead of a plain shape.
   bool as_button = false;
+  // When not empty (with as_button): the release calls getURL(button_link, "") in place of the trace.
+  std::string button_link;
   // Labels made by frame 1's script (after the trace).
   std::vector<DeviceLabel> labels;
 };
