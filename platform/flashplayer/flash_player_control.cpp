@@ -255,9 +255,9 @@ void FlashPlayerControl::StartMovie() {
   probing_ = false;
   ++generation_;
   QJsonObject source{{"url", movie_url_}};
-  page_->runJavaScript(
-      QString("zentrixHost.load(%1, %2);")
-          .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)), LoadOptionsJson()));
+  page_->runJavaScript(QString("zentrixHost.load(%1, %2, {clip: %3});")
+                           .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)),
+                                LoadOptionsJson(), clip_to_stage_ ? "true" : "false"));
 }
 
 void FlashPlayerControl::StartProbe() {

@@ -54,6 +54,13 @@ class FlashPlayerControl : public QWidget {
   // "RRGGBB", or empty when the movie's own colour shows.
   QString BGColor() const;
 
+  // Clip to the stage: with true, only the movie's stage shows (as scaled and aligned); what the
+  // movie draws beyond its stage, which a page showing the movie at its size cuts off, is
+  // covered by a grey surround. False (the default) shows all the player draws. Takes effect
+  // with the next movie.
+  void SetClipToStage(bool clip) { clip_to_stage_ = clip; }
+  bool ClipToStage() const { return clip_to_stage_; }
+
   // FlashVersion: the major version in the high 16 bits once the web player has really loaded in
   // this control; 0 before that and when it cannot load.
   int FlashVersion() const;
@@ -109,6 +116,7 @@ class FlashPlayerControl : public QWidget {
   int scale_mode_ = 0;
   int align_mode_ = 0;
   int background_colour_ = -1;
+  bool clip_to_stage_ = false;
   bool page_loaded_ = false;
   bool page_failed_ = false;
   bool player_ready_ = false;

@@ -54,7 +54,7 @@ window.RufflePlayer.config = { publicPath: "./", polyfills: false };
 
 window.zentrixHost = (() => {
   // The player on show, and the one loading the next movie behind it: the new player stays
-  // hidden until it has drawn its first frame, then takes the old one's place, so the pane never
+  // covered until it has drawn its first frame, then takes the old one's place, so the pane never
   // shows an empty or half-loaded player between two movies.
   let shown = null;
   let pending = null;
@@ -85,11 +85,46 @@ window.zentrixHost = (() => {
     for (const callback of waiting) callback();
   }
 
+  // How long a loaded movie may take to draw its first frame, in milliseconds.
+  const kLongestFirstDrawing = 1000;
+
+  function cornerPixel(p) {
+    const canvas = p.shadowRoot && p.shadowRoot.querySelector("#container canvas");
+    if (!canvas || !canvas.width || !canvas.height) return null;
+    // The canvas renderer's own context; null with another renderer.
+    const context = canvas.getContext("2d");
+    return context ? context.getImageData(0, 0, 1, 1).data.join(",") : null;
+  }
+
+  // Calls then once the loaded movie's first frame has been drawn: the player runs the first
+  // frame on its first tick one frame time after loading (until then its canvas holds the
+  // player's own clearing), so once the canvas has changed, or one frame time and a little more
+  // has passed; then two animation frames later, so that the drawing has reached the screen.
+  function whenDrawn(p, then) {
+    const loaded = performance.now();
+    const m = p.ruffle().metadata || {};
+    const frameTime = 1000 / (m.frameRate > 0 ? m.frameRate : 12);
+    const before = cornerPixel(p);
+    const check = () => {
+      const waited = performance.now() - loaded;
+      const changed = before !== null && cornerPixel(p) !== before;
+      if (changed || waited >= frameTime + 20 || waited >= kLongestFirstDrawing) {
+        console.debug("zentrix-timing: first frame after " + waited.toFixed(1) + (changed ? " (drawn)" : ""));
+        requestAnimationFrame(() => requestAnimationFrame(then));
+      } else {
+        requestAnimationFrame(check);
+      }
+    };
+    requestAnimationFrame(check);
+  }
+
   // The pending player has drawn: it goes on show and the old one goes away.
   function takeOver(p, gen, started) {
     if (pending !== p) return;
-    p.style.visibility = "";
-    if (shown) shown.remove();
+    // On top now; the old player goes once the new one has reached the screen.
+    p.style.zIndex = "1";
+    const old = shown;
+    if (old) requestAnimationFrame(() => requestAnimationFrame(() => old.remove()));
     shown = p;
     pending = null;
     report({ event: "shown", generation: gen, milliseconds: performance.now() - started });
@@ -104,8 +139,41 @@ window.zentrixHost = (() => {
     runShown();
   }
 
-  // source: {url: "..."} or {data: [bytes]}; options: the web player's load options.
-  async function load(source, options) {
+  // With clipping, a player element covers the stage only (as scaled and aligned), so that what
+  // the movie draws beyond its stage does not show: the page's own background lies around it.
+  let clip = null;  // {scale: "showall"|"noscale"|..., salign: "LT"...}
+
+  function fit(p) {
+    const m = p.ruffle && p.ruffle().metadata;
+    const stage = document.getElementById("stage");
+    if (!clip || !m || !m.width || !m.height) {
+      Object.assign(p.style, { left: "0px", top: "0px", width: "100%", height: "100%" });
+      return;
+    }
+    const room = { width: stage.clientWidth, height: stage.clientHeight };
+    let scale = 1;
+    if (clip.scale === "showall") scale = Math.min(room.width / m.width, room.height / m.height);
+    if (clip.scale === "exactfit" || clip.scale === "noborder") {
+      Object.assign(p.style, { left: "0px", top: "0px", width: "100%", height: "100%" });
+      return;
+    }
+    const width = Math.round(m.width * scale), height = Math.round(m.height * scale);
+    const align = (clip.salign || "").toUpperCase();
+    const left = align.includes("L") ? 0 : align.includes("R") ? room.width - width : (room.width - width) / 2;
+    const top = align.includes("T") ? 0 : align.includes("B") ? room.height - height : (room.height - height) / 2;
+    Object.assign(p.style, { left: Math.round(left) + "px", top: Math.round(top) + "px",
+                             width: width + "px", height: height + "px" });
+  }
+  window.addEventListener("resize", () => {
+    if (shown) fit(shown);
+    if (pending) fit(pending);
+  });
+
+  // source: {url: "..."} or {data: [bytes]}; options: the web player's load options; host:
+  // {clip: true} to show the stage only.
+  async function load(source, options, host) {
+    clip = host && host.clip ? { scale: String(options.scale || "").toLowerCase(), salign: options.salign } : null;
+    document.body.classList.toggle("clipped", !!clip);
     const started = performance.now();
     const gen = ++generation;
     if (pending) {
@@ -118,20 +186,21 @@ window.zentrixHost = (() => {
       return;
     }
     const p = window.RufflePlayer.newest().createPlayer();
-    p.style.visibility = "hidden";
+    // Behind the player on show (drawn, so that it is ready to show, but covered).
+    p.style.zIndex = "0";
     document.getElementById("stage").appendChild(p);
     pending = p;
     p.addEventListener("loadedmetadata", () => {
       if (gen !== generation) return;
       const m = p.ruffle().metadata || {};
+      fit(p);
       report({ event: "metadata", generation: gen, width: m.width, height: m.height,
                frameRate: m.frameRate, swfVersion: m.swfVersion });
     });
-    // Once the whole movie is there, the player draws its first frame on its next tick; two
-    // animation frames later that drawing is on the canvas.
+    // Once the whole movie is there, the player draws its first frame on one of its next ticks.
     p.addEventListener("loadeddata", () => {
       if (gen === generation) console.debug("zentrix-timing: data " + (performance.now() - started).toFixed(1));
-      requestAnimationFrame(() => requestAnimationFrame(() => takeOver(p, gen, started)));
+      whenDrawn(p, () => takeOver(p, gen, started));
     });
     const watch = setInterval(() => {
       if (gen !== generation || !p.isConnected) {
