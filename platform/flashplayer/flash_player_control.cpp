@@ -101,6 +101,8 @@ FlashPlayerControl::FlashPlayerControl(QWidget* parent) : QWidget(parent) {
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   setContextMenuPolicy(Qt::NoContextMenu);
   page_ = new PlayerPage(this);
+  // What the view shows before the page has drawn (a new web view is black until then).
+  page_->setBackgroundColor(Qt::white);
   page_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
   page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -321,6 +323,25 @@ void FlashPlayerControl::OnHostEvent(const QString& json) {
   } else if (kind == "link") {
     emit linkRequested(LinkUrl(event.value("url").toString()), event.value("target").toString());
   }
+}
+
+void WhenPlayerAnswers(FlashPlayerControl* control, int timeout_milliseconds,
+                       std::function<void(int version)> answer) {
+  auto once = std::make_shared<std::function<void(int)>>(std::move(answer));
+  auto give = [once](int version) {
+    if (!*once) return;
+    auto call = std::move(*once);
+    *once = nullptr;
+    call(version);
+  };
+  if (control->IsPlayerReady()) {
+    QTimer::singleShot(0, control, [give, control] { give(control->FlashVersion()); });
+    return;
+  }
+  QObject::connect(control, &FlashPlayerControl::playerReady, control,
+                   [give, control] { give(control->FlashVersion()); });
+  QObject::connect(control, &FlashPlayerControl::playerFailed, control, [give] { give(0); });
+  QTimer::singleShot(timeout_milliseconds, control, [give, control] { give(control->FlashVersion()); });
 }
 
 int ReadPlayerVersion(int timeout_milliseconds) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QWebEngineView;
 
@@ -128,6 +129,11 @@ class FlashPlayerControl : public QWidget {
   int settle_tag_ = 0;
   QByteArray picture_data_;  // the pieces of the picture being received
 };
+
+// Calls answer once with the control's FlashVersion as soon as the web player has loaded in it,
+// or with 0 when it fails or the time is up (without blocking; at once when already loaded).
+void WhenPlayerAnswers(FlashPlayerControl* control, int timeout_milliseconds,
+                       std::function<void(int version)> answer);
 
 // The start-up check's version read: creates a control on its own (never shown), waits until the
 // web player has loaded or the time is up, and returns its FlashVersion (0 when it cannot load).

@@ -168,8 +168,8 @@ class Run : public QObject {
                   std::to_string(rect[2].toInt()), std::to_string(rect[3].toInt())});
             left_ = rect[0].toInt();
             top_ = rect[1].toInt();
-            // A few frames more, so that the first frame is on show.
-            QTimer::singleShot(300, this, [this] { Picture(); });
+            // Then the picture, once the page has stood still for a moment.
+            QTimer::singleShot(kFirstLook, this, [this] { WaitForStill(QImage(), 0); });
             return;
           }
           if (clock_.elapsed() > args_.timeout) {
@@ -180,6 +180,20 @@ class Run : public QObject {
           QTimer::singleShot(100, this, [this] { Poll(); });
         });
   }
+
+  // The page's picture, taken once two grabs kStillFor apart agree (at most kLongestWait).
+  void WaitForStill(const QImage& before, int waited) {
+    const QImage now = view_->grab().toImage();
+    if ((!before.isNull() && now == before) || waited >= kLongestWait) {
+      Picture();
+      return;
+    }
+    QTimer::singleShot(kStillFor, this, [this, now, waited] { WaitForStill(now, waited + kStillFor); });
+  }
+
+  static constexpr int kFirstLook = 500;
+  static constexpr int kStillFor = 250;
+  static constexpr int kLongestWait = 10000;
 
   void Picture() {
     const std::string path = (args_.png_prefix + (way_ == 1 ? "-http.png" : "-file.png")).toStdString();
