@@ -40,8 +40,6 @@ CLibrarySound::CLibrarySound(const CLibrarySound& other) : CGSound() {
   sourcePath = other.sourcePath;
   linkage = other.linkage;
   spareInteger = other.spareInteger;
-  capacityRead_ = other.capacityRead_;
-  capacityRead = other.capacityRead;
 }
 
 CLibrarySound::~CLibrarySound() {
@@ -64,7 +62,7 @@ bool CLibrarySound::IsEqual(const CGSound& other) const {
   const CSoundImpl& y = *o->object_;
   if (x.format != y.format || x.rateCode != y.rateCode || x.size != y.size || x.type != y.type ||
       x.sampleCount != y.sampleCount || x.seekSamples != y.seekSamples || x.length != y.length ||
-      StoredCapacity() != o->StoredCapacity())
+      x.capacity != y.capacity)
     return false;
   if (x.length == 0) return true;
   if (!x.data || !y.data) return x.data == y.data;
@@ -85,8 +83,7 @@ void CLibrarySound::Serialize(CArchive& ar, int version) {
     const uint32_t length = s.data ? s.length : 0;
     ar << s.format << s.rateCode << s.size << s.type << s.sampleCount << s.seekSamples << length;
     if (length) ar.Write(s.data, length);
-    ar << StoredCapacity() << format.sampleRate << format.bitRate << format.channels << s.sampleRate
-       << s.bitRate;
+    ar << s.capacity << format.sampleRate << format.bitRate << format.channels << s.sampleRate << s.bitRate;
     return;
   }
   ar >> id >> name >> sourcePath >> spareInteger >> formatMode;
@@ -102,10 +99,7 @@ void CLibrarySound::Serialize(CArchive& ar, int version) {
   uint32_t storedCapacity = 0;
   ar >> storedCapacity;
   // The buffer holds exactly the data: a larger stored capacity would let appends write past it.
-  // The stored number is kept for writing the record again and for comparing.
   s.capacity = length;
-  capacityRead_ = true;
-  capacityRead = storedCapacity;
   exportFormat_ = std::make_unique<SWFMovieData::SoundFormat>();
   ar >> exportFormat_->sampleRate >> exportFormat_->bitRate >> exportFormat_->channels;
   if (version >= kSoundRatesVersion || version < 0) ar >> s.sampleRate >> s.bitRate;
@@ -114,8 +108,6 @@ void CLibrarySound::Serialize(CArchive& ar, int version) {
 void CLibrarySound::Assign(const CLibrarySound& other) {
   if (&other == this) return;
   SetSoundObject(CloneObject(other.object_));
-  capacityRead_ = other.capacityRead_;
-  capacityRead = other.capacityRead;
   if (other.exportFormat_) SetExportFormat(*other.exportFormat_);
   id = other.id;
   name = other.name;
@@ -140,12 +132,6 @@ void CLibrarySound::SetSoundObject(CSoundImpl* object) {
   if (object == object_) return;
   if (object_) DeleteSoundIns(object_);
   object_ = object;
-  capacityRead_ = false;
-}
-
-uint32_t CLibrarySound::StoredCapacity() const {
-  if (capacityRead_) return capacityRead;
-  return object_ ? object_->capacity : 0;
 }
 
 void CLibrarySound::SetExportFormat(const SWFMovieData::SoundFormat& format) {
