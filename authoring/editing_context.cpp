@@ -120,22 +120,6 @@ CDText* FindTextOfElement(const CSymbol* element) {
 }
 
 namespace {
-// The timeline kind that an element kind refers to; -1 for element kinds that name no timeline.
-int32_t TimelineKindOfElementKind(int32_t elementKind) {
-  switch (elementKind) {
-    case kUnitGraphic:
-      return kTimelineGraphic;
-    case kUnitButton:
-      return kTimelineButton;
-    case kUnitMovieClip:
-      return kTimelineMovieClip;
-    case kUnitTimeline256:
-      return kTimeline256;
-    default:
-      return -1;
-  }
-}
-
 template <class Visit>
 void ForEachElement(CCyObject* timeline, Visit visit) {
   for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
@@ -156,8 +140,8 @@ bool RefersTo(const CSymbol& element, int32_t kind, int32_t definitionId) {
 CCyObject* FindTimelineOfElement(const CSymbol* element) {
   CMovie* movie = GetCurrentMovie();
   if (!movie || !element) return nullptr;
-  int32_t kind = TimelineKindOfElementKind(element->FirstKind());
-  if (kind < 0) return nullptr;
+  int32_t kind = ElementKindToTimelineKind(element->FirstKind());
+  if (kind == kNoTimelineKind) return nullptr;
   for (CCyObject* t = *movie->TimelineList(kind); t; t = t->next) {
     if (t->id == element->FirstDefinitionId()) return t;
   }
