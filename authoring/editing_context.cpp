@@ -205,6 +205,27 @@ void SetMovieFrame(int32_t frame) {
   if (CMovie* movie = GetCurrentMovie()) movie->SetCurrentFrame(frame);
 }
 
+void SetCurrentFrame(int32_t frame, bool useMovie, CMovie* movie) {
+  CMovie* owner = useMovie ? movie : GetCurrentMovie();
+  CCyObject* timeline = owner ? owner->FindTimelineById(owner->currentTimelineId) : nullptr;
+  if (!timeline) return;
+  const int built = timeline->RebuildLayers(frame, false, movie ? 1 : 0, owner);
+  if (built != frame && !movie) ClearCurrentSelection();
+  timeline->RebuildRegionTree();
+  owner->SetCurrentFrame(frame);
+}
+
+void RefreshCurrentSelection() {
+  if (CCyObject* timeline = GetCurrentTimeline()) timeline->RefreshSelection();
+}
+
+void PushUndoState(const char* caption) {
+  CMovie* movie = GetCurrentMovie();
+  if (!movie) return;
+  movie->PushUndo(CString(caption ? caption : ""));
+  OnUndoPushed();
+}
+
 int PostEditorCommand(int commandId) {
   NotifyEditor(commandId);
   return 0;

@@ -62,6 +62,15 @@ void ClearCurrentTimelineCaches();
 void ClearAllTimelineCaches();
 void SelectCurrentLayer(int32_t layerId);
 void SetMovieFrame(int32_t frame);
+// The current timeline (with useMovie, the movie's current timeline) rebuilds its layers' drawings
+// for the frame; when that answers another frame and no movie is passed the current selection is
+// cleared; its region tree is rebuilt; the frame becomes the movie's (or the current movie's)
+// current frame. Nothing without such a timeline.
+void SetCurrentFrame(int32_t frame, bool useMovie, CMovie* movie);
+// Points the current timeline's selection records at their drawn elements (dropping the others).
+void RefreshCurrentSelection();
+// Pushes an undo state of the current movie with the caption.
+void PushUndoState(const char* caption);
 int PostEditorCommand(int commandId);
 // Marks for a rebuild every element showing the shape, directly or through timelines that do.
 void InvalidateShapeInstances(int32_t shapeId);

@@ -4,7 +4,13 @@
 
 // Told after an undo state was pushed; nothing listens.
 inline void OnUndoPushed() {}
-// Passes a command to the editor; nothing handles it.
-inline int NotifyEditor(int /*commandId*/) {
-  return 0;
-}
+
+// The model tells the editor of changes by command codes (198: the fill settings reached the
+// selection, 235: the stroke settings did). The editor of this system installs no listener.
+constexpr int kNotifyFillApplied = 198;
+constexpr int kNotifyStrokeApplied = 235;
+using EditorNotifier = void (*)(int commandId);
+// Installs the listener (null: none).
+void SetEditorNotifier(EditorNotifier notifier);
+// Passes a command code to the listener when there is one; answers 0.
+int NotifyEditor(int commandId);

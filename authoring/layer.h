@@ -11,6 +11,8 @@
 class CRegionNode;
 class CDDraw;
 class CMovie;
+class CCyObject;
+class CGContext;
 
 // Layer types.
 constexpr int32_t kLayerNormal = 0;
@@ -84,15 +86,33 @@ class CLayer : public CGObject {
   void InsertFramesAt(int n, int count);
   // count frames from frame n become plain frames without tween or elements (not refilled).
   void ClearFrames(int n, int count);
-  // Same number of frames, each pair equal.
+  // Same position, type, excluded flag, guide id, mask id and next frame id (frames are compared
+  // by whoever compares timelines).
   bool IsEqual(const CLayer& other) const;
-  // The layer lies below the folder (its parent chain reaches it within the timeline's list).
-  bool IsInsideFolder(const CLayer& folder) const { return parentFolder != 0 && parentFolder == folder.id; }
+  // This layer is a folder and the given layer lies inside it: its parent folder is this one,
+  // directly or through a chain of folders (looked up among this layer and the ones after it).
+  bool IsInsideFolder(const CLayer& layer) const;
   // Deletes the frames from number n on (n = 1: all).
   void TruncateFrames(int n);
   // The last keyframe at or before frame n gets tween 1 (0) and is refilled.
   void SetTween(int n);
   void ClearTween(int n);
+
+  // Searches over the layer's keyframes (layer_searches.cpp). A found location gets the layer,
+  // the frame and the element and keeps its movie and timeline; collected locations name the
+  // given movie and timeline. The collecting forms answer the number of locations appended.
+  bool FindElementUsing(int32_t elementKind, int32_t definitionId, CGContext& location) const;
+  int CollectElementsUsing(int32_t elementKind, int32_t definitionId, std::vector<CGContext>& list,
+                           CMovie* movie, const CCyObject* timeline) const;
+  // Keyframes whose sound reference names the sound.
+  bool FindFrameWithSound(int32_t soundId, CGContext& location) const;
+  int CollectFramesWithSound(int32_t soundId, std::vector<CGContext>& list, CMovie* movie,
+                             const CCyObject* timeline) const;
+  // A shape element on a keyframe whose fill is a bitmap fill of the image, in the movie.
+  bool UsesImage(int32_t imageId, const CMovie* movie) const;
+  // An element on a keyframe refers to the definition, or shows a timeline of the movie that
+  // nests it.
+  bool NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const;
 
   // Makes frame n current (the first for n up to 1, the last when shorter; null without frames).
   CFrame* SetCurrentFrame(int n);
@@ -107,6 +127,11 @@ class CLayer : public CGObject {
   // frame.
   const std::vector<CDDraw*>& BuildDrawing(int n, const double view[5], int margin, bool skipExcluded,
                                            int option, const CMovie* movie);
+  // The first drawn element that the gizmo's hit test accepts at (x, y) (kind and orientation as
+  // CDDraw::HitTest), with the kind bits of its element in the frame at the current frame number
+  // of the movie being edited (0 when that frame is missing); null when none.
+  CDDraw* HitDrawnElement(double x, double y, int& kind, int& orientation, bool testFill, bool testStroke,
+                          uint32_t& kindBits) const;
   // Replaces the layer's region node (owned).
   void SetRegionNode(CRegionNode* node);
 

@@ -334,10 +334,23 @@ void CLayer::ClearFrames(int n, int count) {
 }
 
 bool CLayer::IsEqual(const CLayer& other) const {
-  const CFrame* a = frames;
-  const CFrame* b = other.frames;
-  for (; a && b; a = a->next, b = b->next) {
-    if (!a->IsEqual(*b)) return false;
+  return position == other.position && kind == other.kind && excluded == other.excluded &&
+         guideId == other.guideId && maskId == other.maskId && nextFrameId == other.nextFrameId;
+}
+
+bool CLayer::IsInsideFolder(const CLayer& layer) const {
+  if (!IsFolder()) return false;
+  // Folders come before what they hold: the chain of parents lies among this layer and the ones
+  // after it. Each step goes to another layer, so a damaged chain ends after as many steps.
+  int steps = CountList();
+  for (int32_t parent = layer.parentFolder; parent != 0 && steps-- > 0;) {
+    if (parent == id) return true;
+    const CLayer* folder = nullptr;
+    for (const CLayer* l = this; l && !folder; l = l->next) {
+      if (l->id == parent && l->IsFolder()) folder = l;
+    }
+    if (!folder) return false;
+    parent = folder->parentFolder;
   }
-  return !a && !b;
+  return false;
 }

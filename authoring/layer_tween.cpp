@@ -84,6 +84,23 @@ CSymbol* FindEndElement(CSymbol* list, const CSymbol& s) {
   return nullptr;
 }
 
+// The element at a place of a list (0 the first), or null.
+CSymbol* ElementAt(CSymbol* list, int place) {
+  for (; list && place > 0; --place) list = list->next;
+  return list;
+}
+
+// Elements without an id (placed without a movie, as every element the editor places) have no
+// partner ids to link them: a start element of id 0 is paired by its place, with the end element
+// at the same place when the pairing by place reached it, and with the copy at the same place of
+// each frame between when that copy shows the same definition.
+CSymbol* ByPlace(CSymbol* list, const CSymbol& s, int place, int pairedPlaces) {
+  if (s.id != 0 || place >= pairedPlaces) return nullptr;
+  CSymbol* at = ElementAt(list, place);
+  return at && at->FirstKind() == s.FirstKind() && at->FirstDefinitionId() == s.FirstDefinitionId() ? at
+                                                                                                    : nullptr;
+}
+
 bool ArePartners(const CSymbol& start, const CSymbol& end) {
   return &start == &end || Linked(end.tweenPartnerId, start.id) || Linked(start.tweenPartnerId, end.id) ||
          Linked(start.tweenPartnerId, end.tweenPartnerId);
@@ -160,7 +177,8 @@ void CLayer::InterpolateSpan(CFrame* k, CFrame* following, int n) {
   }
 
   // Elements of the two keyframes that show the same definitions in the same order are partners.
-  for (CSymbol *s = k->elements, *e = following->elements; s && e; s = s->next, e = e->next) {
+  int pairedPlaces = 0;
+  for (CSymbol *s = k->elements, *e = following->elements; s && e; s = s->next, e = e->next, ++pairedPlaces) {
     if (s->FirstDefinitionId() != e->FirstDefinitionId()) break;
     e->tweenPartnerId = s->id;
   }
@@ -170,13 +188,16 @@ void CLayer::InterpolateSpan(CFrame* k, CFrame* following, int n) {
   GetCurrentViewTransform(offsetX, offsetY, originX, originY, zoom, margin);
 
   const int32_t* settings = k->tweenValues;
-  for (CSymbol* s = k->elements; s; s = s->next) {
+  int place = 0;
+  for (CSymbol* s = k->elements; s; s = s->next, ++place) {
     const CSymbol* e = FindEndElement(following->elements, *s);
+    if (!e) e = ByPlace(following->elements, *s, place, pairedPlaces);
     if (!e) continue;
     const bool path = s->followsGuide && FollowGuidePath(*s, *e, n, xs.get(), ys.get());
     int i = 1;
     for (CFrame* f = k->next; f && f != following; f = f->next, ++i) {
       CSymbol* c = FindPartner(f->elements, *s);
+      if (!c) c = ByPlace(f->elements, *s, place, pairedPlaces);
       if (!c) continue;
       c->boundsMin = s->boundsMin;
       c->boundsMax = s->boundsMax;

@@ -1,6 +1,7 @@
 #include "authoring/project.h"
 
 #include "authoring/clipboard.h"
+#include "authoring/editor_hooks.h"
 
 #include "authoring/movie.h"
 #include "platform/ui/message_box.h"
@@ -19,6 +20,15 @@ CProject& TheProject() {
   return project;
 }
 
+namespace {
+// Puts a buffer into a clipboard slot, deleting the one there.
+template <class T>
+void FillSlot(T*& slot, T* buffer) {
+  if (buffer != slot) delete slot;
+  slot = buffer;
+}
+}  // namespace
+
 CProject::CProject() : pointBuffer(new CFPoint[kProjectPointBufferSize]) {}
 
 CProject::~CProject() {
@@ -32,21 +42,68 @@ void CProject::Clear() {
     movies = following;
   }
   currentMovie = nullptr;
+  for (CCyObject*& list : timelines) DeleteTimelineList(list);
   DeleteElementList(libraryItems);
   libraryItems = nullptr;
+  while (shapes) {
+    CGShape* following = shapes->next;
+    delete shapes;
+    shapes = following;
+  }
   pointBuffer.reset();
+  ClearGraphicsBuffer();
+  ClearFrameBuffer();
   ClearLayerBuffer();
+  ClearFramesBuffer();
+  ClearLibraryBuffer();
+}
+
+void CProject::SetGraphicsBuffer(CGraphicsBuffer* buffer, CMovie* source) {
+  FillSlot(graphicsBuffer, buffer);
+  clipboardSource = source;
+}
+
+void CProject::ClearGraphicsBuffer() {
+  FillSlot(graphicsBuffer, {});
+  clipboardSource = nullptr;
+}
+
+void CProject::SetFrameBuffer(CFrameBuffer* buffer, CMovie* source) {
+  FillSlot(frameBuffer, buffer);
+  clipboardSource = source;
+}
+
+void CProject::ClearFrameBuffer() {
+  FillSlot(frameBuffer, {});
+  clipboardSource = nullptr;
 }
 
 void CProject::SetLayerBuffer(CLayerBuffer* buffer, CMovie* source) {
-  if (buffer != layerBuffer) delete layerBuffer;
-  layerBuffer = buffer;
+  FillSlot(layerBuffer, buffer);
   clipboardSource = source;
 }
 
 void CProject::ClearLayerBuffer() {
-  delete layerBuffer;
-  layerBuffer = nullptr;
+  FillSlot(layerBuffer, {});
+  clipboardSource = nullptr;
+}
+
+void CProject::SetFramesBuffer(CFramesBuffer* buffer, CMovie* source) {
+  FillSlot(framesBuffer, buffer);
+  clipboardSource = source;
+}
+
+void CProject::ClearFramesBuffer() {
+  FillSlot(framesBuffer, {});
+  clipboardSource = nullptr;
+}
+
+void CProject::SetLibraryBuffer(CLibraryBuffer* buffer) {
+  FillSlot(libraryBuffer, buffer);
+}
+
+void CProject::ClearLibraryBuffer() {
+  FillSlot(libraryBuffer, {});
   clipboardSource = nullptr;
 }
 
@@ -76,6 +133,7 @@ void CProject::AddDefaultScene(CMovie* movie) {
 CMovie* CProject::AttachMovieWithScene(CMovie* movie) {
   AttachMovie(movie);
   AddDefaultScene(movie);
+  movie->PushUndo(CString());
   return movie;
 }
 
@@ -162,7 +220,7 @@ void CProject::SetEditorFlag(bool flag) {
 
 void CProject::SetFillSettings(int32_t kind, uint32_t colour, int32_t alpha, int count,
                                const int32_t* firstValues, const uint32_t* secondValues,
-                               int32_t bitmapImageId, bool) {
+                               int32_t bitmapImageId, bool notify) {
   fillType = kind;
   if (kind == kFillSolid) fillRgb = colour;
   if (kind == kFillLinear || kind == kFillRadial) {
@@ -172,13 +230,33 @@ void CProject::SetFillSettings(int32_t kind, uint32_t colour, int32_t alpha, int
   }
   if (kind == kFillBitmap) fillBitmapId = bitmapImageId;
   if (kind != kFillNone) fillAlpha = alpha;
+  if (!TimelineWithSelection()) return;
+  ApplyFillToSelection();
+  if (notify) NotifyEditor(kNotifyFillApplied);
 }
 
-void CProject::SetStrokeSettings(int32_t kind, float width, uint32_t colour, int32_t alpha, bool) {
+void CProject::SetStrokeSettings(int32_t kind, float width, uint32_t colour, int32_t alpha, bool notify) {
   strokeOn = kind;
   if (kind != 0) {
     strokeWidth = width;
     strokeRgb = colour;
     strokeAlpha = alpha;
   }
+  if (!TimelineWithSelection()) return;
+  ApplyStrokeToSelection();
+  if (notify) NotifyEditor(kNotifyStrokeApplied);
+}
+
+CCyObject* CProject::TimelineWithSelection() const {
+  CCyObject* timeline =
+      currentMovie ? currentMovie->FindTimelineById(currentMovie->currentTimelineId) : nullptr;
+  return timeline && timeline->selection ? timeline : nullptr;
+}
+
+void CProject::ApplyFillToSelection() {
+  if (CCyObject* timeline = TimelineWithSelection()) timeline->ApplyFillToSelection();
+}
+
+void CProject::ApplyStrokeToSelection() {
+  if (CCyObject* timeline = TimelineWithSelection()) timeline->ApplyLineToSelection();
 }

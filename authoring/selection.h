@@ -5,6 +5,7 @@
 #include "shapes/model/cg_object.h"
 
 class CDDraw;
+class CSymbol;
 
 // One selected element, named by layer id, frame number and element id.
 class CPickedDDraw : public CGObject {
@@ -15,6 +16,9 @@ class CPickedDDraw : public CGObject {
 
   // layer id, frame number, element id (DWORDs), current (bool).
   void Serialize(CArchive& ar, int version) override;
+  // The element the record names in the timeline being edited (layer by id, frame by number,
+  // element by id), or null.
+  CSymbol* Resolve() const;
 
   uint32_t layerId = 0;
   uint32_t frameNumber = 0;

@@ -93,6 +93,19 @@ class CSymbol : public CGObject {
   // Like GetMatrix with the scales as a and d, the translation relative to the view's scroll
   // values (none without a view) and 0 for timeline references.
   void GetEditMatrix(double out[6]) const;
+  // This element's transform combined with another's: scale x and y multiplied, the skews
+  // (s1 + s2) / (1 - s1 * s2) of the two x-axis (y-axis) sine terms times the new scale x (y), the
+  // offsets the other's position minus this one's plus 2000. Into out: scale x, scale y, skew x,
+  // skew y, offset x, offset y. False, out untouched, when a sum of the two sine terms has no
+  // tangent (their product is 1).
+  bool CombineTransform(const CSymbol& other, double out[6]) const;
+  // For a graphic instance (first reference of kind 2) of a timeline of the movie (the movie being
+  // edited when none is given): every element of the first frame of every layer of the graphic
+  // takes this element's scale and turn into its own, so that it shows where it showed through
+  // this element (the content origin is the reference); then this element becomes untransformed
+  // (scale 1, identity terms, rotation off) with its content origin at its position. False, with
+  // nothing changed, for another kind or a missing timeline.
+  bool FlattenGraphic(CMovie* movie = nullptr);
   // The line (fill) style id of every shape a shape reference names, in the movie.
   void SetShapesLineStyle(int32_t styleId, CMovie* movie);
   void SetShapesFillStyle(int32_t styleId, CMovie* movie);

@@ -23,6 +23,8 @@ constexpr int kTextRangeFlags = 25;
 constexpr uint8_t kCharacterGlyph = 0;
 constexpr uint8_t kCharacterParagraphBreak = 2;
 
+class FontFace;
+
 class CCharacter : public CGObject {
  public:
   CCharacter(const char* fontNameText = "Arial", int32_t size = 31);
@@ -35,6 +37,15 @@ class CCharacter : public CGObject {
   // Outlines, metrics and advance of the character in its font, size, weight and italic setting;
   // false (the character unchanged) when the font cannot be opened. In zentrix_authoring_fonts.
   bool BuildOutline();
+  // The same through a face shared by several characters: the face is opened (up to 11 tries, 20 ms
+  // apart) only when the character's font name differs from the remembered one, which then becomes
+  // it; a face that cannot be opened answers false and leaves the remembered name as it was.
+  bool BuildOutlineShared(FontFace& face, CString& rememberedName);
+  // The advance and the line height.
+  void GetSize(int32_t& advanceOut, int32_t& lineHeightOut) const {
+    advanceOut = advance;
+    lineHeightOut = lineHeight;
+  }
   // The first character of a UTF-8 text (a character that needs four bytes becomes U+FFFD).
   void SetCharacter(const char* text);
   // Every field and both outlines; no next.
@@ -77,6 +88,10 @@ class CCharacter : public CGObject {
   CString spareString;
   CString linkUrl;
   int32_t linkTarget = -1;
+
+ private:
+  // Outlines, metrics and advance through an open face, synthesising the style bits given.
+  bool BuildOutlineWith(FontFace& face, uint8_t style);
 };
 
 class CDText : public CGDefObject {

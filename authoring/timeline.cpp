@@ -107,13 +107,17 @@ void CCyObject::ClearSelection() {
 }
 
 CPickedDDraw* CCyObject::CopySelection(const CPickedDDraw* list, bool clearFirst) {
+  // The copies are made before the selection changes: the list may be this timeline's own.
+  CPickedDDraw* copies = nullptr;
+  CPickedDDraw** copyTail = &copies;
+  for (const CPickedDDraw* r = list; r; r = r->next) {
+    *copyTail = new CPickedDDraw(r->layerId, r->frameNumber, r->elementId);
+    copyTail = &(*copyTail)->next;
+  }
   if (clearFirst) ClearSelection();
   CPickedDDraw** tail = &selection;
   while (*tail) tail = &(*tail)->next;
-  for (const CPickedDDraw* r = list; r; r = r->next) {
-    *tail = new CPickedDDraw(r->layerId, r->frameNumber, r->elementId);
-    tail = &(*tail)->next;
-  }
+  *tail = copies;
   return selection;
 }
 

@@ -86,6 +86,28 @@ class CCyObject : public CGDefObject {
   CDDraw* FindDrawnElement(int32_t layerId, int32_t frameNumber, int32_t elementId) const;
   // Points every record at its drawn element and deletes the records that have none.
   void RefreshSelection();
+  // Picking among the drawn elements (timeline_selection.cpp); hit tests and selections consider
+  // the layers whose display bits 0x1 and 0x10 are both set.
+  // The selection becomes one record (kind bits included) for every drawn element of those layers
+  // whose frame at the current frame number is a keyframe, newest first; the first one made is
+  // current.
+  void SelectAllOnFrame();
+  // The first drawn element hit at (x, y) gets a record at the head, the only current one (its
+  // earlier record removed); with replace the selection is emptied first. The list, or null when
+  // nothing is hit.
+  CPickedDDraw* PickAt(double x, double y, int& kind, int& orientation, bool testFill, bool testStroke,
+                       bool replace);
+  // The first drawn element hit at (x, y) on a layer with display bit 0x1 set; null when none.
+  CDDraw* HitTest(double x, double y) const;
+  // Every drawn element whose box (the extremes of its corner handles) lies inside the rectangle
+  // and has no record yet gets one at the head; the head becomes the only current record.
+  CPickedDDraw* SelectInRect(const CRect& rect);
+  // The selected elements on the frames at the current frame number: their shapes take the current
+  // stroke (fill) of the editing context, the style given up is released, the shapes' instances
+  // and the elements' geometry are invalidated. With a solid current fill the characters of
+  // selected texts take the current fill colour and opacity.
+  void ApplyLineToSelection();
+  void ApplyFillToSelection();
 
   // An element on a keyframe of a drawable layer refers to the definition, or shows a timeline
   // that does (followed through the movie), or this timeline is that definition.

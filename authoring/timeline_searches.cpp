@@ -23,16 +23,6 @@ bool ForEachKeyframeElement(const CCyObject& timeline, Visit visit) {
   }
   return false;
 }
-
-template <class Visit>
-bool ForEachSoundKeyframe(const CCyObject& timeline, int32_t soundId, Visit visit) {
-  for (const CLayer* l = timeline.layers; l; l = l->next) {
-    for (const CFrame* f = l->frames; f; f = f->next) {
-      if (f->IsKeyframe() && f->HasSound(soundId) && visit(*l, *f)) return true;
-    }
-  }
-  return false;
-}
 }  // namespace
 
 bool CCyObject::NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const {
@@ -45,49 +35,51 @@ bool CCyObject::UsesElementId(const CSymbol& element) const {
 }
 
 bool CCyObject::FindElementUsing(int32_t elementKind, int32_t definitionId, CGContext& location) const {
-  return ForEachKeyframeElement(*this, [&](const CLayer& l, const CFrame& f, const CSymbol& e) {
-    if (!e.RefersTo(elementKind, definitionId)) return false;
-    location.SetLocation(location.GetMovie(), this, &l, &f, &e);
-    return true;
-  });
+  for (const CLayer* l = layers; l; l = l->next) {
+    if (!Searched(*l)) continue;
+    CGContext found(location);
+    found.SetTimeline(this);
+    if (l->FindElementUsing(elementKind, definitionId, found)) {
+      location.Assign(found);
+      return true;
+    }
+  }
+  return false;
 }
 
 int CCyObject::CollectElementsUsing(int32_t elementKind, int32_t definitionId, std::vector<CGContext>& list,
                                     CMovie* movie) const {
   int added = 0;
-  ForEachKeyframeElement(*this, [&](const CLayer& l, const CFrame& f, const CSymbol& e) {
-    if (e.RefersTo(elementKind, definitionId)) {
-      list.emplace_back(movie, this, &l, &f, &e);
-      ++added;
-    }
-    return false;
-  });
+  for (const CLayer* l = layers; l; l = l->next) {
+    if (Searched(*l)) added += l->CollectElementsUsing(elementKind, definitionId, list, movie, this);
+  }
   return added;
 }
 
 bool CCyObject::FindFrameWithSound(int32_t soundId, CGContext& location) const {
-  return ForEachSoundKeyframe(*this, soundId, [&](const CLayer& l, const CFrame& f) {
-    location.SetLocation(location.GetMovie(), this, &l, &f, nullptr);
-    return true;
-  });
+  for (const CLayer* l = layers; l; l = l->next) {
+    CGContext found(location);
+    found.SetTimeline(this);
+    if (l->FindFrameWithSound(soundId, found)) {
+      location.Assign(found);
+      return true;
+    }
+  }
+  return false;
 }
 
 int CCyObject::CollectFramesWithSound(int32_t soundId, std::vector<CGContext>& list, CMovie* movie) const {
   int added = 0;
-  ForEachSoundKeyframe(*this, soundId, [&](const CLayer& l, const CFrame& f) {
-    list.emplace_back(movie, this, &l, &f, nullptr);
-    ++added;
-    return false;
-  });
+  for (const CLayer* l = layers; l; l = l->next)
+    added += l->CollectFramesWithSound(soundId, list, movie, this);
   return added;
 }
 
 bool CCyObject::UsesImage(int32_t imageId, const CMovie* movie) const {
-  if (!movie) return false;
-  return ForEachKeyframeElement(*this, [&](const CLayer&, const CFrame&, const CSymbol& e) {
-    const CGShape* shape = e.IsShape() ? movie->FindShape(e.FirstDefinitionId()) : nullptr;
-    return shape && shape->UsesImage(imageId, movie);
-  });
+  for (const CLayer* l = layers; l; l = l->next) {
+    if (Searched(*l) && l->UsesImage(imageId, movie)) return true;
+  }
+  return false;
 }
 
 void CCyObject::MarkKeyframesChanged() {

@@ -1,4 +1,6 @@
 // Glyph outlines of text characters through the font library (library zentrix_authoring_fonts).
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "authoring/text.h"
@@ -25,10 +27,39 @@ uint16_t ToUtf16(const std::array<char, 3>& bytes) {
 }
 }  // namespace
 
+namespace {
+// Bold for weight 700, italic for the italic byte 1.
+uint8_t StyleRequest(int32_t weight, uint8_t italicByte) {
+  return static_cast<uint8_t>((weight == 700 ? kFontBold : 0) | (italicByte == 1 ? kFontItalic : 0));
+}
+}  // namespace
+
 bool CCharacter::BuildOutline() {
-  uint8_t style = static_cast<uint8_t>((fontWeight == 700 ? kFontBold : 0) | (italic == 1 ? kFontItalic : 0));
+  uint8_t style = StyleRequest(fontWeight, italic);
   FontFace face;
   if (!face.Open(GetFontName().GetString(), style)) return false;
+  return BuildOutlineWith(face, style);
+}
+
+bool CCharacter::BuildOutlineShared(FontFace& face, CString& rememberedName) {
+  const uint8_t request = StyleRequest(fontWeight, italic);
+  const CString name = GetFontName();
+  if (name != rememberedName || !face.IsOpen()) {
+    constexpr int kTries = 11;
+    bool opened = false;
+    for (int attempt = 1; attempt <= kTries && !opened; ++attempt) {
+      uint8_t style = request;
+      opened = face.Open(name.GetString(), style) != 0;
+      if (!opened && attempt < kTries) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!opened) return false;
+    rememberedName = name;
+  }
+  // What the face lacks of the request is synthesised, as after opening it.
+  return BuildOutlineWith(face, face.OwnStyle() == request ? 0 : request);
+}
+
+bool CCharacter::BuildOutlineWith(FontFace& face, uint8_t style) {
   std::vector<SWFMovieData::EdgePoint> points;
   OutlineBuilder builder(points);
   const uint16_t code = ToUtf16(character);

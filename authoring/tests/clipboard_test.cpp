@@ -192,6 +192,32 @@ TEST(Clipboard, ATimelineThatDiffersInAColourTransformIsAddedAnew) {
   EXPECT_NE(m.FindLibraryItemByRef(kUnitMovieClip, placed->FirstDefinitionId()), nullptr);
 }
 
+TEST(Clipboard, ATimelineWhoseLayerDiffersIsAddedAnew) {
+  struct Case {
+    const char* change;
+    void (*apply)(CLayer&);
+    bool reused;
+  } const cases[] = {
+      {"nothing", [](CLayer&) {}, true},
+      {"its name", [](CLayer& l) { l.name = "renamed"; }, true},
+      {"its type", [](CLayer& l) { l.kind = kLayerGuide; }, false},
+      {"its position", [](CLayer& l) { l.position = 7; }, false},
+      {"its excluded flag", [](CLayer& l) { l.excluded = 1; }, false},
+      {"its guide id", [](CLayer& l) { l.guideId = 4; }, false},
+      {"its mask id", [](CLayer& l) { l.maskId = 4; }, false},
+      {"its next frame id", [](CLayer& l) { l.nextFrameId += 3; }, false},
+  };
+  for (const Case& c : cases) {
+    SourceMovie source;
+    CMovie& m = *source.movie;
+    CurrentMovie current(&m);
+    m.scenes->CopyLayerToClipboard();
+    c.apply(*m.movieClips->layers);
+    ASSERT_NE(m.scenes->PasteLayer(), nullptr) << c.change;
+    EXPECT_EQ(m.CountMovieClips(), c.reused ? 1 : 2) << c.change;
+  }
+}
+
 TEST(Clipboard, AClipPlacingItselfPastesIntoAFiniteCopy) {
   SourceMovie source;
   CMovie& m = *source.movie;

@@ -6,25 +6,11 @@
 
 #include "authoring/element_geometry.h"
 #include "authoring/movie.h"
+#include "authoring/tests/rectangle_shape.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/model/shape.h"
 
 namespace {
-
-CGShape* Rectangle(double w, double h, int32_t lineId = 0) {
-  auto* shape = new CGShape;
-  shape->lineId = lineId;
-  auto* path = new CGShapeRecord;
-  path->closed = 1;
-  for (auto [x, y] : {std::pair{w, 0.0}, {w, h}, {0.0, h}, {0.0, 0.0}}) {
-    auto* edge = new CGEdgeRecord;
-    edge->anchorX = edge->controlX = x;
-    edge->anchorY = edge->controlY = y;
-    path->AppendEdge(edge);
-  }
-  shape->AppendRecord(path);
-  return shape;
-}
 
 int CountRecords(const CDDrawRecord* r) {
   int n = 0;

@@ -2,6 +2,7 @@
 // clones; document locations and the project.
 #include <gtest/gtest.h>
 
+#include "authoring/clipboard.h"
 #include "authoring/location.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
@@ -258,6 +259,70 @@ TEST(Project, DefaultsAndMovieNames) {
   EXPECT_EQ(project.gradientCount, 32);
   EXPECT_EQ(project.fillAlpha, 90);
   project.SetCurrentMovie(nullptr);
+}
+
+TEST(Project, NewMoviesWithASceneStartWithOneUndoState) {
+  CProject project;
+  CMovie* added = project.AddMovie("");
+  EXPECT_EQ(added->CountUndoStates(), 1);
+  EXPECT_FALSE(added->CanUndo());
+  EXPECT_EQ(project.AttachMovieWithScene(new CMovie)->CountUndoStates(), 1);
+  CMovie* attached = project.AttachMovie(new CMovie);
+  EXPECT_EQ(attached->CountUndoStates(), 0);
+  EXPECT_EQ(attached->CountScenes(), 0);
+  EXPECT_EQ(project.GetCurrentMovie(), attached);
+  EXPECT_EQ(project.CountMovies(), 3);
+}
+
+TEST(Project, FiveClipboardSlotsAndTheFurtherValues) {
+  CProject project;
+  EXPECT_EQ(project.editorValue, 0);
+  EXPECT_EQ(project.editorColour, 0xC0C0C0u);
+  EXPECT_EQ(project.editorBytes[0], 24);
+  EXPECT_EQ(project.editorBytes[1], 24);
+  EXPECT_EQ(project.editorBytes[2], 0);
+  EXPECT_EQ(project.editorBytes[3], 32);
+  EXPECT_EQ(project.GetGraphicsBuffer(), nullptr);
+  EXPECT_EQ(project.GetFrameBuffer(), nullptr);
+  EXPECT_EQ(project.GetLayerBuffer(), nullptr);
+  EXPECT_EQ(project.GetFramesBuffer(), nullptr);
+  EXPECT_EQ(project.GetLibraryBuffer(), nullptr);
+
+  CMovie source;
+  auto* graphics = new CGraphicsBuffer;
+  graphics->Append(new CSymbol);
+  project.SetGraphicsBuffer(graphics, &source);
+  EXPECT_EQ(project.GetGraphicsBuffer(), graphics);
+  EXPECT_EQ(project.clipboardSource, &source);
+  project.SetGraphicsBuffer(new CGraphicsBuffer, &source);  // the first one is deleted (ASan)
+  project.ClearGraphicsBuffer();
+  EXPECT_EQ(project.GetGraphicsBuffer(), nullptr);
+  EXPECT_EQ(project.clipboardSource, nullptr);
+
+  auto* frames = new CFrameBuffer;
+  frames->Append(new CFrame);
+  project.SetFrameBuffer(frames, &source);
+  EXPECT_EQ(project.GetFrameBuffer(), frames);
+  project.SetFramesBuffer(new CFramesBuffer, &source);
+  EXPECT_NE(project.GetFramesBuffer(), nullptr);
+  project.SetLibraryBuffer(new CLibraryBuffer);  // takes no source
+  EXPECT_EQ(project.clipboardSource, &source);
+  EXPECT_NE(project.GetLibraryBuffer(), nullptr);
+  project.ClearFramesBuffer();
+  EXPECT_EQ(project.GetFramesBuffer(), nullptr);
+  EXPECT_EQ(project.clipboardSource, nullptr);
+  project.ClearLibraryBuffer();
+  EXPECT_EQ(project.GetLibraryBuffer(), nullptr);
+
+  // Clear deletes whatever the slots, the project's timelines and shapes still hold (ASan).
+  project.timelines[0] = new CCyObject;
+  project.timelines[1] = new CCyObject;
+  project.shapes = new CGShape;
+  project.shapes->next = new CGShape;
+  project.Clear();
+  EXPECT_EQ(project.GetFrameBuffer(), nullptr);
+  EXPECT_EQ(project.timelines[0], nullptr);
+  EXPECT_EQ(project.shapes, nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Text characters outlined through the installed fonts, and the layout of a text.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "authoring/text.h"
 #include "shapes/draw/draw_record.h"
+#include "swf/fonts/font_face.h"
 
 namespace {
 
@@ -57,6 +60,53 @@ TEST(TextOutline, AFontThatCannotBeOpenedLeavesTheCharacterAsItWas) {
   EXPECT_FALSE(ch.BuildOutline());
   EXPECT_EQ(ch.advance, 7);
   EXPECT_EQ(ch.cubicPoints.size(), 1u);
+}
+
+bool SamePoints(const std::vector<CFPoint>& a, const std::vector<CFPoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+  }
+  return true;
+}
+
+TEST(TextOutline, ASharedFaceGivesTheSameOutlinesAndIsOpenedOncePerFont) {
+  FontFace face;
+  CString remembered;
+  CCharacter own("Liberation Sans", 24);
+  own.SetCharacter("g");
+  ASSERT_TRUE(own.BuildOutline());
+  CCharacter shared("Liberation Sans", 24);
+  shared.SetCharacter("g");
+  ASSERT_TRUE(shared.BuildOutlineShared(face, remembered));
+  EXPECT_EQ(remembered, "Liberation Sans");
+  EXPECT_TRUE(SamePoints(shared.cubicPoints, own.cubicPoints));
+  EXPECT_EQ(shared.quadraticFlags, own.quadraticFlags);
+  int32_t advance = 0, lineHeight = 0;
+  shared.GetSize(advance, lineHeight);
+  EXPECT_EQ(advance, own.advance);
+  EXPECT_EQ(lineHeight, own.lineHeight);
+
+  // Another character of the font reuses the face; another font opens it anew.
+  const FT_Face opened = face.Face();
+  CCharacter next("Liberation Sans", 24);
+  next.SetCharacter("h");
+  ASSERT_TRUE(next.BuildOutlineShared(face, remembered));
+  EXPECT_EQ(face.Face(), opened);
+  CCharacter serif("Liberation Serif", 24);
+  serif.SetCharacter("g");
+  ASSERT_TRUE(serif.BuildOutlineShared(face, remembered));
+  EXPECT_EQ(remembered, "Liberation Serif");
+  EXPECT_FALSE(SamePoints(serif.cubicPoints, own.cubicPoints));
+
+  // A font that cannot be opened: eleven tries 20 ms apart, then false; nothing is remembered.
+  CCharacter none("", 12);
+  none.SetCharacter("A");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(none.BuildOutlineShared(face, remembered));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_EQ(remembered, "Liberation Serif");
+  EXPECT_TRUE(none.cubicPoints.empty());
 }
 
 TEST(TextOutline, CharactersOfSeveralBytes) {

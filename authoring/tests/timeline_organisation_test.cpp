@@ -169,6 +169,33 @@ TEST(LayerFolders, OpenAndCloseHideTheLayersInside) {
   EXPECT_EQ(Flags(*damaged, true), "1 1 1 ");
 }
 
+TEST(LayerFolders, InsideAFolderDirectlyOrThroughFolders) {
+  auto timeline = NestedFolders();  // F1 { N2, F3 { N4 } }, N5
+  const CLayer* l[5];
+  int i = 0;
+  for (const CLayer* layer = timeline->layers; layer; layer = layer->next) l[i++] = layer;
+  struct Case {
+    int folder, layer;
+    bool inside;
+  } const cases[] = {
+      {0, 1, true},  {0, 2, true},  {0, 3, true},   // directly and through the inner folder
+      {2, 3, true},  {2, 1, false}, {0, 4, false},  // the inner folder holds only its own
+      {1, 0, false}, {3, 0, false}, {0, 0, false},  // only a folder holds anything
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(l[c.folder]->IsInsideFolder(*l[c.layer]), c.inside) << c.folder << " " << c.layer;
+
+  // Parents that name each other end the walk.
+  auto damaged = MakeTimeline("F F N", 1);
+  damaged->layers->parentFolder = 2;
+  damaged->layers->next->parentFolder = 1;
+  damaged->layers->next->next->parentFolder = 2;
+  auto other = MakeTimeline("F", 1);
+  other->layers->id = 9;
+  EXPECT_FALSE(other->layers->IsInsideFolder(*damaged->layers->next->next));
+  EXPECT_TRUE(damaged->layers->IsInsideFolder(*damaged->layers->next->next));
+}
+
 TEST(LayerOrganisation, AppendLayer) {
   auto empty = std::make_unique<CCyObject>();
   EXPECT_EQ(empty->AppendLayer(), nullptr);

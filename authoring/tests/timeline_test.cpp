@@ -262,6 +262,15 @@ TEST(Timeline, SelectionRecords) {
   EXPECT_EQ(back.selection->next->next->current, 1);
   EXPECT_EQ(back.selection->drawn, nullptr);
   EXPECT_EQ(back.currentLayer, back.layers);
+
+  // A timeline's own list copied into it: once, kept or replaced, without current records.
+  back.CopySelection(back.selection, false);
+  ASSERT_EQ(back.CountSelection(), 6);
+  EXPECT_EQ(back.selection->next->next->next->elementId, 5u);
+  back.CopySelection(back.selection->next->next->next, true);
+  ASSERT_EQ(back.CountSelection(), 3);
+  EXPECT_EQ(back.selection->next->next->elementId, 9u);
+  EXPECT_EQ(back.selection->next->next->current, 0);
 }
 
 TEST(Timeline, RefreshedSelectionKeepsOnlyDrawnElements) {

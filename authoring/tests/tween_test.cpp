@@ -174,6 +174,42 @@ TEST(MotionTween, PairsElementsOfTheSameDefinitionsInListOrder) {
   EXPECT_NEAR(copy->next->positionX, 10, 1e-9);
 }
 
+TEST(MotionTween, ElementsWithoutIdsArePairedByTheirPlace) {
+  // Elements placed without a movie all have id 0: two on each keyframe, in the same order.
+  ElementValues none;
+  ElementValues at90;
+  at90.x = 90;
+  ElementValues at30;
+  at30.x = 30;
+  auto layer = MakeSpan(none, at90, 2, kLinear);
+  CFrame* first = layer->frames;
+  CFrame* last = layer->LastFrame();
+  first->elements->id = 0;
+  last->elements->id = 0;
+  auto* start = MakeElement(0, 8, at30);
+  start->next = first->elements;
+  first->elements = start;
+  auto* end = MakeElement(0, 8, none);
+  end->next = last->elements;
+  last->elements = end;
+  first->changed = 1;
+  layer->RefreshSpans();
+  for (int i = 1; i <= 2; ++i) {
+    const CSymbol* copy = layer->GetFrame(i + 1)->elements;
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->next, nullptr);
+    EXPECT_NEAR(copy->positionX, 30 - 10 * i, 1e-9) << i;   // definition 8: 30 -> 0
+    EXPECT_NEAR(copy->next->positionX, 30 * i, 1e-9) << i;  // definition 7: 0 -> 90
+  }
+
+  // Places whose definitions differ are not paired.
+  end->units->definitionId = 9;
+  first->changed = 1;
+  layer->RefreshSpans();
+  EXPECT_NEAR(layer->GetFrame(2)->elements->positionX, 30, 1e-9);
+  EXPECT_NEAR(layer->GetFrame(2)->elements->next->positionX, 0, 1e-9);
+}
+
 TEST(MotionTween, UnmatchedAndShortSpansStayPlainCopies) {
   ElementValues from;
   ElementValues to;
@@ -320,6 +356,21 @@ TEST(MotionTween, ElementsFollowTheGuideLine) {
     EXPECT_NEAR(c->positionX, g.startX + 30 * i + view[2] - margin, 1e-9) << "frame " << i + 1;
     EXPECT_NEAR(c->positionY, g.startY + view[3] - margin, 1e-9) << "frame " << i + 1;
   }
+
+  // Start and end transformation points differ: every in-between position along the guide is
+  // converted with the start element's point (as every point the walk reaches).
+  s->pivotX = 5;
+  s->pivotY = 2;
+  e->pivotX = 40;
+  e->pivotY = 7;
+  layer->frames->changed = 1;
+  layer->RefreshSpans();
+  for (int i = 1; i <= 2; ++i) {
+    const CSymbol* c = layer->GetFrame(i + 1)->elements;
+    EXPECT_NEAR(c->positionX, g.startX + 30 * i + view[2] - margin - 5, 1e-9) << "frame " << i + 1;
+    EXPECT_NEAR(c->positionY, g.startY + view[3] - margin - 2, 1e-9) << "frame " << i + 1;
+  }
+  s->pivotX = s->pivotY = e->pivotX = e->pivotY = 0;
 
   // Both guide points at one place: a path of no length keeps every copy there.
   e->guidePointX = g.startX;

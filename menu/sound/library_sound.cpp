@@ -40,6 +40,8 @@ CLibrarySound::CLibrarySound(const CLibrarySound& other) : CGSound() {
   sourcePath = other.sourcePath;
   linkage = other.linkage;
   spareInteger = other.spareInteger;
+  hasStoredCapacity_ = other.hasStoredCapacity_;
+  storedCapacity_ = other.storedCapacity_;
 }
 
 CLibrarySound::~CLibrarySound() {
@@ -62,7 +64,7 @@ bool CLibrarySound::IsEqual(const CGSound& other) const {
   const CSoundImpl& y = *o->object_;
   if (x.format != y.format || x.rateCode != y.rateCode || x.size != y.size || x.type != y.type ||
       x.sampleCount != y.sampleCount || x.seekSamples != y.seekSamples || x.length != y.length ||
-      x.capacity != y.capacity)
+      StoredCapacity() != o->StoredCapacity())
     return false;
   if (x.length == 0) return true;
   if (!x.data || !y.data) return x.data == y.data;
@@ -83,7 +85,8 @@ void CLibrarySound::Serialize(CArchive& ar, int version) {
     const uint32_t length = s.data ? s.length : 0;
     ar << s.format << s.rateCode << s.size << s.type << s.sampleCount << s.seekSamples << length;
     if (length) ar.Write(s.data, length);
-    ar << s.capacity << format.sampleRate << format.bitRate << format.channels << s.sampleRate << s.bitRate;
+    ar << StoredCapacity() << format.sampleRate << format.bitRate << format.channels << s.sampleRate
+       << s.bitRate;
     return;
   }
   ar >> id >> name >> sourcePath >> spareInteger >> formatMode;
@@ -99,7 +102,10 @@ void CLibrarySound::Serialize(CArchive& ar, int version) {
   uint32_t storedCapacity = 0;
   ar >> storedCapacity;
   // The buffer holds exactly the data: a larger stored capacity would let appends write past it.
+  // The stored number is kept for writing the record again and for comparing.
   s.capacity = length;
+  hasStoredCapacity_ = true;
+  storedCapacity_ = storedCapacity;
   exportFormat_ = std::make_unique<SWFMovieData::SoundFormat>();
   ar >> exportFormat_->sampleRate >> exportFormat_->bitRate >> exportFormat_->channels;
   if (version >= kSoundRatesVersion || version < 0) ar >> s.sampleRate >> s.bitRate;
@@ -108,6 +114,8 @@ void CLibrarySound::Serialize(CArchive& ar, int version) {
 void CLibrarySound::Assign(const CLibrarySound& other) {
   if (&other == this) return;
   SetSoundObject(CloneObject(other.object_));
+  hasStoredCapacity_ = other.hasStoredCapacity_;
+  storedCapacity_ = other.storedCapacity_;
   if (other.exportFormat_) SetExportFormat(*other.exportFormat_);
   id = other.id;
   name = other.name;
@@ -132,6 +140,12 @@ void CLibrarySound::SetSoundObject(CSoundImpl* object) {
   if (object == object_) return;
   if (object_) DeleteSoundIns(object_);
   object_ = object;
+  hasStoredCapacity_ = false;
+}
+
+uint32_t CLibrarySound::StoredCapacity() const {
+  if (hasStoredCapacity_) return storedCapacity_;
+  return object_ ? object_->capacity : 0;
 }
 
 void CLibrarySound::SetExportFormat(const SWFMovieData::SoundFormat& format) {

@@ -22,7 +22,7 @@ class CLibrarySound : public CGSound {
 
   CGSound* Clone() const override;
   // Mode, export format, the object's format bytes, sample count, seek samples, data length,
-  // capacity and data bytes.
+  // capacity (StoredCapacity) and data bytes.
   bool IsEqual(const CGSound& other) const override;
   // Reading creates the sound object with CreateSoundIns and reads its fields and data into it.
   // Throws CArchiveException on damaged records.
@@ -40,11 +40,18 @@ class CLibrarySound : public CGSound {
   void SetExportFormat(const SWFMovieData::SoundFormat& format);
 
   CSoundImpl* GetSoundObject() const { return object_; }
+  // The capacity the definition stores and compares: the number read with its record (the object's
+  // buffer holds exactly the data, whatever the record claims), or the object's own capacity when
+  // the object was not read from a record.
+  uint32_t StoredCapacity() const;
   const SWFMovieData::SoundFormat* GetExportFormat() const { return exportFormat_.get(); }
 
  private:
   CSoundImpl* object_ = nullptr;
   std::unique_ptr<SWFMovieData::SoundFormat> exportFormat_;
+  // The capacity of the record the object was read from; forgotten when the object is replaced.
+  bool hasStoredCapacity_ = false;
+  uint32_t storedCapacity_ = 0;
 };
 
 // Registers the maker of sound definitions with the model and the access to their objects with

@@ -132,6 +132,33 @@ TEST(LibrarySound, RecordRoundTripKeepsFormatFieldsAndData) {
   EXPECT_EQ(Store(read), stored);
 }
 
+TEST(LibrarySound, AStoredCapacityAboveTheDataIsKeptForWritingAndComparing) {
+  auto source = ToneSound();
+  Bytes stored = Store(*source);
+  // The capacity follows the data bytes; the export record (12 bytes) and the two rates (8) end
+  // the record.
+  const size_t at = stored.size() - 24;
+  const uint32_t length = source->GetSoundObject()->length;
+  const uint32_t claimed = length + 4096;
+  ASSERT_EQ(stored[at] | stored[at + 1] << 8 | stored[at + 2] << 16 | uint32_t(stored[at + 3]) << 24, length);
+  for (int i = 0; i < 4; ++i) stored[at + i] = static_cast<uint8_t>(claimed >> (8 * i));
+  CLibrarySound read;
+  EXPECT_EQ(Load(read, stored), 0u);
+  EXPECT_EQ(read.GetSoundObject()->capacity, length);  // the buffer holds exactly the data
+  EXPECT_EQ(read.StoredCapacity(), claimed);
+  EXPECT_EQ(Store(read), stored);  // written back byte for byte
+  std::unique_ptr<CLibrarySound> copy(static_cast<CLibrarySound*>(read.Clone()));
+  EXPECT_EQ(Store(*copy), stored);
+  EXPECT_TRUE(copy->IsEqual(read));
+  EXPECT_FALSE(read.IsEqual(*source));  // the capacities differ
+  CLibrarySound assigned;
+  assigned.Assign(read);
+  EXPECT_EQ(assigned.StoredCapacity(), claimed);
+  // A new object brings its own capacity.
+  read.SetSoundObject(static_cast<CSoundImpl*>(source->GetSoundObject()->Clone()));
+  EXPECT_EQ(read.StoredCapacity(), read.GetSoundObject()->capacity);
+}
+
 TEST(LibrarySound, OlderRecordsHaveNoRatesAndANewRecordReplacesTheObject) {
   auto source = ToneSound();
   Bytes stored = Store(*source);

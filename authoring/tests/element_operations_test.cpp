@@ -1,0 +1,252 @@
+// Element transforms combined and graphics flattened, the searches of a layer, the editing
+// context's frame, selection and undo commands, and stored counts that no writer makes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "authoring/editing_context.h"
+#include "authoring/movie.h"
+#include "authoring/project.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/mfc/file.h"
+#include "shapes/gizmo/ddraw.h"
+#include "shapes/model/shape.h"
+
+namespace {
+
+// Where an element maps a point of its own coordinates (scale, turn when on, move).
+std::pair<double, double> Map(const CSymbol& e, double x, double y) {
+  x *= e.scaleX;
+  y *= e.scaleY;
+  if (e.useMatrix) {
+    const double tx = e.a * x - e.b * y;
+    y = e.c * x + e.d * y;
+    x = tx;
+  }
+  return {x + e.positionX, y + e.positionY};
+}
+
+TEST(ElementTransforms, CombineTransformTable) {
+  struct Case {
+    double sx1, sy1, c1, b1, x1, y1;
+    double sx2, sy2, c2, b2, x2, y2;
+    double expected[6];
+  } const cases[] = {
+      {1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, {1, 1, 0, 0, 2000, 2000}},
+      {2, 3, 0, 0, 10, 20, 4, 0.5, 0, 0, 15, 5, {8, 1.5, 0, 0, 2005, 1985}},
+      // tan-sums of the sine terms: (0.5 + 0.5) / (1 - 0.25) = 4/3, times the new scales.
+      {1, 2, 0.5, 0.25, 0, 0, 3, 1, 0.5, 0.5, 0, 0, {3, 2, 4, 0.75 / (1 - 0.125) * 2, 2000, 2000}},
+  };
+  const auto set = [](CSymbol& e, double sx, double sy, double c, double b, double x, double y) {
+    e.scaleX = sx;
+    e.scaleY = sy;
+    e.c = c;
+    e.b = b;
+    e.positionX = x;
+    e.positionY = y;
+  };
+  for (const Case& c : cases) {
+    CSymbol own, other;
+    set(own, c.sx1, c.sy1, c.c1, c.b1, c.x1, c.y1);
+    set(other, c.sx2, c.sy2, c.c2, c.b2, c.x2, c.y2);
+    double out[6] = {};
+    ASSERT_TRUE(own.CombineTransform(other, out));
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-12) << i;
+  }
+  // Sine terms whose product is 1 have no tangent sum: nothing is given.
+  CSymbol up;
+  up.c = 1;
+  double out[6] = {7, 7, 7, 7, 7, 7};
+  EXPECT_FALSE(up.CombineTransform(up, out));
+  EXPECT_EQ(out[0], 7);
+}
+
+TEST(ElementTransforms, FlattenGraphicKeepsEveryElementInPlace) {
+  std::unique_ptr<CMovie> movie(CMovie::CreateWithScene());
+  CCyObject* graphic = movie->AddSymbol(kTimelineGraphic, "graphic");
+  ASSERT_NE(graphic, nullptr);
+  auto* inner = new CSymbol;
+  inner->AddUnit(kUnitShape, 1);
+  inner->positionX = 30;
+  inner->positionY = -10;
+  inner->scaleX = 2;
+  inner->useMatrix = 1;
+  inner->a = std::cos(0.3);
+  inner->c = std::sin(0.3);
+  inner->b = std::sin(0.3);
+  inner->d = std::cos(0.3);
+  graphic->layers->frames->AddElement(inner, movie.get());
+
+  CSymbol instance;
+  instance.AddUnit(kUnitGraphic, graphic->id);
+  instance.positionX = 100;
+  instance.positionY = 50;
+  instance.contentOriginX = 20;
+  instance.contentOriginY = 5;
+  instance.scaleX = 1.5;
+  instance.scaleY = 0.5;
+  instance.useMatrix = 1;
+  instance.a = instance.d = std::cos(0.7);
+  instance.c = instance.b = std::sin(0.7);
+
+  // Where the inner element's points show through the instance, before flattening.
+  std::vector<std::pair<double, double>> shown;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {0.0, 10.0}, {7.0, -3.0}}) {
+    auto [ix, iy] = Map(*inner, x, y);
+    CSymbol relative;  // the instance with the content origin as reference
+    relative.scaleX = instance.scaleX, relative.scaleY = instance.scaleY, relative.useMatrix = 1;
+    relative.a = instance.a, relative.b = instance.b, relative.c = instance.c, relative.d = instance.d;
+    relative.positionX = instance.positionX, relative.positionY = instance.positionY;
+    shown.push_back(Map(relative, ix - instance.contentOriginX, iy - instance.contentOriginY));
+  }
+  ASSERT_TRUE(instance.FlattenGraphic(movie.get()));
+  EXPECT_EQ(instance.scaleX, 1);
+  EXPECT_EQ(instance.scaleY, 1);
+  EXPECT_EQ(instance.useMatrix, 0);
+  EXPECT_EQ(instance.a, 1);
+  EXPECT_EQ(instance.b, 0);
+  EXPECT_EQ(instance.contentOriginX, 100);
+  EXPECT_EQ(instance.contentOriginY, 50);
+  int i = 0;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {0.0, 10.0}, {7.0, -3.0}}) {
+    auto [fx, fy] = Map(*inner, x, y);  // the instance now shows the graphic untransformed
+    EXPECT_NEAR(fx, shown[i].first, 1e-9) << i;
+    EXPECT_NEAR(fy, shown[i].second, 1e-9) << i;
+    ++i;
+  }
+
+  CSymbol clip;
+  clip.AddUnit(kUnitMovieClip, graphic->id);
+  EXPECT_FALSE(clip.FlattenGraphic(movie.get()));  // graphics only
+  CSymbol missing;
+  missing.AddUnit(kUnitGraphic, 999);
+  missing.scaleX = 3;
+  EXPECT_FALSE(missing.FlattenGraphic(movie.get()));
+  EXPECT_EQ(missing.scaleX, 3);
+}
+
+TEST(LayerSearches, KeyframesOfOneLayer) {
+  std::unique_ptr<CMovie> movie(CMovie::CreateWithScene());
+  CCyObject* scene = movie->scenes;
+  CLayer* layer = scene->layers;
+  layer->InsertFrames(3);
+  layer->InsertKeyframe(3, 1);
+  auto* shape = new CGShape;
+  const int32_t shapeId = movie->AddShape(shape);
+  const int32_t image = movie->AddImage(new CGImage);
+  shape->fillId = movie->fillStyles.AddBitmap(image);
+  CCyObject* clip = movie->AddSymbol(kTimelineMovieClip, "clip");
+  auto* inClip = new CSymbol;
+  inClip->AddUnit(kUnitShape, shapeId);
+  clip->layers->frames->AddElement(inClip, movie.get());
+  auto* e = new CSymbol;
+  e->AddUnit(kUnitShape, shapeId);
+  layer->GetFrame(3)->AddElement(e, movie.get());
+  auto* c = new CSymbol;
+  c->AddUnit(kUnitMovieClip, clip->id);
+  layer->GetFrame(1)->AddElement(c, movie.get());
+  layer->GetFrame(3)->soundRef.SetSoundId(4);
+  layer->GetFrame(2)->soundRef.SetSoundId(4);  // a plain frame: not searched
+
+  CGContext location;
+  location.SetMovie(movie.get());
+  location.SetTimeline(scene);
+  ASSERT_TRUE(layer->FindElementUsing(kUnitShape, shapeId, location));
+  EXPECT_EQ(location.GetFrameNumber(), 3);
+  EXPECT_EQ(location.GetElement(), e);
+  EXPECT_EQ(location.GetTimeline(), scene);  // kept
+  std::vector<CGContext> list;
+  EXPECT_EQ(layer->CollectElementsUsing(kUnitMovieClip, clip->id, list, movie.get(), scene), 1);
+  EXPECT_EQ(list.at(0).GetElement(), c);
+  EXPECT_EQ(layer->CollectElementsUsing(kUnitShape, 999, list, movie.get(), scene), 0);
+  CGContext soundAt;
+  soundAt.SetMovie(movie.get());
+  soundAt.SetTimeline(scene);
+  ASSERT_TRUE(layer->FindFrameWithSound(4, soundAt));
+  EXPECT_EQ(soundAt.GetFrameNumber(), 3);
+  EXPECT_EQ(layer->CollectFramesWithSound(4, list, movie.get(), scene), 1);
+  EXPECT_FALSE(layer->FindFrameWithSound(5, soundAt));
+  EXPECT_TRUE(layer->UsesImage(image, movie.get()));
+  EXPECT_FALSE(layer->UsesImage(image + 1, movie.get()));
+  EXPECT_FALSE(layer->UsesImage(image, nullptr));
+  EXPECT_TRUE(layer->NestsDefinition(kUnitMovieClip, clip->id, movie.get()));
+  EXPECT_FALSE(layer->NestsDefinition(kUnitMovieClip, clip->id + 1, movie.get()));
+  // Through the clip: its shape is nested too, but only with the movie to look the clip up in.
+  layer->GetFrame(3)->DeleteElements();
+  EXPECT_TRUE(layer->NestsDefinition(kUnitShape, shapeId, movie.get()));
+  EXPECT_FALSE(layer->NestsDefinition(kUnitShape, shapeId, nullptr));
+  // The timeline's searches run over its layers.
+  EXPECT_TRUE(scene->FindElementUsing(kUnitMovieClip, clip->id, location));
+  EXPECT_EQ(location.GetTimeline(), scene);
+  EXPECT_EQ(scene->CollectFramesWithSound(4, list, movie.get()), 1);
+}
+
+TEST(EditingContext, FrameSelectionAndUndoCommandsWorkOnTheCurrentMovie) {
+  std::unique_ptr<CMovie> movie(CMovie::CreateWithScene());
+  CCyObject* scene = movie->scenes;
+  scene->layers->InsertFrames(4);
+  auto* e = new CSymbol;
+  e->AddUnit(kUnitShape, movie->AddShape(new CGShape));
+  scene->layers->frames->AddElement(e, movie.get());
+  // Without a current movie nothing happens.
+  SetCurrentFrame(3, false, nullptr);
+  PushUndoState("nothing");
+  RefreshCurrentSelection();
+  EXPECT_EQ(movie->GetCurrentFrame(), 1);
+  EXPECT_EQ(movie->CountUndoStates(), 0);
+
+  TheProject().SetCurrentMovie(movie.get());
+  SetCurrentFrame(3, false, nullptr);
+  EXPECT_EQ(movie->GetCurrentFrame(), 3);
+  EXPECT_EQ(scene->layers->currentFrame, 3);
+  PushUndoState("moved");
+  EXPECT_EQ(movie->CountUndoStates(), 1);
+  EXPECT_EQ(movie->undoNewest->undoCaption, "moved");
+
+  // A selection record of an element without a drawing is dropped by the refresh.
+  scene->AddSelection(*e);
+  scene->CopySelection(scene->selection, false);
+  RefreshCurrentSelection();
+  EXPECT_EQ(scene->CountSelection(), 0);
+  TheProject().SetCurrentMovie(nullptr);
+
+  // With a movie given, that movie's current timeline.
+  SetCurrentFrame(2, true, movie.get());
+  EXPECT_EQ(movie->GetCurrentFrame(), 2);
+  SetCurrentFrame(2, true, nullptr);  // no movie: nothing
+}
+
+// A timeline record whose layer count is negative: no writer stores one (counts are list
+// lengths), so only a damaged file holds it, and reading refuses it rather than taking it as no
+// layers and reading what follows as the next fields.
+TEST(StoredCounts, ANegativeCountIsRefusedAsDamage) {
+  CCyObject timeline;
+  timeline.CreateFirstLayer(true);
+  CMemFile file;
+  {
+    CArchive out(&file, CArchive::store);
+    timeline.Serialize(out, 2);
+  }
+  std::vector<BYTE> bytes = file.Detach();
+  // The layer count follows the name (1 byte), 6 ints, a bool, 5 doubles, an int, the script
+  // (1 byte), 2 doubles and an int.
+  const size_t at = 1 + 4 * 5 + 1 + 8 * 5 + 4 + 1 + 8 * 2 + 4;
+  ASSERT_EQ(bytes[at], 1);
+  for (int i = 0; i < 4; ++i) bytes[at + i] = 0xFF;
+  CMemFile damaged(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive in(&damaged, CArchive::load);
+  CCyObject read;
+  try {
+    read.Serialize(in, 2);
+    ADD_FAILURE() << "a negative count was read";
+  } catch (CArchiveException* e) {
+    EXPECT_EQ(e->m_cause, CArchiveException::genericException);
+    e->Delete();
+  }
+  EXPECT_EQ(read.layers, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// Picking and selecting drawn elements of a timeline, and giving the current stroke and fill to
+// the selected elements.
+#include <algorithm>
+
+#include "authoring/editing_context.h"
+#include "authoring/movie.h"
+#include "authoring/text.h"
+#include "authoring/timeline.h"
+#include "shapes/gizmo/ddraw.h"
+#include "shapes/model/fill_style.h"
+#include "shapes/model/shape.h"
+
+namespace {
+
+constexpr int32_t kShownBit = 0x1;
+constexpr int32_t kSelectableBits = 0x11;
+
+bool Selectable(const CLayer& layer) {
+  return (layer.displayBits & kSelectableBits) == kSelectableBits;
+}
+
+CPickedDDraw* NewRecord(const CDDraw& drawn, uint32_t kindBits) {
+  auto* record =
+      new CPickedDDraw(static_cast<uint32_t>(drawn.layerId), static_cast<uint32_t>(drawn.frameNumber),
+                       static_cast<uint32_t>(drawn.elementId));
+  record->kindBits = static_cast<uint8_t>(kindBits);
+  record->drawn = const_cast<CDDraw*>(&drawn);
+  return record;
+}
+
+void MakeOnlyCurrent(CPickedDDraw* list, const CPickedDDraw* current) {
+  for (CPickedDDraw* r = list; r; r = r->next) r->current = r == current ? 1 : 0;
+}
+
+bool Names(const CPickedDDraw& record, const CDDraw& drawn) {
+  return record.drawn == &drawn || (record.layerId == static_cast<uint32_t>(drawn.layerId) &&
+                                    record.frameNumber == static_cast<uint32_t>(drawn.frameNumber) &&
+                                    record.elementId == static_cast<uint32_t>(drawn.elementId));
+}
+
+}  // namespace
+
+CSymbol* CPickedDDraw::Resolve() const {
+  const CCyObject* timeline = GetCurrentTimeline();
+  const CLayer* layer = timeline ? timeline->FindLayer(static_cast<int32_t>(layerId)) : nullptr;
+  const CFrame* frame = layer ? layer->GetFrame(static_cast<int>(frameNumber)) : nullptr;
+  return frame ? frame->FindElement(static_cast<int32_t>(elementId)) : nullptr;
+}
+
+CDDraw* CLayer::HitDrawnElement(double x, double y, int& kind, int& orientation, bool testFill,
+                                bool testStroke, uint32_t& kindBits) const {
+  for (CDDraw* drawn : drawnElements) {
+    if (!drawn->HitTest(x, y, kind, orientation, testFill, testStroke)) continue;
+    const CFrame* frame = GetFrame(GetCurrentFrameIndex());
+    kindBits = frame ? frame->GetElementKindBits(drawn->elementId) : 0;
+    return drawn;
+  }
+  return nullptr;
+}
+
+void CCyObject::SelectAllOnFrame() {
+  ClearSelection();
+  for (const CLayer* l = layers; l; l = l->next) {
+    const CFrame* frame = l->GetFrame(currentFrame);
+    if (!Selectable(*l) || !frame || !frame->IsKeyframe()) continue;
+    for (const CDDraw* drawn : l->drawnElements) {
+      CPickedDDraw* record = NewRecord(*drawn, frame->GetElementKindBits(drawn->elementId));
+      record->current = selection ? 0 : 1;  // the first record made
+      record->next = selection;
+      selection = record;
+    }
+  }
+}
+
+CPickedDDraw* CCyObject::PickAt(double x, double y, int& kind, int& orientation, bool testFill,
+                                bool testStroke, bool replace) {
+  if (replace) ClearSelection();
+  const CDDraw* hit = nullptr;
+  uint32_t kindBits = 0;
+  for (const CLayer* l = layers; l && !hit; l = l->next) {
+    if (Selectable(*l)) hit = l->HitDrawnElement(x, y, kind, orientation, testFill, testStroke, kindBits);
+  }
+  if (!hit) return nullptr;
+  for (CPickedDDraw* r = selection; r; r = r->next) {
+    if (Names(*r, *hit)) {
+      RemoveSelection(r);
+      break;
+    }
+  }
+  CPickedDDraw* record = NewRecord(*hit, kindBits);
+  record->next = selection;
+  selection = record;
+  MakeOnlyCurrent(selection, record);
+  return selection;
+}
+
+CDDraw* CCyObject::HitTest(double x, double y) const {
+  int kind = 0;
+  int orientation = 0;
+  uint32_t kindBits = 0;
+  for (const CLayer* l = layers; l; l = l->next) {
+    if ((l->displayBits & kShownBit) == 0) continue;
+    if (CDDraw* hit = l->HitDrawnElement(x, y, kind, orientation, true, true, kindBits)) return hit;
+  }
+  return nullptr;
+}
+
+CPickedDDraw* CCyObject::SelectInRect(const CRect& rect) {
+  for (const CLayer* l = layers; l; l = l->next) {
+    if (!Selectable(*l)) continue;
+    const CFrame* frame = l->GetFrame(currentFrame);
+    for (const CDDraw* drawn : l->drawnElements) {
+      const auto [minX, maxX] =
+          std::minmax({drawn->handleX[0], drawn->handleX[1], drawn->handleX[2], drawn->handleX[3]});
+      const auto [minY, maxY] =
+          std::minmax({drawn->handleY[0], drawn->handleY[1], drawn->handleY[2], drawn->handleY[3]});
+      if (minX < rect.left || maxX > rect.right || minY < rect.top || maxY > rect.bottom) continue;
+      bool recorded = false;
+      for (const CPickedDDraw* r = selection; r && !recorded; r = r->next) recorded = Names(*r, *drawn);
+      if (recorded) continue;
+      CPickedDDraw* record = NewRecord(*drawn, frame ? frame->GetElementKindBits(drawn->elementId) : 0);
+      record->next = selection;
+      selection = record;
+    }
+  }
+  MakeOnlyCurrent(selection, selection);
+  return selection;
+}
+
+namespace {
+
+// The elements of the frames at the timeline's current frame number that have a selection record.
+template <class Visit>
+void ForSelectedElements(CCyObject& timeline, Visit visit) {
+  for (CLayer* l = timeline.layers; l; l = l->next) {
+    CFrame* frame = l->GetFrame(timeline.currentFrame);
+    if (!frame) continue;
+    for (CSymbol* e = frame->elements; e; e = e->next) {
+      for (const CPickedDDraw* r = timeline.selection; r; r = r->next) {
+        if (r->layerId == static_cast<uint32_t>(l->id) &&
+            r->frameNumber == static_cast<uint32_t>(frame->number) &&
+            r->elementId == static_cast<uint32_t>(e->id)) {
+          visit(*e);
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void CCyObject::ApplyLineToSelection() {
+  CMovie* movie = GetCurrentMovie();
+  if (!movie) return;
+  const int32_t styleId = CurrentLineStyleId();
+  ForSelectedElements(*this, [&](CSymbol& e) {
+    CGShape* shape = e.IsShape() ? movie->FindShape(e.FirstDefinitionId()) : nullptr;
+    if (!shape) return;
+    const int32_t given = shape->lineId;
+    shape->lineId = styleId;
+    if (given != styleId) ReleaseLineStyle(given);
+    InvalidateShapeInstances(shape->id);
+    e.InvalidateGeometry();
+  });
+}
+
+void CCyObject::ApplyFillToSelection() {
+  CMovie* movie = GetCurrentMovie();
+  if (!movie) return;
+  const int32_t styleId = CurrentFillStyleId();
+  const CFillStyle* style = movie->fillStyles.Find(styleId);
+  const bool solid = style && style->type == kFillSolid;
+  ForSelectedElements(*this, [&](CSymbol& e) {
+    if (e.FirstKind() == kUnitText) {
+      CDText* text = solid ? movie->FindText(e.FirstDefinitionId()) : nullptr;
+      if (!text) return;
+      for (CCharacter* c = text->characters; c; c = c->next) {
+        c->colour = static_cast<int32_t>(GetCurrentFillColor());
+        c->opacity = static_cast<uint8_t>(std::clamp(GetCurrentFillAlpha(), 0, 100));
+      }
+      InvalidateTextInstances(text->id);
+      e.InvalidateGeometry();
+      return;
+    }
+    CGShape* shape = e.IsShape() ? movie->FindShape(e.FirstDefinitionId()) : nullptr;
+    if (!shape) return;
+    const int32_t given = shape->fillId;
+    shape->fillId = styleId;
+    if (given != styleId) ReleaseFillStyle(given);
+    InvalidateShapeInstances(shape->id);
+    e.InvalidateGeometry();
+  });
+}
