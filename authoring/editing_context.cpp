@@ -209,7 +209,8 @@ void SetCurrentFrame(int32_t frame, bool useMovie, CMovie* movie) {
   CMovie* owner = useMovie ? movie : GetCurrentMovie();
   CCyObject* timeline = owner ? owner->FindTimelineById(owner->currentTimelineId) : nullptr;
   if (!timeline) return;
-  const int built = timeline->RebuildLayers(frame, false, movie ? 1 : 0, owner);
+  // The stage's drawings, in place (the outline option would move each to the origin).
+  const int built = timeline->RebuildLayers(frame, false, 0, owner);
   if (built != frame && !movie) ClearCurrentSelection();
   timeline->RebuildRegionTree();
   owner->SetCurrentFrame(frame);

@@ -4,6 +4,7 @@
 
 #include "authoring/archive_counts.h"
 #include "platform/mfc/archive.h"
+#include "shapes/gizmo/ddraw.h"
 #include "shapes/region/region_tree.h"
 
 CLayer::~CLayer() {
@@ -90,6 +91,16 @@ CFrame* CLayer::SetCurrentFrame(int n) {
   if (!f) f = LastFrame();
   currentFrame = f ? f->number : 0;
   return f;
+}
+
+CSymbol* CLayer::TakeElementFromCurrentFrame(int32_t elementId) {
+  CFrame* frame = currentFrame > 0 ? GetFrame(currentFrame) : nullptr;
+  return frame ? frame->TakeElement(elementId) : nullptr;
+}
+
+void CLayer::SetView(double scrollX, double scrollY, double originX, double originY, double zoom,
+                     int margin) {
+  for (CDDraw* drawn : drawnElements) drawn->ApplyView(scrollX, scrollY, originX, originY, zoom, margin);
 }
 
 void CLayer::ClearElementCaches() {

@@ -116,6 +116,10 @@ class CLayer : public CGObject {
 
   // Makes frame n current (the first for n up to 1, the last when shorter; null without frames).
   CFrame* SetCurrentFrame(int n);
+  // The element of that id taken out of the current frame (the caller owns it), or null.
+  CSymbol* TakeElementFromCurrentFrame(int32_t elementId);
+  // Passes the view (scroll, origin, zoom, margin) to every drawn element.
+  void SetView(double scrollX, double scrollY, double originX, double originY, double zoom, int margin);
   int32_t GetType() const { return kind; }
   bool IsExcluded() const { return excluded != 0; }
   bool IsFolder() const { return kind == kLayerFolder; }

@@ -285,10 +285,8 @@ void CCyObject::SetView(double scrollX, double scrollY, double newOriginX, doubl
   zoom = zoomValue;
   margin = marginValue;
   viewSet = 1;
-  for (CLayer* l = layers; l; l = l->next) {
-    for (CDDraw* drawn : l->drawnElements)
-      drawn->ApplyView(scrollX, scrollY, newOriginX, newOriginY, zoomValue, marginValue);
-  }
+  for (CLayer* l = layers; l; l = l->next)
+    l->SetView(scrollX, scrollY, newOriginX, newOriginY, zoomValue, marginValue);
 }
 
 CIdPairNode* CCyObject::AddGuideLine(int32_t x, int32_t y) {

@@ -9,6 +9,7 @@
 #include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
+#include "authoring/tests/rectangle_shape.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
@@ -217,6 +218,21 @@ TEST(EditingContext, FrameSelectionAndUndoCommandsWorkOnTheCurrentMovie) {
   SetCurrentFrame(2, true, movie.get());
   EXPECT_EQ(movie->GetCurrentFrame(), 2);
   SetCurrentFrame(2, true, nullptr);  // no movie: nothing
+
+  // The frame's drawings stand where their elements are placed.
+  TheProject().SetCurrentMovie(movie.get());
+  auto* placed = new CSymbol;
+  placed->AddUnit(kUnitShape, movie->AddShape(Rectangle(10, 10)));
+  placed->positionX = 40;
+  placed->positionY = 30;
+  scene->layers->frames->AddElement(placed, movie.get());
+  SetCurrentFrame(1, true, movie.get());
+  const CDDraw* drawn = scene->FindDrawnElement(scene->layers->id, 1, placed->id);
+  ASSERT_NE(drawn, nullptr);
+  // On the stage: the box reaches 0.1 beyond an unstroked outline; the view adds its margin.
+  EXPECT_NEAR(drawn->handleX[0], scene->margin + scene->zoom * (40 - 0.1 - scene->originX), 1e-9);
+  EXPECT_NEAR(drawn->handleY[0], scene->margin + scene->zoom * (30 - 0.1 - scene->originY), 1e-9);
+  TheProject().SetCurrentMovie(nullptr);
 }
 
 // A timeline record whose layer count is negative: no writer stores one (counts are list

@@ -2,6 +2,7 @@
 // after, folders, display bits, appending layers and ruler guides.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -245,6 +246,18 @@ TEST(LayerOrganisation, ElementsAndView) {
   CSymbol* taken = timeline->TakeElementFromCurrentLayer(5);
   EXPECT_EQ(taken, e);
   delete taken;
+  // The layer's own current frame, not the timeline's.
+  CLayer& layer = *timeline->layers;
+  auto* other = new CSymbol;
+  timeline->AddElementToFrame(other, layer.frames);
+  other->id = 8;
+  layer.currentFrame = 0;
+  EXPECT_EQ(layer.TakeElementFromCurrentFrame(8), nullptr);
+  layer.SetCurrentFrame(1);
+  EXPECT_EQ(layer.TakeElementFromCurrentFrame(9), nullptr);
+  std::unique_ptr<CSymbol> took(layer.TakeElementFromCurrentFrame(8));
+  EXPECT_EQ(took.get(), other);
+  EXPECT_EQ(layer.frames->elements, nullptr);
   EXPECT_EQ(timeline->SelectLayer(9), nullptr);
   EXPECT_EQ(timeline->GetCurrentLayer(), timeline->layers);
   EXPECT_EQ(timeline->SelectLayer(2), timeline->layers->next);
