@@ -19,13 +19,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include "bench/bench_movies.h"
+#include "sound/tests/sound_movie_fixtures.h"
 #include "swf/model/movie.h"
 #include "swf/reader/movie_reader.h"
 #include "swf/tests/movie_fixtures.h"
-#include "swf/tests/sound_movie_fixtures.h"
 #include "swf/writer/movie_writer.h"
 
 namespace {
@@ -83,9 +84,13 @@ fs::path CorpusFolder() {
   return folder;
 }
 
+// Written under a name of this process's own and then renamed: another benchmark process reading
+// the same corpus folder at the time sees the old file or the new one, never a half-written one.
 void Write(CMovie* movie, const fs::path& path) {
   CBuildContext context;
-  if (WriteMovieFile(context, movie, path.c_str(), nullptr, 0) != 1) std::abort();
+  const fs::path partial = path.string() + "." + std::to_string(getpid()) + ".partial";
+  if (WriteMovieFile(context, movie, partial.c_str(), nullptr, 0) != 1) std::abort();
+  fs::rename(partial, path);
 }
 
 const std::vector<CorpusFile>& Corpus() {

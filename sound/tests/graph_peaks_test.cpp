@@ -1,8 +1,12 @@
 // Waveform peaks: block reduction, the peak buffer, and the peak graph over WAV and MP3 data.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "sound/graph/wave_peaks.h"
 #include "sound/tests/graph_fixtures.h"
@@ -299,4 +303,69 @@ TEST(GraphPeaks, TruncatedAndOverstatedDataEndCleanly) {
   EXPECT_LE(overstated.peaks->m_count, 2010u);
   EXPECT_EQ(overstated.peaks->m_below1[0], 72);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+// Many short runs, each over a graph of its own, on a few threads at once: every run ends with its
+// completion and hands out what a run alone hands out. A run still going after 10 s is cancelled
+// by a watchdog, so a lost completion fails the test instead of hanging it. ZENTRIX_PEAK_RUNS sets
+// the runs per thread for a longer soak (100 by default).
+TEST(GraphPeaks, ManyShortRunsEachEndWithTheirCompletion) {
+  const Mp3Stream mp3 = MakeMp3(440, 1152 * 3, Mp3Options{});
+  const std::vector<uint8_t> wav = SineWav(100, 11025, 2000, 1, 16);
+  constexpr int kThreads = 3;
+  const int runs = std::getenv("ZENTRIX_PEAK_RUNS") ? std::atoi(std::getenv("ZENTRIX_PEAK_RUNS")) : 100;
+  struct Slot {
+    std::mutex mutex;
+    CWorkContext* context = nullptr;
+    std::chrono::steady_clock::time_point started;
+  };
+  Slot slots[kThreads];
+  // What one run alone hands out, which every run must hand out again.
+  const PeakRun mp3Alone = RunPeaks(mp3.bytes);
+  const PeakRun wavAlone = RunPeaks(wav);
+  ASSERT_TRUE(mp3Alone.ran && wavAlone.ran);
+  ASSERT_GT(mp3Alone.frames, 0);
+  ASSERT_EQ(wavAlone.frames, 2000);
+  std::atomic<int> done{0}, failed{0}, stuck{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < runs; ++i) {
+        const std::vector<uint8_t>& bytes = (i + t) % 4 == 3 ? wav : mp3.bytes;
+        CWorkContext context(nullptr, nullptr, 0, 100, 1);
+        {
+          std::lock_guard<std::mutex> lock(slots[t].mutex);
+          slots[t].context = &context;
+          slots[t].started = std::chrono::steady_clock::now();
+        }
+        PeakRun run;
+        try {
+          run = RunPeaks(bytes, &context);
+        } catch (CWorkCancel* cancel) {
+          cancel->Delete();
+          ++stuck;
+        }
+        {
+          std::lock_guard<std::mutex> lock(slots[t].mutex);
+          slots[t].context = nullptr;
+        }
+        const PeakRun& alone = &bytes == &wav ? wavAlone : mp3Alone;
+        if (run.open != 0 || !run.ran || !run.peaks || run.frames != alone.frames ||
+            run.peaks->m_count != alone.peaks->m_count)
+          ++failed;
+      }
+      ++done;
+    });
+  }
+  while (done.load() < kThreads) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (Slot& slot : slots) {
+      std::lock_guard<std::mutex> lock(slot.mutex);
+      if (slot.context && std::chrono::steady_clock::now() - slot.started > std::chrono::seconds(10))
+        slot.context->Stop();
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(stuck.load(), 0) << "runs that never completed";
+  EXPECT_EQ(failed.load(), 0) << "runs that failed or lost frames";
 }
