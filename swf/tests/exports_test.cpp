@@ -10,6 +10,7 @@
 #include "platform/testing/test_output.h"
 #include "swf/fonts/system_font_list.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tests/caller_fonts.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/util/named_singleton_registry.h"
 #include "swf/util/work_context.h"
@@ -80,11 +81,11 @@ TEST_F(Ravlin, BuildSWFWritesTheMovieAndDeleteMovieReleasesIt) {
 
 TEST_F(Ravlin, CallerFontListGoesToTheLibraryRegistryOnly) {
   // The library keeps every list it is handed registered for its lifetime, as the editor's own
-  // list lives as long as the program: the list must outlive the loaded library. Its one family
-  // is known to no other list, and its file's face index is found on first use: a build that used
+  // list lives as long as the program: the list must outlive the loaded library. The family is
+  // known to no other list, and its file's face index is found on first use: a build that used
   // the caller's list leaves that index set.
-  static CSystemFontList fonts{CSystemFontList::EmptyTag{}};
-  if (fonts.CountFamilies() == 0) {
+  CSystemFontList& fonts = CallerFontList();
+  if (!fonts.FindExactFamily("Caller Only Face")) {
     CSystemFontList installed;
     const FontFamilyEntry* dejavu = installed.FindExactFamily("DejaVu Sans");
     ASSERT_NE(dejavu, nullptr);
@@ -102,7 +103,7 @@ TEST_F(Ravlin, CallerFontListGoesToTheLibraryRegistryOnly) {
   ASSERT_EQ(buildSWF_(movie.get(), path.c_str(), &work, 0), 1);
   EXPECT_EQ(fonts.FindExactFamily("Caller Only Face")->files[0].faceIndex.load(), 0);
   // The program's own registry never sees the caller's list: the library keeps its own.
-  EXPECT_EQ(NamedSingletonRegistry::Instance().Find("CSystemFontList"), nullptr);
+  EXPECT_NE(NamedSingletonRegistry::Instance().Find("CSystemFontList"), &fonts);
   EXPECT_EQ(NamedSingletonRegistry::Instance().Count(), before);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/mfc/exceptions.h"
 #include "platform/testing/test_output.h"
 #include "swf/fonts/system_font_list.h"
+#include "swf/tests/caller_fonts.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/movie_writer.h"
@@ -127,8 +128,9 @@ TEST(TextWriter, BuildSWFHandsAnUnusableFaceToItsCaller) {
   const std::string junk = (zentrix::testing::OutputDir() / "broken.ttf").string();
   zentrix::testing::WriteFile(junk, {'n', 'o', 'p', 'e'});
   // The library may use the list for as long as it is loaded.
-  static CSystemFontList callerFonts{CSystemFontList::EmptyTag{}};
-  callerFonts.AddFontFile("Caller Fixture Face", junk, 0, 0, 800, 200, 0, 1);
+  CSystemFontList& callerFonts = CallerFontList();
+  if (!callerFonts.FindExactFamily("Caller Fixture Face"))
+    callerFonts.AddFontFile("Caller Fixture Face", junk, 0, 0, 800, 200, 0, 1);
   CWorkContext work(nullptr, nullptr, 0, 100, 1);
   work.m_pSystemFontList = &callerFonts;
 
