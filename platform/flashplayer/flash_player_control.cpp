@@ -71,6 +71,7 @@ class PlayerPage : public QWebEnginePage {
       if (line->level == "WARN") emit control_->playerLog("warning", text);
       return;
     }
+    if (level == WarningMessageLevel && IsClosedAudioContextNotice(message.toStdString())) return;
     if (level == WarningMessageLevel) emit control_->playerLog("warning", message);
     if (level == ErrorMessageLevel) emit control_->playerLog("error", message);
   }

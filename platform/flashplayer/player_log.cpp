@@ -34,4 +34,9 @@ std::optional<PlayerLogLine> ParsePlayerLogLine(std::string_view text) {
   return line;
 }
 
+bool IsClosedAudioContextNotice(std::string_view text) {
+  return text.ends_with("is not useful when context is closed.") ||
+         text.ends_with("after the context has been closed is not useful.");
+}
+
 }  // namespace zentrix::flashplayer

@@ -18,4 +18,10 @@ struct PlayerLogLine {
 // The parts of a styled log line; nothing for any other console text.
 std::optional<PlayerLogLine> ParsePlayerLogLine(std::string_view text);
 
+// The browser's notices that audio was still being made for an audio context already closed: the
+// page closes a player's context when it removes that player for the next movie, and sound the old
+// player was still decoding arrives afterwards (on a busy machine). They concern a player no longer
+// shown, never the movie on show, whose context is open.
+bool IsClosedAudioContextNotice(std::string_view text);
+
 }  // namespace zentrix::flashplayer

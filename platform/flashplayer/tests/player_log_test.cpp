@@ -41,5 +41,17 @@ TEST(PlayerLog, OtherLinesAreNotLogLines) {
   }
 }
 
+TEST(PlayerLog, NoticesOfAClosedAudioContextAreKnown) {
+  for (const char* text : {"Construction of AudioBufferSourceNode is not useful when context is closed.",
+                           "Connecting nodes after the context has been closed is not useful."}) {
+    EXPECT_TRUE(IsClosedAudioContextNotice(text)) << text;
+  }
+  for (const char* text :
+       {"The AudioContext was not allowed to start.", "", "not useful",
+        "Construction of AudioBufferSourceNode is not useful when context is closed. Other"}) {
+    EXPECT_FALSE(IsClosedAudioContextNotice(text)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace zentrix::flashplayer

@@ -56,7 +56,8 @@ TEST(SoundMoviePlayback, EventSoundsStartedByFrames) {
 }
 
 // The three stream formats play in one player run (one web engine start, not three): each movie
-// replaces the one before after its eight frames, so its traces follow the previous movie's.
+// replaces the one before once it has stopped at its eighth frame, so its traces follow the
+// previous movie's.
 TEST(SoundMoviePlayback, StreamSoundsOfTheSceneAndOfASprite) {
   struct Case {
     const char* name;
@@ -85,7 +86,10 @@ TEST(SoundMoviePlayback, StreamSoundsOfTheSceneAndOfASprite) {
   zentrix::playback::PlaybackOptions options;
   options.movie = movies[0];
   options.then_movies.assign(movies.begin() + 1, movies.end());
-  options.frames = 8;
+  // Twice the movie's frames: each movie stops itself at its eighth frame, so the rest of the time
+  // only waits, and a player slowed by a busy machine still reaches that frame before the next
+  // movie replaces it.
+  options.frames = 16;
   const auto result = zentrix::playback::Play(options);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_TRUE(result.errors.empty()) << result.Describe();
