@@ -85,14 +85,14 @@ class CMp3Decoder : public CBaseFilter {
     if (m_state == State_Stopped) {
       std::lock_guard<std::mutex> decode(m_decodeMutex);
       ResetDecoder();
-      if (!m_hip) return E_OUTOFMEMORY;
     }
     return CBaseFilter::Pause();
   }
 
   HRESULT Decode(CMediaSample* sample) {
     std::lock_guard<std::mutex> decode(m_decodeMutex);
-    if (!m_hip) return VFW_E_WRONG_STATE;
+    hip_t hip = Decoder();
+    if (!hip) return m_ready ? E_OUTOFMEMORY : VFW_E_WRONG_STATE;
     const WAVEFORMATEX* out = m_output.CurrentMediaType().WaveFormat();
     if (!out || !m_output.IsConnected()) return VFW_E_NOT_CONNECTED;
     REFERENCE_TIME start = 0;
@@ -106,7 +106,7 @@ class CMp3Decoder : public CBaseFilter {
     for (;;) {
       mp3data_struct info;
       std::memset(&info, 0, sizeof info);
-      int n = hip_decode1_headers(m_hip, data, length, m_left, m_right, &info);
+      int n = hip_decode1_headers(hip, data, length, m_left, m_right, &info);
       data = nullptr;
       length = 0;
       if (n <= 0) break;  // 0: more input needed; -1: a damaged frame, skipped
@@ -153,17 +153,26 @@ class CMp3Decoder : public CBaseFilter {
     return hr;
   }
 
+  // A new stream starts (pause from stopped, new segment, end of a flush): the decoder of the one
+  // before goes, and the next is made when data comes. A run meets several of these before its
+  // first sample, and making a decoder clears a large state.
   void ResetDecoder() {
     CloseDecoder();
-    m_hip = hip_decode_init();
-    if (m_hip) {
-      hip_set_errorf(m_hip, Silent);
-      hip_set_debugf(m_hip, Silent);
-      hip_set_msgf(m_hip, Silent);
-    }
+    m_ready = true;
     m_samplesOut = 0;
     m_base = 0;
     m_haveBase = false;
+  }
+  hip_t Decoder() {
+    if (!m_hip && m_ready) {
+      m_hip = hip_decode_init();
+      if (m_hip) {
+        hip_set_errorf(m_hip, Silent);
+        hip_set_debugf(m_hip, Silent);
+        hip_set_msgf(m_hip, Silent);
+      }
+    }
+    return m_hip;
   }
   void CloseDecoder() {
     if (m_hip) hip_decode_exit(m_hip);
@@ -175,6 +184,7 @@ class CMp3Decoder : public CBaseFilter {
   CMp3OutputPin m_output;
   std::mutex m_decodeMutex;
   hip_t m_hip = nullptr;
+  bool m_ready = false;  // paused at least once: a decoder may be made
   int16_t m_left[kMaxFrameSamples * 4] = {};
   int16_t m_right[kMaxFrameSamples * 4] = {};
   int64_t m_samplesOut = 0;

@@ -38,7 +38,7 @@ bool CAMThread::Create() {
   m_request.reset();
   m_reply.reset();
   m_signalled = false;
-  m_thread = std::thread([this] { ThreadProc(); });
+  m_end = CWorkerPool::Instance().Start([this] { ThreadProc(); });
   return true;
 }
 
@@ -65,7 +65,9 @@ int CAMThread::CallWorker(uint32_t command) {
 }
 
 void CAMThread::Close() {
-  if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+  if (!m_end || m_end->IsOnJobThread()) return;
+  m_end->Wait();
+  m_end.reset();
 }
 
 uint32_t CAMThread::GetRequest() {

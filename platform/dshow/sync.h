@@ -2,9 +2,11 @@
 // Locks, events and the worker thread with a command handshake, as the filters use them.
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+
+#include "platform/dshow/worker_pool.h"
 
 // A recursive lock (a filter lock is taken again by the pins of the same filter).
 class CCritSec {
@@ -45,7 +47,8 @@ class CAMEvent {
 };
 
 // A worker thread that takes commands: the caller sends one with CallWorker and waits for the
-// worker's Reply; the worker looks with CheckRequest or waits with GetRequest.
+// worker's Reply; the worker looks with CheckRequest or waits with GetRequest. ThreadProc runs on
+// a thread of the worker pool (worker_pool.h), which is kept for the next worker when it returns.
 class CAMThread {
  public:
   CAMThread() = default;
@@ -59,7 +62,7 @@ class CAMThread {
   // Sends a command and waits for the reply; -1 when no thread runs. The thread is joined when
   // it has ended after replying.
   int CallWorker(uint32_t command);
-  // Joins a thread that has ended (or is ending).
+  // Waits until a ThreadProc that has ended (or is ending) has returned.
   void Close();
 
  protected:
@@ -80,7 +83,7 @@ class CAMThread {
   void MarkEnding();
 
  private:
-  std::thread m_thread;
+  std::shared_ptr<CWorkerJobEnd> m_end;  // of the last ThreadProc started, until Close
   mutable std::mutex m_mutex;
   std::condition_variable m_cv;
   std::mutex m_callLock;  // one caller at a time

@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "platform/dshow/allocator.h"
 #include "platform/dshow/sync.h"
+#include "platform/dshow/worker_pool.h"
 
 namespace {
 
@@ -31,7 +33,55 @@ class CEchoThread : public CAMThread {
   }
 };
 
+// Records the thread it ran on, and is still at work for a while after its last reply.
+class CRecordingThread : public CAMThread {
+ public:
+  ~CRecordingThread() override {
+    if (ThreadExists()) CallWorker(0);
+  }
+  std::thread::id ranOn;
+  std::atomic<bool> returned{false};
+
+ protected:
+  uint32_t ThreadProc() override {
+    ranOn = std::this_thread::get_id();
+    GetRequest();
+    MarkEnding();
+    Reply(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    returned = true;
+    return 0;
+  }
+};
+
 }  // namespace
+
+// Workers run on pooled threads: one after another they share the threads the pool already had,
+// two at once never share one, and the end of a worker is waited for until its ThreadProc returns.
+TEST(DShowThread, WorkersReusePooledThreadsAndTheirEndIsWaitedFor) {
+  {
+    CRecordingThread warm;
+    ASSERT_TRUE(warm.Create());
+    EXPECT_EQ(warm.CallWorker(0), 0);
+  }
+  const size_t idleBefore = CWorkerPool::Instance().IdleThreads();
+  ASSERT_GE(idleBefore, 1u);
+  std::set<std::thread::id> threads;
+  for (int i = 0; i < 20; ++i) {
+    CRecordingThread worker;
+    ASSERT_TRUE(worker.Create());
+    EXPECT_EQ(worker.CallWorker(0), 0);
+    EXPECT_TRUE(worker.returned.load());  // the caller heard of the end only once it had returned
+    threads.insert(worker.ranOn);
+  }
+  EXPECT_LE(threads.size(), idleBefore);
+  CRecordingThread a, b;
+  ASSERT_TRUE(a.Create());
+  ASSERT_TRUE(b.Create());
+  EXPECT_EQ(a.CallWorker(0), 0);
+  EXPECT_EQ(b.CallWorker(0), 0);
+  EXPECT_NE(a.ranOn, b.ranOn);
+}
 
 TEST(DShowThread, CommandsAreAnsweredAndExitJoins) {
   CEchoThread thread;
