@@ -7,7 +7,7 @@
 // directly and its end message waited for) as the in-run baseline: the road's cost beyond it is the
 // frame's own work (the undo snapshot, the tree, the script).
 //
-//   edit_road_bench [--edits N] [--template Ocean]
+//   edit_road_bench [--edits N] [--template Ocean] [--items N]   (--items: one size instead of all three)
 //
 // The program lives in the program folder (it finds Templates/ and Classes/FP7 beside itself).
 #include <algorithm>
@@ -192,9 +192,11 @@ struct Road {
 int main(int argc, char** argv) {
   int edits = 40;
   std::string templateName = "Ocean";
+  std::vector<int> sizes = {10, 100, 1000};
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--edits") == 0) edits = std::max(5, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--template") == 0) templateName = argv[i + 1];
+    if (std::strcmp(argv[i], "--items") == 0) sizes = {std::max(1, std::atoi(argv[i + 1]))};
   }
   const CString programFolder = GetModuleFolder();
   const CString templateFolder =
@@ -209,7 +211,7 @@ int main(int argc, char** argv) {
               edits);
   std::printf("%6s | %-10s | %9s %9s %9s %9s\n", "items", "what", "median ms", "p95 ms", "cpu min",
               "cpu med");
-  for (int items : {10, 100, 1000}) {
+  for (int items : sizes) {
     Road road(programFolder);
     road.frame.SetTemplateIdentity(1, 1, CString(("Standard\\" + templateName).c_str()));
     if (!road.frame.LoadTemplate(templateFolder, false) || !road.WaitForPreview(0)) {

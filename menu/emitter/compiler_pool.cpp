@@ -27,12 +27,15 @@ Pool& ThePool() {
 // compiler's tokens and trees, the movie's records). With the allocator's default thresholds every
 // build's memory went back to the system at its end and was faulted in afresh by the next, which
 // cost several times the build's own work at a thousand items. Heap tops of up to 256 MB are kept,
-// and heaps grow 64 MB at a time; the process keeps its peak instead.
+// and heaps grow 64 MB at a time; the process keeps its peak instead. Blocks up to 32 MB (a script's
+// token list, a movie's buffer) come from the kept heap too: mapped apart, each was unmapped when
+// freed and its pages faulted in again by the next build.
 void KeepHeapBetweenBuilds() {
   static std::once_flag once;
   std::call_once(once, [] {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
   });
 }
 

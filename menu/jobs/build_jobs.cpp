@@ -55,7 +55,9 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     return -1;
   }
   emitter.reset();
-  if (!zentrix::win32::CommitSiblingTempFile(temp, output)) {
+  // A preview lives in the temporary folder and is built again on the next start: it need not
+  // wait for the disk.
+  if (!zentrix::win32::CommitSiblingTempFile(temp, output, !job.IsPreview())) {
     failure = std::strerror(errno);
     return -1;
   }

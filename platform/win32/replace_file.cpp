@@ -57,13 +57,13 @@ std::string CreateSiblingTempFile(const std::string& target) {
   return std::string();
 }
 
-bool CommitSiblingTempFile(const std::string& temp, const std::string& target) {
+bool CommitSiblingTempFile(const std::string& temp, const std::string& target, bool durable) {
   const std::string native = ToNativePath(target);
   int error = 0;
-  const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const int fd = durable ? ::open(temp.c_str(), O_RDONLY | O_CLOEXEC) : -2;
+  if (fd == -1) {
     error = errno;
-  } else {
+  } else if (fd >= 0) {
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
     ::close(fd);
   }

@@ -13,6 +13,8 @@ std::string CreateSiblingTempFile(const std::string& target);
 
 // Makes the finished file `temp` the file `target`: its data reaches the disk, then it is renamed
 // over the target. False on failure, errno kept; `temp` is removed then, the target untouched.
-bool CommitSiblingTempFile(const std::string& temp, const std::string& target);
+// A file nobody needs after a crash (a preview in the temporary folder) passes `durable` false: it
+// is renamed without waiting for the disk, and readers still never see it partial.
+bool CommitSiblingTempFile(const std::string& temp, const std::string& target, bool durable = true);
 
 }  // namespace zentrix::win32
