@@ -348,19 +348,35 @@ std::string ValueText(const PushValue& v) {
 }  // namespace
 
 std::size_t PayloadSize(const Action& action) {
-  std::vector<std::uint8_t> payload;
+  // Measured by writing into a buffer this thread keeps: sizes are asked for every record and
+  // every pushed value, and a new buffer each time was one allocation per question.
+  thread_local std::vector<std::uint8_t> payload;
+  payload.clear();
   PutPayload(action, payload);
   return payload.size();
 }
 
+std::size_t PushValueSize(const PushValue& value) {
+  thread_local std::vector<std::uint8_t> bytes;
+  bytes.clear();
+  PutValue(bytes, value);
+  return bytes.size();
+}
+
 bool WriteAction(const Action& action, std::vector<std::uint8_t>& out) {
+  const std::size_t start = out.size();
   out.push_back(action.code);
   if (!HasPayload(action.code)) return true;
-  std::vector<std::uint8_t> payload;
-  PutPayload(action, payload);
-  if (payload.size() > kMaxRecordPayload) return false;
-  PutU16(out, static_cast<unsigned>(payload.size()));
-  out.insert(out.end(), payload.begin(), payload.end());
+  // The payload goes straight after a length left open, which is filled in once it is known.
+  PutU16(out, 0);
+  PutPayload(action, out);
+  const std::size_t size = out.size() - start - 3;
+  if (size > kMaxRecordPayload) {
+    out.resize(start + 1);
+    return false;
+  }
+  out[start + 1] = static_cast<std::uint8_t>(size & 0xFF);
+  out[start + 2] = static_cast<std::uint8_t>((size >> 8) & 0xFF);
   return true;
 }
 

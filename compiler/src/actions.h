@@ -100,6 +100,8 @@ struct Action {
 bool WriteAction(const Action& action, std::vector<std::uint8_t>& out);
 // The payload size the record will have (without the 1- or 3-byte header).
 std::size_t PayloadSize(const Action& action);
+// The bytes one value takes in a Push payload.
+std::size_t PushValueSize(const PushValue& value);
 inline std::size_t RecordSize(const Action& action) {
   return HasPayload(action.code) ? 3 + PayloadSize(action) : 1;
 }

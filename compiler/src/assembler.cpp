@@ -162,16 +162,17 @@ Pool MakePool(const CodeBlock& block) {
 std::vector<Action> LowerPush(const Action& push, const Pool& pool) {
   std::vector<Action> out;
   Action current = Action::Simple(Op::Push);
+  current.values.reserve(push.values.size());
   std::size_t size = 0;
   for (const PushValue& value : push.values) {
-    PushValue v = value;
-    if (v.type == PushValue::Type::String) {
-      auto it = pool.index.find(v.text);
-      if (it != pool.index.end()) v = PushValue::Const(it->second);
+    PushValue v = PushValue::Undef();
+    if (value.type == PushValue::Type::String) {
+      auto it = pool.index.find(value.text);
+      v = it != pool.index.end() ? PushValue::Const(it->second) : value;
+    } else {
+      v = value;
     }
-    Action one = Action::Simple(Op::Push);
-    one.values.push_back(v);
-    std::size_t vsize = PayloadSize(one);
+    std::size_t vsize = PushValueSize(v);
     if (size + vsize > kMaxRecordPayload && !current.values.empty()) {
       out.push_back(std::move(current));
       current = Action::Simple(Op::Push);

@@ -14,11 +14,13 @@ constexpr std::string_view kPuncts[] = {
     "<",    ">",   "+",   "-",   "*",   "/",   "%",  "&",  "|",  "^",  "@",
 };
 
+// ASCII letters by value: the library's classification asks the locale for every character.
 bool IsIdentStart(unsigned char c) {
-  return std::isalpha(c) || c == '_' || c == '$' || c >= 0x80;
+  const unsigned char lower = c | 0x20;
+  return (lower >= 'a' && lower <= 'z') || c == '_' || c == '$' || c >= 0x80;
 }
 bool IsIdentPart(unsigned char c) {
-  return IsIdentStart(c) || std::isdigit(c);
+  return IsIdentStart(c) || (c >= '0' && c <= '9');
 }
 
 void AppendUtf8(std::string& out, unsigned cp) {
@@ -67,7 +69,7 @@ class Lexer {
         std::size_t start = i_;
         while (i_ < s_.size() && IsIdentPart(s_[i_])) advance();
         t.kind = Tok::Identifier;
-        t.text = s_.substr(start, i_ - start);
+        t.text.assign(s_, start, i_ - start);
       } else if (std::isdigit(c) ||
                  (c == '.' && i_ + 1 < s_.size() && std::isdigit((unsigned char)s_[i_ + 1]))) {
         if (!number(t)) continue;
@@ -76,12 +78,14 @@ class Lexer {
       } else if (c == '#') {
         if (!directive(t)) continue;
       } else {
+        const std::string_view rest(s_.data() + i_, s_.size() - i_);
         bool found = false;
         for (std::string_view p : kPuncts) {
-          if (p[0] == static_cast<char>(c) && s_.compare(i_, p.size(), p) == 0) {
+          if (p[0] == static_cast<char>(c) && rest.starts_with(p)) {
             t.kind = Tok::Punct;
-            t.text = std::string(p);
-            for (std::size_t k = 0; k < p.size(); ++k) advance();
+            t.text.assign(p.data(), p.size());
+            i_ += p.size();  // operators hold no line break or multi-byte character
+            col_ += static_cast<int>(p.size());
             found = true;
             break;
           }
