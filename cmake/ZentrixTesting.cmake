@@ -1,5 +1,11 @@
-# zentrix_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [ENVIRONMENT <k=v...>])
-# One GoogleTest program; each test case becomes its own ctest entry.
+# zentrix_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [ENVIRONMENT <k=v...>]
+#                  [SHARDS <n>])
+# One GoogleTest program. How it joins ctest depends on ZENTRIX_TEST_ENTRIES:
+#   case   each test case is its own ctest entry (ctest -R <case> runs one case);
+#   shard  the program runs as SHARDS entries (default 4, 8 for player programs), each running its
+#          share of the cases in one process (GoogleTest's sharding), named <name>/<i>. Starting a
+#          sanitized program costs about a second, which over a thousand cases was most of a small
+#          machine's test time. Player shards start first: they take the longest.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -9,8 +15,11 @@ set(ZENTRIX_TEST_FONTCONFIG_FILE ${CMAKE_BINARY_DIR}/testing/fonts.conf)
 set(ZENTRIX_FONTCONFIG_CACHE_DIR ${CMAKE_BINARY_DIR}/testing/fontconfig-cache)
 configure_file(${PROJECT_SOURCE_DIR}/platform/testing/fonts.conf.in ${ZENTRIX_TEST_FONTCONFIG_FILE} @ONLY)
 
+set(ZENTRIX_TEST_ENTRIES case CACHE STRING "ctest entries per test program: case (one per test case) or shard")
+set_property(CACHE ZENTRIX_TEST_ENTRIES PROPERTY STRINGS case shard)
+
 function(zentrix_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zentrix_testing GTest::gtest GTest::gtest_main GTest::gmock)
   # GoogleTest's header costs more to compile than most test files themselves: each program
@@ -24,6 +33,30 @@ function(zentrix_add_test name)
                         "env;FONTCONFIG_FILE=${ZENTRIX_TEST_FONTCONFIG_FILE};${ARG_ENVIRONMENT}")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  if(ZENTRIX_TEST_ENTRIES STREQUAL "shard")
+    set(cost 1)
+    if(NOT ARG_SHARDS)
+      set(ARG_SHARDS 4)
+      if("player" IN_LIST ARG_LABELS)
+        set(ARG_SHARDS 8)
+      endif()
+    endif()
+    if("player" IN_LIST ARG_LABELS)
+      set(cost 100)
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}/${index}
+               COMMAND env FONTCONFIG_FILE=${ZENTRIX_TEST_FONTCONFIG_FILE} ${ARG_ENVIRONMENT}
+                       GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index} $<TARGET_FILE:${name}>)
+      set_tests_properties(${name}/${index} PROPERTIES COST ${cost}
+                           ENVIRONMENT "ZENTRIX_TEST_OUTPUT_DIR=${ZENTRIX_TEST_OUTPUT_DIR}")
+      if(ARG_LABELS)
+        set_tests_properties(${name}/${index} PROPERTIES LABELS "${ARG_LABELS}")
+      endif()
+    endforeach()
+    return()
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
