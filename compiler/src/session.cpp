@@ -99,6 +99,21 @@ std::optional<FileStamp> StampOf(const std::string& path) {
                    static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
+namespace {
+
+// Once a class is packaged only its declarations are asked for (member names, types, parameter
+// lists); the bodies of its methods and the initialisers of its fields go. Kept, every class of
+// a build held its whole tree to the end, and the allocator slowed with the heap they filled.
+void DropBodies(ClassInfo& cls) {
+  if (!cls.data) return;
+  for (ClassMember& m : cls.data->members) {
+    m.init.reset();
+    if (m.function && m.function->fn) m.function->fn->body.reset();
+  }
+}
+
+}  // namespace
+
 Session::Session(int playerVersion, int scriptVersion, std::string options)
     : scriptVersion_(scriptVersion), options_(std::move(options)) {
   settings_.swfVersion = std::clamp(playerVersion, 6, 10);
@@ -530,6 +545,7 @@ void Session::compilePending() {
     PackageClass(*cls, *this, settings_, sceneLookup(1, &classUsedMovie_));
     cls->state = cls->infos.errorCount() ? ClassInfo::State::Failed : ClassInfo::State::Done;
     if (cls->state == ClassInfo::State::Failed) cls->code.clear();
+    DropBodies(*cls);
   }
   compiling_ = false;
 }
