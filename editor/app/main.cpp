@@ -17,8 +17,10 @@
 #include "editor/app/menu_app.h"
 #include "editor/app/screenshot.h"
 #include "editor/ui/main_frame.h"
+#include "editor/ui/preview_page.h"
 #include "editor/ui/qt_platform.h"
 #include "editor/ui/skin.h"
+#include "editor/ui/template_preview_view.h"
 #include "menu/jobs/build_worker.h"
 #include "menu/sound/library_sound.h"
 #include "platform/flashplayer/flash_player_control.h"
@@ -55,7 +57,12 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<editor::CMainFrame> frame;
   editor::StartupServices services;
-  services.player.readPlayerVersion = [] { return flashplayer::ReadPlayerVersion(kPlayerCheckMilliseconds); };
+  // The preview's own player answers the check: its cold start runs while the window opens and
+  // the first preview is built.
+  services.player.watchPlayerVersion = [&](std::function<void(int)> answer) {
+    flashplayer::WhenPlayerAnswers(frame->CentreView()->Preview()->Player(), kPlayerCheckMilliseconds,
+                                   std::move(answer));
+  };
   services.player.openUrl = [](const std::string& url) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
   };
@@ -74,6 +81,7 @@ int main(int argc, char** argv) {
   };
   services.openProject = [&](const CString& path) { return frame->OpenProject(path); };
   services.acceptDroppedFiles = [&] { frame->setAcceptDrops(true); };
+  services.quit = [] { QTimer::singleShot(0, qApp, [] { QApplication::exit(0); }); };
 
   std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!editor::InitInstance(arguments, services)) return 0;

@@ -64,7 +64,8 @@ BOOL CheckFlashPlayer(const PlayerCheckServices& services) {
 
 BOOL InitInstance(const std::vector<std::string>& arguments, const StartupServices& services) {
   RegisterEditorShellStrings();
-  if (!CheckFlashPlayer(services.player)) return FALSE;
+  const bool checkLater = bool(services.player.watchPlayerVersion);
+  if (!checkLater && !CheckFlashPlayer(services.player)) return FALSE;
   const CommandLineInfo info = ParseCommandLine(arguments);
   if (info.shellCommand != CommandLineInfo::FileNew && info.shellCommand != CommandLineInfo::FileOpen)
     return FALSE;
@@ -76,6 +77,13 @@ BOOL InitInstance(const std::vector<std::string>& arguments, const StartupServic
     return FALSE;
   }
   if (services.acceptDroppedFiles) services.acceptDroppedFiles();
+  if (checkLater) {
+    services.player.watchPlayerVersion([player = services.player, quit = services.quit](int version) {
+      PlayerCheckServices answered = player;
+      answered.readPlayerVersion = [version] { return version; };
+      if (!CheckFlashPlayer(answered) && quit) quit();
+    });
+  }
   return TRUE;
 }
 

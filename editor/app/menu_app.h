@@ -48,6 +48,10 @@ CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
 struct PlayerCheckServices {
   std::function<int()> readPlayerVersion;
   std::function<void(const std::string& url)> openUrl;
+  // When set, in place of readPlayerVersion: starts reading the version without waiting and
+  // calls answer with it later (on the UI thread), so that the player's cold start runs while the
+  // main window opens and builds its first preview.
+  std::function<void(std::function<void(int version)> answer)> watchPlayerVersion;
 };
 BOOL CheckFlashPlayer(const PlayerCheckServices& services);
 
@@ -64,10 +68,14 @@ struct StartupServices {
   std::function<bool(const CString& path)> openProject;
   // Lets the main window accept dropped files.
   std::function<void()> acceptDroppedFiles;
+  // Ends the program after start-up (a player check answered later found no usable player).
+  std::function<void()> quit;
 };
 
 // InitInstance: the player check, the command line, the main window, then either the apply-template
 // message or the project named on the command line. FALSE ends the program before its event loop.
+// With player.watchPlayerVersion the check comes last and answers later: a player below version
+// 10 then asks as CheckFlashPlayer does and quits the program.
 BOOL InitInstance(const std::vector<std::string>& arguments, const StartupServices& services);
 
 }  // namespace zentrix::editor

@@ -12,6 +12,7 @@
 #include "editor/logic/menu_tree_view.h"
 #include "editor/logic/property_view.h"
 #include "editor/publish/html_page.h"
+#include "editor/publish/player_folder.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/config/template_config.h"
 #include "menu/data/menu_data.h"
@@ -224,7 +225,11 @@ void CMainFrameLogic::OnPublish() {
   if (data_->general) source.transparent = data_->general->GetValue("transparent");
   publishing_ = 1;
   // The movie is built whether or not the page could be written (a failure has been shown).
-  WriteHtmlPage(htmlPath_, source);
+  if (WriteHtmlPage(htmlPath_, source)) {
+    // The web player beside the page, for browsers without a plug-in.
+    CString problem;
+    if (!CopyPlayerBesidePage(htmlPath_, PlayerFilesFolder(), problem)) AfxMessageBox(problem, MB_OK);
+  }
   OnExportSwf();
   publishing_ = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/publish/player_folder.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
 #include "platform/ui/message_box.h"
@@ -95,6 +96,9 @@ CString BuildHtmlPage(const HtmlPageSource& source) {
       "<head>",
       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />",
       "<title>" + title + "</title>",
+      // The web player beside the page (player_folder.h) replaces the object/embed element below.
+      "<script src=\"" + std::string(kPagePlayerFolder) + "/page.js\"></script>",
+      "<script src=\"" + std::string(kPagePlayerFolder) + "/ruffle.js\"></script>",
       "</head>",
       "<body bgcolor=\"#" + Hex6(0xFFFFFF) + "\">",
       "\t<object classid=\"clsid:d27cdb6e-ae6d-11cf-96b8-444553540000\" codebase=\"" +

@@ -1,6 +1,8 @@
 #pragma once
 // The HTML page of a published menu: an object element and an embed element that show the SWF
-// movie, which lies next to the page under the same name with the extension "swf".
+// movie, which lies next to the page under the same name with the extension "swf", and the
+// scripts of the web player in the folder beside it (player_folder.h), which takes the elements
+// over in browsers that have no plug-in.
 #include <string_view>
 
 #include "platform/mfc/cstring.h"
@@ -17,7 +19,7 @@ struct HtmlPageSource {
   CString transparent;               // the general property `transparent`: "true" (any case) or not
 };
 
-// The page: 17 lines joined by "\r\n" (none after the last). Texts from the movie's path are
+// The page: 19 lines joined by "\r\n" (none after the last). Texts from the movie's path are
 // escaped for HTML, and in the two movie addresses '%', '#', '?' and control characters are
 // percent-encoded, so any file name gives a well-formed page that finds its movie.
 CString BuildHtmlPage(const HtmlPageSource& source);

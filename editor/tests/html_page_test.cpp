@@ -47,6 +47,8 @@ TEST(HtmlPage, GoldenPageOfARedMenu) {
       "<head>\r\n"
       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\r\n"
       "<title>site</title>\r\n"
+      "<script src=\"zentrix-player/page.js\"></script>\r\n"
+      "<script src=\"zentrix-player/ruffle.js\"></script>\r\n"
       "</head>\r\n"
       "<body bgcolor=\"#FFFFFF\">\r\n"
       "\t<object classid=\"clsid:d27cdb6e-ae6d-11cf-96b8-444553540000\" "
@@ -65,7 +67,7 @@ TEST(HtmlPage, GoldenPageOfARedMenu) {
       "</body>\r\n"
       "</html>";
   EXPECT_EQ(BuildHtmlPage(RedSite()).str(), expected);
-  EXPECT_EQ(Lines(expected).size(), 17u);
+  EXPECT_EQ(Lines(expected).size(), 19u);
 }
 
 TEST(HtmlPage, WindowModeFollowsTheTransparentProperty) {
@@ -81,7 +83,7 @@ TEST(HtmlPage, WindowModeFollowsTheTransparentProperty) {
   for (const auto& [value, wmode] : cases) {
     HtmlPageSource source = RedSite();
     source.transparent = value;
-    EXPECT_EQ(Lines(BuildHtmlPage(source).str())[11],
+    EXPECT_EQ(Lines(BuildHtmlPage(source).str())[13],
               std::string("\t<param name=\"wmode\" value=\"") + wmode + "\">")
         << value;
   }
@@ -96,9 +98,9 @@ TEST(HtmlPage, ColoursAreSixDigitsRedFirst) {
     HtmlPageSource source = RedSite();
     source.backgroundColor = colour;
     const auto lines = Lines(BuildHtmlPage(source).str());
-    EXPECT_EQ(lines[12], std::string("\t<param name=\"bgcolor\" value=\"#") + text + "\" />");
-    EXPECT_NE(lines[13].find(std::string("bgcolor=\"#") + text + "\""), std::string::npos) << lines[13];
-    EXPECT_EQ(lines[5], "<body bgcolor=\"#FFFFFF\">");
+    EXPECT_EQ(lines[14], std::string("\t<param name=\"bgcolor\" value=\"#") + text + "\" />");
+    EXPECT_NE(lines[15].find(std::string("bgcolor=\"#") + text + "\""), std::string::npos) << lines[15];
+    EXPECT_EQ(lines[7], "<body bgcolor=\"#FFFFFF\">");
   }
 }
 
@@ -123,17 +125,19 @@ TEST(HtmlPage, NamesFromThePathAreEscaped) {
     HtmlPageSource source = RedSite();
     source.swfPath = c.path;
     const auto lines = Lines(BuildHtmlPage(source).str());
-    ASSERT_EQ(lines.size(), 17u);
+    ASSERT_EQ(lines.size(), 19u);
     if (c.address == nullptr) {
-      // The file name's "/" leaves only its last part; nothing of it can open an element.
-      for (const std::string& line : lines) EXPECT_EQ(line.find("<script"), std::string::npos) << line;
+      // The file name's "/" leaves only its last part; nothing of it can open an element (the
+      // player's two script lines are the only ones).
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (i != 4 && i != 5) EXPECT_EQ(lines[i].find("<script"), std::string::npos) << lines[i];
       continue;
     }
     EXPECT_EQ(lines[3], std::string("<title>") + c.title + "</title>");
-    EXPECT_NE(lines[6].find(std::string("id=\"") + c.name + "\""), std::string::npos) << lines[6];
-    EXPECT_EQ(lines[9], std::string("\t<param name=\"movie\" value=\"") + c.address + "\" />");
-    EXPECT_EQ(lines[13].rfind(std::string("\t<embed src=\"") + c.address + "\"", 0), 0u) << lines[13];
-    EXPECT_NE(lines[13].find(std::string("name=\"") + c.title + "\""), std::string::npos) << lines[13];
+    EXPECT_NE(lines[8].find(std::string("id=\"") + c.name + "\""), std::string::npos) << lines[8];
+    EXPECT_EQ(lines[11], std::string("\t<param name=\"movie\" value=\"") + c.address + "\" />");
+    EXPECT_EQ(lines[15].rfind(std::string("\t<embed src=\"") + c.address + "\"", 0), 0u) << lines[15];
+    EXPECT_NE(lines[15].find(std::string("name=\"") + c.title + "\""), std::string::npos) << lines[15];
   }
   EXPECT_EQ(FileNameAsUrl("a\tb\x7F").str(), "a%09b%7F");
 }

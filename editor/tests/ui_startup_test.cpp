@@ -119,6 +119,29 @@ struct Recorder {
   }
 };
 
+TEST(Startup, PlayerCheckAnsweredLaterComesAfterTheWindowAndQuitsBelowVersionTen) {
+  for (int version : {32 << 16, 9 << 16, 0}) {
+    ui::ScriptedResponder responder;
+    responder.Answer(IDNO);
+    Recorder r;
+    StartupServices services = r.Services();
+    services.player.readPlayerVersion = nullptr;
+    std::function<void(int)> answer;
+    services.player.watchPlayerVersion = [&](std::function<void(int)> a) {
+      r.steps.push_back("watch");
+      answer = std::move(a);
+    };
+    services.quit = [&] { r.steps.push_back("quit"); };
+    EXPECT_TRUE(InitInstance({}, services));
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"create", "show", "post 0x402", "drops", "watch"}));
+    ASSERT_TRUE(answer);
+    answer(version);
+    const bool usable = version >> 16 >= kMinimumPlayerMajor;
+    EXPECT_EQ(r.steps.back(), usable ? "watch" : "quit") << version;
+    EXPECT_EQ(responder.Texts().size(), usable ? 0u : 1u) << version;
+  }
+}
+
 TEST(Startup, SequenceDependsOnTheCommandLine) {
   using Steps = std::vector<std::string>;
   {

@@ -41,6 +41,8 @@ CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
   player_->SetAlignMode(5);
   player_->SetBackgroundColor(-1);
   player_->SetScaleMode(0);
+  // What lies beyond the stage shows as the exported movie and the published page show it: not.
+  player_->SetClipToStage(true);
   horizontalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setSingleStep(1);
   SetMovieArea(0, 0);

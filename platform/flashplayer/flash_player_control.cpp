@@ -10,7 +10,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "platform/flashplayer/device_fonts.h"
 #include "platform/flashplayer/movie_file_check.h"
+#include "platform/flashplayer/movie_font_names.h"
 #include "platform/flashplayer/player_files.h"
 #include "platform/flashplayer/player_log.h"
 #include "platform/flashplayer/player_properties.h"
@@ -100,6 +102,8 @@ FlashPlayerControl::FlashPlayerControl(QWidget* parent) : QWidget(parent) {
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   setContextMenuPolicy(Qt::NoContextMenu);
   page_ = new PlayerPage(this);
+  // What the view shows before the page has drawn (a new web view is black until then).
+  page_->setBackgroundColor(Qt::white);
   page_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
   page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -139,8 +143,19 @@ void FlashPlayerControl::SetMovie(const QString& path) {
   movie_ = path;
   if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
   movie_url_ = PlayerScheme()->AddMovie(resolved);
+  // The faces the movie names and does not embed, from the system's fonts.
+  font_url_ = PlayerScheme()->FontMovieUrl(DeviceFacesFor(MovieFontNameCandidatesOf(resolved.toStdString())));
   movie_pending_ = true;
-  if (page_loaded_) StartMovie();
+  PostStartMovie();
+}
+
+void FlashPlayerControl::PostStartMovie() {
+  if (!page_loaded_ || start_posted_) return;
+  start_posted_ = true;
+  QTimer::singleShot(0, this, [this] {
+    start_posted_ = false;
+    if (movie_pending_ && page_loaded_) StartMovie();
+  });
 }
 
 void FlashPlayerControl::SetScaleMode(int mode) {
@@ -228,6 +243,13 @@ QString FlashPlayerControl::LoadOptionsJson() const {
   // Relative names in the movie (links, loaded movies) resolve against its own folder.
   if (!probing_ && !movie_url_.isEmpty()) options["base"] = movie_url_.left(movie_url_.lastIndexOf('/') + 1);
   if (background_colour_ >= 0) options["backgroundColor"] = "#" + BGColor();
+  if (!probing_ && !font_url_.isEmpty()) {
+    // The device fonts, and the faces the player's own default fonts stand for.
+    options["fontSources"] = QJsonArray{font_url_};
+    options["defaultFonts"] = QJsonObject{{"sans", QJsonArray{kDefaultSansName}},
+                                          {"serif", QJsonArray{kDefaultSerifName}},
+                                          {"typewriter", QJsonArray{kDefaultTypewriterName}}};
+  }
   return QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact));
 }
 
@@ -236,9 +258,9 @@ void FlashPlayerControl::StartMovie() {
   probing_ = false;
   ++generation_;
   QJsonObject source{{"url", movie_url_}};
-  page_->runJavaScript(
-      QString("zentrixHost.load(%1, %2);")
-          .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)), LoadOptionsJson()));
+  page_->runJavaScript(QString("zentrixHost.load(%1, %2, {clip: %3});")
+                           .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)),
+                                LoadOptionsJson(), clip_to_stage_ ? "true" : "false"));
 }
 
 void FlashPlayerControl::StartProbe() {
@@ -254,6 +276,8 @@ void FlashPlayerControl::StartProbe() {
 
 int FlashPlayerControl::Settle(bool with_picture) {
   const int tag = ++settle_tag_;
+  // A movie given in this turn of the event loop starts first: the settling waits for it.
+  if (movie_pending_ && page_loaded_) StartMovie();
   if (!page_loaded_ || probing_ || generation_ == 0) {
     // No movie plays: nothing to wait for.
     QTimer::singleShot(0, this, [this, tag] { emit settled(tag, QImage()); });
@@ -277,7 +301,9 @@ void FlashPlayerControl::OnHostEvent(const QString& json) {
     if (kind == "error" || kind == "panic") emit playerFailed(event.value("message").toString());
     return;
   }
-  if (kind == "metadata") {
+  if (kind == "shown") {
+    emit movieShown(event.value("milliseconds").toDouble());
+  } else if (kind == "metadata") {
     emit movieLoaded(event.value("width").toInt(), event.value("height").toInt(),
                      event.value("frameRate").toDouble());
   } else if (kind == "trace") {
@@ -298,6 +324,25 @@ void FlashPlayerControl::OnHostEvent(const QString& json) {
   } else if (kind == "link") {
     emit linkRequested(LinkUrl(event.value("url").toString()), event.value("target").toString());
   }
+}
+
+void WhenPlayerAnswers(FlashPlayerControl* control, int timeout_milliseconds,
+                       std::function<void(int version)> answer) {
+  auto once = std::make_shared<std::function<void(int)>>(std::move(answer));
+  auto give = [once](int version) {
+    if (!*once) return;
+    auto call = std::move(*once);
+    *once = nullptr;
+    call(version);
+  };
+  if (control->IsPlayerReady()) {
+    QTimer::singleShot(0, control, [give, control] { give(control->FlashVersion()); });
+    return;
+  }
+  QObject::connect(control, &FlashPlayerControl::playerReady, control,
+                   [give, control] { give(control->FlashVersion()); });
+  QObject::connect(control, &FlashPlayerControl::playerFailed, control, [give] { give(0); });
+  QTimer::singleShot(timeout_milliseconds, control, [give, control] { give(control->FlashVersion()); });
 }
 
 int ReadPlayerVersion(int timeout_milliseconds) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QWebEngineView;
 
@@ -28,6 +29,9 @@ class FlashPlayerControl : public QWidget {
   // Movie: loads the file and plays it, replacing the movie on show. A relative path is taken
   // from the program folder. A path that names no readable movie file (missing, unreadable, not
   // starting with "FWS", "CWS" or "ZWS") leaves the movie on show and emits movieFailed.
+  // The movie on show stays until the new one has drawn its first frame (movieShown): the control
+  // never shows an empty pane between two movies. Movies given in one turn of the event loop
+  // load once: only the last of them plays.
   void SetMovie(const QString& path);
   // The path last given to SetMovie (as given).
   QString Movie() const { return movie_; }
@@ -50,6 +54,13 @@ class FlashPlayerControl : public QWidget {
   void SetBGColor(const QString& hex);
   // "RRGGBB", or empty when the movie's own colour shows.
   QString BGColor() const;
+
+  // Clip to the stage: with true, only the movie's stage shows (as scaled and aligned); what the
+  // movie draws beyond its stage, which a page showing the movie at its size cuts off, is
+  // covered by a grey surround. False (the default) shows all the player draws. Takes effect
+  // with the next movie.
+  void SetClipToStage(bool clip) { clip_to_stage_ = clip; }
+  bool ClipToStage() const { return clip_to_stage_; }
 
   // FlashVersion: the major version in the high 16 bits once the web player has really loaded in
   // this control; 0 before that and when it cannot load.
@@ -74,6 +85,9 @@ class FlashPlayerControl : public QWidget {
   void playerFailed(QString message);
   // The movie given to SetMovie has been read: its stage size in pixels and its frame rate.
   void movieLoaded(int width, int height, double frame_rate);
+  // The movie given to SetMovie has drawn its first frame and replaced the one on show;
+  // milliseconds: from the page's start of the load to then.
+  void movieShown(double milliseconds);
   // A movie could not be played. kind: "file" (not a readable movie file), "load" (the player
   // refused it), "panic" (the player stopped while loading or playing it).
   void movieFailed(QString kind, QString message);
@@ -91,6 +105,7 @@ class FlashPlayerControl : public QWidget {
   void OnPageLoaded(bool ok);
   void OnHostEvent(const QString& json);
   void StartMovie();
+  void PostStartMovie();
   void StartProbe();
   QString LoadOptionsJson() const;
 
@@ -98,19 +113,27 @@ class FlashPlayerControl : public QWidget {
   PlayerPage* page_ = nullptr;
   QString movie_;
   QString movie_url_;
+  QString font_url_;  // the device font movie of the movie, empty for none
   int scale_mode_ = 0;
   int align_mode_ = 0;
   int background_colour_ = -1;
+  bool clip_to_stage_ = false;
   bool page_loaded_ = false;
   bool page_failed_ = false;
   bool player_ready_ = false;
   bool movie_pending_ = false;
-  int generation_ = 0;  // the page's number of the load in progress
+  bool start_posted_ = false;  // a StartMovie waits for the next turn of the event loop
+  int generation_ = 0;         // the page's number of the load in progress
   bool probing_ = false;
   bool closing_ = false;
   int settle_tag_ = 0;
   QByteArray picture_data_;  // the pieces of the picture being received
 };
+
+// Calls answer once with the control's FlashVersion as soon as the web player has loaded in it,
+// or with 0 when it fails or the time is up (without blocking; at once when already loaded).
+void WhenPlayerAnswers(FlashPlayerControl* control, int timeout_milliseconds,
+                       std::function<void(int version)> answer);
 
 // The start-up check's version read: creates a control on its own (never shown), waits until the
 // web player has loaded or the time is up, and returns its FlashVersion (0 when it cannot load).

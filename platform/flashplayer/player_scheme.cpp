@@ -10,6 +10,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <algorithm>
 
 #include "platform/flashplayer/player_files.h"
 
@@ -88,8 +89,51 @@ QString PlayerSchemeHandler::MovieFolderFile(const QUrl& url) {
   return QFileInfo(movie).dir().filePath(inside.join('/'));
 }
 
+QString PlayerSchemeHandler::FontMovieUrl(const std::vector<DeviceFace>& faces) {
+  if (faces.empty()) return {};
+  QString key;
+  for (const DeviceFace& face : faces)
+    key += QString("%1\t%2%3\t%4\n")
+               .arg(QString::fromStdString(face.name))
+               .arg(int(face.bold))
+               .arg(int(face.italic))
+               .arg(QString::fromStdString(face.file));
+  QMutexLocker lock(&mutex_);
+  auto found = font_movies_.find(key);
+  if (found == font_movies_.end()) {
+    if (font_movies_.size() >= kFontMoviesKept) {
+      auto oldest =
+          std::min_element(font_movies_.begin(), font_movies_.end(),
+                           [](const auto& a, const auto& b) { return a.second.number < b.second.number; });
+      font_movies_.erase(oldest);
+    }
+    const std::vector<std::uint8_t> movie = BuildDeviceFontMovie(faces);
+    FontMovie made{next_font_movie_++,
+                   QByteArray(reinterpret_cast<const char*>(movie.data()), qsizetype(movie.size()))};
+    found = font_movies_.emplace(key, std::move(made)).first;
+  }
+  return QString("%1://host/fonts/%2.swf").arg(kPlayerScheme).arg(found->second.number);
+}
+
 void PlayerSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QStringList parts = job->requestUrl().path().split('/', Qt::SkipEmptyParts);
+  if (parts.size() == 2 && parts[0] == "fonts") {
+    QByteArray bytes;
+    {
+      QMutexLocker lock(&mutex_);
+      for (const auto& [key, movie] : font_movies_)
+        if (parts[1] == QString("%1.swf").arg(movie.number)) bytes = movie.bytes;
+    }
+    if (bytes.isEmpty()) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(MimeTypeOf(parts[1]), buffer);
+    return;
+  }
   if (parts.size() == 2 && parts[0] == "player") {
     const QString path = PlayerFile(parts[1]);
     if (path.isEmpty()) {

@@ -7,6 +7,7 @@
 //   error <kind> <text>                     a load or run-time error (kinds: see playback.h)
 //   link <url> <target>                     the movie asked to open a link
 //   png <path>                              the stage picture was written
+//   sample <r> <g> <b> <a>                  the view's colour while a movie was replaced
 //   version <number>                        the player version (--version)
 //   done <loaded 0|1>                       the last record
 #include <string>

@@ -2,13 +2,16 @@
 // standard output in the line protocol of protocol.h.
 //
 //   swfplay [--time MS | --frames N] [--mouse SCRIPT] [--png PATH] [--bgcolor RRGGBB]
-//           [--load-timeout MS] [--then MOVIE]... [--size WxH --scale N --align N] MOVIE
+//           [--load-timeout MS] [--then MOVIE]... [--size WxH --scale N --align N [--clip]] MOVIE
 //
 // --then: after the play time, the movie is replaced by the next one, as a host replaces the
 // control's Movie, and that plays for the same time (a path that names no movie leaves the one on
 // show: reported, and the playback goes on).
 // --size: the control keeps this size (the picture is the control's) instead of the stage's;
-// --scale and --align set the control's ScaleMode and AlignMode (default 0 and 5).
+// --sample-swaps XxY: while each --then movie replaces the one on show, the view's colour at
+// (X, Y) is reported every few milliseconds until the new movie has drawn.
+// --scale and --align set the control's ScaleMode and AlignMode (default 0 and 5); --clip shows the
+// stage only (the picture is then the control's view, grey beyond the stage).
 //   swfplay --version
 //
 // Exit status: 0 the movie played, 1 it did not (see the error records), 2 bad arguments.
@@ -66,6 +69,9 @@ struct Arguments {
   int control_height = 0;
   int scale_mode = 0;
   int align_mode = 5;
+  bool clip = false;
+  int sample_x = -1;  // --sample-swaps; -1: none
+  int sample_y = -1;
   int load_timeout = 45000;
   bool version = false;
   std::string error;
@@ -106,6 +112,14 @@ Arguments ParseArguments(int argc, char** argv) {
       if (!ParseInt(argv[++i], args.scale_mode)) args.error = "bad --scale";
     } else if (arg == "--align" && has_value) {
       if (!ParseInt(argv[++i], args.align_mode)) args.error = "bad --align";
+    } else if (arg == "--sample-swaps" && has_value) {
+      const std::string at = argv[++i];
+      const size_t x = at.find('x');
+      if (x == std::string::npos || !ParseInt(at.substr(0, x).c_str(), args.sample_x) ||
+          !ParseInt(at.substr(x + 1).c_str(), args.sample_y))
+        args.error = "bad --sample-swaps";
+    } else if (arg == "--clip") {
+      args.clip = true;
     } else if (arg == "--then" && has_value) {
       args.then_movies.push_back(argv[++i]);
     } else if (arg == "--bgcolor" && has_value) {
@@ -170,6 +184,18 @@ class Session : public QObject {
               Finish(false);
             });
     connect(&control_, &FlashPlayerControl::movieLoaded, this, &Session::OnLoaded);
+    // Sampling goes on a little after the new movie is on show.
+    connect(&control_, &FlashPlayerControl::movieShown, this, [this] {
+      if (sampler_.isActive()) QTimer::singleShot(50, &sampler_, &QTimer::stop);
+    });
+    sampler_.setInterval(5);
+    connect(&sampler_, &QTimer::timeout, this, [this] {
+      const QImage view = control_.View()->grab().toImage();
+      if (args_.sample_x >= view.width() || args_.sample_y >= view.height()) return;
+      const QColor c = view.pixelColor(args_.sample_x, args_.sample_y);
+      Emit({"sample", std::to_string(c.red()), std::to_string(c.green()), std::to_string(c.blue()),
+            std::to_string(c.alpha())});
+    });
     connect(&control_, &FlashPlayerControl::settled, this, [this](int tag, const QImage& picture) {
       auto found = after_settle_.find(tag);
       if (found == after_settle_.end()) return;
@@ -195,6 +221,7 @@ class Session : public QObject {
     // A relative path on the command line is taken from the working folder.
     const QString path = QFileInfo(QString::fromStdString(movies_[index])).absoluteFilePath();
     Emit({"movie", Utf8(path)});
+    if (index > 0 && args_.sample_x >= 0) sampler_.start();
     control_.SetMovie(path);
   }
 
@@ -287,7 +314,7 @@ class Session : public QObject {
     if (finished_) return;
     if (!args_.png.empty()) {
       // The player's own drawing; what the view shows when the player has no canvas to read.
-      if (picture.isNull()) picture = control_.View()->grab().toImage();
+      if (picture.isNull() || args_.clip) picture = control_.View()->grab().toImage();
       picture = picture.convertToFormat(QImage::Format_RGBA8888).copy(0, 0, width_, height_);
       if (picture.save(QString::fromStdString(args_.png), "PNG")) {
         Emit({"png", args_.png});
@@ -303,6 +330,7 @@ class Session : public QObject {
   void Finish(bool played) {
     if (finished_) return;
     finished_ = true;
+    sampler_.stop();
     exit_code = played ? 0 : 1;
     Emit({"done", played ? "1" : "0"});
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
@@ -311,6 +339,7 @@ class Session : public QObject {
   FlashPlayerControl& control_;
   Arguments args_;
   MouseScript script_;
+  QTimer sampler_;                                                  // --sample-swaps
   std::map<int, std::function<void(const QImage&)>> after_settle_;  // by Settle tag
   std::vector<std::string> movies_;                                 // the movie, then its replacements
   size_t current_ = 0;
@@ -354,6 +383,7 @@ int main(int argc, char** argv) {
   FlashPlayerControl control;
   control.SetScaleMode(args.scale_mode);
   control.SetAlignMode(args.align_mode);
+  control.SetClipToStage(args.clip);
   if (args.control_width > 0) control.resize(args.control_width, args.control_height);
   if (args.has_bgcolor) control.SetBGColor(QString::fromStdString(args.bgcolor));
   control.resize(550, 400);

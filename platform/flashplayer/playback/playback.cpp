@@ -43,6 +43,9 @@ void ReadRecords(const std::string& out, PlaybackResult& result, bool& done_seen
       result.links.push_back({f[1], f[2]});
     } else if (tag == "png" && f.size() >= 2) {
       result.png = f[1];
+    } else if (tag == "sample" && f.size() >= 5) {
+      auto byte = [&](int i) { return std::uint8_t(std::atoi(f[size_t(i)].c_str())); };
+      result.swap_samples.push_back({byte(1), byte(2), byte(3), byte(4)});
     } else if (tag == "version" && f.size() >= 2) {
       result.version = std::uint32_t(std::strtoul(f[1].c_str(), nullptr, 10));
     } else if (tag == "done" && f.size() >= 2) {
@@ -145,6 +148,10 @@ PlaybackResult Play(const PlaybackOptions& options) {
   if (options.control_width > 0 || options.control_height > 0)
     arguments.insert(arguments.end(), {"--size", std::to_string(options.control_width) + "x" +
                                                      std::to_string(options.control_height)});
+  if (options.clip_to_stage) arguments.push_back("--clip");
+  if (options.sample_swaps)
+    arguments.insert(arguments.end(), {"--sample-swaps", std::to_string(options.sample_x) + "x" +
+                                                             std::to_string(options.sample_y)});
   arguments.insert(arguments.end(), {"--scale", std::to_string(options.scale_mode), "--align",
                                      std::to_string(options.align_mode)});
   if (options.bgcolor) arguments.insert(arguments.end(), {"--bgcolor", *options.bgcolor});

@@ -70,6 +70,14 @@ struct PlaybackOptions {
   // (bits: 1 left, 2 right, 4 top, 8 bottom), as the editor's preview sets them.
   int scale_mode = 0;
   int align_mode = 5;
+  // When set: while each movie of then_movies replaces the one on show, the control's view is
+  // sampled at (sample_x, sample_y) every few milliseconds, until the new movie has drawn
+  // (PlaybackResult::swap_samples).
+  bool sample_swaps = false;
+  int sample_x = 0;
+  int sample_y = 0;
+  // The control's ClipToStage: only the stage shows, grey beyond it (with control_width).
+  bool clip_to_stage = false;
   // When set: the control's BGColor (hexadecimal red-green-blue digits), which replaces the
   // movie's own background colour.
   std::optional<std::string> bgcolor;
@@ -114,6 +122,8 @@ struct PlaybackResult {
   std::vector<PlaybackError> errors;
   // Links the movie asked to open, in order.
   std::vector<PlaybackLink> links;
+  // The colours the control showed while movies were replaced (sample_swaps), in order.
+  std::vector<Rgba> swap_samples;
   // The stage picture, when one was asked for and taken.
   std::optional<std::filesystem::path> png;
   // The reported player version (QueryPlayerVersion only).

@@ -175,6 +175,64 @@ TEST(Playback, ScaleAndAlignPlaceTheStageInALargerControl) {
   }
 }
 
+TEST(Playback, ClipToStageShowsTheStageOnly) {
+  // The rectangle crosses the stage's lower edge (the stage ends at y 100).
+  TinyMovie m;
+  m.rect_top = 80;
+  m.rect_bottom = 140;
+  const auto movie = WriteMovie("beyond.swf", WriteTinyMovie(m));
+  const Rgba surround{0xC8, 0xC8, 0xC8, 0xFF};
+  struct Case {
+    int scale_mode;
+    std::pair<int, int> red;     // on the stage
+    std::pair<int, int> beyond;  // the rectangle beyond the stage
+    std::pair<int, int> right;   // right of the stage
+  };
+  const Case cases[] = {
+      {0, {100, 180}, {100, 240}, {300, 300}},  // show all: the stage doubled, 400 x 200
+      {3, {50, 90}, {50, 120}, {300, 50}},      // no scale: the stage as it is
+  };
+  for (const Case& c : cases) {
+    PlaybackOptions options = OptionsFor(movie);
+    options.control_width = 400;
+    options.control_height = 400;
+    options.scale_mode = c.scale_mode;
+    options.align_mode = 5;
+    options.clip_to_stage = true;
+    options.png = zentrix::testing::OutputDir() / ("clip_scale" + std::to_string(c.scale_mode) + ".png");
+    const PlaybackResult result = Play(options);
+    ASSERT_TRUE(result.loaded) << result.Describe();
+    EXPECT_EQ(result.PixelAt(c.red.first, c.red.second), kRed) << c.scale_mode;
+    EXPECT_EQ(result.PixelAt(c.beyond.first, c.beyond.second), surround) << c.scale_mode;
+    EXPECT_EQ(result.PixelAt(c.right.first, c.right.second), surround) << c.scale_mode;
+  }
+}
+
+TEST(Playback, SwappingMoviesNeverShowsAnEmptyPane) {
+  TinyMovie blue;  // the default background
+  TinyMovie green = blue;
+  green.background[0] = 0x00;
+  green.background[1] = 0xC0;
+  green.background[2] = 0x00;
+  PlaybackOptions options = OptionsFor(WriteMovie("swap_blue.swf", WriteTinyMovie(blue)));
+  const auto green_movie = WriteMovie("swap_green.swf", WriteTinyMovie(green));
+  options.then_movies = {green_movie, options.movie, green_movie};
+  options.sample_swaps = true;
+  options.sample_x = 150;  // beside the rectangle
+  options.sample_y = 80;
+  const PlaybackResult result = Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  const Rgba kGreen{0x00, 0xC0, 0x00, 0xFF};
+  ASSERT_FALSE(result.swap_samples.empty());
+  int greens = 0;
+  for (const Rgba& sample : result.swap_samples) {
+    EXPECT_TRUE(sample == kBackground || sample == kGreen) << ToString(sample);
+    greens += sample == kGreen;
+  }
+  EXPECT_GT(greens, 0);
+  EXPECT_EQ(result.PixelAt(150, 80), kGreen);
+}
+
 TEST(Playback, MouseReachesButtons) {
   TinyMovie m;
   m.as_button = true;

@@ -117,7 +117,18 @@ Bytes TraceActions(const std::string& text) {
 }
 
 // DefineButton2 2 over shape 1: traces "over" on roll-over and "release" on release.
-Bytes DefineButton() {
+Bytes GetUrlActions(const std::string& url, const std::string& target) {
+  // ActionGetURL: the address and the target, each ending in a zero byte.
+  Bytes actions{0x83};
+  U16(actions, unsigned(url.size() + target.size() + 2));
+  actions.insert(actions.end(), url.begin(), url.end());
+  actions.push_back(0);
+  actions.insert(actions.end(), target.begin(), target.end());
+  actions.push_back(0);
+  return actions;
+}
+
+Bytes DefineButton(const std::string& link) {
   Bytes records{0x0F};   // up, over, down, hit
   U16(records, 1);       // character
   U16(records, 1);       // depth
@@ -126,7 +137,7 @@ Bytes DefineButton() {
   records.push_back(0);  // end of records
   Bytes over = TraceActions("over");
   over.push_back(0);
-  Bytes release = TraceActions("release");
+  Bytes release = link.empty() ? TraceActions("release") : GetUrlActions(link, "");
   release.push_back(0);
   Bytes body;
   U16(body, 2);
@@ -140,6 +151,86 @@ Bytes DefineButton() {
   Append(body, {0x08, 0x00});  // over-down to over-up
   Append(body, release);
   return Tag(34, body);
+}
+
+// One ActionPush of several values.
+class Push {
+ public:
+  Push& Text(const std::string& text) {
+    values_.push_back(0);
+    values_.insert(values_.end(), text.begin(), text.end());
+    values_.push_back(0);
+    return *this;
+  }
+  Push& Int(std::int32_t value) {
+    values_.push_back(7);
+    for (int i = 0; i < 4; ++i) values_.push_back(std::uint8_t(std::uint32_t(value) >> (8 * i)));
+    return *this;
+  }
+  Push& Bool(bool value) {
+    values_.push_back(5);
+    values_.push_back(value ? 1 : 0);
+    return *this;
+  }
+  void AppendTo(Bytes& actions) const {
+    actions.push_back(0x96);
+    U16(actions, unsigned(values_.size()));
+    Append(actions, values_);
+  }
+
+ private:
+  Bytes values_;
+};
+
+constexpr std::uint8_t kGetVariable = 0x1C, kSetVariable = 0x1D, kSetMember = 0x4F, kCallMethod = 0x52,
+                       kNewObject = 0x40, kPop = 0x17;
+
+// name.member = the value pushed by value.
+void SetMember(Bytes& actions, const std::string& name, const std::string& member, const Push& value) {
+  Push().Text(name).AppendTo(actions);
+  actions.push_back(kGetVariable);
+  Push().Text(member).AppendTo(actions);
+  value.AppendTo(actions);
+  actions.push_back(kSetMember);
+}
+
+// The script of one label: _root.createTextField(field, depth, x, y, w, h); field.text = text;
+// format = new TextFormat(); format.font/size/bold/italic = ...; field.setTextFormat(format).
+Bytes LabelActions(const DeviceLabel& label, int depth) {
+  const std::string field = "label" + std::to_string(depth);
+  const std::string format = "format" + std::to_string(depth);
+  const int width = label.size * int(label.text.size() + 1), height = label.size * 3 / 2;
+  Bytes a;
+  Push()
+      .Int(height)
+      .Int(width)
+      .Int(label.y)
+      .Int(label.x)
+      .Int(depth)
+      .Text(field)
+      .Int(6)
+      .Text("_root")
+      .AppendTo(a);
+  a.push_back(kGetVariable);
+  Push().Text("createTextField").AppendTo(a);
+  a.push_back(kCallMethod);
+  a.push_back(kPop);
+  SetMember(a, field, "text", Push().Text(label.text));
+  Push().Text(format).Int(0).Text("TextFormat").AppendTo(a);
+  a.push_back(kNewObject);
+  a.push_back(kSetVariable);
+  SetMember(a, format, "font", Push().Text(label.font));
+  SetMember(a, format, "size", Push().Int(label.size));
+  SetMember(a, format, "bold", Push().Bool(label.bold));
+  SetMember(a, format, "italic", Push().Bool(label.italic));
+  Push().Text(format).AppendTo(a);
+  a.push_back(kGetVariable);
+  Push().Int(1).Text(field).AppendTo(a);
+  a.push_back(kGetVariable);
+  Push().Text("setTextFormat").AppendTo(a);
+  a.push_back(kCallMethod);
+  a.push_back(kPop);
+  return a;
 }
 
 Bytes PlaceObject2(unsigned character, unsigned depth) {
@@ -158,29 +249,22 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   Append(body, Tag(9, Bytes(m.background, m.background + 3)));
   Append(body, DefineRedRectangle(m));
   if (m.as_button) {
-    Append(body, DefineButton());
+    Append(body, DefineButton(m.button_link));
     Append(body, PlaceObject2(2, 1));
   } else {
     Append(body, PlaceObject2(1, 1));
   }
-  if (!m.trace.empty() || !m.link_url.empty() || !m.throw_value.empty()) {
+  if (!m.trace.empty() || !m.link_url.empty() || !m.throw_value.empty() || !m.labels.empty()) {
     Bytes actions;
     if (!m.trace.empty()) actions = TraceActions(m.trace);
+    for (size_t i = 0; i < m.labels.size(); ++i) Append(actions, LabelActions(m.labels[i], int(10 + i)));
     if (!m.throw_value.empty()) {
       Bytes thrown = TraceActions(m.throw_value);
       thrown.back() = 0x2A;  // ActionThrow in place of ActionTrace
       Append(actions, thrown);
       Append(actions, TraceActions("not reached"));
     }
-    if (!m.link_url.empty()) {
-      // ActionGetURL: the address and the target, each ending in a zero byte.
-      actions.push_back(0x83);
-      U16(actions, unsigned(m.link_url.size() + m.link_target.size() + 2));
-      actions.insert(actions.end(), m.link_url.begin(), m.link_url.end());
-      actions.push_back(0);
-      actions.insert(actions.end(), m.link_target.begin(), m.link_target.end());
-      actions.push_back(0);
-    }
+    if (!m.link_url.empty()) Append(actions, GetUrlActions(m.link_url, m.link_target));
     actions.push_back(0);
     Append(body, Tag(12, actions));
   }

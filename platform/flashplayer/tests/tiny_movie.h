@@ -9,6 +9,18 @@ namespace zentrix::flashplayer::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A text field the movie's script makes at run time, as the menu classes make their labels:
+// createTextField, then a TextFormat naming a device font (never embedded) and its style.
+struct DeviceLabel {
+  std::string font;
+  bool bold = false;
+  bool italic = false;
+  int x = 0;  // stage pixels, top-left corner
+  int y = 0;
+  std::string text = "WWW";
+  int size = 40;  // pixels
+};
+
 struct TinyMovie {
   int width = 200;  // stage, pixels
   int height = 100;
@@ -26,6 +38,10 @@ struct TinyMovie {
   // When true the rectangle is a button (DefineButton2) that traces "over" on roll-over and
   // "release" on release, instead of a plain shape.
   bool as_button = false;
+  // When not empty (with as_button): the release calls getURL(button_link, "") in place of the trace.
+  std::string button_link;
+  // Labels made by frame 1's script (after the trace).
+  std::vector<DeviceLabel> labels;
 };
 
 // An uncompressed ("FWS") SWF of version 10 with one frame.

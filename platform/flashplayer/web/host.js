@@ -8,10 +8,19 @@
   const nativeFetch = window.fetch.bind(window);
   const typeOf = (path) => path.endsWith(".wasm") ? "application/wasm"
       : path.endsWith(".js") ? "text/javascript" : "application/octet-stream";
+  // The device font movies never change under one URL, and every new player asks for them again.
+  const kept = new Map();
+  const fromKept = (url) => {
+    const response = new Response(kept.get(url.href), { status: 200, headers: { "Content-Type": typeOf(url.pathname) } });
+    Object.defineProperty(response, "url", { value: url.href });
+    return Promise.resolve(response);
+  };
   window.fetch = (input, init) => {
     const href = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
     const url = new URL(href, document.baseURI);
     if (url.protocol !== location.protocol) return nativeFetch(input, init);
+    const keep = url.pathname.startsWith("/fonts/");
+    if (keep && kept.has(url.href)) return fromKept(url);
     return new Promise((resolve, reject) => {
       const xhr = new XMLHttpRequest();
       xhr.open("GET", url.href);
@@ -20,6 +29,12 @@
         const status = xhr.status === 0 ? 200 : xhr.status;
         if (status !== 200 || !xhr.response) {
           reject(new TypeError("Failed to fetch " + url.href + " (status " + xhr.status + ")"));
+          return;
+        }
+        if (keep) {
+          if (kept.size >= 8) kept.clear();
+          kept.set(url.href, xhr.response);
+          resolve(fromKept(url));
           return;
         }
         const type = xhr.getResponseHeader("Content-Type") || typeOf(url.pathname);
@@ -38,8 +53,16 @@ window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = { publicPath: "./", polyfills: false };
 
 window.zentrixHost = (() => {
-  let player = null;
+  // The player on show, and the one loading the next movie behind it: the new player stays
+  // covered until it has drawn its first frame, then takes the old one's place, so the pane never
+  // shows an empty or half-loaded player between two movies.
+  let shown = null;
+  let pending = null;
   let generation = 0;
+  // How long a loading movie stays hidden at most, in milliseconds.
+  const kLongestHiddenLoad = 5000;
+  // Callbacks waiting until the newest player is on show (settle).
+  let onShown = [];
 
   function report(event) {
     console.log("zentrix-host:" + JSON.stringify(event));
@@ -56,34 +79,139 @@ window.zentrixHost = (() => {
     return text;
   }
 
-  // source: {url: "..."} or {data: [bytes]}; options: the web player's load options.
-  async function load(source, options) {
+  function runShown() {
+    const waiting = onShown;
+    onShown = [];
+    for (const callback of waiting) callback();
+  }
+
+  // How long a loaded movie may take to draw its first frame, in milliseconds.
+  const kLongestFirstDrawing = 1000;
+
+  function cornerPixel(p) {
+    const canvas = p.shadowRoot && p.shadowRoot.querySelector("#container canvas");
+    if (!canvas || !canvas.width || !canvas.height) return null;
+    // The canvas renderer's own context; null with another renderer.
+    const context = canvas.getContext("2d");
+    return context ? context.getImageData(0, 0, 1, 1).data.join(",") : null;
+  }
+
+  // Calls then once the loaded movie's first frame has been drawn: the player runs the first
+  // frame on its first tick one frame time after loading (until then its canvas holds the
+  // player's own clearing), so once the canvas has changed, or one frame time and a little more
+  // has passed; then two animation frames later, so that the drawing has reached the screen.
+  function whenDrawn(p, then) {
+    const loaded = performance.now();
+    const m = p.ruffle().metadata || {};
+    const frameTime = 1000 / (m.frameRate > 0 ? m.frameRate : 12);
+    const before = cornerPixel(p);
+    const check = () => {
+      const waited = performance.now() - loaded;
+      const changed = before !== null && cornerPixel(p) !== before;
+      if (changed || waited >= frameTime + 20 || waited >= kLongestFirstDrawing) {
+        console.debug("zentrix-timing: first frame after " + waited.toFixed(1) + (changed ? " (drawn)" : ""));
+        requestAnimationFrame(() => requestAnimationFrame(then));
+      } else {
+        requestAnimationFrame(check);
+      }
+    };
+    requestAnimationFrame(check);
+  }
+
+  // The pending player has drawn: it goes on show and the old one goes away.
+  function takeOver(p, gen, started) {
+    if (pending !== p) return;
+    // On top now; the old player goes once the new one has reached the screen.
+    p.style.zIndex = "1";
+    const old = shown;
+    if (old) requestAnimationFrame(() => requestAnimationFrame(() => old.remove()));
+    shown = p;
+    pending = null;
+    report({ event: "shown", generation: gen, milliseconds: performance.now() - started });
+    runShown();
+  }
+
+  // A pending player that failed goes away; the movie on show stays.
+  function dropPending(p) {
+    if (pending !== p) return;
+    p.remove();
+    pending = null;
+    runShown();
+  }
+
+  // With clipping, a player element covers the stage only (as scaled and aligned), so that what
+  // the movie draws beyond its stage does not show: the page's own background lies around it.
+  let clip = null;  // {scale: "showall"|"noscale"|..., salign: "LT"...}
+
+  function fit(p) {
+    const m = p.ruffle && p.ruffle().metadata;
+    const stage = document.getElementById("stage");
+    if (!clip || !m || !m.width || !m.height) {
+      Object.assign(p.style, { left: "0px", top: "0px", width: "100%", height: "100%" });
+      return;
+    }
+    const room = { width: stage.clientWidth, height: stage.clientHeight };
+    let scale = 1;
+    if (clip.scale === "showall") scale = Math.min(room.width / m.width, room.height / m.height);
+    if (clip.scale === "exactfit" || clip.scale === "noborder") {
+      Object.assign(p.style, { left: "0px", top: "0px", width: "100%", height: "100%" });
+      return;
+    }
+    const width = Math.round(m.width * scale), height = Math.round(m.height * scale);
+    const align = (clip.salign || "").toUpperCase();
+    const left = align.includes("L") ? 0 : align.includes("R") ? room.width - width : (room.width - width) / 2;
+    const top = align.includes("T") ? 0 : align.includes("B") ? room.height - height : (room.height - height) / 2;
+    Object.assign(p.style, { left: Math.round(left) + "px", top: Math.round(top) + "px",
+                             width: width + "px", height: height + "px" });
+  }
+  window.addEventListener("resize", () => {
+    if (shown) fit(shown);
+    if (pending) fit(pending);
+  });
+
+  // source: {url: "..."} or {data: [bytes]}; options: the web player's load options; host:
+  // {clip: true} to show the stage only.
+  async function load(source, options, host) {
+    clip = host && host.clip ? { scale: String(options.scale || "").toLowerCase(), salign: options.salign } : null;
+    document.body.classList.toggle("clipped", !!clip);
+    const started = performance.now();
     const gen = ++generation;
-    if (player) {
-      player.remove();
-      player = null;
+    if (pending) {
+      pending.remove();
+      pending = null;
     }
     if (!window.RufflePlayer.newest) {
       report({ event: "error", generation: gen, message: "the web player script did not load" });
+      runShown();
       return;
     }
     const p = window.RufflePlayer.newest().createPlayer();
+    // Behind the player on show (drawn, so that it is ready to show, but covered).
+    p.style.zIndex = "0";
     document.getElementById("stage").appendChild(p);
-    player = p;
+    pending = p;
     p.addEventListener("loadedmetadata", () => {
       if (gen !== generation) return;
       const m = p.ruffle().metadata || {};
+      fit(p);
       report({ event: "metadata", generation: gen, width: m.width, height: m.height,
                frameRate: m.frameRate, swfVersion: m.swfVersion });
     });
+    // Once the whole movie is there, the player draws its first frame on one of its next ticks.
+    p.addEventListener("loadeddata", () => {
+      if (gen === generation) console.debug("zentrix-timing: data " + (performance.now() - started).toFixed(1));
+      whenDrawn(p, () => takeOver(p, gen, started));
+    });
     const watch = setInterval(() => {
-      if (gen !== generation) {
+      if (gen !== generation || !p.isConnected) {
         clearInterval(watch);
         return;
       }
       const panic = p.shadowRoot && p.shadowRoot.querySelector("#panic");
       if (panic) {
         clearInterval(watch);
+        // A panic shows the player's own message: it goes on show in place of the old movie.
+        if (pending === p) takeOver(p, gen, started);
         report({ event: "panic", generation: gen, message: describePanic(panic) });
       }
     }, 50);
@@ -91,12 +219,17 @@ window.zentrixHost = (() => {
       const what = source.data ? { data: new Uint8Array(source.data) } : { url: source.url };
       await p.ruffle().load(Object.assign(what, options));
       if (gen !== generation) return;
+      console.debug("zentrix-timing: instance " + (performance.now() - started).toFixed(1));
       p.ruffle().traceObserver = (text) => {
         if (gen === generation) report({ event: "trace", generation: gen, text: String(text) });
       };
       report({ event: "started", generation: gen });
+      // A movie that never finishes loading still goes on show in the end (as it loads).
+      setTimeout(() => takeOver(p, gen, started), kLongestHiddenLoad);
     } catch (e) {
-      if (gen === generation) report({ event: "error", generation: gen, message: String(e) });
+      if (gen !== generation) return;
+      dropPending(p);
+      report({ event: "error", generation: gen, message: String(e) });
     }
   }
 
@@ -109,13 +242,15 @@ window.zentrixHost = (() => {
   // Size of the pieces a picture travels in (console lines stay short).
   const kPictureChunk = 60000;
 
-  // Waits until the player has drawn at least once more (two animation frames: the player's own
-  // tick runs in each), then reports "settled"; with picture, the player's canvas comes first as
-  // PNG data URL pieces. Every report travels the console, after the traces of the frames before.
+  // Waits until the newest movie is on show and the player has drawn at least once more (two
+  // animation frames: the player's own tick runs in each), then reports "settled"; with picture,
+  // the player's canvas comes first as PNG data URL pieces. Every report travels the console,
+  // after the traces of the frames before.
   function settle(tag, picture) {
     const gen = generation;
-    requestAnimationFrame(() => requestAnimationFrame(() => {
+    const afterShown = () => requestAnimationFrame(() => requestAnimationFrame(() => {
       if (gen !== generation) return;
+      const player = pending || shown;
       const canvas = player && player.shadowRoot && player.shadowRoot.querySelector("#container canvas");
       if (picture && canvas) {
         const data = canvas.toDataURL("image/png");
@@ -125,6 +260,8 @@ window.zentrixHost = (() => {
       }
       report({ event: "settled", generation: gen, tag: tag, canvas: !!canvas });
     }));
+    if (pending) onShown.push(afterShown);
+    else afterShown();
   }
 
   return { load, settle };
