@@ -143,12 +143,17 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
 
 std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates) {
   std::lock_guard<std::mutex> lock(Lock());
-  std::vector<DeviceFace> faces = FacesOf(kDefaultSansName);
-  for (const std::string& name : candidates) {
-    if (name == kDefaultSansName) continue;
+  std::vector<DeviceFace> faces;
+  std::set<std::string> given;
+  auto add = [&](const std::string& name) {
     const auto& more = FacesOf(name);
+    // "_serif" and "serif" give the same faces: once is enough.
+    if (more.empty() || !given.insert(more.front().name).second) return;
     faces.insert(faces.end(), more.begin(), more.end());
-  }
+  };
+  add(kDefaultSansName);
+  add(kTextFieldFontName);
+  for (const std::string& name : candidates) add(name);
   return faces;
 }
 

@@ -4,8 +4,10 @@
 // face installed for it), and handed to the player as one font movie of DefineFont4 tags, each
 // carrying the face's font file under the name the movie uses, with its bold and italic flags.
 //
-// The player's generic device fonts "_sans", "_serif" and "_typewriter" map to the names below;
-// the sans one is always given (the player falls back to it for names nobody knows).
+// The player's generic device fonts "_sans", "_serif" and "_typewriter" map to the names below.
+// The sans face is always given, and the player's lists for its serif and typewriter defaults end
+// with it: the player draws a text in a face it is not given in its serif default, which is then
+// the sans face, as the system's font list would choose for a name it does not know.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -17,6 +19,9 @@ namespace zentrix::flashplayer {
 inline constexpr char kDefaultSansName[] = "sans-serif";
 inline constexpr char kDefaultSerifName[] = "serif";
 inline constexpr char kDefaultTypewriterName[] = "monospace";
+// The face of a text field made without a font; always given, so it draws as it did in the player
+// the movies were made for (fontconfig answers with its metric-compatible face or a serif one).
+inline constexpr char kTextFieldFontName[] = "Times New Roman";
 
 // One face given to the player.
 struct DeviceFace {
@@ -29,7 +34,8 @@ struct DeviceFace {
 
 // The faces to give for a movie's font name candidates (movie_font_names.h): for each candidate
 // the system knows (an installed family, or a name fontconfig substitutes a family for, unlike its
-// default), and for the generic names, the regular, bold, italic and bold-italic faces. Font
+// default), for the generic names and always for the sans default and kTextFieldFontName, the
+// regular, bold, italic and bold-italic faces; each name once. Font
 // collections (a face index above 0) and files above 16 MiB are left out. Thread-safe; look-ups
 // are cached for the process.
 std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates);

@@ -246,9 +246,11 @@ QString FlashPlayerControl::LoadOptionsJson() const {
   if (!probing_ && !font_url_.isEmpty()) {
     // The device fonts, and the faces the player's own default fonts stand for.
     options["fontSources"] = QJsonArray{font_url_};
-    options["defaultFonts"] = QJsonObject{{"sans", QJsonArray{kDefaultSansName}},
-                                          {"serif", QJsonArray{kDefaultSerifName}},
-                                          {"typewriter", QJsonArray{kDefaultTypewriterName}}};
+    // Each list ends with a face the font movie always holds, so no text is left undrawn.
+    options["defaultFonts"] =
+        QJsonObject{{"sans", QJsonArray{kDefaultSansName}},
+                    {"serif", QJsonArray{kDefaultSerifName, kDefaultSansName}},
+                    {"typewriter", QJsonArray{kDefaultTypewriterName, kDefaultSansName}}};
   }
   return QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact));
 }

@@ -2,6 +2,7 @@
 // their style. One played movie holds every label the checks compare.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/flashplayer/device_fonts.h"
@@ -80,6 +81,24 @@ TEST(DeviceFonts, ScriptTextsAndFontTagsAreCandidates) {
   EXPECT_TRUE(has("Times New Roman", true, true));
   EXPECT_TRUE(has(kDefaultSansName, false, false));
   EXPECT_FALSE(has("createTextField", false, false));
+
+  // The sans default and the text fields' own face come with every movie, each name once,
+  // whatever it names.
+  for (const std::set<std::string>& named :
+       {std::set<std::string>{}, std::set<std::string>{"_serif", "serif", "_sans", kTextFieldFontName}}) {
+    const auto defaults = DeviceFacesFor(named);
+    for (const char* name : {kDefaultSansName, kTextFieldFontName, kDefaultSerifName}) {
+      if (name == kDefaultSerifName && named.empty()) continue;  // given only when named
+      for (int style = 0; style < 4; ++style)
+        EXPECT_EQ(std::count_if(defaults.begin(), defaults.end(),
+                                [&](const DeviceFace& face) {
+                                  return face.name == name && face.bold == bool(style & 1) &&
+                                         face.italic == bool(style & 2);
+                                }),
+                  1)
+            << name << " style " << style << " of " << named.size() << " names";
+    }
+  }
 }
 
 TEST(DeviceFonts, LabelsAreDrawnInTheirFaceAndStyle) {
@@ -98,8 +117,11 @@ TEST(DeviceFonts, LabelsAreDrawnInTheirFaceAndStyle) {
   options.frames = 2;
   const playback::PlaybackResult result = playback::Play(options);
   ASSERT_TRUE(result.loaded) << result.Describe();
-  for (const auto& error : result.errors)
+  for (const auto& error : result.errors) {
     EXPECT_EQ(error.message.find("Unknown device font \"Arial\""), std::string::npos) << error.message;
+    // The face nobody has falls back to a face the player was given.
+    EXPECT_EQ(error.message.find("text will be missing"), std::string::npos) << error.message;
+  }
   ASSERT_TRUE(result.png) << result.Describe();
   const Row regular = ReadRow(result, 0), bold = ReadRow(result, 1), serif = ReadRow(result, 2),
             italic = ReadRow(result, 3), unknown = ReadRow(result, 4);

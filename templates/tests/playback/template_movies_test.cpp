@@ -72,7 +72,7 @@ struct MoviePoints {
 
 constexpr MoviePoints kMovies[] = {
     {"Ocean", 1, 85, 24, 85, 54, 165, 52, "move"},
-    {"Ocean", 2, 70, 24, 192, 24, 135, 52, "move"},
+    {"Ocean", 2, 70, 24, 232, 24, 135, 52, "move"},
     {"Ember", 2, 74, 28, 258, 28, 200, 69, "click"},
     {"Ember", 1, 82, 28, 146, 64, 216, 69, "click"},
 };
