@@ -26,22 +26,50 @@ void CWorkerJobEnd::Finished() {
 }
 
 CWorkerPool& CWorkerPool::Instance() {
-  // Never destroyed: threads still waiting for a job at exit hold on to it.
-  static CWorkerPool* pool = new CWorkerPool;
-  return *pool;
+  static CWorkerPool pool;
+  return pool;
+}
+
+CWorkerPool::~CWorkerPool() {
+  std::list<Worker> workers;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_closing = true;
+    m_cv.notify_all();
+    workers.swap(m_workers);
+  }
+  for (Worker& worker : workers) {
+    if (worker.idle || worker.ended) {
+      worker.thread.join();
+    } else {
+      worker.thread.detach();
+    }
+  }
+}
+
+void CWorkerPool::JoinEndedLocked() {
+  for (auto it = m_workers.begin(); it != m_workers.end();) {
+    if (it->ended) {
+      it->thread.join();  // it has left its last lock: only its return remains
+      it = m_workers.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 std::shared_ptr<CWorkerJobEnd> CWorkerPool::Start(std::function<void()> job) {
   auto end = std::make_shared<CWorkerJobEnd>();
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_jobs.size() < m_idle) {
-      m_jobs.push_back(Job{std::move(job), end});
-      m_cv.notify_one();
-      return end;
-    }
+  std::lock_guard<std::mutex> lock(m_mutex);
+  JoinEndedLocked();
+  if (m_jobs.size() < m_idle) {
+    m_jobs.push_back(Job{std::move(job), end});
+    m_cv.notify_one();
+    return end;
   }
-  std::thread([this, first = Job{std::move(job), end}]() mutable { Serve(std::move(first)); }).detach();
+  Worker& worker = m_workers.emplace_back();
+  worker.thread = std::thread(
+      [this, self = &worker, first = Job{std::move(job), end}]() mutable { Serve(self, std::move(first)); });
   return end;
 }
 
@@ -50,7 +78,7 @@ size_t CWorkerPool::IdleThreads() const {
   return m_idle;
 }
 
-void CWorkerPool::Serve(Job job) {
+void CWorkerPool::Serve(Worker* self, Job job) {
   for (;;) {
     job.end->Started();
     job.work();
@@ -59,14 +87,19 @@ void CWorkerPool::Serve(Job job) {
       // Counted as idle before the end is told: a worker started right after it finds this thread.
       std::lock_guard<std::mutex> lock(m_mutex);
       ++m_idle;
+      self->idle = true;
     }
     job.end->Finished();
     job.end.reset();
     std::unique_lock<std::mutex> lock(m_mutex);
-    const bool got =
-        m_cv.wait_for(lock, std::chrono::seconds(kIdleSeconds), [this] { return !m_jobs.empty(); });
+    const bool got = m_cv.wait_for(lock, std::chrono::seconds(kIdleSeconds),
+                                   [this] { return !m_jobs.empty() || m_closing; });
     --m_idle;
-    if (!got) return;
+    self->idle = false;
+    if (!got || m_closing) {
+      self->ended = true;
+      return;
+    }
     job = std::move(m_jobs.front());
     m_jobs.pop_front();
   }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,10 +32,17 @@ class CWorkerJobEnd {
 
 class CWorkerPool {
  public:
-  // The process's pool; its threads stay until they have been idle for kIdleSeconds.
+  // The pool of this binary. In a shared library it is destroyed when the library is unloaded:
+  // its waiting threads end and are joined first, so none is left in code that goes away.
   static CWorkerPool& Instance();
 
   static constexpr int kIdleSeconds = 20;
+
+  CWorkerPool() = default;
+  // Ends and joins the threads waiting for a job; a thread still at a job is left to finish it.
+  ~CWorkerPool();
+  CWorkerPool(const CWorkerPool&) = delete;
+  CWorkerPool& operator=(const CWorkerPool&) = delete;
 
   // Runs job on a pool thread; the answer tells when it has returned.
   std::shared_ptr<CWorkerJobEnd> Start(std::function<void()> job);
@@ -47,10 +55,18 @@ class CWorkerPool {
     std::function<void()> work;
     std::shared_ptr<CWorkerJobEnd> end;
   };
-  void Serve(Job job);
+  struct Worker {
+    std::thread thread;
+    bool idle = false;
+    bool ended = false;
+  };
+  void Serve(Worker* self, Job job);
+  void JoinEndedLocked();
 
   mutable std::mutex m_mutex;
   std::condition_variable m_cv;
   std::deque<Job> m_jobs;
+  std::list<Worker> m_workers;
   size_t m_idle = 0;
+  bool m_closing = false;
 };

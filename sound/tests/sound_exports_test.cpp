@@ -4,9 +4,11 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "sound/graph/wave_peaks.h"
 #include "sound/object/sound_impl.h"
+#include "sound/tests/graph_fixtures.h"
 
 #ifdef RAVLIN_SO_PATH
 
@@ -20,7 +22,33 @@ Fn Lookup(void* library, const char* name) {
   return fn;
 }
 
+size_t ThreadsOfThisProcess() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
 }  // namespace
+
+// Decoding inside the library starts workers on the library's own pooled threads: unloading the
+// library ends them, so no thread is left to run in code that is gone.
+TEST(RavlinSound, UnloadingTheLibraryEndsItsWorkerThreads) {
+  const size_t before = ThreadsOfThisProcess();
+  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto create = Lookup<CSoundImpl* (*)()>(library, "CreateSoundIns");
+  auto release = Lookup<void (*)(CSoundImpl*)>(library, "DeleteSoundIns");
+  ASSERT_TRUE(create && release);
+  const graphtest::Mp3Stream mp3 = graphtest::MakeMp3(440, 1152 * 3, graphtest::Mp3Options{});
+  CSoundImpl* sound = create();
+  ASSERT_EQ(sound->AppendData(mp3.bytes.data(), uint32_t(mp3.bytes.size()), 0), 1);
+  EXPECT_TRUE(sound->BuildPeaks());  // runs in the library: its graph's workers start there
+  EXPECT_GT(sound->sampleCount, 0u);
+  EXPECT_GT(ThreadsOfThisProcess(), before);  // the library keeps the threads for the next graph
+  release(sound);
+  dlclose(library);
+  EXPECT_LE(ThreadsOfThisProcess(), before);
+}
 
 TEST(RavlinSound, ExportsCreateReleaseAndMakePeakBuffers) {
   void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
