@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/mfc/cstring.h"
+#include "swf/model/record_arena.h"
 #include "swf/model/records.h"
 #include "swf/model/text_records.h"
 
@@ -41,6 +42,7 @@ enum SymbolKind : int32_t {
 
 class CSymbol {
  public:
+  ZX_ARENA_RECORD
   explicit CSymbol(TagBase* keptTag = nullptr) : keptTag_(keptTag) {}
   CSymbol(const CSymbol&) = delete;
   CSymbol& operator=(const CSymbol&) = delete;
@@ -117,6 +119,7 @@ enum : uint32_t { kFrameKey = 0, kFrameChange = 1, kFrameShapeTween = 2 };
 // One placed element of a frame record; element i sits at depth base of the layer + i.
 class Element {
  public:
+  ZX_ARENA_RECORD
   Element() = default;
   Element(const Element&) = delete;
   Element& operator=(const Element&) = delete;
@@ -133,6 +136,7 @@ class Element {
 // One frame record: covers the frames from its start up to the next record's start.
 class Frame {
  public:
+  ZX_ARENA_RECORD
   Frame() = default;
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
@@ -157,6 +161,7 @@ enum : uint32_t {
 
 class Layer {
  public:
+  ZX_ARENA_RECORD
   Layer() = default;
   Layer(const Layer&) = delete;
   Layer& operator=(const Layer&) = delete;
@@ -175,14 +180,17 @@ class Layer {
 // Contexts the reader keeps while it rebuilds timelines; it derives its own kinds from these.
 class CFrameTagContext {
  public:
+  ZX_ARENA_RECORD
   virtual ~CFrameTagContext() = default;
 };
 class CElementContext {
  public:
+  ZX_ARENA_RECORD
   virtual ~CElementContext() = default;
 };
 class CFrameContext {
  public:
+  ZX_ARENA_RECORD
   virtual ~CFrameContext() = default;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "swf/model/record_arena.h"
+
 // A byte pointer and a length; never owns its bytes.
 struct DataBlock {
   uint8_t* data = nullptr;
@@ -26,6 +28,7 @@ struct Rect {
 // x*rotateSkew0 + y*scaleY + translateY). The decomposed fields are filled by DecomposeMatrix;
 // copying carries only the six affine terms.
 struct Matrix {
+  ZX_ARENA_RECORD
   float rotationX = 0;     // degrees, decomposed
   float rotationY = 0;     // degrees, decomposed
   float scaleFactorX = 0;  // decomposed
@@ -57,6 +60,7 @@ struct Matrix {
 
 // Multipliers (1.0 leaves a channel) and plain SWF addends (-255..255).
 struct ColorTransform {
+  ZX_ARENA_RECORD
   float redMult = 1.0f;
   float greenMult = 1.0f;
   float blueMult = 1.0f;
@@ -166,6 +170,7 @@ struct SoundEnvelopePoint {
 enum : uint8_t { kSoundEvent = 0, kSoundStop = 1, kSoundStream = 2 };
 
 struct SoundInfo {
+  ZX_ARENA_RECORD
   uint16_t sound = 0;  // symbol number; 0 = none
   uint8_t sync = kSoundEvent;
   uint8_t noMultiple = 0;

@@ -9,6 +9,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
 #include "platform/win32/path.h"
+#include "swf/model/record_arena.h"
 #include "swf/model/sound.h"
 #include "swf/model/sound_codecs.h"
 #include "swf/reader/library_strings.h"
@@ -149,6 +150,8 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
   CBitStream stream;
   const int loaded = LoadMovieData(context, *movie->properties, path, stream);
   if (loaded != kReadDone) return loaded;
+  // The records of the movie come from one arena: reading and freeing stay off the heap.
+  CRecordArenaScope records;
 
   auto* scene = new CMovieClip();
   scene->SetIsScene(1);

@@ -7,6 +7,7 @@
 // points into the movie image the reader holds.
 #include <cstdint>
 
+#include "swf/model/record_arena.h"
 #include "swf/model/records.h"
 
 namespace SWFMovieData {
@@ -25,6 +26,7 @@ struct TagRecord {
 
 class TagBase {
  public:
+  ZX_ARENA_RECORD
   TagBase() = default;
   // Wraps a record found in a movie image, or held by another tag: the buffer is shared, not copied.
   explicit TagBase(const TagRecord& record)

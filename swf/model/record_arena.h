@@ -1,0 +1,51 @@
+#pragma once
+// Memory for the records a read movie holds by the hundred thousand: elements, their matrices and
+// colour transforms, frame records, layers, tags and the reader's contexts.
+//
+// While a CRecordArenaScope lives on a thread, the records made on that thread are carved one
+// after another from the scope's arena, a list of large chunks, instead of one heap block each.
+// Deleting such a record gives nothing back on its own; the arena's chunks are released together
+// once the scope has ended and the last record carved from it is deleted. So reading a movie makes
+// a few dozen heap blocks instead of a hundred thousand, and freeing it walks the records once
+// without the heap merging freed neighbours. A record may outlive the others and be deleted on
+// any thread: the arena counts its live records atomically and keeps its chunks until then.
+//
+// Records made outside a scope come from the heap as before. Every record carries one word before
+// it that says where it came from, so that a record made by one copy of this code (the editor's or
+// the library's) can be deleted by the other. A build with AddressSanitizer gives each record its
+// own heap block even inside a scope (the arena still counts it), so that misuse is reported.
+//
+// A class takes part through ZX_ARENA_RECORD (its operator new and delete); arrays of it still
+// come from the global operators.
+#include <cstddef>
+
+namespace SWFMovieData {
+
+class CRecordArena;
+
+void* AllocateRecord(std::size_t size);
+void FreeRecord(void* record) noexcept;
+
+// Sends this thread's records to a new arena until it ends (scopes nest; the inner one wins).
+class CRecordArenaScope {
+ public:
+  CRecordArenaScope();
+  ~CRecordArenaScope();
+  CRecordArenaScope(const CRecordArenaScope&) = delete;
+  CRecordArenaScope& operator=(const CRecordArenaScope&) = delete;
+
+ private:
+  CRecordArena* arena_;
+  CRecordArena* outer_;
+};
+
+}  // namespace SWFMovieData
+
+// Declares a class's operator new and delete over the record arena.
+#define ZX_ARENA_RECORD                                \
+  static void* operator new(std::size_t size) {        \
+    return ::SWFMovieData::AllocateRecord(size);       \
+  }                                                    \
+  static void operator delete(void* record) noexcept { \
+    ::SWFMovieData::FreeRecord(record);                \
+  }
