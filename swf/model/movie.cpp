@@ -18,6 +18,38 @@ void DeleteBackToFront(std::vector<T*>& items) {
   items.clear();
 }
 
+// Deletes the frame records of all layers in rounds: the first record of every layer, then the
+// second, and so on. A reader makes the records of one frame for all layers before the next
+// frame's, so this frees a read movie in the order its memory was filled instead of jumping
+// between distant records layer by layer; each record and its first element are fetched a few
+// deletions ahead.
+void DeleteFramesAcrossLayers(std::vector<Layer*>& layers) {
+  size_t rounds = 0;
+  for (const Layer* layer : layers)
+    if (layer) rounds = std::max(rounds, layer->frames.size());
+  std::vector<Frame*> batch;
+  batch.reserve(layers.size());
+  for (size_t round = 0; round < rounds; ++round) {
+    batch.clear();
+    for (Layer* layer : layers) {
+      if (!layer || round >= layer->frames.size()) continue;
+      if (layer->frames[round]) batch.push_back(layer->frames[round]);
+      layer->frames[round] = nullptr;
+    }
+    constexpr size_t kRecordAhead = 8, kElementsAhead = 4, kElementAhead = 2;
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (i + kRecordAhead < batch.size()) __builtin_prefetch(batch[i + kRecordAhead]);
+      if (i + kElementsAhead < batch.size() && !batch[i + kElementsAhead]->elements.empty())
+        __builtin_prefetch(batch[i + kElementsAhead]->elements.data());
+      if (i + kElementAhead < batch.size() && !batch[i + kElementAhead]->elements.empty())
+        __builtin_prefetch(batch[i + kElementAhead]->elements.back());
+      delete batch[i];
+    }
+  }
+  for (Layer* layer : layers)
+    if (layer) layer->frames.clear();
+}
+
 }  // namespace
 
 CSymbol::~CSymbol() {
@@ -47,10 +79,13 @@ Frame::~Frame() {
 }
 
 Layer::~Layer() {
+  CRecordReleaseBatch batch;
   DeleteBackToFront(frames);
 }
 
 CMovieClip::~CMovieClip() {
+  CRecordReleaseBatch batch;
+  DeleteFramesAcrossLayers(layers);
   DeleteBackToFront(layers);
   DeleteBackToFront(frameTagContexts);
   delete initActionTag;
@@ -74,10 +109,12 @@ uint32_t CMovieProperty::AddSymbol(CSymbol* symbol) {
 }
 
 CMovieProperty::~CMovieProperty() {
+  CRecordReleaseBatch batch;
   DeleteBackToFront(library);
 }
 
 CMovie::~CMovie() {
+  CRecordReleaseBatch batch;
   delete properties;
   DeleteBackToFront(scenes);
   DeleteBackToFront(unparsedTags);

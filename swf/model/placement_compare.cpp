@@ -94,10 +94,25 @@ const ColorTransform& OrIdentity(const ColorTransform* c) {
   return c ? *c : identity;
 }
 
+// The same scale and skew terms, each small enough that decomposing them gives finite values:
+// then rotations and scale factors are equal and pass the step test whatever they are.
+bool SameModerateLinearTerms(const Matrix& a, const Matrix& b, const Matrix& c) {
+  constexpr float kModerate = 1e6f;
+  const float terms[4] = {a.scaleX, a.rotateSkew1, a.scaleY, a.rotateSkew0};
+  for (float t : terms)
+    if (!(std::fabs(t) <= kModerate)) return false;
+  return a.scaleX == b.scaleX && a.rotateSkew1 == b.rotateSkew1 && a.scaleY == b.scaleY &&
+         a.rotateSkew0 == b.rotateSkew0 && a.scaleX == c.scaleX && a.rotateSkew1 == c.rotateSkew1 &&
+         a.scaleY == c.scaleY && a.rotateSkew0 == c.rotateSkew0;
+}
+
 }  // namespace
 
 bool MatrixStepContinues(const Matrix& a0, const Matrix& b0, const Matrix& c0, int n) {
   if (n < 1) n = 1;
+  if (SameModerateLinearTerms(a0, b0, c0))
+    return TranslationPasses(a0.translateX, b0.translateX, c0.translateX, n) &&
+           TranslationPasses(a0.translateY, b0.translateY, c0.translateY, n);
   Matrix a = a0, b = b0, c = c0;
   DecomposeMatrix(a);
   DecomposeMatrix(b);

@@ -39,12 +39,21 @@ std::size_t RoundUp16(std::size_t n) {
 }
 
 thread_local CRecordArena* tArena = nullptr;
+std::atomic<std::size_t> gLiveArenas{0};
+
+// The releases a batch has counted and not yet settled: all of one arena.
+struct PendingReleases {
+  bool batching = false;
+  CRecordArena* arena = nullptr;
+  std::int64_t count = 0;
+};
+thread_local PendingReleases tPending;
 
 }  // namespace
 
 class CRecordArena {
  public:
-  CRecordArena() = default;
+  CRecordArena() { gLiveArenas.fetch_add(1, std::memory_order_relaxed); }
   CRecordArena(const CRecordArena&) = delete;
   CRecordArena& operator=(const CRecordArena&) = delete;
 
@@ -60,9 +69,9 @@ class CRecordArena {
   // A block given to a record of this arena that lives in its own heap block.
   void CountOwnBlock() { ++carved_; }
 
-  // One record of this arena was deleted (on any thread).
-  void Release() {
-    if (live_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  // count records of this arena were deleted (on any thread).
+  void Release(std::int64_t count) {
+    if (live_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
   }
 
   // The scope ended: from now on the count is that of the live records alone.
@@ -81,6 +90,7 @@ class CRecordArena {
   };
 
   ~CRecordArena() {
+    gLiveArenas.fetch_sub(1, std::memory_order_relaxed);
     while (chunks_) {
       Chunk* next = chunks_->next;
       std::free(chunks_);
@@ -132,7 +142,35 @@ void FreeRecord(void* record) noexcept {
   const std::uintptr_t origin = header->origin;
   auto* arena = reinterpret_cast<CRecordArena*>(origin & ~kOwnBlock);
   if (origin & kOwnBlock) std::free(header);
-  if (arena) arena->Release();
+  if (!arena) return;
+  PendingReleases& pending = tPending;
+  if (!pending.batching) {
+    arena->Release(1);
+    return;
+  }
+  if (pending.arena != arena) {
+    if (pending.arena) pending.arena->Release(pending.count);
+    pending.arena = arena;
+    pending.count = 0;
+  }
+  ++pending.count;
+}
+
+CRecordReleaseBatch::CRecordReleaseBatch() : outer_(!tPending.batching) {
+  tPending.batching = true;
+}
+
+CRecordReleaseBatch::~CRecordReleaseBatch() {
+  if (!outer_) return;
+  PendingReleases& pending = tPending;
+  pending.batching = false;
+  if (pending.arena) pending.arena->Release(pending.count);
+  pending.arena = nullptr;
+  pending.count = 0;
+}
+
+std::size_t LiveRecordArenas() {
+  return gLiveArenas.load(std::memory_order_relaxed);
 }
 
 CRecordArenaScope::CRecordArenaScope() : arena_(new CRecordArena()), outer_(tArena) {

@@ -25,6 +25,8 @@ class CRecordArena;
 
 void* AllocateRecord(std::size_t size);
 void FreeRecord(void* record) noexcept;
+// Arenas of this copy of the code whose chunks are not yet released (for tests).
+std::size_t LiveRecordArenas();
 
 // Sends this thread's records to a new arena until it ends (scopes nest; the inner one wins).
 class CRecordArenaScope {
@@ -37,6 +39,20 @@ class CRecordArenaScope {
  private:
   CRecordArena* arena_;
   CRecordArena* outer_;
+};
+
+// While one lives on a thread, deleting records of an arena on that thread counts them locally and
+// settles the count with the arena when the batch ends or another arena's record comes, instead of
+// once per record (batches nest; the outer one settles).
+class CRecordReleaseBatch {
+ public:
+  CRecordReleaseBatch();
+  ~CRecordReleaseBatch();
+  CRecordReleaseBatch(const CRecordReleaseBatch&) = delete;
+  CRecordReleaseBatch& operator=(const CRecordReleaseBatch&) = delete;
+
+ private:
+  bool outer_;
 };
 
 }  // namespace SWFMovieData

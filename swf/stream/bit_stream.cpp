@@ -67,9 +67,15 @@ uint32_t BitStreamPeekBits(const CBitStream& s, int n) {
   const int offset = static_cast<int>(s.bitPos & 7);
   // Gather the (at most five) bytes the field touches; bytes past the end read as zero.
   uint64_t window = 0;
-  for (int i = 0; i < 5; ++i) {
-    uint64_t b = (byte + i) * 8 < end ? s.start[byte + i] : 0;
-    window = (window << 8) | b;
+  if (byte + 5 <= s.length) {
+    const uint8_t* p = s.start + byte;
+    window = (uint64_t{p[0]} << 32) | (uint64_t{p[1]} << 24) | (uint64_t{p[2]} << 16) |
+             (uint64_t{p[3]} << 8) | p[4];
+  } else {
+    for (int i = 0; i < 5; ++i) {
+      uint64_t b = (byte + i) * 8 < end ? s.start[byte + i] : 0;
+      window = (window << 8) | b;
+    }
   }
   return static_cast<uint32_t>((window >> (40 - offset - n)) & LowMask(n));
 }
@@ -95,14 +101,30 @@ int32_t BitStreamReadSignedBits(CBitStream& s, int n) {
 }
 
 uint32_t BitStreamReadBit(CBitStream& s) {
+  const uint64_t byte = s.bitPos / 8;
+  if (byte < s.length) {
+    const uint32_t bit = (s.start[byte] >> (7 - (s.bitPos & 7))) & 1u;
+    ++s.bitPos;
+    return bit;
+  }
   return BitStreamReadBits(s, 1);
 }
 
 uint8_t BitStreamReadU8(CBitStream& s) {
+  const uint64_t byte = s.bitPos / 8;
+  if ((s.bitPos & 7) == 0 && byte < s.length) {
+    s.bitPos += 8;
+    return s.start[byte];
+  }
   return static_cast<uint8_t>(BitStreamReadBits(s, 8));
 }
 
 uint16_t BitStreamReadU16(CBitStream& s) {
+  const uint64_t byte = s.bitPos / 8;
+  if ((s.bitPos & 7) == 0 && byte + 2 <= s.length) {
+    s.bitPos += 16;
+    return static_cast<uint16_t>(s.start[byte] | (s.start[byte + 1] << 8));
+  }
   uint32_t lo = BitStreamReadBits(s, 8);
   uint32_t hi = BitStreamReadBits(s, 8);
   return static_cast<uint16_t>(lo | (hi << 8));
