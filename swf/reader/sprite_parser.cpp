@@ -1,6 +1,7 @@
 #include "swf/reader/sprite_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 
@@ -23,8 +24,11 @@ using namespace SWFMovieData;
 
 namespace {
 
-std::map<uint32_t, CSpriteParser::Handler>& HandlerTable() {
-  static std::map<uint32_t, CSpriteParser::Handler> table;
+// One entry per tag code (ten bits); empty entries are tags the reader does not take.
+constexpr size_t kTagCodes = 1024;
+
+std::array<CSpriteParser::Handler, kTagCodes>& HandlerTable() {
+  static std::array<CSpriteParser::Handler, kTagCodes> table{};
   return table;
 }
 
@@ -115,8 +119,8 @@ int CSpriteParser::RegisterHandlers() {
 CSpriteParser::Handler CSpriteParser::HandlerFor(uint32_t code) {
   RegisterHandlers();
   const auto& t = HandlerTable();
-  auto it = t.find(code);
-  return it == t.end() ? &CSpriteParser::OnUnknownTag : it->second;
+  const Handler handler = code < t.size() ? t[code] : nullptr;
+  return handler ? handler : &CSpriteParser::OnUnknownTag;
 }
 
 int CSpriteParser::Version() const {

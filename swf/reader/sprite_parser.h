@@ -162,8 +162,8 @@ class CSpriteParser {
   std::vector<SWFMovieData::SoundInfo*> pendingSounds_;  // owned until placed
   std::vector<SWFMovieData::Layer*> eventSoundLayers_;
   std::vector<SWFMovieData::Layer*> labelLayers_;
-  std::vector<uint32_t> displayDepths_;  // parallel to the timeline's display layers
-  std::unordered_map<uint32_t, SWFMovieData::Layer*> layerAtDepth_;
+  std::vector<uint32_t> displayDepths_;             // parallel to the timeline's display layers
+  std::vector<SWFMovieData::Layer*> layerAtDepth_;  // by depth; null where none
   std::unordered_set<const SWFMovieData::Element*>
       namedElements_;  // those with an element context  // each depth has one layer
   std::vector<std::pair<uint32_t, uint32_t>> maskRanges_;

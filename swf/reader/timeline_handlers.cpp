@@ -58,8 +58,7 @@ void CSpriteParser::RecordDependency(uint32_t characterId) {
 }
 
 Layer* CSpriteParser::FindDisplayLayer(uint32_t depth) const {
-  auto it = layerAtDepth_.find(depth);
-  return it == layerAtDepth_.end() ? nullptr : it->second;
+  return depth < layerAtDepth_.size() ? layerAtDepth_[depth] : nullptr;
 }
 
 void CSpriteParser::DeleteElement(Element* element) {
@@ -126,6 +125,7 @@ Layer* CSpriteParser::LayerForNewPlacement(uint32_t depth, bool withClipDepth, u
   }
   timeline_->layers.insert(timeline_->layers.begin() + static_cast<std::ptrdiff_t>(at), layer);
   displayDepths_.insert(displayDepths_.begin() + static_cast<std::ptrdiff_t>(at), depth);
+  if (depth >= layerAtDepth_.size()) layerAtDepth_.resize(size_t{depth} + 1, nullptr);
   layerAtDepth_[depth] = layer;
   return layer;
 }
