@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/process_figures.h"
 #include "editor/commands/main_frame_logic.h"
 #include "editor/document/menu_doc.h"
 #include "editor/logic/info_view.h"
@@ -27,30 +28,10 @@ namespace {
 constexpr int kWarmUpEdits = 20;
 constexpr int kCheckpointEdits = 200;
 
-double ResidentMegabytes(const std::string& pid) {
-  std::ifstream statm("/proc/" + pid + "/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// The processes started below this one (the web engine's), depth first.
-void Descendants(const std::string& pid, std::vector<std::string>& found) {
-  std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
-  std::string child;
-  while (children >> child) {
-    found.push_back(child);
-    Descendants(child, found);
-  }
-}
-
 void Report(const char* when, int edits) {
   const std::string self = std::to_string(getpid());
-  std::vector<std::string> others;
-  Descendants(self, others);
   double engine = 0;
-  for (const std::string& pid : others) engine += ResidentMegabytes(pid);
+  for (const std::string& pid : Descendants(self)) engine += ResidentMegabytes(pid);
   std::printf("%-6s edits %5d  resident %8.1f MB  web engine processes %8.1f MB\n", when, edits,
               ResidentMegabytes(self), engine);
   std::fflush(stdout);

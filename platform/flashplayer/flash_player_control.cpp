@@ -239,6 +239,9 @@ QString FlashPlayerControl::LoadOptionsJson() const {
       {"preferredRenderer", "canvas"},
       {"warnOnUnsupportedContent", false},
       {"showSwfDownload", false},
+      // A hidden control (its window hidden or minimised) pauses the movie, which plays on once
+      // shown, instead of ticking it in the background: nobody sees a menu in a hidden window.
+      {"backgroundExecutionMode", "none"},
   };
   // Relative names in the movie (links, loaded movies) resolve against its own folder.
   if (!probing_ && !movie_url_.isEmpty()) options["base"] = movie_url_.left(movie_url_.lastIndexOf('/') + 1);

@@ -245,7 +245,7 @@ Bytes PlaceObject2(unsigned character, unsigned depth) {
 Bytes WriteTinyMovie(const TinyMovie& m) {
   Bytes body = Rect(0, m.width * kTwips, 0, m.height * kTwips);
   U16(body, unsigned(m.frame_rate) << 8);
-  U16(body, 1);
+  U16(body, m.frame2_trace.empty() ? 1 : 2);
   Append(body, Tag(9, Bytes(m.background, m.background + 3)));
   Append(body, DefineRedRectangle(m));
   if (m.as_button) {
@@ -269,6 +269,12 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
     Append(body, Tag(12, actions));
   }
   Append(body, Tag(1, {}));
+  if (!m.frame2_trace.empty()) {
+    Bytes actions = TraceActions(m.frame2_trace);
+    actions.push_back(0);
+    Append(body, Tag(12, actions));
+    Append(body, Tag(1, {}));
+  }
   Append(body, Tag(0, {}));
   Bytes file{'F', 'W', 'S', 10};
   const std::uint32_t length = std::uint32_t(8 + body.size());

@@ -40,6 +40,9 @@ struct TinyMovie {
   bool as_button = false;
   // When not empty (with as_button): the release calls getURL(button_link, "") in place of the trace.
   std::string button_link;
+  // When not empty, a second frame whose DoAction traces this: the movie then loops over its two
+  // frames, tracing as long as it plays.
+  std::string frame2_trace;
   // Labels made by frame 1's script (after the trace).
   std::vector<DeviceLabel> labels;
 };

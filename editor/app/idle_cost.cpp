@@ -1,0 +1,70 @@
+#include "editor/app/idle_cost.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editor/app/process_figures.h"
+#include "editor/ui/main_frame.h"
+#include "editor/ui/preview_page.h"
+#include "editor/ui/template_preview_view.h"
+#include "platform/flashplayer/flash_player_control.h"
+
+namespace zentrix::editor {
+namespace {
+
+constexpr int kSettleMilliseconds = 3000;
+
+// CPU seconds of this process and of the processes below it.
+double ProgramCpuSeconds() {
+  const std::string self = std::to_string(getpid());
+  double seconds = CpuSeconds(self);
+  for (const std::string& pid : Descendants(self)) seconds += CpuSeconds(pid);
+  return seconds;
+}
+
+// Measures over `milliseconds`, prints the share of one core, then calls `then`.
+void Measure(QObject* context, const char* what, int milliseconds, std::function<void()> then) {
+  auto timer = std::make_shared<QElapsedTimer>();
+  timer->start();
+  const double before = ProgramCpuSeconds();
+  QTimer::singleShot(milliseconds, context, [what, timer, before, then] {
+    const double used = ProgramCpuSeconds() - before;
+    const double wall = double(timer->elapsed()) / 1000.0;
+    std::printf("idle %-8s %6.1f s  CPU %6.2f s  = %5.1f %% of one core\n", what, wall, used,
+                100.0 * used / wall);
+    std::fflush(stdout);
+    then();
+  });
+}
+
+}  // namespace
+
+void ArmIdleCost(CMainFrame& frame) {
+  const char* value = std::getenv("ZENTRIX_IDLE_SECONDS");
+  if (value == nullptr || std::atoi(value) <= 0) return;
+  const int milliseconds = std::atoi(value) * 1000;
+  auto started = std::make_shared<bool>(false);
+  QObject::connect(frame.CentreView()->Preview()->Player(), &flashplayer::FlashPlayerControl::movieShown,
+                   &frame, [&frame, started, milliseconds](double) {
+                     if (*started) return;
+                     *started = true;
+                     QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, milliseconds] {
+                       Measure(&frame, "shown", milliseconds, [&frame, milliseconds] {
+                         frame.hide();
+                         QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, milliseconds] {
+                           Measure(&frame, "hidden", milliseconds, [] { QApplication::quit(); });
+                         });
+                       });
+                     });
+                   });
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,16 @@
+#pragma once
+// Figures of this program's processes from /proc, for the measuring hooks (edit rounds, idle
+// cost): resident size and CPU time of a process, and the processes started below one (the web
+// engine's).
+#include <string>
+#include <vector>
+
+namespace zentrix::editor {
+
+double ResidentMegabytes(const std::string& pid);
+// User and system time the process has used so far, in seconds; 0 when it is gone.
+double CpuSeconds(const std::string& pid);
+// The processes started below `pid`, depth first.
+std::vector<std::string> Descendants(const std::string& pid);
+
+}  // namespace zentrix::editor

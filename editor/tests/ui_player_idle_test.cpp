@@ -1,0 +1,63 @@
+// The player control at rest: a movie shown in a hidden control (a hidden or minimised window)
+// stops playing, so it keeps no core busy, and plays on once the control is shown again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <vector>
+
+#include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/tests/tiny_movie.h"
+#include "platform/testing/test_output.h"
+
+namespace zentrix::flashplayer {
+namespace {
+
+// Runs the event loop for the given time, or until `done`.
+template <typename Done>
+bool RunUntil(int milliseconds, Done done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+void RunFor(int milliseconds) {
+  RunUntil(milliseconds, [] { return false; });
+}
+
+TEST(PlayerIdle, AHiddenControlStopsPlayingAndPlaysOnOnceShown) {
+  testing::TinyMovie m;
+  m.frame_rate = 30;
+  m.trace = "one";
+  m.frame2_trace = "two";  // the movie loops: a trace every frame while it plays
+  const auto movie = zentrix::testing::OutputDir() / "looping.swf";
+  zentrix::testing::WriteFile(movie, testing::WriteTinyMovie(m));
+
+  if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
+    qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
+  FlashPlayerControl control;
+  control.resize(200, 100);
+  control.show();
+  std::vector<QString> traces;
+  QObject::connect(&control, &FlashPlayerControl::traceLine,
+                   [&](const QString& text) { traces.push_back(text); });
+  control.SetMovie(QString::fromStdString(movie.string()));
+  ASSERT_TRUE(RunUntil(60000, [&] { return traces.size() >= 6; })) << traces.size() << " traces";
+
+  control.hide();
+  RunFor(500);  // what the page had on its way comes in
+  const size_t hidden = traces.size();
+  RunFor(2000);  // 60 frames' time
+  EXPECT_LE(traces.size(), hidden + 1) << "the movie played on while hidden";
+
+  control.show();
+  EXPECT_TRUE(RunUntil(30000, [&] { return traces.size() >= hidden + 6; }))
+      << "the movie did not play on once shown: " << traces.size() - hidden << " traces";
+}
+
+}  // namespace
+}  // namespace zentrix::flashplayer
