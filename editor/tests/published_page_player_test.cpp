@@ -56,7 +56,7 @@ TEST(PublishedPage, PlaysFromDiskAndFromAServerAndReportsTheClickedLink) {
   for (size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
     const auto fields = playback::DecodeRecord(run.out.substr(start, end - start));
     if (fields.empty()) continue;
-    if (fields[0] == "way") ways.push_back({fields.at(2)});
+    if (fields[0] == "way") ways.emplace_back().address = fields.at(2);
     if (fields[0] == "player" && !ways.empty()) {
       ways.back().left = std::stoi(fields.at(1));
       ways.back().top = std::stoi(fields.at(2));
