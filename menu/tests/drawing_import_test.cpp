@@ -4,6 +4,9 @@
 #include "authoring/image.h"
 #include "menu/drawing/image_import_context.h"
 #include "menu/tests/drawing_test_pictures.h"
+#include "swf/tests/work_cancel_expect.h"
+
+using swf_test::ThrowsWorkCancel;
 
 namespace zentrix::drawing_test {
 namespace {
@@ -51,14 +54,7 @@ TEST(DrawingImport, CancelledImportEndsWithTheCancelExceptionAndAddsNothing) {
   FrameDelayTable delays;
   CImageImportContext context(&pictures, &delays, PathText(path), nullptr, nullptr, 0, 10000);
   context.NotifyCancel();
-  bool cancelled = false;
-  try {
-    context.Run();
-  } catch (CWorkCancel* e) {
-    cancelled = true;
-    e->Delete();
-  }
-  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(ThrowsWorkCancel([&] { context.Run(); }));
   EXPECT_EQ(pictures.size(), 1u);
   EXPECT_TRUE(delays.empty());
 }

@@ -10,7 +10,10 @@
 #include "menu/emitter/swf_emitter.h"
 #include "menu/tests/emitter_fixtures.h"
 #include "platform/testing/test_output.h"
+#include "swf/tests/work_cancel_expect.h"
 #include "swf/util/work_context.h"
+
+using swf_test::ThrowsWorkCancel;
 
 namespace {
 using namespace emitter_test;
@@ -305,14 +308,7 @@ TEST(EmitterMovie, CancelledJobStopsAtTheNextElement) {
   RecordingJob job;
   job.Stop();
   CSWFEmitter emitter(movie.get(), &job);
-  bool cancelled = false;
-  try {
-    emitter.EmitMovie();
-  } catch (CWorkCancel* e) {
-    cancelled = true;
-    e->Delete();
-  }
-  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(ThrowsWorkCancel([&] { emitter.EmitMovie(); }));
 }
 
 TEST(EmitterWrite, WritesTheFileThroughTheLibrary) {

@@ -10,7 +10,10 @@
 #include "platform/ui/posted_messages.h"
 #include "sound/graph/decoding_graph.h"
 #include "sound/tests/graph_fixtures.h"
+#include "swf/tests/work_cancel_expect.h"
 #include "swf/util/work_context.h"
+
+using swf_test::ThrowsWorkCancel;
 
 using namespace graphtest;
 
@@ -241,12 +244,7 @@ TEST(GraphDecoding, ACancelledContextStopsBeforeTheProbe) {
   int ok = 1;
   CAudioGraphDecoder decoder(&ok);
   decoder.SetWorkContext(&context);
-  try {
-    decoder.ProbeMemory(wav.data(), long(wav.size()));
-    FAIL() << "no cancellation";
-  } catch (CWorkCancel* cancel) {
-    cancel->Delete();
-  }
+  EXPECT_TRUE(ThrowsWorkCancel([&] { decoder.ProbeMemory(wav.data(), long(wav.size())); }));
 }
 
 namespace {

@@ -7,8 +7,11 @@
 #include "sound/codec/mp3_frame_decoder.h"
 #include "sound/object/sound_impl.h"
 #include "sound/tests/sound_fixtures.h"
+#include "swf/tests/work_cancel_expect.h"
 #include "swf/util/file_utils.h"
 #include "swf/util/work_context.h"
+
+using swf_test::ThrowsWorkCancel;
 
 using namespace SWFMovieData;
 using namespace soundtest;
@@ -60,12 +63,7 @@ TEST(SoundObject, NewObjectAndItsSlots) {
   sound.workContext = &work;
   sound.CheckCancel();
   work.Stop();
-  try {
-    sound.CheckCancel();
-    FAIL() << "no cancel";
-  } catch (CWorkCancel* cancel) {
-    cancel->Delete();
-  }
+  EXPECT_TRUE(ThrowsWorkCancel([&] { sound.CheckCancel(); }));
 }
 
 TEST(SoundObject, AppendGrowsByHalfPlus64KAndCloneIsExact) {

@@ -18,6 +18,7 @@
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/tag_test_util.h"
+#include "swf/tests/work_cancel_expect.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/movie_writer.h"
 
@@ -444,14 +445,7 @@ TEST(WriterSound, CancellingDuringAStreamLeavesNoFile) {
   work.Stop();
   const auto path = zentrix::testing::OutputDir() / "stream_cancelled.swf";
   CBuildContext context;
-  bool caught = false;
-  try {
-    WriteMovieFile(context, movie.get(), path.c_str(), &work, 0);
-  } catch (CWorkCancel* e) {
-    caught = true;
-    e->Delete();
-  }
-  EXPECT_TRUE(caught);
+  EXPECT_TRUE(ThrowsWorkCancel([&] { WriteMovieFile(context, movie.get(), path.c_str(), &work, 0); }));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 

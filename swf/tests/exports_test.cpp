@@ -12,6 +12,7 @@
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/caller_fonts.h"
 #include "swf/tests/movie_fixtures.h"
+#include "swf/tests/work_cancel_expect.h"
 #include "swf/util/named_singleton_registry.h"
 #include "swf/util/work_context.h"
 
@@ -113,14 +114,7 @@ TEST_F(Ravlin, CancellationReachesTheCallerAsCWorkCancel) {
   CWorkContext work(nullptr, nullptr, 0, 100, 1);
   work.Stop();
   const auto path = zentrix::testing::OutputDir() / "cancelled.swf";
-  bool caught = false;
-  try {
-    buildSWF_(movie.get(), path.c_str(), &work, 0);
-  } catch (CWorkCancel* e) {
-    caught = true;
-    e->Delete();
-  }
-  EXPECT_TRUE(caught);
+  EXPECT_TRUE(ThrowsWorkCancel([&] { buildSWF_(movie.get(), path.c_str(), &work, 0); }));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -10,6 +10,7 @@
 #include "swf/reader/projector.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/reader_fixtures.h"
+#include "swf/tests/work_cancel_expect.h"
 #include "swf/util/work_context.h"
 
 namespace {
@@ -238,12 +239,7 @@ TEST(ReaderProgress, ParsingMovesHalfOfWhatIsLeft) {
   cancelled.Stop();
   auto movie = std::make_unique<CMovie>();
   CBuildContext context;
-  try {
-    ReadMovieFile(context, movie.get(), path.c_str(), &cancelled, 0);
-    ADD_FAILURE() << "no cancel";
-  } catch (CWorkCancel* e) {
-    e->Delete();
-  }
+  EXPECT_TRUE(ThrowsWorkCancel([&] { ReadMovieFile(context, movie.get(), path.c_str(), &cancelled, 0); }));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/tag_test_util.h"
+#include "swf/tests/work_cancel_expect.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/movie_writer.h"
 
@@ -344,14 +345,7 @@ TEST(MovieWriter, CancelledBuildThrowsAndLeavesNoFile) {
   work.Stop();
   const auto path = zentrix::testing::OutputDir() / "cancelled.swf";
   CBuildContext context;
-  bool caught = false;
-  try {
-    WriteMovieFile(context, movie.get(), path.c_str(), &work, 0);
-  } catch (CWorkCancel* e) {
-    caught = true;
-    e->Delete();
-  }
-  EXPECT_TRUE(caught);
+  EXPECT_TRUE(ThrowsWorkCancel([&] { WriteMovieFile(context, movie.get(), path.c_str(), &work, 0); }));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -489,11 +483,7 @@ TEST(MovieWriter, CancelledBuildsCloseTheirFile) {
     work.Stop();
     CBuildContext context;
     const auto path = zentrix::testing::OutputDir() / "cancelled.swf";
-    try {
-      WriteMovieFile(context, movie.get(), path.c_str(), &work, 0);
-    } catch (CWorkCancel* e) {
-      e->Delete();
-    }
+    EXPECT_TRUE(ThrowsWorkCancel([&] { WriteMovieFile(context, movie.get(), path.c_str(), &work, 0); }));
   }
   EXPECT_EQ(OpenDescriptors(), before);
 }
