@@ -5,7 +5,9 @@
 //     colour each time), then given to the control; the control is sampled every few
 //     milliseconds until it shows the new colour. Reports, from "file complete" to the first
 //     sample that shows the new movie, the median, p95 and maximum, and how many samples showed
-//     neither the old movie nor the new one (a blank or half-drawn pane). --preview gives the
+//     neither the old movie nor the new one (a blank or half-drawn pane); also the time spent in
+//     SetMovie and, inside the page, from the start of the load to the new movie on show (the
+//     rest is the message to the page and the way to the screen). --preview gives the
 //     fallback movie first, as the editor's preview does before every movie.
 //
 // Run with QT_QPA_PLATFORM=offscreen (set unless given) on an idle machine; the Release build
@@ -117,6 +119,7 @@ class SwapRun : public QObject {
     clock_.start();  // the file is complete
     if (preview_) control_.SetMovie(fallback_);
     control_.SetMovie(path);
+    if (current_ > 0) call_times_.push_back(double(clock_.nsecsElapsed()) / 1e6);
     sampler_.start();
   }
 
@@ -154,6 +157,8 @@ class SwapRun : public QObject {
         "file complete -> new movie on show: median %.1f ms, p95 %.1f ms, max %.1f ms, mean %.1f ms\n",
         Percentile(times_, 0.5), Percentile(times_, 0.95), Percentile(times_, 1.0),
         sum / double(std::max<size_t>(times_.size(), 1)));
+    std::printf("in SetMovie (file check, font names, the movie served): median %.1f ms, p95 %.1f ms\n",
+                Percentile(call_times_, 0.5), Percentile(call_times_, 0.95));
     if (!page_times_.empty())
       std::printf("inside the page, start of the load -> first frame on show: median %.1f ms, p95 %.1f ms\n",
                   Percentile(page_times_, 0.5), Percentile(page_times_, 0.95));
@@ -177,6 +182,7 @@ class SwapRun : public QObject {
   QElapsedTimer clock_;
   std::vector<double> times_;
   std::vector<double> page_times_;  // as the control reports them (movieShown)
+  std::vector<double> call_times_;  // file complete -> SetMovie returned
   int samples_ = 0;
   int blank_samples_ = 0;
 };

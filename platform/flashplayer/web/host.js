@@ -15,37 +15,56 @@
     Object.defineProperty(response, "url", { value: url.href });
     return Promise.resolve(response);
   };
+  // One request of our scheme, as a response the player can read.
+  const request = (url) => new Promise((resolve, reject) => {
+    const keep = url.pathname.startsWith("/fonts/");
+    const xhr = new XMLHttpRequest();
+    xhr.open("GET", url.href);
+    xhr.responseType = "arraybuffer";
+    xhr.onload = () => {
+      const status = xhr.status === 0 ? 200 : xhr.status;
+      if (status !== 200 || !xhr.response) {
+        reject(new TypeError("Failed to fetch " + url.href + " (status " + xhr.status + ")"));
+        return;
+      }
+      if (keep) {
+        if (kept.size >= 8) kept.clear();
+        kept.set(url.href, xhr.response);
+        resolve(fromKept(url));
+        return;
+      }
+      const type = xhr.getResponseHeader("Content-Type") || typeOf(url.pathname);
+      const response = new Response(xhr.response, { status: 200, headers: { "Content-Type": type } });
+      // A made-up response has no URL of its own; the player reads the movie's URL from it.
+      Object.defineProperty(response, "url", { value: url.href });
+      resolve(response);
+    };
+    xhr.onerror = () => reject(new TypeError("Failed to fetch " + url.href));
+    xhr.send();
+  });
+  // A movie asked for ahead of the player (while the player starts), by address; the player's own
+  // request for it takes the answer.
+  const ahead = new Map();
+  window.zentrixPrefetch = (href) => {
+    ahead.clear();
+    const url = new URL(href, document.baseURI);
+    if (url.protocol !== location.protocol) return;
+    const answer = request(url);
+    answer.catch(() => {});  // a failure is the player's to report, when it asks
+    ahead.set(url.href, answer);
+  };
   window.fetch = (input, init) => {
     const href = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
     const url = new URL(href, document.baseURI);
     if (url.protocol !== location.protocol) return nativeFetch(input, init);
-    const keep = url.pathname.startsWith("/fonts/");
-    if (keep && kept.has(url.href)) return fromKept(url);
-    return new Promise((resolve, reject) => {
-      const xhr = new XMLHttpRequest();
-      xhr.open("GET", url.href);
-      xhr.responseType = "arraybuffer";
-      xhr.onload = () => {
-        const status = xhr.status === 0 ? 200 : xhr.status;
-        if (status !== 200 || !xhr.response) {
-          reject(new TypeError("Failed to fetch " + url.href + " (status " + xhr.status + ")"));
-          return;
-        }
-        if (keep) {
-          if (kept.size >= 8) kept.clear();
-          kept.set(url.href, xhr.response);
-          resolve(fromKept(url));
-          return;
-        }
-        const type = xhr.getResponseHeader("Content-Type") || typeOf(url.pathname);
-        const response = new Response(xhr.response, { status: 200, headers: { "Content-Type": type } });
-        // A made-up response has no URL of its own; the player reads the movie's URL from it.
-        Object.defineProperty(response, "url", { value: url.href });
-        resolve(response);
-      };
-      xhr.onerror = () => reject(new TypeError("Failed to fetch " + url.href));
-      xhr.send();
-    });
+    if (url.pathname.startsWith("/fonts/") && kept.has(url.href)) return fromKept(url);
+    const method = (init && init.method) || (input instanceof Request ? input.method : "GET");
+    const early = method.toUpperCase() === "GET" && ahead.get(url.href);
+    if (early) {
+      ahead.delete(url.href);
+      return early;
+    }
+    return request(url);
   };
 })();
 
@@ -98,8 +117,10 @@ window.zentrixHost = (() => {
 
   // Calls then once the loaded movie's first frame has been drawn: the player runs the first
   // frame on its first tick one frame time after loading (until then its canvas holds the
-  // player's own clearing), so once the canvas has changed, or one frame time and a little more
-  // has passed; then two animation frames later, so that the drawing has reached the screen.
+  // player's own clearing): at once when the canvas has changed, since what the page changes
+  // now reaches the screen in the same frame as the drawing; else once one frame time and a
+  // little more has passed, two animation frames later, so that the drawing has reached the
+  // screen.
   function whenDrawn(p, then) {
     const loaded = performance.now();
     const m = p.ruffle().metadata || {};
@@ -108,8 +129,13 @@ window.zentrixHost = (() => {
     const check = () => {
       const waited = performance.now() - loaded;
       const changed = before !== null && cornerPixel(p) !== before;
-      if (changed || waited >= frameTime + 20 || waited >= kLongestFirstDrawing) {
-        console.debug("zentrix-timing: first frame after " + waited.toFixed(1) + (changed ? " (drawn)" : ""));
+      if (changed) {
+        // The whole frame is on the canvas (the player draws a frame in one go): what changes
+        // now reaches the screen together with it.
+        console.debug("zentrix-timing: first frame after " + waited.toFixed(1) + " (drawn)");
+        then();
+      } else if (waited >= frameTime + 20 || waited >= kLongestFirstDrawing) {
+        console.debug("zentrix-timing: first frame after " + waited.toFixed(1));
         requestAnimationFrame(() => requestAnimationFrame(then));
       } else {
         requestAnimationFrame(check);
@@ -185,6 +211,8 @@ window.zentrixHost = (() => {
       runShown();
       return;
     }
+    // The movie travels while the player starts.
+    if (source.url) window.zentrixPrefetch(source.url);
     const p = window.RufflePlayer.newest().createPlayer();
     // Behind the player on show (drawn, so that it is ready to show, but covered).
     p.style.zIndex = "0";
