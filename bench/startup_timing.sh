@@ -1,33 +1,42 @@
 #!/bin/bash
-# Whole-program timing of the editor's start-up: from launch to the first preview movie loaded in
-# the preview pane, as the screenshot hook sees it (ZENTRIX_SCREENSHOT: it saves the main window
-# 2 s after the first preview and, with ZENTRIX_SCREENSHOT_QUIT, ends the program; the 2 s are
-# taken off). Runs offscreen; prints each run, then the median and the best.
+# Whole-program timing of the editor's start-up, through the screenshot hook's lines
+# (ZENTRIX_SCREENSHOT, editor/app/screenshot.h): from launch to "Main window painted" and to
+# "First preview on show" (the first preview has drawn its first frame in the preview pane). A run
+# where the hook gave up waiting for the preview ("No preview on show", after a minute) counts as
+# a failure, never as a time. Runs offscreen; prints each run, then the medians and the best.
 #   bench/startup_timing.sh PROGRAM [RUNS]      (PROGRAM: build/<type>/bin/zentrix)
 set -euo pipefail
 program=${1:?usage: bench/startup_timing.sh PROGRAM [RUNS]}
 runs=${2:-5}
-settle_ms=2000
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export ZENTRIX_SCREENSHOT_QUIT=1
-times=()
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+painted_times=()
+preview_times=()
 for ((i = 1; i <= runs; i++)); do
   start=$(date +%s%N)
-  shot=""
+  painted=""
+  preview=""
   while IFS= read -r line; do
+    now=$(date +%s%N)
     case $line in
-      "Screenshot saved"*) shot=$(date +%s%N) ;;
+      "Main window painted"*) [[ -n $painted ]] || painted=$(((now - start) / 1000000)) ;;
+      "First preview on show"*) [[ -n $preview ]] || preview=$(((now - start) / 1000000)) ;;
+      "No preview on show"*) break ;;
     esac
   done < <(ZENTRIX_SCREENSHOT="$out/run$i.png" HOME="$out/home$i" timeout 120 "$program" 2>/dev/null || true)
-  if [[ -z $shot ]]; then
-    echo "run $i: no first preview within 120 s" >&2
+  if [[ -z $preview ]]; then
+    echo "run $i: no first preview on show (the hook's one-minute fallback or a failed start)" >&2
     exit 1
   fi
-  ms=$(((shot - start) / 1000000 - settle_ms))
-  times+=("$ms")
-  echo "run $i: start to first preview $ms ms"
+  painted_times+=("${painted:-0}")
+  preview_times+=("$preview")
+  echo "run $i: main window painted ${painted:-?} ms, first preview on show $preview ms"
 done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-echo "median ${sorted[$((runs / 2))]} ms, best ${sorted[0]} ms over $runs runs"
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(($# / 2 + 1))p"; }
+best() { printf '%s\n' "$@" | sort -n | head -1; }
+echo "main window painted: median $(median "${painted_times[@]}") ms, best $(best "${painted_times[@]}") ms"
+echo "first preview on show: median $(median "${preview_times[@]}") ms, best $(best "${preview_times[@]}") ms over $runs runs"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -2,10 +2,9 @@
 // stops playing, so it keeps no core busy, and plays on once the control is shown again.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <vector>
 
+#include "editor/tests/ui_event_loop.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/testing/test_output.h"
@@ -13,21 +12,8 @@
 namespace zentrix::flashplayer {
 namespace {
 
-// Runs the event loop for the given time, or until `done`.
-template <typename Done>
-bool RunUntil(int milliseconds, Done done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-void RunFor(int milliseconds) {
-  RunUntil(milliseconds, [] { return false; });
-}
+using zentrix::editor::testing::RunFor;
+using zentrix::editor::testing::RunUntil;
 
 TEST(PlayerIdle, AHiddenControlStopsPlayingAndPlaysOnOnceShown) {
   testing::TinyMovie m;

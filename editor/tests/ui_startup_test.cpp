@@ -77,8 +77,9 @@ TEST(Startup, PlayerBelowVersionTenEndsStartUpWhateverTheAnswer) {
     ui::ScriptedResponder responder;
     responder.Answer(answer);
     std::vector<std::string> opened;
-    PlayerCheckServices services{[] { return (9 << 16) | 0x7C; },
-                                 [&](const std::string& url) { opened.push_back(url); }};
+    PlayerCheckServices services;
+    services.readPlayerVersion = [] { return (9 << 16) | 0x7C; };
+    services.openUrl = [&](const std::string& url) { opened.push_back(url); };
     EXPECT_FALSE(CheckFlashPlayer(services));
     ASSERT_EQ(responder.Requests().size(), 1u);
     EXPECT_EQ(responder.Requests()[0].type, MB_YESNO | MB_ICONQUESTION);
@@ -87,8 +88,11 @@ TEST(Startup, PlayerBelowVersionTenEndsStartUpWhateverTheAnswer) {
               answer == IDYES ? std::vector<std::string>{kPlayerDownloadPage} : std::vector<std::string>{});
   }
   ui::ScriptedResponder quiet;
-  EXPECT_TRUE(CheckFlashPlayer({[] { return 10 << 16; }, nullptr}));
-  EXPECT_TRUE(CheckFlashPlayer({[] { return 32 << 16; }, nullptr}));
+  for (int version : {10 << 16, 32 << 16}) {
+    PlayerCheckServices services;
+    services.readPlayerVersion = [version] { return version; };
+    EXPECT_TRUE(CheckFlashPlayer(services)) << version;
+  }
   EXPECT_TRUE(quiet.Requests().empty());
 }
 

@@ -58,7 +58,7 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   showAll_->setChecked(true);
   list_ = new CImageListCtr(this);
   list_->setObjectName("thumbnailList");
-  player_ = new flashplayer::FlashPlayerControl(this);
+  player_ = new flashplayer::FlashPlayerControl(this, flashplayer::FlashPlayerControl::PageStart::kLater);
   player_->setObjectName("pickerPlayer");
   apply_ = new QPushButton("OK", this);
   apply_->setObjectName("applyTemplate");

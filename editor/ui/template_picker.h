@@ -59,6 +59,9 @@ class CSelTemplate : public QWidget {
   const CTemplateCatalogue& Catalogue() const { return catalogue_; }
   // The movie path last given to the picker's player.
   const QString& PlayedMovie() const { return playedMovie_; }
+  // The picker's own player. Its page starts only when told (StartPage): the centre view starts it
+  // once the first preview is on show, so that its cold start does not delay that preview.
+  flashplayer::FlashPlayerControl* Player() const { return player_; }
 
   // Ids of the two splitter bars, and their thickness.
   static constexpr int kVerticalBarId = 32801;

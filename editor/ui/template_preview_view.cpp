@@ -2,10 +2,12 @@
 
 #include <QKeyEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "editor/ui/preview_page.h"
 #include "editor/ui/template_picker.h"
+#include "platform/flashplayer/flash_player_control.h"
 
 namespace zentrix::editor {
 
@@ -23,6 +25,19 @@ CSelTemplateAndPreviewView::CSelTemplateAndPreviewView(const CString& programFol
   layout->setContentsMargins(5, 5, 5, 5);
   layout->addWidget(sheet_);
   sheet_->setCurrentIndex(kPickerPage);
+  // The picker's own player starts once the preview's first movie is on show (or cannot be), when
+  // the user turns to the picker's page, or at the latest a while after the view was made: until
+  // then its cold start would compete with the first preview's.
+  flashplayer::FlashPlayerControl* pickerPlayer = picker_->Player();
+  const auto start = [pickerPlayer] { pickerPlayer->StartPage(); };
+  flashplayer::FlashPlayerControl* previewPlayer = preview_->Player();
+  connect(previewPlayer, &flashplayer::FlashPlayerControl::movieShown, pickerPlayer, start);
+  connect(previewPlayer, &flashplayer::FlashPlayerControl::movieFailed, pickerPlayer, start);
+  connect(previewPlayer, &flashplayer::FlashPlayerControl::playerFailed, pickerPlayer, start);
+  connect(sheet_, &QTabWidget::currentChanged, pickerPlayer, [start](int page) {
+    if (page == kPickerPage) start();
+  });
+  QTimer::singleShot(kPickerPlayerLatestStart, pickerPlayer, start);
 }
 
 void CSelTemplateAndPreviewView::SetActivePage(int page) {

@@ -16,6 +16,9 @@ class ITemplateApplyHost;
 
 inline constexpr int kPickerPage = 0;
 inline constexpr int kPreviewPage = 1;
+// The latest the picker's own player starts after the view was made, in milliseconds, when neither
+// a first preview nor the user's turn to the picker has started it before.
+inline constexpr int kPickerPlayerLatestStart = 10000;
 
 class CSelTemplateAndPreviewView : public QWidget {
   Q_OBJECT

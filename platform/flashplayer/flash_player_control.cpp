@@ -97,7 +97,7 @@ class PlayerPage : public QWebEnginePage {
   const bool debug_ = !qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DEBUG");
 };
 
-FlashPlayerControl::FlashPlayerControl(QWidget* parent) : QWidget(parent) {
+FlashPlayerControl::FlashPlayerControl(QWidget* parent, PageStart start) : QWidget(parent) {
   view_ = new QWebEngineView(this);
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   setContextMenuPolicy(Qt::NoContextMenu);
@@ -122,6 +122,12 @@ FlashPlayerControl::FlashPlayerControl(QWidget* parent) : QWidget(parent) {
     });
     return;
   }
+  if (start == PageStart::kNow) StartPage();
+}
+
+void FlashPlayerControl::StartPage() {
+  if (page_started_ || page_failed_) return;
+  page_started_ = true;
   page_->load(QUrl(HostPageUrl()));
 }
 
@@ -184,6 +190,7 @@ int FlashPlayerControl::FlashVersion() const {
 
 bool FlashPlayerControl::WaitForPlayer(int timeout_milliseconds) {
   if (player_ready_ || page_failed_) return player_ready_;
+  StartPage();
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);

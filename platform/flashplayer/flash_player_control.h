@@ -23,8 +23,17 @@ class FlashPlayerControl : public QWidget {
   // The player major version the control stands in for.
   static constexpr int kEmulatedMajorVersion = 32;
 
-  explicit FlashPlayerControl(QWidget* parent = nullptr);
+  // When the control's page, and the web player in it, starts loading: at once, or (kLater) at
+  // StartPage or WaitForPlayer, whichever comes first. A control that starts later keeps its cold
+  // start off the way of another control's first movie.
+  enum class PageStart { kNow, kLater };
+
+  explicit FlashPlayerControl(QWidget* parent = nullptr, PageStart start = PageStart::kNow);
   ~FlashPlayerControl() override;
+
+  // Starts loading the page, once; movies given before then play once it has loaded.
+  void StartPage();
+  bool PageStarted() const { return page_started_; }
 
   // Movie: loads the file and plays it, replacing the movie on show. A relative path is taken
   // from the program folder. A path that names no readable movie file (missing, unreadable, not
@@ -66,8 +75,8 @@ class FlashPlayerControl : public QWidget {
   // this control; 0 before that and when it cannot load.
   int FlashVersion() const;
   bool IsPlayerReady() const { return player_ready_; }
-  // Runs the event loop until the web player has loaded or failed, or the time is up; returns
-  // IsPlayerReady().
+  // Runs the event loop until the web player has loaded or failed, or the time is up (starting
+  // the page first); returns IsPlayerReady().
   bool WaitForPlayer(int timeout_milliseconds);
 
   // Waits, without blocking, until the player has drawn at least once more, then emits settled;
@@ -118,6 +127,7 @@ class FlashPlayerControl : public QWidget {
   int align_mode_ = 0;
   int background_colour_ = -1;
   bool clip_to_stage_ = false;
+  bool page_started_ = false;
   bool page_loaded_ = false;
   bool page_failed_ = false;
   bool player_ready_ = false;

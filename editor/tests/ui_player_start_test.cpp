@@ -1,0 +1,102 @@
+// When player controls start: a control made to start later asks for nothing until told, and the
+// template picker's own player waits until the first preview is on show (or the user turns to the
+// picker), so that its cold start does not compete with the first preview's.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "editor/tests/ui_event_loop.h"
+#include "editor/tests/ui_fixture.h"
+#include "editor/ui/preview_page.h"
+#include "editor/ui/template_picker.h"
+#include "editor/ui/template_preview_view.h"
+#include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/tests/tiny_movie.h"
+#include "platform/testing/test_output.h"
+
+namespace zentrix::editor {
+namespace {
+
+using flashplayer::FlashPlayerControl;
+
+using testing::RunUntil;
+
+class PlayerStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
+      qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
+    movie_ = zentrix::testing::OutputDir() / "tiny.swf";
+    zentrix::testing::WriteFile(movie_,
+                                flashplayer::testing::WriteTinyMovie(flashplayer::testing::TinyMovie{}));
+    program_ = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
+  }
+  QString Movie() const { return QString::fromStdString(movie_.string()); }
+  std::filesystem::path movie_;
+  std::filesystem::path program_;
+};
+
+TEST_F(PlayerStart, AControlThatStartsLaterLoadsNothingUntilStartedThenPlaysItsMovie) {
+  FlashPlayerControl control(nullptr, FlashPlayerControl::PageStart::kLater);
+  control.resize(200, 100);
+  control.show();
+  bool loaded = false;
+  QObject::connect(&control, &FlashPlayerControl::movieLoaded, [&] { loaded = true; });
+  control.SetMovie(Movie());
+  QApplication::processEvents();
+  EXPECT_FALSE(control.PageStarted());
+  EXPECT_TRUE(control.View()->page()->url().isEmpty())
+      << control.View()->page()->url().toString().toStdString();
+  EXPECT_FALSE(loaded);
+
+  control.StartPage();
+  EXPECT_TRUE(control.PageStarted());
+  EXPECT_TRUE(RunUntil(60000, [&] { return loaded; })) << "the movie given before the start did not play";
+  EXPECT_TRUE(control.IsPlayerReady());
+
+  // A control made the usual way starts at once.
+  FlashPlayerControl now;
+  EXPECT_TRUE(now.PageStarted());
+}
+
+TEST_F(PlayerStart, ThePickersPlayerStartsOnceTheFirstPreviewIsOnShow) {
+  CSelTemplateAndPreviewView view(CString(program_.string()), nullptr);
+  view.resize(800, 600);
+  view.show();  // the picker's page is the one on show, as when the main window opens
+  FlashPlayerControl* picker = view.Picker()->Player();
+  FlashPlayerControl* preview = view.Preview()->Player();
+  QApplication::processEvents();
+  EXPECT_FALSE(picker->PageStarted());
+
+  // The preview's movie has been read (its first frame comes next): the picker still waits.
+  bool loaded = false;
+  bool pickerStartedOnLoad = true;
+  QObject::connect(preview, &FlashPlayerControl::movieLoaded, [&] {
+    if (!loaded) pickerStartedOnLoad = picker->PageStarted();
+    loaded = true;
+  });
+  bool shown = false;
+  QObject::connect(preview, &FlashPlayerControl::movieShown, [&] { shown = true; });
+  view.SetActivePage(kPreviewPage);
+  preview->SetMovie(Movie());
+  ASSERT_TRUE(RunUntil(60000, [&] { return shown; })) << "the preview's movie did not show";
+  EXPECT_TRUE(loaded);
+  EXPECT_FALSE(pickerStartedOnLoad) << "the picker's player started before the first preview showed";
+  EXPECT_TRUE(picker->PageStarted());
+  EXPECT_TRUE(picker->WaitForPlayer(60000));
+}
+
+TEST_F(PlayerStart, TurningToThePickerStartsItsPlayer) {
+  CSelTemplateAndPreviewView view(CString(program_.string()), nullptr);
+  view.show();
+  FlashPlayerControl* picker = view.Picker()->Player();
+  view.SetActivePage(kPreviewPage);
+  EXPECT_FALSE(picker->PageStarted());
+  view.SetActivePage(kPickerPage);
+  EXPECT_TRUE(picker->PageStarted());
+}
+
+}  // namespace
+}  // namespace zentrix::editor
