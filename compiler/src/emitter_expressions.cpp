@@ -541,9 +541,7 @@ void Emitter::Impl::resolveDotted(Node* member) {
   std::string dotted = DottedName(member);
   if (dotted.empty()) return;
   std::string head = dotted.substr(0, dotted.find('.'));
-  if (head.empty() || head[0] == '_' || head == "this" || IsBuiltinClass(head) || declaredInChain(head) ||
-      fn->regs.count(head))
-    return;
+  if (head.empty() || head[0] == '_' || head == "this" || IsBuiltinClass(head) || namesValue(head)) return;
   while (dotted.find('.') != std::string::npos) {
     if (!classes.resolveClass(dotted, self.scope_).empty()) return;
     dotted.erase(dotted.rfind('.'));

@@ -145,6 +145,9 @@ struct Emitter::Impl {
 
   // The class (this or an ancestor) that declares a member; "" when none.
   std::string memberOwner(ClassInfo* cls, const std::string& name, bool isStatic);
+  // True when the name, as the head of a dotted path, is a local, a register or a member of the
+  // class being compiled: then it is that value, never a package.
+  bool namesValue(const std::string& name);
 
   Ref resolve(const std::string& name);
 

@@ -70,6 +70,13 @@ std::string Emitter::Impl::memberOwner(ClassInfo* cls, const std::string& name, 
   return {};
 }
 
+bool Emitter::Impl::namesValue(const std::string& name) {
+  if (fn->regs.count(name) || declaredInChain(name)) return true;
+  if (!fn->inClass || !fn->cls) return false;
+  if (!fn->isStatic && !memberOwner(fn->cls, name, false).empty()) return true;
+  return !memberOwner(fn->cls, name, true).empty();
+}
+
 Emitter::Impl::Ref Emitter::Impl::resolve(const std::string& name) {
   Ref r;
   r.name = name;
@@ -179,7 +186,7 @@ std::string Emitter::Impl::inferType(Node* n) {
       if (name.empty()) return {};
       if (IsBuiltinClass(name)) return name;
       std::string head = name.substr(0, name.find('.'));
-      if (declaredInChain(head) || fn->regs.count(head)) return {};
+      if (namesValue(head)) return {};
       return classes.resolveClass(name, self.scope_);
     }
     case NodeKind::Unary:

@@ -212,6 +212,36 @@ TEST(Classes, TypesAreCheckedAgainstTheHierarchy) {
   EXPECT_EQ(number.result, -1);
 }
 
+std::vector<std::string>& AskedClasses() {
+  static std::vector<std::string> asked;
+  return asked;
+}
+
+bool FindTestClassNoting(const char* className, char* result, const char* currentFile, int size) {
+  AskedClasses().push_back(className);
+  return FindTestClass(className, result, currentFile, size);
+}
+
+// A dotted path whose head is a local, a parameter or a member of the class is that value: the
+// package of the same name is neither looked up nor handed back. Outside the class it is the package.
+TEST(Classes, MembersAndLocalsNamedLikePackagesAreNotLookedUp) {
+  SWFCompiler compiler(8, 2, false, false, "");
+  compiler.initialize(nullptr, nullptr, nullptr, FindTestClassNoting, ResolveTestInclude, nullptr);
+  AskedClasses().clear();
+  Compiled inside = CompileText(
+      "var h = new shadow.Holder();\n"
+      "function f(tally) { var stally = 1; return tally.Board + stally.Board; }\n",
+      FRAME_ACTIONS, 8, &compiler);
+  ASSERT_EQ(inside.result, 0) << inside.infos.text();
+  EXPECT_EQ(Names(Classes(compiler)), std::vector<std::string>{"shadow.Holder"});
+  for (const std::string& name : AskedClasses()) EXPECT_EQ(name.find("tally"), std::string::npos) << name;
+
+  Compiled outside = CompileText("var label = tally.Board.label;\n", FRAME_ACTIONS, 8, &compiler);
+  ASSERT_EQ(outside.result, 0) << outside.infos.text();
+  const std::vector<std::string> names = Names(Classes(compiler));
+  EXPECT_LT(IndexOf(names, "tally.Board"), names.size()) << ::testing::PrintToString(names);
+}
+
 TEST(Classes, SeparateCompilersOnThreadsGiveTheSameBytes) {
   std::vector<std::vector<std::uint8_t>> results(4);
   std::vector<std::thread> threads;

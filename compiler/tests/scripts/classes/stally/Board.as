@@ -1,0 +1,3 @@
+class stally.Board {
+  static var label:String = "package";
+}

@@ -1,0 +1,3 @@
+class tally.Board {
+  static var label:String = "package";
+}
