@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <deque>
 #include <string_view>
 
 namespace cobbald {
@@ -47,11 +48,12 @@ class Lexer {
     if (s_.size() >= 3 && s_.compare(0, 3, "\xEF\xBB\xBF") == 0) i_ = 3;
   }
 
-  std::vector<Token> run() {
-    std::vector<Token> out;
-    // A token takes at least two bytes of source with its separator, most take more: one
-    // allocation up front spares the copies and first touches of a vector grown by doubling.
-    out.reserve(s_.size() / 3 + 16);
+  TokenList run() {
+    TokenList list;
+    std::vector<Token>& out = list.tokens;
+    // Most tokens take three or more bytes of source with their separator: one allocation up
+    // front spares the copies of a vector grown by doubling.
+    out.reserve(s_.size() / 4 + 16);
     bool newline = true;
     for (;;) {
       newline = skipSpace() || newline;
@@ -62,28 +64,28 @@ class Lexer {
       if (i_ >= s_.size()) {
         t.kind = Tok::End;
         out.push_back(t);
-        return out;
+        return list;
       }
       unsigned char c = s_[i_];
       if (IsIdentStart(c)) {
         std::size_t start = i_;
         while (i_ < s_.size() && IsIdentPart(s_[i_])) advance();
         t.kind = Tok::Identifier;
-        t.text.assign(s_, start, i_ - start);
+        t.text = view(start, i_);
       } else if (std::isdigit(c) ||
                  (c == '.' && i_ + 1 < s_.size() && std::isdigit((unsigned char)s_[i_ + 1]))) {
         if (!number(t)) continue;
       } else if (c == '"' || c == '\'') {
-        if (!string(t)) continue;
+        if (!string(t, list.decoded)) continue;
       } else if (c == '#') {
-        if (!directive(t)) continue;
+        if (!directive(t, list.decoded)) continue;
       } else {
         const std::string_view rest(s_.data() + i_, s_.size() - i_);
         bool found = false;
         for (std::string_view p : kPuncts) {
           if (p[0] == static_cast<char>(c) && rest.starts_with(p)) {
             t.kind = Tok::Punct;
-            t.text.assign(p.data(), p.size());
+            t.text = p;
             i_ += p.size();  // operators hold no line break or multi-byte character
             col_ += static_cast<int>(p.size());
             found = true;
@@ -96,12 +98,15 @@ class Lexer {
           continue;
         }
       }
-      out.push_back(std::move(t));
+      out.push_back(t);
     }
   }
 
  private:
   SourcePos pos() const { return {line_, col_}; }
+  std::string_view view(std::size_t start, std::size_t end) const {
+    return std::string_view(s_).substr(start, end - start);
+  }
   void advance() {
     unsigned char c = s_[i_++];
     if (c == '\n') {
@@ -159,7 +164,7 @@ class Lexer {
         d_.error(file_, t.pos, "Malformed hexadecimal number");
         return false;
       }
-      t.number = static_cast<double>(std::strtoull(s_.substr(digits, i_ - digits).c_str(), nullptr, 16));
+      t.number = static_cast<double>(std::strtoull(s_.c_str() + digits, nullptr, 16));
     } else {
       while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) advance();
       if (i_ < s_.size() && s_[i_] == '.') {
@@ -178,14 +183,14 @@ class Lexer {
           col_ = saveCol;
         }
       }
-      t.number = std::strtod(s_.substr(start, i_ - start).c_str(), nullptr);
+      t.number = std::strtod(s_.c_str() + start, nullptr);
     }
     if (i_ < s_.size() && IsIdentStart(s_[i_])) {
       d_.error(file_, t.pos, "Malformed number");
       while (i_ < s_.size() && IsIdentPart(s_[i_])) advance();
       return false;
     }
-    t.text = s_.substr(start, i_ - start);
+    t.text = view(start, i_);
     return true;
   }
 
@@ -200,10 +205,26 @@ class Lexer {
     return v;
   }
 
-  bool string(Token& t) {
+  // A string without escapes is a view of the source; one with escapes is decoded into `decoded`.
+  bool string(Token& t, std::deque<std::string>& decoded) {
     char quote = s_[i_];
     advance();
     t.kind = Tok::String;
+    const std::size_t start = i_;
+    while (i_ < s_.size() && s_[i_] != quote && s_[i_] != '\\' && s_[i_] != '\n' && s_[i_] != '\r') advance();
+    if (i_ < s_.size() && s_[i_] == quote) {
+      t.text = view(start, i_);
+      advance();
+      return true;
+    }
+    std::string& text = decoded.emplace_back(s_, start, i_ - start);
+    const bool ok = escaped(t, quote, text);
+    t.text = text;
+    return ok;
+  }
+
+  // The rest of a string literal from its first escape (or its unterminated end) on.
+  bool escaped(Token& t, char quote, std::string& text) {
     for (;;) {
       if (i_ >= s_.size() || s_[i_] == '\n' || s_[i_] == '\r') {
         d_.error(file_, t.pos, "String literal was not properly terminated");
@@ -215,7 +236,7 @@ class Lexer {
         return true;
       }
       if (c != '\\') {
-        t.text += c;
+        text += c;
         advance();
         continue;
       }
@@ -225,26 +246,26 @@ class Lexer {
       advance();
       switch (e) {
         case 'n':
-          t.text += '\n';
+          text += '\n';
           break;
         case 't':
-          t.text += '\t';
+          text += '\t';
           break;
         case 'r':
-          t.text += '\r';
+          text += '\r';
           break;
         case 'b':
-          t.text += '\b';
+          text += '\b';
           break;
         case 'f':
-          t.text += '\f';
+          text += '\f';
           break;
         case 'x': {
           int v = hexDigits(2);
           if (v < 0)
             d_.error(file_, pos(), "Malformed \\x escape");
           else
-            AppendUtf8(t.text, static_cast<unsigned>(v));
+            AppendUtf8(text, static_cast<unsigned>(v));
           break;
         }
         case 'u': {
@@ -252,25 +273,25 @@ class Lexer {
           if (v < 0)
             d_.error(file_, pos(), "Malformed \\u escape");
           else
-            AppendUtf8(t.text, static_cast<unsigned>(v));
+            AppendUtf8(text, static_cast<unsigned>(v));
           break;
         }
         case '\n':
           break;  // line continuation
         default:
-          t.text += e;
+          text += e;
           break;
       }
     }
   }
 
-  bool directive(Token& t) {
+  bool directive(Token& t, std::deque<std::string>& decoded) {
     advance();  // '#'
     std::size_t start = i_;
     while (i_ < s_.size() && IsIdentPart(s_[i_])) advance();
-    std::string word = s_.substr(start, i_ - start);
+    const std::string_view word = view(start, i_);
     if (word != "include") {
-      d_.error(file_, t.pos, "Unknown directive '#" + word + "'");
+      d_.error(file_, t.pos, "Unknown directive '#" + std::string(word) + "'");
       while (i_ < s_.size() && s_[i_] != '\n') advance();
       return false;
     }
@@ -282,7 +303,7 @@ class Lexer {
     }
     Token path;
     path.pos = pos();
-    if (!string(path)) return false;
+    if (!string(path, decoded)) return false;
     t.kind = Tok::Include;
     t.text = path.text;
     return true;
@@ -298,7 +319,7 @@ class Lexer {
 
 }  // namespace
 
-std::vector<Token> Tokenize(const std::string& text, const std::string& file, Diagnostics& diagnostics) {
+TokenList Tokenize(const std::string& text, const std::string& file, Diagnostics& diagnostics) {
   return Lexer(text, file, diagnostics).run();
 }
 

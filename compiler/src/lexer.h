@@ -1,13 +1,15 @@
 #pragma once
 // Splits ActionScript source text into tokens, with line and column of each.
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/src/diagnostics.h"
 
 namespace cobbald {
 
-enum class Tok {
+enum class Tok : unsigned char {
   End,
   Identifier,  // names and keywords alike; the parser tells them apart
   Number,
@@ -16,16 +18,24 @@ enum class Tok {
   Include,  // #include "path": text holds the path
 };
 
+// A token's text is a view: into the source for names, numbers, operators and strings without
+// escapes, into its list's decoded texts for strings with escapes. Tokens copy nothing, so the
+// source text must outlive them.
 struct Token {
   Tok kind = Tok::End;
-  std::string text;
-  double number = 0;
-  SourcePos pos;
   bool newlineBefore = false;
+  SourcePos pos;
+  std::string_view text;
+  double number = 0;
+};
+
+struct TokenList {
+  std::vector<Token> tokens;
+  std::deque<std::string> decoded;  // a deque: its strings stay where they are as it grows
 };
 
 // Tokenises the whole text; errors (unterminated strings and comments, stray characters) go to
 // diagnostics with their position and the bad part is skipped.
-std::vector<Token> Tokenize(const std::string& text, const std::string& file, Diagnostics& diagnostics);
+TokenList Tokenize(const std::string& text, const std::string& file, Diagnostics& diagnostics);
 
 }  // namespace cobbald

@@ -1,39 +1,63 @@
 #include "compiler/src/parser.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <iterator>
+#include <type_traits>
 
 #include "compiler/src/parser_impl.h"
 
 namespace cobbald {
 
-const std::unordered_set<std::string> kReserved = {
+namespace {
+
+// Sorted, for a binary search.
+constexpr std::string_view kReserved[] = {
     "break",      "case",      "catch",   "class", "continue", "default", "delete",     "do",     "else",
     "extends",    "false",     "finally", "for",   "function", "if",      "implements", "import", "in",
     "instanceof", "interface", "new",     "null",  "return",   "super",   "switch",     "this",   "throw",
     "true",       "try",       "typeof",  "var",   "void",     "while",   "with"};
+static_assert(std::is_sorted(std::begin(kReserved), std::end(kReserved)));
+
+struct Precedence {
+  std::string_view op;
+  int precedence;
+};
 
 // clang-format off
-int BinaryPrecedence(const std::string& op) {
-  static const std::unordered_map<std::string, int> table = {
-      {"||", 1}, {"&&", 2}, {"|", 3}, {"^", 4}, {"&", 5},
-      {"==", 6}, {"!=", 6}, {"===", 6}, {"!==", 6},
-      {"<", 7}, {">", 7}, {"<=", 7}, {">=", 7}, {"instanceof", 7},
-      {"<<", 8}, {">>", 8}, {">>>", 8},
-      {"+", 9}, {"-", 9},
-      {"*", 10}, {"/", 10}, {"%", 10},
-      // the ActionScript 1 word operators and <>
-      {"or", 1}, {"and", 2}, {"<>", 6}, {"eq", 6}, {"ne", 6}, {"lt", 7}, {"gt", 7}, {"le", 7}, {"ge", 7},
-      {"add", 9}};
-  auto it = table.find(op);
-  return it == table.end() ? 0 : it->second;
-}
+constexpr Precedence kPrecedences[] = {
+    {"||", 1}, {"&&", 2}, {"|", 3}, {"^", 4}, {"&", 5},
+    {"==", 6}, {"!=", 6}, {"===", 6}, {"!==", 6},
+    {"<", 7}, {">", 7}, {"<=", 7}, {">=", 7}, {"instanceof", 7},
+    {"<<", 8}, {">>", 8}, {">>>", 8},
+    {"+", 9}, {"-", 9},
+    {"*", 10}, {"/", 10}, {"%", 10},
+    // the ActionScript 1 word operators and <>
+    {"or", 1}, {"and", 2}, {"<>", 6}, {"eq", 6}, {"ne", 6}, {"lt", 7}, {"gt", 7}, {"le", 7}, {"ge", 7},
+    {"add", 9}};
 // clang-format on
 
-bool IsAssignOp(const std::string& op) {
-  return op == "=" || op == "+=" || op == "-=" || op == "*=" || op == "/=" || op == "%=" || op == "&=" ||
-         op == "|=" || op == "^=" || op == "<<=" || op == ">>=" || op == ">>>=";
+constexpr std::string_view kAssignOps[] = {
+    "=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", ">>>="};
+
+}  // namespace
+
+bool IsReserved(std::string_view word) {
+  return std::binary_search(std::begin(kReserved), std::end(kReserved), word);
+}
+
+int BinaryPrecedence(std::string_view op) {
+  if (op.empty() || op.size() > 10) return 0;
+  for (const Precedence& p : kPrecedences)
+    if (p.op == op) return p.precedence;
+  return 0;
+}
+
+bool IsAssignOp(std::string_view op) {
+  // Every assignment operator ends in '=' and none is a comparison.
+  if (op.empty() || op.back() != '=') return false;
+  for (std::string_view a : kAssignOps)
+    if (a == op) return true;
+  return false;
 }
 
 void MarkFile(Node* n, const std::string& path) {
@@ -70,10 +94,12 @@ std::string Parser::describe(const Token& t) const {
       return "end of file";
     case Tok::String:
       return "string";
-    case Tok::Number:
-      return "'" + t.text + "'";
-    default:
-      return "'" + t.text + "'";
+    default: {
+      std::string quoted(1, '\'');
+      quoted += t.text;
+      quoted += '\'';
+      return quoted;
+    }
   }
 }
 
@@ -82,9 +108,9 @@ void Parser::expect(const char* p) {
 }
 
 std::string Parser::identifier(const char* what) {
-  if (!at(Tok::Identifier) || kReserved.count(peek().text))
+  if (!at(Tok::Identifier) || IsReserved(peek().text))
     fail(peek().pos, std::string(what) + " expected, found " + describe(peek()));
-  return next().text;
+  return std::string(next().text);
 }
 
 // Statement end: ';', or a line break, '}' or end of file before the next token.
@@ -144,9 +170,10 @@ void Parser::recover(std::size_t start) {
 void Parser::includeInto(std::vector<NodePtr>& out) {
   const Token& t = next();
   if (includeDepth_ >= kMaxIncludeDepth) fail(t.pos, "#include is nested too deeply");
-  std::optional<IncludedFile> file = opt_.include ? opt_.include(t.text, file_) : std::nullopt;
-  if (!file) fail(t.pos, "Error opening include file " + t.text + ": file not found.");
-  std::vector<Token> tokens = Tokenize(file->text, file->path, d_);
+  const std::string path(t.text);
+  std::optional<IncludedFile> file = opt_.include ? opt_.include(path, file_) : std::nullopt;
+  if (!file) fail(t.pos, "Error opening include file " + path + ": file not found.");
+  TokenList tokens = Tokenize(file->text, file->path, d_);
   ParseOptions options = opt_;
   Parser inner(std::move(tokens), file->path, options, d_, includeDepth_ + 1);
   inner.errors_ = errors_;
@@ -182,7 +209,7 @@ NodePtr Parser::statement(bool topLevel) {
     }
   }
   if (t.kind == Tok::Identifier) {
-    const std::string& w = t.text;
+    const std::string_view w = t.text;
     if (w == "var") return varStatement();
     if (w == "function" && peek(1).kind == Tok::Identifier) return functionDecl();
     if (w == "if") return ifStatement();
@@ -234,7 +261,7 @@ Program Parse(const std::string& text, const std::string& file, const ParseOptio
               Diagnostics& diagnostics) {
   Program program;
   program.file = file;
-  std::vector<Token> tokens = Tokenize(text, file, diagnostics);
+  TokenList tokens = Tokenize(text, file, diagnostics);
   Parser parser(std::move(tokens), file, options, diagnostics, 0);
   try {
     parser.parseProgram(program.statements);

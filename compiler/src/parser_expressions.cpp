@@ -51,7 +51,7 @@ NodePtr Parser::assignmentFrom(NodePtr left) {
   return fin(std::move(n));
 }
 
-std::string Parser::binaryOp() const {
+std::string_view Parser::binaryOp() const {
   const Token& t = peek();
   if (t.kind == Tok::Punct && BinaryPrecedence(t.text)) return t.text;
   if (t.kind == Tok::Identifier && t.text == "instanceof") return t.text;
@@ -63,13 +63,13 @@ std::string Parser::binaryOp() const {
 
 NodePtr Parser::binaryFrom(NodePtr left, int minPrec) {
   for (;;) {
-    std::string op = binaryOp();
+    std::string_view op = binaryOp();
     int prec = op.empty() ? 0 : BinaryPrecedence(op);
     if (prec < minPrec || prec == 0) return left;
     SourcePos pos = next().pos;
     NodePtr right = unaryOrPostfix();
     for (;;) {
-      std::string nextOp = binaryOp();
+      std::string_view nextOp = binaryOp();
       int nextPrec = nextOp.empty() ? 0 : BinaryPrecedence(nextOp);
       if (nextPrec <= prec) break;
       DepthGuard guard(*this, peek().pos);
@@ -135,15 +135,13 @@ void Parser::checkTarget(const Node& target, SourcePos pos) {
     fail(pos, "Operand of increment or decrement must be a variable or property.");
 }
 
-std::vector<NodePtr> Parser::arguments() {
-  std::vector<NodePtr> args;
+void Parser::arguments(std::vector<NodePtr>& out) {
   expect("(");
   if (!isPunct(")")) {
-    do args.push_back(assignment());
+    do out.push_back(assignment());
     while (accept(","));
   }
   expect(")");
-  return args;
 }
 
 NodePtr Parser::postfix(NodePtr e, bool allowCalls) {
@@ -165,7 +163,7 @@ NodePtr Parser::postfix(NodePtr e, bool allowCalls) {
     } else if (allowCalls && isPunct("(")) {
       NodePtr n = node(NodeKind::Call, e->pos);
       n->kids.push_back(std::move(e));
-      for (NodePtr& a : arguments()) n->kids.push_back(std::move(a));
+      arguments(n->kids);
       e = fin(std::move(n));
     } else {
       return e;
@@ -199,7 +197,7 @@ NodePtr Parser::primary() {
       if (t.text == "{") return objectLiteral();
       break;
     case Tok::Identifier: {
-      const std::string& w = t.text;
+      const std::string_view w = t.text;
       if (w == "true" || w == "false" || w == "null" || w == "undefined" || w == "this" || w == "super") {
         next();
         NodeKind k = w == "true"        ? NodeKind::True
@@ -212,7 +210,7 @@ NodePtr Parser::primary() {
       }
       if (w == "function") return function(false);
       if (w == "new") return newExpression();
-      if (kReserved.count(w)) break;
+      if (IsReserved(w)) break;
       next();
       NodePtr n = node(NodeKind::Identifier, t.pos);
       n->text = w;
@@ -230,8 +228,7 @@ NodePtr Parser::newExpression() {
   NodePtr callee = isWord("new") ? newExpression() : postfix(primary(), false);
   NodePtr n = node(NodeKind::New, pos);
   n->kids.push_back(std::move(callee));
-  if (isPunct("("))
-    for (NodePtr& a : arguments()) n->kids.push_back(std::move(a));
+  if (isPunct("(")) arguments(n->kids);
   return fin(std::move(n));
 }
 
@@ -250,9 +247,9 @@ NodePtr Parser::objectLiteral() {
   while (!isPunct("}")) {
     const Token& key = peek();
     if (key.kind == Tok::Identifier || key.kind == Tok::String)
-      n->names.push_back(key.text);
+      n->names.emplace_back(key.text);
     else if (key.kind == Tok::Number)
-      n->names.push_back(key.text);
+      n->names.emplace_back(key.text);
     else
       fail(key.pos, "Property name expected in object literal, found " + describe(key));
     next();

@@ -4,7 +4,7 @@
 // expressions (parser_expressions.cpp).
 #include <algorithm>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "compiler/src/limits.h"
@@ -15,16 +15,17 @@ namespace cobbald {
 struct ParseError {};  // unwinds to the statement level after the error has been reported
 struct TooManyErrors {};
 
-extern const std::unordered_set<std::string> kReserved;
+// True for the words that cannot name a variable, a function or a parameter.
+bool IsReserved(std::string_view word);
 // Precedence of a binary operator (0 when the text is none).
-int BinaryPrecedence(const std::string& op);
-bool IsAssignOp(const std::string& op);
+int BinaryPrecedence(std::string_view op);
+bool IsAssignOp(std::string_view op);
 // Every statement and function of an included file keeps that file's name for messages.
 void MarkFile(Node* n, const std::string& path);
 
 class Parser {
  public:
-  Parser(std::vector<Token> tokens, const std::string& file, const ParseOptions& options, Diagnostics& d,
+  Parser(TokenList tokens, const std::string& file, const ParseOptions& options, Diagnostics& d,
          int includeDepth)
       : t_(std::move(tokens)), file_(file), opt_(options), d_(d), includeDepth_(includeDepth) {}
 
@@ -33,8 +34,8 @@ class Parser {
  private:
   // ---- token access ----
   const Token& peek(int ahead = 0) const {
-    std::size_t i = std::min(i_ + ahead, t_.size() - 1);
-    return t_[i];
+    std::size_t i = std::min(i_ + ahead, t_.tokens.size() - 1);
+    return t_.tokens[i];
   }
 
   bool at(Tok kind) const { return peek().kind == kind; }
@@ -48,8 +49,8 @@ class Parser {
   }
 
   const Token& next() {
-    const Token& t = t_[i_];
-    if (i_ + 1 < t_.size()) ++i_;
+    const Token& t = t_.tokens[i_];
+    if (i_ + 1 < t_.tokens.size()) ++i_;
     return t;
   }
 
@@ -157,7 +158,7 @@ class Parser {
 
   NodePtr assignmentFrom(NodePtr left);
 
-  std::string binaryOp() const;
+  std::string_view binaryOp() const;
 
   NodePtr binaryFrom(NodePtr left, int minPrec);
 
@@ -165,7 +166,8 @@ class Parser {
 
   void checkTarget(const Node& target, SourcePos pos);
 
-  std::vector<NodePtr> arguments();
+  // Parses a parenthesised argument list, appending the arguments to out.
+  void arguments(std::vector<NodePtr>& out);
 
   NodePtr postfix(NodePtr e, bool allowCalls = true);
 
@@ -177,7 +179,7 @@ class Parser {
 
   NodePtr objectLiteral();
 
-  std::vector<Token> t_;
+  TokenList t_;
 
   std::size_t i_ = 0;
 

@@ -8,7 +8,8 @@ std::string Parser::typeName() {
   std::string name = identifier("type name");
   while (isPunct(".") && peek(1).kind == Tok::Identifier) {
     next();
-    name += "." + next().text;
+    name += '.';
+    name += next().text;
   }
   return name;
 }
@@ -30,7 +31,7 @@ NodePtr Parser::function(bool statement) {
   NodePtr n = node(NodeKind::Function, pos);
   n->fn = std::make_unique<FunctionData>();
   n->fn->isStatement = statement;
-  if (at(Tok::Identifier) && !kReserved.count(peek().text))
+  if (at(Tok::Identifier) && !IsReserved(peek().text))
     n->fn->name = next().text;
   else if (statement)
     fail(peek().pos, "Function name expected");
@@ -237,7 +238,8 @@ NodePtr Parser::handler(bool clipEvent) {
     std::string event = identifier("event name");
     if (event == "keyPress") {
       if (!at(Tok::String)) fail(peek().pos, "keyPress needs a key in double quotes");
-      event += " " + next().text;
+      event += ' ';
+      event += next().text;
     }
     n->names.push_back(event);
   } while (accept(","));
