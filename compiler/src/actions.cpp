@@ -62,6 +62,14 @@ void PutValue(std::vector<std::uint8_t>& out, const PushValue& v) {
   }
 }
 
+}  // namespace
+
+void WritePushValue(const PushValue& value, std::vector<std::uint8_t>& out) {
+  PutValue(out, value);
+}
+
+namespace {
+
 void PutPayload(const Action& a, std::vector<std::uint8_t>& out) {
   switch (a.op()) {
     case Op::Push:

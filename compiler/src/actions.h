@@ -102,6 +102,8 @@ bool WriteAction(const Action& action, std::vector<std::uint8_t>& out);
 std::size_t PayloadSize(const Action& action);
 // The bytes one value takes in a Push payload.
 std::size_t PushValueSize(const PushValue& value);
+// Appends one value of a Push payload, as WriteAction writes it.
+void WritePushValue(const PushValue& value, std::vector<std::uint8_t>& out);
 inline std::size_t RecordSize(const Action& action) {
   return HasPayload(action.code) ? 3 + PayloadSize(action) : 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "compiler/src/limits.h"
@@ -123,12 +124,22 @@ CodeBlock& CodeBlock::function(Action header, SourcePos pos) {
 
 namespace {
 
+// The constant pool of one action list. The index keys view the block's own strings, which outlive
+// the assembly.
 struct Pool {
-  std::unordered_map<std::string, int> index;
+  std::unordered_map<std::string_view, int> index;
   std::vector<std::string> strings;
+
+  // The pool entry a pushed value takes, or nullopt when it stays as it is.
+  std::optional<PushValue> entry(const PushValue& value) const {
+    if (value.type != PushValue::Type::String || index.empty()) return std::nullopt;
+    auto it = index.find(value.text);
+    if (it == index.end()) return std::nullopt;
+    return PushValue::Const(it->second);
+  }
 };
 
-void CountStrings(const CodeBlock& block, std::unordered_map<std::string, int>& counts) {
+void CountStrings(const CodeBlock& block, std::unordered_map<std::string_view, int>& counts) {
   for (const CodeBlock::Item& item : block.items()) {
     if (item.kind == CodeBlock::Item::Function) CountStrings(*item.body, counts);
     const Action* record = block.payloadRecord(item);
@@ -139,9 +150,9 @@ void CountStrings(const CodeBlock& block, std::unordered_map<std::string, int>& 
 }
 
 Pool MakePool(const CodeBlock& block) {
-  std::unordered_map<std::string, int> counts;
+  std::unordered_map<std::string_view, int> counts;
   CountStrings(block, counts);
-  std::vector<std::pair<std::string, int>> order(counts.begin(), counts.end());
+  std::vector<std::pair<std::string_view, int>> order(counts.begin(), counts.end());
   // Most used first, so they get one-byte indexes; ties by text for a stable result.
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second > b.second : a.first < b.first;
@@ -149,11 +160,11 @@ Pool MakePool(const CodeBlock& block) {
   Pool pool;
   std::size_t bytes = 2;
   for (const auto& [text, count] : order) {
-    if (text.find('\0') != std::string::npos) continue;
+    if (text.find('\0') != std::string_view::npos) continue;
     if (bytes + text.size() + 1 > kMaxRecordPayload || pool.strings.size() >= 65535) continue;
     bytes += text.size() + 1;
     pool.index.emplace(text, static_cast<int>(pool.strings.size()));
-    pool.strings.push_back(text);
+    pool.strings.emplace_back(text);
   }
   return pool;
 }
@@ -165,13 +176,8 @@ std::vector<Action> LowerPush(const Action& push, const Pool& pool) {
   current.values.reserve(push.values.size());
   std::size_t size = 0;
   for (const PushValue& value : push.values) {
-    PushValue v = PushValue::Undef();
-    if (value.type == PushValue::Type::String) {
-      auto it = pool.index.find(value.text);
-      v = it != pool.index.end() ? PushValue::Const(it->second) : value;
-    } else {
-      v = value;
-    }
+    std::optional<PushValue> entry = pool.entry(value);
+    PushValue v = entry ? std::move(*entry) : value;
     std::size_t vsize = PushValueSize(v);
     if (size + vsize > kMaxRecordPayload && !current.values.empty()) {
       out.push_back(std::move(current));
@@ -183,6 +189,28 @@ std::vector<Action> LowerPush(const Action& push, const Pool& pool) {
   }
   if (!current.values.empty()) out.push_back(std::move(current));
   return out;
+}
+
+// The payload of a push with its strings replaced by pool indexes.
+std::size_t PooledPushSize(const Action& push, const Pool& pool) {
+  std::size_t size = 0;
+  for (const PushValue& value : push.values) {
+    std::optional<PushValue> entry = pool.entry(value);
+    size += PushValueSize(entry ? *entry : value);
+  }
+  return size;
+}
+
+// A push that fits one record, written straight from its values.
+void WritePooledPush(const Action& push, std::size_t payload, const Pool& pool,
+                     std::vector<std::uint8_t>& out) {
+  out.push_back(push.code);
+  out.push_back(static_cast<std::uint8_t>(payload & 0xFF));
+  out.push_back(static_cast<std::uint8_t>((payload >> 8) & 0xFF));
+  for (const PushValue& value : push.values) {
+    std::optional<PushValue> entry = pool.entry(value);
+    WritePushValue(entry ? *entry : value, out);
+  }
 }
 
 bool Fail(AssemblyError& error, SourcePos pos, std::string text) {
@@ -207,8 +235,16 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         if (!record) {
           sizes[i] = 1;
         } else if (record->op() == Op::Push) {
-          lowered[i] = LowerPush(*record, pool);
-          for (const Action& a : lowered[i]) sizes[i] += RecordSize(a);
+          // Most pushes fit one record and are written from their values; longer ones are split.
+          const std::size_t payload = PooledPushSize(*record, pool);
+          if (record->values.empty()) {
+            sizes[i] = 0;  // nothing to push, no record
+          } else if (payload <= kMaxRecordPayload) {
+            sizes[i] = 3 + payload;
+          } else {
+            lowered[i] = LowerPush(*record, pool);
+            for (const Action& a : lowered[i]) sizes[i] += RecordSize(a);
+          }
         } else {
           if (PayloadSize(*record) > kMaxRecordPayload)
             return Fail(error, item.pos,
@@ -261,7 +297,9 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         const Action* record = block.payloadRecord(item);
         if (!record)
           out.push_back(item.code);
-        else if (record->op() == Op::Push)
+        else if (record->op() == Op::Push && lowered[i].empty()) {
+          if (sizes[i] > 0) WritePooledPush(*record, sizes[i] - 3, pool, out);
+        } else if (record->op() == Op::Push)
           for (const Action& a : lowered[i]) WriteAction(a, out);
         else
           WriteAction(*record, out);

@@ -62,7 +62,12 @@ enum class NodeKind {
 };
 
 struct Node;
-using NodePtr = std::unique_ptr<Node>;
+// Deletes a node made on the heap; a node made in an arena is only destroyed (its arena releases the
+// memory, all at once).
+struct NodeDelete {
+  void operator()(Node* n) const;
+};
+using NodePtr = std::unique_ptr<Node, NodeDelete>;
 
 struct FunctionData {
   std::string name;
@@ -103,6 +108,7 @@ struct Node {
   std::string type;
   double number = 0;
   bool flag = false;
+  bool inArena = false;
   int depth = 1;  // height of the subtree, kept below kMaxNestingDepth
   std::vector<NodePtr> kids;
   std::vector<std::string> names;
@@ -116,14 +122,49 @@ struct Node {
   Node* kid(std::size_t i) const { return i < kids.size() ? kids[i].get() : nullptr; }
 };
 
-inline NodePtr MakeNode(NodeKind kind, SourcePos pos) {
-  return std::make_unique<Node>(kind, pos);
+inline void NodeDelete::operator()(Node* n) const {
+  if (n->inArena)
+    n->~Node();
+  else
+    delete n;
 }
 
-// A parsed file: its statements (a class file holds imports and one Class node).
+// The nodes of one parsed file, carved from large blocks instead of one heap block each and
+// released together when the arena goes. Every node made in it must be gone by then.
+class NodeArena {
+ public:
+  NodeArena() = default;
+  NodeArena(const NodeArena&) = delete;
+  NodeArena& operator=(const NodeArena&) = delete;
+  ~NodeArena();
+  NodePtr make(NodeKind kind, SourcePos pos);
+
+ private:
+  static constexpr std::size_t kBlockNodes = 128;
+  std::vector<Node*> blocks_;  // each holds kBlockNodes nodes' room
+  std::size_t used_ = kBlockNodes;
+};
+
+// A node from the arena, or from the heap without one.
+inline NodePtr MakeNode(NodeKind kind, SourcePos pos, NodeArena* arena = nullptr) {
+  return arena ? arena->make(kind, pos) : NodePtr(new Node(kind, pos));
+}
+
+// A parsed file: its statements (a class file holds imports and one Class node). A program parsed
+// into an arena owns it; the statements go before the arena, also when a program is assigned.
 struct Program {
+  std::unique_ptr<NodeArena> arena;
   std::string file;
   std::vector<NodePtr> statements;
+
+  Program() = default;
+  Program(Program&& other) noexcept = default;
+  Program& operator=(Program&& other) noexcept {
+    statements = std::move(other.statements);
+    file = std::move(other.file);
+    arena = std::move(other.arena);
+    return *this;
+  }
 };
 
 }  // namespace cobbald

@@ -175,7 +175,7 @@ void Parser::includeInto(std::vector<NodePtr>& out) {
   if (!file) fail(t.pos, "Error opening include file " + path + ": file not found.");
   TokenList tokens = Tokenize(file->text, file->path, d_);
   ParseOptions options = opt_;
-  Parser inner(std::move(tokens), file->path, options, d_, includeDepth_ + 1);
+  Parser inner(std::move(tokens), file->path, options, d_, includeDepth_ + 1, arena_);
   inner.errors_ = errors_;
   std::size_t first = out.size();
   inner.parseProgram(out);
@@ -262,7 +262,8 @@ Program Parse(const std::string& text, const std::string& file, const ParseOptio
   Program program;
   program.file = file;
   TokenList tokens = Tokenize(text, file, diagnostics);
-  Parser parser(std::move(tokens), file, options, diagnostics, 0);
+  if (options.arena) program.arena = std::make_unique<NodeArena>();
+  Parser parser(std::move(tokens), file, options, diagnostics, 0, program.arena.get());
   try {
     parser.parseProgram(program.statements);
   } catch (const TooManyErrors&) {

@@ -23,6 +23,9 @@ struct ParseOptions {
   bool allowHandlers = false;  // on(...) and onClipEvent(...) at the top level
   bool classFile = false;      // imports and one class or interface
   IncludeLoader include;
+  // Nodes from one arena owned by the program, released with it: for programs dropped whole after
+  // one compile, not for class files, which drop their bodies early and keep their declarations.
+  bool arena = false;
 };
 
 Program Parse(const std::string& text, const std::string& file, const ParseOptions& options,

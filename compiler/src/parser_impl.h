@@ -26,8 +26,13 @@ void MarkFile(Node* n, const std::string& path);
 class Parser {
  public:
   Parser(TokenList tokens, const std::string& file, const ParseOptions& options, Diagnostics& d,
-         int includeDepth)
-      : t_(std::move(tokens)), file_(file), opt_(options), d_(d), includeDepth_(includeDepth) {}
+         int includeDepth, NodeArena* arena)
+      : t_(std::move(tokens)),
+        file_(file),
+        opt_(options),
+        d_(d),
+        includeDepth_(includeDepth),
+        arena_(arena) {}
 
   void parseProgram(std::vector<NodePtr>& out);
 
@@ -79,7 +84,7 @@ class Parser {
   // Statement end: ';', or a line break, '}' or end of file before the next token.
   void endStatement();
 
-  NodePtr node(NodeKind kind, SourcePos pos) { return MakeNode(kind, pos); }
+  NodePtr node(NodeKind kind, SourcePos pos) { return MakeNode(kind, pos, arena_); }
 
   // Seals an expression node: its height from its children, refused past the nesting limit.
   NodePtr fin(NodePtr n);
@@ -190,6 +195,8 @@ class Parser {
   Diagnostics& d_;
 
   int includeDepth_;
+
+  NodeArena* arena_;
 
   int depth_ = 0;
 

@@ -229,6 +229,7 @@ int Session::build(int kind, const std::string& text, const std::string& file, B
   }
   ParseOptions options;
   options.allowHandlers = kind != FRAME_ACTIONS;
+  options.arena = true;  // the script's tree goes at the end of this build
   std::string mainFile = file;
   options.include = [this, mainFile](const std::string& includePath,
                                      const std::string& fromFile) -> std::optional<IncludedFile> {
