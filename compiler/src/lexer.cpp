@@ -24,6 +24,28 @@ bool IsIdentPart(unsigned char c) {
   return IsIdentStart(c) || (c >= '0' && c <= '9');
 }
 
+// Marks that are whole operators by themselves (no longer operator starts with them).
+bool IsLoneMark(unsigned char c) {
+  switch (c) {
+    case '{':
+    case '}':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case ';':
+    case ',':
+    case '.':
+    case '?':
+    case ':':
+    case '~':
+    case '@':
+      return true;
+    default:
+      return false;
+  }
+}
+
 void AppendUtf8(std::string& out, unsigned cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -79,6 +101,12 @@ class Lexer {
         if (!string(t, list.decoded)) continue;
       } else if (c == '#') {
         if (!directive(t, list.decoded)) continue;
+      } else if (IsLoneMark(c)) {
+        // Separators that begin no longer operator: no need to try the list.
+        t.kind = Tok::Punct;
+        t.text = view(i_, i_ + 1);
+        ++i_;
+        ++col_;
       } else {
         const std::string_view rest(s_.data() + i_, s_.size() - i_);
         bool found = false;

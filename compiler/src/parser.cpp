@@ -46,9 +46,12 @@ bool IsReserved(std::string_view word) {
 }
 
 int BinaryPrecedence(std::string_view op) {
-  if (op.empty() || op.size() > 10) return 0;
+  // Asked after every operand, mostly of ',', ')' and ';': those leave at the first test.
+  if (op.empty() || op.size() > 10 ||
+      (op.size() == 1 && std::string_view("|^&<>+-*/%").find(op[0]) == std::string_view::npos))
+    return 0;
   for (const Precedence& p : kPrecedences)
-    if (p.op == op) return p.precedence;
+    if (p.op.size() == op.size() && p.op[0] == op[0] && p.op == op) return p.precedence;
   return 0;
 }
 
@@ -175,7 +178,7 @@ void Parser::includeInto(std::vector<NodePtr>& out) {
   if (!file) fail(t.pos, "Error opening include file " + path + ": file not found.");
   TokenList tokens = Tokenize(file->text, file->path, d_);
   ParseOptions options = opt_;
-  Parser inner(std::move(tokens), file->path, options, d_, includeDepth_ + 1, arena_);
+  Parser inner(std::move(tokens), file->path, options, d_, includeDepth_ + 1, arena_, bodyArena_);
   inner.errors_ = errors_;
   std::size_t first = out.size();
   inner.parseProgram(out);
@@ -262,8 +265,9 @@ Program Parse(const std::string& text, const std::string& file, const ParseOptio
   Program program;
   program.file = file;
   TokenList tokens = Tokenize(text, file, diagnostics);
-  if (options.arena) program.arena = std::make_unique<NodeArena>();
-  Parser parser(std::move(tokens), file, options, diagnostics, 0, program.arena.get());
+  if (options.arena || options.bodyArena) program.arena = std::make_unique<NodeArena>();
+  Parser parser(std::move(tokens), file, options, diagnostics, 0,
+                options.arena ? program.arena.get() : nullptr, program.arena.get());
   try {
     parser.parseProgram(program.statements);
   } catch (const TooManyErrors&) {

@@ -24,8 +24,12 @@ struct ParseOptions {
   bool classFile = false;      // imports and one class or interface
   IncludeLoader include;
   // Nodes from one arena owned by the program, released with it: for programs dropped whole after
-  // one compile, not for class files, which drop their bodies early and keep their declarations.
+  // one compile.
   bool arena = false;
+  // Only the nodes of method bodies and field initialisers from the program's arena, the
+  // declarations from the heap: for class files, which drop their bodies (and then the arena)
+  // once compiled and keep their declarations.
+  bool bodyArena = false;
 };
 
 Program Parse(const std::string& text, const std::string& file, const ParseOptions& options,

@@ -96,7 +96,10 @@ void Parser::member(ClassData& c) {
       v.pos = peek().pos;
       v.name = identifier("variable name");
       if (accept(":")) v.type = typeName();
-      if (accept("=")) v.init = assignment();
+      if (accept("=")) {
+        BodyNodes bodyNodes(*this);
+        v.init = assignment();
+      }
       c.members.push_back(std::move(v));
     } while (accept(","));
     endStatement();
@@ -122,7 +125,10 @@ void Parser::member(ClassData& c) {
            c.isInterface ? "Interface methods may not have a body" : "Intrinsic methods may not have a body");
     endStatement();
   } else {
-    f->fn->body = block();
+    {
+      BodyNodes bodyNodes(*this);
+      f->fn->body = block();
+    }
     if (m.kind == ClassMember::Setter) f->fn->body->kids.push_back(GetterReturn(m.name, fpos));
   }
   m.type = f->fn->returnType;

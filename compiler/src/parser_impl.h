@@ -25,14 +25,17 @@ void MarkFile(Node* n, const std::string& path);
 
 class Parser {
  public:
+  // Nodes come from arena (nullptr: the heap); those of method bodies and field initialisers from
+  // bodyArena.
   Parser(TokenList tokens, const std::string& file, const ParseOptions& options, Diagnostics& d,
-         int includeDepth, NodeArena* arena)
+         int includeDepth, NodeArena* arena, NodeArena* bodyArena)
       : t_(std::move(tokens)),
         file_(file),
         opt_(options),
         d_(d),
         includeDepth_(includeDepth),
-        arena_(arena) {}
+        arena_(arena),
+        bodyArena_(bodyArena) {}
 
   void parseProgram(std::vector<NodePtr>& out);
 
@@ -197,6 +200,16 @@ class Parser {
   int includeDepth_;
 
   NodeArena* arena_;
+
+  NodeArena* bodyArena_;
+
+  // Makes the nodes of a body come from the body arena while it lives.
+  struct BodyNodes {
+    Parser& p;
+    NodeArena* saved;
+    explicit BodyNodes(Parser& parser) : p(parser), saved(parser.arena_) { p.arena_ = p.bodyArena_; }
+    ~BodyNodes() { p.arena_ = saved; }
+  };
 
   int depth_ = 0;
 

@@ -102,14 +102,16 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 namespace {
 
 // Once a class is packaged only its declarations are asked for (member names, types, parameter
-// lists); the bodies of its methods and the initialisers of its fields go. Kept, every class of
-// a build held its whole tree to the end, and the allocator slowed with the heap they filled.
+// lists); the bodies of its methods and the initialisers of its fields go, and with them the arena
+// they were parsed into. Kept, every class of a build held its whole tree to the end, and the
+// allocator slowed with the heap they filled.
 void DropBodies(ClassInfo& cls) {
   if (!cls.data) return;
   for (ClassMember& m : cls.data->members) {
     m.init.reset();
     if (m.function && m.function->fn) m.function->fn->body.reset();
   }
+  if (cls.program) cls.program->arena.reset();
 }
 
 }  // namespace
@@ -434,6 +436,7 @@ ClassInfo* Session::load(const std::string& fullName, const std::string& fromFil
   }
   ParseOptions options;
   options.classFile = true;
+  options.bodyArena = true;
   cls.program = std::make_unique<Program>(Parse(*text, cls.file, options, d));
   std::size_t dot = fullName.rfind('.');
   cls.scope.package = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
