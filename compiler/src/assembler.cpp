@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "compiler/src/limits.h"
 
@@ -54,11 +55,15 @@ void CodeBlock::emit(Action action) {
 }
 
 void CodeBlock::push(PushValue value) {
+  const std::size_t hint = std::exchange(pushHint_, 0);
   if (pushOpen_) {
-    records_[static_cast<std::size_t>(items_.back().record)].values.push_back(std::move(value));
+    std::vector<PushValue>& values = records_[static_cast<std::size_t>(items_.back().record)].values;
+    if (hint) values.reserve(values.size() + hint);
+    values.push_back(std::move(value));
     return;
   }
   Action a = Action::Simple(Op::Push);
+  a.values.reserve(std::max<std::size_t>(hint, 1));
   a.values.push_back(std::move(value));
   emit(std::move(a));
   pushOpen_ = true;

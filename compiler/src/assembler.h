@@ -37,6 +37,9 @@ class CodeBlock {
   void emit(Op op);
   void emit(Action action);
   void push(PushValue value);
+  // About this many values are pushed next (a call's arguments): their push takes room for them
+  // at once instead of growing value by value.
+  void expectPushes(std::size_t count) { pushHint_ = count; }
   void pushString(const std::string& text) { push(PushValue::Str(text)); }
   void pushInt(std::int32_t v) { push(PushValue::Int(v)); }
   void pushNumber(double v);
@@ -71,6 +74,7 @@ class CodeBlock {
   std::vector<Action> records_;
   int labels_ = 0;
   bool pushOpen_ = false;  // the last item is a Push nothing jumps into
+  std::size_t pushHint_ = 0;
 };
 
 struct AssemblyError {

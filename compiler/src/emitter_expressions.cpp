@@ -434,6 +434,7 @@ void Emitter::Impl::update(Node* n, bool wantValue) {
 }
 
 void Emitter::Impl::pushArgs(Node* call, std::size_t first) {
+  code->expectPushes(call->kids.size() - first + 1);  // the arguments and their count
   for (std::size_t i = call->kids.size(); i > first; --i) expression(call->kid(i - 1));
   code->pushInt(static_cast<std::int32_t>(call->kids.size() - first));
 }

@@ -73,9 +73,9 @@ class Lexer {
   TokenList run() {
     TokenList list;
     std::vector<Token>& out = list.tokens;
-    // Most tokens take three or more bytes of source with their separator: one allocation up
-    // front spares the copies of a vector grown by doubling.
-    out.reserve(s_.size() / 4 + 16);
+    // A token takes two bytes of source or more with its separator (argument lists of short
+    // numbers come close): one allocation up front spares the copies of a vector grown by doubling.
+    out.reserve(s_.size() / 2 + 16);
     bool newline = true;
     for (;;) {
       newline = skipSpace() || newline;
