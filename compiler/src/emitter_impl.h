@@ -4,8 +4,10 @@
 // (emitter_expressions.cpp) and the global functions that compile to actions
 // (emitter_globals.cpp).
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/src/emitter.h"
@@ -85,13 +87,17 @@ bool IsPrimitiveType(const std::string& t);
 
 struct Emitter::Impl {
   // Messages name the file a node came from (#include) while it is being emitted.
+  // Most nodes name no file of their own: they leave the name alone, with nothing copied.
   struct FileScope {
     Impl& impl;
-    std::string saved;
-    FileScope(Impl& i, const std::string& file) : impl(i), saved(i.file) {
-      if (!file.empty()) impl.file = file;
+    std::optional<std::string> saved;
+    FileScope(Impl& i, const std::string& file) : impl(i) {
+      if (file.empty()) return;
+      saved = std::exchange(impl.file, file);
     }
-    ~FileScope() { impl.file = saved; }
+    ~FileScope() {
+      if (saved) impl.file = std::move(*saved);
+    }
   };
 
   Impl(Emitter& owner, ClassEnv& classes, Diagnostics& d, const EmitSettings& settings,
