@@ -1,15 +1,18 @@
 #include "editor/app/edit_rounds.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/app/process_figures.h"
@@ -26,22 +29,113 @@ namespace zentrix::editor {
 namespace {
 
 constexpr int kWarmUpEdits = 20;
-constexpr int kCheckpointEdits = 200;
+constexpr int kReportEvery = 100;
+constexpr int kMappingsShown = 6;
 
-void Report(const char* when, int edits) {
-  const std::string self = std::to_string(getpid());
-  double engine = 0;
-  for (const std::string& pid : Descendants(self)) engine += ResidentMegabytes(pid);
-  std::printf("%-6s edits %5d  resident %8.1f MB  web engine processes %8.1f MB\n", when, edits,
-              ResidentMegabytes(self), engine);
-  std::fflush(stdout);
+bool Switched(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::atoi(value) > 0;
+}
+
+double Megabytes(double bytes) {
+  return bytes / (1024.0 * 1024.0);
 }
 
 struct Rounds {
   int total = 0;
   int done = -kWarmUpEdits;
   bool started = false;
+  bool trim = false;
+  bool mappings = false;
+  // Per process ("editor" and the largest web engine process): resident kilobytes by mapping
+  // at the warm-up.
+  std::map<std::string, std::map<std::string, long>> warm;
+  QElapsedTimer clock;
+  double warm_cpu = 0;
 };
+
+// The web engine process that holds most, the one whose mappings are followed.
+std::string LargestDescendant(const std::string& self) {
+  std::string largest;
+  double most = -1;
+  for (const std::string& pid : Descendants(self)) {
+    const double resident = ResidentMegabytes(pid);
+    if (resident > most) most = resident, largest = pid;
+  }
+  return largest;
+}
+
+void PrintGrowth(const char* who, const std::map<std::string, long>& then,
+                 const std::map<std::string, long>& now) {
+  std::vector<std::pair<long, std::string>> growth;
+  long total = 0;
+  for (const auto& [key, kilobytes] : now) {
+    const auto before = then.find(key);
+    const long grown = kilobytes - (before == then.end() ? 0 : before->second);
+    total += grown;
+    if (grown != 0) growth.emplace_back(grown, key);
+  }
+  for (const auto& [key, kilobytes] : then)
+    if (now.find(key) == now.end()) total -= kilobytes;
+  // Anonymous mappings made since the warm-up, counted together.
+  long fresh = 0;
+  int fresh_count = 0;
+  for (const auto& [grown, key] : growth)
+    if (key.rfind("anon@", 0) == 0 && then.find(key) == then.end()) fresh += grown, ++fresh_count;
+  std::sort(growth.rbegin(), growth.rend());
+  std::printf("  %-8s grown %8.1f MB since warm-up; %d new anonymous mappings %8.1f MB; most:", who,
+              double(total) / 1024.0, fresh_count, double(fresh) / 1024.0);
+  for (int i = 0; i < kMappingsShown && i < int(growth.size()); ++i)
+    std::printf(" %s %+.1f", growth[size_t(i)].second.c_str(), double(growth[size_t(i)].first) / 1024.0);
+  std::printf("\n");
+}
+
+void Report(Rounds& rounds, const char* when) {
+  QElapsedTimer trimming;
+  trimming.start();
+  if (rounds.trim) malloc_trim(0);
+  const double trim_milliseconds = double(trimming.nsecsElapsed()) / 1e6;
+  const std::string self = std::to_string(getpid());
+  std::map<std::string, double> engine;
+  double engine_total = 0;
+  double cpu = CpuSeconds(self);
+  for (const std::string& pid : Descendants(self)) {
+    const double resident = ResidentMegabytes(pid);
+    engine[ProcessKind(pid)] += resident;
+    engine_total += resident;
+    cpu += CpuSeconds(pid);
+  }
+  if (rounds.done <= 0) {
+    rounds.clock.start();
+    rounds.warm_cpu = cpu;
+  }
+  const struct mallinfo2 heap = mallinfo2();
+  std::printf("%-6s edits %5d  resident %8.1f MB  heap in use %7.1f MB (of %7.1f)  web engine %8.1f MB (",
+              when, std::max(rounds.done, 0), ResidentMegabytes(self),
+              Megabytes(double(heap.uordblks + heap.hblkhd)), Megabytes(double(heap.arena + heap.hblkhd)),
+              engine_total);
+  bool first = true;
+  for (const auto& [kind, resident] : engine) {
+    std::printf("%s%s %.1f", first ? "" : ", ", kind.empty() ? "other" : kind.c_str(), resident);
+    first = false;
+  }
+  std::printf(")  %.0f s, CPU %.0f s since warm-up", double(rounds.clock.elapsed()) / 1000.0,
+              cpu - rounds.warm_cpu);
+  if (rounds.trim) std::printf(", trim %.1f ms", trim_milliseconds);
+  std::printf("\n");
+  if (rounds.mappings) {
+    const std::pair<const char*, std::string> followed[] = {{"editor", self},
+                                                            {"engine", LargestDescendant(self)}};
+    for (const auto& [who, pid] : followed) {
+      auto now = ResidentKilobytesByMapping(pid);
+      if (rounds.done <= 0)
+        rounds.warm[who] = std::move(now);
+      else
+        PrintGrowth(who, rounds.warm[who], now);
+    }
+  }
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -50,6 +144,8 @@ void ArmEditRounds(CMainFrame& frame) {
   if (value == nullptr || std::atoi(value) <= 0) return;
   auto rounds = std::make_shared<Rounds>();
   rounds->total = std::atoi(value);
+  rounds->trim = Switched("ZENTRIX_EDIT_ROUNDS_TRIM");
+  rounds->mappings = Switched("ZENTRIX_EDIT_ROUNDS_MAPPINGS");
   auto edit = [&frame, rounds] {
     CMenuTreeView& tree = frame.Logic().TreeView();
     const auto& items = tree.Children(tree.Root());
@@ -63,22 +159,23 @@ void ArmEditRounds(CMainFrame& frame) {
     info.OnBoxEdited(InfoBox::Text, ("Item " + std::to_string(rounds->done)).c_str());
     info.OnKillFocusText();
   };
-  QObject::connect(frame.CentreView()->Preview()->Player(), &flashplayer::FlashPlayerControl::movieLoaded,
-                   &frame, [&frame, rounds, edit](int, int, double) {
-                     if (rounds->done == 0 && rounds->started) Report("warm", 0);
-                     if (rounds->done == kCheckpointEdits || rounds->done >= rounds->total)
-                       Report("edits", rounds->done);
-                     if (rounds->done >= rounds->total) {
-                       // The renames are not the user's: no save question on the way out.
-                       frame.Logic().Document().SetModifiedFlag(false);
-                       QApplication::quit();
-                       return;
-                     }
-                     rounds->started = true;
-                     ++rounds->done;
-                     // Outside the player's signal: the edit hands it the next movie.
-                     QTimer::singleShot(0, edit);
-                   });
+  QObject::connect(
+      frame.CentreView()->Preview()->Player(), &flashplayer::FlashPlayerControl::movieShown, &frame,
+      [&frame, rounds, edit](double) {
+        if (rounds->done == 0 && rounds->started) Report(*rounds, "warm");
+        if (rounds->done > 0 && (rounds->done % kReportEvery == 0 || rounds->done >= rounds->total))
+          Report(*rounds, "edits");
+        if (rounds->done >= rounds->total) {
+          // The renames are not the user's: no save question on the way out.
+          frame.Logic().Document().SetModifiedFlag(false);
+          QApplication::quit();
+          return;
+        }
+        rounds->started = true;
+        ++rounds->done;
+        // Outside the player's signal: the edit hands it the next movie.
+        QTimer::singleShot(0, edit);
+      });
 }
 
 }  // namespace zentrix::editor

@@ -48,4 +48,60 @@ std::vector<std::string> Descendants(const std::string& pid) {
   return found;
 }
 
+namespace {
+std::string TypeSwitch(const std::string& pid) {
+  std::ifstream cmdline("/proc/" + pid + "/cmdline");
+  std::string argument;
+  const std::string prefix = "--type=";
+  while (std::getline(cmdline, argument, '\0'))
+    if (argument.rfind(prefix, 0) == 0) return argument.substr(prefix.size());
+  return "";
+}
+
+std::string ParentOf(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return "";
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return "";
+  std::istringstream fields(line.substr(close + 2));
+  std::string state, parent;
+  fields >> state >> parent;
+  return parent;
+}
+}  // namespace
+
+std::string ProcessKind(const std::string& pid) {
+  const std::string kind = TypeSwitch(pid);
+  // Renderers are forked from the zygote and keep its command line.
+  if (kind == "zygote" && TypeSwitch(ParentOf(pid)) == "zygote") return "renderer";
+  return kind;
+}
+
+std::map<std::string, long> ResidentKilobytesByMapping(const std::string& pid) {
+  std::map<std::string, long> found;
+  std::ifstream smaps("/proc/" + pid + "/smaps");
+  std::string line;
+  std::string key;
+  while (std::getline(smaps, line)) {
+    std::istringstream fields(line);
+    std::string first;
+    fields >> first;
+    if (first == "Rss:") {
+      long kilobytes = 0;
+      fields >> kilobytes;
+      found[key] += kilobytes;
+      continue;
+    }
+    // A mapping's own line: "start-end perms offset dev inode [name]"; the other lines are
+    // "Name: value" figures of the mapping above.
+    if (first.empty() || first.back() == ':') continue;
+    std::string perms, offset, device, inode, name;
+    fields >> perms >> offset >> device >> inode;
+    std::getline(fields >> std::ws, name);
+    key = name.empty() ? "anon@" + first.substr(0, first.find('-')) : name;
+  }
+  return found;
+}
+
 }  // namespace zentrix::editor

@@ -2,6 +2,7 @@
 // Figures of this program's processes from /proc, for the measuring hooks (edit rounds, idle
 // cost): resident size and CPU time of a process, and the processes started below one (the web
 // engine's).
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,11 @@ double ResidentMegabytes(const std::string& pid);
 double CpuSeconds(const std::string& pid);
 // The processes started below `pid`, depth first.
 std::vector<std::string> Descendants(const std::string& pid);
+// What a web engine process is for: "renderer", or its "--type=" switch ("utility", "zygote"); ""
+// for a process without one.
+std::string ProcessKind(const std::string& pid);
+// Resident kilobytes of each mapping of a process (/proc/PID/smaps), keyed by what it maps: the
+// file or the kernel's name ("[heap]", "[stack]"), or "anon@<start>" for an anonymous mapping.
+std::map<std::string, long> ResidentKilobytesByMapping(const std::string& pid);
 
 }  // namespace zentrix::editor
