@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "platform/flashplayer/flash_player_control.h"
-#include "platform/flashplayer/player_scheme.h"
+#include "platform/flashplayer/player_host.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: player_timing swap [--swaps N] [--preview]\n");
     return 2;
   }
-  zentrix::flashplayer::RegisterPlayerUrlScheme();
+  zentrix::flashplayer::PrepareToHostPlayer();
   QApplication app(argc, argv);
   QTemporaryDir dir;
   FlashPlayerControl control;

@@ -25,7 +25,7 @@
 #include "menu/jobs/build_worker.h"
 #include "menu/sound/library_sound.h"
 #include "platform/flashplayer/flash_player_control.h"
-#include "platform/flashplayer/player_scheme.h"
+#include "platform/flashplayer/player_host.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/posted_messages.h"
 #include "swf/util/file_utils.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   using namespace zentrix;
   // The web engine's sandbox cannot run as root.
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-  flashplayer::RegisterPlayerUrlScheme();
+  flashplayer::PrepareToHostPlayer();
   QApplication app(argc, argv);
   // Stored texts are formatted and parsed in the C locale, whatever Qt took from the environment.
   std::setlocale(LC_NUMERIC, "C");

@@ -1,12 +1,12 @@
-// The Qt widget tests' main: a QApplication (offscreen) for the whole run, the player's URL scheme
-// declared before it.
+// The Qt widget tests' main: a QApplication (offscreen) for the whole run, prepared to host player
+// controls as the editor is.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <cstdlib>
 
-#include "platform/flashplayer/player_scheme.h"
+#include "platform/flashplayer/player_host.h"
 
 // Qt WebEngine trips these two sanitizer checks in its own code.
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
   ::testing::InitGoogleTest(&argc, argv);
-  zentrix::flashplayer::RegisterPlayerUrlScheme();
+  zentrix::flashplayer::PrepareToHostPlayer();
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

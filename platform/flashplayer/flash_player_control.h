@@ -4,7 +4,7 @@
 // BackgroundColor, BGColor) and the version it reports (FlashVersion), and tells what the movie
 // does through signals (trace lines, load failures, the player's own warnings, link requests).
 //
-// Programs that show the control call RegisterPlayerUrlScheme() (player_scheme.h) before they
+// Programs that show the control call PrepareToHostPlayer() (player_host.h) before they
 // construct their QApplication. As root the web engine needs QTWEBENGINE_DISABLE_SANDBOX=1.
 #include <QImage>
 #include <QString>

@@ -20,7 +20,8 @@ namespace zentrix::flashplayer {
 inline constexpr char kPlayerScheme[] = "zentrix-player";
 
 // Declares the scheme to the web engine. Must run before the QApplication is constructed; the
-// control calls it too late to help, so programs that host the control call it first in main().
+// control calls it too late to help, so programs that host the control call it first in main()
+// (through PrepareToHostPlayer, player_host.h).
 void RegisterPlayerUrlScheme();
 
 // Serves the requests of the scheme.

@@ -34,7 +34,7 @@
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/harness/mouse_script.h"
 #include "platform/flashplayer/harness/protocol.h"
-#include "platform/flashplayer/player_scheme.h"
+#include "platform/flashplayer/player_host.h"
 
 namespace {
 
@@ -376,7 +376,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   PrepareEnvironment();
-  zentrix::flashplayer::RegisterPlayerUrlScheme();
+  zentrix::flashplayer::PrepareToHostPlayer();
   QApplication app(argc, argv);
   if (args.version) return RunVersion(args);
 

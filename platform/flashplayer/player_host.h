@@ -1,0 +1,16 @@
+#pragma once
+// What a program that shows the player control sets up first in main(), before it constructs its
+// QApplication: the player's URL scheme (player_scheme.h) and the way the web view is drawn.
+//
+// The web view draws through a Qt Quick scene inside this process. With the OpenGL scene graph
+// every frame of the page becomes a GL texture and a read-back image here; on machines where
+// OpenGL is the software rasteriser (no GPU driver, Xvfb, many virtual machines) those buffers
+// come from the heap, and each movie the control plays left a few megabytes the heap never gave
+// back (the resident size grew without bound with every preview). The web player draws with its
+// canvas renderer on the CPU anyway, so the software scene graph only hands the page's pictures
+// to the widget, from a heap that stays flat. QT_QUICK_BACKEND set by the user still decides.
+namespace zentrix::flashplayer {
+
+void PrepareToHostPlayer();
+
+}  // namespace zentrix::flashplayer
