@@ -52,6 +52,10 @@ struct Rounds {
   std::map<std::string, std::map<std::string, long>> warm;
   QElapsedTimer clock;
   double warm_cpu = 0;
+  double warm_resident = 0;
+  // ZENTRIX_EDIT_ROUNDS_MOST_MB: how much the program's resident size may grow from the warm-up
+  // to the end; 0: no bound.
+  double most_growth = 0;
 };
 
 // The web engine process that holds most, the one whose mappings are followed.
@@ -105,15 +109,16 @@ void Report(Rounds& rounds, const char* when) {
     engine_total += resident;
     cpu += CpuSeconds(pid);
   }
+  const double resident = ResidentMegabytes(self);
   if (rounds.done <= 0) {
     rounds.clock.start();
     rounds.warm_cpu = cpu;
+    rounds.warm_resident = resident;
   }
   const struct mallinfo2 heap = mallinfo2();
   std::printf("%-6s edits %5d  resident %8.1f MB  heap in use %7.1f MB (of %7.1f)  web engine %8.1f MB (",
-              when, std::max(rounds.done, 0), ResidentMegabytes(self),
-              Megabytes(double(heap.uordblks + heap.hblkhd)), Megabytes(double(heap.arena + heap.hblkhd)),
-              engine_total);
+              when, std::max(rounds.done, 0), resident, Megabytes(double(heap.uordblks + heap.hblkhd)),
+              Megabytes(double(heap.arena + heap.hblkhd)), engine_total);
   bool first = true;
   for (const auto& [kind, resident] : engine) {
     std::printf("%s%s %.1f", first ? "" : ", ", kind.empty() ? "other" : kind.c_str(), resident);
@@ -146,12 +151,13 @@ void ArmEditRounds(CMainFrame& frame) {
   rounds->total = std::atoi(value);
   rounds->trim = Switched("ZENTRIX_EDIT_ROUNDS_TRIM");
   rounds->mappings = Switched("ZENTRIX_EDIT_ROUNDS_MAPPINGS");
+  if (const char* most = std::getenv("ZENTRIX_EDIT_ROUNDS_MOST_MB")) rounds->most_growth = std::atof(most);
   auto edit = [&frame, rounds] {
     CMenuTreeView& tree = frame.Logic().TreeView();
     const auto& items = tree.Children(tree.Root());
     if (items.empty()) {
       std::printf("the menu has no item to rename\n");
-      QApplication::quit();
+      QApplication::exit(1);
       return;
     }
     tree.SelectNode(items.front());
@@ -168,7 +174,13 @@ void ArmEditRounds(CMainFrame& frame) {
         if (rounds->done >= rounds->total) {
           // The renames are not the user's: no save question on the way out.
           frame.Logic().Document().SetModifiedFlag(false);
-          QApplication::quit();
+          const double growth = ResidentMegabytes(std::to_string(getpid())) - rounds->warm_resident;
+          const bool kept = rounds->most_growth > 0 && growth > rounds->most_growth;
+          if (kept)
+            std::printf("the resident size grew by %.1f MB over %d edits, more than %.1f MB\n", growth,
+                        rounds->done, rounds->most_growth);
+          std::fflush(stdout);
+          QApplication::exit(kept ? 1 : 0);
           return;
         }
         rounds->started = true;
