@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +97,7 @@ void PrintGrowth(const char* who, const std::map<std::string, long>& then,
   std::printf("\n");
 }
 
-void Report(Rounds& rounds, const char* when) {
+void Report(Rounds& rounds, const char* when, QWebEnginePage* page) {
   QElapsedTimer trimming;
   trimming.start();
   if (rounds.trim) malloc_trim(0);
@@ -128,6 +131,19 @@ void Report(Rounds& rounds, const char* when) {
               cpu - rounds.warm_cpu);
   if (rounds.trim) std::printf(", trim %.1f ms", trim_milliseconds);
   std::printf("\n");
+  if (rounds.mappings && page != nullptr) {
+    // The page's own count of its script heap, printed when it answers.
+    const int edits = std::max(rounds.done, 0);
+    page->runJavaScript(
+        "performance.memory ? [performance.memory.usedJSHeapSize, performance.memory.totalJSHeapSize] : []",
+        [edits](const QVariant& answer) {
+          const QVariantList sizes = answer.toList();
+          if (sizes.size() != 2) return;
+          std::printf("  script heap at %d edits: %.1f MB in use of %.1f MB\n", edits,
+                      Megabytes(sizes[0].toDouble()), Megabytes(sizes[1].toDouble()));
+          std::fflush(stdout);
+        });
+  }
   if (rounds.mappings) {
     const std::pair<const char*, std::string> followed[] = {{"editor", self},
                                                             {"engine", LargestDescendant(self)}};
@@ -140,6 +156,10 @@ void Report(Rounds& rounds, const char* when) {
     }
   }
   std::fflush(stdout);
+}
+
+QWebEnginePage* PreviewPage(CMainFrame& frame) {
+  return frame.CentreView()->Preview()->Player()->View()->page();
 }
 
 }  // namespace
@@ -168,9 +188,9 @@ void ArmEditRounds(CMainFrame& frame) {
   QObject::connect(
       frame.CentreView()->Preview()->Player(), &flashplayer::FlashPlayerControl::movieShown, &frame,
       [&frame, rounds, edit](double) {
-        if (rounds->done == 0 && rounds->started) Report(*rounds, "warm");
+        if (rounds->done == 0 && rounds->started) Report(*rounds, "warm", PreviewPage(frame));
         if (rounds->done > 0 && (rounds->done % kReportEvery == 0 || rounds->done >= rounds->total))
-          Report(*rounds, "edits");
+          Report(*rounds, "edits", PreviewPage(frame));
         if (rounds->done >= rounds->total) {
           // The renames are not the user's: no save question on the way out.
           frame.Logic().Document().SetModifiedFlag(false);

@@ -99,7 +99,11 @@ std::map<std::string, long> ResidentKilobytesByMapping(const std::string& pid) {
     std::string perms, offset, device, inode, name;
     fields >> perms >> offset >> device >> inode;
     std::getline(fields >> std::ws, name);
-    key = name.empty() ? "anon@" + first.substr(0, first.find('-')) : name;
+    // Anonymous mappings by the 4 GB region they lie in: the web engine's heaps reserve whole
+    // regions and commit pieces of them, each piece a mapping of its own.
+    const std::string start = first.substr(0, first.find('-'));
+    key = name.empty() ? "anon@" + (start.size() > 8 ? start.substr(0, start.size() - 8) : "0") + "xxxxxxxx"
+                       : name;
   }
   return found;
 }

@@ -17,7 +17,8 @@ std::vector<std::string> Descendants(const std::string& pid);
 // for a process without one.
 std::string ProcessKind(const std::string& pid);
 // Resident kilobytes of each mapping of a process (/proc/PID/smaps), keyed by what it maps: the
-// file or the kernel's name ("[heap]", "[stack]"), or "anon@<start>" for an anonymous mapping.
+// file or the kernel's name ("[heap]", "[stack]"), or "anon@<region>xxxxxxxx" for the anonymous
+// mappings of one 4 GB region.
 std::map<std::string, long> ResidentKilobytesByMapping(const std::string& pid);
 
 }  // namespace zentrix::editor
