@@ -82,6 +82,12 @@ window.zentrixHost = (() => {
   const kLongestHiddenLoad = 5000;
   // Callbacks waiting until the newest player is on show (settle).
   let onShown = [];
+  // Player elements off the page, ready for the next movie. The web player keeps every player
+  // element it has made alive for good (it adds listeners to the document and never takes them
+  // away), so the elements are made once and used again: two serve every movie, the one on show
+  // and the one loading behind it.
+  const spare = [];
+  let made = 0;
 
   function report(event) {
     console.log("zentrix-host:" + JSON.stringify(event));
@@ -144,13 +150,47 @@ window.zentrixHost = (() => {
     requestAnimationFrame(check);
   }
 
+  // A player element for the next movie: a spare one, else a new one.
+  function freePlayer() {
+    if (spare.length) return spare.pop();
+    const p = window.RufflePlayer.newest().createPlayer();
+    ++made;
+    // The element's listeners act for the movie it loads now (p.zentrixLoad).
+    p.addEventListener("loadedmetadata", () => {
+      const now = p.zentrixLoad;
+      if (!now || now.gen !== generation) return;
+      const m = p.ruffle().metadata || {};
+      fit(p);
+      report({ event: "metadata", generation: now.gen, width: m.width, height: m.height,
+               frameRate: m.frameRate, swfVersion: m.swfVersion });
+    });
+    // Once the whole movie is there, the player draws its first frame on one of its next ticks.
+    p.addEventListener("loadeddata", () => {
+      const now = p.zentrixLoad;
+      if (!now || now.gen !== generation) return;
+      console.debug("zentrix-timing: data " + (performance.now() - now.started).toFixed(1));
+      whenDrawn(p, () => takeOver(p, now.gen, now.started));
+    });
+    return p;
+  }
+
+  // Takes a player off the page (its movie and the player's instance go) and keeps it for a
+  // later movie, unless it has stopped with the player's panic message.
+  function retire(p) {
+    if (p === shown || p === pending) return;
+    p.remove();
+    p.zentrixLoad = null;
+    const panicked = p.shadowRoot && p.shadowRoot.querySelector("#panic");
+    if (!panicked && !spare.includes(p)) spare.push(p);
+  }
+
   // The pending player has drawn: it goes on show and the old one goes away.
   function takeOver(p, gen, started) {
-    if (pending !== p) return;
+    if (pending !== p || gen !== generation) return;
     // On top now; the old player goes once the new one has reached the screen.
     p.style.zIndex = "1";
     const old = shown;
-    if (old) requestAnimationFrame(() => requestAnimationFrame(() => old.remove()));
+    if (old) requestAnimationFrame(() => requestAnimationFrame(() => retire(old)));
     shown = p;
     pending = null;
     report({ event: "shown", generation: gen, milliseconds: performance.now() - started });
@@ -160,8 +200,8 @@ window.zentrixHost = (() => {
   // A pending player that failed goes away; the movie on show stays.
   function dropPending(p) {
     if (pending !== p) return;
-    p.remove();
     pending = null;
+    retire(p);
     runShown();
   }
 
@@ -203,8 +243,9 @@ window.zentrixHost = (() => {
     const started = performance.now();
     const gen = ++generation;
     if (pending) {
-      pending.remove();
+      const dropped = pending;
       pending = null;
+      retire(dropped);
     }
     if (!window.RufflePlayer.newest) {
       report({ event: "error", generation: gen, message: "the web player script did not load" });
@@ -213,23 +254,13 @@ window.zentrixHost = (() => {
     }
     // The movie travels while the player starts.
     if (source.url) window.zentrixPrefetch(source.url);
-    const p = window.RufflePlayer.newest().createPlayer();
+    const p = freePlayer();
+    p.zentrixLoad = { gen: gen, started: started };
     // Behind the player on show (drawn, so that it is ready to show, but covered).
     p.style.zIndex = "0";
+    fit(p);
     document.getElementById("stage").appendChild(p);
     pending = p;
-    p.addEventListener("loadedmetadata", () => {
-      if (gen !== generation) return;
-      const m = p.ruffle().metadata || {};
-      fit(p);
-      report({ event: "metadata", generation: gen, width: m.width, height: m.height,
-               frameRate: m.frameRate, swfVersion: m.swfVersion });
-    });
-    // Once the whole movie is there, the player draws its first frame on one of its next ticks.
-    p.addEventListener("loadeddata", () => {
-      if (gen === generation) console.debug("zentrix-timing: data " + (performance.now() - started).toFixed(1));
-      whenDrawn(p, () => takeOver(p, gen, started));
-    });
     const watch = setInterval(() => {
       if (gen !== generation || !p.isConnected) {
         clearInterval(watch);
@@ -292,5 +323,10 @@ window.zentrixHost = (() => {
     else afterShown();
   }
 
-  return { load, settle };
+  // How many player elements the page has made (for tests: it stays at two however many movies).
+  function playersMade() {
+    return made;
+  }
+
+  return { load, settle, playersMade };
 })();
