@@ -44,7 +44,16 @@ TEST_F(PlayerStart, AControlThatStartsLaterLoadsNothingUntilStartedThenPlaysItsM
   control.show();
   bool loaded = false;
   QObject::connect(&control, &FlashPlayerControl::movieLoaded, [&] { loaded = true; });
+  QStringList failures;
+  QObject::connect(&control, &FlashPlayerControl::movieFailed,
+                   [&](const QString& kind, const QString&) { failures << kind; });
   control.SetMovie(Movie());
+  // A file that is no movie is refused at once, started or not; the movie given before stays.
+  const auto text = zentrix::testing::OutputDir() / "not_a_movie.swf";
+  zentrix::testing::WriteFile(text, {'t', 'e', 'x', 't'});
+  control.SetMovie(QString::fromStdString(text.string()));
+  EXPECT_EQ(failures, QStringList{"file"});
+  EXPECT_EQ(control.Movie(), Movie());
   QApplication::processEvents();
   EXPECT_FALSE(control.PageStarted());
   EXPECT_TRUE(control.View()->page()->url().isEmpty())

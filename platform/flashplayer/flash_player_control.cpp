@@ -9,6 +9,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <utility>
 
 #include "platform/flashplayer/device_fonts.h"
 #include "platform/flashplayer/movie_file_check.h"
@@ -129,6 +130,7 @@ void FlashPlayerControl::StartPage() {
   if (page_started_ || page_failed_) return;
   page_started_ = true;
   page_->load(QUrl(HostPageUrl()));
+  if (!unserved_movie_.isEmpty()) ServeMovie(std::exchange(unserved_movie_, QString()));
 }
 
 FlashPlayerControl::~FlashPlayerControl() {
@@ -147,12 +149,22 @@ void FlashPlayerControl::SetMovie(const QString& path) {
     return;
   }
   movie_ = path;
+  movie_pending_ = true;
+  // A control that has not started serves the last movie given once it starts: its device
+  // fonts take a while to gather, work that stays off the way until the control needs it.
+  if (!page_started_) {
+    unserved_movie_ = resolved;
+    return;
+  }
+  ServeMovie(resolved);
+  PostStartMovie();
+}
+
+void FlashPlayerControl::ServeMovie(const QString& resolved) {
   if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
   movie_url_ = PlayerScheme()->AddMovie(resolved);
   // The faces the movie names and does not embed, from the system's fonts.
   font_url_ = PlayerScheme()->FontMovieUrl(DeviceFacesFor(MovieFontNameCandidatesOf(resolved.toStdString())));
-  movie_pending_ = true;
-  PostStartMovie();
 }
 
 void FlashPlayerControl::PostStartMovie() {

@@ -31,7 +31,8 @@ class FlashPlayerControl : public QWidget {
   explicit FlashPlayerControl(QWidget* parent = nullptr, PageStart start = PageStart::kNow);
   ~FlashPlayerControl() override;
 
-  // Starts loading the page, once; movies given before then play once it has loaded.
+  // Starts loading the page, once; the last movie given before then plays once it has loaded
+  // (SetMovie refuses a file that is no movie at once, started or not).
   void StartPage();
   bool PageStarted() const { return page_started_; }
 
@@ -113,6 +114,7 @@ class FlashPlayerControl : public QWidget {
   friend class PlayerPage;
   void OnPageLoaded(bool ok);
   void OnHostEvent(const QString& json);
+  void ServeMovie(const QString& resolved);
   void StartMovie();
   void PostStartMovie();
   void StartProbe();
@@ -121,6 +123,7 @@ class FlashPlayerControl : public QWidget {
   QWebEngineView* view_ = nullptr;
   PlayerPage* page_ = nullptr;
   QString movie_;
+  QString unserved_movie_;  // the movie given before the page started (resolved path)
   QString movie_url_;
   QString font_url_;  // the device font movie of the movie, empty for none
   int scale_mode_ = 0;
