@@ -246,7 +246,9 @@ TEST(PreviewPage, MovieAreaAndScrollBarsFollowTheMovie) {
   EXPECT_EQ(preview.Player()->geometry(), QRect(QPoint(0, 0), client));
   EXPECT_EQ(preview.Player()->BGColor(), "336699");
   EXPECT_EQ(preview.Player()->AlignMode(), 5);
-  EXPECT_EQ(preview.Player()->ScaleMode(), 0);
+  // A menu sets its stage to no scale: a control fitting the stage to the pane would show the
+  // menu at its own size but the stage scaled up, items beyond the stage's edge included.
+  EXPECT_EQ(preview.Player()->ScaleMode(), 3);
 
   preview.ShowPreviewMovie("/no/such/movie.swf", "0x", 2000, 1500);
   EXPECT_TRUE(preview.Area().horizontalBar);

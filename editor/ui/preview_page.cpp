@@ -37,11 +37,12 @@ CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   player_ = new flashplayer::FlashPlayerControl(viewport());
   player_->setObjectName("previewPlayer");
-  // The movie sits at the top-left corner with its own background, shown whole.
+  // The movie sits at the top-left corner with its own background, at its own size: a menu's
+  // script sets the stage to no scale, top left, so the control clips at the stage's own size and
+  // what lies beyond the stage does not show, as in the exported movie and the published page.
   player_->SetAlignMode(5);
   player_->SetBackgroundColor(-1);
-  player_->SetScaleMode(0);
-  // What lies beyond the stage shows as the exported movie and the published page show it: not.
+  player_->SetScaleMode(3);
   player_->SetClipToStage(true);
   horizontalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setSingleStep(1);
