@@ -254,9 +254,14 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   } else {
     Append(body, PlaceObject2(1, 1));
   }
-  if (!m.trace.empty() || !m.link_url.empty() || !m.throw_value.empty() || !m.labels.empty()) {
+  if (!m.trace.empty() || !m.link_url.empty() || !m.throw_value.empty() || !m.labels.empty() ||
+      m.stage_no_scale) {
     Bytes actions;
-    if (!m.trace.empty()) actions = TraceActions(m.trace);
+    if (m.stage_no_scale) {
+      SetMember(actions, "Stage", "scaleMode", Push().Text("noScale"));
+      SetMember(actions, "Stage", "align", Push().Text("TL"));
+    }
+    if (!m.trace.empty()) Append(actions, TraceActions(m.trace));
     for (size_t i = 0; i < m.labels.size(); ++i) Append(actions, LabelActions(m.labels[i], int(10 + i)));
     if (!m.throw_value.empty()) {
       Bytes thrown = TraceActions(m.throw_value);

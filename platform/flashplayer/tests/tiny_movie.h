@@ -45,6 +45,8 @@ struct TinyMovie {
   std::string frame2_trace;
   // Labels made by frame 1's script (after the trace).
   std::vector<DeviceLabel> labels;
+  // When true, frame 1's script first sets the stage to no scale, top left, as a menu's does.
+  bool stage_no_scale = false;
 };
 
 // An uncompressed ("FWS") SWF of version 10 with one frame.
