@@ -6,24 +6,37 @@
 #include <vector>
 
 #include "swf/model/movie.h"
-
-class TagBase;
+#include "swf/tags/tag_base.h"
 
 namespace SWFMovieData {
 
-// The raw tags of one frame. Owns every tag it holds.
+// A tag kept as where its record sits in the movie's data (which the movie owns): no object is
+// made for it. Record() gives the record back for any tag class to read.
+struct RawTag {
+  uint8_t* record = nullptr;  // the header; null = none
+  uint32_t length = 0;        // body
+  uint16_t code = 0;
+  uint8_t headerSize = 0;
+
+  static RawTag Of(const TagRecord& r) {
+    return {r.buffer, r.length, static_cast<uint16_t>(r.code), static_cast<uint8_t>(r.headerSize)};
+  }
+  TagRecord Record() const { return {code, length, record, headerSize}; }
+  explicit operator bool() const { return record != nullptr; }
+};
+
+// The raw tags of one frame, in the order of the file.
 class CFrameTagList : public CFrameTagContext {
  public:
   CFrameTagList() = default;
   CFrameTagList(const CFrameTagList&) = delete;
   CFrameTagList& operator=(const CFrameTagList&) = delete;
-  ~CFrameTagList() override;
 
   bool IsEmpty() const { return !closingTag && displayListTags.empty() && actionTags.empty(); }
 
-  TagBase* closingTag = nullptr;          // ShowFrame, or End for a last frame without one
-  std::vector<TagBase*> displayListTags;  // PlaceObject/2/3, RemoveObject/2, in file order
-  std::vector<TagBase*> actionTags;       // DoAction, in file order
+  RawTag closingTag;                    // ShowFrame, or End for a last frame without one
+  std::vector<RawTag> displayListTags;  // PlaceObject/2/3, RemoveObject/2
+  std::vector<RawTag> actionTags;       // DoAction
 };
 
 // A labelled frame record and where it sits.

@@ -425,16 +425,16 @@ void CSpriteParser::OnSetBackgroundColor(const TagRecord& r) {
 }
 
 void CSpriteParser::OnDoAction(const TagRecord& r) {
-  auto tag = std::make_unique<TagDoAction>(r);
+  TagDoAction tag(r);
   CString text;
-  tag->ReadDoAction(text, Version(), 0, keepRaw_ == 0);
+  tag.ReadDoAction(text, Version(), 0, keepRaw_ == 0);
   if (keepRaw_ == 0) {
     actionText_ += text;
-    const DataBlock* block = tag->GetActions();
+    const DataBlock* block = tag.GetActions();
     if (block->data && block->length)
       actionBytes_.insert(actionBytes_.end(), block->data, block->data + block->length);
   }
-  frameTags_->actionTags.push_back(tag.release());
+  frameTags_->actionTags.push_back(RawTag::Of(r));
 }
 
 void CSpriteParser::OnDefineFontInfo(const TagRecord& r) {

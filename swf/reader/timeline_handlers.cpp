@@ -230,35 +230,35 @@ void CSpriteParser::ApplyPlacement(const Placement& p, bool placeObject1) {
 }
 
 void CSpriteParser::OnPlaceObject(const TagRecord& r) {
-  auto tag = std::make_unique<TagPlaceObject>(r);
-  tag->ParseBody();
+  TagPlaceObject tag(r);
+  tag.ParseBody();
   Placement p;
-  FillPlacement(*tag, CString(), false, 0, false, 0, false, true, false, true, CString(), p);
+  FillPlacement(tag, CString(), false, 0, false, 0, false, true, false, true, CString(), p);
   ApplyPlacement(p, true);
-  frameTags_->displayListTags.push_back(tag.release());
+  frameTags_->displayListTags.push_back(RawTag::Of(r));
 }
 
 void CSpriteParser::OnPlaceObject2(const TagRecord& r) {
-  auto tag = std::make_unique<TagPlaceObject2>(r);
-  tag->ReadPlaceObject2(Version(), keepRaw_ == 0);
+  TagPlaceObject2 tag(r);
+  tag.ReadPlaceObject2(Version(), keepRaw_ == 0);
   Placement p;
-  FillPlacement(*tag, tag->name, tag->hasName, tag->ratio, tag->hasRatio, tag->clipDepth, tag->hasClipDepth,
-                tag->hasMatrix, tag->move, tag->hasCharacter, tag->actionText, p);
-  if (tag->hasClipActions) p.clipActions = tag->clipActions;
+  FillPlacement(tag, tag.name, tag.hasName, tag.ratio, tag.hasRatio, tag.clipDepth, tag.hasClipDepth,
+                tag.hasMatrix, tag.move, tag.hasCharacter, tag.actionText, p);
+  if (tag.hasClipActions) p.clipActions = tag.clipActions;
   ApplyPlacement(p, false);
-  frameTags_->displayListTags.push_back(tag.release());
+  frameTags_->displayListTags.push_back(RawTag::Of(r));
 }
 
 void CSpriteParser::OnPlaceObject3(const TagRecord& r) {
   ClearUnderstood();
-  auto tag = std::make_unique<TagPlaceObject3>(r);
-  tag->ReadPlaceObject3(Version(), keepRaw_ == 0);
+  TagPlaceObject3 tag(r);
+  tag.ReadPlaceObject3(Version(), keepRaw_ == 0);
   Placement p;
-  FillPlacement(*tag, tag->name, tag->hasName, tag->ratio, tag->hasRatio, tag->clipDepth, tag->hasClipDepth,
-                tag->hasMatrix, tag->move, tag->hasCharacter, tag->actionText, p);
-  if (tag->hasClipActions) p.clipActions = tag->clipActions;
+  FillPlacement(tag, tag.name, tag.hasName, tag.ratio, tag.hasRatio, tag.clipDepth, tag.hasClipDepth,
+                tag.hasMatrix, tag.move, tag.hasCharacter, tag.actionText, p);
+  if (tag.hasClipActions) p.clipActions = tag.clipActions;
   ApplyPlacement(p, false);
-  frameTags_->displayListTags.push_back(tag.release());
+  frameTags_->displayListTags.push_back(RawTag::Of(r));
 }
 
 void CSpriteParser::RemoveAtDepth(uint32_t depth) {
@@ -274,18 +274,18 @@ void CSpriteParser::RemoveAtDepth(uint32_t depth) {
 }
 
 void CSpriteParser::OnRemoveObject(const TagRecord& r) {
-  auto tag = std::make_unique<TagRemoveObject>(r);
-  tag->ParseBody();
-  const uint32_t depth = tag->depth;
-  frameTags_->displayListTags.push_back(tag.release());
+  TagRemoveObject tag(r);
+  tag.ParseBody();
+  frameTags_->displayListTags.push_back(RawTag::Of(r));
+  const uint32_t depth = tag.depth;
   RemoveAtDepth(depth);
 }
 
 void CSpriteParser::OnRemoveObject2(const TagRecord& r) {
-  auto tag = std::make_unique<TagRemoveObject2>(r);
-  tag->ParseBody();
-  const uint32_t depth = tag->depth;
-  frameTags_->displayListTags.push_back(tag.release());
+  TagRemoveObject2 tag(r);
+  tag.ParseBody();
+  frameTags_->displayListTags.push_back(RawTag::Of(r));
+  const uint32_t depth = tag.depth;
   RemoveAtDepth(depth);
 }
 
@@ -334,7 +334,7 @@ void CSpriteParser::OnShowFrame(const TagRecord& r) {
   // The layer still ends with the last frame that had a block.
   if (streamSoundLayer_ && streamSoundLayer_->lastFrame < currentFrame_ && streamGap_ == 0) streamGap_ = 1;
   PlacePendingSounds();
-  frameTags_->closingTag = new TagShowFrame(r);
+  frameTags_->closingTag = RawTag::Of(r);
   timeline_->frameTagContexts.push_back(frameTags_.release());
   frameTags_ = std::make_unique<CFrameTagList>();
   ++currentFrame_;
@@ -352,7 +352,7 @@ void CSpriteParser::OnEnd(const TagRecord& r) {
   if (frameTags_->IsEmpty()) {
     frameTags_.reset();
   } else {
-    frameTags_->closingTag = new TagEnd(r);
+    frameTags_->closingTag = RawTag::Of(r);
     timeline_->frameTagContexts.push_back(frameTags_.release());
   }
 }

@@ -240,8 +240,12 @@ TEST(ReaderTimeline, LastFrameWithoutShowFrameTakesTheEndTag) {
   ASSERT_EQ(r.Scene()->frameTagContexts.size(), 2u);
   auto* last = dynamic_cast<CFrameTagList*>(r.Scene()->frameTagContexts[1]);
   ASSERT_NE(last, nullptr);
-  ASSERT_NE(last->closingTag, nullptr);
-  EXPECT_EQ(last->closingTag->GetCode(), 0u);
+  ASSERT_TRUE(last->closingTag);
+  EXPECT_EQ(last->closingTag.code, 0u);
+  EXPECT_EQ(last->closingTag.Record().buffer[0], 0u);  // End's header in the movie's data
+  ASSERT_EQ(last->displayListTags.size(), 1u);
+  EXPECT_EQ(last->displayListTags[0].code, 26u);  // PlaceObject2
+  EXPECT_EQ(last->displayListTags[0].record[0] >> 6 | last->displayListTags[0].record[1] << 2, 26);
 }
 
 TEST(ReaderTimeline, StreamWithoutEndLeavesTheMovieWithoutScene) {
