@@ -12,8 +12,8 @@ namespace SWFMovieData {
 
 namespace {
 
-template <typename T>
-void DeleteBackToFront(std::vector<T*>& items) {
+template <typename List>
+void DeleteBackToFront(List& items) {
   for (auto it = items.rbegin(); it != items.rend(); ++it) delete *it;
   items.clear();
 }

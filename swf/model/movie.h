@@ -133,6 +133,8 @@ class Element {
   DataBlock clipActions;  // written when pointer and length are non-zero; not released
 };
 
+using ElementList = std::vector<Element*, RecordAllocator<Element*>>;
+
 // One frame record: covers the frames from its start up to the next record's start.
 class Frame {
  public:
@@ -143,13 +145,15 @@ class Frame {
   virtual ~Frame();
 
   uint32_t type = kFrameKey;
-  uint32_t start = 1;              // 1-based
-  std::vector<Element*> elements;  // owned
-  SoundInfo* sound = nullptr;      // owned; null = none
+  uint32_t start = 1;          // 1-based
+  ElementList elements;        // owned
+  SoundInfo* sound = nullptr;  // owned; null = none
   CString label;
   CString actionText;
   DataBlock actions;  // DoAction bytes, allocated with malloc and released with free
 };
+
+using FrameList = std::vector<Frame*, RecordAllocator<Frame*>>;
 
 // Layer flags.
 enum : uint32_t {
@@ -173,8 +177,8 @@ class Layer {
 
   CString name;
   uint32_t flags = kLayerNormal;
-  uint32_t lastFrame = 0;      // 1-based; the layer's objects are removed after it
-  std::vector<Frame*> frames;  // increasing start, owned
+  uint32_t lastFrame = 0;  // 1-based; the layer's objects are removed after it
+  FrameList frames;        // increasing start, owned
 };
 
 // Contexts the reader keeps while it rebuilds timelines; it derives its own kinds from these.

@@ -18,6 +18,7 @@
 // A class takes part through ZX_ARENA_RECORD (its operator new and delete); arrays of it still
 // come from the global operators.
 #include <cstddef>
+#include <new>
 
 namespace SWFMovieData {
 
@@ -53,6 +54,29 @@ class CRecordReleaseBatch {
 
  private:
   bool outer_;
+};
+
+// An allocator over the records' memory, for the lists the records hold (a frame record's
+// elements, a layer's frame records): inside a scope they are carved next to their records
+// instead of being heap blocks of their own. Any copy deletes what any other made.
+template <typename T>
+class RecordAllocator {
+ public:
+  using value_type = T;
+  RecordAllocator() noexcept = default;
+  template <typename U>
+  RecordAllocator(const RecordAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t count) {
+    if (count > static_cast<std::size_t>(-1) / 2 / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocateRecord(count * sizeof(T)));
+  }
+  void deallocate(T* block, std::size_t) noexcept { FreeRecord(block); }
+
+  template <typename U>
+  bool operator==(const RecordAllocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 }  // namespace SWFMovieData

@@ -77,6 +77,30 @@ TEST(RecordArena, ARecordTakenOutOfAReadMovieKeepsItsArenaUntilItIsDeleted) {
   EXPECT_EQ(LiveRecordArenas(), before);
 }
 
+TEST(RecordArena, ListsOfReadRecordsTravelBetweenReadAndEditedRecords) {
+  const size_t before = LiveRecordArenas();
+  auto movie = ReadMovingMovie("lists");
+  ASSERT_TRUE(movie);
+  Layer* read = movie->scenes[0]->layers.at(0);
+  ASSERT_GE(read->frames.size(), 2u);
+  // An edited layer takes the read layer's frame list, and the read layer an edited list.
+  auto edited = std::make_unique<Layer>();
+  edited->frames.push_back(new Frame());
+  edited->frames.back()->elements.push_back(new Element());
+  std::swap(edited->frames, read->frames);
+  const size_t readFrames = edited->frames.size();
+  // Growing a list carved in the arena after the read moves it onto the heap and back.
+  for (int i = 0; i < 40; ++i) edited->frames.back()->elements.push_back(new Element());
+  EXPECT_EQ(edited->frames.back()->elements.size(), 41u);
+
+  movie.reset();                              // deletes the edited frame now in the read layer
+  EXPECT_EQ(LiveRecordArenas(), before + 1);  // the moved list and its records still hold it
+  EXPECT_EQ(edited->frames.size(), readFrames);
+  EXPECT_EQ(edited->frames.back()->elements.back()->symbol, 0u);
+  edited.reset();
+  EXPECT_EQ(LiveRecordArenas(), before);
+}
+
 TEST(RecordArena, RecordsOfOneReadDeletedOnManyThreadsReleaseTheArenaOnce) {
   const size_t before = LiveRecordArenas();
   auto movie = ReadMovingMovie("threads");
