@@ -88,26 +88,11 @@ void BitStreamSkipBits(CBitStream& s, uint32_t n) {
   }
 }
 
-uint32_t BitStreamReadBits(CBitStream& s, int n) {
+uint32_t BitStreamReadBitsNearEnd(CBitStream& s, int n) {
   if (n <= 0) return 0;
   uint32_t v = BitStreamPeekBits(s, n);
   BitStreamSkipBits(s, static_cast<uint32_t>(n > 32 ? 32 : n));
   return v;
-}
-
-int32_t BitStreamReadSignedBits(CBitStream& s, int n) {
-  if (n <= 0) return 0;
-  return SignExtend(BitStreamReadBits(s, n), n);
-}
-
-uint32_t BitStreamReadBit(CBitStream& s) {
-  const uint64_t byte = s.bitPos / 8;
-  if (byte < s.length) {
-    const uint32_t bit = (s.start[byte] >> (7 - (s.bitPos & 7))) & 1u;
-    ++s.bitPos;
-    return bit;
-  }
-  return BitStreamReadBits(s, 1);
 }
 
 uint8_t BitStreamReadU8(CBitStream& s) {

@@ -7,7 +7,9 @@
 // Writing ORs bits into memory, so the bytes under a writer must be zero (buffers from
 // AllocTagBuffer and CGlobalTempBuffer are zero-filled); bits already stored before the seat point
 // of the same byte stay.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 struct CBitStream {
@@ -35,9 +37,40 @@ inline bool BitStreamOverrun(const CBitStream& s) {
 // Reading.
 uint32_t BitStreamPeekBits(const CBitStream& s, int n);  // n 0..32; 0 bits give 0
 void BitStreamSkipBits(CBitStream& s, uint32_t n);
-uint32_t BitStreamReadBits(CBitStream& s, int n);
-int32_t BitStreamReadSignedBits(CBitStream& s, int n);  // sign-extended n-bit field
-uint32_t BitStreamReadBit(CBitStream& s);
+// Any field, also one that reaches the last bytes of the data or runs past them (those read as
+// zero and the position stops at the end); the inline readers below come here only then.
+uint32_t BitStreamReadBitsNearEnd(CBitStream& s, int n);
+// n 0..32 (more reads 32); 0 bits give 0.
+inline uint32_t BitStreamReadBits(CBitStream& s, int n) {
+  const uint64_t byte = s.bitPos >> 3;
+  if (n > 0 && n <= 32 && byte + 8 <= s.length) {
+    // Eight bytes from the field's first: at least 57 bits after its offset, enough for any field.
+    uint64_t window;
+    std::memcpy(&window, s.start + byte, sizeof window);
+    if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
+    const uint32_t value = static_cast<uint32_t>((window << (s.bitPos & 7)) >> (64 - n));
+    s.bitPos += static_cast<uint64_t>(n);
+    return value;
+  }
+  return BitStreamReadBitsNearEnd(s, n);
+}
+// Sign-extended n-bit field.
+inline int32_t BitStreamReadSignedBits(CBitStream& s, int n) {
+  if (n <= 0) return 0;
+  const uint32_t v = BitStreamReadBits(s, n);
+  if (n >= 32) return static_cast<int32_t>(v);
+  const uint32_t sign = 1u << (n - 1);
+  return static_cast<int32_t>(((v & ((sign << 1) - 1u)) ^ sign) - sign);
+}
+inline uint32_t BitStreamReadBit(CBitStream& s) {
+  const uint64_t byte = s.bitPos >> 3;
+  if (byte < s.length) {
+    const uint32_t bit = (s.start[byte] >> (7 - (s.bitPos & 7))) & 1u;
+    ++s.bitPos;
+    return bit;
+  }
+  return BitStreamReadBitsNearEnd(s, 1);
+}
 uint16_t BitStreamReadU16(CBitStream& s);
 uint32_t BitStreamReadU32(CBitStream& s);
 uint8_t BitStreamReadU8(CBitStream& s);
