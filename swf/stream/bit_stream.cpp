@@ -90,6 +90,16 @@ void BitStreamSkipBits(CBitStream& s, uint32_t n) {
 
 uint32_t BitStreamReadBitsNearEnd(CBitStream& s, int n) {
   if (n <= 0) return 0;
+  // A field inside the data (a tag's body read to its last bytes): the bytes left, at most eight.
+  const uint64_t byte = s.bitPos >> 3;
+  if (n <= 32 && s.start && s.bitPos + static_cast<uint64_t>(n) <= EndBit(s)) {
+    const uint64_t left = s.length - byte;
+    uint64_t window = 0;
+    for (uint64_t i = 0; i < left && i < 8; ++i) window |= uint64_t{s.start[byte + i]} << (56 - 8 * i);
+    const uint32_t value = static_cast<uint32_t>((window << (s.bitPos & 7)) >> (64 - n));
+    s.bitPos += static_cast<uint64_t>(n);
+    return value;
+  }
   uint32_t v = BitStreamPeekBits(s, n);
   BitStreamSkipBits(s, static_cast<uint32_t>(n > 32 ? 32 : n));
   return v;

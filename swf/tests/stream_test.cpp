@@ -84,6 +84,39 @@ TEST(BitStream, ThirtyTwoBitFieldAcrossWords) {
   EXPECT_EQ(got, (Bytes{0x3D, 0xEA, 0xDB, 0xEE, 0xF0}));
 }
 
+// Every width at every bit position of a 12-byte stream, against the bits taken one by one: the
+// inline window (eight bytes ahead), the bounded read of the last bytes and the reads past the end
+// all give the same field. The bytes after the stream are all ones, so a read that saw them shows.
+TEST(BitStream, EveryFieldMatchesItsBitsUpToAndPastTheEnd) {
+  Bytes data(12 + 8, 0xFF);
+  for (size_t i = 0; i < 12; ++i) data[i] = static_cast<uint8_t>(0x5A ^ (i * 37));
+  auto bitAt = [&](uint64_t pos) -> uint32_t {
+    return pos < 96 ? (data[pos / 8] >> (7 - pos % 8)) & 1u : 0u;
+  };
+  for (uint64_t pos = 0; pos <= 96; ++pos) {
+    for (int n = 1; n <= 32; ++n) {
+      uint32_t want = 0;
+      for (int i = 0; i < n; ++i) want = (want << 1) | bitAt(pos + static_cast<uint64_t>(i));
+      CBitStream s;
+      BitStreamOpen(s, data.data(), 12);
+      BitStreamSkipBits(s, static_cast<uint32_t>(pos));
+      CBitStream t = s;
+      ASSERT_EQ(BitStreamReadBits(s, n), want) << "pos " << pos << " width " << n;
+      const bool past = pos + static_cast<uint64_t>(n) > 96;
+      EXPECT_EQ(BitStreamOverrun(s), past) << "pos " << pos << " width " << n;
+      EXPECT_EQ(BitStreamBitPosition(s), past ? 96u : pos + static_cast<uint64_t>(n));
+      const uint32_t sign = n == 32 ? 0u : 1u << (n - 1);
+      const int32_t signedWant =
+          n == 32 ? static_cast<int32_t>(want) : static_cast<int32_t>((want ^ sign) - sign);
+      EXPECT_EQ(BitStreamReadSignedBits(t, n), signedWant) << "pos " << pos << " width " << n;
+    }
+    CBitStream b;
+    BitStreamOpen(b, data.data(), 12);
+    BitStreamSkipBits(b, static_cast<uint32_t>(pos));
+    EXPECT_EQ(BitStreamReadBit(b), bitAt(pos)) << "pos " << pos;
+  }
+}
+
 TEST(BitStream, ReadPastTheEndIsBoundedAndFlagged) {
   Bytes data = {0xAB, 0xCD, 0xEF};  // only 2 of them belong to the stream
   CBitStream s;
