@@ -14,6 +14,7 @@
 #include "editor/app/process_figures.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/preview_page.h"
+#include "editor/ui/template_picker.h"
 #include "editor/ui/template_preview_view.h"
 #include "platform/flashplayer/flash_player_control.h"
 
@@ -21,6 +22,7 @@ namespace zentrix::editor {
 namespace {
 
 constexpr int kSettleMilliseconds = 3000;
+constexpr int kPickerWaitMilliseconds = 30000;
 
 // CPU seconds of this process and of the processes below it.
 double ProgramCpuSeconds() {
@@ -45,6 +47,18 @@ void Measure(QObject* context, const char* what, int milliseconds, std::function
   });
 }
 
+// Once settled: the window shown, then hidden; then the program ends.
+void MeasureShownThenHidden(CMainFrame& frame, int milliseconds) {
+  QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, milliseconds] {
+    Measure(&frame, "shown", milliseconds, [&frame, milliseconds] {
+      frame.hide();
+      QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, milliseconds] {
+        Measure(&frame, "hidden", milliseconds, [] { QApplication::quit(); });
+      });
+    });
+  });
+}
+
 }  // namespace
 
 void ArmIdleCost(CMainFrame& frame) {
@@ -56,14 +70,11 @@ void ArmIdleCost(CMainFrame& frame) {
                    &frame, [&frame, started, milliseconds](double) {
                      if (*started) return;
                      *started = true;
-                     QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, milliseconds] {
-                       Measure(&frame, "shown", milliseconds, [&frame, milliseconds] {
-                         frame.hide();
-                         QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, milliseconds] {
-                           Measure(&frame, "hidden", milliseconds, [] { QApplication::quit(); });
-                         });
-                       });
-                     });
+                     // The picker's own player starts after the first preview: its cold start is
+                     // no part of what a static preview costs.
+                     flashplayer::WhenPlayerAnswers(
+                         frame.CentreView()->Picker()->Player(), kPickerWaitMilliseconds,
+                         [&frame, milliseconds](int) { MeasureShownThenHidden(frame, milliseconds); });
                    });
 }
 

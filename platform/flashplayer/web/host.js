@@ -71,6 +71,11 @@
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = { publicPath: "./", polyfills: false };
 
+// The player asks for the gamepads on every tick, though it maps their buttons to keys only when
+// given a mapping, which this page never gives; each asking keeps the web engine polling the
+// system's gamepads sixty times a second. The page has none to offer.
+navigator.getGamepads = () => [];
+
 window.zentrixHost = (() => {
   // The player on show, and the one loading the next movie behind it: the new player stays
   // covered until it has drawn its first frame, then takes the old one's place, so the pane never
