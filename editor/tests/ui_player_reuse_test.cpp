@@ -1,9 +1,12 @@
 // The player control over many movies: its page makes its player elements once and plays every
-// movie in one of them, since the web player keeps each element it made alive for good.
+// movie in one of them, since the web player keeps each element it made alive for good; a burst
+// of movies leaves no player instances (and their audio outputs) behind.
 #include <gtest/gtest.h>
 
 #include <QVariant>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <algorithm>
 #include <string>
@@ -17,7 +20,27 @@
 namespace zentrix::flashplayer {
 namespace {
 
+using zentrix::editor::testing::RunFor;
 using zentrix::editor::testing::RunUntil;
+
+// Counts the page's audio contexts from the start of the document: every one made, and those
+// not closed.
+constexpr char kAudioContextCount[] = R"js(
+(() => {
+  const Native = window.AudioContext;
+  const made = [];
+  let most = 0;  // open at once, at most
+  const open = () => made.filter((c) => c.state !== "closed").length;
+  window.AudioContext = class extends Native {
+    constructor(...options) {
+      super(...options);
+      made.push(this);
+      most = Math.max(most, open());
+    }
+  };
+  window.zentrixTestAudio = () => [made.length, open(), most];
+})();
+)js";
 
 TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
   constexpr int kMovies = 8;
@@ -60,6 +83,54 @@ TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
   ASSERT_EQ(answer.size(), 2);
   EXPECT_LE(answer[0].toInt(), 3) << "player elements made for " << kMovies << " movies";
   for (const QVariant& canvases : answer[1].toList()) EXPECT_LE(canvases.toInt(), 1);
+}
+
+// Each player instance opens an audio output of its own, and the web engine allows a page sixteen:
+// a burst of movies with sound, each replaced while it loads, must never hold more than a few
+// outputs open, or the movie then on show plays silent.
+TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
+  constexpr int kMovies = 30;
+  if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
+    qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
+  FlashPlayerControl control(nullptr, FlashPlayerControl::PageStart::kLater);
+  QWebEngineScript counter;
+  counter.setSourceCode(kAudioContextCount);
+  counter.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  counter.setWorldId(QWebEngineScript::MainWorld);
+  control.View()->page()->scripts().insert(counter);
+  control.resize(200, 100);
+  control.show();
+  ASSERT_TRUE(control.WaitForPlayer(60000));
+  std::vector<QString> traces;
+  QObject::connect(&control, &FlashPlayerControl::traceLine,
+                   [&](const QString& text) { traces.push_back(text); });
+  // A new movie every few hundredths of a second, as an editor's undo burst gives its preview:
+  // most are replaced before their player has built its instance.
+  for (int i = 0; i < kMovies; ++i) {
+    testing::TinyMovie m;
+    m.trace = "movie " + std::to_string(i);
+    m.sound = true;
+    const auto movie = zentrix::testing::OutputDir() / ("burst" + std::to_string(i) + ".swf");
+    zentrix::testing::WriteFile(movie, testing::WriteTinyMovie(m));
+    control.SetMovie(QString::fromStdString(movie.string()));
+    RunFor(40);
+  }
+  ASSERT_TRUE(RunUntil(60000, [&] { return !traces.empty() && traces.back() == "movie 29"; }))
+      << "the last movie never played";
+
+  QVariantList answer;
+  bool answered = false;
+  control.View()->page()->runJavaScript("zentrixTestAudio()", [&](const QVariant& result) {
+    answer = result.toList();
+    answered = true;
+  });
+  ASSERT_TRUE(RunUntil(10000, [&] { return answered; }));
+  ASSERT_EQ(answer.size(), 3);
+  EXPECT_LE(answer[2].toInt(), 8) << "audio outputs open at once at most, of " << answer[0].toInt()
+                                  << " opened";
+  // The movie on show keeps its own (and the one it replaced may not have closed yet).
+  EXPECT_GE(answer[1].toInt(), 1);
+  EXPECT_LE(answer[1].toInt(), 2) << "audio outputs open after the burst";
 }
 
 }  // namespace

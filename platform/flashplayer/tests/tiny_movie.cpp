@@ -240,6 +240,24 @@ Bytes PlaceObject2(unsigned character, unsigned depth) {
   return Tag(26, body);
 }
 
+// DefineSound of a square wave (uncompressed little-endian, 11 kHz, 16-bit, mono) and a StartSound
+// that loops it.
+Bytes ToneTags(unsigned character) {
+  constexpr std::uint32_t kSamples = 1100;
+  Bytes define;
+  U16(define, character);
+  define.push_back((3 << 4) | (1 << 2) | (1 << 1));
+  for (int i = 0; i < 4; ++i) define.push_back(std::uint8_t(kSamples >> (8 * i)));
+  for (std::uint32_t i = 0; i < kSamples; ++i) U16(define, (i / 25) % 2 ? 0x2000 : 0xE000);
+  Bytes start;
+  U16(start, character);
+  start.push_back(0x04);  // has loops
+  U16(start, 100);
+  Bytes tags = Tag(14, define);
+  Append(tags, Tag(15, start));
+  return tags;
+}
+
 }  // namespace
 
 Bytes WriteTinyMovie(const TinyMovie& m) {
@@ -254,6 +272,7 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   } else {
     Append(body, PlaceObject2(1, 1));
   }
+  if (m.sound) Append(body, ToneTags(3));
   if (!m.trace.empty() || !m.link_url.empty() || !m.throw_value.empty() || !m.labels.empty() ||
       m.stage_no_scale) {
     Bytes actions;

@@ -47,6 +47,9 @@ struct TinyMovie {
   std::vector<DeviceLabel> labels;
   // When true, frame 1's script first sets the stage to no scale, top left, as a menu's does.
   bool stage_no_scale = false;
+  // When true, frame 1 starts a tenth of a second of tone (uncompressed 16-bit samples), looped
+  // for about ten seconds.
+  bool sound = false;
 };
 
 // An uncompressed ("FWS") SWF of version 10 with one frame.

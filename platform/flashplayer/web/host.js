@@ -91,8 +91,18 @@ window.zentrixHost = (() => {
   // element it has made alive for good (it adds listeners to the document and never takes them
   // away), so the elements are made once and used again: two serve every movie, the one on show
   // and the one loading behind it.
+  // Each player instance opens an audio output of its own (the web engine allows a page sixteen).
+  // An element whose load is still under way is never used again until that load has ended: the
+  // instance the player builds meanwhile would be left running with its output by the next load.
+  // A burst of movies can so keep a few elements busy at once; beyond kMostPlayers, the newest
+  // movie waits for one of them.
   const spare = [];
   let made = 0;
+  let usable = 0;  // made and not panicked
+  const kMostPlayers = 4;
+  let onReturned = [];
+  // The generation waiting for a player element (a settle waits for it as for a pending one).
+  let awaiting = 0;
 
   function report(event) {
     console.log("zentrix-host:" + JSON.stringify(event));
@@ -155,11 +165,19 @@ window.zentrixHost = (() => {
     requestAnimationFrame(check);
   }
 
-  // A player element for the next movie: a spare one, else a new one.
-  function freePlayer() {
+  // A player element for the movie of generation gen: a spare one, else a new one, else (with
+  // kMostPlayers busy) the first one back; null once a newer movie has come meanwhile.
+  async function freePlayer(gen) {
+    while (!spare.length && usable >= kMostPlayers) {
+      awaiting = gen;
+      await new Promise((resolve) => onReturned.push(resolve));
+      if (gen !== generation) return null;
+    }
+    awaiting = 0;
     if (spare.length) return spare.pop();
     const p = window.RufflePlayer.newest().createPlayer();
     ++made;
+    ++usable;
     // The element's listeners act for the movie it loads now (p.zentrixLoad).
     p.addEventListener("loadedmetadata", () => {
       const now = p.zentrixLoad;
@@ -180,13 +198,23 @@ window.zentrixHost = (() => {
   }
 
   // Takes a player off the page (its movie and the player's instance go) and keeps it for a
-  // later movie, unless it has stopped with the player's panic message.
+  // later movie once its load has ended.
   function retire(p) {
     if (p === shown || p === pending) return;
     p.remove();
     p.zentrixLoad = null;
+    if (!p.zentrixLoading) giveBack(p);
+  }
+
+  // A retired player is free for the next movie, unless it has stopped with the player's panic
+  // message.
+  function giveBack(p) {
     const panicked = p.shadowRoot && p.shadowRoot.querySelector("#panic");
-    if (!panicked && !spare.includes(p)) spare.push(p);
+    if (panicked) --usable;
+    else if (!spare.includes(p)) spare.push(p);
+    const waiting = onReturned;
+    onReturned = [];
+    for (const resolve of waiting) resolve();
   }
 
   // The pending player has drawn: it goes on show and the old one goes away.
@@ -259,7 +287,8 @@ window.zentrixHost = (() => {
     }
     // The movie travels while the player starts.
     if (source.url) window.zentrixPrefetch(source.url);
-    const p = freePlayer();
+    const p = await freePlayer(gen);
+    if (!p) return;
     p.zentrixLoad = { gen: gen, started: started };
     // Behind the player on show (drawn, so that it is ready to show, but covered).
     p.style.zIndex = "0";
@@ -281,7 +310,19 @@ window.zentrixHost = (() => {
     }, 50);
     try {
       const what = source.data ? { data: new Uint8Array(source.data) } : { url: source.url };
-      await p.ruffle().load(Object.assign(what, options));
+      p.zentrixLoading = true;
+      try {
+        await p.ruffle().load(Object.assign(what, options));
+      } finally {
+        p.zentrixLoading = false;
+        if (gen !== generation && p !== pending && p !== shown) {
+          // Replaced while loading: the element left the page then, before the player had built
+          // its instance, which now runs off the page with an audio output; it goes at once (the
+          // player destroys its instance when its element leaves the page).
+          p.disconnectedCallback();
+          giveBack(p);
+        }
+      }
       if (gen !== generation) return;
       console.debug("zentrix-timing: instance " + (performance.now() - started).toFixed(1));
       p.ruffle().traceObserver = (text) => {
@@ -324,7 +365,7 @@ window.zentrixHost = (() => {
       }
       report({ event: "settled", generation: gen, tag: tag, canvas: !!canvas });
     }));
-    if (pending) onShown.push(afterShown);
+    if (pending || awaiting === gen) onShown.push(afterShown);
     else afterShown();
   }
 
