@@ -3,6 +3,7 @@
 // of movies leaves no player instances (and their audio outputs) behind.
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -104,6 +105,9 @@ TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
   std::vector<QString> traces;
   QObject::connect(&control, &FlashPlayerControl::traceLine,
                    [&](const QString& text) { traces.push_back(text); });
+  QStringList failures;
+  QObject::connect(&control, &FlashPlayerControl::movieFailed,
+                   [&](const QString& kind, const QString& message) { failures << kind + ": " + message; });
   // A new movie every few hundredths of a second, as an editor's undo burst gives its preview:
   // most are replaced before their player has built its instance.
   for (int i = 0; i < kMovies; ++i) {
@@ -117,6 +121,9 @@ TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
   }
   ASSERT_TRUE(RunUntil(60000, [&] { return !traces.empty() && traces.back() == "movie 29"; }))
       << "the last movie never played";
+  // What a replaced player does late (its movie's address is gone by then) never reaches the
+  // movie on show.
+  EXPECT_TRUE(failures.isEmpty()) << failures.join("; ").toStdString();
 
   QVariantList answer;
   bool answered = false;

@@ -53,10 +53,29 @@
     answer.catch(() => {});  // a failure is the player's to report, when it asks
     ahead.set(url.href, answer);
   };
+  // Requests of our scheme under way, by address (a player replaced while loading goes back to
+  // use only once the request for its movie has ended: the player acts on the answer even after its
+  // instance has gone, with its panic message when the movie could not be had).
+  const underWay = new Map();
+  window.zentrixFetchEnded = (href) => {
+    const answer = underWay.get(new URL(href, document.baseURI).href);
+    return answer ? answer.then(() => {}, () => {}) : Promise.resolve();
+  };
+  const watched = (url, answer) => {
+    underWay.set(url.href, answer);
+    const done = () => {
+      if (underWay.get(url.href) === answer) underWay.delete(url.href);
+    };
+    answer.then(done, done);
+    return answer;
+  };
   window.fetch = (input, init) => {
     const href = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
     const url = new URL(href, document.baseURI);
     if (url.protocol !== location.protocol) return nativeFetch(input, init);
+    return watched(url, ourFetch(url, input, init));
+  };
+  const ourFetch = (url, input, init) => {
     if (url.pathname.startsWith("/fonts/") && kept.has(url.href)) return fromKept(url);
     const method = (init && init.method) || (input instanceof Request ? input.method : "GET");
     const early = method.toUpperCase() === "GET" && ahead.get(url.href);
@@ -318,9 +337,18 @@ window.zentrixHost = (() => {
         if (gen !== generation && p !== pending && p !== shown) {
           // Replaced while loading: the element left the page then, before the player had built
           // its instance, which now runs off the page with an audio output; it goes at once (the
-          // player destroys its instance when its element leaves the page).
+          // player destroys its instance when its element leaves the page). The element serves
+          // again once the request for the movie has ended (and any panic it brings is shown).
           p.disconnectedCallback();
-          giveBack(p);
+          p.zentrixLoading = true;
+          const freed = () => {
+            p.zentrixLoading = false;
+            giveBack(p);
+          };
+          setTimeout(() => {
+            const ended = source.url ? window.zentrixFetchEnded(source.url) : Promise.resolve();
+            ended.then(() => setTimeout(freed, 0));
+          }, 0);
         }
       }
       if (gen !== generation) return;
