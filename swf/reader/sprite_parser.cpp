@@ -185,6 +185,8 @@ int CSpriteParser::Parse(int keepRaw) {
     record.buffer = address;
     // A body that runs past the data ends the parse: no handler reads beyond it.
     if (record.length > BitStreamBytesLeft(*stream_)) break;
+    // The body's reader may load what follows it up to the end of the data (past a sprite's end).
+    record.bytesAfter = BitStreamBytesLeft(*stream_) - record.length + BitStreamBytesAfterEnd(*stream_);
     try {
       (this->*HandlerFor(record.code))(record);
     } catch (CParseException* e) {
@@ -397,7 +399,7 @@ void CSpriteParser::OnDefineSprite(const TagRecord& r) {
   // Stored once its timeline is read: a definition inside the body cannot replace it meanwhile.
   if (r.length > 4) {
     CBitStream body;
-    BitStreamOpen(body, r.buffer + r.headerSize + 4, r.length - 4);
+    BitStreamOpenInBuffer(body, r.buffer + r.headerSize + 4, r.length - 4, r.bytesAfter);
     try {
       ParseSprite(movie_, clip, definedIds_, &body, streamSounds_, soundIdSlots_, everyTagUnderstood_,
                   nullptr, 0, keepRaw_, nesting_ + 1);

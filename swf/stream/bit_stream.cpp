@@ -19,8 +19,15 @@ uint32_t LowMask(int n) {
 void BitStreamOpen(CBitStream& s, void* address, uint32_t length) {
   s.start = static_cast<uint8_t*>(address);
   s.length = address ? length : 0;
+  s.loadable = s.length;
   s.bitPos = 0;
   s.overrun = false;
+}
+
+void BitStreamOpenInBuffer(CBitStream& s, void* address, uint32_t length, uint32_t bytesAfter) {
+  BitStreamOpen(s, address, length);
+  if (address)
+    s.loadable = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{length} + bytesAfter, UINT32_MAX));
 }
 
 void BitStreamSeek(CBitStream& s, const void* address) {

@@ -15,12 +15,24 @@
 struct CBitStream {
   uint8_t* start = nullptr;  // address given to BitStreamOpen
   uint32_t length = 0;       // bytes available from start
-  uint64_t bitPos = 0;       // bits consumed or written since start
-  bool overrun = false;      // a read or write went past the end, or a seat fell outside
+  // Bytes from start that may be loaded (length plus the bytes after it inside the same buffer):
+  // a field wholly inside length may be fetched through a window reaching past it. Values,
+  // positions and the overrun flag still end at length.
+  uint32_t loadable = 0;
+  uint64_t bitPos = 0;   // bits consumed or written since start
+  bool overrun = false;  // a read or write went past the end, or a seat fell outside
 };
 
 // Seating and position.
 void BitStreamOpen(CBitStream& s, void* address, uint32_t length);
+// The same stream over length bytes that are followed by bytesAfter more of the same buffer (a
+// tag's body inside the movie's data): reads end at length as with BitStreamOpen, but fields in
+// the last bytes are fetched in one step.
+void BitStreamOpenInBuffer(CBitStream& s, void* address, uint32_t length, uint32_t bytesAfter);
+// Bytes after the end of the stream that lie inside its buffer (0 for a plain BitStreamOpen).
+inline uint32_t BitStreamBytesAfterEnd(const CBitStream& s) {
+  return s.loadable - s.length;
+}
 // Seats the stream at an address inside the bytes it was opened on (the end included).
 void BitStreamSeek(CBitStream& s, const void* address);
 void BitStreamRewind(CBitStream& s);
@@ -38,13 +50,16 @@ inline bool BitStreamOverrun(const CBitStream& s) {
 uint32_t BitStreamPeekBits(const CBitStream& s, int n);  // n 0..32; 0 bits give 0
 void BitStreamSkipBits(CBitStream& s, uint32_t n);
 // Any field, also one that reaches the last bytes of the data or runs past them (those read as
-// zero and the position stops at the end); the inline readers below come here only then.
+// zero and the position stops at the end); the inline readers below come here only when the
+// eight bytes from the field's first are not all loadable.
 uint32_t BitStreamReadBitsNearEnd(CBitStream& s, int n);
 // n 0..32 (more reads 32); 0 bits give 0.
 inline uint32_t BitStreamReadBits(CBitStream& s, int n) {
   const uint64_t byte = s.bitPos >> 3;
-  if (n > 0 && n <= 32 && byte + 8 <= s.length) {
-    // Eight bytes from the field's first: at least 57 bits after its offset, enough for any field.
+  if (n > 0 && n <= 32 && byte + 8 <= s.loadable &&
+      s.bitPos + static_cast<uint64_t>(n) <= static_cast<uint64_t>(s.length) * 8) {
+    // Eight bytes from the field's first: at least 57 bits after its offset, enough for any field;
+    // bits past the field (and past length) are shifted out.
     uint64_t window;
     std::memcpy(&window, s.start + byte, sizeof window);
     if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);

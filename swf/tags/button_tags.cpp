@@ -13,12 +13,6 @@ using namespace SWFMovieData;
 
 namespace {
 
-CBitStream BodyStream(const TagBase& tag) {
-  CBitStream s;
-  BitStreamOpen(s, tag.GetTagData(), tag.GetTagData() ? tag.GetBodyLength() : 0);
-  return s;
-}
-
 void RecordDependency(CSymbol& symbol, uint16_t id) {
   auto& ids = symbol.Dependencies();
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
@@ -106,7 +100,7 @@ int TagDefineButton::WriteDefinition(const CBtn& button, const CCharacterBuilder
 }
 
 int TagDefineButton::ParseDefinition(CBtn& button, int movieVersion, int makeText) {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   characterId_ = BitStreamReadU16(s);
   button.SetCharacterId(characterId_);
   int result = 0;
@@ -141,7 +135,7 @@ int TagDefineButton2::WriteDefinition(const CBtn& button, const CCharacterBuilde
 }
 
 int TagDefineButton2::ParseDefinition(CBtn& button, int movieVersion, int makeText) {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   characterId_ = BitStreamReadU16(s);
   button.SetCharacterId(characterId_);
   trackAsMenu_ = BitStreamReadU8(s) != 0 ? 1 : 0;
@@ -203,7 +197,7 @@ int TagDefineButtonSound::WriteButtonSound(const CBtn& button, const CCharacterB
 }
 
 int TagDefineButtonSound::ReadButtonSound(const std::vector<CSymbol*>& library) {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   const uint16_t buttonId = BitStreamReadU16(s);
   CSymbol* symbol = buttonId >= 1 && buttonId <= library.size() ? library[buttonId - 1] : nullptr;
   if (BitStreamOverrun(s) || !symbol || symbol->GetKind() != kKindButton) return 0;

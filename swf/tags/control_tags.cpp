@@ -11,12 +11,6 @@
 namespace {
 
 // A reader over the held body, bounded by its length.
-CBitStream BodyStream(const TagBase& tag) {
-  CBitStream s;
-  BitStreamOpen(s, tag.GetTagData(), tag.GetTagData() ? tag.GetBodyLength() : 0);
-  return s;
-}
-
 }  // namespace
 
 int TagBackGroundColor::WriteBackgroundColor() {
@@ -30,7 +24,7 @@ int TagBackGroundColor::WriteBackgroundColor() {
 }
 
 int TagBackGroundColor::ParseBody() {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   red = BitStreamReadU8(s);
   green = BitStreamReadU8(s);
   blue = BitStreamReadU8(s);
@@ -45,7 +39,7 @@ int TagFrameLabel::WriteFrameLabel() {
 }
 
 int TagFrameLabel::ParseBody() {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   return ReadTagString(s, label);
 }
 
@@ -67,7 +61,7 @@ int TagExportAssets::WriteExportAssets() {
 }
 
 int TagExportAssets::ParseBody() {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   uint32_t count = BitStreamReadU16(s);
   entries.clear();
   for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
@@ -91,7 +85,7 @@ int TagDefineSprite::WriteDefinition(const uint8_t* block, uint32_t blockLength)
 }
 
 int TagDefineSprite::ReadSpriteHeader() {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   characterId_ = BitStreamReadU16(s);
   frameCount_ = BitStreamReadU16(s);
   return !BitStreamOverrun(s);
@@ -114,7 +108,7 @@ int WriteSymbolClass(TagBase& tag, const std::vector<SymbolClassEntry>& entries)
 }
 
 int ReadSymbolClass(const TagBase& tag, std::vector<SymbolClassEntry>& entries) {
-  CBitStream s = BodyStream(tag);
+  CBitStream s = tag.BodyStream();
   uint32_t count = BitStreamReadU16(s);
   for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
     SymbolClassEntry e;
@@ -143,7 +137,7 @@ int WriteSceneLabels(TagBase& tag, const std::vector<SceneLabel>& scenes,
 }
 
 int ReadSceneLabels(const TagBase& tag, std::vector<SceneLabel>& scenes, std::vector<SceneLabel>& labels) {
-  CBitStream s = BodyStream(tag);
+  CBitStream s = tag.BodyStream();
   for (auto* list : {&scenes, &labels}) {
     uint32_t count = ReadEncodedU32(s);
     for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {

@@ -122,10 +122,8 @@ int TagDefineEditText::WriteFromField(CTextField& field, const TextFontList& fon
 
 int TagDefineEditText::ParseToField(CTextField& field, const std::vector<SWFMovieData::CSymbol*>& symbols,
                                     int movieVersion) {
-  uint8_t* data = GetTagData();
-  if (data == nullptr) return 0;
-  CBitStream s;
-  BitStreamOpen(s, data, GetBodyLength());
+  if (GetTagData() == nullptr) return 0;
+  CBitStream s = BodyStream();
   characterId_ = BitStreamReadU16(s);
   if (!ReadRect(s, textBounds_)) return 0;
   field.xmin = textBounds_.xmin;

@@ -392,8 +392,7 @@ int CMorphShapeTagVersion::ParseDefinition(CMorphShape& morph) {
   delete morph.endShape;
   morph.startShape = new CShape();
   morph.endShape = new CShape();
-  CBitStream s;
-  BitStreamOpen(s, GetTagData(), GetTagData() ? length_ : 0);
+  CBitStream s = BodyStream();
   characterId_ = BitStreamReadU16(s);
   ReadRect(s, startBounds_);
   ReadRect(s, endBounds_);

@@ -10,12 +10,6 @@
 
 namespace {
 
-CBitStream BodyStream(const TagBase& tag) {
-  CBitStream s;
-  BitStreamOpen(s, tag.GetTagData(), tag.GetTagData() ? tag.GetBodyLength() : 0);
-  return s;
-}
-
 // The bytes from the stream's (aligned) position to the end of the body.
 DataBlock RestOfBody(CBitStream& s) {
   BitStreamAlignRead(s);
@@ -33,14 +27,14 @@ constexpr uint32_t kPlacementFieldRoom = 80;
 }  // namespace
 
 int TagRemoveObject::ParseBody() {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   characterId = BitStreamReadU16(s);
   depth = BitStreamReadU16(s);
   return !BitStreamOverrun(s);
 }
 
 int TagRemoveObject2::ParseBody() {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   depth = BitStreamReadU16(s);
   return !BitStreamOverrun(s);
 }
@@ -55,7 +49,7 @@ int TagRemoveObject2::WriteRemoveObject2() {
 }
 
 int TagPlaceObject::ParseBody() {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   characterId_ = BitStreamReadU16(s);
   depth_ = BitStreamReadU16(s);
   ReadMatrix(s, matrix_);
@@ -109,7 +103,7 @@ int TagPlaceObject2::WritePlaceObject2(int, int) {
 }
 
 int TagPlaceObject2::ReadPlaceObject2(int, int) {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   hasClipActions = static_cast<uint8_t>(BitStreamReadBit(s));
   hasClipDepth = static_cast<uint8_t>(BitStreamReadBit(s));
   hasName = static_cast<uint8_t>(BitStreamReadBit(s));
@@ -138,7 +132,7 @@ void TagPlaceObject3::Reset() {
 }
 
 int TagPlaceObject3::ReadPlaceObject3(int, int) {
-  CBitStream s = BodyStream(*this);
+  CBitStream s = BodyStream();
   hasClipActions = static_cast<uint8_t>(BitStreamReadBit(s));
   hasClipDepth = static_cast<uint8_t>(BitStreamReadBit(s));
   hasName = static_cast<uint8_t>(BitStreamReadBit(s));

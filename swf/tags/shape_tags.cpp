@@ -334,8 +334,7 @@ int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
 }
 
 int CShapeTagVersion::ParseDefinition(CShape& shape) {
-  CBitStream s;
-  BitStreamOpen(s, GetTagData(), GetTagData() ? length_ : 0);
+  CBitStream s = BodyStream();
   characterId_ = BitStreamReadU16(s);
   ReadRect(s, shapeBounds_);
   if (Version() == 4) {

@@ -141,8 +141,7 @@ int TagStartSound::Write(const SoundInfo& info, uint16_t soundId) {
 }
 
 int TagStartSound::Parse(SoundInfo& info) {
-  CBitStream s;
-  BitStreamOpen(s, GetTagData(), GetTagData() ? GetBodyLength() : 0);
+  CBitStream s = BodyStream();
   info.sound = BitStreamReadU16(s);
   const uint8_t flags = BitStreamReadU8(s);
   info.sync = (flags & 0x20) ? kSoundStop : kSoundEvent;

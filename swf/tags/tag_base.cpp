@@ -8,6 +8,16 @@ void TagBase::Reset() {
   length_ = 0;
   buffer_ = nullptr;
   headerSize_ = 0;
+  bytesAfter_ = 0;
+}
+
+CBitStream TagBase::BodyStream() const {
+  CBitStream s;
+  if (buffer_)
+    BitStreamOpenInBuffer(s, buffer_ + headerSize_, length_, bytesAfter_);
+  else
+    BitStreamOpen(s, nullptr, 0);
+  return s;
 }
 
 int TagBase::WriteLongTagHeader(uint32_t code, uint32_t length) {
@@ -15,6 +25,7 @@ int TagBase::WriteLongTagHeader(uint32_t code, uint32_t length) {
   length_ = length;
   headerSize_ = 6;
   buffer_ = AllocTagBuffer(length + 6);
+  bytesAfter_ = 0;
   const uint32_t head = code * 64 + 63;
   buffer_[0] = static_cast<uint8_t>(head & 0xFF);
   buffer_[1] = static_cast<uint8_t>((head >> 8) & 0xFF);
@@ -27,6 +38,7 @@ int TagBase::WriteShortTagHeader(uint32_t code, uint32_t length) {
   length_ = length;
   headerSize_ = 2;
   buffer_ = AllocTagBuffer(length + 2);
+  bytesAfter_ = 0;
   const uint32_t head = code * 64 + (length & 63);
   buffer_[0] = static_cast<uint8_t>(head & 0xFF);
   buffer_[1] = static_cast<uint8_t>((head >> 8) & 0xFF);

@@ -9,6 +9,7 @@
 
 #include "swf/model/record_arena.h"
 #include "swf/model/records.h"
+#include "swf/stream/bit_stream.h"
 
 namespace SWFMovieData {
 class CSymbol;
@@ -22,6 +23,9 @@ struct TagRecord {
   uint32_t length = 0;  // body length
   uint8_t* buffer = nullptr;
   uint32_t headerSize = 0;
+  // Bytes after the body that lie inside the same buffer (the rest of the movie's data). A body
+  // is never read past its length; these only let its last fields be fetched in one step.
+  uint32_t bytesAfter = 0;
 };
 
 class TagBase {
@@ -30,7 +34,11 @@ class TagBase {
   TagBase() = default;
   // Wraps a record found in a movie image, or held by another tag: the buffer is shared, not copied.
   explicit TagBase(const TagRecord& record)
-      : code_(record.code), length_(record.length), buffer_(record.buffer), headerSize_(record.headerSize) {}
+      : code_(record.code),
+        length_(record.length),
+        buffer_(record.buffer),
+        headerSize_(record.headerSize),
+        bytesAfter_(record.bytesAfter) {}
   TagBase(const TagBase&) = default;
   TagBase& operator=(const TagBase&) = default;
 
@@ -60,13 +68,16 @@ class TagBase {
   uint8_t* GetTagData() const { return buffer_ ? buffer_ + headerSize_ : nullptr; }
   int IsShortHeader() const { return headerSize_ == 2; }
   int IsLongHeader() const { return headerSize_ == 6; }
-  TagRecord AsRecord() const { return {code_, length_, buffer_, headerSize_}; }
+  TagRecord AsRecord() const { return {code_, length_, buffer_, headerSize_, bytesAfter_}; }
+  // A reader over the body (empty without one); reads end at the body's length.
+  CBitStream BodyStream() const;
 
  protected:
   uint32_t code_ = 0;
   uint32_t length_ = 0;
   uint8_t* buffer_ = nullptr;
   uint32_t headerSize_ = 0;
+  uint32_t bytesAfter_ = 0;  // see TagRecord::bytesAfter; 0 for a buffer of its own
 };
 
 class CControlTag : public TagBase {

@@ -358,10 +358,8 @@ int CStaticTextTagVersion::ParseDefinition(CTextField& text,
                                            const std::vector<SWFMovieData::CSymbol*>& symbols,
                                            int /*movieVersion*/) {
   const int version = Version();
-  uint8_t* body = GetTagData();
-  if (body == nullptr) return 0;
-  CBitStream s;
-  BitStreamOpen(s, body, GetBodyLength());
+  if (GetTagData() == nullptr) return 0;
+  CBitStream s = BodyStream();
   characterId_ = BitStreamReadU16(s);
   if (!ReadRect(s, textBounds_)) return 0;
   textBounds_.xmax += kBoundsRightInset;

@@ -156,6 +156,43 @@ TEST(ReaderTimeline, RegularMovesFoldIntoTwoKeyframes) {
   EXPECT_EQ(rl->frames[9]->type, kFrameKey);
 }
 
+// A placement whose record ends inside its matrix reads the missing bits as zeros, whatever
+// follows the record in the file (the bytes after a record are never part of its fields).
+TEST(ReaderTimeline, PlacementCutInsideItsMatrixNeverReadsTheNextRecord) {
+  Bytes cut = PlaceObject2(NewAt(1, 1, 1234.5f, -77.25f));
+  cut.pop_back();  // the body's last byte; the short header holds the length in its low six bits
+  cut[0] = static_cast<uint8_t>(cut[0] - 1);
+  // What the cut body gives when nothing follows it.
+  Matrix want;
+  {
+    Bytes body(cut.begin() + 2 + 5, cut.end());
+    CBitStream s;
+    BitStreamOpen(s, body.data(), static_cast<uint32_t>(body.size()));
+    ReadMatrix(s, want);
+    ASSERT_TRUE(BitStreamOverrun(s));
+    ASSERT_NE(want.translateY, -77.25f);
+  }
+  const Bytes ones = FrameLabel(std::string(60, '\xFF'));
+  const std::vector<std::vector<Bytes>> files = {
+      {cut, ShowFrame(), End()},
+      {cut, ones, ones, ShowFrame(), End()},
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    auto r = ReadTags("cut_placement_" + std::to_string(i), files[i]);
+    ASSERT_NE(r.Scene(), nullptr) << i;
+    ASSERT_FALSE(r.Scene()->layers.empty()) << i;
+    const Layer* l = r.Scene()->layers[0];
+    ASSERT_FALSE(l->frames.empty() || l->frames[0]->elements.empty()) << i;
+    const Matrix* m = l->frames[0]->elements[0]->matrix;
+    ASSERT_NE(m, nullptr) << i;
+    EXPECT_EQ(m->translateX, want.translateX) << i;
+    EXPECT_EQ(m->translateY, want.translateY) << i;
+    EXPECT_EQ(m->scaleX, want.scaleX) << i;
+    EXPECT_EQ(m->scaleY, want.scaleY) << i;
+    EXPECT_EQ(m->rotateSkew0, want.rotateSkew0) << i;
+  }
+}
+
 TEST(ReaderTimeline, IrregularMoveOpensANewKeyframe) {
   auto r = ReadTags("irregular", {PlaceObject2(NewAt(1, 1)), ShowFrame(), PlaceObject2(MoveTo(1, 100)),
                                   ShowFrame(), PlaceObject2(MoveTo(1, 200)), ShowFrame(),

@@ -87,33 +87,51 @@ TEST(BitStream, ThirtyTwoBitFieldAcrossWords) {
 // Every width at every bit position of a 12-byte stream, against the bits taken one by one: the
 // inline window (eight bytes ahead), the bounded read of the last bytes and the reads past the end
 // all give the same field. The bytes after the stream are all ones, so a read that saw them shows.
+// Every width at every bit position of a 12-byte stream, up to and past its end, against the bits
+// taken one by one. The stream is opened on its bytes alone or as a window into a larger buffer
+// (a tag's body inside the movie's data) with some or all of the following bytes loadable; the
+// bytes around it are all ones and must never reach a value, a position or the overrun flag.
 TEST(BitStream, EveryFieldMatchesItsBitsUpToAndPastTheEnd) {
-  Bytes data(12 + 8, 0xFF);
-  for (size_t i = 0; i < 12; ++i) data[i] = static_cast<uint8_t>(0x5A ^ (i * 37));
+  constexpr uint64_t kBits = 96;
+  Bytes data(4 + 12 + 24, 0xFF);
+  uint8_t* body = data.data() + 4;
+  for (size_t i = 0; i < 12; ++i) body[i] = static_cast<uint8_t>(0x5A ^ (i * 37));
   auto bitAt = [&](uint64_t pos) -> uint32_t {
-    return pos < 96 ? (data[pos / 8] >> (7 - pos % 8)) & 1u : 0u;
+    return pos < kBits ? (body[pos / 8] >> (7 - pos % 8)) & 1u : 0u;
   };
-  for (uint64_t pos = 0; pos <= 96; ++pos) {
-    for (int n = 1; n <= 32; ++n) {
-      uint32_t want = 0;
-      for (int i = 0; i < n; ++i) want = (want << 1) | bitAt(pos + static_cast<uint64_t>(i));
-      CBitStream s;
-      BitStreamOpen(s, data.data(), 12);
+  const int kPlainOpen = -1;
+  for (int after : {kPlainOpen, 0, 1, 4, 7, 8, 9, 24}) {
+    SCOPED_TRACE(after == kPlainOpen ? std::string("plain open") : "bytes after " + std::to_string(after));
+    auto open = [&](CBitStream& s, uint64_t pos) {
+      if (after == kPlainOpen)
+        BitStreamOpen(s, body, 12);
+      else
+        BitStreamOpenInBuffer(s, body, 12, static_cast<uint32_t>(after));
       BitStreamSkipBits(s, static_cast<uint32_t>(pos));
-      CBitStream t = s;
-      ASSERT_EQ(BitStreamReadBits(s, n), want) << "pos " << pos << " width " << n;
-      const bool past = pos + static_cast<uint64_t>(n) > 96;
-      EXPECT_EQ(BitStreamOverrun(s), past) << "pos " << pos << " width " << n;
-      EXPECT_EQ(BitStreamBitPosition(s), past ? 96u : pos + static_cast<uint64_t>(n));
-      const uint32_t sign = n == 32 ? 0u : 1u << (n - 1);
-      const int32_t signedWant =
-          n == 32 ? static_cast<int32_t>(want) : static_cast<int32_t>((want ^ sign) - sign);
-      EXPECT_EQ(BitStreamReadSignedBits(t, n), signedWant) << "pos " << pos << " width " << n;
+    };
+    for (uint64_t pos = 0; pos <= kBits; ++pos) {
+      for (int n = 1; n <= 32; ++n) {
+        uint32_t want = 0;
+        for (int i = 0; i < n; ++i) want = (want << 1) | bitAt(pos + static_cast<uint64_t>(i));
+        CBitStream s;
+        open(s, pos);
+        CBitStream t = s;
+        ASSERT_EQ(BitStreamReadBits(s, n), want) << "pos " << pos << " width " << n;
+        const bool past = pos + static_cast<uint64_t>(n) > kBits;
+        EXPECT_EQ(BitStreamOverrun(s), past) << "pos " << pos << " width " << n;
+        EXPECT_EQ(BitStreamBitPosition(s), past ? kBits : pos + static_cast<uint64_t>(n));
+        const uint32_t sign = n == 32 ? 0u : 1u << (n - 1);
+        const int32_t signedWant =
+            n == 32 ? static_cast<int32_t>(want) : static_cast<int32_t>((want ^ sign) - sign);
+        EXPECT_EQ(BitStreamReadSignedBits(t, n), signedWant) << "pos " << pos << " width " << n;
+        EXPECT_EQ(BitStreamOverrun(t), past) << "pos " << pos << " width " << n;
+        EXPECT_EQ(BitStreamBitPosition(t), past ? kBits : pos + static_cast<uint64_t>(n));
+      }
+      CBitStream b;
+      open(b, pos);
+      EXPECT_EQ(BitStreamReadBit(b), bitAt(pos)) << "pos " << pos;
+      EXPECT_EQ(BitStreamOverrun(b), pos >= kBits) << "pos " << pos;
     }
-    CBitStream b;
-    BitStreamOpen(b, data.data(), 12);
-    BitStreamSkipBits(b, static_cast<uint32_t>(pos));
-    EXPECT_EQ(BitStreamReadBit(b), bitAt(pos)) << "pos " << pos;
   }
 }
 
