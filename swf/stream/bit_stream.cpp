@@ -10,6 +10,14 @@ uint64_t EndBit(const CBitStream& s) {
   return static_cast<uint64_t>(s.length) * 8;
 }
 
+// The last bit a field read through the window may end at: inside length, and (a field being at
+// least one bit) its first byte no later than loadable - 8. With seven or more bytes after length
+// the second always holds.
+uint64_t WindowEnd(uint32_t length, uint32_t loadable) {
+  if (loadable < 7) return 0;
+  return std::min(uint64_t{length} * 8, (uint64_t{loadable} - 7) * 8);
+}
+
 uint32_t LowMask(int n) {
   return n >= 32 ? 0xFFFFFFFFu : ((1u << n) - 1u);
 }
@@ -20,14 +28,16 @@ void BitStreamOpen(CBitStream& s, void* address, uint32_t length) {
   s.start = static_cast<uint8_t*>(address);
   s.length = address ? length : 0;
   s.loadable = s.length;
+  s.windowEnd = WindowEnd(s.length, s.loadable);
   s.bitPos = 0;
   s.overrun = false;
 }
 
 void BitStreamOpenInBuffer(CBitStream& s, void* address, uint32_t length, uint32_t bytesAfter) {
   BitStreamOpen(s, address, length);
-  if (address)
-    s.loadable = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{length} + bytesAfter, UINT32_MAX));
+  if (!address) return;
+  s.loadable = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{length} + bytesAfter, UINT32_MAX));
+  s.windowEnd = WindowEnd(s.length, s.loadable);
 }
 
 void BitStreamSeek(CBitStream& s, const void* address) {

@@ -21,6 +21,9 @@ struct CBitStream {
   uint32_t loadable = 0;
   uint64_t bitPos = 0;   // bits consumed or written since start
   bool overrun = false;  // a read or write went past the end, or a seat fell outside
+  // A field ending at or before this bit lies inside length and has the eight bytes from its
+  // first loadable, so it is read through the window (set on opening from length and loadable).
+  uint64_t windowEnd = 0;
 };
 
 // Seating and position.
@@ -50,14 +53,13 @@ inline bool BitStreamOverrun(const CBitStream& s) {
 uint32_t BitStreamPeekBits(const CBitStream& s, int n);  // n 0..32; 0 bits give 0
 void BitStreamSkipBits(CBitStream& s, uint32_t n);
 // Any field, also one that reaches the last bytes of the data or runs past them (those read as
-// zero and the position stops at the end); the inline readers below come here only when the
-// eight bytes from the field's first are not all loadable.
+// zero and the position stops at the end); the inline readers below come here only for a field
+// past the stream's windowEnd.
 uint32_t BitStreamReadBitsNearEnd(CBitStream& s, int n);
 // n 0..32 (more reads 32); 0 bits give 0.
 inline uint32_t BitStreamReadBits(CBitStream& s, int n) {
-  const uint64_t byte = s.bitPos >> 3;
-  if (n > 0 && n <= 32 && byte + 8 <= s.loadable &&
-      s.bitPos + static_cast<uint64_t>(n) <= static_cast<uint64_t>(s.length) * 8) {
+  if (n > 0 && n <= 32 && s.bitPos + static_cast<uint64_t>(n) <= s.windowEnd) {
+    const uint64_t byte = s.bitPos >> 3;
     // Eight bytes from the field's first: at least 57 bits after its offset, enough for any field;
     // bits past the field (and past length) are shifted out.
     uint64_t window;
