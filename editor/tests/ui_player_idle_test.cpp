@@ -23,8 +23,6 @@ TEST(PlayerIdle, AHiddenControlStopsPlayingAndPlaysOnOnceShown) {
   const auto movie = zentrix::testing::OutputDir() / "looping.swf";
   zentrix::testing::WriteFile(movie, testing::WriteTinyMovie(m));
 
-  if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
-    qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
   FlashPlayerControl control;
   control.resize(200, 100);
   control.show();

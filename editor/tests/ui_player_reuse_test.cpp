@@ -45,8 +45,6 @@ constexpr char kAudioContextCount[] = R"js(
 
 TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
   constexpr int kMovies = 8;
-  if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
-    qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
   FlashPlayerControl control;
   control.resize(200, 100);
   control.show();
@@ -91,8 +89,6 @@ TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
 // outputs open, or the movie then on show plays silent.
 TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
   constexpr int kMovies = 30;
-  if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
-    qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
   FlashPlayerControl control(nullptr, FlashPlayerControl::PageStart::kLater);
   QWebEngineScript counter;
   counter.setSourceCode(kAudioContextCount);

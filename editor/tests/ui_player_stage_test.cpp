@@ -28,8 +28,6 @@ TEST(PreviewStage, AMenuAtNoScaleShowsItsStageOnly) {
   const auto movie = zentrix::testing::OutputDir() / "beyond_no_scale.swf";
   zentrix::testing::WriteFile(movie, flashplayer::testing::WriteTinyMovie(m));
 
-  if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
-    qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
   CPreview preview;
   preview.resize(600, 500);
   preview.show();

@@ -26,8 +26,6 @@ using testing::RunUntil;
 class PlayerStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
-      qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
     movie_ = zentrix::testing::OutputDir() / "tiny.swf";
     zentrix::testing::WriteFile(movie_,
                                 flashplayer::testing::WriteTinyMovie(flashplayer::testing::TinyMovie{}));
