@@ -1,9 +1,12 @@
 #include "platform/win32/temp.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
+
+#include "platform/win32/temp_folders.h"
 
 namespace zentrix::win32 {
 
@@ -16,22 +19,26 @@ class TempFolder {
     for (std::string base : {std::string(env ? env : ""), std::string("/tmp")}) {
       if (base.empty()) continue;
       while (base.size() > 1 && base.back() == '/') base.pop_back();
-      std::string pattern = base + "/zentrix-XXXXXX";
-      if (char* made = mkdtemp(pattern.data())) {
-        folder_ = std::string(made) + "/";
-        break;
-      }
+      OwnedTempFolder made = MakeOwnedTempFolder(base);
+      if (made.path.empty()) continue;
+      folder_ = made.path + "/";
+      lockFd_ = made.lockFd;
+      RemoveAbandonedTempFolders(base, ::getuid());  // left by processes killed before their exit
+      break;
     }
   }
   ~TempFolder() {
-    if (folder_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    if (!folder_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder_, ignored);
+    }
+    if (lockFd_ >= 0) ::close(lockFd_);
   }
   const std::string& folder() const { return folder_; }
 
  private:
   std::string folder_;
+  int lockFd_ = -1;
 };
 
 }  // namespace

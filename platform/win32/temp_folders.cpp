@@ -1,0 +1,131 @@
+#include "platform/win32/temp_folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace zentrix::win32 {
+
+namespace {
+
+constexpr std::string_view kPrefix = "zentrix-";
+constexpr std::size_t kRandomLength = 6;  // the XXXXXX of mkdtemp
+constexpr int kMostDepth = 64;            // deeper trees are left as they are
+
+bool IsFolderName(std::string_view name) {
+  if (name.size() != kPrefix.size() + kRandomLength || name.substr(0, kPrefix.size()) != kPrefix)
+    return false;
+  for (char c : name.substr(kPrefix.size())) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::vector<std::string> EntriesOf(int folderFd) {
+  std::vector<std::string> names;
+  const int listFd = ::dup(folderFd);  // closedir closes the descriptor it was given
+  if (listFd < 0) return names;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// Empties the folder open as folderFd; sub-folders are opened without following links.
+void EmptyFolder(int folderFd, int depth) {
+  for (const std::string& name : EntriesOf(folderFd)) {
+    if (::unlinkat(folderFd, name.c_str(), 0) == 0 || errno != EISDIR || depth >= kMostDepth) continue;
+    Fd sub(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (sub.get() < 0) continue;
+    EmptyFolder(sub.get(), depth + 1);
+    ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+  }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes base/name when it is one of owner's folders and its lock can be taken.
+bool RemoveIfAbandoned(int baseFd, const std::string& name, uid_t owner) {
+  struct stat seen;
+  if (::fstatat(baseFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISDIR(seen.st_mode) || seen.st_uid != owner) return false;
+  Fd folder(::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat opened;
+  if (folder.get() < 0 || ::fstat(folder.get(), &opened) != 0 || !SameFile(seen, opened)) return false;
+
+  Fd lock(::openat(folder.get(), kTempLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat lockInfo;
+  if (lock.get() < 0 || ::fstat(lock.get(), &lockInfo) != 0) return false;
+  if (!S_ISREG(lockInfo.st_mode) || lockInfo.st_uid != owner) return false;
+  if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return false;  // its owner is alive
+
+  // Another process may have removed it meanwhile: the name must still be the folder we hold.
+  struct stat now;
+  if (::fstatat(baseFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, opened)) return false;
+  EmptyFolder(folder.get(), 0);
+  return ::unlinkat(baseFd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+}  // namespace
+
+OwnedTempFolder MakeOwnedTempFolder(const std::string& base) {
+  OwnedTempFolder made;
+  std::string pattern = base + "/" + std::string(kPrefix) + std::string(kRandomLength, 'X');
+  if (!::mkdtemp(pattern.data())) return made;
+  made.path = pattern;
+  const std::string locked = made.path + "/" + kTempLockName;
+  const std::string making = locked + ".new";
+  const int fd = ::open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return made;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(making.c_str(), locked.c_str()) != 0) {
+    ::close(fd);
+    ::unlink(making.c_str());
+    return made;
+  }
+  made.lockFd = fd;
+  return made;
+}
+
+int RemoveAbandonedTempFolders(const std::string& base, uid_t owner) {
+  Fd baseFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (baseFd.get() < 0) return 0;
+  int removed = 0;
+  for (const std::string& name : EntriesOf(baseFd.get())) {
+    if (IsFolderName(name) && RemoveIfAbandoned(baseFd.get(), name, owner)) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace zentrix::win32
