@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/gdiplus/config.h"
+#include "platform/win32/file_descriptor.h"
 
 namespace Gdiplus {
 
@@ -20,21 +21,6 @@ Status Classify(const struct stat& info) {
   return Ok;
 }
 
-// Closes a descriptor when it leaves scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 Status CheckPictureFile(const std::string& path) {
@@ -46,7 +32,7 @@ Status CheckPictureFile(const std::string& path) {
 Status ReadPictureFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
   bytes->clear();
   // Non-blocking, so that opening a pipe without a writer returns at once; it is refused below.
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const zentrix::win32::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.Get() < 0) return FileNotFound;
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) return Win32Error;

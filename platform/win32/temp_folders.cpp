@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/file_descriptor.h"
+
 namespace zentrix::win32 {
 
 namespace {
@@ -29,20 +31,6 @@ bool IsFolderName(std::string_view name) {
   }
   return true;
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::vector<std::string> EntriesOf(int folderFd) {
   std::vector<std::string> names;
@@ -65,9 +53,9 @@ std::vector<std::string> EntriesOf(int folderFd) {
 void EmptyFolder(int folderFd, int depth) {
   for (const std::string& name : EntriesOf(folderFd)) {
     if (::unlinkat(folderFd, name.c_str(), 0) == 0 || errno != EISDIR || depth >= kMostDepth) continue;
-    Fd sub(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (sub.get() < 0) continue;
-    EmptyFolder(sub.get(), depth + 1);
+    FileDescriptor sub(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (sub.Get() < 0) continue;
+    EmptyFolder(sub.Get(), depth + 1);
     ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
   }
 }
@@ -81,20 +69,20 @@ bool RemoveIfAbandoned(int baseFd, const std::string& name, uid_t owner) {
   struct stat seen;
   if (::fstatat(baseFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (!S_ISDIR(seen.st_mode) || seen.st_uid != owner) return false;
-  Fd folder(::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  FileDescriptor folder(::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat opened;
-  if (folder.get() < 0 || ::fstat(folder.get(), &opened) != 0 || !SameFile(seen, opened)) return false;
+  if (folder.Get() < 0 || ::fstat(folder.Get(), &opened) != 0 || !SameFile(seen, opened)) return false;
 
-  Fd lock(::openat(folder.get(), kTempLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor lock(::openat(folder.Get(), kTempLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat lockInfo;
-  if (lock.get() < 0 || ::fstat(lock.get(), &lockInfo) != 0) return false;
+  if (lock.Get() < 0 || ::fstat(lock.Get(), &lockInfo) != 0) return false;
   if (!S_ISREG(lockInfo.st_mode) || lockInfo.st_uid != owner) return false;
-  if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return false;  // its owner is alive
+  if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return false;  // its owner is alive
 
   // Another process may have removed it meanwhile: the name must still be the folder we hold.
   struct stat now;
   if (::fstatat(baseFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, opened)) return false;
-  EmptyFolder(folder.get(), 0);
+  EmptyFolder(folder.Get(), 0);
   return ::unlinkat(baseFd, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
@@ -119,11 +107,11 @@ OwnedTempFolder MakeOwnedTempFolder(const std::string& base) {
 }
 
 int RemoveAbandonedTempFolders(const std::string& base, uid_t owner) {
-  Fd baseFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (baseFd.get() < 0) return 0;
+  FileDescriptor baseFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (baseFd.Get() < 0) return 0;
   int removed = 0;
-  for (const std::string& name : EntriesOf(baseFd.get())) {
-    if (IsFolderName(name) && RemoveIfAbandoned(baseFd.get(), name, owner)) ++removed;
+  for (const std::string& name : EntriesOf(baseFd.Get())) {
+    if (IsFolderName(name) && RemoveIfAbandoned(baseFd.Get(), name, owner)) ++removed;
   }
   return removed;
 }
