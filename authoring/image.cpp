@@ -159,7 +159,10 @@ CGImage* CGImage::Clone() const {
   copy->linkage.Copy(linkage);
   copy->exportSetting.Copy(exportSetting);
   if (bitmap) {
-    copy->stream = std::make_unique<Gdiplus::MemoryStream>(Encode());
+    // The stream holds the encoded picture the bitmap was decoded from: copying its bytes keeps
+    // the copy's pixels exactly those of the original (a lossy format encoded again would not)
+    // and spares encoding a large picture on every copy.
+    copy->stream = std::make_unique<Gdiplus::MemoryStream>(stream ? stream->Bytes() : Encode());
     copy->DecodeStream(false);
   }
   return copy;

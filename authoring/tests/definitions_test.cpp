@@ -123,6 +123,36 @@ TEST(ImageDefinition, UndecodableBytesGiveAnEmptyBitmapAndClonesShareNothing) {
   EXPECT_FALSE(image->SaveToFile((zentrix::testing::OutputDir() / "none" / "x.png").string().c_str()));
 }
 
+TEST(ImageDefinition, ClonesKeepTheLoadedPictureAsItIs) {
+  // A photo-like picture: encoding its decoded pixels as JPEG again would change them.
+  Gdiplus::Bitmap picture(32, 32, Gdiplus::PixelFormat24bppRGB);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      picture.SetPixel(x, y,
+                       Gdiplus::Color(static_cast<BYTE>(x * 37 + y * 11), static_cast<BYTE>(x * y * 5),
+                                      static_cast<BYTE>(255 - y * 7)));
+  const struct {
+    Gdiplus::GUID format;
+    const char* name;
+  } cases[] = {{Gdiplus::ImageFormatJPEG, "photo.jpg"}, {Gdiplus::ImageFormatPNG, "photo.png"}};
+  for (const auto& c : cases) {
+    Gdiplus::CLSID encoder{};
+    ASSERT_EQ(GetEncoderClsid(c.format, &encoder), 1);
+    Gdiplus::MemoryStream encoded;
+    ASSERT_EQ(picture.Save(&encoded, &encoder), Gdiplus::Ok);
+    const auto path = zentrix::testing::OutputDir() / c.name;
+    zentrix::testing::WriteFile(path, encoded.Bytes());
+    std::unique_ptr<CGImage> image(CGImage::CreateFromFile(path.string().c_str()));
+    ASSERT_NE(image, nullptr) << c.name;
+
+    std::unique_ptr<CGImage> copy(image->Clone());
+    ASSERT_TRUE(copy->stream) << c.name;
+    EXPECT_TRUE(copy->stream->Bytes() == encoded.Bytes()) << c.name << ": the copy holds another encoding";
+    EXPECT_TRUE(copy->IsSameBitmap(*image)) << c.name << ": the copy's pixels differ from the original's";
+    EXPECT_EQ(copy->OwnFormat(), c.format) << c.name;
+  }
+}
+
 TEST(TextDefinition, StoredCharactersKeepTheirFontsAndCopiesKeepEverything) {
   CDText text;
   text.id = 3;
