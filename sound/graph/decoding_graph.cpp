@@ -8,10 +8,9 @@
 #include "platform/dshow/filter_graph.h"
 #include "platform/ui/posted_messages.h"
 #include "sound/codec/filter_base.h"
-#include "sound/graph/audio_mem_filter.h"
-#include "sound/graph/audio_splitter.h"
 #include "sound/graph/grabber_callback.h"
 #include "sound/graph/graph_utils.h"
+#include "sound/graph/memory_source_chain.h"
 #include "sound/graph/sound_filters.h"
 #include "sound/graph/st_grabber.h"
 #include "swf/util/work_context.h"
@@ -82,10 +81,7 @@ class CAudioGraphDecoderImpl {
   void ReleaseGraph() {
     if (m_graph) m_graph->Stop();
     m_graph.Reset();
-    if (m_memSource) m_memSource->Release();
-    if (m_splitter) m_splitter->Release();
-    m_memSource = nullptr;
-    m_splitter = nullptr;
+    m_chain.Release();
     m_callback.reset();
   }
 
@@ -130,24 +126,6 @@ class CAudioGraphDecoderImpl {
     }
   }
 
-  // The memory source, and for a bare MPEG stream the splitter behind it.
-  bool BuildMemorySource(const BYTE* data, long count) {
-    HRESULT hr = S_OK;
-    m_memSource = new (std::nothrow) CAudioMemFilter(&hr);
-    if (!m_memSource) return false;
-    m_memSource->AddRef();
-    if (FAILED(hr) || FAILED(m_graph->AddFilter(m_memSource, "AudioMemSource"))) return false;
-    if (m_memSource->SetData(data, count, 2) != 1) return false;
-    ClearFormat();
-    if (m_memSource->m_info.isWave == 1) return true;
-    m_splitter = new (std::nothrow) CAudioSplitter(CLSID_AudioSplitter, &hr);
-    if (!m_splitter) return false;
-    m_splitter->AddRef();
-    if (FAILED(hr) || FAILED(m_graph->AddFilter(m_splitter, "AudioSplitter"))) return false;
-    ConnectFilters(m_graph.get(), m_memSource, m_splitter);
-    return true;
-  }
-
   int Probe(const char* path, const BYTE* data, long count) {
     CheckCancel();
     if (!InitGraph()) return 0;
@@ -156,9 +134,12 @@ class CAudioGraphDecoderImpl {
       if (FAILED(m_graph->AddSourceFilter(path ? path : "", nullptr, &source))) return 0;
       source->Release();
       ClearFormat();
-    } else if (!BuildMemorySource(data, count)) {
-      ReleaseGraph();
-      return 0;
+    } else {
+      ClearFormat();
+      if (!BuildMemorySourceChain(m_graph.get(), data, count, &m_chain)) {
+        ReleaseGraph();
+        return 0;
+      }
     }
     CComPtr<CstGrabber> grabber;
     if (AddGrabber(&grabber)) SetupGrabber(grabber.get(), nullptr);
@@ -178,7 +159,7 @@ class CAudioGraphDecoderImpl {
       source->Release();
     } else {
       ClearFormat();
-      if (!BuildMemorySource(data, count)) return Fail();
+      if (!BuildMemorySourceChain(m_graph.get(), data, count, &m_chain)) return Fail();
     }
     CComPtr<CstGrabber> grabber;
     bool connected = target && AddGrabber(&grabber);
@@ -250,8 +231,7 @@ class CAudioGraphDecoderImpl {
   UINT m_bitsPerSample = 0;
   HRESULT m_result = S_OK;
   CComPtr<CFilterGraph> m_graph;
-  CAudioMemFilter* m_memSource = nullptr;
-  CAudioSplitter* m_splitter = nullptr;
+  MemorySourceChain m_chain;  // memory runs only
   std::unique_ptr<CGrabberCB> m_callback;
 };
 

@@ -12,6 +12,7 @@
 #include "sound/graph/audio_splitter.h"
 #include "sound/graph/grabber_callback.h"
 #include "sound/graph/graph_utils.h"
+#include "sound/graph/memory_source_chain.h"
 #include "sound/graph/sound_filters.h"
 #include "swf/util/work_context.h"
 
@@ -186,10 +187,7 @@ class CAudioPeakGraphImpl {
   void ReleaseAll() {
     if (m_graph) m_graph->Stop();
     m_graph.Reset();
-    if (m_memSource) m_memSource->Release();
-    if (m_splitter) m_splitter->Release();
-    m_memSource = nullptr;
-    m_splitter = nullptr;
+    m_chain.Release();
     m_grabber = nullptr;
     m_grabberControl = nullptr;
   }
@@ -220,30 +218,26 @@ class CAudioPeakGraphImpl {
     return true;
   }
 
+  // The grabber behind the chain's output, with the peak callback set.
+  bool ConnectGrabber() {
+    if (!AddGrabber()) return false;
+    if (ConnectFilters(m_graph.get(), m_chain.Output(), m_grabber) != S_OK) return false;
+    m_grabberControl->SetCallback(&m_callback, 1);
+    return true;
+  }
+
   int Open(const BYTE* data, int count) {
     if (!m_graph) return -3;
-    HRESULT hr = S_OK;
-    m_memSource = new (std::nothrow) CAudioMemFilter(&hr);
-    if (!m_memSource) return -2;
-    m_memSource->AddRef();
-    if (FAILED(m_graph->AddFilter(m_memSource, "AudioMemSource"))) return -2;
-    m_memSource->SetData(data, static_cast<int64_t>(count), 2);
-    const AudioSourceInfo& info = m_memSource->m_info;
-    if (info.isWave == 1) {
-      if (!AddGrabber()) return -2;
-      if (ConnectFilters(m_graph.get(), m_memSource, m_grabber) != S_OK) return -2;
-      m_grabberControl->SetCallback(&m_callback, 1);
+    if (!BuildMemorySourceChain(m_graph.get(), data, count, &m_chain)) return -2;
+    if (!m_chain.splitter) {
+      if (!ConnectGrabber()) return -2;
+      const AudioSourceInfo& info = m_chain.source->m_info;
       m_formatCode = info.isMp3 == 1 ? 2 : 0;
       m_bitRate = info.bitRate;
       m_sampleRate = info.sampleRate;
       m_channels = info.channels;
     } else {
-      m_splitter = new (std::nothrow) CAudioSplitter(CLSID_AudioSplitter, &hr);
-      if (!m_splitter) return -2;
-      m_splitter->AddRef();
-      if (FAILED(m_graph->AddFilter(m_splitter, "AudioSplitter"))) return -2;
-      ConnectFilters(m_graph.get(), m_memSource, m_splitter);
-      const SplitterStreamInfo& stream = m_splitter->StreamInfo();
+      const SplitterStreamInfo& stream = m_chain.splitter->StreamInfo();
       m_formatCode = 2;
       m_bitRate = stream.bitRate;
       m_sampleRate = stream.sampleRate;
@@ -253,9 +247,7 @@ class CAudioPeakGraphImpl {
         m_durationKnown = true;
         m_duration = stream.tagDuration;
       }
-      if (!AddGrabber()) return -2;
-      if (ConnectFilters(m_graph.get(), m_splitter, m_grabber) != S_OK) return -2;
-      m_grabberControl->SetCallback(&m_callback, 1);
+      if (!ConnectGrabber()) return -2;
     }
     CBaseFilter* nullRenderer = CreateNullRenderer();
     if (!nullRenderer) return -2;
@@ -341,8 +333,7 @@ class CAudioPeakGraphImpl {
   }
 
   CComPtr<CFilterGraph> m_graph;
-  CAudioMemFilter* m_memSource = nullptr;
-  CAudioSplitter* m_splitter = nullptr;
+  MemorySourceChain m_chain;
   CBaseFilter* m_grabber = nullptr;  // held by the graph
   ISampleGrabber* m_grabberControl = nullptr;
   CSampleGrabberCB m_callback;

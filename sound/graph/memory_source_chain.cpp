@@ -1,0 +1,36 @@
+#include "sound/graph/memory_source_chain.h"
+
+#include <new>
+
+#include "sound/graph/audio_mem_filter.h"
+#include "sound/graph/audio_splitter.h"
+#include "sound/graph/graph_utils.h"
+
+CBaseFilter* MemorySourceChain::Output() const {
+  if (splitter) return splitter;
+  return source;
+}
+
+void MemorySourceChain::Release() {
+  if (source) source->Release();
+  if (splitter) splitter->Release();
+  source = nullptr;
+  splitter = nullptr;
+}
+
+bool BuildMemorySourceChain(CFilterGraph* graph, const uint8_t* data, int64_t count,
+                            MemorySourceChain* chain) {
+  HRESULT hr = S_OK;
+  chain->source = new (std::nothrow) CAudioMemFilter(&hr);
+  if (!chain->source) return false;
+  chain->source->AddRef();
+  if (FAILED(hr) || FAILED(graph->AddFilter(chain->source, "AudioMemSource"))) return false;
+  chain->source->SetData(data, count, 2);
+  if (chain->source->m_info.isWave == 1) return true;
+  chain->splitter = new (std::nothrow) CAudioSplitter(CLSID_AudioSplitter, &hr);
+  if (!chain->splitter) return false;
+  chain->splitter->AddRef();
+  if (FAILED(hr) || FAILED(graph->AddFilter(chain->splitter, "AudioSplitter"))) return false;
+  ConnectFilters(graph, chain->source, chain->splitter);
+  return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The front of a graph over a sound file image in memory: a memory source serving the bytes and,
+// when they are not a WAVE file (a bare MPEG audio stream), an audio splitter connected behind it.
+// The decoding graph and the peak graph both start from this chain and add their grabber behind
+// Output().
+#include <cstdint>
+
+#include "platform/dshow/filter_graph.h"
+
+class CAudioMemFilter;
+class CAudioSplitter;
+
+struct MemorySourceChain {
+  // Each filter made holds one reference of the chain's own besides the graph's; Release drops
+  // them. Either may be null after a failed build.
+  CAudioMemFilter* source = nullptr;
+  CAudioSplitter* splitter = nullptr;  // null for a WAVE file
+
+  // The filter whose output carries the sound: the splitter, or the source of a WAVE file.
+  CBaseFilter* Output() const;
+  void Release();
+};
+
+// Builds the chain in graph over data (borrowed: valid and unchanged until the chain is released).
+// False when a filter cannot be created or added to the graph; what was made stays in chain for
+// Release. A splitter that does not connect (data that is no MPEG audio) is no failure here: the
+// graph finds out when it connects what follows.
+bool BuildMemorySourceChain(CFilterGraph* graph, const uint8_t* data, int64_t count,
+                            MemorySourceChain* chain);
