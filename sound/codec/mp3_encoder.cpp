@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sound/codec/mpeg_audio_header.h"
+
 CMP3Encoder::CMP3Encoder(int* ok) : CFilterBase(ok) {
   lame_ = lame_init();
   if (!lame_) Fail();
@@ -125,29 +127,14 @@ int CMP3Writer::Flush() {
 }
 
 int GetMpegFrameLength(uint32_t header) {
-  static const int kBitRates[2][3][16] = {
-      // MPEG-1: Layer I, II, III
-      {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
-       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
-      // MPEG-2 and 2.5: Layer I, II, III
-      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
-       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
-  static const int kRates[3] = {44100, 48000, 32000};
   const uint32_t version = (header >> 19) & 3;    // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
   const uint32_t layerBits = (header >> 17) & 3;  // 3 Layer I, 2 Layer II, 1 Layer III
   const uint32_t rateIndex = (header >> 12) & 15;
   const uint32_t sampleIndex = (header >> 10) & 3;
   const int padding = (header >> 9) & 1;
   if ((header >> 21) != 0x7FF || version == 1 || layerBits == 0 || sampleIndex == 3) return -1;
-  int sampleRate = kRates[sampleIndex];
-  if (version == 2) sampleRate /= 2;
-  if (version == 0) sampleRate /= 4;
-  const int layer = 4 - static_cast<int>(layerBits);  // 1, 2 or 3
-  const int kbps = kBitRates[version == 3 ? 0 : 1][layer - 1][rateIndex];
+  const uint32_t layer = 4 - layerBits;  // 1, 2 or 3
+  const int kbps = MpegBitRateKbps(version, layer, rateIndex);
   if (kbps == 0) return -1;  // free format or a bad index: no length can be told
-  if (layer == 1) return (12 * kbps * 1000 / sampleRate + padding) * 4;
-  if (layer == 3 && version != 3) return 72 * kbps * 1000 / sampleRate + padding;
-  return 144 * kbps * 1000 / sampleRate + padding;
+  return MpegFrameLength(version, layer, kbps * 1000, MpegSampleRate(version, sampleIndex), padding);
 }

@@ -6,29 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "sound/codec/mpeg_audio_header.h"
 #include "swf/model/sound.h"
 
 namespace {
-
-// kbps by [MPEG-1 = 0, MPEG-2/2.5 = 1][layer - 1][index]; 0 for free format and index 15.
-const uint16_t kBitRates[2][3][16] = {
-    {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
-     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
-    {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
-
-const uint32_t kSampleRates[4][3] = {
-    {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
-
-// The header bits that stay the same from frame to frame: sync, version, layer, sample-rate index.
-constexpr uint32_t kFixedHeaderBits = 0xFFFE0C00;
-
-bool IsFreeFormatHeader(uint32_t word) {
-  return (word >> 21) == 0x7FF && ((word >> 17) & 3) != 0 && ((word >> 12) & 15) == 0 &&
-         ((word >> 10) & 3) < 3;
-}
 
 uint32_t ChannelsOf(const Mp3FrameHeader& h) {
   return h.mode == 3 ? 1 : 2;
@@ -106,12 +87,6 @@ uint64_t CMP3FrameDecoder::ReadBytes(uint8_t* destination, uint64_t count) {
   return n;
 }
 
-bool CMP3FrameDecoder::IsPlausibleHeader(uint32_t word) {
-  const uint32_t bitRateIndex = (word >> 12) & 15;
-  return (word >> 21) == 0x7FF && ((word >> 17) & 3) != 0 && bitRateIndex != 15 && bitRateIndex != 0 &&
-         ((word >> 10) & 3) != 3;
-}
-
 bool CMP3FrameDecoder::ReadHeaderFields(Mp3FrameHeader& h) {
   h.sync = static_cast<uint16_t>(ReadBits(11, false));
   h.version = static_cast<uint16_t>(ReadBits(2, false));
@@ -130,23 +105,14 @@ bool CMP3FrameDecoder::ReadHeaderFields(Mp3FrameHeader& h) {
       h.emphasis == 2)
     return false;
   h.layer = static_cast<uint16_t>(4 - layerBits);
-  const uint32_t kbps = kBitRates[h.version == 3 ? 0 : 1][h.layer - 1][h.bitRateIndex];
+  const uint32_t kbps = static_cast<uint32_t>(MpegBitRateKbps(h.version, h.layer, h.bitRateIndex));
   if (kbps == 0) return false;
   h.bitRate = kbps * 1000;
   h.bytesPerSecond = h.bitRate / 8;
-  h.sampleRate = kSampleRates[h.version][h.sampleRateIndex];
-  if (h.layer == 1)
-    h.frameLength = (12 * h.bitRate / h.sampleRate + h.padding) * 4;
-  else if (h.layer == 3 && h.version != 3)
-    h.frameLength = 72 * h.bitRate / h.sampleRate + h.padding;
-  else
-    h.frameLength = 144 * h.bitRate / h.sampleRate + h.padding;
-  if (h.layer == 1)
-    h.samplesPerFrame = 384;
-  else if (h.layer == 3 && h.version != 3)
-    h.samplesPerFrame = 576;
-  else
-    h.samplesPerFrame = 1152;
+  h.sampleRate = static_cast<uint32_t>(MpegSampleRate(h.version, h.sampleRateIndex));
+  h.frameLength = static_cast<uint32_t>(MpegFrameLength(h.version, h.layer, static_cast<int>(h.bitRate),
+                                                        static_cast<int>(h.sampleRate), h.padding));
+  h.samplesPerFrame = static_cast<uint32_t>(MpegSamplesPerFrame(h.version, h.layer));
   return true;
 }
 
@@ -162,7 +128,7 @@ bool CMP3FrameDecoder::ParseFrameHeader(Mp3FrameHeader& header, uint64_t searchL
 }
 
 bool CMP3FrameDecoder::ParseHeaderWord(Mp3FrameHeader& header, uint32_t word) {
-  if (!IsPlausibleHeader(word)) return false;
+  if (!IsMpegHeaderWord(word)) return false;
   const uint64_t position = GetBytePosition();
   if (position < 4) return false;
   SeekTo(position - 4);
@@ -223,9 +189,9 @@ bool CMP3FrameDecoder::FindFirstFrame() {
     if (!ReadWord(word)) return false;
     if (GetBytePosition() > kSearchLimit) return false;
     uint64_t start = GetBytePosition() - 4;
-    if (!IsPlausibleHeader(word)) {
-      if (IsFreeFormatHeader(word)) continue;  // passed over as a whole
-      if ((word >> 8) == 0x494433) {           // "ID3"
+    if (!IsMpegHeaderWord(word)) {
+      if (IsFreeFormatMpegHeaderWord(word)) continue;  // passed over as a whole
+      if ((word >> 8) == 0x494433) {                   // "ID3"
         const int size = GetId3v2Size(word);
         if (size >= 1) SeekTo(GetBytePosition() + uint64_t(size));
         continue;
@@ -235,7 +201,7 @@ bool CMP3FrameDecoder::FindFirstFrame() {
         SeekTo(GetBytePosition() - 3);
         if (!ReadWord(word)) return false;
         if (GetBytePosition() > kSearchLimit) return false;
-        if (IsPlausibleHeader(word) && ParseHeaderWord(candidate, word)) accepted = true;
+        if (IsMpegHeaderWord(word) && ParseHeaderWord(candidate, word)) accepted = true;
       }
       if (!accepted) return false;
       start = GetBytePosition() - 4;
@@ -258,7 +224,8 @@ bool CMP3FrameDecoder::FindFirstFrame() {
     if (!confirmed && nextFrame + 4 <= audioEnd_) {
       SeekTo(nextFrame);
       const uint32_t nextWord = static_cast<uint32_t>(ReadBits(32, false));
-      confirmed = IsPlausibleHeader(nextWord) && (nextWord & kFixedHeaderBits) == (word & kFixedHeaderBits);
+      confirmed =
+          IsMpegHeaderWord(nextWord) && (nextWord & kMpegFixedHeaderBits) == (word & kMpegFixedHeaderBits);
     }
     if (!confirmed) {
       SeekTo(start + 1);

@@ -60,7 +60,6 @@ class CMP3FrameDecoder {
   uint64_t ReadBytes(uint8_t* destination, uint64_t count);
 
   // ---- headers ----
-  static bool IsPlausibleHeader(uint32_t word);
   bool ParseFrameHeader(Mp3FrameHeader& header, uint64_t searchLimit);
   bool ParseHeaderWord(Mp3FrameHeader& header, uint32_t word);
   bool ReadWord(uint32_t& word);

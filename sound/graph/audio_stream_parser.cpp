@@ -3,18 +3,9 @@
 #include <chrono>
 #include <cstring>
 
-namespace {
+#include "sound/codec/mpeg_audio_header.h"
 
-constexpr int kBitRates[2][3][15] = {
-    // MPEG-1: Layer I, II, III
-    {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
-    // MPEG-2 and 2.5
-    {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
-constexpr int kMpeg1SampleRates[3] = {44100, 48000, 32000};
+namespace {
 
 constexpr uint32_t kXing = 0x58696E67;
 constexpr uint32_t kInfo = 0x496E666F;
@@ -22,18 +13,7 @@ constexpr uint32_t kVbri = 0x56425249;
 constexpr int64_t kFirstFrameLimit = 65536;
 constexpr int kSearchWords = 65536;
 
-bool IsFreeFormatWord(uint32_t word) {
-  return (word >> 21) == 0x7FF && ((word >> 17) & 3) != 0 && ((word >> 12) & 15) == 0 &&
-         ((word >> 10) & 3) != 3;
-}
-
 }  // namespace
-
-bool IsValidMpegHeaderWord(uint32_t word) {
-  uint32_t bitRateIndex = (word >> 12) & 15;
-  return (word >> 21) == 0x7FF && ((word >> 17) & 3) != 0 && bitRateIndex != 0 && bitRateIndex != 15 &&
-         ((word >> 10) & 3) != 3;
-}
 
 CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result) : m_reader(reader) {
   HRESULT hr = E_FAIL;
@@ -162,17 +142,11 @@ bool CAudioStreamParser::DecodeBits(uint32_t bits, MpegFrameHeader* header) {
     return false;
   }
   h.layer = 4 - layerField;
-  bool mpeg1 = h.versionId == 3;
-  h.bitRate = kBitRates[mpeg1 ? 0 : 1][h.layer - 1][h.bitRateIndex] * 1000;
+  h.bitRate = MpegBitRateKbps(h.versionId, h.layer, h.bitRateIndex) * 1000;
   if (h.bitRate == 0) return false;
-  h.sampleRate = kMpeg1SampleRates[h.sampleRateIndex] / (mpeg1 ? 1 : (h.versionId == 2 ? 2 : 4));
-  bool lowFrequency = h.layer == 3 && !mpeg1;
-  if (h.layer == 1) {
-    h.frameLength = (12 * h.bitRate / h.sampleRate + static_cast<int>(h.padding)) * 4;
-  } else {
-    h.frameLength = (lowFrequency ? 72 : 144) * h.bitRate / h.sampleRate + static_cast<int>(h.padding);
-  }
-  int samplesPerFrame = h.layer == 1 ? 384 : (lowFrequency ? 576 : 1152);
+  h.sampleRate = MpegSampleRate(h.versionId, h.sampleRateIndex);
+  h.frameLength = MpegFrameLength(h.versionId, h.layer, h.bitRate, h.sampleRate, static_cast<int>(h.padding));
+  int samplesPerFrame = MpegSamplesPerFrame(h.versionId, h.layer);
   h.duration = int64_t(samplesPerFrame) * 10000000 / h.sampleRate;
   h.bytesPerSecond = h.bitRate / 8;
   *header = h;
@@ -208,7 +182,7 @@ bool CAudioStreamParser::DecodeFromStream(int64_t window, MpegFrameHeader* heade
 }
 
 bool CAudioStreamParser::DecodeFromWord(uint32_t word, MpegFrameHeader* header) {
-  if (!IsValidMpegHeaderWord(word)) return false;
+  if (!IsMpegHeaderWord(word)) return false;
   SetPosition(GetPosition() - 4);
   return DecodeBits(static_cast<uint32_t>(ReadBits(32)), header);
 }
@@ -282,7 +256,7 @@ bool CAudioStreamParser::FindFirstFrame() {
     if (!ReadHeaderWord(&word)) return false;
     if (GetPosition() > kFirstFrameLimit) return false;
     MpegFrameHeader header;
-    if (!IsValidMpegHeaderWord(word) && !IsFreeFormatWord(word)) {
+    if (!IsMpegHeaderWord(word) && !IsFreeFormatMpegHeaderWord(word)) {
       if ((word >> 8) == 0x494433) {  // "ID3"
         int64_t length = SkipId3Tag(word);
         if (length > 0) SetPosition(GetPosition() + length);
@@ -291,7 +265,7 @@ bool CAudioStreamParser::FindFirstFrame() {
       bool found = false;
       for (int i = 0; i < kSearchWords; ++i) {
         if (!ReadHeaderWord(&word)) return false;
-        if (IsValidMpegHeaderWord(word) && DecodeFromWord(word, &header)) {
+        if (IsMpegHeaderWord(word) && DecodeFromWord(word, &header)) {
           found = true;
           break;
         }
@@ -299,20 +273,20 @@ bool CAudioStreamParser::FindFirstFrame() {
       }
       if (!found) return false;
     }
-    if (m_hasTag == 0 && IsValidMpegHeaderWord(word) && DecodeFromWord(word, &header) && header.layer == 3 &&
+    if (m_hasTag == 0 && IsMpegHeaderWord(word) && DecodeFromWord(word, &header) && header.layer == 3 &&
         ReadVbrTag()) {
       m_hasTag = 1;
       m_dataStart = GetPosition();
       continue;
     }
-    if (!IsValidMpegHeaderWord(word) || !DecodeFromWord(word, &header)) continue;
+    if (!IsMpegHeaderWord(word) || !DecodeFromWord(word, &header)) continue;
     int64_t candidate = GetPosition() - 4;
     int64_t next = candidate + header.frameLength;
     if (next > m_dataEnd) return false;
     SetPosition(next);
     uint32_t following = 0;
     if (!ReadHeaderWord(&following)) return false;
-    if (!IsValidMpegHeaderWord(following) || (following & 0xFFFE0C00) != (word & 0xFFFE0C00)) {
+    if (!IsMpegHeaderWord(following) || (following & kMpegFixedHeaderBits) != (word & kMpegFixedHeaderBits)) {
       SetPosition(candidate + 1);
       continue;
     }

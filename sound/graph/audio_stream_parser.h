@@ -35,10 +35,6 @@ struct MpegFrameHeader {
   int Channels() const { return channelMode == 3 ? 1 : 2; }
 };
 
-// A header word: 11 sync bits, a layer, a bit-rate index other than 0 and 15, a sample-rate
-// index other than 3.
-bool IsValidMpegHeaderWord(uint32_t word);
-
 class CAudioStreamParser {
  public:
   // result: S_OK, E_UNEXPECTED (no reader), E_FAIL (no length, a system or video stream, no
