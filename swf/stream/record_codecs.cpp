@@ -270,6 +270,43 @@ int ReadFocalGradient(CBitStream& s, SWFMovieData::Gradient& g, int version) {
   return Ok(s);
 }
 
+int WriteSoundInfo(CBitStream& s, const SWFMovieData::SoundInfo& info, uint8_t flags) {
+  BitStreamWriteU8(s, flags);
+  if (flags & kSoundInfoHasInPoint) BitStreamWriteU32(s, info.inPoint);
+  if (flags & kSoundInfoHasOutPoint) BitStreamWriteU32(s, info.outPoint);
+  if (flags & kSoundInfoHasLoops) BitStreamWriteU16(s, info.loopCount);
+  if (flags & kSoundInfoHasEnvelope) {
+    const size_t points = SoundEnvelopePointsWritten(info);
+    BitStreamWriteU8(s, static_cast<uint8_t>(points));
+    for (size_t i = 0; i < points; ++i) {
+      BitStreamWriteU32(s, info.envelope[i].position);
+      BitStreamWriteU16(s, info.envelope[i].leftLevel);
+      BitStreamWriteU16(s, info.envelope[i].rightLevel);
+    }
+  }
+  return Ok(s);
+}
+
+int ReadSoundInfo(CBitStream& s, SWFMovieData::SoundInfo& info) {
+  const uint8_t flags = BitStreamReadU8(s);
+  info.sync = (flags & kSoundInfoSyncStop) ? SWFMovieData::kSoundStop : SWFMovieData::kSoundEvent;
+  info.noMultiple = (flags & kSoundInfoSyncNoMultiple) ? 1 : 0;
+  info.inPoint = (flags & kSoundInfoHasInPoint) ? BitStreamReadU32(s) : 0;
+  info.outPoint = (flags & kSoundInfoHasOutPoint) ? BitStreamReadU32(s) : 0;
+  info.loopCount = (flags & kSoundInfoHasLoops) ? BitStreamReadU16(s) : 0;
+  if (flags & kSoundInfoHasEnvelope) {
+    const uint8_t count = BitStreamReadU8(s);
+    for (uint8_t i = 0; i < count && Ok(s); ++i) {
+      SWFMovieData::SoundEnvelopePoint point;
+      point.position = BitStreamReadU32(s);
+      point.leftLevel = BitStreamReadU16(s);
+      point.rightLevel = BitStreamReadU16(s);
+      if (Ok(s)) info.envelope.push_back(point);
+    }
+  }
+  return Ok(s);
+}
+
 uint8_t* WriteEncodedU32(uint8_t* p, uint32_t v) {
   v &= 0x7FFFFFFFu;
   int groups = (MagnitudeBitCount(static_cast<int32_t>(v)) - 1) / 7;

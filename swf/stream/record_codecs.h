@@ -1,8 +1,9 @@
 #pragma once
 // Codecs of the SWF records many tags share: RECT, MATRIX, CXFORM, CXFORMWITHALPHA, GRADIENT,
-// FOCALGRADIENT, FIXED8, FB fixed-point fields and EncodedU32. Readers and writers sit in pairs.
+// FOCALGRADIENT, SOUNDINFO, FIXED8, FB fixed-point fields and EncodedU32. Readers and writers sit in pairs.
 // Writers answer 1, or 0 when a value does not fit its field or the stream overran; readers answer
 // 1, or 0 when the stream ran past its data (the record then holds what was read so far).
+#include <cstddef>
 #include <cstdint>
 
 #include "swf/model/records.h"
@@ -38,6 +39,24 @@ int WriteGradient(CBitStream& s, const SWFMovieData::Gradient& g, int version);
 int ReadGradient(CBitStream& s, SWFMovieData::Gradient& g, int version);
 int WriteFocalGradient(CBitStream& s, const SWFMovieData::Gradient& g, int version);
 int ReadFocalGradient(CBitStream& s, SWFMovieData::Gradient& g, int version);
+
+// SOUNDINFO (of StartSound and DefineButtonSound): a flags byte, then the fields it flags.
+inline constexpr uint8_t kSoundInfoSyncStop = 0x20;
+inline constexpr uint8_t kSoundInfoSyncNoMultiple = 0x10;
+inline constexpr uint8_t kSoundInfoHasEnvelope = 0x08;
+inline constexpr uint8_t kSoundInfoHasLoops = 0x04;
+inline constexpr uint8_t kSoundInfoHasOutPoint = 0x02;
+inline constexpr uint8_t kSoundInfoHasInPoint = 0x01;
+// An envelope's point count is one byte: points beyond it are not written.
+inline constexpr size_t kMaxEnvelopePoints = 255;
+inline size_t SoundEnvelopePointsWritten(const SWFMovieData::SoundInfo& info) {
+  return info.envelope.size() < kMaxEnvelopePoints ? info.envelope.size() : kMaxEnvelopePoints;
+}
+// The writer writes flags as given (each tag sets them by rules of its own) and the fields they
+// name. The reader sets sync (event or stop) and noMultiple from the flags, a field not flagged to
+// 0, and appends only the envelope points read whole.
+int WriteSoundInfo(CBitStream& s, const SWFMovieData::SoundInfo& info, uint8_t flags);
+int ReadSoundInfo(CBitStream& s, SWFMovieData::SoundInfo& info);
 
 // EncodedU32. The writer works on a byte address (at least 5 bytes of room) and returns the
 // address after the value; values up to 2^31 - 1.

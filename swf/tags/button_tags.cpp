@@ -158,7 +158,7 @@ int TagDefineButton2::ParseDefinition(CBtn& button, int movieVersion, int makeTe
 int TagDefineButtonSound::WriteButtonSound(const CBtn& button, const CCharacterBuilder& builder,
                                            uint16_t buttonId) {
   size_t points = 0;
-  for (const SoundInfo& sound : button.sounds) points += std::min(sound.envelope.size(), kMaxEnvelopePoints);
+  for (const SoundInfo& sound : button.sounds) points += SoundEnvelopePointsWritten(sound);
   const uint32_t room = uint32_t(58 + 8 * points);
   uint8_t* scratch = CGlobalTempBuffer::GetInstance()->GetBuffer(room);
   CBitStream s;
@@ -168,26 +168,14 @@ int TagDefineButtonSound::WriteButtonSound(const CBtn& button, const CCharacterB
     const uint16_t id = sound.sound ? builder.CharacterIdOf(sound.sound) : 0;
     BitStreamWriteU16(s, id);
     if (id == 0) continue;
-    const size_t count = std::min(sound.envelope.size(), kMaxEnvelopePoints);
     uint8_t flags = 0;
-    if (sound.sync == kSoundStop) flags |= 0x20;
-    if (sound.noMultiple) flags |= 0x10;
-    if (count) flags |= 0x08;
-    if (sound.loopCount) flags |= 0x04;
-    if (sound.outPoint) flags |= 0x02;
-    if (sound.inPoint) flags |= 0x01;
-    BitStreamWriteU8(s, flags);
-    if (sound.inPoint) BitStreamWriteU32(s, sound.inPoint);
-    if (sound.outPoint) BitStreamWriteU32(s, sound.outPoint);
-    if (sound.loopCount) BitStreamWriteU16(s, sound.loopCount);
-    if (count) {
-      BitStreamWriteU8(s, uint8_t(count));
-      for (size_t i = 0; i < count; ++i) {
-        BitStreamWriteU32(s, sound.envelope[i].position);
-        BitStreamWriteU16(s, sound.envelope[i].leftLevel);
-        BitStreamWriteU16(s, sound.envelope[i].rightLevel);
-      }
-    }
+    if (sound.sync == kSoundStop) flags |= kSoundInfoSyncStop;
+    if (sound.noMultiple) flags |= kSoundInfoSyncNoMultiple;
+    if (SoundEnvelopePointsWritten(sound)) flags |= kSoundInfoHasEnvelope;
+    if (sound.loopCount) flags |= kSoundInfoHasLoops;
+    if (sound.outPoint) flags |= kSoundInfoHasOutPoint;
+    if (sound.inPoint) flags |= kSoundInfoHasInPoint;
+    WriteSoundInfo(s, sound, flags);
   }
   const uint32_t n = BitStreamByteCount(s);
   WriteTagHeader(kTagDefineButtonSound, n);
@@ -205,24 +193,7 @@ int TagDefineButtonSound::ReadButtonSound(const std::vector<CSymbol*>& library) 
   for (SoundInfo& slot : button->sounds) {
     SoundInfo info;
     uint16_t id = BitStreamReadU16(s);
-    if (id != 0) {
-      const uint8_t flags = BitStreamReadU8(s);
-      info.sync = (flags >> 5) & 1;
-      info.noMultiple = (flags >> 4) & 1;
-      if (flags & 0x01) info.inPoint = BitStreamReadU32(s);
-      if (flags & 0x02) info.outPoint = BitStreamReadU32(s);
-      if (flags & 0x04) info.loopCount = BitStreamReadU16(s);
-      if (flags & 0x08) {
-        const uint8_t count = BitStreamReadU8(s);
-        for (uint8_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
-          SoundEnvelopePoint point;
-          point.position = BitStreamReadU32(s);
-          point.leftLevel = BitStreamReadU16(s);
-          point.rightLevel = BitStreamReadU16(s);
-          info.envelope.push_back(point);
-        }
-      }
-    }
+    if (id != 0) ReadSoundInfo(s, info);
     if (BitStreamOverrun(s)) return 0;
     // A sound id must name a sound of the library; anything else reads as no sound.
     CSymbol* sound = id >= 1 && id <= library.size() ? library[id - 1] : nullptr;

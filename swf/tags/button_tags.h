@@ -14,8 +14,6 @@ class CCharacterBuilder;
 // CXFORMWITHALPHA of 126 bits (16 bytes). Without the colour transform: 31 bytes.
 inline constexpr uint32_t kMaxButtonRecordSize = 47;
 inline constexpr uint32_t kMaxButtonRecordSizeV1 = 31;
-// An envelope's point count is one byte.
-inline constexpr size_t kMaxEnvelopePoints = 255;
 
 // One BUTTONRECORD after its flags byte (the writer writes the flags, the reader's caller has read
 // them). Version 2 and above carry the colour transform. The writer takes the written character

@@ -7,14 +7,13 @@
 #include "swf/model/sound.h"
 #include "swf/model/sound_codecs.h"
 #include "swf/stream/bit_stream.h"
+#include "swf/stream/record_codecs.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/util/global_temp_buffer.h"
 
 using namespace SWFMovieData;
 
 namespace {
-
-constexpr size_t kMaxEnvelopePoints = 255;
 
 // Replaces the sound's data with a copy of n bytes.
 bool CopyIntoSound(CSound& sound, const uint8_t* bytes, uint32_t n) {
@@ -109,31 +108,20 @@ bool TagDefineSound::Parse(CSound& sound) {
 // ---- StartSound ----
 
 int TagStartSound::Write(const SoundInfo& info, uint16_t soundId) {
-  const size_t points = std::min(info.envelope.size(), kMaxEnvelopePoints);
+  const size_t points = SoundEnvelopePointsWritten(info);
   uint8_t flags = 0;
-  if (info.sync == kSoundStop) flags |= 0x20;
-  if (info.noMultiple > 0) flags |= 0x10;
-  if (points) flags |= 0x08;
-  if (info.loopCount >= 2) flags |= 0x04;
-  if (info.outPoint) flags |= 0x02;
-  if (info.inPoint) flags |= 0x01;
+  if (info.sync == kSoundStop) flags |= kSoundInfoSyncStop;
+  if (info.noMultiple > 0) flags |= kSoundInfoSyncNoMultiple;
+  if (points) flags |= kSoundInfoHasEnvelope;
+  if (info.loopCount >= 2) flags |= kSoundInfoHasLoops;
+  if (info.outPoint) flags |= kSoundInfoHasOutPoint;
+  if (info.inPoint) flags |= kSoundInfoHasInPoint;
   const uint32_t capacity = static_cast<uint32_t>(14 + 8 * points);
   uint8_t* scratch = CGlobalTempBuffer::GetInstance()->GetBuffer(capacity);
   CBitStream s;
   BitStreamOpen(s, scratch, capacity);
   BitStreamWriteU16(s, soundId);
-  BitStreamWriteU8(s, flags);
-  if (flags & 0x01) BitStreamWriteU32(s, info.inPoint);
-  if (flags & 0x02) BitStreamWriteU32(s, info.outPoint);
-  if (flags & 0x04) BitStreamWriteU16(s, info.loopCount);
-  if (flags & 0x08) {
-    BitStreamWriteU8(s, static_cast<uint8_t>(points));
-    for (size_t i = 0; i < points; ++i) {
-      BitStreamWriteU32(s, info.envelope[i].position);
-      BitStreamWriteU16(s, info.envelope[i].leftLevel);
-      BitStreamWriteU16(s, info.envelope[i].rightLevel);
-    }
-  }
+  WriteSoundInfo(s, info, flags);
   const uint32_t n = BitStreamByteCount(s);
   WriteTagHeader(kTagStartSound, n);
   std::memcpy(GetTagData(), scratch, n);
@@ -143,22 +131,7 @@ int TagStartSound::Write(const SoundInfo& info, uint16_t soundId) {
 int TagStartSound::Parse(SoundInfo& info) {
   CBitStream s = BodyStream();
   info.sound = BitStreamReadU16(s);
-  const uint8_t flags = BitStreamReadU8(s);
-  info.sync = (flags & 0x20) ? kSoundStop : kSoundEvent;
-  info.noMultiple = (flags & 0x10) ? 1 : 0;
-  info.inPoint = (flags & 0x01) ? BitStreamReadU32(s) : 0;
-  info.outPoint = (flags & 0x02) ? BitStreamReadU32(s) : 0;
-  info.loopCount = (flags & 0x04) ? BitStreamReadU16(s) : 0;
-  if (flags & 0x08) {
-    const uint8_t count = BitStreamReadU8(s);
-    for (uint8_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
-      SoundEnvelopePoint point;
-      point.position = BitStreamReadU32(s);
-      point.leftLevel = BitStreamReadU16(s);
-      point.rightLevel = BitStreamReadU16(s);
-      if (!BitStreamOverrun(s)) info.envelope.push_back(point);
-    }
-  }
+  ReadSoundInfo(s, info);
   return BitStreamOverrun(s) ? 0 : 1;
 }
 
