@@ -10,10 +10,8 @@
 set -euo pipefail
 program=${1:?usage: bench/editor_memory.sh PROGRAM [EDITS]}
 edits=${2:-200}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+source "$(dirname "$0")/editor_under_xvfb.sh"
+load_average
 start=$(date +%s)
-HOME="$home" ZENTRIX_EDIT_ROUNDS="$edits" timeout $((edits * 10 + 300)) \
-  xvfb-run -a -s "-screen 0 1280x800x24" "$program" 2>/dev/null | grep -E '^(warm|edits|  )'
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $(($(date +%s) - start)) s"
+ZENTRIX_EDIT_ROUNDS="$edits" editor_under_xvfb $((edits * 10 + 300)) "$program" | grep -E '^(warm|edits|  )'
+echo "$(load_average); $(($(date +%s) - start)) s"

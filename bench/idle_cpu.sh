@@ -8,9 +8,7 @@
 set -euo pipefail
 program=${1:?usage: bench/idle_cpu.sh PROGRAM [SECONDS]}
 seconds=${2:-20}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-HOME="$home" ZENTRIX_IDLE_SECONDS="$seconds" timeout $((seconds * 2 + 180)) \
-  xvfb-run -a -s "-screen 0 1280x800x24" "$program" 2>/dev/null | grep '^idle'
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+source "$(dirname "$0")/editor_under_xvfb.sh"
+load_average
+ZENTRIX_IDLE_SECONDS="$seconds" editor_under_xvfb $((seconds * 2 + 180)) "$program" | grep '^idle'
+load_average

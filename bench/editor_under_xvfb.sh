@@ -1,0 +1,14 @@
+# Sourced by the whole-program benches that run the real editor (editor_memory.sh, idle_cpu.sh).
+# Figures compare only at a like load, so the benches print the machine's load around a run.
+load_average() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
+
+# editor_under_xvfb LIMIT PROGRAM: runs the editor under Xvfb (1280x800) with a fresh home folder,
+# killed after LIMIT seconds, its error output dropped; its status is the editor's (124 when
+# killed). The bench's hook variables (ZENTRIX_...) come from the caller's environment, as in
+# `ZENTRIX_IDLE_SECONDS=20 editor_under_xvfb 220 "$program" | grep ...`.
+editor_under_xvfb() {
+  local limit=$1 program=$2
+  editor_home=$(mktemp -d)
+  trap 'rm -rf "$editor_home"' EXIT
+  HOME="$editor_home" timeout "$limit" xvfb-run -a -s "-screen 0 1280x800x24" "$program" 2>/dev/null
+}
