@@ -9,6 +9,7 @@
 #include "authoring/component.h"
 #include "authoring/movie.h"
 #include "authoring/tests/archive_bytes.h"
+#include "authoring/tests/rectangle_shape.h"
 #include "platform/mfc/archive.h"
 #include "platform/testing/test_output.h"
 #include "shapes/draw/draw_record.h"
@@ -52,21 +53,12 @@ std::shared_ptr<ImageBitmap> Picture(int w, int h, uint32_t seed) {
   return picture;
 }
 
+// A 10 x 10 square with its bounds set.
 CGShape* Square(int32_t fillId, int32_t lineId) {
-  auto* shape = new CGShape;
+  CGShape* shape = Rectangle(10, 10, lineId);
   shape->fillId = fillId;
-  shape->lineId = lineId;
   shape->maxX = 10;
   shape->maxY = 10;
-  auto* path = new CGShapeRecord;
-  path->closed = 1;
-  for (auto [x, y] : {std::pair{10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}, {0.0, 0.0}}) {
-    auto* edge = new CGEdgeRecord;
-    edge->anchorX = edge->controlX = x;
-    edge->anchorY = edge->controlY = y;
-    path->AppendEdge(edge);
-  }
-  shape->AppendRecord(path);
   return shape;
 }
 

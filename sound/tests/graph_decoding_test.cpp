@@ -35,40 +35,38 @@ struct Decoded {
   std::vector<int16_t> samples;
 };
 
-Decoded DecodeMemory(const std::vector<uint8_t>& bytes, CWorkContext* context = nullptr) {
+// Probes, keeps the format the probe found and, when it found audio, runs into a PCM sink.
+template <class Probe, class Run>
+Decoded Decode(CWorkContext* context, Probe probe, Run run) {
   Decoded out;
   int ok = 1;
   CAudioGraphDecoder decoder(&ok);
   decoder.SetWorkContext(context);
-  out.probe = decoder.ProbeMemory(bytes.data(), long(bytes.size()));
+  out.probe = probe(decoder);
   out.hasAudio = decoder.HasAudio();
   out.rate = decoder.GetSampleRate();
   out.channels = decoder.GetChannels();
   out.duration = decoder.GetDuration();
   if (out.probe && out.hasAudio) {
     CPcmSink sink(&ok);
-    out.run = decoder.RunMemory(bytes.data(), long(bytes.size()), &sink, nullptr, 1174);
+    out.run = run(decoder, &sink);
     out.samples = sink.Samples();
   }
   return out;
 }
 
+Decoded DecodeMemory(const std::vector<uint8_t>& bytes, CWorkContext* context = nullptr) {
+  return Decode(
+      context, [&](CAudioGraphDecoder& d) { return d.ProbeMemory(bytes.data(), long(bytes.size())); },
+      [&](CAudioGraphDecoder& d, CPcmSink* sink) {
+        return d.RunMemory(bytes.data(), long(bytes.size()), sink, nullptr, 1174);
+      });
+}
+
 Decoded DecodeFile(const std::string& path, CWorkContext* context = nullptr) {
-  Decoded out;
-  int ok = 1;
-  CAudioGraphDecoder decoder(&ok);
-  decoder.SetWorkContext(context);
-  out.probe = decoder.ProbeFile(path.c_str());
-  out.hasAudio = decoder.HasAudio();
-  out.rate = decoder.GetSampleRate();
-  out.channels = decoder.GetChannels();
-  out.duration = decoder.GetDuration();
-  if (out.probe && out.hasAudio) {
-    CPcmSink sink(&ok);
-    out.run = decoder.RunFile(path.c_str(), &sink, nullptr, 1174);
-    out.samples = sink.Samples();
-  }
-  return out;
+  return Decode(
+      context, [&](CAudioGraphDecoder& d) { return d.ProbeFile(path.c_str()); },
+      [&](CAudioGraphDecoder& d, CPcmSink* sink) { return d.RunFile(path.c_str(), sink, nullptr, 1174); });
 }
 
 struct WavCase {

@@ -105,17 +105,22 @@ void ExpectSetMatchesElement(const CPropertySet& set, const zentrix::msxml::DOMN
     EXPECT_TRUE(given.count(row.key)) << row.key << " missing in " << element.nodeName();
 }
 
+// The case's template read as the editor opens it: its settings, then its default items.
+void LoadTemplate(const ConfigCase& c, CMenuData& data, zentrix::menu::CMenuBuilderSettings& settings) {
+  const CString folder(TemplateFolder(LookNamed(c.name)).string());
+  data.orientation = c.orientation;
+  ASSERT_EQ(zentrix::menu::ReadTemplateSettings(folder, data, settings),
+            zentrix::menu::TemplateConfigStatus::ok);
+  ASSERT_EQ(zentrix::menu::ReadTemplateItems(folder, data), zentrix::menu::TemplateConfigStatus::ok);
+}
+
 TEST(GeneratedTemplates, ConfigurationsLoadIntoMenuData) {
   zentrix::ui::ScriptedResponder boxes;
   for (const ConfigCase& c : kConfigCases) {
     SCOPED_TRACE(std::string(c.name) + " orientation " + std::to_string(c.orientation));
-    const CString folder(TemplateFolder(LookNamed(c.name)).string());
     CMenuData data;
-    data.orientation = c.orientation;
     zentrix::menu::CMenuBuilderSettings settings;
-    ASSERT_EQ(zentrix::menu::ReadTemplateSettings(folder, data, settings),
-              zentrix::menu::TemplateConfigStatus::ok);
-    ASSERT_EQ(zentrix::menu::ReadTemplateItems(folder, data), zentrix::menu::TemplateConfigStatus::ok);
+    ASSERT_NO_FATAL_FAILURE(LoadTemplate(c, data, settings));
 
     EXPECT_EQ(settings.stageWidth, c.stageWidth);
     EXPECT_EQ(settings.stageHeight, c.stageHeight);
@@ -153,6 +158,7 @@ TEST(GeneratedTemplates, ConfigurationsLoadIntoMenuData) {
 
     zentrix::msxml::DOMDocument document;
     document.put_async(false);
+    const CString folder(TemplateFolder(LookNamed(c.name)).string());
     ASSERT_TRUE(document.load(zentrix::menu::TemplateConfigPath(folder, c.orientation).str()));
     const auto setElements = zentrix::menu::GetPropertyNodes(document);
     ASSERT_TRUE(setElements.has_value());
@@ -218,13 +224,9 @@ TEST(GeneratedTemplates, EveryLevelOfTheDefaultTreeFitsOnTheStage) {
   zentrix::ui::ScriptedResponder boxes;
   for (const ConfigCase& c : kConfigCases) {
     SCOPED_TRACE(std::string(c.name) + " orientation " + std::to_string(c.orientation));
-    const CString folder(TemplateFolder(LookNamed(c.name)).string());
     CMenuData data;
-    data.orientation = c.orientation;
     zentrix::menu::CMenuBuilderSettings settings;
-    ASSERT_EQ(zentrix::menu::ReadTemplateSettings(folder, data, settings),
-              zentrix::menu::TemplateConfigStatus::ok);
-    ASSERT_EQ(zentrix::menu::ReadTemplateItems(folder, data), zentrix::menu::TemplateConfigStatus::ok);
+    ASSERT_NO_FATAL_FAILURE(LoadTemplate(c, data, settings));
     int deepest = 0;
     for (const ItemBox& box : LayOutMenu(data)) {
       deepest = std::max(deepest, box.level);
