@@ -13,6 +13,7 @@
 
 #include "editor/logic/info_view.h"
 #include "editor/logic/logic_strings.h"
+#include "editor/ui/qt_text.h"
 
 namespace zentrix::editor {
 
@@ -22,12 +23,6 @@ constexpr int kNodeRole = Qt::UserRole;
 
 QString Text(UINT id) {
   return QString::fromStdString(ui::LoadString(id));
-}
-QString Q(const CString& text) {
-  return QString::fromStdString(text.str());
-}
-CString C(const QString& text) {
-  return CString(text.toUtf8().constData());
 }
 
 struct ButtonSpec {

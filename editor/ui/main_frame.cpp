@@ -29,6 +29,7 @@
 #include "editor/ui/item_panes.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/property_panel.h"
+#include "editor/ui/qt_text.h"
 #include "editor/ui/template_picker.h"
 #include "editor/ui/template_preview_view.h"
 #include "menu/builder/menu_builder.h"
@@ -48,13 +49,6 @@
 namespace zentrix::editor {
 
 namespace {
-
-QString Q(const CString& text) {
-  return QString::fromStdString(text.str());
-}
-CString C(const QString& text) {
-  return CString(text.toUtf8().constData());
-}
 
 // "Text(*.a;*.b)|*.a;*.b||" as a file dialog's filter: "Text(*.a;*.b) (*.a *.b)".
 QString DialogFilter(const std::string& filter) {

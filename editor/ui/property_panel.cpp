@@ -20,17 +20,11 @@
 #include "editor/ui/colour_popup.h"
 #include "editor/ui/font_dialog.h"
 #include "editor/ui/picture_dialog.h"
+#include "editor/ui/qt_text.h"
 
 namespace zentrix::editor {
 
 namespace {
-
-QString Q(const CString& text) {
-  return QString::fromStdString(text.str());
-}
-CString C(const QString& text) {
-  return CString(text.toUtf8().constData());
-}
 
 // Editor kinds of the descriptors.
 constexpr int kEditChoice = 1;
