@@ -1,6 +1,7 @@
 // The player control over many movies: its page makes its player elements once and plays every
 // movie in one of them, since the web player keeps each element it made alive for good; a burst
-// of movies leaves no player instances (and their audio outputs) behind.
+// of movies leaves no player instances (and their audio outputs) behind; after a number of movies
+// the web player goes on in a fresh realm and the old realm goes.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -24,24 +25,45 @@ namespace {
 using zentrix::editor::testing::RunFor;
 using zentrix::editor::testing::RunUntil;
 
-// Counts the page's audio contexts from the start of the document: every one made, and those
-// not closed.
+// Counts the audio contexts of the page and its frames from the start of each document: every
+// one made, and those not closed.
 constexpr char kAudioContextCount[] = R"js(
 (() => {
   const Native = window.AudioContext;
-  const made = [];
-  let most = 0;  // open at once, at most
-  const open = () => made.filter((c) => c.state !== "closed").length;
+  const counts = window.top.zentrixTestAudioCounts || (window.top.zentrixTestAudioCounts = { made: [], most: 0 });
+  const open = () => counts.made.filter((c) => c.state !== "closed").length;
   window.AudioContext = class extends Native {
     constructor(...options) {
       super(...options);
-      made.push(this);
-      most = Math.max(most, open());
+      counts.made.push(this);
+      counts.most = Math.max(counts.most, open());
     }
   };
-  window.zentrixTestAudio = () => [made.length, open(), most];
+  window.zentrixTestAudio = () => [counts.made.length, open(), counts.most];
 })();
 )js";
+
+// The answer of the page to a script, once it has come.
+QVariant Evaluate(FlashPlayerControl& control, const QString& script) {
+  QVariant answer;
+  bool answered = false;
+  control.View()->page()->runJavaScript(script, [&](const QVariant& result) {
+    answer = result;
+    answered = true;
+  });
+  EXPECT_TRUE(RunUntil(10000, [&] { return answered; })) << script.toStdString();
+  return answer;
+}
+
+// A tiny movie that traces its name, with its own background colour, written for the test.
+QString NamedMovie(const std::string& name, int index) {
+  testing::TinyMovie m;
+  m.trace = name;
+  m.background[1] = static_cast<std::uint8_t>(0x20 * (index % 8));
+  const auto movie = zentrix::testing::OutputDir() / (name + ".swf");
+  zentrix::testing::WriteFile(movie, testing::WriteTinyMovie(m));
+  return QString::fromStdString(movie.string());
+}
 
 TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
   constexpr int kMovies = 8;
@@ -54,12 +76,7 @@ TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
                    [&](const QString& text) { traces.push_back(text); });
   QObject::connect(&control, &FlashPlayerControl::movieShown, [&](double) { ++shown; });
   for (int i = 0; i < kMovies; ++i) {
-    testing::TinyMovie m;
-    m.trace = "movie " + std::to_string(i);
-    m.background[1] = static_cast<std::uint8_t>(0x20 * i);
-    const auto movie = zentrix::testing::OutputDir() / ("reuse" + std::to_string(i) + ".swf");
-    zentrix::testing::WriteFile(movie, testing::WriteTinyMovie(m));
-    control.SetMovie(QString::fromStdString(movie.string()));
+    control.SetMovie(NamedMovie("movie " + std::to_string(i), i));
     ASSERT_TRUE(RunUntil(60000, [&] { return shown > i; })) << "movie " << i << " never came on show";
   }
   // Every movie played, each in its turn, the last one too.
@@ -69,16 +86,12 @@ TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
 
   // The page made a few player elements, not one per movie; each holds one canvas at most (a
   // used element keeps nothing of its earlier movie).
-  QVariantList answer;
-  bool answered = false;
-  control.View()->page()->runJavaScript(
-      "[zentrixHost.playersMade(), Array.from(document.querySelectorAll('#stage > *'))"
-      ".map((p) => p.shadowRoot ? p.shadowRoot.querySelectorAll('canvas').length : 0)]",
-      [&](const QVariant& result) {
-        answer = result.toList();
-        answered = true;
-      });
-  ASSERT_TRUE(RunUntil(10000, [&] { return answered; }));
+  const QVariantList answer =
+      Evaluate(
+          control,
+          "[zentrixHost.playersMade(), Array.from(zentrixHost.realmDocument().querySelectorAll('#stage > *'))"
+          ".map((p) => p.shadowRoot ? p.shadowRoot.querySelectorAll('canvas').length : 0)]")
+          .toList();
   ASSERT_EQ(answer.size(), 2);
   EXPECT_LE(answer[0].toInt(), 3) << "player elements made for " << kMovies << " movies";
   for (const QVariant& canvases : answer[1].toList()) EXPECT_LE(canvases.toInt(), 1);
@@ -94,6 +107,7 @@ TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
   counter.setSourceCode(kAudioContextCount);
   counter.setInjectionPoint(QWebEngineScript::DocumentCreation);
   counter.setWorldId(QWebEngineScript::MainWorld);
+  counter.setRunsOnSubFrames(true);
   control.View()->page()->scripts().insert(counter);
   control.resize(200, 100);
   control.show();
@@ -121,19 +135,60 @@ TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
   // movie on show.
   EXPECT_TRUE(failures.isEmpty()) << failures.join("; ").toStdString();
 
-  QVariantList answer;
-  bool answered = false;
-  control.View()->page()->runJavaScript("zentrixTestAudio()", [&](const QVariant& result) {
-    answer = result.toList();
-    answered = true;
-  });
-  ASSERT_TRUE(RunUntil(10000, [&] { return answered; }));
+  const QVariantList answer = Evaluate(control, "zentrixTestAudio()").toList();
   ASSERT_EQ(answer.size(), 3);
   EXPECT_LE(answer[2].toInt(), 8) << "audio outputs open at once at most, of " << answer[0].toInt()
                                   << " opened";
   // The movie on show keeps its own (and the one it replaced may not have closed yet).
   EXPECT_GE(answer[1].toInt(), 1);
   EXPECT_LE(answer[1].toInt(), 2) << "audio outputs open after the burst";
+}
+
+// The web player keeps a little of every movie for as long as its realm lives: after its number of
+// movies a realm gives way to a fresh one, made behind the movie on show, and goes once the fresh
+// one shows its first movie. Every movie plays, the link of one in a fresh realm still reaches the
+// control, and the page holds one realm once the old one has gone.
+TEST(PlayerReuse, AfterItsMoviesTheWebPlayerGoesOnInAFreshRealm) {
+  constexpr int kMovies = 7;
+  constexpr int kMoviesPerRealm = 3;
+  FlashPlayerControl control;
+  control.SetMoviesPerRealm(kMoviesPerRealm);
+  control.resize(200, 100);
+  control.show();
+  std::vector<QString> traces;
+  QStringList links;
+  int shown = 0;
+  QObject::connect(&control, &FlashPlayerControl::traceLine,
+                   [&](const QString& text) { traces.push_back(text); });
+  QObject::connect(&control, &FlashPlayerControl::linkRequested,
+                   [&](const QString& url, const QString&) { links << url; });
+  QObject::connect(&control, &FlashPlayerControl::movieShown, [&](double) { ++shown; });
+  std::vector<int> realms;
+  for (int i = 0; i < kMovies; ++i) {
+    const std::string name = "realm movie " + std::to_string(i);
+    if (i == kMovies - 1) {
+      // Into its own window: the fresh realm's frame is asked to navigate.
+      testing::TinyMovie m;
+      m.trace = name;
+      m.link_url = "http://example.com/after-renewal";
+      const auto movie = zentrix::testing::OutputDir() / (name + ".swf");
+      zentrix::testing::WriteFile(movie, testing::WriteTinyMovie(m));
+      control.SetMovie(QString::fromStdString(movie.string()));
+    } else {
+      control.SetMovie(NamedMovie(name, i));
+    }
+    ASSERT_TRUE(RunUntil(60000, [&] { return shown > i; })) << "movie " << i << " never came on show";
+    realms.push_back(Evaluate(control, "zentrixHost.realmNumber()").toInt());
+  }
+  EXPECT_EQ(realms, (std::vector<int>{1, 1, 1, 2, 2, 2, 3}));
+  EXPECT_TRUE(RunUntil(10000, [&] { return !traces.empty() && traces.back() == "realm movie 6"; }));
+  for (int i = 0; i < kMovies; ++i)
+    EXPECT_NE(std::find(traces.begin(), traces.end(), QString("realm movie %1").arg(i)), traces.end()) << i;
+  EXPECT_TRUE(RunUntil(10000, [&] { return links.size() == 1; }));
+  EXPECT_EQ(links, QStringList{"http://example.com/after-renewal"});
+  // The realms before have gone from the page.
+  EXPECT_TRUE(RunUntil(10000, [&] { return Evaluate(control, "zentrixHost.realmsHeld()").toInt() == 1; }))
+      << Evaluate(control, "zentrixHost.realmsHeld()").toInt() << " realms held";
 }
 
 }  // namespace

@@ -81,13 +81,13 @@ class PlayerPage : public QWebEnginePage {
 
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
     if (debug_) qInfo("player navigation: %s", qPrintable(url.toString()));
-    // The page itself is the one place the main frame goes; anything else is a link of the movie.
-    if (is_main_frame) {
-      if (url == QUrl(HostPageUrl())) return true;
-      emit control_->linkRequested(LinkUrl(url.toString()), QString());
-      return false;
-    }
-    return url.scheme() == "about" || url.scheme() == "data";
+    // The page is the one place the main frame goes, and its realms of the web player the one
+    // place its frames go; anything else is a link of the movie (a movie's link into its own
+    // window navigates its realm's frame).
+    if (is_main_frame ? url == QUrl(HostPageUrl()) : url == QUrl(PlayerRealmUrl())) return true;
+    if (!is_main_frame && (url.scheme() == "about" || url.scheme() == "data")) return true;
+    emit control_->linkRequested(LinkUrl(url.toString()), QString());
+    return false;
   }
 
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -222,7 +222,7 @@ void FlashPlayerControl::OnPageLoaded(bool ok) {
     return;
   }
   // The page is there; its script may still be missing or broken.
-  page_->runJavaScript("typeof zentrixHost === 'object' && typeof RufflePlayer.newest === 'function'",
+  page_->runJavaScript("typeof zentrixHost === 'object' && zentrixHost.playerScriptLoaded()",
                        [this](const QVariant& ready) {
                          if (closing_) return;  // the page answers pending calls as it goes
                          if (!ready.toBool()) {
@@ -282,9 +282,12 @@ void FlashPlayerControl::StartMovie() {
   probing_ = false;
   ++generation_;
   QJsonObject source{{"url", movie_url_}};
-  page_->runJavaScript(QString("zentrixHost.load(%1, %2, {clip: %3});")
+  QJsonObject host{{"clip", clip_to_stage_}};
+  if (movies_per_realm_ > 0) host["realmMovies"] = movies_per_realm_;
+  page_->runJavaScript(QString("zentrixHost.load(%1, %2, %3);")
                            .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)),
-                                LoadOptionsJson(), clip_to_stage_ ? "true" : "false"));
+                                LoadOptionsJson(),
+                                QString::fromUtf8(QJsonDocument(host).toJson(QJsonDocument::Compact))));
 }
 
 void FlashPlayerControl::StartProbe() {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 class QWebEngineView;
@@ -72,6 +73,12 @@ class FlashPlayerControl : public QWidget {
   void SetClipToStage(bool clip) { clip_to_stage_ = clip; }
   bool ClipToStage() const { return clip_to_stage_; }
 
+  // The web player keeps a little of every movie it played for as long as its realm (its script
+  // and wasm memory) lives, so the control plays a number of movies in one realm, then the next
+  // in a fresh realm made behind the one on show. Above 0: this many movies per realm (from the
+  // next movie on); 0 keeps the page's own number.
+  void SetMoviesPerRealm(int movies) { movies_per_realm_ = std::max(movies, 0); }
+
   // FlashVersion: the major version in the high 16 bits once the web player has really loaded in
   // this control; 0 before that and when it cannot load.
   int FlashVersion() const;
@@ -130,6 +137,7 @@ class FlashPlayerControl : public QWidget {
   int align_mode_ = 0;
   int background_colour_ = -1;
   bool clip_to_stage_ = false;
+  int movies_per_realm_ = 0;
   bool page_started_ = false;
   bool page_loaded_ = false;
   bool page_failed_ = false;

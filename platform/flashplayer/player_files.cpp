@@ -10,7 +10,7 @@ namespace {
 
 bool HoldsPlayer(const QString& dir) {
   if (dir.isEmpty()) return false;
-  for (const char* name : {"ruffle.js", "host.html", "host.js"})
+  for (const char* name : {"ruffle.js", "host.html", "host.js", "realm.html", "realm.js"})
     if (!QFileInfo(dir + "/" + name).isFile()) return false;
   return true;
 }

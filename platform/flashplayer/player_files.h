@@ -5,8 +5,8 @@
 
 namespace zentrix::flashplayer {
 
-// The folder that holds ruffle.js, its wasm modules, host.html and host.js; empty when none is
-// found.
+// The folder that holds ruffle.js, its wasm modules, host.html, host.js, realm.html and realm.js; empty when
+// none is found.
 QString PlayerFilesDir();
 
 // A file of that folder by plain name ("ruffle.js"); empty when the name is not a plain file name

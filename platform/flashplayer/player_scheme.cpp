@@ -177,4 +177,8 @@ QString HostPageUrl() {
   return QString("%1://host/player/host.html").arg(kPlayerScheme);
 }
 
+QString PlayerRealmUrl() {
+  return QString("%1://host/player/realm.html").arg(kPlayerScheme);
+}
+
 }  // namespace zentrix::flashplayer

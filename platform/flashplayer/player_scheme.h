@@ -64,7 +64,8 @@ class PlayerSchemeHandler : public QWebEngineUrlSchemeHandler {
 QWebEngineProfile* PlayerProfile();
 PlayerSchemeHandler* PlayerScheme();
 
-// The URL of the host page that runs the web player.
+// The URL of the host page that shows the web player, and of the frames in it that run it.
 QString HostPageUrl();
+QString PlayerRealmUrl();
 
 }  // namespace zentrix::flashplayer

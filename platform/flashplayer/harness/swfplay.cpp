@@ -70,7 +70,8 @@ struct Arguments {
   int scale_mode = 0;
   int align_mode = 5;
   bool clip = false;
-  int sample_x = -1;  // --sample-swaps; -1: none
+  int realm_movies = 0;  // --realm-movies; 0: the control's default
+  int sample_x = -1;     // --sample-swaps; -1: none
   int sample_y = -1;
   int load_timeout = 45000;
   bool version = false;
@@ -118,6 +119,8 @@ Arguments ParseArguments(int argc, char** argv) {
       if (x == std::string::npos || !ParseInt(at.substr(0, x).c_str(), args.sample_x) ||
           !ParseInt(at.substr(x + 1).c_str(), args.sample_y))
         args.error = "bad --sample-swaps";
+    } else if (arg == "--realm-movies" && has_value) {
+      if (!ParseInt(argv[++i], args.realm_movies)) args.error = "bad --realm-movies";
     } else if (arg == "--clip") {
       args.clip = true;
     } else if (arg == "--then" && has_value) {
@@ -384,6 +387,7 @@ int main(int argc, char** argv) {
   control.SetScaleMode(args.scale_mode);
   control.SetAlignMode(args.align_mode);
   control.SetClipToStage(args.clip);
+  control.SetMoviesPerRealm(args.realm_movies);
   if (args.control_width > 0) control.resize(args.control_width, args.control_height);
   if (args.has_bgcolor) control.SetBGColor(QString::fromStdString(args.bgcolor));
   control.resize(550, 400);

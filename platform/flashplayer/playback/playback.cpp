@@ -149,6 +149,8 @@ PlaybackResult Play(const PlaybackOptions& options) {
     arguments.insert(arguments.end(), {"--size", std::to_string(options.control_width) + "x" +
                                                      std::to_string(options.control_height)});
   if (options.clip_to_stage) arguments.push_back("--clip");
+  if (options.movies_per_realm > 0)
+    arguments.insert(arguments.end(), {"--realm-movies", std::to_string(options.movies_per_realm)});
   if (options.sample_swaps)
     arguments.insert(arguments.end(), {"--sample-swaps", std::to_string(options.sample_x) + "x" +
                                                              std::to_string(options.sample_y)});

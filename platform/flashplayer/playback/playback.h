@@ -76,6 +76,9 @@ struct PlaybackOptions {
   bool sample_swaps = false;
   int sample_x = 0;
   int sample_y = 0;
+  // When above 0: the control plays this many movies in one realm of the web player before the
+  // next goes to a fresh one (FlashPlayerControl::SetMoviesPerRealm).
+  int movies_per_realm = 0;
   // The control's ClipToStage: only the stage shows, grey beyond it (with control_width).
   bool clip_to_stage = false;
   // When set: the control's BGColor (hexadecimal red-green-blue digits), which replaces the

@@ -214,23 +214,29 @@ TEST(Playback, SwappingMoviesNeverShowsAnEmptyPane) {
   green.background[0] = 0x00;
   green.background[1] = 0xC0;
   green.background[2] = 0x00;
-  PlaybackOptions options = OptionsFor(WriteMovie("swap_blue.swf", WriteTinyMovie(blue)));
+  const auto blue_movie = WriteMovie("swap_blue.swf", WriteTinyMovie(blue));
   const auto green_movie = WriteMovie("swap_green.swf", WriteTinyMovie(green));
-  options.then_movies = {green_movie, options.movie, green_movie};
-  options.sample_swaps = true;
-  options.sample_x = 150;  // beside the rectangle
-  options.sample_y = 80;
-  const PlaybackResult result = Play(options);
-  ASSERT_TRUE(result.loaded) << result.Describe();
-  const Rgba kGreen{0x00, 0xC0, 0x00, 0xFF};
-  ASSERT_FALSE(result.swap_samples.empty());
-  int greens = 0;
-  for (const Rgba& sample : result.swap_samples) {
-    EXPECT_TRUE(sample == kBackground || sample == kGreen) << ToString(sample);
-    greens += sample == kGreen;
+  // In one realm of the web player, and with every movie in a fresh realm of its own.
+  for (const int movies_per_realm : {0, 1}) {
+    SCOPED_TRACE(movies_per_realm);
+    PlaybackOptions options = OptionsFor(blue_movie);
+    options.then_movies = {green_movie, blue_movie, green_movie};
+    options.movies_per_realm = movies_per_realm;
+    options.sample_swaps = true;
+    options.sample_x = 150;  // beside the rectangle
+    options.sample_y = 80;
+    const PlaybackResult result = Play(options);
+    ASSERT_TRUE(result.loaded) << result.Describe();
+    const Rgba kGreen{0x00, 0xC0, 0x00, 0xFF};
+    ASSERT_FALSE(result.swap_samples.empty());
+    int greens = 0;
+    for (const Rgba& sample : result.swap_samples) {
+      EXPECT_TRUE(sample == kBackground || sample == kGreen) << ToString(sample);
+      greens += sample == kGreen;
+    }
+    EXPECT_GT(greens, 0);
+    EXPECT_EQ(result.PixelAt(150, 80), kGreen);
   }
-  EXPECT_GT(greens, 0);
-  EXPECT_EQ(result.PixelAt(150, 80), kGreen);
 }
 
 TEST(Playback, MouseReachesButtons) {
@@ -378,7 +384,7 @@ TEST(Playback, VersionIsZeroWhenThePlayerCannotLoad) {
   const auto empty = zentrix::testing::OutputDir() / "empty";
   std::filesystem::create_directories(broken);
   std::filesystem::create_directories(empty);
-  for (const char* name : {"host.html", "host.js", "ruffle.js"})
+  for (const char* name : {"host.html", "host.js", "realm.html", "realm.js", "ruffle.js"})
     std::filesystem::copy_file(std::filesystem::path(ZENTRIX_PLAYER_DIR) / name, broken / name,
                                std::filesystem::copy_options::overwrite_existing);
   for (const auto& dir : {broken, empty}) {

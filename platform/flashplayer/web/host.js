@@ -2,405 +2,157 @@
 // The page the player control shows. The control calls zentrixHost.load(...) through
 // runJavaScript; everything the page has to tell comes back as console lines that start with
 // "zentrix-host:" followed by one JSON object.
-// The web engine's fetch() refuses custom schemes, and the player fetches its wasm modules and
-// the movie: requests for this page's own scheme go through XMLHttpRequest instead.
-(() => {
-  const nativeFetch = window.fetch.bind(window);
-  const typeOf = (path) => path.endsWith(".wasm") ? "application/wasm"
-      : path.endsWith(".js") ? "text/javascript" : "application/octet-stream";
-  // The device font movies never change under one URL, and every new player asks for them again.
-  const kept = new Map();
-  const fromKept = (url) => {
-    const response = new Response(kept.get(url.href), { status: 200, headers: { "Content-Type": typeOf(url.pathname) } });
-    Object.defineProperty(response, "url", { value: url.href });
-    return Promise.resolve(response);
-  };
-  // One request of our scheme, as a response the player can read.
-  const request = (url) => new Promise((resolve, reject) => {
-    const keep = url.pathname.startsWith("/fonts/");
-    const xhr = new XMLHttpRequest();
-    xhr.open("GET", url.href);
-    xhr.responseType = "arraybuffer";
-    xhr.onload = () => {
-      const status = xhr.status === 0 ? 200 : xhr.status;
-      if (status !== 200 || !xhr.response) {
-        reject(new TypeError("Failed to fetch " + url.href + " (status " + xhr.status + ")"));
-        return;
-      }
-      if (keep) {
-        if (kept.size >= 8) kept.clear();
-        kept.set(url.href, xhr.response);
-        resolve(fromKept(url));
-        return;
-      }
-      const type = xhr.getResponseHeader("Content-Type") || typeOf(url.pathname);
-      const response = new Response(xhr.response, { status: 200, headers: { "Content-Type": type } });
-      // A made-up response has no URL of its own; the player reads the movie's URL from it.
-      Object.defineProperty(response, "url", { value: url.href });
-      resolve(response);
-    };
-    xhr.onerror = () => reject(new TypeError("Failed to fetch " + url.href));
-    xhr.send();
-  });
-  // A movie asked for ahead of the player (while the player starts), by address; the player's own
-  // request for it takes the answer.
-  const ahead = new Map();
-  window.zentrixPrefetch = (href) => {
-    ahead.clear();
-    const url = new URL(href, document.baseURI);
-    if (url.protocol !== location.protocol) return;
-    const answer = request(url);
-    answer.catch(() => {});  // a failure is the player's to report, when it asks
-    ahead.set(url.href, answer);
-  };
-  // Requests of our scheme under way, by address (a player replaced while loading goes back to
-  // use only once the request for its movie has ended: the player acts on the answer even after its
-  // instance has gone, with its panic message when the movie could not be had).
-  const underWay = new Map();
-  window.zentrixFetchEnded = (href) => {
-    const answer = underWay.get(new URL(href, document.baseURI).href);
-    return answer ? answer.then(() => {}, () => {}) : Promise.resolve();
-  };
-  const watched = (url, answer) => {
-    underWay.set(url.href, answer);
-    const done = () => {
-      if (underWay.get(url.href) === answer) underWay.delete(url.href);
-    };
-    answer.then(done, done);
-    return answer;
-  };
-  window.fetch = (input, init) => {
-    const href = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
-    const url = new URL(href, document.baseURI);
-    if (url.protocol !== location.protocol) return nativeFetch(input, init);
-    return watched(url, ourFetch(url, input, init));
-  };
-  const ourFetch = (url, input, init) => {
-    if (url.pathname.startsWith("/fonts/") && kept.has(url.href)) return fromKept(url);
-    const method = (init && init.method) || (input instanceof Request ? input.method : "GET");
-    const early = method.toUpperCase() === "GET" && ahead.get(url.href);
-    if (early) {
-      ahead.delete(url.href);
-      return early;
-    }
-    return request(url);
-  };
-})();
-
-window.RufflePlayer = window.RufflePlayer || {};
-window.RufflePlayer.config = { publicPath: "./", polyfills: false };
-
-// The player asks for the gamepads on every tick, though it maps their buttons to keys only when
-// given a mapping, which this page never gives; each asking keeps the web engine polling the
-// system's gamepads sixty times a second. The page has none to offer.
-navigator.getGamepads = () => [];
-
+// The web player itself runs in a realm: a frame of this page (realm.html, realm.js) that plays
+// the movies. The web player keeps some of every movie it played for as long as its script and
+// wasm memory live (it cannot give them back in place), so after a number of movies the next one
+// plays in a new realm, made behind the one on show; the new realm takes over once its movie has
+// drawn its first frame, and the old one goes with all it kept.
 window.zentrixHost = (() => {
-  // The player on show, and the one loading the next movie behind it: the new player stays
-  // covered until it has drawn its first frame, then takes the old one's place, so the pane never
-  // shows an empty or half-loaded player between two movies.
-  let shown = null;
-  let pending = null;
+  // Movies one realm plays before the next goes to a new realm.
+  const kMoviesPerRealm = 40;
+  let moviesPerRealm = kMoviesPerRealm;
+  // The control's number of the newest movie; the realms report with it.
   let generation = 0;
-  // How long a loading movie stays hidden at most, in milliseconds.
-  const kLongestHiddenLoad = 5000;
-  // Callbacks waiting until the newest player is on show (settle).
-  let onShown = [];
-  // Player elements off the page, ready for the next movie. The web player keeps every player
-  // element it has made alive for good (it adds listeners to the document and never takes them
-  // away), so the elements are made once and used again: two serve every movie, the one on show
-  // and the one loading behind it.
-  // Each player instance opens an audio output of its own (the web engine allows a page sixteen).
-  // An element whose load is still under way is never used again until that load has ended: the
-  // instance the player builds meanwhile would be left running with its output by the next load.
-  // A burst of movies can so keep a few elements busy at once; beyond kMostPlayers, the newest
-  // movie waits for one of them.
-  const spare = [];
-  let made = 0;
-  let usable = 0;  // made and not panicked
-  const kMostPlayers = 4;
-  let onReturned = [];
-  // The generation waiting for a player element (a settle waits for it as for a pending one).
-  let awaiting = 0;
+  // The realm on show, and one being made or loading behind it: {frame, win, ready, movies,
+  // failed}.
+  let shownRealm = null;
+  let newRealm = null;
+  let realmsMade = 0;
 
   function report(event) {
     console.log("zentrix-host:" + JSON.stringify(event));
   }
 
-  function describePanic(panic) {
-    const body = panic.querySelector("#panic-body");
-    const details = panic.querySelector("textarea");
-    let text = body ? body.textContent.trim() : "the player stopped";
-    if (details) {
-      const line = details.value.split("\n").find((l) => l.startsWith("Error message:"));
-      if (line) text += " (" + line.trim() + ")";
-    }
-    return text;
-  }
-
-  function runShown() {
-    const waiting = onShown;
-    onShown = [];
-    for (const callback of waiting) callback();
-  }
-
-  // How long a loaded movie may take to draw its first frame, in milliseconds.
-  const kLongestFirstDrawing = 1000;
-
-  function cornerPixel(p) {
-    const canvas = p.shadowRoot && p.shadowRoot.querySelector("#container canvas");
-    if (!canvas || !canvas.width || !canvas.height) return null;
-    // The canvas renderer's own context; null with another renderer.
-    const context = canvas.getContext("2d");
-    return context ? context.getImageData(0, 0, 1, 1).data.join(",") : null;
-  }
-
-  // Calls then once the loaded movie's first frame has been drawn: the player runs the first
-  // frame on its first tick one frame time after loading (until then its canvas holds the
-  // player's own clearing): at once when the canvas has changed, since what the page changes
-  // now reaches the screen in the same frame as the drawing; else once one frame time and a
-  // little more has passed, two animation frames later, so that the drawing has reached the
-  // screen.
-  function whenDrawn(p, then) {
-    const loaded = performance.now();
-    const m = p.ruffle().metadata || {};
-    const frameTime = 1000 / (m.frameRate > 0 ? m.frameRate : 12);
-    const before = cornerPixel(p);
-    const check = () => {
-      const waited = performance.now() - loaded;
-      const changed = before !== null && cornerPixel(p) !== before;
-      if (changed) {
-        // The whole frame is on the canvas (the player draws a frame in one go): what changes
-        // now reaches the screen together with it.
-        console.debug("zentrix-timing: first frame after " + waited.toFixed(1) + " (drawn)");
-        then();
-      } else if (waited >= frameTime + 20 || waited >= kLongestFirstDrawing) {
-        console.debug("zentrix-timing: first frame after " + waited.toFixed(1));
-        requestAnimationFrame(() => requestAnimationFrame(then));
-      } else {
-        requestAnimationFrame(check);
-      }
-    };
-    requestAnimationFrame(check);
-  }
-
-  // A player element for the movie of generation gen: a spare one, else a new one, else (with
-  // kMostPlayers busy) the first one back; null once a newer movie has come meanwhile.
-  async function freePlayer(gen) {
-    while (!spare.length && usable >= kMostPlayers) {
-      awaiting = gen;
-      await new Promise((resolve) => onReturned.push(resolve));
-      if (gen !== generation) return null;
-    }
-    awaiting = 0;
-    if (spare.length) return spare.pop();
-    const p = window.RufflePlayer.newest().createPlayer();
-    ++made;
-    ++usable;
-    // The element's listeners act for the movie it loads now (p.zentrixLoad).
-    p.addEventListener("loadedmetadata", () => {
-      const now = p.zentrixLoad;
-      if (!now || now.gen !== generation) return;
-      const m = p.ruffle().metadata || {};
-      fit(p);
-      report({ event: "metadata", generation: now.gen, width: m.width, height: m.height,
-               frameRate: m.frameRate, swfVersion: m.swfVersion });
+  function makeRealm() {
+    const frame = document.createElement("iframe");
+    frame.src = "realm.html";
+    // Behind the realm on show until its movie has drawn.
+    frame.style.zIndex = "0";
+    const realm = { frame: frame, win: null, movies: 0, failed: false, number: ++realmsMade };
+    realm.ready = new Promise((resolve) => {
+      frame.addEventListener("load", () => {
+        const win = frame.contentWindow;
+        realm.win = win;
+        resolve(!!(win && win.zentrixRealm && win.RufflePlayer && typeof win.RufflePlayer.newest === "function"));
+      }, { once: true });
     });
-    // Once the whole movie is there, the player draws its first frame on one of its next ticks.
-    p.addEventListener("loadeddata", () => {
-      const now = p.zentrixLoad;
-      if (!now || now.gen !== generation) return;
-      console.debug("zentrix-timing: data " + (performance.now() - now.started).toFixed(1));
-      whenDrawn(p, () => takeOver(p, now.gen, now.started));
-    });
-    return p;
+    document.getElementById("stage").appendChild(frame);
+    return realm;
   }
 
-  // Takes a player off the page (its movie and the player's instance go) and keeps it for a
-  // later movie once its load has ended.
-  function retire(p) {
-    if (p === shown || p === pending) return;
-    p.remove();
-    p.zentrixLoad = null;
-    if (!p.zentrixLoading) giveBack(p);
+  // Frees a realm: its player instances first, then its frame and with it all its script kept.
+  function dropRealm(realm) {
+    if (realm.win && realm.win.zentrixRealm) realm.win.zentrixRealm.close();
+    realm.frame.remove();
+    realm.frame = null;
+    realm.win = null;
   }
 
-  // A retired player is free for the next movie, unless it has stopped with the player's panic
-  // message.
-  function giveBack(p) {
-    const panicked = p.shadowRoot && p.shadowRoot.querySelector("#panic");
-    if (panicked) --usable;
-    else if (!spare.includes(p)) spare.push(p);
-    const waiting = onReturned;
-    onReturned = [];
-    for (const resolve of waiting) resolve();
+  // The new realm's movie has drawn: the realm goes on show, the old one goes once the new one has
+  // reached the screen.
+  function takeOverRealm(realm) {
+    realm.frame.style.zIndex = "1";
+    const old = shownRealm;
+    shownRealm = realm;
+    newRealm = null;
+    if (old) requestAnimationFrame(() => requestAnimationFrame(() => dropRealm(old)));
   }
 
-  // The pending player has drawn: it goes on show and the old one goes away.
-  function takeOver(p, gen, started) {
-    if (pending !== p || gen !== generation) return;
-    // On top now; the old player goes once the new one has reached the screen.
-    p.style.zIndex = "1";
-    const old = shown;
-    if (old) requestAnimationFrame(() => requestAnimationFrame(() => retire(old)));
-    shown = p;
-    pending = null;
-    report({ event: "shown", generation: gen, milliseconds: performance.now() - started });
-    runShown();
-  }
-
-  // A pending player that failed goes away; the movie on show stays.
-  function dropPending(p) {
-    if (pending !== p) return;
-    pending = null;
-    retire(p);
-    runShown();
-  }
-
-  // With clipping, a player element covers the stage only (as scaled and aligned), so that what
-  // the movie draws beyond its stage does not show: the page's own background lies around it.
-  let clip = null;  // {scale: "showall"|"noscale"|..., salign: "LT"...}
-
-  function fit(p) {
-    const m = p.ruffle && p.ruffle().metadata;
-    const stage = document.getElementById("stage");
-    if (!clip || !m || !m.width || !m.height) {
-      Object.assign(p.style, { left: "0px", top: "0px", width: "100%", height: "100%" });
-      return;
+  // What a realm has to tell; nothing of a realm put away.
+  window.zentrixRealmReport = (win, event) => {
+    const realm = [newRealm, shownRealm].find((r) => r && r.win === win);
+    if (!realm) return;
+    if (realm === newRealm && event.generation === generation) {
+      if (event.event === "shown") takeOverRealm(realm);
+      if (event.event === "error") realm.failed = true;
     }
-    const room = { width: stage.clientWidth, height: stage.clientHeight };
-    let scale = 1;
-    if (clip.scale === "showall") scale = Math.min(room.width / m.width, room.height / m.height);
-    if (clip.scale === "exactfit" || clip.scale === "noborder") {
-      Object.assign(p.style, { left: "0px", top: "0px", width: "100%", height: "100%" });
-      return;
-    }
-    const width = Math.round(m.width * scale), height = Math.round(m.height * scale);
-    const align = (clip.salign || "").toUpperCase();
-    const left = align.includes("L") ? 0 : align.includes("R") ? room.width - width : (room.width - width) / 2;
-    const top = align.includes("T") ? 0 : align.includes("B") ? room.height - height : (room.height - height) / 2;
-    Object.assign(p.style, { left: Math.round(left) + "px", top: Math.round(top) + "px",
-                             width: width + "px", height: height + "px" });
-  }
-  window.addEventListener("resize", () => {
-    if (shown) fit(shown);
-    if (pending) fit(pending);
-  });
-
-  // source: {url: "..."} or {data: [bytes]}; options: the web player's load options; host:
-  // {clip: true} to show the stage only.
-  async function load(source, options, host) {
-    clip = host && host.clip ? { scale: String(options.scale || "").toLowerCase(), salign: options.salign } : null;
-    document.body.classList.toggle("clipped", !!clip);
-    const started = performance.now();
-    const gen = ++generation;
-    if (pending) {
-      const dropped = pending;
-      pending = null;
-      retire(dropped);
-    }
-    if (!window.RufflePlayer.newest) {
-      report({ event: "error", generation: gen, message: "the web player script did not load" });
-      runShown();
-      return;
-    }
-    // The movie travels while the player starts.
-    if (source.url) window.zentrixPrefetch(source.url);
-    const p = await freePlayer(gen);
-    if (!p) return;
-    p.zentrixLoad = { gen: gen, started: started };
-    // Behind the player on show (drawn, so that it is ready to show, but covered).
-    p.style.zIndex = "0";
-    fit(p);
-    document.getElementById("stage").appendChild(p);
-    pending = p;
-    const watch = setInterval(() => {
-      if (gen !== generation || !p.isConnected) {
-        clearInterval(watch);
-        return;
-      }
-      const panic = p.shadowRoot && p.shadowRoot.querySelector("#panic");
-      if (panic) {
-        clearInterval(watch);
-        // A panic shows the player's own message: it goes on show in place of the old movie.
-        if (pending === p) takeOver(p, gen, started);
-        report({ event: "panic", generation: gen, message: describePanic(panic) });
-      }
-    }, 50);
-    try {
-      const what = source.data ? { data: new Uint8Array(source.data) } : { url: source.url };
-      p.zentrixLoading = true;
-      try {
-        await p.ruffle().load(Object.assign(what, options));
-      } finally {
-        p.zentrixLoading = false;
-        if (gen !== generation && p !== pending && p !== shown) {
-          // Replaced while loading: the element left the page then, before the player had built
-          // its instance, which now runs off the page with an audio output; it goes at once (the
-          // player destroys its instance when its element leaves the page). The element serves
-          // again once the request for the movie has ended (and any panic it brings is shown).
-          p.disconnectedCallback();
-          p.zentrixLoading = true;
-          const freed = () => {
-            p.zentrixLoading = false;
-            giveBack(p);
-          };
-          setTimeout(() => {
-            const ended = source.url ? window.zentrixFetchEnded(source.url) : Promise.resolve();
-            ended.then(() => setTimeout(freed, 0));
-          }, 0);
-        }
-      }
-      if (gen !== generation) return;
-      console.debug("zentrix-timing: instance " + (performance.now() - started).toFixed(1));
-      p.ruffle().traceObserver = (text) => {
-        if (gen === generation) report({ event: "trace", generation: gen, text: String(text) });
-      };
-      report({ event: "started", generation: gen });
-      // A movie that never finishes loading still goes on show in the end (as it loads).
-      setTimeout(() => takeOver(p, gen, started), kLongestHiddenLoad);
-    } catch (e) {
-      if (gen !== generation) return;
-      dropPending(p);
-      report({ event: "error", generation: gen, message: String(e) });
-    }
-  }
-
-  // Links the movie opens in a new window are reported, never opened.
-  window.open = (url, target) => {
-    report({ event: "link", generation: generation, url: String(url), target: String(target || "") });
-    return null;
+    report(event);
   };
 
-  // Size of the pieces a picture travels in (console lines stay short).
-  const kPictureChunk = 60000;
+  // source: {url: "..."} or {data: [bytes]}; options: the web player's load options; host:
+  // {clip: true} to show the stage only, {realmMovies: n} to change the movies per realm.
+  async function load(source, options, host) {
+    const gen = ++generation;
+    if (host && host.realmMovies > 0) moviesPerRealm = host.realmMovies;
+    let realm = newRealm;
+    if (!realm && shownRealm && shownRealm.movies < moviesPerRealm) realm = shownRealm;
+    if (!realm) realm = newRealm = makeRealm();
+    // The movie on show stays until the new realm's has drawn; what loaded behind it goes.
+    if (shownRealm && realm !== shownRealm) shownRealm.win.zentrixRealm.supersede(gen);
+    const ok = await realm.ready;
+    if (gen !== generation) return;
+    if (!ok) {
+      realm.failed = true;
+      report({ event: "error", generation: gen, message: "the web player script did not load" });
+      return;
+    }
+    ++realm.movies;
+    realm.failed = false;
+    realm.win.zentrixRealm.load(gen, source, options, host);
+  }
 
-  // Waits until the newest movie is on show and the player has drawn at least once more (two
-  // animation frames: the player's own tick runs in each), then reports "settled"; with picture,
-  // the player's canvas comes first as PNG data URL pieces. Every report travels the console,
-  // after the traces of the frames before.
+  // Waits until the newest movie is on show and drawn once more, then reports "settled" (see
+  // realm.js); at once when no realm plays.
   function settle(tag, picture) {
     const gen = generation;
-    const afterShown = () => requestAnimationFrame(() => requestAnimationFrame(() => {
-      if (gen !== generation) return;
-      const player = pending || shown;
-      const canvas = player && player.shadowRoot && player.shadowRoot.querySelector("#container canvas");
-      if (picture && canvas) {
-        const data = canvas.toDataURL("image/png");
-        for (let i = 0; i < data.length; i += kPictureChunk) {
-          report({ event: "picture", generation: gen, tag: tag, data: data.slice(i, i + kPictureChunk) });
-        }
-      }
-      report({ event: "settled", generation: gen, tag: tag, canvas: !!canvas });
-    }));
-    if (pending || awaiting === gen) onShown.push(afterShown);
-    else afterShown();
+    const realm = newRealm && !newRealm.failed ? newRealm : shownRealm;
+    if (!realm) {
+      report({ event: "settled", generation: gen, tag: tag, canvas: false });
+      return;
+    }
+    realm.ready.then((ok) => {
+      if (gen !== generation || !realm.win) return;
+      if (ok) realm.win.zentrixRealm.settle(gen, tag, picture);
+      else report({ event: "settled", generation: gen, tag: tag, canvas: false });
+    });
   }
 
-  // How many player elements the page has made (for tests: it stays at two however many movies).
+  // The web player's compiled wasm modules, by address, for every realm.
+  const modules = new Map();
+  function hasWasmModule(href) {
+    return modules.has(href);
+  }
+  // The module at href, compiled from bytes() (a promise of its bytes) the first time.
+  function wasmModule(href, bytes) {
+    if (!modules.has(href)) {
+      const compiled = Promise.resolve(bytes()).then((b) => WebAssembly.compile(b));
+      // A module that failed is fetched again by the next realm.
+      compiled.catch(() => modules.delete(href));
+      modules.set(href, compiled);
+    }
+    return modules.get(href);
+  }
+
+  // Whether the first realm has loaded the web player's script (the control asks once the page
+  // has loaded, which includes that realm).
+  function playerScriptLoaded() {
+    const realm = newRealm || shownRealm;
+    const win = realm && realm.win;
+    return !!(win && win.zentrixRealm && win.RufflePlayer && typeof win.RufflePlayer.newest === "function");
+  }
+
+  // For tests: the realm playing the newest movie, its number (1 for the first made) and how
+  // many player elements it has made; and how many realms the page holds.
+  function realmInUse() {
+    return newRealm || shownRealm;
+  }
   function playersMade() {
-    return made;
+    const realm = realmInUse();
+    return realm && realm.win ? realm.win.zentrixRealm.playersMade() : 0;
+  }
+  function realmNumber() {
+    const realm = realmInUse();
+    return realm ? realm.number : 0;
+  }
+  function realmDocument() {
+    const realm = realmInUse();
+    return realm && realm.win ? realm.win.document : null;
+  }
+  function realmsHeld() {
+    return document.querySelectorAll("#stage > iframe").length;
   }
 
-  return { load, settle, playersMade };
+  newRealm = makeRealm();
+  return { load, settle, wasmModule, hasWasmModule, playerScriptLoaded, playersMade, realmNumber,
+           realmDocument, realmsHeld };
 })();

@@ -1,0 +1,460 @@
+"use strict";
+// A realm of the web player: a frame of the control's page (host.js) that runs the player's
+// script and plays the movies the page gives it, in player elements it makes once. The page
+// drives it through window.zentrixRealm and hears of it through the page's zentrixRealmReport;
+// when the page puts a realm away, everything the player kept in it goes with its frame.
+// The web engine's fetch() refuses custom schemes, and the player fetches its wasm modules and
+// the movie: requests for this page's own scheme go through XMLHttpRequest instead.
+const zentrixPage = window.parent;
+
+// The player's wasm module is compiled once, by the page, for all its realms: a realm gets an
+// instance of it (with memory of its own) instead of compiling megabytes of code again.
+(() => {
+  let moduleHref = null;
+  WebAssembly.instantiateStreaming = async (source, imports) => {
+    const response = await source;
+    const module = await zentrixPage.zentrixHost.wasmModule(moduleHref || response.url,
+                                                            () => response.arrayBuffer());
+    const instance = await WebAssembly.instantiate(module, imports);
+    return { module, instance };
+  };
+  // The module's request: answered without its bytes once the page holds the module.
+  window.zentrixWasmRequest = (url) => {
+    moduleHref = url.href;
+    if (!zentrixPage.zentrixHost.hasWasmModule(url.href)) return null;
+    const response = new Response(new ArrayBuffer(0), { status: 200, headers: { "Content-Type": "application/wasm" } });
+    Object.defineProperty(response, "url", { value: url.href });
+    return Promise.resolve(response);
+  };
+})();
+
+(() => {
+  const nativeFetch = window.fetch.bind(window);
+  const typeOf = (path) => path.endsWith(".wasm") ? "application/wasm"
+      : path.endsWith(".js") ? "text/javascript" : "application/octet-stream";
+  // The device font movies never change under one URL, and every new player asks for them again.
+  const kept = new Map();
+  const fromKept = (url) => {
+    const response = new Response(kept.get(url.href), { status: 200, headers: { "Content-Type": typeOf(url.pathname) } });
+    Object.defineProperty(response, "url", { value: url.href });
+    return Promise.resolve(response);
+  };
+  // One request of our scheme, as a response the player can read.
+  const request = (url) => new Promise((resolve, reject) => {
+    const keep = url.pathname.startsWith("/fonts/");
+    const xhr = new XMLHttpRequest();
+    xhr.open("GET", url.href);
+    xhr.responseType = "arraybuffer";
+    xhr.onload = () => {
+      const status = xhr.status === 0 ? 200 : xhr.status;
+      if (status !== 200 || !xhr.response) {
+        reject(new TypeError("Failed to fetch " + url.href + " (status " + xhr.status + ")"));
+        return;
+      }
+      if (keep) {
+        if (kept.size >= 8) kept.clear();
+        kept.set(url.href, xhr.response);
+        resolve(fromKept(url));
+        return;
+      }
+      const type = xhr.getResponseHeader("Content-Type") || typeOf(url.pathname);
+      const response = new Response(xhr.response, { status: 200, headers: { "Content-Type": type } });
+      // A made-up response has no URL of its own; the player reads the movie's URL from it.
+      Object.defineProperty(response, "url", { value: url.href });
+      resolve(response);
+    };
+    xhr.onerror = () => reject(new TypeError("Failed to fetch " + url.href));
+    xhr.send();
+  });
+  // A movie asked for ahead of the player (while the player starts), by address; the player's own
+  // request for it takes the answer.
+  const ahead = new Map();
+  window.zentrixPrefetch = (href) => {
+    ahead.clear();
+    const url = new URL(href, document.baseURI);
+    if (url.protocol !== location.protocol) return;
+    const answer = request(url);
+    answer.catch(() => {});  // a failure is the player's to report, when it asks
+    ahead.set(url.href, answer);
+  };
+  // Requests of our scheme under way, by address (a player replaced while loading goes back to
+  // use only once the request for its movie has ended: the player acts on the answer even after its
+  // instance has gone, with its panic message when the movie could not be had).
+  const underWay = new Map();
+  window.zentrixFetchEnded = (href) => {
+    const answer = underWay.get(new URL(href, document.baseURI).href);
+    return answer ? answer.then(() => {}, () => {}) : Promise.resolve();
+  };
+  const watched = (url, answer) => {
+    underWay.set(url.href, answer);
+    const done = () => {
+      if (underWay.get(url.href) === answer) underWay.delete(url.href);
+    };
+    answer.then(done, done);
+    return answer;
+  };
+  window.fetch = (input, init) => {
+    const href = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
+    const url = new URL(href, document.baseURI);
+    if (url.protocol !== location.protocol) return nativeFetch(input, init);
+    return watched(url, ourFetch(url, input, init));
+  };
+  const ourFetch = (url, input, init) => {
+    if (url.pathname.startsWith("/fonts/") && kept.has(url.href)) return fromKept(url);
+    if (url.pathname.endsWith(".wasm")) {
+      const held = window.zentrixWasmRequest(url);
+      if (held) return held;
+    }
+    const method = (init && init.method) || (input instanceof Request ? input.method : "GET");
+    const early = method.toUpperCase() === "GET" && ahead.get(url.href);
+    if (early) {
+      ahead.delete(url.href);
+      return early;
+    }
+    return request(url);
+  };
+})();
+
+window.RufflePlayer = window.RufflePlayer || {};
+window.RufflePlayer.config = { publicPath: "./", polyfills: false };
+
+// The player asks for the gamepads on every tick, though it maps their buttons to keys only when
+// given a mapping, which this page never gives; each asking keeps the web engine polling the
+// system's gamepads sixty times a second. The page has none to offer.
+navigator.getGamepads = () => [];
+
+window.zentrixRealm = (() => {
+  // The player on show, and the one loading the next movie behind it: the new player stays
+  // covered until it has drawn its first frame, then takes the old one's place, so the pane never
+  // shows an empty or half-loaded player between two movies.
+  let shown = null;
+  let pending = null;
+  // The page's number of the newest movie: this realm's to play, or another realm's.
+  let generation = 0;
+  // How long a loading movie stays hidden at most, in milliseconds.
+  const kLongestHiddenLoad = 5000;
+  // Callbacks waiting until the newest player is on show (settle).
+  let onShown = [];
+  // Player elements off the page, ready for the next movie. The web player keeps every player
+  // element it has made alive for good (it adds listeners to the document and never takes them
+  // away), so the elements are made once and used again: two serve every movie, the one on show
+  // and the one loading behind it.
+  // Each player instance opens an audio output of its own (the web engine allows a page sixteen).
+  // An element whose load is still under way is never used again until that load has ended: the
+  // instance the player builds meanwhile would be left running with its output by the next load.
+  // A burst of movies can so keep a few elements busy at once; beyond kMostPlayers, the newest
+  // movie waits for one of them.
+  const spare = [];
+  let made = 0;
+  let usable = 0;  // made and not panicked
+  const kMostPlayers = 4;
+  let onReturned = [];
+  // The generation whose movie has no player element yet (a settle waits for it as for a pending
+  // one).
+  let awaiting = 0;
+
+  function report(event) {
+    zentrixPage.zentrixRealmReport(window, event);
+  }
+
+  function describePanic(panic) {
+    const body = panic.querySelector("#panic-body");
+    const details = panic.querySelector("textarea");
+    let text = body ? body.textContent.trim() : "the player stopped";
+    if (details) {
+      const line = details.value.split("\n").find((l) => l.startsWith("Error message:"));
+      if (line) text += " (" + line.trim() + ")";
+    }
+    return text;
+  }
+
+  function runShown() {
+    const waiting = onShown;
+    onShown = [];
+    for (const callback of waiting) callback();
+  }
+
+  // How long a loaded movie may take to draw its first frame, in milliseconds.
+  const kLongestFirstDrawing = 1000;
+
+  function cornerPixel(p) {
+    const canvas = p.shadowRoot && p.shadowRoot.querySelector("#container canvas");
+    if (!canvas || !canvas.width || !canvas.height) return null;
+    // The canvas renderer's own context; null with another renderer.
+    const context = canvas.getContext("2d");
+    return context ? context.getImageData(0, 0, 1, 1).data.join(",") : null;
+  }
+
+  // Calls then once the loaded movie's first frame has been drawn: the player runs the first
+  // frame on its first tick one frame time after loading (until then its canvas holds the
+  // player's own clearing): at once when the canvas has changed, since what the page changes
+  // now reaches the screen in the same frame as the drawing; else once one frame time and a
+  // little more has passed, two animation frames later, so that the drawing has reached the
+  // screen.
+  function whenDrawn(p, then) {
+    const loaded = performance.now();
+    const m = p.ruffle().metadata || {};
+    const frameTime = 1000 / (m.frameRate > 0 ? m.frameRate : 12);
+    const before = cornerPixel(p);
+    const check = () => {
+      const waited = performance.now() - loaded;
+      const changed = before !== null && cornerPixel(p) !== before;
+      if (changed) {
+        // The whole frame is on the canvas (the player draws a frame in one go): what changes
+        // now reaches the screen together with it.
+        console.debug("zentrix-timing: first frame after " + waited.toFixed(1) + " (drawn)");
+        then();
+      } else if (waited >= frameTime + 20 || waited >= kLongestFirstDrawing) {
+        console.debug("zentrix-timing: first frame after " + waited.toFixed(1));
+        requestAnimationFrame(() => requestAnimationFrame(then));
+      } else {
+        requestAnimationFrame(check);
+      }
+    };
+    requestAnimationFrame(check);
+  }
+
+  // A player element for the movie of generation gen: a spare one, else a new one, else (with
+  // kMostPlayers busy) the first one back; null once a newer movie has come meanwhile.
+  async function freePlayer(gen) {
+    while (!spare.length && usable >= kMostPlayers) {
+      awaiting = gen;
+      await new Promise((resolve) => onReturned.push(resolve));
+      if (gen !== generation) return null;
+    }
+    if (spare.length) return spare.pop();
+    const p = window.RufflePlayer.newest().createPlayer();
+    ++made;
+    ++usable;
+    // The element's listeners act for the movie it loads now (p.zentrixLoad).
+    p.addEventListener("loadedmetadata", () => {
+      const now = p.zentrixLoad;
+      if (!now || now.gen !== generation) return;
+      const m = p.ruffle().metadata || {};
+      fit(p);
+      report({ event: "metadata", generation: now.gen, width: m.width, height: m.height,
+               frameRate: m.frameRate, swfVersion: m.swfVersion });
+    });
+    // Once the whole movie is there, the player draws its first frame on one of its next ticks.
+    p.addEventListener("loadeddata", () => {
+      const now = p.zentrixLoad;
+      if (!now || now.gen !== generation) return;
+      console.debug("zentrix-timing: data " + (performance.now() - now.started).toFixed(1));
+      whenDrawn(p, () => takeOver(p, now.gen, now.started));
+    });
+    return p;
+  }
+
+  // Takes a player off the page (its movie and the player's instance go) and keeps it for a
+  // later movie once its load has ended.
+  function retire(p) {
+    if (p === shown || p === pending) return;
+    p.remove();
+    p.zentrixLoad = null;
+    if (!p.zentrixLoading) giveBack(p);
+  }
+
+  // A retired player is free for the next movie, unless it has stopped with the player's panic
+  // message.
+  function giveBack(p) {
+    const panicked = p.shadowRoot && p.shadowRoot.querySelector("#panic");
+    if (panicked) --usable;
+    else if (!spare.includes(p)) spare.push(p);
+    const waiting = onReturned;
+    onReturned = [];
+    for (const resolve of waiting) resolve();
+  }
+
+  // The pending player has drawn: it goes on show and the old one goes away.
+  function takeOver(p, gen, started) {
+    if (pending !== p || gen !== generation) return;
+    // On top now; the old player goes once the new one has reached the screen.
+    p.style.zIndex = "1";
+    const old = shown;
+    if (old) requestAnimationFrame(() => requestAnimationFrame(() => retire(old)));
+    shown = p;
+    pending = null;
+    report({ event: "shown", generation: gen, milliseconds: performance.now() - started });
+    runShown();
+  }
+
+  // A pending player that failed goes away; the movie on show stays.
+  function dropPending(p) {
+    if (pending !== p) return;
+    pending = null;
+    retire(p);
+    runShown();
+  }
+
+  // With clipping, a player element covers the stage only (as scaled and aligned), so that what
+  // the movie draws beyond its stage does not show: the page's own background lies around it.
+  let clip = null;  // {scale: "showall"|"noscale"|..., salign: "LT"...}
+
+  function fit(p) {
+    const m = p.ruffle && p.ruffle().metadata;
+    const stage = document.getElementById("stage");
+    if (!clip || !m || !m.width || !m.height) {
+      Object.assign(p.style, { left: "0px", top: "0px", width: "100%", height: "100%" });
+      return;
+    }
+    const room = { width: stage.clientWidth, height: stage.clientHeight };
+    let scale = 1;
+    if (clip.scale === "showall") scale = Math.min(room.width / m.width, room.height / m.height);
+    if (clip.scale === "exactfit" || clip.scale === "noborder") {
+      Object.assign(p.style, { left: "0px", top: "0px", width: "100%", height: "100%" });
+      return;
+    }
+    const width = Math.round(m.width * scale), height = Math.round(m.height * scale);
+    const align = (clip.salign || "").toUpperCase();
+    const left = align.includes("L") ? 0 : align.includes("R") ? room.width - width : (room.width - width) / 2;
+    const top = align.includes("T") ? 0 : align.includes("B") ? room.height - height : (room.height - height) / 2;
+    Object.assign(p.style, { left: Math.round(left) + "px", top: Math.round(top) + "px",
+                             width: width + "px", height: height + "px" });
+  }
+  window.addEventListener("resize", () => {
+    if (shown) fit(shown);
+    if (pending) fit(pending);
+  });
+
+  // gen: the page's number of this movie, newer than any before; source: {url: "..."} or {data:
+  // [bytes]}; options: the web player's load options; host: {clip: true} to show the stage only.
+  async function load(gen, source, options, host) {
+    // Copies made in this realm: what the player keeps of them belongs to the realm.
+    [source, options, host] = JSON.parse(JSON.stringify([source, options, host || {}]));
+    clip = host && host.clip ? { scale: String(options.scale || "").toLowerCase(), salign: options.salign } : null;
+    document.body.classList.toggle("clipped", !!clip);
+    const started = performance.now();
+    supersede(gen);
+    // A settle from now on waits for this movie, also while its player element is being found.
+    awaiting = gen;
+    if (!window.RufflePlayer.newest) {
+      awaiting = 0;
+      report({ event: "error", generation: gen, message: "the web player script did not load" });
+      runShown();
+      return;
+    }
+    // The movie travels while the player starts.
+    if (source.url) window.zentrixPrefetch(source.url);
+    const p = await freePlayer(gen);
+    if (!p) return;
+    p.zentrixLoad = { gen: gen, started: started };
+    // Behind the player on show (drawn, so that it is ready to show, but covered).
+    p.style.zIndex = "0";
+    fit(p);
+    document.getElementById("stage").appendChild(p);
+    pending = p;
+    awaiting = 0;
+    const watch = setInterval(() => {
+      if (gen !== generation || !p.isConnected) {
+        clearInterval(watch);
+        return;
+      }
+      const panic = p.shadowRoot && p.shadowRoot.querySelector("#panic");
+      if (panic) {
+        clearInterval(watch);
+        // A panic shows the player's own message: it goes on show in place of the old movie.
+        if (pending === p) takeOver(p, gen, started);
+        report({ event: "panic", generation: gen, message: describePanic(panic) });
+      }
+    }, 50);
+    try {
+      const what = source.data ? { data: new Uint8Array(source.data) } : { url: String(source.url) };
+      p.zentrixLoading = true;
+      try {
+        await p.ruffle().load(Object.assign(what, options));
+      } finally {
+        p.zentrixLoading = false;
+        if (gen !== generation && p !== pending && p !== shown) {
+          // Replaced while loading: the element left the page then, before the player had built
+          // its instance, which now runs off the page with an audio output; it goes at once (the
+          // player destroys its instance when its element leaves the page). The element serves
+          // again once the request for the movie has ended (and any panic it brings is shown).
+          p.disconnectedCallback();
+          p.zentrixLoading = true;
+          const freed = () => {
+            p.zentrixLoading = false;
+            giveBack(p);
+          };
+          setTimeout(() => {
+            const ended = source.url ? window.zentrixFetchEnded(source.url) : Promise.resolve();
+            ended.then(() => setTimeout(freed, 0));
+          }, 0);
+        }
+      }
+      if (gen !== generation) return;
+      console.debug("zentrix-timing: instance " + (performance.now() - started).toFixed(1));
+      p.ruffle().traceObserver = (text) => {
+        if (gen === generation) report({ event: "trace", generation: gen, text: String(text) });
+      };
+      report({ event: "started", generation: gen });
+      // A movie that never finishes loading still goes on show in the end (as it loads).
+      setTimeout(() => takeOver(p, gen, started), kLongestHiddenLoad);
+    } catch (e) {
+      if (gen !== generation) return;
+      dropPending(p);
+      report({ event: "error", generation: gen, message: String(e) });
+    }
+  }
+
+  // A newer movie than this realm's: the one loading goes (the one on show stays until the page
+  // takes this realm away).
+  function supersede(gen) {
+    generation = gen;
+    if (pending) {
+      const dropped = pending;
+      pending = null;
+      retire(dropped);
+    }
+  }
+
+  // Before the page takes this realm away: every player instance goes now (with its audio
+  // output), not when the frame's memory is collected.
+  function close() {
+    generation = Infinity;
+    const players = new Set([shown, pending, ...spare, ...document.querySelectorAll("#stage > *")]);
+    shown = pending = null;
+    spare.length = 0;
+    onShown = [];
+    onReturned = [];
+    for (const p of players) if (p) p.remove();
+  }
+
+  // Links the movie opens in a new window are reported, never opened.
+  window.open = (url, target) => {
+    report({ event: "link", generation: generation, url: String(url), target: String(target || "") });
+    return null;
+  };
+
+  // Size of the pieces a picture travels in (console lines stay short).
+  const kPictureChunk = 60000;
+
+  // Waits until the newest movie is on show and the player has drawn at least once more (two
+  // animation frames: the player's own tick runs in each), then reports "settled"; with picture,
+  // the player's canvas comes first as PNG data URL pieces. Every report travels the console,
+  // after the traces of the frames before.
+  // gen: the page's newest movie, which may be newer than this realm's when its own load failed.
+  function settle(gen, tag, picture) {
+    if (gen < generation) return;
+    const afterShown = () => requestAnimationFrame(() => requestAnimationFrame(() => {
+      if (gen < generation) return;
+      const player = pending || shown;
+      const canvas = player && player.shadowRoot && player.shadowRoot.querySelector("#container canvas");
+      if (picture && canvas) {
+        const data = canvas.toDataURL("image/png");
+        for (let i = 0; i < data.length; i += kPictureChunk) {
+          report({ event: "picture", generation: gen, tag: tag, data: data.slice(i, i + kPictureChunk) });
+        }
+      }
+      report({ event: "settled", generation: gen, tag: tag, canvas: !!canvas });
+    }));
+    if (pending || awaiting === gen) onShown.push(afterShown);
+    else afterShown();
+  }
+
+  // How many player elements the realm has made (for tests: a few however many movies).
+  function playersMade() {
+    return made;
+  }
+
+  return { load, supersede, close, settle, playersMade };
+})();
