@@ -1,6 +1,7 @@
 #include "menu/drawing/picture_frames.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "authoring/image.h"
 #include "platform/gdiplus/bitmap.h"
@@ -56,8 +57,11 @@ int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable&
   const std::size_t before = pictures.size();
   const std::string nativePath = zentrix::win32::ToNativePath(path.view());
   if (!IsReadablePictureFile(nativePath)) return 0;
-  Gdiplus::Bitmap picture(nativePath);
-  if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetWidth() == 0 || picture.GetHeight() == 0) return 0;
+  // A still picture keeps the file's own bytes: encoding its pixels again would take seconds for
+  // a large picture and, for JPEG, lose quality.
+  std::unique_ptr<CGImage> image(CGImage::CreateFromFile(nativePath.c_str()));
+  if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) return 0;
+  Gdiplus::Bitmap& picture = *image->bitmap;
   Gdiplus::GUID format{};
   picture.GetRawFormat(&format);
   if (format == Gdiplus::ImageFormatGIF) {
@@ -66,8 +70,9 @@ int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable&
     if (pictures.size() > before && picture.GetFrameDimensionsList(&dimension, 1) == Gdiplus::Ok &&
         picture.GetFrameCount(&dimension) != 1)
       delays = ReadFrameDelays(picture);
-  } else if (CGImage* image = CGImage::CreateFromImage(picture, nullptr)) {
-    pictures.emplace_back(image);
+  } else {
+    image->SetNameAndPath(nullptr, nullptr);
+    pictures.push_back(std::move(image));
   }
   return static_cast<int>(pictures.size() - before);
 }

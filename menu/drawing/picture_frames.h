@@ -28,9 +28,10 @@ using Gdiplus::IsReadablePictureFile;
 
 // Appends the pictures of the file to the list: for a GIF every frame (PNG-encoded, named
 // "<file title> <n>"), and, when it has more than one frame, its delays into `delays`; for any
-// other format the one picture in its own format. Answers the number of pictures appended: 0 for
-// a missing, damaged or unknown file, for anything but a regular file (a device, a pipe, a folder)
-// and for a file above kMaxPictureFileBytes; the list and the delays are then left as they were.
+// other format the one picture as the file holds it (its bytes kept, not encoded again), without
+// name or path. Answers the number of pictures appended: 0 for a missing, damaged or unknown file,
+// for anything but a regular file (a device, a pipe, a folder) and for a file above
+// kMaxPictureFileBytes; the list and the delays are then left as they were.
 int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays);
 
 // Appends one PNG-encoded picture per frame of the GIF picture, named "<title> <n>" (n from 1)

@@ -96,6 +96,38 @@ TEST(DrawingPictures, StillPicturesGiveOnePictureAndNoDelays) {
   }
 }
 
+TEST(DrawingPictures, StillPicturesKeepTheFilesOwnBytesAndPixels) {
+  // A photo-like picture: encoding its decoded pixels as JPEG again would change them.
+  Gdiplus::Bitmap photo(32, 32, Gdiplus::PixelFormat24bppRGB);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      photo.SetPixel(x, y,
+                     Gdiplus::Color(static_cast<BYTE>(x * 37 + y * 11), static_cast<BYTE>(x * y * 5),
+                                    static_cast<BYTE>(255 - y * 7)));
+  const struct {
+    const char* name;
+    Gdiplus::GUID format;
+  } cases[] = {{"photo.jpg", Gdiplus::ImageFormatJPEG}, {"photo.png", Gdiplus::ImageFormatPNG}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gdiplus::CLSID encoder{};
+    ASSERT_EQ(GetEncoderClsid(c.format, &encoder), 1);
+    Gdiplus::MemoryStream encoded;
+    ASSERT_EQ(photo.Save(&encoded, &encoder), Gdiplus::Ok);
+    const auto path = WriteBytes(c.name, encoded.Bytes());
+    PictureList pictures;
+    FrameDelayTable delays;
+    ASSERT_EQ(LoadImageFrames(PathText(path), pictures, delays), 1);
+    ASSERT_TRUE(pictures[0]->stream);
+    EXPECT_TRUE(pictures[0]->stream->Bytes() == encoded.Bytes()) << "the picture was encoded again";
+    const std::unique_ptr<CGImage> asInTheFile(CGImage::CreateFromFile(PathText(path)));
+    ASSERT_NE(asInTheFile, nullptr);
+    EXPECT_TRUE(pictures[0]->IsSameBitmap(*asInTheFile)) << "the pixels differ from the file's";
+    EXPECT_TRUE(pictures[0]->name.IsEmpty());
+    EXPECT_TRUE(pictures[0]->sourcePath.IsEmpty());
+  }
+}
+
 TEST(DrawingPictures, AnimatedGifBecomesAClipHeldByItsDelays) {
   // Three frames with delays 10, 20, 30 at 12 frames per second: held 1, 2 and 4 frames.
   const Bytes gif = MakeGif(2, 2, {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}}, {10, 20, 30});
