@@ -4,6 +4,7 @@
 #include "authoring/image.h"
 #include "authoring/movie.h"
 #include "authoring/tests/archive_bytes.h"
+#include "platform/gdiplus/tests/photo_picture.h"
 #include "platform/testing/test_output.h"
 #include "shapes/model/shape.h"
 
@@ -124,13 +125,7 @@ TEST(ImageDefinition, UndecodableBytesGiveAnEmptyBitmapAndClonesShareNothing) {
 }
 
 TEST(ImageDefinition, ClonesKeepTheLoadedPictureAsItIs) {
-  // A photo-like picture: encoding its decoded pixels as JPEG again would change them.
-  Gdiplus::Bitmap picture(32, 32, Gdiplus::PixelFormat24bppRGB);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
-      picture.SetPixel(x, y,
-                       Gdiplus::Color(static_cast<BYTE>(x * 37 + y * 11), static_cast<BYTE>(x * y * 5),
-                                      static_cast<BYTE>(255 - y * 7)));
+  const auto picture = gdiplus_test::PhotoLikePicture();
   const struct {
     Gdiplus::GUID format;
     const char* name;
@@ -139,7 +134,7 @@ TEST(ImageDefinition, ClonesKeepTheLoadedPictureAsItIs) {
     Gdiplus::CLSID encoder{};
     ASSERT_EQ(GetEncoderClsid(c.format, &encoder), 1);
     Gdiplus::MemoryStream encoded;
-    ASSERT_EQ(picture.Save(&encoded, &encoder), Gdiplus::Ok);
+    ASSERT_EQ(picture->Save(&encoded, &encoder), Gdiplus::Ok);
     const auto path = zentrix::testing::OutputDir() / c.name;
     zentrix::testing::WriteFile(path, encoded.Bytes());
     std::unique_ptr<CGImage> image(CGImage::CreateFromFile(path.string().c_str()));

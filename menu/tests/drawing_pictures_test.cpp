@@ -15,6 +15,7 @@
 #include "menu/drawing/picture_frames.h"
 #include "menu/drawing/transition_state.h"
 #include "menu/tests/drawing_test_pictures.h"
+#include "platform/gdiplus/tests/photo_picture.h"
 #include "platform/ui/message_box.h"
 #include "shapes/model/edge_record.h"
 #include "shapes/model/fill_style.h"
@@ -97,13 +98,7 @@ TEST(DrawingPictures, StillPicturesGiveOnePictureAndNoDelays) {
 }
 
 TEST(DrawingPictures, StillPicturesKeepTheFilesOwnBytesAndPixels) {
-  // A photo-like picture: encoding its decoded pixels as JPEG again would change them.
-  Gdiplus::Bitmap photo(32, 32, Gdiplus::PixelFormat24bppRGB);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
-      photo.SetPixel(x, y,
-                     Gdiplus::Color(static_cast<BYTE>(x * 37 + y * 11), static_cast<BYTE>(x * y * 5),
-                                    static_cast<BYTE>(255 - y * 7)));
+  const auto photo = gdiplus_test::PhotoLikePicture();
   const struct {
     const char* name;
     Gdiplus::GUID format;
@@ -113,7 +108,7 @@ TEST(DrawingPictures, StillPicturesKeepTheFilesOwnBytesAndPixels) {
     Gdiplus::CLSID encoder{};
     ASSERT_EQ(GetEncoderClsid(c.format, &encoder), 1);
     Gdiplus::MemoryStream encoded;
-    ASSERT_EQ(photo.Save(&encoded, &encoder), Gdiplus::Ok);
+    ASSERT_EQ(photo->Save(&encoded, &encoder), Gdiplus::Ok);
     const auto path = WriteBytes(c.name, encoded.Bytes());
     PictureList pictures;
     FrameDelayTable delays;
