@@ -129,17 +129,17 @@ CodeBlock& CodeBlock::function(Action header, SourcePos pos) {
 
 namespace {
 
-// The constant pool of one action list. The index keys view the block's own strings, which outlive
-// the assembly.
+// The constant pool of one action list. The index keys view the blocks' own strings, which outlive
+// the assembly; every pushed string has a key, -1 for one left out of the pool.
 struct Pool {
   std::unordered_map<std::string_view, int> index;
   std::vector<std::string> strings;
 
   // The pool entry a pushed value takes, or nullopt when it stays as it is.
   std::optional<PushValue> entry(const PushValue& value) const {
-    if (value.type != PushValue::Type::String || index.empty()) return std::nullopt;
+    if (value.type != PushValue::Type::String || strings.empty()) return std::nullopt;
     auto it = index.find(value.text);
-    if (it == index.end()) return std::nullopt;
+    if (it == index.end() || it->second < 0) return std::nullopt;
     return PushValue::Const(it->second);
   }
 };
@@ -154,21 +154,27 @@ void CountStrings(const CodeBlock& block, std::unordered_map<std::string_view, i
   }
 }
 
-Pool MakePool(const CodeBlock& block) {
-  std::unordered_map<std::string_view, int> counts;
-  CountStrings(block, counts);
-  std::vector<std::pair<std::string_view, int>> order(counts.begin(), counts.end());
-  // Most used first, so they get one-byte indexes; ties by text for a stable result.
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second > b.second : a.first < b.first;
-  });
+Pool MakePool(const std::vector<const CodeBlock*>& blocks) {
   Pool pool;
+  // The counts, then (in the same map) the indexes.
+  std::unordered_map<std::string_view, int>& counts = pool.index;
+  counts.reserve(std::min<std::size_t>(blocks.size() * 8, 1u << 16));
+  for (const CodeBlock* block : blocks) CountStrings(*block, counts);
+  std::vector<std::pair<const std::string_view, int>*> order;
+  order.reserve(counts.size());
+  for (auto& entry : counts) order.push_back(&entry);
+  // Most used first, so they get one-byte indexes; ties by text for a stable result.
+  std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+    return a->second != b->second ? a->second > b->second : a->first < b->first;
+  });
   std::size_t bytes = 2;
-  for (const auto& [text, count] : order) {
+  for (auto* entry : order) {
+    const std::string_view text = entry->first;
+    entry->second = -1;
     if (text.find('\0') != std::string_view::npos) continue;
     if (bytes + text.size() + 1 > kMaxRecordPayload || pool.strings.size() >= 65535) continue;
     bytes += text.size() + 1;
-    pool.index.emplace(text, static_cast<int>(pool.strings.size()));
+    entry->second = static_cast<int>(pool.strings.size());
     pool.strings.emplace_back(text);
   }
   return pool;
@@ -196,25 +202,28 @@ std::vector<Action> LowerPush(const Action& push, const Pool& pool) {
   return out;
 }
 
-// The payload of a push with its strings replaced by pool indexes.
-std::size_t PooledPushSize(const Action& push, const Pool& pool) {
+// The payload of a push with its strings replaced by pool indexes; the pool entry of each string
+// (-1 for none) is appended to `entries`.
+std::size_t PooledPushSize(const Action& push, const Pool& pool, std::vector<int>& entries) {
   std::size_t size = 0;
   for (const PushValue& value : push.values) {
     std::optional<PushValue> entry = pool.entry(value);
+    if (value.type == PushValue::Type::String) entries.push_back(entry ? entry->integer : -1);
     size += PushValueSize(entry ? *entry : value);
   }
   return size;
 }
 
-// A push that fits one record, written straight from its values.
-void WritePooledPush(const Action& push, std::size_t payload, const Pool& pool,
-                     std::vector<std::uint8_t>& out) {
+// A push that fits one record, written straight from its values and its strings' pool entries
+// (as PooledPushSize found them, from `next` on).
+void WritePooledPush(const Action& push, std::size_t payload, const std::vector<int>& entries,
+                     std::size_t& next, std::vector<std::uint8_t>& out) {
   out.push_back(push.code);
   out.push_back(static_cast<std::uint8_t>(payload & 0xFF));
   out.push_back(static_cast<std::uint8_t>((payload >> 8) & 0xFF));
   for (const PushValue& value : push.values) {
-    std::optional<PushValue> entry = pool.entry(value);
-    WritePushValue(entry ? *entry : value, out);
+    const int entry = value.type == PushValue::Type::String ? entries[next++] : -1;
+    WritePushValue(entry >= 0 ? PushValue::Const(entry) : value, out);
   }
 }
 
@@ -231,6 +240,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
   std::vector<std::vector<Action>> lowered(items.size());
   std::vector<std::vector<std::uint8_t>> bodies(items.size());
   std::vector<std::size_t> sizes(items.size(), 0);
+  std::vector<int> entries;  // pool entries of the strings of one-record pushes, in order
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     switch (item.kind) {
@@ -241,12 +251,14 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
           sizes[i] = 1;
         } else if (record->op() == Op::Push) {
           // Most pushes fit one record and are written from their values; longer ones are split.
-          const std::size_t payload = PooledPushSize(*record, pool);
+          const std::size_t first = entries.size();
+          const std::size_t payload = PooledPushSize(*record, pool, entries);
           if (record->values.empty()) {
             sizes[i] = 0;  // nothing to push, no record
           } else if (payload <= kMaxRecordPayload) {
             sizes[i] = 3 + payload;
           } else {
+            entries.resize(first);
             lowered[i] = LowerPush(*record, pool);
             for (const Action& a : lowered[i]) sizes[i] += RecordSize(a);
           }
@@ -294,6 +306,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
     return label >= 0 && label < static_cast<int>(labelAt.size()) ? labelAt[label] : -1;
   };
   // Pass 3: write.
+  std::size_t nextEntry = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     long after = startAt[i] + static_cast<long>(sizes[i]);
@@ -303,7 +316,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         if (!record)
           out.push_back(item.code);
         else if (record->op() == Op::Push && lowered[i].empty()) {
-          if (sizes[i] > 0) WritePooledPush(*record, sizes[i] - 3, pool, out);
+          if (sizes[i] > 0) WritePooledPush(*record, sizes[i] - 3, entries, nextEntry, out);
         } else if (record->op() == Op::Push)
           for (const Action& a : lowered[i]) WriteAction(a, out);
         else
@@ -358,15 +371,24 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
 
 std::optional<std::vector<std::uint8_t>> AssembleList(const CodeBlock& block, AssemblyError& error,
                                                       bool usePool) {
-  Pool pool;
-  if (usePool) pool = MakePool(block);
+  if (usePool) return AssembleBlocks({&block}, error);
+  std::vector<std::uint8_t> out;
+  if (!EncodeBlock(block, Pool{}, out, error)) return std::nullopt;
+  out.push_back(0);
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> AssembleBlocks(const std::vector<const CodeBlock*>& blocks,
+                                                        AssemblyError& error) {
+  const Pool pool = MakePool(blocks);
   std::vector<std::uint8_t> out;
   if (!pool.strings.empty()) {
     Action cp = Action::Simple(Op::ConstantPool);
     cp.strings = pool.strings;
     WriteAction(cp, out);
   }
-  if (!EncodeBlock(block, pool, out, error)) return std::nullopt;
+  for (const CodeBlock* block : blocks)
+    if (!EncodeBlock(*block, pool, out, error)) return std::nullopt;
   out.push_back(0);
   return out;
 }

@@ -55,6 +55,8 @@ class CodeBlock {
   CodeBlock& function(Action header, SourcePos pos);
 
   const std::vector<Item>& items() const { return items_; }
+  // The last item is a push the next push would join.
+  bool endsWithOpenPush() const { return pushOpen_; }
   int labelCount() const { return labels_; }
   std::size_t size() const { return items_.size(); }
   // The record of an item: its kept record, or a bare action for a record without payload.
@@ -86,5 +88,10 @@ struct AssemblyError {
 // On an error nothing is returned and the reason is set.
 std::optional<std::vector<std::uint8_t>> AssembleList(const CodeBlock& block, AssemblyError& error,
                                                       bool usePool = true);
+
+// The same for a list whose code comes in blocks, one after the other, as if emitted into one block:
+// no jump goes from one block into another, and no block ends with a push the next could join.
+std::optional<std::vector<std::uint8_t>> AssembleBlocks(const std::vector<const CodeBlock*>& blocks,
+                                                        AssemblyError& error);
 
 }  // namespace cobbald

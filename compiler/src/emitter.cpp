@@ -145,7 +145,16 @@ bool Emitter::checkTypeName(const std::string& type, SourcePos pos) {
 }
 
 void Emitter::emitTopLevel(const std::vector<Node*>& statements, CodeBlock& out) {
-  FnState top;
+  openTopLevel(statements, {});
+  emitHoisted(out);
+  for (Node* s : statements) emitTopStatement(s, out);
+  closeTopLevel();
+}
+
+void Emitter::openTopLevel(const std::vector<Node*>& statements,
+                           const std::vector<std::string>& otherDeclared) {
+  FnState& top = impl_->top;
+  top = FnState{};
   top.topLevel = true;
   Analysis a;
   a.collectNested = false;
@@ -163,17 +172,57 @@ void Emitter::emitTopLevel(const std::vector<Node*>& statements, CodeBlock& out)
   for (Node* decl : a.functionDecls) top.names.insert(decl->fn->name);
   for (const std::string& v : a.declared) top.names.insert(v);
   for (const std::string& c : a.catchNames) top.names.insert(c);
+  for (const std::string& v : otherDeclared) top.names.insert(v);
+  impl_->hoisted = std::move(a.functionDecls);
+  impl_->topNames = top.names.size();
   impl_->fn = &top;
+}
+
+void Emitter::emitHoisted(CodeBlock& out) {
   impl_->code = &out;
-  for (Node* decl : a.functionDecls) {
+  for (Node* decl : impl_->hoisted) {
     try {
       impl_->emitFunction(*decl, true);
     } catch (const CompileAbort&) {
     }
   }
-  for (Node* s : statements) impl_->statement(s);
+}
+
+void Emitter::emitTopStatement(Node* statement, CodeBlock& out) {
+  impl_->code = &out;
+  impl_->statement(statement);
+}
+
+void Emitter::closeTopLevel() {
+  impl_->hoisted.clear();
   impl_->fn = nullptr;
   impl_->code = nullptr;
+}
+
+bool Emitter::topLevelPristine() const {
+  const FnState& top = impl_->top;
+  return top.names.size() == impl_->topNames && top.types.empty() && top.regs.empty() &&
+         top.exitRegister < 0 && top.nextExitCode == 1 && top.globalTemps == 0 && top.loops.empty() &&
+         top.regions.empty();
+}
+
+std::string Emitter::topLevelNames() const {
+  std::string key;
+  for (const std::string& name : impl_->top.names) key.append(name).push_back('\n');
+  key += "\x01";
+  for (const auto& [shortName, full] : scope_.imports)
+    key.append(shortName).append("=").append(full).push_back('\n');
+  key += "\x01";
+  for (const std::string& w : scope_.wildcards) key.append(w).push_back('\n');
+  return key;
+}
+
+std::vector<std::string> Emitter::Declarations(Node* statement, bool* hoists) {
+  Analysis a;
+  a.collectNested = false;
+  Analyze(statement, a, true);
+  if (hoists) *hoists = !a.functionDecls.empty() || !a.catchNames.empty();
+  return a.declaredOrder;
 }
 
 void Emitter::emitMethod(Node& function, CodeBlock& out, ClassInfo& cls, bool isStatic, bool isConstructor) {

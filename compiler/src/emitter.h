@@ -39,6 +39,24 @@ class Emitter {
   // A frame script or an event handler body: declarations hoisted, then the statements.
   void emitTopLevel(const std::vector<Node*>& statements, CodeBlock& out);
 
+  // The same, one statement at a time, each into a block of its own: the caller reuses the blocks
+  // of statements it emitted before and assembles the blocks together as one list. The top level
+  // opens with the statements at hand (their declarations and imports) and the names declared by
+  // the statements not at hand; then the function declarations are hoisted, then the statements.
+  void openTopLevel(const std::vector<Node*>& statements, const std::vector<std::string>& otherDeclared);
+  void emitHoisted(CodeBlock& out);
+  void emitTopStatement(Node* statement, CodeBlock& out);
+  void closeTopLevel();
+  // True while the top level is as it was opened between statements (no typed variable, no exit
+  // code taken): then a statement's code depends only on its text and topLevelNames().
+  bool topLevelPristine() const;
+  // What every statement's code depends on beyond its own text: the top level's declared names
+  // and the file's imports.
+  std::string topLevelNames() const;
+  // The names a top-level statement declares (in source order), and whether it declares a
+  // function (hoisted) or a catch name.
+  static std::vector<std::string> Declarations(Node* statement, bool* hoists = nullptr);
+
   // A class member function as a function literal pushed on the stack (DefineFunction(2) "").
   // cls is the class it belongs to; isConstructor inserts super() when the class extends another
   // and the body calls none.

@@ -118,6 +118,10 @@ struct Emitter::Impl {
 
   FnState* fn = nullptr;
 
+  FnState top;                 // the top level of a frame script or handler while it is emitted
+  std::vector<Node*> hoisted;  // its function declarations
+  std::size_t topNames = 0;    // names it was opened with
+
   CodeBlock* code = nullptr;
 
   int depth = 0;

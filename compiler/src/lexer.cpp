@@ -1,5 +1,6 @@
 #include "compiler/src/lexer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <deque>
@@ -66,8 +67,9 @@ void AppendUtf8(std::string& out, unsigned cp) {
 
 class Lexer {
  public:
-  Lexer(const std::string& text, const std::string& file, Diagnostics& d) : s_(text), file_(file), d_(d) {
-    if (s_.size() >= 3 && s_.compare(0, 3, "\xEF\xBB\xBF") == 0) i_ = 3;
+  Lexer(const std::string& text, std::size_t begin, std::size_t end, const std::string& file, Diagnostics& d)
+      : s_(text), end_(std::min(end, text.size())), file_(file), d_(d), i_(std::min(begin, end_)) {
+    if (i_ == 0 && end_ >= 3 && s_.compare(0, 3, "\xEF\xBB\xBF") == 0) i_ = 3;
   }
 
   TokenList run() {
@@ -75,15 +77,16 @@ class Lexer {
     std::vector<Token>& out = list.tokens;
     // A token takes two bytes of source or more with its separator (argument lists of short
     // numbers come close): one allocation up front spares the copies of a vector grown by doubling.
-    out.reserve(s_.size() / 2 + 16);
+    out.reserve((end_ - i_) / 2 + 16);
     bool newline = true;
     for (;;) {
       newline = skipSpace() || newline;
       Token t;
       t.pos = pos();
+      t.offset = static_cast<std::uint32_t>(i_);
       t.newlineBefore = newline;
       newline = false;
-      if (i_ >= s_.size()) {
+      if (i_ >= end_) {
         t.kind = Tok::End;
         out.push_back(t);
         return list;
@@ -91,11 +94,10 @@ class Lexer {
       unsigned char c = s_[i_];
       if (IsIdentStart(c)) {
         std::size_t start = i_;
-        while (i_ < s_.size() && IsIdentPart(s_[i_])) advance();
+        while (i_ < end_ && IsIdentPart(s_[i_])) advance();
         t.kind = Tok::Identifier;
         t.text = view(start, i_);
-      } else if (std::isdigit(c) ||
-                 (c == '.' && i_ + 1 < s_.size() && std::isdigit((unsigned char)s_[i_ + 1]))) {
+      } else if (std::isdigit(c) || (c == '.' && i_ + 1 < end_ && std::isdigit((unsigned char)s_[i_ + 1]))) {
         if (!number(t)) continue;
       } else if (c == '"' || c == '\'') {
         if (!string(t, list.decoded)) continue;
@@ -108,7 +110,7 @@ class Lexer {
         ++i_;
         ++col_;
       } else {
-        const std::string_view rest(s_.data() + i_, s_.size() - i_);
+        const std::string_view rest(s_.data() + i_, end_ - i_);
         bool found = false;
         for (std::string_view p : kPuncts) {
           if (p[0] == static_cast<char>(c) && rest.starts_with(p)) {
@@ -148,22 +150,22 @@ class Lexer {
   // Skips white space and comments; true when a line break was passed.
   bool skipSpace() {
     bool newline = false;
-    while (i_ < s_.size()) {
+    while (i_ < end_) {
       char c = s_[i_];
       if (c == '\n') {
         newline = true;
         advance();
-      } else if (std::isspace(static_cast<unsigned char>(c))) {
+      } else if (IsBlankByte(static_cast<unsigned char>(c))) {
         advance();
-      } else if (c == '/' && i_ + 1 < s_.size() && s_[i_ + 1] == '/') {
-        while (i_ < s_.size() && s_[i_] != '\n') advance();
-      } else if (c == '/' && i_ + 1 < s_.size() && s_[i_ + 1] == '*') {
+      } else if (c == '/' && i_ + 1 < end_ && s_[i_ + 1] == '/') {
+        while (i_ < end_ && s_[i_] != '\n') advance();
+      } else if (c == '/' && i_ + 1 < end_ && s_[i_ + 1] == '*') {
         SourcePos start = pos();
         advance();
         advance();
         bool closed = false;
-        while (i_ < s_.size()) {
-          if (s_[i_] == '*' && i_ + 1 < s_.size() && s_[i_ + 1] == '/') {
+        while (i_ < end_) {
+          if (s_[i_] == '*' && i_ + 1 < end_ && s_[i_ + 1] == '/') {
             advance();
             advance();
             closed = true;
@@ -183,29 +185,29 @@ class Lexer {
   bool number(Token& t) {
     std::size_t start = i_;
     t.kind = Tok::Number;
-    if (s_[i_] == '0' && i_ + 1 < s_.size() && (s_[i_ + 1] == 'x' || s_[i_ + 1] == 'X')) {
+    if (s_[i_] == '0' && i_ + 1 < end_ && (s_[i_ + 1] == 'x' || s_[i_ + 1] == 'X')) {
       advance();
       advance();
       std::size_t digits = i_;
-      while (i_ < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[i_]))) advance();
+      while (i_ < end_ && std::isxdigit(static_cast<unsigned char>(s_[i_]))) advance();
       if (digits == i_) {
         d_.error(file_, t.pos, "Malformed hexadecimal number");
         return false;
       }
       t.number = static_cast<double>(std::strtoull(s_.c_str() + digits, nullptr, 16));
     } else {
-      while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) advance();
-      if (i_ < s_.size() && s_[i_] == '.') {
+      while (i_ < end_ && std::isdigit(static_cast<unsigned char>(s_[i_]))) advance();
+      if (i_ < end_ && s_[i_] == '.') {
         advance();
-        while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) advance();
+        while (i_ < end_ && std::isdigit(static_cast<unsigned char>(s_[i_]))) advance();
       }
-      if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+      if (i_ < end_ && (s_[i_] == 'e' || s_[i_] == 'E')) {
         std::size_t save = i_;
         int saveCol = col_;
         advance();
-        if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) advance();
-        if (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) {
-          while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) advance();
+        if (i_ < end_ && (s_[i_] == '+' || s_[i_] == '-')) advance();
+        if (i_ < end_ && std::isdigit(static_cast<unsigned char>(s_[i_]))) {
+          while (i_ < end_ && std::isdigit(static_cast<unsigned char>(s_[i_]))) advance();
         } else {
           i_ = save;
           col_ = saveCol;
@@ -213,9 +215,9 @@ class Lexer {
       }
       t.number = std::strtod(s_.c_str() + start, nullptr);
     }
-    if (i_ < s_.size() && IsIdentStart(s_[i_])) {
+    if (i_ < end_ && IsIdentStart(s_[i_])) {
       d_.error(file_, t.pos, "Malformed number");
-      while (i_ < s_.size() && IsIdentPart(s_[i_])) advance();
+      while (i_ < end_ && IsIdentPart(s_[i_])) advance();
       return false;
     }
     t.text = view(start, i_);
@@ -225,7 +227,7 @@ class Lexer {
   int hexDigits(int count) {
     int v = 0;
     for (int k = 0; k < count; ++k) {
-      if (i_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[i_]))) return -1;
+      if (i_ >= end_ || !std::isxdigit(static_cast<unsigned char>(s_[i_]))) return -1;
       char c = s_[i_];
       v = v * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10));
       advance();
@@ -239,8 +241,8 @@ class Lexer {
     advance();
     t.kind = Tok::String;
     const std::size_t start = i_;
-    while (i_ < s_.size() && s_[i_] != quote && s_[i_] != '\\' && s_[i_] != '\n' && s_[i_] != '\r') advance();
-    if (i_ < s_.size() && s_[i_] == quote) {
+    while (i_ < end_ && s_[i_] != quote && s_[i_] != '\\' && s_[i_] != '\n' && s_[i_] != '\r') advance();
+    if (i_ < end_ && s_[i_] == quote) {
       t.text = view(start, i_);
       advance();
       return true;
@@ -254,7 +256,7 @@ class Lexer {
   // The rest of a string literal from its first escape (or its unterminated end) on.
   bool escaped(Token& t, char quote, std::string& text) {
     for (;;) {
-      if (i_ >= s_.size() || s_[i_] == '\n' || s_[i_] == '\r') {
+      if (i_ >= end_ || s_[i_] == '\n' || s_[i_] == '\r') {
         d_.error(file_, t.pos, "String literal was not properly terminated");
         return true;  // keep the text up to the line end, so the statement still parses
       }
@@ -269,7 +271,7 @@ class Lexer {
         continue;
       }
       advance();
-      if (i_ >= s_.size()) continue;
+      if (i_ >= end_) continue;
       char e = s_[i_];
       advance();
       switch (e) {
@@ -316,17 +318,17 @@ class Lexer {
   bool directive(Token& t, std::deque<std::string>& decoded) {
     advance();  // '#'
     std::size_t start = i_;
-    while (i_ < s_.size() && IsIdentPart(s_[i_])) advance();
+    while (i_ < end_ && IsIdentPart(s_[i_])) advance();
     const std::string_view word = view(start, i_);
     if (word != "include") {
       d_.error(file_, t.pos, "Unknown directive '#" + std::string(word) + "'");
-      while (i_ < s_.size() && s_[i_] != '\n') advance();
+      while (i_ < end_ && s_[i_] != '\n') advance();
       return false;
     }
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) advance();
-    if (i_ >= s_.size() || s_[i_] != '"') {
+    while (i_ < end_ && (s_[i_] == ' ' || s_[i_] == '\t')) advance();
+    if (i_ >= end_ || s_[i_] != '"') {
       d_.error(file_, t.pos, "#include needs a file name in double quotes");
-      while (i_ < s_.size() && s_[i_] != '\n') advance();
+      while (i_ < end_ && s_[i_] != '\n') advance();
       return false;
     }
     Token path;
@@ -338,6 +340,7 @@ class Lexer {
   }
 
   const std::string& s_;
+  const std::size_t end_;  // the text lexed ends here
   const std::string& file_;
   Diagnostics& d_;
   std::size_t i_ = 0;
@@ -348,7 +351,14 @@ class Lexer {
 }  // namespace
 
 TokenList Tokenize(const std::string& text, const std::string& file, Diagnostics& diagnostics) {
-  return Lexer(text, file, diagnostics).run();
+  return Lexer(text, 0, text.size(), file, diagnostics).run();
 }
+
+TokenList Tokenize(const std::string& text, std::size_t begin, std::size_t end, const std::string& file,
+                   Diagnostics& diagnostics) {
+  return Lexer(text, begin, end, file, diagnostics).run();
+}
+
+static_assert(sizeof(Token) <= 40, "tokens stay compact: a script's token list is its largest allocation");
 
 }  // namespace cobbald

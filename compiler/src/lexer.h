@@ -1,5 +1,6 @@
 #pragma once
 // Splits ActionScript source text into tokens, with line and column of each.
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ struct Token {
   Tok kind = Tok::End;
   bool newlineBefore = false;
   SourcePos pos;
+  std::uint32_t offset = 0;  // of its first byte in the source (sources are at most 1 MB)
   std::string_view text;
   double number = 0;
 };
@@ -36,6 +38,15 @@ struct TokenList {
 
 // Tokenises the whole text; errors (unterminated strings and comments, stray characters) go to
 // diagnostics with their position and the bad part is skipped.
+// White space between tokens: the six ASCII blanks, whatever the process's locale.
+inline bool IsBlankByte(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 TokenList Tokenize(const std::string& text, const std::string& file, Diagnostics& diagnostics);
+// The same for the part [begin, end) of the text, begun between two tokens; positions count from
+// its start as line 1, column 1, offsets from the start of the whole text.
+TokenList Tokenize(const std::string& text, std::size_t begin, std::size_t end, const std::string& file,
+                   Diagnostics& diagnostics);
 
 }  // namespace cobbald

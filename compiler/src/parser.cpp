@@ -71,14 +71,16 @@ void MarkFile(Node* n, const std::string& path) {
 }
 
 void Parser::parseProgram(std::vector<NodePtr>& out) {
-  while (!at(Tok::End)) {
-    if (isPunct("}")) {
-      error(peek().pos, "Unexpected '}'");
-      next();
-      continue;
-    }
-    statementInto(out, true);
+  while (!at(Tok::End)) parseTopLevel(out);
+}
+
+void Parser::parseTopLevel(std::vector<NodePtr>& out) {
+  if (isPunct("}")) {
+    error(peek().pos, "Unexpected '}'");
+    next();
+    return;
   }
+  statementInto(out, true);
 }
 
 void Parser::fail(SourcePos pos, const std::string& text) {
@@ -274,6 +276,52 @@ Program Parse(const std::string& text, const std::string& file, const ParseOptio
     diagnostics.error(file, SourcePos{}, "Too many errors; the rest of the file was not checked");
   }
   return program;
+}
+
+StatementReader::StatementReader(const std::string& text, const std::string& file,
+                                 const ParseOptions& options, Diagnostics& diagnostics)
+    : text_(text), file_(file), options_(options), d_(diagnostics) {
+  program_.file = file;
+  program_.arena = std::make_unique<NodeArena>();
+}
+
+void StatementReader::lex(std::size_t begin, std::size_t end) {
+  parser_ = std::make_unique<Parser>(Tokenize(text_, begin, end, file_, d_), file_, options_, d_, 0,
+                                     program_.arena.get(), program_.arena.get());
+}
+
+StatementReader::~StatementReader() = default;
+
+const std::vector<Token>& StatementReader::tokens() const {
+  static const std::vector<Token> kNone{Token{}};
+  return parser_ ? parser_->tokens().tokens : kNone;
+}
+
+std::size_t StatementReader::position() const {
+  return parser_ ? parser_->position() : 0;
+}
+
+void StatementReader::seek(std::size_t tokenIndex) {
+  if (parser_) parser_->seek(tokenIndex);
+}
+
+bool StatementReader::atEnd() const {
+  return !parser_ || parser_->atEnd();
+}
+
+bool StatementReader::next(std::vector<Node*>& out) {
+  if (!parser_) return true;
+  std::vector<NodePtr>& all = program_.statements;
+  const std::size_t first = all.size();
+  bool ok = true;
+  try {
+    parser_->parseTopLevel(all);
+  } catch (const TooManyErrors&) {
+    d_.error(file_, SourcePos{}, "Too many errors; the rest of the file was not checked");
+    ok = false;
+  }
+  for (std::size_t k = first; k < all.size(); ++k) out.push_back(all[k].get());
+  return ok;
 }
 
 }  // namespace cobbald

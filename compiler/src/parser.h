@@ -2,6 +2,7 @@
 // Builds the syntax tree of one source file from its tokens. Errors are reported with their
 // position; the parser then skips to the next statement and goes on, so one run reports many.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,5 +35,40 @@ struct ParseOptions {
 
 Program Parse(const std::string& text, const std::string& file, const ParseOptions& options,
               Diagnostics& diagnostics);
+
+class Parser;
+
+// A script parsed one top-level statement at a time, over the tokens of the parts of its text that
+// the caller asks for, so that it can step over statements it has no need to lex or parse. Nothing
+// is parsed before the first part is asked for.
+class StatementReader {
+ public:
+  StatementReader(const std::string& text, const std::string& file, const ParseOptions& options,
+                  Diagnostics& diagnostics);
+  ~StatementReader();
+  StatementReader(const StatementReader&) = delete;
+  StatementReader& operator=(const StatementReader&) = delete;
+
+  // Parses the part [begin, end) of the text from now on (begun between two tokens).
+  void lex(std::size_t begin, std::size_t end);
+  // The tokens of the part being parsed.
+  const std::vector<Token>& tokens() const;
+  // The index of the token the next statement starts at.
+  std::size_t position() const;
+  void seek(std::size_t tokenIndex);
+  bool atEnd() const;
+  // Parses the next top-level statement, appending it to out: nothing for an empty statement, all
+  // of an included file's statements for an #include. The reader owns the nodes. False after too
+  // many errors.
+  bool next(std::vector<Node*>& out);
+
+ private:
+  const std::string& text_;
+  std::string file_;
+  ParseOptions options_;
+  Diagnostics& d_;
+  Program program_;
+  std::unique_ptr<Parser> parser_;
+};
 
 }  // namespace cobbald

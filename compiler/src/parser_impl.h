@@ -38,6 +38,13 @@ class Parser {
         bodyArena_(bodyArena) {}
 
   void parseProgram(std::vector<NodePtr>& out);
+  // One top-level statement (an #include: all of its statements).
+  void parseTopLevel(std::vector<NodePtr>& out);
+
+  const TokenList& tokens() const { return t_; }
+  std::size_t position() const { return i_; }
+  void seek(std::size_t tokenIndex) { i_ = std::min(tokenIndex, t_.tokens.size() - 1); }
+  bool atEnd() const { return at(Tok::End); }
 
  private:
   // ---- token access ----

@@ -150,6 +150,12 @@ void Session::startBuild(const Callbacks& callbacks) {
   used_.clear();
   orderedValid_ = false;
   if (!sameLookup || !classTableStillValid()) clearClassTable();
+  statements_.startBuild();
+}
+
+void Session::setReuseStatements(bool on) {
+  reuseStatements_ = on;
+  if (!on) statements_.clear();
 }
 
 bool Session::classTableStillValid() const {
@@ -183,6 +189,7 @@ void Session::clearClassTable() {
   classUsedMovie_ = false;
   ordered_.clear();
   orderedValid_ = false;
+  statements_.clear();  // their code resolved names through the table
 }
 
 void Session::markUsed(const std::string& fullName) {
@@ -257,6 +264,13 @@ int Session::build(int kind, const std::string& text, const std::string& file, B
   if (!options_.empty() && !optionsReported_) {
     optionsReported_ = true;
     d.warning(file, SourcePos{}, "Compiler options are not supported and were ignored: " + options_);
+  }
+  if (kind == FRAME_ACTIONS && reuseStatements_) {
+    if (std::optional<std::vector<std::uint8_t>> reused = buildReusing(text, file, sceneNumber, options)) {
+      compilePending();
+      code.assign(std::move(*reused));
+      return 0;
+    }
   }
   Program program = Parse(text, file, options, d);
   SceneLookup scenes = sceneLookup(sceneNumber);
@@ -370,6 +384,7 @@ std::string Session::resolveClass(const std::string& name, const ImportScope& sc
   if (!active_.empty() && active_.back()->fullName != found && !IsBuiltinClass(found))
     active_.back()->uses.insert(found);
   markUsed(found);
+  if (resolvedLog_ && active_.empty()) resolvedLog_->push_back(found);
   return found;
 }
 

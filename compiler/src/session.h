@@ -12,6 +12,8 @@
 
 #include "compiler/src/classes.h"
 #include "compiler/src/emitter.h"
+#include "compiler/src/parser.h"
+#include "compiler/src/statement_cache.h"
 #include "compiler/swf_compiler.h"
 
 namespace cobbald {
@@ -63,6 +65,13 @@ class Session : public ClassEnv {
 
   int swfVersion() const { return settings_.swfVersion; }
 
+  // Frame scripts take the code of statements compiled before from the statement cache (on by
+  // default); off, every script is compiled whole. Either way the bytes are the same.
+  void setReuseStatements(bool on);
+  std::size_t cachedStatements() const { return statements_.size(); }
+  // Statements of the last frame script whose code came from the cache.
+  std::size_t reusedStatements() const { return reused_; }
+
  private:
   // resolveClass without the bookkeeping of what uses what.
   std::string findClass(const std::string& name, const ImportScope& scope);
@@ -77,6 +86,13 @@ class Session : public ClassEnv {
   std::string builtinClass(const std::string& name);
   void declare(ClassInfo& cls);
   void compilePending();
+  // A frame script's bytes from the statement cache and the statements not in it; nothing when
+  // the script has to be compiled whole (messages to report, an #include, a statement the cache
+  // cannot stand for), which then goes on as if this had not been tried.
+  // `script` is the cache's part for it, when known already.
+  std::optional<std::vector<std::uint8_t>> buildReusing(const std::string& text, const std::string& file,
+                                                        int sceneNumber, const ParseOptions& options,
+                                                        StatementCache::Script* script = nullptr);
   // The movie look-ups; a class compile that calls one is not kept for the next build.
   SceneLookup sceneLookup(int sceneNumber, bool* used = nullptr) const;
 
@@ -99,6 +115,10 @@ class Session : public ClassEnv {
   bool classUsedMovie_ = false;
   std::set<std::string> used_;      // classes of this build
   std::vector<ClassInfo*> active_;  // classes being loaded or compiled, innermost last
+  StatementCache statements_;       // emptied with the class table
+  bool reuseStatements_ = true;
+  std::size_t reused_ = 0;
+  std::vector<std::string>* resolvedLog_ = nullptr;  // classes a frame-script statement resolves
 };
 
 }  // namespace cobbald
