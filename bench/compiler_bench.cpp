@@ -1,12 +1,14 @@
 // ActionScript compile throughput: source lines per second for a large generated frame script
 // and for a generated class tree, each beside a baseline on the same input in the same run (the
-// lexer alone), so the figures compare across machines as ratios.
+// lexer alone), so the figures compare across machines as ratios; and a generated menu script
+// compiled again after an edit, beside a whole compile of it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "compiler/src/diagnostics.h"
 #include "compiler/src/lexer.h"
+#include "compiler/src/session.h"
 #include "compiler/swf_compiler.h"
 
 namespace {
@@ -47,6 +50,66 @@ std::string GenerateScript(int functions) {
     s += "trace(\"step " + n + " \" + results[results.length - 1]);\n";
   }
   return s;
+}
+
+// A script shaped like the editor's generated menu script: declarations, then per item one long
+// constructor call with the item's texts and 33 property values, its push, and one sub item.
+std::string GenerateMenuScript(int items, int renamed = -1, int serial = 0) {
+  const std::string props =
+      ",\"down\",\"slide\",5,0,120,24,12,\"Arial\",\"0xFFFFFF\",\"0xFFCC00\",\"0x999999\",false,true,"
+      "false,false,false,false,false,true,false,\"left\",\"middle\",4,3,0,2,0,0,0,0,100,\"top\"";
+  std::string s =
+      "_global.stageWidth = 600;\n\t _global.stageHeight = 400;\n\tStage.align = \"TL\";\n"
+      "\tvar RootItem = new Array();\n\tvar MainItem;\n\tvar Id = 0;\n\t";
+  for (int i = 0; i < items; ++i) {
+    const std::string text = i == renamed ? "Edit " + std::to_string(serial) : "Item " + std::to_string(i);
+    s += "MainItem = new CCurItems(++Id, 1, 0,\"" + text + "\",\"http://example.com/" + std::to_string(i) +
+         "\",\"_self\"" + props + ");\n\tRootItem.push(MainItem);\n\t";
+    s += "SubItem1 = MainItem.MakingSub(\"" + text + " sub\",\"\",\"_self\"" + props + ");\n\t";
+  }
+  return s + "if (RootItem.length > 0)\n\t{\n\t\tbase.MakingRootMenu(RootItem);\n\t}";
+}
+
+int CompileMenu(cobbald::Session& session, const std::string& text, benchmark::State& state) {
+  session.startBuild({});
+  BinCode code;
+  InfsMgr infos;
+  if (session.build(FRAME_ACTIONS, text, "menu.as", code, infos, 1) != 0 || code.binSize() == 0) {
+    state.SkipWithError(("compile failed: " + infos.text()).c_str());
+    return 0;
+  }
+  return static_cast<int>(code.binSize());
+}
+
+// The menu script compiled again after one item's text changed, by the compiler that compiled it
+// before (as the editor's preview builds do), beside two baselines in the same run: the same
+// compile with the statement cache off (a whole compile), and a new compiler each time (the
+// cache empty: every statement compiled and kept).
+enum MenuMode { kWhole = 0, kFirst = 1, kEdit = 2 };
+
+void BM_CompileMenuScript(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const auto mode = static_cast<MenuMode>(state.range(1));
+  const int lines = CountLines(GenerateMenuScript(items));
+  std::optional<cobbald::Session> session;
+  session.emplace(8, 2, "");
+  session->setReuseStatements(mode != kWhole);
+  if (mode == kEdit) CompileMenu(*session, GenerateMenuScript(items), state);
+  int serial = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++serial;
+    const std::string text = GenerateMenuScript(items, serial % items, serial);
+    if (mode == kFirst) {
+      session.reset();  // as the editor's compilers go, outside the build
+      session.emplace(8, 2, "");
+    }
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(CompileMenu(*session, text, state));
+  }
+  state.SetLabel(mode == kWhole ? "whole" : mode == kFirst ? "first (cache empty)" : "edit (cache kept)");
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // A package tree of classes: each level extends the previous one, with fields, accessors,
@@ -183,6 +246,9 @@ void BM_CompileClassTree(benchmark::State& state) {
 
 BENCHMARK(BM_LexScript)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileScript)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileMenuScript)
+    ->ArgsProduct({{100, 1000}, {kWhole, kFirst, kEdit}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexClassTree)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileClassTree)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 

@@ -232,15 +232,32 @@ bool Fail(AssemblyError& error, SourcePos pos, std::string text) {
   return false;
 }
 
+// The working lists of one block's encoding, kept from block to block of a list (most blocks are
+// one statement of a few items).
+struct Scratch {
+  std::vector<std::vector<Action>> lowered;
+  std::vector<std::vector<std::uint8_t>> bodies;
+  std::vector<std::size_t> sizes;
+  std::vector<int> entries;  // pool entries of the strings of one-record pushes, in order
+  std::vector<long> labelAt;
+  std::vector<long> startAt;
+};
+
 bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint8_t>& out,
-                 AssemblyError& error) {
+                 AssemblyError& error, Scratch& scratch) {
   using Item = CodeBlock::Item;
   const auto& items = block.items();
   // Pass 1: lower each item and measure it.
-  std::vector<std::vector<Action>> lowered(items.size());
-  std::vector<std::vector<std::uint8_t>> bodies(items.size());
-  std::vector<std::size_t> sizes(items.size(), 0);
-  std::vector<int> entries;  // pool entries of the strings of one-record pushes, in order
+  std::vector<std::vector<Action>>& lowered = scratch.lowered;
+  std::vector<std::vector<std::uint8_t>>& bodies = scratch.bodies;
+  std::vector<std::size_t>& sizes = scratch.sizes;
+  std::vector<int>& entries = scratch.entries;
+  lowered.clear();
+  lowered.resize(items.size());
+  bodies.clear();
+  bodies.resize(items.size());
+  sizes.assign(items.size(), 0);
+  entries.clear();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     switch (item.kind) {
@@ -277,7 +294,8 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
       case Item::Bind:
         break;
       case Item::Function: {
-        if (!EncodeBlock(*item.body, pool, bodies[i], error)) return false;
+        Scratch inner;
+        if (!EncodeBlock(*item.body, pool, bodies[i], error, inner)) return false;
         if (bodies[i].size() > kMaxBlockBytes)
           return Fail(error, item.pos, "Function body is larger than 65535 bytes of byte code");
         Action header = block.record(item);
@@ -294,8 +312,10 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
     }
   }
   // Pass 2: offsets of items and labels.
-  std::vector<long> labelAt(block.labelCount(), -1);
-  std::vector<long> startAt(items.size());
+  std::vector<long>& labelAt = scratch.labelAt;
+  std::vector<long>& startAt = scratch.startAt;
+  labelAt.assign(static_cast<std::size_t>(block.labelCount()), -1);
+  startAt.assign(items.size(), 0);
   long offset = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     startAt[i] = offset;
@@ -373,7 +393,8 @@ std::optional<std::vector<std::uint8_t>> AssembleList(const CodeBlock& block, As
                                                       bool usePool) {
   if (usePool) return AssembleBlocks({&block}, error);
   std::vector<std::uint8_t> out;
-  if (!EncodeBlock(block, Pool{}, out, error)) return std::nullopt;
+  Scratch scratch;
+  if (!EncodeBlock(block, Pool{}, out, error, scratch)) return std::nullopt;
   out.push_back(0);
   return out;
 }
@@ -387,8 +408,9 @@ std::optional<std::vector<std::uint8_t>> AssembleBlocks(const std::vector<const 
     cp.strings = pool.strings;
     WriteAction(cp, out);
   }
+  Scratch scratch;
   for (const CodeBlock* block : blocks)
-    if (!EncodeBlock(*block, pool, out, error)) return std::nullopt;
+    if (!EncodeBlock(*block, pool, out, error, scratch)) return std::nullopt;
   out.push_back(0);
   return out;
 }

@@ -217,14 +217,6 @@ std::string Emitter::topLevelNames() const {
   return key;
 }
 
-std::vector<std::string> Emitter::Declarations(Node* statement, bool* hoists) {
-  Analysis a;
-  a.collectNested = false;
-  Analyze(statement, a, true);
-  if (hoists) *hoists = !a.functionDecls.empty() || !a.catchNames.empty();
-  return a.declaredOrder;
-}
-
 void Emitter::emitMethod(Node& function, CodeBlock& out, ClassInfo& cls, bool isStatic, bool isConstructor) {
   FnState classScope;
   classScope.topLevel = true;

@@ -53,9 +53,6 @@ class Emitter {
   // What every statement's code depends on beyond its own text: the top level's declared names
   // and the file's imports.
   std::string topLevelNames() const;
-  // The names a top-level statement declares (in source order), and whether it declares a
-  // function (hoisted) or a catch name.
-  static std::vector<std::string> Declarations(Node* statement, bool* hoists = nullptr);
 
   // A class member function as a function literal pushed on the stack (DefineFunction(2) "").
   // cls is the class it belongs to; isConstructor inserts super() when the class extends another

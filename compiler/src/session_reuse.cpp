@@ -155,9 +155,9 @@ std::optional<std::vector<std::uint8_t>> Session::buildReusing(const std::string
     CachedStatement* kept = nullptr;
     if (!piece.text.empty() && pristine && emitter.topLevelPristine() && !movieAsked &&
         statements_.hasRoom(piece.text.size()))
-      kept = statements_.store(script, piece.text,
-                               CachedStatement{std::move(block), Emitter::Declarations(piece.parsed.front()),
-                                               std::move(resolved), 0});
+      kept = statements_.store(
+          script, piece.text,
+          CachedStatement{std::move(block), piece.parsed.front()->names, std::move(resolved), 0});
     blocks.push_back(kept ? &kept->code : &fresh.emplace_back(std::move(block)));
   }
   emitter.closeTopLevel();

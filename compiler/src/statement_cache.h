@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxCachedStatementBytes = 2u << 20;
 
 struct CachedStatement {
   CodeBlock code;
-  std::vector<std::string> declared;  // names it declares at the top level, in source order
+  std::vector<std::string> declared;  // names it declares at the top level (a var statement's)
   std::vector<std::string> classes;   // classes it resolved, marked used again when it is reused
   std::uint64_t build = 0;            // the last build that used it
 };

@@ -206,7 +206,8 @@ TEST(StatementReuse, TextScanAgreesWithTheLexer) {
       const std::size_t onText = SimpleStatementEndInText(text, list.tokens[i].offset);
       if (list.tokens[i].kind == Tok::Include) continue;  // the lexer's token starts after the '#'
       EXPECT_EQ(onText, onTokens == kNoEnd ? kNoEnd : list.tokens[onTokens].offset)
-          << "token " << i << " '" << list.tokens[i].text << "' of:\n" << text.substr(0, 300);
+          << "token " << i << " '" << list.tokens[i].text << "' of:\n"
+          << text.substr(0, 300);
     }
   }
 }
