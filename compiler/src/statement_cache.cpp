@@ -3,7 +3,9 @@
 namespace cobbald {
 
 StatementCache::Script& StatementCache::nextScript(const std::string& file, int sceneNumber) {
-  Script& s = scripts_[{file, sceneNumber, scriptsThisBuild_++}];
+  std::tuple<std::string, int, int> key{file, sceneNumber, scriptsThisBuild_++};
+  if (scripts_.size() >= kMaxCachedScripts && !scripts_.count(key)) clear();
+  Script& s = scripts_[std::move(key)];
   s.build = build_;
   return s;
 }

@@ -23,6 +23,10 @@ namespace cobbald {
 // drops the ones no longer used.
 inline constexpr std::size_t kMaxCachedStatementBytes = 2u << 20;
 
+// Scripts whose statements are kept at most; one more (a compiler used for many scripts between
+// two builds) starts the cache anew.
+inline constexpr std::size_t kMaxCachedScripts = 64;
+
 struct CachedStatement {
   CodeBlock code;
   std::vector<std::string> declared;  // names it declares at the top level (a var statement's)

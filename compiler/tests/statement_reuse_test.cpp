@@ -251,7 +251,7 @@ TEST(StatementReuse, UnchangedScriptIsTakenWholeFromTheCache) {
   EXPECT_EQ(session.cachedStatements(), 7u + 5u + 1u + 5u);  // one push for all items
 }
 
-TEST(StatementReuse, CacheKeepsTextUpToItsLimitAndDropsWhatBuildsNoLongerUse) {
+TEST(StatementReuse, CacheKeepsUpToItsLimitsAndDropsWhatBuildsNoLongerUse) {
   StatementCache cache;
   const std::string half(kMaxCachedStatementBytes / 2, 'a');
   StatementCache::Script& script = cache.nextScript("a.as", 1);
@@ -276,6 +276,11 @@ TEST(StatementReuse, CacheKeepsTextUpToItsLimitAndDropsWhatBuildsNoLongerUse) {
   EXPECT_FALSE(cache.hasRoom(kMaxCachedStatementBytes - half.size() + 1));
   cache.startBuild();
   EXPECT_EQ(cache.size(), 0u);
+  // As many scripts as can be kept, then one more.
+  for (std::size_t n = 0; n < kMaxCachedScripts; ++n) cache.store(cache.nextScript("a.as", 1), "s;", {});
+  EXPECT_EQ(cache.size(), kMaxCachedScripts);
+  cache.store(cache.nextScript("a.as", 1), "s;", {});
+  EXPECT_EQ(cache.size(), 1u);
 }
 
 TEST(StatementReuse, ClassChangesDropTheCache) {
