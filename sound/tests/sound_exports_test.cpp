@@ -9,18 +9,13 @@
 #include "sound/graph/wave_peaks.h"
 #include "sound/object/sound_impl.h"
 #include "sound/tests/graph_fixtures.h"
+#include "swf/tests/library_export.h"
 
 #ifdef RAVLIN_SO_PATH
 
 namespace {
 
-template <typename Fn>
-Fn Lookup(void* library, const char* name) {
-  void* address = dlsym(library, name);
-  Fn fn = nullptr;
-  if (address) std::memcpy(&fn, &address, sizeof fn);
-  return fn;
-}
+using swf_test::Lookup;
 
 size_t ThreadsOfThisProcess() {
   size_t count = 0;

@@ -11,6 +11,7 @@
 #include "swf/fonts/system_font_list.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/caller_fonts.h"
+#include "swf/tests/library_export.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/work_cancel_expect.h"
 #include "swf/util/named_singleton_registry.h"
@@ -25,14 +26,6 @@ using namespace swf_test;
 using BuildSWFFn = int (*)(CMovie*, const char*, CWorkContext*, int);
 using BuildSceneFn = int (*)(CMovie*, CMovieClip*, const char*, CWorkContext*);
 using DeleteMovieFn = void (*)(CMovie*);
-
-template <typename Fn>
-Fn Lookup(void* library, const char* name) {
-  void* address = dlsym(library, name);
-  Fn fn = nullptr;
-  if (address) std::memcpy(&fn, &address, sizeof fn);
-  return fn;
-}
 
 class Ravlin : public ::testing::Test {
  protected:

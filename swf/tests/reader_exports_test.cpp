@@ -12,6 +12,7 @@
 
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
+#include "swf/tests/library_export.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/reader_fixtures.h"
 #include "swf/util/work_context.h"
@@ -28,14 +29,6 @@ using DeleteMovieFn = void (*)(CMovie*);
 using ParseSWFFn = int (*)(CMovie**, const char*, CWorkContext*, int);
 using ParseSWFPropertyFn = int (*)(CMovieProperty*, const char*);
 using PackSWF2EXEFn = int (*)(const char*, const char*);
-
-template <typename Fn>
-Fn Lookup(void* library, const char* name) {
-  void* address = dlsym(library, name);
-  Fn fn = nullptr;
-  if (address) std::memcpy(&fn, &address, sizeof fn);
-  return fn;
-}
 
 struct Library {
   explicit Library(const std::string& path) {

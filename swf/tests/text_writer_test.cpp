@@ -12,6 +12,7 @@
 #include "platform/testing/test_output.h"
 #include "swf/fonts/system_font_list.h"
 #include "swf/tests/caller_fonts.h"
+#include "swf/tests/library_export.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/movie_writer.h"
@@ -137,10 +138,8 @@ TEST(TextWriter, BuildSWFHandsAnUnusableFaceToItsCaller) {
   void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   using BuildSWFFn = int (*)(CMovie*, const char*, CWorkContext*, int);
-  void* address = dlsym(library, "BuildSWF");
-  ASSERT_NE(address, nullptr);
-  BuildSWFFn build = nullptr;
-  std::memcpy(&build, &address, sizeof build);
+  const auto build = swf_test::Lookup<BuildSWFFn>(library, "BuildSWF");
+  ASSERT_NE(build, nullptr);
 
   std::unique_ptr<CMovie> movie(NewMovie());
   Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1),

@@ -11,6 +11,7 @@
 #include "platform/flashplayer/playback/playback.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "swf/tags/bitmap_tags.h"
+#include "swf/tests/library_export.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/playback/bitmap_test_movie.h"
 
@@ -184,10 +185,8 @@ TEST(BitmapPlayback, PicturesAndAButtonThroughTheMovieWriter) {
   void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   using BuildSWFFn = int (*)(SWFMovieData::CMovie*, const char*, void*, int);
-  void* address = dlsym(library, "BuildSWF");
-  ASSERT_NE(address, nullptr);
-  BuildSWFFn build = nullptr;
-  std::memcpy(&build, &address, sizeof build);
+  const auto build = swf_test::Lookup<BuildSWFFn>(library, "BuildSWF");
+  ASSERT_NE(build, nullptr);
   const auto path = zentrix::testing::OutputDir() / "written.swf";
   int built = build(movie.get(), path.c_str(), nullptr, 0);
   dlclose(library);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/testing/test_output.h"
+#include "swf/tests/library_export.h"
 
 namespace swf_test {
 
@@ -14,9 +15,7 @@ std::filesystem::path BuildWithLibrary(SWFMovieData::CMovie* movie, const std::s
   void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
   EXPECT_NE(library, nullptr) << dlerror();
   using BuildSWFFn = int (*)(SWFMovieData::CMovie*, const char*, void*, int);
-  void* address = library ? dlsym(library, "BuildSWF") : nullptr;
-  BuildSWFFn build = nullptr;
-  if (address) std::memcpy(&build, &address, sizeof build);
+  const auto build = Lookup<BuildSWFFn>(library, "BuildSWF");
   const auto path = zentrix::testing::OutputDir() / name;
   const int result = build ? build(movie, path.c_str(), nullptr, 0) : 0;
   if (library) dlclose(library);
