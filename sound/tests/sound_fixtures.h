@@ -1,11 +1,14 @@
 #pragma once
 // Sounds made in code for the sound tests: sine waves as PCM, MP3 encoded by LAME through the
-// encoding chain, and a frequency estimate by zero crossings.
+// encoding chain, MP3 sound objects, and a frequency estimate by zero crossings.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "sound/codec/mp3_encoder.h"
+#include "sound/object/sound_impl.h"
+#include "swf/model/sound.h"
 
 namespace soundtest {
 
@@ -56,6 +59,23 @@ inline EncodedMp3 EncodeMp3(const std::vector<int16_t>& pcm, int channels, uint3
   result.delay = encoder.GetEncoderDelay();
   result.bytes = sink.bytes;
   return result;
+}
+
+// A sine of hz encoded as MP3 in a sound object, with the format fields and the seek samples that an
+// import sets; its sample rate and bit rate figures are left to the caller. No data when the
+// encoder gave none.
+inline std::unique_ptr<CSoundImpl> Mp3ToneSound(double hz, uint32_t rate, int channels, uint32_t kbps,
+                                                double seconds) {
+  const auto pcm = Sine(hz, rate, uint32_t(rate * seconds), channels);
+  const auto mp3 = EncodeMp3(pcm, channels, rate, rate, kbps, channels == 1 ? kMp3ModeMono : kMp3ModeStereo);
+  auto sound = std::make_unique<CSoundImpl>();
+  sound->AppendData(mp3.bytes.data(), uint32_t(mp3.bytes.size()), uint32_t(mp3.samples));
+  sound->format = SWFMovieData::kSoundMp3;
+  sound->rateCode = SWFMovieData::CodeOfRate(rate);
+  sound->size = 1;
+  sound->type = channels == 2 ? 1 : 0;
+  sound->seekSamples = uint16_t(mp3.delay);
+  return sound;
 }
 
 // Frequency by upward zero crossings of one channel over a span of samples.

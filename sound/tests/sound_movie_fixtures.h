@@ -16,22 +16,12 @@ namespace swf_test {
 // editor converts its sounds); answers its symbol number.
 inline uint32_t AddToneSound(CMovie* movie, double hz, uint32_t rate, int channels, uint32_t kbps,
                              double seconds, const char* linkage = "") {
-  const auto pcm = soundtest::Sine(hz, rate, static_cast<uint32_t>(rate * seconds), channels);
-  const auto mp3 =
-      soundtest::EncodeMp3(pcm, channels, rate, rate, kbps, channels == 1 ? kMp3ModeMono : kMp3ModeStereo);
-  if (mp3.bytes.empty()) throw std::runtime_error("the encoder gave no MP3 data");
-  auto* sound = new CSoundImpl();
-  sound->AppendData(mp3.bytes.data(), static_cast<uint32_t>(mp3.bytes.size()),
-                    static_cast<uint32_t>(mp3.samples));
-  sound->format = kSoundMp3;
-  sound->rateCode = CodeOfRate(rate);
-  sound->size = 1;
-  sound->type = channels == 2 ? 1 : 0;
-  sound->seekSamples = static_cast<uint16_t>(mp3.delay);
+  std::unique_ptr<CSoundImpl> sound = soundtest::Mp3ToneSound(hz, rate, channels, kbps, seconds);
+  if (sound->length == 0) throw std::runtime_error("the encoder gave no MP3 data");
   sound->sampleRate = rate;
   sound->bitRate = kbps * 1000;
   sound->linkageName = linkage;
-  return movie->properties->AddSymbol(sound);
+  return movie->properties->AddSymbol(sound.release());
 }
 
 // A key frame of the layer whose sound reference starts the sound.

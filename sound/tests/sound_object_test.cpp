@@ -19,17 +19,9 @@ using namespace soundtest;
 namespace {
 
 std::unique_ptr<CSoundImpl> Mp3Sound(uint32_t rate, int channels, uint32_t kbps, double seconds) {
-  const auto pcm = Sine(440, rate, uint32_t(rate * seconds), channels);
-  const auto mp3 = EncodeMp3(pcm, channels, rate, rate, kbps, channels == 1 ? kMp3ModeMono : kMp3ModeStereo);
-  auto sound = std::make_unique<CSoundImpl>();
-  sound->AppendData(mp3.bytes.data(), uint32_t(mp3.bytes.size()), uint32_t(mp3.samples));
-  sound->format = kSoundMp3;
-  sound->rateCode = CodeOfRate(rate);
-  sound->size = 1;
-  sound->type = channels == 2 ? 1 : 0;
+  auto sound = Mp3ToneSound(440, rate, channels, kbps, seconds);
   sound->sampleRate = rate;
   sound->bitRate = kbps * 1000;
-  sound->seekSamples = uint16_t(mp3.delay);
   return sound;
 }
 

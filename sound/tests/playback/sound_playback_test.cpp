@@ -81,16 +81,7 @@ class MovieBytes {
 };
 
 std::unique_ptr<CSoundImpl> ToneSound(uint32_t rate, int channels, uint32_t kbps, double seconds) {
-  const auto pcm = Sine(660, rate, uint32_t(rate * seconds), channels);
-  const auto mp3 = EncodeMp3(pcm, channels, rate, rate, kbps, channels == 1 ? kMp3ModeMono : kMp3ModeStereo);
-  auto sound = std::make_unique<CSoundImpl>();
-  sound->AppendData(mp3.bytes.data(), uint32_t(mp3.bytes.size()), uint32_t(mp3.samples));
-  sound->format = kSoundMp3;
-  sound->rateCode = CodeOfRate(rate);
-  sound->size = 1;
-  sound->type = channels == 2 ? 1 : 0;
-  sound->seekSamples = uint16_t(mp3.delay);
-  return sound;
+  return Mp3ToneSound(660, rate, channels, kbps, seconds);
 }
 
 std::vector<std::string> FrameTraces(int n) {
