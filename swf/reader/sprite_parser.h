@@ -21,6 +21,7 @@
 #include "swf/tags/tag_base.h"
 
 class CWorkContext;
+class CPlaceObject2Base;
 
 namespace SWFMovieData {
 class CFrameTagList;
@@ -123,6 +124,8 @@ class CSpriteParser {
     DataBlock clipActions;  // into the file data
   };
   void ApplyPlacement(const Placement& p, bool placeObject1);
+  // A PlaceObject2 or PlaceObject3 that has been read: applied, and its record kept.
+  void PlaceFrom(const CPlaceObject2Base& tag, const TagRecord& r);
   void PlaceNew(const Placement& p, bool placeObject1);
   void PlaceModify(const Placement& p);
   void PlaceReplace(const Placement& p);

@@ -238,9 +238,7 @@ void CSpriteParser::OnPlaceObject(const TagRecord& r) {
   frameTags_->displayListTags.push_back(RawTag::Of(r));
 }
 
-void CSpriteParser::OnPlaceObject2(const TagRecord& r) {
-  TagPlaceObject2 tag(r);
-  tag.ReadPlaceObject2(Version(), keepRaw_ == 0);
+void CSpriteParser::PlaceFrom(const CPlaceObject2Base& tag, const TagRecord& r) {
   Placement p;
   FillPlacement(tag, tag.name, tag.hasName, tag.ratio, tag.hasRatio, tag.clipDepth, tag.hasClipDepth,
                 tag.hasMatrix, tag.move, tag.hasCharacter, tag.actionText, p);
@@ -249,16 +247,17 @@ void CSpriteParser::OnPlaceObject2(const TagRecord& r) {
   frameTags_->displayListTags.push_back(RawTag::Of(r));
 }
 
+void CSpriteParser::OnPlaceObject2(const TagRecord& r) {
+  TagPlaceObject2 tag(r);
+  tag.ReadPlaceObject2(Version(), keepRaw_ == 0);
+  PlaceFrom(tag, r);
+}
+
 void CSpriteParser::OnPlaceObject3(const TagRecord& r) {
   ClearUnderstood();
   TagPlaceObject3 tag(r);
   tag.ReadPlaceObject3(Version(), keepRaw_ == 0);
-  Placement p;
-  FillPlacement(tag, tag.name, tag.hasName, tag.ratio, tag.hasRatio, tag.clipDepth, tag.hasClipDepth,
-                tag.hasMatrix, tag.move, tag.hasCharacter, tag.actionText, p);
-  if (tag.hasClipActions) p.clipActions = tag.clipActions;
-  ApplyPlacement(p, false);
-  frameTags_->displayListTags.push_back(RawTag::Of(r));
+  PlaceFrom(tag, r);
 }
 
 void CSpriteParser::RemoveAtDepth(uint32_t depth) {

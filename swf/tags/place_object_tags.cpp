@@ -63,10 +63,35 @@ int TagPlaceObject::ParseBody() {
   return !BitStreamOverrun(s);
 }
 
-void TagPlaceObject2::Reset() {
+void CPlaceObject2Base::ResetPlacementFlags() {
   hasClipActions = hasClipDepth = hasName = hasRatio = hasMatrix = hasCharacter = move = 0;
   hasColorTransform_ = 0;
   depth_ = 1;
+}
+
+void CPlaceObject2Base::ReadPlacementFlags(CBitStream& s) {
+  hasClipActions = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasClipDepth = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasName = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasRatio = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasColorTransform_ = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasMatrix = static_cast<uint8_t>(BitStreamReadBit(s));
+  hasCharacter = static_cast<uint8_t>(BitStreamReadBit(s));
+  move = static_cast<uint8_t>(BitStreamReadBit(s));
+}
+
+void CPlaceObject2Base::ReadPlacementFields(CBitStream& s) {
+  if (hasCharacter) characterId_ = BitStreamReadU16(s);
+  if (hasMatrix) ReadMatrix(s, matrix_);
+  if (hasColorTransform_) ReadColorTransformAlpha(s, colorTransform_);
+  BitStreamAlignRead(s);
+  if (hasRatio) ratio = BitStreamReadU16(s);
+  if (hasName) ReadTagString(s, name);
+  if (hasClipDepth) clipDepth = BitStreamReadU16(s);
+}
+
+void TagPlaceObject2::Reset() {
+  ResetPlacementFlags();
 }
 
 int TagPlaceObject2::WritePlaceObject2(int, int) {
@@ -104,43 +129,21 @@ int TagPlaceObject2::WritePlaceObject2(int, int) {
 
 int TagPlaceObject2::ReadPlaceObject2(int, int) {
   CBitStream s = BodyStream();
-  hasClipActions = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasClipDepth = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasName = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasRatio = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasColorTransform_ = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasMatrix = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasCharacter = static_cast<uint8_t>(BitStreamReadBit(s));
-  move = static_cast<uint8_t>(BitStreamReadBit(s));
+  ReadPlacementFlags(s);
   depth_ = BitStreamReadU16(s);
-  if (hasCharacter) characterId_ = BitStreamReadU16(s);
-  if (hasMatrix) ReadMatrix(s, matrix_);
-  if (hasColorTransform_) ReadColorTransformAlpha(s, colorTransform_);
-  BitStreamAlignRead(s);
-  if (hasRatio) ratio = BitStreamReadU16(s);
-  if (hasName) ReadTagString(s, name);
-  if (hasClipDepth) clipDepth = BitStreamReadU16(s);
+  ReadPlacementFields(s);
   if (hasClipActions) clipActions = RestOfBody(s);
   return !BitStreamOverrun(s);
 }
 
 void TagPlaceObject3::Reset() {
-  hasClipActions = hasClipDepth = hasName = hasRatio = hasMatrix = hasCharacter = move = 0;
+  ResetPlacementFlags();
   hasImage = hasClassName = hasCacheAsBitmap = hasBlendMode = hasFilterList = 0;
-  hasColorTransform_ = 0;
-  depth_ = 1;
 }
 
 int TagPlaceObject3::ReadPlaceObject3(int, int) {
   CBitStream s = BodyStream();
-  hasClipActions = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasClipDepth = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasName = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasRatio = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasColorTransform_ = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasMatrix = static_cast<uint8_t>(BitStreamReadBit(s));
-  hasCharacter = static_cast<uint8_t>(BitStreamReadBit(s));
-  move = static_cast<uint8_t>(BitStreamReadBit(s));
+  ReadPlacementFlags(s);
   BitStreamReadBits(s, 3);
   hasImage = static_cast<uint8_t>(BitStreamReadBit(s));
   hasClassName = static_cast<uint8_t>(BitStreamReadBit(s));
@@ -149,13 +152,7 @@ int TagPlaceObject3::ReadPlaceObject3(int, int) {
   hasFilterList = static_cast<uint8_t>(BitStreamReadBit(s));
   depth_ = BitStreamReadU16(s);
   if (hasClassName || (hasImage && hasCharacter)) ReadTagString(s, className);
-  if (hasCharacter) characterId_ = BitStreamReadU16(s);
-  if (hasMatrix) ReadMatrix(s, matrix_);
-  if (hasColorTransform_) ReadColorTransformAlpha(s, colorTransform_);
-  BitStreamAlignRead(s);
-  if (hasRatio) ratio = BitStreamReadU16(s);
-  if (hasName) ReadTagString(s, name);
-  if (hasClipDepth) clipDepth = BitStreamReadU16(s);
+  ReadPlacementFields(s);
   if (hasFilterList) return 0;
   if (hasBlendMode) blendMode = BitStreamReadU8(s);
   if (hasCacheAsBitmap) BitStreamReadU8(s);

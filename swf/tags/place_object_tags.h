@@ -37,16 +37,46 @@ class TagPlaceObject : public CPlaceObjectTagBase {
   int ParseBody() override;
 };
 
-class TagPlaceObject2 : public CPlaceObjectTagBase {
+// What PlaceObject2 and PlaceObject3 share: the placement flags and fields of PlaceObject2, which
+// PlaceObject3 extends, and their reading.
+class CPlaceObject2Base : public CPlaceObjectTagBase {
  public:
   using CPlaceObjectTagBase::CPlaceObjectTagBase;
+  CPlaceObject2Base() = default;
+  int HasClipActions() const override { return hasClipActions; }
+  DataBlock* GetClipActions() override { return &clipActions; }
+
+  uint8_t hasClipActions = 0;
+  uint8_t hasClipDepth = 0;
+  uint8_t hasName = 0;
+  uint8_t hasRatio = 0;
+  uint8_t hasMatrix = 0;
+  uint8_t hasCharacter = 0;
+  uint8_t move = 0;
+  uint16_t ratio = 0;
+  CString name;
+  uint16_t clipDepth = 0;
+  CString actionText;
+  DataBlock clipActions;
+
+ protected:
+  // Clears the placement flags and sets the depth to 1; the record fields stay.
+  void ResetPlacementFlags();
+  // The eight flag bits of PlaceObject2, the first byte of both bodies.
+  void ReadPlacementFlags(CBitStream& s);
+  // The fields that follow the depth (and PlaceObject3's class name): character id, MATRIX,
+  // CXFORMWITHALPHA, then on a byte boundary ratio, name and clip depth, each as flagged.
+  void ReadPlacementFields(CBitStream& s);
+};
+
+class TagPlaceObject2 : public CPlaceObject2Base {
+ public:
+  using CPlaceObject2Base::CPlaceObject2Base;
   TagPlaceObject2() = default;
   const char* GetName() const override { return "PlaceObject2"; }
   // Clears the placement flags and sets the depth to 1; the record fields stay.
   void Reset() override;
   int IsPlaceObject2() const override { return 1; }
-  int HasClipActions() const override { return hasClipActions; }
-  DataBlock* GetClipActions() override { return &clipActions; }
 
   // Writes the record from the flags and fields; both arguments are unused. Answers 1, or 0 when
   // a field does not fit (no record is then held).
@@ -64,51 +94,24 @@ class TagPlaceObject2 : public CPlaceObjectTagBase {
     SetCharacterId(id);
     hasCharacter = 1;
   }
-
-  uint8_t hasClipActions = 0;
-  uint8_t hasClipDepth = 0;
-  uint8_t hasName = 0;
-  uint8_t hasRatio = 0;
-  uint8_t hasMatrix = 0;
-  uint8_t hasCharacter = 0;
-  uint8_t move = 0;
-  uint16_t ratio = 0;
-  CString name;
-  uint16_t clipDepth = 0;
-  CString actionText;
-  DataBlock clipActions;
 };
 
 // Read only.
-class TagPlaceObject3 : public CPlaceObjectTagBase {
+class TagPlaceObject3 : public CPlaceObject2Base {
  public:
-  using CPlaceObjectTagBase::CPlaceObjectTagBase;
+  using CPlaceObject2Base::CPlaceObject2Base;
   TagPlaceObject3() = default;
   const char* GetName() const override { return "PlaceObject3"; }
   void Reset() override;
   int IsPlaceObject3() const override { return 1; }
-  int HasClipActions() const override { return hasClipActions; }
-  DataBlock* GetClipActions() override { return &clipActions; }
   // Answers 1, or 0 for a filter list (reading stops after ClipDepth) or a damaged body.
   int ReadPlaceObject3(int version = 0, int withText = 0);
 
-  uint8_t hasClipActions = 0;
-  uint8_t hasClipDepth = 0;
-  uint8_t hasName = 0;
-  uint8_t hasRatio = 0;
-  uint8_t hasMatrix = 0;
-  uint8_t hasCharacter = 0;
-  uint8_t move = 0;
   uint8_t hasImage = 0;
   uint8_t hasClassName = 0;
   uint8_t hasCacheAsBitmap = 0;
   uint8_t hasBlendMode = 0;
   uint8_t hasFilterList = 0;
   CString className;
-  uint16_t ratio = 0;
-  CString name;
-  uint16_t clipDepth = 0;
   uint8_t blendMode = 0;
-  CString actionText;
-  DataBlock clipActions;
 };

@@ -299,6 +299,66 @@ TEST(PlaceObject3, CacheByteIsSkippedBeforeClipActionsAndFiltersStop) {
   EXPECT_EQ(f.GetDepth(), 2);
 }
 
+// PlaceObject3 extends PlaceObject2's record: a class name after the depth and a blend mode after
+// the clip depth. With those taken out, both read every field of the same bytes alike.
+TEST(PlaceObject3, ReadsThePlaceObject2FieldsAroundItsOwn) {
+  TagPlaceObject2 written;
+  written.Reset();
+  written.SetDepth(3);
+  written.SetCharacterField(2);
+  SWFMovieData::Matrix m;
+  m.scaleX = 2;
+  m.rotateSkew0 = 0.5f;
+  m.translateX = -40;
+  m.translateY = 60;
+  written.SetMatrixField(m);
+  SWFMovieData::ColorTransform cx;
+  cx.redMult = 0.5f;
+  cx.alphaAdd = -32;
+  written.SetColorTransformField(cx);
+  written.hasRatio = 1;
+  written.ratio = 14;
+  written.hasName = 1;
+  written.name = "mc";
+  written.hasClipDepth = 1;
+  written.clipDepth = 9;
+  ASSERT_EQ(written.WritePlaceObject2(), 1);
+  Bytes two = TakeRecord(written);
+  ASSERT_LT(two.size(), 2u + 63);  // a short header
+  const Bytes body(two.begin() + 2, two.end());
+
+  constexpr uint8_t kClassNameAndBlendMode = 0x0A;
+  Bytes threeBody = Cat({{body[0], kClassNameAndBlendMode, body[1], body[2]},
+                         {'C', 'l', 'i', 'p', 0},
+                         Bytes(body.begin() + 3, body.end()),
+                         {5}});
+  const uint32_t header = 70 * 64 + static_cast<uint32_t>(threeBody.size());
+  Bytes three = Cat({{static_cast<uint8_t>(header), static_cast<uint8_t>(header >> 8)}, threeBody});
+
+  auto a = Wrap<TagPlaceObject2>(two, 2);
+  auto b = Wrap<TagPlaceObject3>(three, 2);
+  ASSERT_EQ(a.ReadPlaceObject2(), 1);
+  ASSERT_EQ(b.ReadPlaceObject3(), 1);
+  EXPECT_EQ(b.className, "Clip");
+  EXPECT_EQ(b.blendMode, 5);
+  EXPECT_EQ(b.GetDepth(), a.GetDepth());
+  EXPECT_EQ(b.GetCharacterId(), 2);
+  EXPECT_EQ(b.hasCharacter, a.hasCharacter);
+  EXPECT_EQ(b.move, a.move);
+  EXPECT_EQ(b.hasMatrix, 1);
+  EXPECT_FLOAT_EQ(b.GetMatrix().scaleX, a.GetMatrix().scaleX);
+  EXPECT_FLOAT_EQ(b.GetMatrix().rotateSkew0, a.GetMatrix().rotateSkew0);
+  EXPECT_FLOAT_EQ(b.GetMatrix().translateX, -40);
+  EXPECT_FLOAT_EQ(b.GetMatrix().translateY, 60);
+  ASSERT_TRUE(b.HasColorTransform());
+  EXPECT_FLOAT_EQ(b.GetColorTransform().redMult, a.GetColorTransform().redMult);
+  EXPECT_FLOAT_EQ(b.GetColorTransform().alphaAdd, -32);
+  EXPECT_EQ(b.ratio, 14);
+  EXPECT_EQ(b.name, "mc");
+  EXPECT_EQ(b.clipDepth, 9);
+  EXPECT_FALSE(b.hasClipActions);
+}
+
 TEST(ActionTags, ReadersKeepTheBytesAndGiveEmptyTextWithoutPellox) {
   Bytes empty = {0x3F, 0x03, 0, 0, 0, 0};
   auto a = Wrap<TagDoAction>(empty, 6);
