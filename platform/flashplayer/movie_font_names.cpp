@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -19,6 +20,7 @@ constexpr int kDefineFontInfo = 13;
 constexpr int kDefineFont2 = 48;
 constexpr int kDefineFontInfo2 = 62;
 constexpr int kDefineFont3 = 75;
+constexpr int kDefineSprite = 39;
 
 bool IsNameByte(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
@@ -59,23 +61,55 @@ std::vector<std::uint8_t> Uncompressed(const std::vector<std::uint8_t>& file) {
   return out;
 }
 
-// The names of the top-level font definitions.
-void AddFontTagNames(const std::vector<std::uint8_t>& movie, std::set<std::string>& names) {
-  if (movie.size() < kHeaderSize + 1) return;
-  const size_t rect_bits = 5 + 4 * (movie[kHeaderSize] >> 3);
-  size_t at = kHeaderSize + (rect_bits + 7) / 8 + 4;  // rectangle, frame rate, frame count
-  while (at + 2 <= movie.size()) {
+// Tags whose bodies hold pictures, sounds, video, glyph outlines, shapes or raw data: bytes that
+// only look like names by chance (a large picture holds thousands of such runs), never a script.
+constexpr int kBinaryDataTags[] = {
+    2,  22, 32, 83,      // DefineShape, 2, 3, 4
+    46, 84,              // DefineMorphShape, 2
+    6,  8,  21, 35, 90,  // DefineBits, JPEGTables, DefineBitsJPEG2, 3, 4
+    20, 36,              // DefineBitsLossless, 2
+    14, 18, 19, 45,      // DefineSound, SoundStreamHead, SoundStreamBlock, SoundStreamHead2
+    60, 61,              // DefineVideoStream, VideoFrame
+    10, 48, 75, 73, 91,  // DefineFont, 2, 3, DefineFontAlignZones, DefineFont4
+    87,                  // DefineBinaryData
+};
+
+bool HoldsBinaryData(int code) {
+  return std::find(std::begin(kBinaryDataTags), std::end(kBinaryDataTags), code) != std::end(kBinaryDataTags);
+}
+
+// Every zero-terminated run of name bytes in [begin, end).
+void AddTextRuns(const std::uint8_t* begin, const std::uint8_t* end, std::set<std::string>& names) {
+  const std::uint8_t* start = begin;
+  for (const std::uint8_t* p = begin; p < end; ++p) {
+    if (*p == 0) {
+      const size_t length = size_t(p - start);
+      if (length >= kShortestName && length <= kLongestName)
+        AddName(names, std::string(reinterpret_cast<const char*>(start), length));
+      start = p + 1;
+    } else if (!IsNameByte(*p)) {
+      start = p + 1;
+    }
+  }
+}
+
+// The names of the font definitions and the texts of every other tag that may carry a script,
+// in the tags from `at` to `end` (a sprite's tags are walked the same way).
+void AddTagNames(const std::vector<std::uint8_t>& movie, size_t at, size_t end, std::set<std::string>& names,
+                 int depth) {
+  constexpr int kDeepestSprite = 8;
+  while (at + 2 <= end) {
     const unsigned code_and_length = movie[at] | movie[at + 1] << 8;
     at += 2;
     const int code = int(code_and_length >> 6);
     size_t length = code_and_length & 0x3F;
     if (length == 0x3F) {
-      if (at + 4 > movie.size()) return;
+      if (at + 4 > end) return;
       length = size_t(movie[at]) | size_t(movie[at + 1]) << 8 | size_t(movie[at + 2]) << 16 |
                size_t(movie[at + 3]) << 24;
       at += 4;
     }
-    if (length > movie.size() - at) return;
+    if (length > end - at) return;
     const std::uint8_t* body = movie.data() + at;
     size_t name_at = 0;
     if (code == kDefineFont2 || code == kDefineFont3) name_at = 4;         // id, flags, language
@@ -86,22 +120,12 @@ void AddFontTagNames(const std::vector<std::uint8_t>& movie, std::set<std::strin
         AddName(names, std::string(reinterpret_cast<const char*>(body + name_at + 1), name_length));
     }
     if (code == 0) return;
-    at += length;
-  }
-}
-
-// Every zero-terminated run of name bytes in the movie.
-void AddScriptTexts(const std::vector<std::uint8_t>& movie, std::set<std::string>& names) {
-  size_t start = kHeaderSize;
-  for (size_t i = kHeaderSize; i < movie.size(); ++i) {
-    const std::uint8_t c = movie[i];
-    if (c == 0) {
-      if (i - start >= kShortestName && i - start <= kLongestName)
-        AddName(names, std::string(reinterpret_cast<const char*>(movie.data() + start), i - start));
-      start = i + 1;
-    } else if (!IsNameByte(c)) {
-      start = i + 1;
+    if (code == kDefineSprite && length >= 4 && depth < kDeepestSprite) {
+      AddTagNames(movie, at + 4, at + length, names, depth + 1);  // after its id and frame count
+    } else if (!HoldsBinaryData(code) && code != kDefineFontInfo && code != kDefineFontInfo2) {
+      AddTextRuns(body, body + length, names);
     }
+    at += length;
   }
 }
 
@@ -111,8 +135,9 @@ std::set<std::string> MovieFontNameCandidates(const std::vector<std::uint8_t>& f
   std::set<std::string> names;
   const std::vector<std::uint8_t> movie = Uncompressed(file);
   if (movie.empty()) return names;
-  AddFontTagNames(movie, names);
-  AddScriptTexts(movie, names);
+  const size_t rect_bits = 5 + 4 * (movie.size() > kHeaderSize ? movie[kHeaderSize] >> 3 : 0);
+  const size_t first_tag = kHeaderSize + (rect_bits + 7) / 8 + 4;  // rectangle, frame rate, frame count
+  if (first_tag < movie.size()) AddTagNames(movie, first_tag, movie.size(), names, 0);
   return names;
 }
 

@@ -2,8 +2,9 @@
 // The font names a movie may ask the player for as device fonts: the names of its font
 // definitions (DefineFont2/3, DefineFontInfo) and every text of its scripts that could be a font
 // name (a zero-terminated run of letters, digits, spaces, '-' and '_', or UTF-8 letters: the menu
-// classes pass the font of their labels as script texts). The caller keeps those the system's
-// font list knows.
+// classes pass the font of their labels as script texts), in sprites too. The bodies of pictures,
+// sounds, video, shapes, glyphs and raw data are not read for texts: their bytes form names only by
+// chance. The caller keeps those the system's font list knows.
 #include <cstdint>
 #include <set>
 #include <string>

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "platform/flashplayer/device_fonts.h"
 #include "platform/flashplayer/movie_font_names.h"
@@ -99,6 +102,37 @@ TEST(DeviceFonts, ScriptTextsAndFontTagsAreCandidates) {
             << name << " style " << style << " of " << named.size() << " names";
     }
   }
+}
+
+// A tag with a long header.
+std::string Tag(int code, const std::string& body) {
+  const unsigned head = unsigned(code) << 6 | 0x3F;
+  std::string out = {char(head), char(head >> 8)};
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(char(body.size() >> shift));
+  return out + body;
+}
+
+// A movie of these tags, then the end tag.
+std::vector<std::uint8_t> MovieOfTags(const std::string& tags) {
+  std::string movie =
+      std::string("FWS\x07\0\0\0\0", 8) + std::string("\0\0\x0C\x01\0", 5) + tags;  // empty rectangle
+  movie += std::string("\0\0", 2);
+  for (int i = 0; i < 4; ++i) movie[4 + i] = char(movie.size() >> (8 * i));
+  return std::vector<std::uint8_t>(movie.begin(), movie.end());
+}
+
+TEST(DeviceFonts, PictureSoundAndGlyphBytesGiveNoCandidates) {
+  using namespace std::string_literals;
+  const std::string push = "\x96\x09\x00\x00"s;  // ActionPush of one string
+  const auto names = MovieFontNameCandidates(
+      MovieOfTags(Tag(12, push + "Verdana\0\0"s) +                                   // DoAction
+                  Tag(20, "\x01\x00\x05\x10\x00\x10\x00"s + "Pictureword\0\x7F"s) +  // DefineBitsLossless
+                  Tag(21, "\x02\x00\xFF\xD8"s + "Jpegword\0"s) +                     // DefineBitsJPEG2
+                  Tag(14, "\x03\x00\x2F\x10\x00\x00\x00"s + "Mp3word\0"s) +          // DefineSound
+                  Tag(48, "\x04\x00\x00\x00\x06Tahoma"s + "\x00\x00Glyphword\0"s) +  // DefineFont2
+                  Tag(39, "\x05\x00\x01\x00"s +  // DefineSprite: id 5, one frame
+                              Tag(12, push + "Georgia\0\0"s) + Tag(19, "Soundword\0\0"s) + "\0\0"s)));
+  EXPECT_EQ(names, (std::set<std::string>{"Verdana", "Tahoma", "Georgia"}));
 }
 
 TEST(DeviceFonts, LabelsAreDrawnInTheirFaceAndStyle) {
