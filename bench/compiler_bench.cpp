@@ -54,9 +54,11 @@ std::string GenerateScript(int functions) {
 
 // A script shaped like the editor's generated menu script: declarations, then per item one long
 // constructor call with the item's texts and 33 property values, its push, and one sub item.
-std::string GenerateMenuScript(int items, int renamed = -1, int serial = 0) {
+// `fontSize` is one of the values every item's statements carry.
+std::string GenerateMenuScript(int items, int renamed = -1, int serial = 0, int fontSize = 12) {
   const std::string props =
-      ",\"down\",\"slide\",5,0,120,24,12,\"Arial\",\"0xFFFFFF\",\"0xFFCC00\",\"0x999999\",false,true,"
+      ",\"down\",\"slide\",5,0,120,24," + std::to_string(fontSize) +
+      ",\"Arial\",\"0xFFFFFF\",\"0xFFCC00\",\"0x999999\",false,true,"
       "false,false,false,false,false,true,false,\"left\",\"middle\",4,3,0,2,0,0,0,0,100,\"top\"";
   std::string s =
       "_global.stageWidth = 600;\n\t _global.stageHeight = 400;\n\tStage.align = \"TL\";\n"
@@ -84,8 +86,9 @@ int CompileMenu(cobbald::Session& session, const std::string& text, benchmark::S
 // The menu script compiled again after one item's text changed, by the compiler that compiled it
 // before (as the editor's preview builds do), beside two baselines in the same run: the same
 // compile with the statement cache off (a whole compile), and a new compiler each time (the
-// cache empty: every statement compiled and kept).
-enum MenuMode { kWhole = 0, kFirst = 1, kEdit = 2 };
+// cache empty: every statement compiled and kept). And the edit that changes every item's
+// statements (a property of all items): nothing kept is used, all is compiled and kept anew.
+enum MenuMode { kWhole = 0, kFirst = 1, kEdit = 2, kEveryItem = 3 };
 
 void BM_CompileMenuScript(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
@@ -94,12 +97,13 @@ void BM_CompileMenuScript(benchmark::State& state) {
   std::optional<cobbald::Session> session;
   session.emplace(8, 2, "");
   session->setReuseStatements(mode != kWhole);
-  if (mode == kEdit) CompileMenu(*session, GenerateMenuScript(items), state);
+  if (mode == kEdit || mode == kEveryItem) CompileMenu(*session, GenerateMenuScript(items), state);
   int serial = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ++serial;
-    const std::string text = GenerateMenuScript(items, serial % items, serial);
+    const std::string text = mode == kEveryItem ? GenerateMenuScript(items, -1, 0, 10 + serial % 20)
+                                                : GenerateMenuScript(items, serial % items, serial);
     if (mode == kFirst) {
       session.reset();  // as the editor's compilers go, outside the build
       session.emplace(8, 2, "");
@@ -107,7 +111,9 @@ void BM_CompileMenuScript(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(CompileMenu(*session, text, state));
   }
-  state.SetLabel(mode == kWhole ? "whole" : mode == kFirst ? "first (cache empty)" : "edit (cache kept)");
+  static const char* const kLabels[] = {"whole", "first (cache empty)", "edit (cache kept)",
+                                        "every item changed (cache kept)"};
+  state.SetLabel(kLabels[mode]);
   state.counters["lines_per_second"] =
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -247,7 +253,7 @@ void BM_CompileClassTree(benchmark::State& state) {
 BENCHMARK(BM_LexScript)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileScript)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileMenuScript)
-    ->ArgsProduct({{100, 1000}, {kWhole, kFirst, kEdit}})
+    ->ArgsProduct({{100, 1000}, {kWhole, kFirst, kEdit, kEveryItem}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexClassTree)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileClassTree)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
