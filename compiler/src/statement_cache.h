@@ -21,7 +21,7 @@ namespace cobbald {
 // Source text of the statements kept at most, over all scripts. Their code takes some times as much
 // (up to about 30 times for lists of one-digit numbers); past it no more are kept until a build
 // drops the ones no longer used.
-inline constexpr std::size_t kMaxCachedStatementBytes = 2u << 20;
+inline constexpr std::size_t kMaxCachedStatementBytes = 1u << 20;
 
 // Scripts whose statements are kept at most; one more (a compiler used for many scripts between
 // two builds) starts the cache anew.
