@@ -14,6 +14,34 @@ include(GoogleTest)
 set(ZENTRIX_TEST_FONTCONFIG_FILE ${CMAKE_BINARY_DIR}/testing/fonts.conf)
 set(ZENTRIX_FONTCONFIG_CACHE_DIR ${CMAKE_BINARY_DIR}/testing/fontconfig-cache)
 configure_file(${PROJECT_SOURCE_DIR}/platform/testing/fonts.conf.in ${ZENTRIX_TEST_FONTCONFIG_FILE} @ONLY)
+# The test programs' TMPDIR: their temporary files stay in the build tree too, on the disk that was
+# checked for space, and whatever a crashed program leaves behind is found there.
+set(ZENTRIX_TEST_TMPDIR ${ZENTRIX_TEST_OUTPUT_DIR}/tmp)
+file(MAKE_DIRECTORY ${ZENTRIX_TEST_TMPDIR})
+
+# GoogleTest's header costs more to compile than most test files themselves, and its precompiled
+# form takes about 100 MB. With GCC it is precompiled once, by zentrix_gtest_pch, and every test
+# program reuses it. GCC takes a precompiled header only where the flags match and every macro
+# defined for it on the command line is defined alike (it warns otherwise, -Winvalid-pch), so that
+# target defines nothing of its own, and the test programs are compiled as position-independent
+# code (-fPIC, as Qt's programs need anyway) like it. Other compilers are stricter about defines:
+# there each program precompiles its own.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/testing/gtest_pch.cpp
+       CONTENT "// Compiles the precompiled GoogleTest header that the test programs reuse.\n")
+  add_library(zentrix_gtest_pch OBJECT ${CMAKE_BINARY_DIR}/testing/gtest_pch.cpp)
+  target_link_libraries(zentrix_gtest_pch PRIVATE GTest::gtest)
+  target_precompile_headers(zentrix_gtest_pch PRIVATE <gtest/gtest.h>)
+endif()
+
+function(zentrix_use_test_pch target)
+  if(TARGET zentrix_gtest_pch)
+    target_compile_options(${target} PRIVATE -fPIC)
+    target_precompile_headers(${target} REUSE_FROM zentrix_gtest_pch)
+  else()
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  endif()
+endfunction()
 
 set(ZENTRIX_TEST_ENTRIES case CACHE STRING "ctest entries per test program: case (one per test case) or shard")
 set_property(CACHE ZENTRIX_TEST_ENTRIES PROPERTY STRINGS case shard)
@@ -22,14 +50,12 @@ function(zentrix_add_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zentrix_testing GTest::gtest GTest::gtest_main GTest::gmock)
-  # GoogleTest's header costs more to compile than most test files themselves: each program
-  # compiles it once.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  zentrix_use_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(props ENVIRONMENT "ZENTRIX_TEST_OUTPUT_DIR=${ZENTRIX_TEST_OUTPUT_DIR}")
   # Test discovery splits a list-valued ENVIRONMENT property, so further variables are set by
   # running the program through env(1), for discovery and for every case alike.
-  set(runner env FONTCONFIG_FILE=${ZENTRIX_TEST_FONTCONFIG_FILE} ${ARG_ENVIRONMENT})
+  set(runner env FONTCONFIG_FILE=${ZENTRIX_TEST_FONTCONFIG_FILE} TMPDIR=${ZENTRIX_TEST_TMPDIR} ${ARG_ENVIRONMENT})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
