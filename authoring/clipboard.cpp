@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "authoring/movie.h"
+#include "shapes/model/linked_chain.h"
 #include "shapes/model/shape.h"
 
 namespace {
@@ -20,14 +21,6 @@ T* FindIn(const std::vector<std::unique_ptr<T>>& list, int32_t id) {
   return nullptr;
 }
 
-template <class T>
-void DeleteChain(T*& first) {
-  while (first) {
-    T* following = first->next;
-    delete first;
-    first = following;
-  }
-}
 }  // namespace
 
 CLibraryBuffer::~CLibraryBuffer() = default;

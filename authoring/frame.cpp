@@ -6,6 +6,7 @@
 #include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "platform/mfc/archive.h"
+#include "shapes/model/linked_chain.h"
 #include "shapes/region/region_tree.h"
 
 namespace {
@@ -22,11 +23,7 @@ CFrame::~CFrame() {
 }
 
 void CFrame::DeleteRegionLinks() {
-  while (regionLinks) {
-    CRegionGroup* following = regionLinks->next;
-    delete regionLinks;
-    regionLinks = following;
-  }
+  DeleteChain(regionLinks);
 }
 
 CSymbol* CFrame::AddElement(CSymbol* element, CMovie* movie) {

@@ -5,14 +5,11 @@
 #include "authoring/archive_counts.h"
 #include "platform/mfc/archive.h"
 #include "shapes/gizmo/ddraw.h"
+#include "shapes/model/linked_chain.h"
 #include "shapes/region/region_tree.h"
 
 CLayer::~CLayer() {
-  while (frames) {
-    CFrame* following = frames->next;
-    delete frames;
-    frames = following;
-  }
+  DeleteChain(frames);
   delete regionNode;
 }
 

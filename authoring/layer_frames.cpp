@@ -2,6 +2,7 @@
 #include "authoring/editing_context.h"
 #include "authoring/layer.h"
 #include "authoring/timeline.h"
+#include "shapes/model/linked_chain.h"
 
 namespace {
 // When the tween byte is set it becomes k; the frame is marked changed in every case.
@@ -209,11 +210,7 @@ void CLayer::TruncateFrames(int n) {
   for (int i = 1; *link && i < n; ++i) link = &(*link)->next;
   CFrame* rest = *link;
   *link = nullptr;
-  while (rest) {
-    CFrame* following = rest->next;
-    delete rest;
-    rest = following;
-  }
+  DeleteChain(rest);
 }
 
 void CLayer::SetTween(int n) {

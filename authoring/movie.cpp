@@ -2,20 +2,12 @@
 
 #include "authoring/free_name.h"
 #include "platform/mfc/exceptions.h"
+#include "shapes/model/linked_chain.h"
 #include "shapes/model/shape.h"
 
 namespace {
 using authoring_names::FreeName;
 using authoring_names::NumberedName;
-
-template <class T>
-void DeleteList(T*& head) {
-  while (head) {
-    T* following = head->next;
-    delete head;
-    head = following;
-  }
-}
 
 template <class T>
 void AppendToList(T*& head, T* item) {
@@ -99,22 +91,22 @@ CMovie::~CMovie() {
 
 void CMovie::Clear() {
   ClearContents();
-  DeleteList(undoNewest);
+  DeleteChain(undoNewest);
   undoCurrent = nullptr;
 }
 
 void CMovie::ClearContents() {
   DeleteFolderChildren(rootFolder);
-  DeleteList(scenes);
-  DeleteList(graphics);
-  DeleteList(buttons);
-  DeleteList(movieClips);
-  DeleteList(timelines256);
-  DeleteList(libraryItems);
-  DeleteList(shapes);
-  DeleteList(images);
-  DeleteList(sounds);
-  DeleteList(texts);
+  DeleteChain(scenes);
+  DeleteChain(graphics);
+  DeleteChain(buttons);
+  DeleteChain(movieClips);
+  DeleteChain(timelines256);
+  DeleteChain(libraryItems);
+  DeleteChain(shapes);
+  DeleteChain(images);
+  DeleteChain(sounds);
+  DeleteChain(texts);
   openFirst = openLast = nullptr;
   currentTimeline = nullptr;
 }

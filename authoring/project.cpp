@@ -5,6 +5,7 @@
 
 #include "authoring/movie.h"
 #include "platform/ui/message_box.h"
+#include "shapes/model/linked_chain.h"
 
 namespace {
 CShapeLibrary* CurrentMovieLibrary() {
@@ -36,20 +37,12 @@ CProject::~CProject() {
 }
 
 void CProject::Clear() {
-  while (movies) {
-    CMovie* following = movies->next;
-    delete movies;
-    movies = following;
-  }
+  DeleteChain(movies);
   currentMovie = nullptr;
   for (CCyObject*& list : timelines) DeleteTimelineList(list);
   DeleteElementList(libraryItems);
   libraryItems = nullptr;
-  while (shapes) {
-    CGShape* following = shapes->next;
-    delete shapes;
-    shapes = following;
-  }
+  DeleteChain(shapes);
   pointBuffer.reset();
   ClearGraphicsBuffer();
   ClearFrameBuffer();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "shapes/model/cg_object.h"
+#include "shapes/model/linked_chain.h"
 
 class CDDraw;
 class CSymbol;
@@ -55,12 +56,3 @@ class CSelFrames {
   int32_t values[3] = {};
   CSelFrames* next = nullptr;
 };
-
-template <class T>
-void DeleteLinkedList(T*& first) {
-  while (first) {
-    T* following = first->next;
-    delete first;
-    first = following;
-  }
-}

@@ -7,6 +7,7 @@
 #include "authoring/movie.h"
 #include "platform/mfc/archive.h"
 #include "shapes/gizmo/ddraw.h"
+#include "shapes/model/linked_chain.h"
 #include "shapes/model/shape.h"
 
 CSymUnit::~CSymUnit() {
@@ -38,30 +39,18 @@ void CSymUnit::Serialize(CArchive& ar, int version) {
 }
 
 void DeleteElementList(CSymbol* first) {
-  while (first) {
-    CSymbol* next = first->next;
-    delete first;
-    first = next;
-  }
+  DeleteChain(first);
 }
 
 CSymbol::~CSymbol() {
-  while (units) {
-    CSymUnit* following = units->next;
-    delete units;
-    units = following;
-  }
+  DeleteChain(units);
   ClearDrawing();
 }
 
 void CSymbol::ClearDrawing() {
   delete drawing;
   drawing = nullptr;
-  while (recordGroups) {
-    CRecordGroupNode* following = recordGroups->next;
-    delete recordGroups;
-    recordGroups = following;
-  }
+  DeleteChain(recordGroups);
 }
 
 CSymbol* CSymbol::Clone() const {
@@ -146,11 +135,7 @@ bool CSymbol::Uses(int32_t kind, int32_t definitionId, const CMovie* movie) cons
 
 void CSymbol::SetReferences(const CSymUnit* chain, bool clear) {
   if (clear) {
-    while (units) {
-      CSymUnit* following = units->next;
-      delete units;
-      units = following;
-    }
+    DeleteChain(units);
   }
   for (const CSymUnit* u = chain; u; u = u->next) AddUnit(u->kind, u->definitionId);
 }

@@ -5,6 +5,7 @@
 
 #include "authoring/archive_counts.h"
 #include "platform/mfc/archive.h"
+#include "shapes/model/linked_chain.h"
 
 CCharacter::CCharacter(const char* fontNameText, int32_t size) : fontSize(size) {
   SetFontName(fontNameText);
@@ -139,11 +140,7 @@ void CCharacter::Serialize(CArchive& ar, int version) {
 }
 
 CDText::~CDText() {
-  while (characters) {
-    CCharacter* following = characters->next;
-    delete characters;
-    characters = following;
-  }
+  DeleteChain(characters);
 }
 
 int CDText::CountCharacters() const {

@@ -7,17 +7,18 @@
 #include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "platform/mfc/archive.h"
+#include "shapes/model/linked_chain.h"
 #include "shapes/region/region_tree.h"
 
 CCyObject::~CCyObject() {
-  DeleteLinkedList(layers);
-  DeleteLinkedList(selection);
+  DeleteChain(layers);
+  DeleteChain(selection);
   DeleteRegionNodeList(regionTree);
-  DeleteLinkedList(pairNodes);
+  DeleteChain(pairNodes);
 }
 
 void DeleteTimelineList(CCyObject*& first) {
-  DeleteLinkedList(first);
+  DeleteChain(first);
 }
 
 void CCyObject::AddLayer(CLayer* layer) {
@@ -103,7 +104,7 @@ void CCyObject::ClearElementCaches() {
 }
 
 void CCyObject::ClearSelection() {
-  DeleteLinkedList(selection);
+  DeleteChain(selection);
 }
 
 CPickedDDraw* CCyObject::CopySelection(const CPickedDDraw* list, bool clearFirst) {

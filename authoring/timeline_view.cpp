@@ -2,16 +2,17 @@
 
 #include "authoring/editing_context.h"
 #include "authoring/timeline.h"
+#include "shapes/model/linked_chain.h"
 
 CTimeLine::~CTimeLine() {
-  DeleteLinkedList(rows);
-  DeleteLinkedList(frameSelection);
-  DeleteLinkedList(selectedRows);
+  DeleteChain(rows);
+  DeleteChain(frameSelection);
+  DeleteChain(selectedRows);
 }
 
 void CTimeLine::Rebuild(CCyObject* shown) {
   timeline = shown;
-  DeleteLinkedList(rows);
+  DeleteChain(rows);
   currentUnit = nullptr;
   CLayerUnit** tail = &rows;
   const CLayer* current = shown->GetCurrentLayer();
@@ -90,12 +91,12 @@ int32_t CTimeLine::LayerIdAtRow(int n) const {
 }
 
 void CTimeLine::ClearSelectedRows(bool resetAnchor) {
-  DeleteLinkedList(selectedRows);
+  DeleteChain(selectedRows);
   if (resetAnchor) anchorRow = -1;
 }
 
 void CTimeLine::ClearFrameSelection() {
-  DeleteLinkedList(frameSelection);
+  DeleteChain(frameSelection);
 }
 
 void CTimeLine::SelectRow(int32_t row, int32_t flag) {
@@ -106,9 +107,9 @@ void CTimeLine::SelectRow(int32_t row, int32_t flag) {
 
 void CTimeLine::Assign(const CTimeLine& o) {
   if (&o == this) return;
-  DeleteLinkedList(rows);
-  DeleteLinkedList(frameSelection);
-  DeleteLinkedList(selectedRows);
+  DeleteChain(rows);
+  DeleteChain(frameSelection);
+  DeleteChain(selectedRows);
   currentUnit = nullptr;
   CLayerUnit** rowTail = &rows;
   for (const CLayerUnit* u = o.rows; u; u = u->next) {

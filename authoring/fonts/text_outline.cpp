@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "authoring/text.h"
+#include "shapes/model/linked_chain.h"
 #include "swf/fonts/font_face.h"
 #include "swf/fonts/outline_builder.h"
 
@@ -113,11 +114,7 @@ bool CCharacter::BuildOutlineWith(FontFace& face, uint8_t style) {
 }
 
 void CDText::SetText(const CString& text, const char* font, int32_t size) {
-  while (characters) {
-    CCharacter* following = characters->next;
-    delete characters;
-    characters = following;
-  }
+  DeleteChain(characters);
   CCharacter** tail = &characters;
   const char* p = text.GetString();
   const char* end = p + text.GetLength();

@@ -7,6 +7,7 @@
 #include "authoring/movie.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/line_style.h"
+#include "shapes/model/linked_chain.h"
 #include "shapes/model/shape.h"
 
 namespace {
@@ -29,15 +30,6 @@ T* FindById(T* first, int32_t id) {
   for (T* item = first; item; item = item->next)
     if (item->id == id) return item;
   return nullptr;
-}
-
-template <typename T>
-void DeleteList(T*& first) {
-  while (first) {
-    T* following = first->next;
-    delete first;
-    first = following;
-  }
 }
 
 template <typename T>
@@ -219,9 +211,9 @@ int32_t CEffectContainer::AdoptMovie(CMovie& movie, int32_t timelineId) {
 void CEffectContainer::DeleteObjects() {
   if (result_ && !InList(movieClips_, result_) && !InList(timelines256_, result_)) delete result_;
   result_ = nullptr;
-  DeleteList(movieClips_);
-  DeleteList(timelines256_);
-  DeleteList(shapes_);
-  DeleteList(lineStyles_);
-  DeleteList(fillStyles_);
+  DeleteChain(movieClips_);
+  DeleteChain(timelines256_);
+  DeleteChain(shapes_);
+  DeleteChain(lineStyles_);
+  DeleteChain(fillStyles_);
 }

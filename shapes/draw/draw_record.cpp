@@ -5,21 +5,14 @@
 
 #include "shapes/draw/drawing_dc.h"
 #include "shapes/geometry/screen_int.h"
+#include "shapes/model/linked_chain.h"
 
 CDDrawRecord::~CDDrawRecord() {
-  while (edges) {
-    CDEdgeRecord* following = edges->next;
-    delete edges;
-    edges = following;
-  }
+  DeleteChain(edges);
 }
 
 void DeleteDrawRecordList(CDDrawRecord* first) {
-  while (first) {
-    CDDrawRecord* following = first->next;
-    delete first;
-    first = following;
-  }
+  DeleteChain(first);
 }
 
 void CDDrawRecord::AppendEdge(CDEdgeRecord* edge) {
@@ -56,11 +49,7 @@ void CDDrawRecord::CopyFrom(const CDDrawRecord& other) {
   base = other.base;
   other.fill.CopyTo(fill);
   other.line.CopyTo(line);
-  while (edges) {
-    CDEdgeRecord* following = edges->next;
-    delete edges;
-    edges = following;
-  }
+  DeleteChain(edges);
   CDEdgeRecord** tail = &edges;
   for (const CDEdgeRecord* e = other.edges; e; e = e->next) {
     auto* copy = new CDEdgeRecord;

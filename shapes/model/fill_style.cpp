@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "shapes/model/linked_chain.h"
 #include "shapes/model/shape_library.h"
 #include "shapes/model/style_ids.h"
 
@@ -124,11 +125,7 @@ CFillStyleArray::~CFillStyleArray() {
 }
 
 void CFillStyleArray::Clear() {
-  while (head) {
-    CFillStyle* next = head->next;
-    delete head;
-    head = next;
-  }
+  DeleteChain(head);
 }
 
 void CFillStyleArray::Append(CFillStyle* fill) {

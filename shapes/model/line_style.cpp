@@ -1,5 +1,6 @@
 #include "shapes/model/line_style.h"
 
+#include "shapes/model/linked_chain.h"
 #include "shapes/model/style_ids.h"
 
 #include <cstdint>
@@ -30,11 +31,7 @@ CLineStyleArray::~CLineStyleArray() {
 }
 
 void CLineStyleArray::Clear() {
-  while (head) {
-    CLineStyle* next = head->next;
-    delete head;
-    head = next;
-  }
+  DeleteChain(head);
 }
 
 CLineStyle* CLineStyleArray::Find(int32_t id) const {

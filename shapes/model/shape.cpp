@@ -5,14 +5,11 @@
 
 #include "shapes/model/fill_style.h"
 #include "shapes/model/flatten.h"
+#include "shapes/model/linked_chain.h"
 #include "shapes/model/shape_library.h"
 
 CGShape::~CGShape() {
-  while (records) {
-    CGShapeRecord* next = records->next;
-    delete records;
-    records = next;
-  }
+  DeleteChain(records);
 }
 
 CGShape* CGShape::Clone() const {

@@ -4,6 +4,7 @@
 
 #include "platform/mfc/archive.h"
 #include "shapes/model/archive_limits.h"
+#include "shapes/model/linked_chain.h"
 #include "shapes/model/shape.h"
 
 namespace {
@@ -57,11 +58,7 @@ void CGShapeRecord::Serialize(CArchive& ar, int version) {
     ar >> startX >> startY >> value1 >> value2 >> closed >> flagD >> ownHandles;
     ar >> centreX >> centreY >> point1X >> point1Y >> scale >> rotation >> point2X >> point2Y;
     ar >> lineId >> fillId;
-    while (edges) {
-      CGEdgeRecord* following = edges->next;
-      delete edges;
-      edges = following;
-    }
+    DeleteChain(edges);
   }
   SerializeHandles(handles, ar);
   fill.Serialize(ar, version);
@@ -81,11 +78,7 @@ void CGShape::Serialize(CArchive& ar, int version) {
     ar >> useMatrix >> a >> c >> b >> d >> bitmapScaleX >> bitmapScaleY;
     ar >> name >> group;
     ClearFlattening();
-    while (records) {
-      CGShapeRecord* following = records->next;
-      delete records;
-      records = following;
-    }
+    DeleteChain(records);
   }
   linkage.Serialize(ar, version);
   SerializeHandles(handles, ar);

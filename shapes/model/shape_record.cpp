@@ -1,11 +1,8 @@
 #include "shapes/model/shape_record.h"
+#include "shapes/model/linked_chain.h"
 
 CGShapeRecord::~CGShapeRecord() {
-  while (edges) {
-    CGEdgeRecord* next = edges->next;
-    delete edges;
-    edges = next;
-  }
+  DeleteChain(edges);
 }
 
 CGShapeRecord* CGShapeRecord::Clone() const {

@@ -2,6 +2,7 @@
 
 #include "shapes/draw/drawing_dc.h"
 #include "shapes/geometry/screen_int.h"
+#include "shapes/model/linked_chain.h"
 
 namespace {
 template <class T>
@@ -32,11 +33,7 @@ void CRegionGroup::AppendChild(CRegionNode* node) {
 
 CRegionNode::~CRegionNode() {
   DeleteRegionNodeList(children);
-  while (groups) {
-    CRegionGroup* following = groups->next;
-    delete groups;
-    groups = following;
-  }
+  DeleteChain(groups);
 }
 
 void CRegionNode::AppendChild(CRegionNode* node) {
@@ -48,11 +45,7 @@ void CRegionNode::AppendGroup(CRegionGroup* group) {
 }
 
 void DeleteRegionNodeList(CRegionNode* first) {
-  while (first) {
-    CRegionNode* following = first->next;
-    delete first;
-    first = following;
-  }
+  DeleteChain(first);
 }
 
 CRegionGroup* CopyRegionGroup(const CRegionGroup* group) {
