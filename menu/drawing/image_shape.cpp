@@ -1,5 +1,7 @@
 #include "menu/drawing/image_shape.h"
 
+#include <algorithm>
+
 #include "authoring/editing_context.h"
 #include "authoring/image.h"
 #include "authoring/movie.h"
@@ -58,15 +60,18 @@ CGShape* BuildImageShape(const CGImage* image, CMovie& movie) {
   record->closed = 1;
   record->startX = left;
   record->startY = top;
-  const bool split = w > kLongestImageSide || h > kLongestImageSide;
-  if (split) AppendSide(*record, 0, top, false);
-  AppendSide(*record, right, top, false);
-  if (split) AppendSide(*record, right, 0, true);
-  AppendSide(*record, right, bottom, true);
-  if (split) AppendSide(*record, 0, bottom, false);
-  AppendSide(*record, left, bottom, false);
-  if (split) AppendSide(*record, left, 0, true);
-  AppendSide(*record, left, top, true);
+  // Every side in as many equal pieces as the longer side needs (one up to kLongestImageSide).
+  const int pieces = (std::max(w, h) + kLongestImageSide - 1) / kLongestImageSide;
+  const double corners[5][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+  for (int side = 0; side < 4; ++side) {
+    const double* from = corners[side];
+    const double* to = corners[side + 1];
+    for (int i = 1; i <= pieces; ++i) {
+      const double x = i == pieces ? to[0] : from[0] + (to[0] - from[0]) * i / pieces;
+      const double y = i == pieces ? to[1] : from[1] + (to[1] - from[1]) * i / pieces;
+      AppendSide(*record, x, y, side % 2 == 1);
+    }
+  }
   shape->AppendRecord(record);
   shape->FlattenEdges();
   return shape;

@@ -8,8 +8,9 @@ class CGShape;
 class CMovie;
 class CSymbol;
 
-// The longest side, in pixels, that one straight edge of an image rectangle spans; a picture
-// wider or taller than this gets every side split at its midpoint.
+// The longest side, in pixels, that one straight edge of an image rectangle spans (a movie's
+// straight edge reaches 65535 twips at most); a picture wider or taller than this gets every side
+// split into as many equal pieces as its longer side needs: two up to twice this, and so on.
 constexpr int kLongestImageSide = 3276;
 
 // A new shape of the movie (added with its id) showing the image: a clipped bitmap fill of the

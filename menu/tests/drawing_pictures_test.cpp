@@ -262,6 +262,10 @@ TEST(DrawingPictures, ImageRectangles) {
       {3276, 3276, 4, -1638, -1638, 1638, 1638},
       {4000, 100, 8, -2000, -50, 2000, 50},
       {100, 3277, 8, -50, -1638, 50, 1638},
+      {6552, 10, 8, -3276, -5, 3276, 5},
+      {6553, 10, 12, -3276, -5, 3276, 5},
+      {8000, 8000, 12, -4000, -4000, 4000, 4000},
+      {40, 65535, 84, -20, -32767, 20, 32767},
       {1, 1, 4, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -306,6 +310,8 @@ TEST(DrawingPictures, ImageRectangles) {
         EXPECT_EQ(edge->flagC, edge->anchorX == x ? 1 : 0);
       }
       EXPECT_NE(edge->pointCount, 0);
+      EXPECT_LE(std::max(std::abs(edge->anchorX - x), std::abs(edge->anchorY - y)), kLongestImageSide)
+          << "an edge longer than a movie's straight edge can be";
       x = edge->anchorX;
       y = edge->anchorY;
     }
