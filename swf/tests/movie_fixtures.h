@@ -92,6 +92,18 @@ inline Frame* AddFrame(Layer* layer, uint32_t start, uint32_t type = kFrameKey) 
   return frame;
 }
 
+// A button that shows symbol in all four states (up, over, down, hit) at depth 1; the caller adds
+// it to a library.
+inline CBtn* ButtonOf(uint32_t symbol) {
+  auto* button = new CBtn();
+  ButtonRecord record;
+  record.stateFlags = 0x0F;
+  record.symbol = static_cast<uint16_t>(symbol);
+  record.depth = 1;
+  button->records.push_back(record);
+  return button;
+}
+
 inline Element* Place(Frame* frame, uint32_t symbol, float tx = 0, float ty = 0, const char* name = "") {
   auto* e = new Element();
   e->symbol = symbol;

@@ -48,12 +48,7 @@ TEST(ReaderSymbols, PicturesButtonsAndTextsComeBack) {
   shape->fillStyles[0].type = kFillClippedBitmap;
   shape->fillStyles[0].bitmap = static_cast<uint16_t>(pictureNumber);
 
-  auto* button = new CBtn();
-  ButtonRecord record;
-  record.stateFlags = 0x0F;
-  record.symbol = static_cast<uint16_t>(filled);
-  record.depth = 1;
-  button->records.push_back(record);
+  CBtn* button = ButtonOf(filled);
   const uint32_t buttonNumber = movie->properties->AddSymbol(button);
 
   const uint32_t textNumber = AddArialText(movie.get(), "Home", 480);
@@ -126,12 +121,7 @@ TEST(ReaderSymbols, MutatedSymbolTagsNeverCrash) {
   static_cast<CShape*>(movie->properties->library[filled - 1])->fillStyles[0].type = kFillRepeatingBitmap;
   static_cast<CShape*>(movie->properties->library[filled - 1])->fillStyles[0].bitmap =
       static_cast<uint16_t>(pictureNumber);
-  auto* button = new CBtn();
-  ButtonRecord record;
-  record.stateFlags = 0x0F;
-  record.symbol = static_cast<uint16_t>(filled);
-  record.depth = 1;
-  button->records.push_back(record);
+  CBtn* button = ButtonOf(filled);
   static uint8_t press[] = {0x07, 0x00};
   button->actions = DataBlock{press, 2};
   const uint32_t buttonNumber = movie->properties->AddSymbol(button);

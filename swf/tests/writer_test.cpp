@@ -444,12 +444,7 @@ TEST(MovieWriter, BitmapFillsWriteTheirPicturesFirst) {
 TEST(MovieWriter, ButtonRecordsPrecedeTheButtonAndZeroLinkageExportsTwice) {
   std::unique_ptr<CMovie> movie(NewMovie());
   uint32_t up = AddRect(movie.get(), 0, 0, 100, 100, 0xFF0000FF);
-  auto* button = new CBtn();
-  ButtonRecord record;
-  record.stateFlags = 0x0F;
-  record.symbol = static_cast<uint16_t>(up);
-  record.depth = 1;
-  button->records.push_back(record);
+  CBtn* button = ButtonOf(up);
   button->linkageName = "0Go";
   uint32_t buttonNumber = movie->properties->AddSymbol(button);
   Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), buttonNumber);
