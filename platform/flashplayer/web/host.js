@@ -23,20 +23,27 @@ window.zentrixHost = (() => {
     console.log("zentrix-host:" + JSON.stringify(event));
   }
 
-  function makeRealm() {
-    const frame = document.createElement("iframe");
-    frame.src = "realm.html";
+  // A realm in frame (the page's first, or one made now), ready once its document has loaded.
+  function makeRealm(frame) {
+    if (!frame) {
+      frame = document.createElement("iframe");
+      frame.src = "realm.html";
+      document.getElementById("stage").appendChild(frame);
+    }
     // Behind the realm on show until its movie has drawn.
     frame.style.zIndex = "0";
     const realm = { frame: frame, win: null, movies: 0, failed: false, number: ++realmsMade };
     realm.ready = new Promise((resolve) => {
-      frame.addEventListener("load", () => {
+      const loaded = () => {
         const win = frame.contentWindow;
         realm.win = win;
         resolve(!!(win && win.zentrixRealm && win.RufflePlayer && typeof win.RufflePlayer.newest === "function"));
-      }, { once: true });
+      };
+      // The page's own frame may have loaded before this script ran.
+      const doc = frame.contentDocument;
+      if (doc && doc.readyState === "complete" && doc.URL === frame.src) loaded();
+      else frame.addEventListener("load", loaded, { once: true });
     });
-    document.getElementById("stage").appendChild(frame);
     return realm;
   }
 
@@ -112,10 +119,11 @@ window.zentrixHost = (() => {
   function hasWasmModule(href) {
     return modules.has(href);
   }
-  // The module at href, compiled from bytes() (a promise of its bytes) the first time.
-  function wasmModule(href, bytes) {
+  // The module at href, compiled as it streams in from response() (a realm's response for it) the
+  // first time.
+  function wasmModule(href, response) {
     if (!modules.has(href)) {
-      const compiled = Promise.resolve(bytes()).then((b) => WebAssembly.compile(b));
+      const compiled = Promise.resolve(response()).then((r) => WebAssembly.compileStreaming(r));
       // A module that failed is fetched again by the next realm.
       compiled.catch(() => modules.delete(href));
       modules.set(href, compiled);
@@ -152,7 +160,7 @@ window.zentrixHost = (() => {
     return document.querySelectorAll("#stage > iframe").length;
   }
 
-  newRealm = makeRealm();
+  newRealm = makeRealm(document.querySelector("#stage > iframe"));
   return { load, settle, wasmModule, hasWasmModule, playerScriptLoaded, playersMade, realmNumber,
            realmDocument, realmsHeld };
 })();
