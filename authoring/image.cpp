@@ -158,11 +158,14 @@ CGImage* CGImage::Clone() const {
   copy->spareInteger = spareInteger;
   copy->linkage.Copy(linkage);
   copy->exportSetting.Copy(exportSetting);
-  if (bitmap) {
-    // The stream holds the encoded picture the bitmap was decoded from: copying its bytes keeps
-    // the copy's pixels exactly those of the original (a lossy format encoded again would not)
-    // and spares encoding a large picture on every copy.
-    copy->stream = std::make_unique<Gdiplus::MemoryStream>(stream ? stream->Bytes() : Encode());
+  if (bitmap && stream) {
+    // The stream holds the encoded picture the bitmap was decoded from: the copy takes both as
+    // they are, so its pixels are exactly the original's (a lossy format encoded again would
+    // differ) and a large picture is neither encoded nor decoded on every copy.
+    copy->stream = std::make_unique<Gdiplus::MemoryStream>(stream->Bytes());
+    copy->bitmap = bitmap->Copy();
+  } else if (bitmap) {
+    copy->stream = std::make_unique<Gdiplus::MemoryStream>(Encode());
     copy->DecodeStream(false);
   }
   return copy;

@@ -74,9 +74,9 @@ class CGImage : public CGDefObject {
   // Drops pixel buffer, bitmap and stream; empties path and name.
   void Release();
 
-  // Id, name, path, spare value, linkage and settings copied; the encoded picture copied into an
-  // own stream and the bitmap decoded from it: the copy shares nothing and has the same pixels,
-  // frames and raw format. Unlinked.
+  // Id, name, path, spare value, linkage and settings copied; the encoded picture and the bitmap
+  // copied (a bitmap without a stream is encoded into one and decoded from it): the copy shares
+  // nothing and has the same pixels, frames and raw format. Unlinked.
   CGImage* Clone() const;
   // Same size, pixel format, raw format and pixel bytes. False unless both have a bitmap.
   bool IsSameBitmap(const CGImage& other) const;

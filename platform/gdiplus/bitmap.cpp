@@ -220,6 +220,19 @@ Status Bitmap::SetPalette(const ColorPalette* palette) {
   return SetStatus(Ok);
 }
 
+std::unique_ptr<Bitmap> Bitmap::Copy() const {
+  std::unique_ptr<Bitmap> copy(new Bitmap());
+  copy->frames_ = frames_;
+  copy->activeFrame_ = activeFrame_;
+  copy->rawFormat_ = rawFormat_;
+  copy->frameDimension_ = frameDimension_;
+  copy->frameDelays_ = frameDelays_;
+  copy->hasLoopCount_ = hasLoopCount_;
+  copy->loopCount_ = loopCount_;
+  copy->lastStatus_ = Valid() ? Ok : lastStatus_;
+  return copy;
+}
+
 Bitmap* Bitmap::Clone(const Rect& rect, PixelFormat format) const {
   return Clone(rect.X, rect.Y, rect.Width, rect.Height, format);
 }

@@ -69,6 +69,11 @@ class Bitmap {
   // Indexed pictures only; at most 256 entries.
   Status SetPalette(const ColorPalette* palette);
 
+  // A copy of the whole picture: every frame, the active one, raw format, delays and loop count
+  // (not a held lock, whose pixels reach the picture only on UnlockBits); a failed picture gives a
+  // failed copy with its status.
+  std::unique_ptr<Bitmap> Copy() const;
+
   // A copy of a region of the active frame in `format` (PixelFormatDontCare: the same format),
   // raw format MemoryBMP; null when the region or the format is refused.
   Bitmap* Clone(const Rect& rect, PixelFormat format) const;

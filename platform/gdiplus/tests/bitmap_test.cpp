@@ -1,7 +1,10 @@
 // Memory pictures: pixel formats, LockBits with conversion, palettes, Clone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/gdiplus/tests/test_pictures.h"
@@ -187,6 +190,54 @@ TEST(Bitmap, CloneCopiesARegionInAFormat) {
   std::unique_ptr<Bitmap> copy(indexed.Clone(Rect(0, 0, 2, 1), PixelFormat8bppIndexed));
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->GetPaletteSize(), indexed.GetPaletteSize());
+}
+
+TEST(Bitmap, CopyKeepsEveryFrameTheRawFormatAndDelaysAndSharesNothing) {
+  using gdiplus_test::Decode;
+  const std::vector<std::vector<std::uint8_t>> frames = {{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 1, 2, 2}};
+  auto gif = Decode(gdiplus_test::MakeAnimatedGif(2, 2, frames, {10, 20, 30}, false, 1, false, 2));
+  auto photo = MakeArgb(3, 2, [](int x, int y) { return 0xFF000000u | ARGB(x * 70) << 8 | ARGB(y * 90); });
+  auto jpeg = Decode(gdiplus_test::Encode(*photo, u"image/jpeg", 60));
+  Bitmap failed(std::string("/nonexistent/picture.png"));
+  ASSERT_TRUE(gif && jpeg);
+  GUID dimension = FrameDimensionTime;
+  ASSERT_EQ(gif->SelectActiveFrame(&dimension, 1), Ok);
+
+  for (Bitmap* original : {gif.get(), jpeg.get(), &failed}) {
+    const std::unique_ptr<Bitmap> copy = original->Copy();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetLastStatus(), original->GetLastStatus());
+    EXPECT_EQ(copy->GetWidth(), original->GetWidth());
+    EXPECT_EQ(copy->GetHeight(), original->GetHeight());
+    EXPECT_EQ(copy->GetPixelFormat(), original->GetPixelFormat());
+    GUID a{}, b{};
+    original->GetRawFormat(&a);
+    copy->GetRawFormat(&b);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(copy->GetPropertyItemSize(PropertyTagFrameDelay),
+              original->GetPropertyItemSize(PropertyTagFrameDelay));
+    const UINT count = original->GetFrameCount(&dimension);
+    EXPECT_EQ(copy->GetFrameCount(&dimension), count);
+    for (UINT frame = 0; frame < std::max(count, 1u); ++frame) {
+      if (count > 0) {
+        original->SelectActiveFrame(&dimension, frame);
+        copy->SelectActiveFrame(&dimension, frame);
+      }
+      for (INT y = 0; y < INT(original->GetHeight()); ++y)
+        for (INT x = 0; x < INT(original->GetWidth()); ++x) {
+          Color p, q;
+          original->GetPixel(x, y, &p);
+          copy->GetPixel(x, y, &q);
+          EXPECT_EQ(p.GetValue(), q.GetValue()) << "frame " << frame << " at " << x << ", " << y;
+        }
+    }
+  }
+  // The copy is its own.
+  std::unique_ptr<Bitmap> copy = jpeg->Copy();
+  ASSERT_EQ(copy->SetPixel(0, 0, Color(0xFF123456)), Ok);
+  Color c;
+  jpeg->GetPixel(0, 0, &c);
+  EXPECT_NE(c.GetValue(), 0xFF123456u);
 }
 
 TEST(Bitmap, EncoderListNamesTheInstalledEncoders) {
