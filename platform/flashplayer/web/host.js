@@ -119,11 +119,12 @@ window.zentrixHost = (() => {
   function hasWasmModule(href) {
     return modules.has(href);
   }
-  // The module at href, compiled as it streams in from response() (a realm's response for it) the
-  // first time.
-  function wasmModule(href, response) {
+  // The module at href, compiled from bytes() (a promise of its bytes) the first time. Compiled from
+  // a realm's response as it streams in, the module kept about 25 MB more for good (as if it held on
+  // to the first realm).
+  function wasmModule(href, bytes) {
     if (!modules.has(href)) {
-      const compiled = Promise.resolve(response()).then((r) => WebAssembly.compileStreaming(r));
+      const compiled = Promise.resolve(bytes()).then((b) => WebAssembly.compile(b));
       // A module that failed is fetched again by the next realm.
       compiled.catch(() => modules.delete(href));
       modules.set(href, compiled);

@@ -13,7 +13,7 @@ const zentrixPage = window.parent;
   let moduleHref = null;
   WebAssembly.instantiateStreaming = async (source, imports) => {
     const response = await source;
-    const module = await zentrixPage.zentrixHost.wasmModule(moduleHref || response.url, () => response);
+    const module = await zentrixPage.zentrixHost.wasmModule(moduleHref || response.url, () => response.arrayBuffer());
     const instance = await WebAssembly.instantiate(module, imports);
     return { module, instance };
   };
