@@ -290,7 +290,21 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
 bool CMainFrameLogic::OnClose() {
   // The preview goes even when the user then cancels the save question.
   RemovePreviewFile();
+  if (!ConfirmCloseWhileWriting()) return false;
   return document_->SaveModified();
+}
+
+bool CMainFrameLogic::ConfirmCloseWhileWriting() const {
+  if (!builder_) return true;
+  for (const CSWFExportContext* job : builder_->Jobs()) {
+    if (job->IsPreview() || job->IsCancelled() || job->GetState() == BuildJobState::posted) continue;
+    // Closing stops the builds (a large picture can take a minute to write): say so first.
+    const CString text =
+        ui::FormatText("The movie is still being written to %s.\n\nClose anyway? It will not be written.",
+                       job->GetOutputPath().GetString());
+    return ui::ShowMessageBox(text.view(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+  }
+  return true;
 }
 
 }  // namespace zentrix::editor

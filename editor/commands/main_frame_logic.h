@@ -87,8 +87,9 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // ---- commands ----
   void OnExportSwf();
   void OnPublish();
-  // The close handler (WM_CLOSE and Exit): deletes the preview file, then the document's save
-  // question; true when the window may be destroyed.
+  // The close handler (WM_CLOSE and Exit): deletes the preview file; when an export or publish is
+  // still being written, asks whether to close anyway (closing abandons it); then the document's
+  // save question. True when the window may be destroyed.
   bool OnClose();
   // 0x467: shows the movie of an export or preview, opens the page of a publish, or says why the
   // movie was not written, unless the job was cancelled (only previews are); also for jobs of a
@@ -114,6 +115,8 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   IFrameWindow& Window() { return window_; }
 
  private:
+  // False when an export or publish is still being written and the user keeps the window.
+  bool ConfirmCloseWhileWriting() const;
   // Steps shared by a template and a project once the data is in place and its descriptors are
   // built: script, movie, (project: general settings), tree, properties, snapshot, preview.
   // `continueHistory`: the loaded data is pushed after the earlier menu's snapshots instead of

@@ -2,8 +2,11 @@
 // what the window is asked to show or open, and the jobs whose results are no longer wanted.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -230,6 +233,79 @@ TEST_F(CommandsExport, ClosingWithBuildsRunningStopsAndFreesThem) {
   // Their end messages go nowhere; the jobs were freed with the frame (the leak check holds the rest).
   queue.Drain();
   EXPECT_TRUE(other.previews.empty());
+}
+
+// Holds the build worker in Emit until opened, then writes a small file: an export that is still
+// being written.
+struct HeldBuild {
+  static inline std::mutex mutex;
+  static inline std::condition_variable changed;
+  static inline bool open = false;
+  static inline bool entered = false;
+
+  static void Open() {
+    {
+      std::lock_guard lock(mutex);
+      open = true;
+    }
+    changed.notify_all();
+  }
+  // Opens the worker's way when the test ends, however it ends.
+  struct OpenAtEnd {
+    ~OpenAtEnd() { Open(); }
+  };
+};
+
+class HeldEmitter : public menu::JobEmitter {
+ public:
+  bool Emit() override {
+    std::unique_lock lock(HeldBuild::mutex);
+    HeldBuild::entered = true;
+    HeldBuild::changed.notify_all();
+    HeldBuild::changed.wait(lock, [] { return HeldBuild::open; });
+    return true;
+  }
+  int Write(const char* path) override {
+    std::ofstream(path, std::ios::binary) << "FWS";
+    return 1;
+  }
+};
+
+TEST_F(CommandsExport, ClosingWhileAnExportIsWrittenAsksFirst) {
+  HeldBuild::open = false;
+  HeldBuild::entered = false;
+  const HeldBuild::OpenAtEnd openAtEnd;
+  const auto previous =
+      menu::SetJobEmitterFactory([](CSWFExportContext&) -> std::unique_ptr<menu::JobEmitter> {
+        return std::make_unique<HeldEmitter>();
+      });
+  const std::filesystem::path target = Out() / "still-writing.swf";
+  std::filesystem::remove(target);
+  window.savePaths.push_back(target.string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+  {
+    std::unique_lock lock(HeldBuild::mutex);
+    ASSERT_TRUE(
+        HeldBuild::changed.wait_for(lock, std::chrono::seconds(60), [] { return HeldBuild::entered; }));
+  }
+
+  // No: the window stays and the export goes on. Yes: the window may close.
+  boxes.Answer(IDNO);
+  boxes.Answer(IDYES);
+  EXPECT_FALSE(frame.OnClose());
+  EXPECT_TRUE(frame.OnClose());
+  ASSERT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(boxes.Texts()[0], "The movie is still being written to " + target.string() +
+                                  ".\n\nClose anyway? It will not be written.");
+  EXPECT_EQ(boxes.Requests()[0].type, MB_YESNO | MB_ICONEXCLAMATION);
+
+  HeldBuild::Open();
+  ASSERT_TRUE(WaitForJobs());
+  menu::SetJobEmitterFactory(previous);
+  EXPECT_TRUE(std::filesystem::exists(target));
+  // Once written, closing asks nothing more.
+  EXPECT_TRUE(frame.OnClose());
+  EXPECT_EQ(boxes.Texts().size(), 2u);
 }
 
 TEST_F(CommandsExport, AMovieThatCannotBeWrittenIsReportedAndNeverShown) {
