@@ -116,15 +116,24 @@ window.zentrixHost = (() => {
 
   // The web player's compiled wasm modules, by address, for every realm.
   const modules = new Map();
-  function hasWasmModule(href) {
-    return modules.has(href);
+  // The bytes of a file of our scheme (the web engine's fetch refuses custom schemes).
+  function fileBytes(href) {
+    return new Promise((resolve, reject) => {
+      const xhr = new XMLHttpRequest();
+      xhr.open("GET", href);
+      xhr.responseType = "arraybuffer";
+      xhr.onload = () => ((xhr.status === 0 || xhr.status === 200) && xhr.response
+          ? resolve(xhr.response) : reject(new TypeError("Failed to fetch " + href + " (status " + xhr.status + ")")));
+      xhr.onerror = () => reject(new TypeError("Failed to fetch " + href));
+      xhr.send();
+    });
   }
-  // The module at href, compiled from bytes() (a promise of its bytes) the first time. Compiled from
-  // a realm's response as it streams in, the module kept about 25 MB more for good (as if it held on
-  // to the first realm).
-  function wasmModule(href, bytes) {
+  // The module at href, fetched and compiled here the first time: nothing of a realm takes part
+  // (compiled from a realm's streaming response, the module kept about 25 MB more for good, as if
+  // it held on to that realm), and no realm reads the megabytes through the player's script.
+  function wasmModule(href) {
     if (!modules.has(href)) {
-      const compiled = Promise.resolve(bytes()).then((b) => WebAssembly.compile(b));
+      const compiled = fileBytes(href).then((b) => WebAssembly.compile(b));
       // A module that failed is fetched again by the next realm.
       compiled.catch(() => modules.delete(href));
       modules.set(href, compiled);
@@ -162,6 +171,6 @@ window.zentrixHost = (() => {
   }
 
   newRealm = makeRealm(document.querySelector("#stage > iframe"));
-  return { load, settle, wasmModule, hasWasmModule, playerScriptLoaded, playersMade, realmNumber,
+  return { load, settle, wasmModule, playerScriptLoaded, playersMade, realmNumber,
            realmDocument, realmsHeld };
 })();

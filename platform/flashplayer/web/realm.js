@@ -13,14 +13,13 @@ const zentrixPage = window.parent;
   let moduleHref = null;
   WebAssembly.instantiateStreaming = async (source, imports) => {
     const response = await source;
-    const module = await zentrixPage.zentrixHost.wasmModule(moduleHref || response.url, () => response.arrayBuffer());
+    const module = await zentrixPage.zentrixHost.wasmModule(moduleHref || response.url);
     const instance = await WebAssembly.instantiate(module, imports);
     return { module, instance };
   };
-  // The module's request: answered without its bytes once the page holds the module.
+  // The module's request: answered without its bytes (the page fetches them itself).
   window.zentrixWasmRequest = (url) => {
     moduleHref = url.href;
-    if (!zentrixPage.zentrixHost.hasWasmModule(url.href)) return null;
     const response = new Response(new ArrayBuffer(0), { status: 200, headers: { "Content-Type": "application/wasm" } });
     Object.defineProperty(response, "url", { value: url.href });
     return Promise.resolve(response);
@@ -100,10 +99,7 @@ const zentrixPage = window.parent;
   };
   const ourFetch = (url, input, init) => {
     if (url.pathname.startsWith("/fonts/") && kept.has(url.href)) return fromKept(url);
-    if (url.pathname.endsWith(".wasm")) {
-      const held = window.zentrixWasmRequest(url);
-      if (held) return held;
-    }
+    if (url.pathname.endsWith(".wasm")) return window.zentrixWasmRequest(url);
     const method = (init && init.method) || (input instanceof Request ? input.method : "GET");
     const early = method.toUpperCase() === "GET" && ahead.get(url.href);
     if (early) {
