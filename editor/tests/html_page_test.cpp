@@ -129,8 +129,11 @@ TEST(HtmlPage, NamesFromThePathAreEscaped) {
     if (c.address == nullptr) {
       // The file name's "/" leaves only its last part; nothing of it can open an element (the
       // player's two script lines are the only ones).
-      for (size_t i = 0; i < lines.size(); ++i)
-        if (i != 4 && i != 5) EXPECT_EQ(lines[i].find("<script"), std::string::npos) << lines[i];
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (i != 4 && i != 5) {
+          EXPECT_EQ(lines[i].find("<script"), std::string::npos) << lines[i];
+        }
+      }
       continue;
     }
     EXPECT_EQ(lines[3], std::string("<title>") + c.title + "</title>");
