@@ -15,19 +15,33 @@ double ResidentMegabytes(const std::string& pid) {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-double CpuSeconds(const std::string& pid) {
+namespace {
+// The fields of /proc/PID/stat from the third (the state) on, in order; none when it cannot be
+// read. The name in parentheses before them may hold spaces: they are counted after its closing one.
+std::vector<std::string> StatFields(const std::string& pid) {
   std::ifstream stat("/proc/" + pid + "/stat");
   std::string line;
-  if (!std::getline(stat, line)) return 0;
-  // The name in parentheses may hold spaces: the fields are counted after its closing one.
+  if (!std::getline(stat, line)) return {};
   const auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
+  if (close == std::string::npos) return {};
+  std::istringstream stream(line.substr(close + 2));
+  std::vector<std::string> fields;
+  for (std::string field; stream >> field;) fields.push_back(field);
+  return fields;
+}
+
+// Field `index` of /proc/PID/stat, counted from 1 as proc(5) does; "" when missing.
+std::string StatField(const std::vector<std::string>& fields, std::size_t index) {
+  return index >= 3 && index - 3 < fields.size() ? fields[index - 3] : "";
+}
+}  // namespace
+
+double CpuSeconds(const std::string& pid) {
+  const std::vector<std::string> fields = StatFields(pid);
+  // utime and stime are fields 14 and 15.
   double ticks = 0;
-  // State is field 3 of the line; utime and stime are fields 14 and 15.
-  for (int index = 3; index <= 15 && fields >> field; ++index)
-    if (index == 14 || index == 15) ticks += std::stod(field);
+  for (std::size_t index : {14u, 15u})
+    if (const std::string field = StatField(fields, index); !field.empty()) ticks += std::stod(field);
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
@@ -58,16 +72,9 @@ std::string TypeSwitch(const std::string& pid) {
   return "";
 }
 
+// The parent's pid is field 4.
 std::string ParentOf(const std::string& pid) {
-  std::ifstream stat("/proc/" + pid + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return "";
-  const auto close = line.rfind(')');
-  if (close == std::string::npos) return "";
-  std::istringstream fields(line.substr(close + 2));
-  std::string state, parent;
-  fields >> state >> parent;
-  return parent;
+  return StatField(StatFields(pid), 4);
 }
 }  // namespace
 
