@@ -105,13 +105,12 @@ void Report(Rounds& rounds, const char* when, QWebEnginePage* page) {
   const std::string self = std::to_string(getpid());
   std::map<std::string, double> engine;
   double engine_total = 0;
-  double cpu = CpuSeconds(self);
   for (const std::string& pid : Descendants(self)) {
     const double resident = ResidentMegabytes(pid);
     engine[ProcessKind(pid)] += resident;
     engine_total += resident;
-    cpu += CpuSeconds(pid);
   }
+  const double cpu = CpuSecondsWithDescendants(self);
   const double resident = ResidentMegabytes(self);
   if (rounds.done <= 0) {
     rounds.clock.start();

@@ -24,21 +24,13 @@ namespace {
 constexpr int kSettleMilliseconds = 3000;
 constexpr int kPickerWaitMilliseconds = 30000;
 
-// CPU seconds of this process and of the processes below it.
-double ProgramCpuSeconds() {
-  const std::string self = std::to_string(getpid());
-  double seconds = CpuSeconds(self);
-  for (const std::string& pid : Descendants(self)) seconds += CpuSeconds(pid);
-  return seconds;
-}
-
 // Measures over `milliseconds`, prints the share of one core, then calls `then`.
 void Measure(QObject* context, const char* what, int milliseconds, std::function<void()> then) {
   auto timer = std::make_shared<QElapsedTimer>();
   timer->start();
-  const double before = ProgramCpuSeconds();
+  const double before = CpuSecondsWithDescendants(std::to_string(getpid()));
   QTimer::singleShot(milliseconds, context, [what, timer, before, then] {
-    const double used = ProgramCpuSeconds() - before;
+    const double used = CpuSecondsWithDescendants(std::to_string(getpid())) - before;
     const double wall = double(timer->elapsed()) / 1000.0;
     std::printf("idle %-8s %6.1f s  CPU %6.2f s  = %5.1f %% of one core\n", what, wall, used,
                 100.0 * used / wall);

@@ -62,6 +62,12 @@ std::vector<std::string> Descendants(const std::string& pid) {
   return found;
 }
 
+double CpuSecondsWithDescendants(const std::string& pid) {
+  double seconds = CpuSeconds(pid);
+  for (const std::string& below : Descendants(pid)) seconds += CpuSeconds(below);
+  return seconds;
+}
+
 namespace {
 std::string TypeSwitch(const std::string& pid) {
   std::ifstream cmdline("/proc/" + pid + "/cmdline");

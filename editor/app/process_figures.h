@@ -13,6 +13,8 @@ double ResidentMegabytes(const std::string& pid);
 double CpuSeconds(const std::string& pid);
 // The processes started below `pid`, depth first.
 std::vector<std::string> Descendants(const std::string& pid);
+// CPU seconds of `pid` and of the processes below it.
+double CpuSecondsWithDescendants(const std::string& pid);
 // What a web engine process is for: "renderer", or its "--type=" switch ("utility", "zygote"); ""
 // for a process without one.
 std::string ProcessKind(const std::string& pid);
