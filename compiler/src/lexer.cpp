@@ -16,15 +16,6 @@ constexpr std::string_view kPuncts[] = {
     "<",    ">",   "+",   "-",   "*",   "/",   "%",  "&",  "|",  "^",  "@",
 };
 
-// ASCII letters by value: the library's classification asks the locale for every character.
-bool IsIdentStart(unsigned char c) {
-  const unsigned char lower = c | 0x20;
-  return (lower >= 'a' && lower <= 'z') || c == '_' || c == '$' || c >= 0x80;
-}
-bool IsIdentPart(unsigned char c) {
-  return IsIdentStart(c) || (c >= '0' && c <= '9');
-}
-
 // Marks that are whole operators by themselves (no longer operator starts with them).
 bool IsLoneMark(unsigned char c) {
   switch (c) {
@@ -69,7 +60,7 @@ class Lexer {
  public:
   Lexer(const std::string& text, std::size_t begin, std::size_t end, const std::string& file, Diagnostics& d)
       : s_(text), end_(std::min(end, text.size())), file_(file), d_(d), i_(std::min(begin, end_)) {
-    if (i_ == 0 && end_ >= 3 && s_.compare(0, 3, "\xEF\xBB\xBF") == 0) i_ = 3;
+    if (i_ == 0 && end_ >= 3) i_ = SourceStart(s_);
   }
 
   TokenList run() {

@@ -59,7 +59,7 @@ std::optional<std::vector<std::uint8_t>> Session::buildReusing(const std::string
     parsed.insert(parsed.end(), piece.parsed.begin(), piece.parsed.end());
     pieces.push_back(std::move(piece));
   };
-  std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  std::size_t at = SourceStart(text);
   for (;;) {
     bool newline = false;
     at = SkipBlank(text, at, newline);

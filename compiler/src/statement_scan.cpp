@@ -43,11 +43,6 @@ Step Follow(char mark, int& depth) {
   }
 }
 
-bool IsWordByte(unsigned char c) {
-  const unsigned char lower = c | 0x20;
-  return (lower >= 'a' && lower <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c >= 0x80;
-}
-
 }  // namespace
 
 std::size_t SimpleStatementEnd(const std::vector<Token>& tokens, std::size_t first) {
@@ -92,7 +87,7 @@ std::size_t SimpleStatementEndInText(const std::string& text, std::size_t first)
   const std::size_t n = text.size();
   if (text[first] == '{') return kNoEnd;
   std::size_t wordEnd = first;
-  while (wordEnd < n && IsWordByte(static_cast<unsigned char>(text[wordEnd]))) ++wordEnd;
+  while (wordEnd < n && IsIdentPart(static_cast<unsigned char>(text[wordEnd]))) ++wordEnd;
   Token word;
   word.kind = Tok::Identifier;
   word.text = std::string_view(text).substr(first, wordEnd - first);
