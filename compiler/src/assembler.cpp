@@ -387,21 +387,9 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
   return true;
 }
 
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> AssembleList(const CodeBlock& block, AssemblyError& error,
-                                                      bool usePool) {
-  if (usePool) return AssembleBlocks({&block}, error);
-  std::vector<std::uint8_t> out;
-  Scratch scratch;
-  if (!EncodeBlock(block, Pool{}, out, error, scratch)) return std::nullopt;
-  out.push_back(0);
-  return out;
-}
-
-std::optional<std::vector<std::uint8_t>> AssembleBlocks(const std::vector<const CodeBlock*>& blocks,
-                                                        AssemblyError& error) {
-  const Pool pool = MakePool(blocks);
+// The blocks' code after the pool's ConstantPool record (none for an empty pool), then the end.
+std::optional<std::vector<std::uint8_t>> AssembleWithPool(const std::vector<const CodeBlock*>& blocks,
+                                                          const Pool& pool, AssemblyError& error) {
   std::vector<std::uint8_t> out;
   if (!pool.strings.empty()) {
     Action cp = Action::Simple(Op::ConstantPool);
@@ -413,6 +401,19 @@ std::optional<std::vector<std::uint8_t>> AssembleBlocks(const std::vector<const 
     if (!EncodeBlock(*block, pool, out, error, scratch)) return std::nullopt;
   out.push_back(0);
   return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> AssembleList(const CodeBlock& block, AssemblyError& error,
+                                                      bool usePool) {
+  const std::vector<const CodeBlock*> blocks{&block};
+  return AssembleWithPool(blocks, usePool ? MakePool(blocks) : Pool{}, error);
+}
+
+std::optional<std::vector<std::uint8_t>> AssembleBlocks(const std::vector<const CodeBlock*>& blocks,
+                                                        AssemblyError& error) {
+  return AssembleWithPool(blocks, MakePool(blocks), error);
 }
 
 }  // namespace cobbald
