@@ -86,9 +86,10 @@ class Session : public ClassEnv {
   std::string builtinClass(const std::string& name);
   void declare(ClassInfo& cls);
   void compilePending();
-  // A frame script's bytes from the statement cache and the statements not in it; nothing when
-  // the script has to be compiled whole (messages to report, an #include, a statement the cache
-  // cannot stand for), which then goes on as if this had not been tried.
+  // A frame script's bytes from the statement cache and the statements not in it (#included ones
+  // among them: they are compiled every time); nothing when the script has to be compiled whole
+  // (messages to report, a statement the cache cannot stand for), which then goes on as if this
+  // had not been tried.
   // `script` is the cache's part for it, when known already.
   std::optional<std::vector<std::uint8_t>> buildReusing(const std::string& text, const std::string& file,
                                                         int sceneNumber, const ParseOptions& options,
