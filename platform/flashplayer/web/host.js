@@ -23,6 +23,11 @@ window.zentrixHost = (() => {
     console.log("zentrix-host:" + JSON.stringify(event));
   }
 
+  // Whether a realm's frame holds our realm script and a loaded web player.
+  function holdsPlayer(win) {
+    return !!(win && win.zentrixRealm && win.RufflePlayer && typeof win.RufflePlayer.newest === "function");
+  }
+
   // A realm in frame (the page's first, or one made now), ready once its document has loaded.
   function makeRealm(frame) {
     if (!frame) {
@@ -37,7 +42,7 @@ window.zentrixHost = (() => {
       const loaded = () => {
         const win = frame.contentWindow;
         realm.win = win;
-        resolve(!!(win && win.zentrixRealm && win.RufflePlayer && typeof win.RufflePlayer.newest === "function"));
+        resolve(holdsPlayer(win));
       };
       // The page's own frame may have loaded before this script ran.
       const doc = frame.contentDocument;
@@ -144,9 +149,8 @@ window.zentrixHost = (() => {
   // Whether the first realm has loaded the web player's script (the control asks once the page
   // has loaded, which includes that realm).
   function playerScriptLoaded() {
-    const realm = newRealm || shownRealm;
-    const win = realm && realm.win;
-    return !!(win && win.zentrixRealm && win.RufflePlayer && typeof win.RufflePlayer.newest === "function");
+    const realm = realmInUse();
+    return !!realm && holdsPlayer(realm.win);
   }
 
   // For tests: the realm playing the newest movie, its number (1 for the first made) and how

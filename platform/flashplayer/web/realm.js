@@ -322,12 +322,6 @@ window.zentrixRealm = (() => {
     supersede(gen);
     // A settle from now on waits for this movie, also while its player element is being found.
     awaiting = gen;
-    if (!window.RufflePlayer.newest) {
-      awaiting = 0;
-      report({ event: "error", generation: gen, message: "the web player script did not load" });
-      runShown();
-      return;
-    }
     // The movie travels while the player starts.
     if (source.url) window.zentrixPrefetch(source.url);
     const p = await freePlayer(gen);
