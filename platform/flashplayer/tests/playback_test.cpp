@@ -61,6 +61,15 @@ TEST(Playback, TinyMovieTracesAndShowsItsShape) {
   ExpectStage(result, m);
 }
 
+// The player's own wasm module is answered from the page's compiled copy; a movie is served as it
+// is whatever its file is called.
+TEST(Playback, AMovieNamedLikeTheWasmModuleIsServedItself) {
+  const TinyMovie m;
+  const PlaybackResult result = Play(OptionsFor(WriteMovie("menu.wasm", WriteTinyMovie(m))));
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, std::vector<std::string>{m.trace});
+}
+
 TEST(Playback, CompressedMovieOfAnotherSizePlays) {
   TinyMovie m;
   m.width = 320;

@@ -99,7 +99,7 @@ const zentrixPage = window.parent;
   };
   const ourFetch = (url, input, init) => {
     if (url.pathname.startsWith("/fonts/") && kept.has(url.href)) return fromKept(url);
-    if (url.pathname.endsWith(".wasm")) return window.zentrixWasmRequest(url);
+    if (url.pathname.startsWith("/player/") && url.pathname.endsWith(".wasm")) return window.zentrixWasmRequest(url);
     const method = (init && init.method) || (input instanceof Request ? input.method : "GET");
     const early = method.toUpperCase() === "GET" && ahead.get(url.href);
     if (early) {
