@@ -62,8 +62,9 @@ std::vector<std::uint8_t> Uncompressed(const std::vector<std::uint8_t>& file) {
 }
 
 // Tags whose bodies hold pictures, sounds, video, glyph outlines, shapes or raw data: bytes that
-// only look like names by chance (a large picture holds thousands of such runs), never a script.
-constexpr int kBinaryDataTags[] = {
+// only look like names by chance (a large picture holds thousands of such runs), never a script;
+// and the font information tags, whose one name is read by its place.
+constexpr int kNoTextTags[] = {
     2,  22, 32, 83,      // DefineShape, 2, 3, 4
     46, 84,              // DefineMorphShape, 2
     6,  8,  21, 35, 90,  // DefineBits, JPEGTables, DefineBitsJPEG2, 3, 4
@@ -72,10 +73,11 @@ constexpr int kBinaryDataTags[] = {
     60, 61,              // DefineVideoStream, VideoFrame
     10, 48, 75, 73, 91,  // DefineFont, 2, 3, DefineFontAlignZones, DefineFont4
     87,                  // DefineBinaryData
+    13, 62,              // DefineFontInfo, 2
 };
 
-bool HoldsBinaryData(int code) {
-  return std::find(std::begin(kBinaryDataTags), std::end(kBinaryDataTags), code) != std::end(kBinaryDataTags);
+bool HoldsNoText(int code) {
+  return std::find(std::begin(kNoTextTags), std::end(kNoTextTags), code) != std::end(kNoTextTags);
 }
 
 // Every zero-terminated run of name bytes in [begin, end).
@@ -122,7 +124,7 @@ void AddTagNames(const std::vector<std::uint8_t>& movie, size_t at, size_t end, 
     if (code == 0) return;
     if (code == kDefineSprite && length >= 4 && depth < kDeepestSprite) {
       AddTagNames(movie, at + 4, at + length, names, depth + 1);  // after its id and frame count
-    } else if (!HoldsBinaryData(code) && code != kDefineFontInfo && code != kDefineFontInfo2) {
+    } else if (!HoldsNoText(code)) {
       AddTextRuns(body, body + length, names);
     }
     at += length;
