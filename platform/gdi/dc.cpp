@@ -1,0 +1,375 @@
+#include "platform/gdi/dc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "platform/gdi/config.h"
+
+using gdi::detail::Figure;
+using gdi::detail::FPoint;
+
+CPen* GetStockPen(int object) {
+  static CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+  static CPen white(PS_SOLID, 1, RGB(255, 255, 255));
+  static CPen none(PS_NULL, 1, 0);
+  switch (object) {
+    case BLACK_PEN:
+      return &black;
+    case WHITE_PEN:
+      return &white;
+    case NULL_PEN:
+      return &none;
+    default:
+      return nullptr;
+  }
+}
+
+CBrush* GetStockBrush(int object) {
+  static CBrush white(RGB(255, 255, 255));
+  static CBrush black(RGB(0, 0, 0));
+  static CBrush none = CBrush::Hollow();
+  switch (object) {
+    case WHITE_BRUSH:
+      return &white;
+    case BLACK_BRUSH:
+      return &black;
+    case NULL_BRUSH:
+      return &none;
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+FPoint At(int x, int y) {
+  return {double(x), double(y)};
+}
+
+int Round(double v) {
+  return int(std::lround(std::clamp(v, -1e9, 1e9)));
+}
+
+// The outline of a rectangle with rounded corners (ellipses of rx, ry) in left..right x top..bottom.
+Figure RoundedFigure(double left, double top, double right, double bottom, double rx, double ry) {
+  rx = std::min(std::fabs(rx), std::fabs(right - left) / 2);
+  ry = std::min(std::fabs(ry), std::fabs(bottom - top) / 2);
+  Figure figure;
+  figure.closed = true;
+  const double corners[4][3] = {{right - rx, top + ry, -0.5},
+                                {right - rx, bottom - ry, 0.0},
+                                {left + rx, bottom - ry, 0.5},
+                                {left + rx, top + ry, 1.0}};
+  constexpr int kSteps = 8;
+  for (const auto& corner : corners) {
+    for (int i = 0; i <= kSteps; ++i) {
+      double angle = std::numbers::pi * (corner[2] + 0.5 * i / kSteps);
+      figure.points.push_back({corner[0] + rx * std::cos(angle), corner[1] + ry * std::sin(angle)});
+    }
+  }
+  return figure;
+}
+
+Figure BoxFigure(double left, double top, double right, double bottom) {
+  return Figure{{{left, top}, {right, top}, {right, bottom}, {left, bottom}}, true};
+}
+
+}  // namespace
+
+CDC::CDC(int width, int height) {
+  constexpr int kLimit = gdi::config::kCoordinateLimit;
+  if (width <= 0 || height <= 0 || width > kLimit || height > kLimit ||
+      (long long)width * height > gdi::config::kMaxSurfacePixels) {
+    return;
+  }
+  width_ = width;
+  height_ = height;
+  pixels_.assign(size_t(width) * size_t(height), RGB(255, 255, 255));
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
+  return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+}
+
+CPen* CDC::SelectObject(CPen* pen) {
+  if (!pen) return nullptr;
+  CPen* previous = selectedPen_;
+  selectedPen_ = pen;
+  pen_ = *pen;
+  return previous;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush) {
+  if (!brush) return nullptr;
+  CBrush* previous = selectedBrush_;
+  selectedBrush_ = brush;
+  brush_ = *brush;
+  return previous;
+}
+
+int CDC::SetPolyFillMode(int mode) {
+  if (mode != ALTERNATE && mode != WINDING) return 0;
+  int previous = fillMode_;
+  fillMode_ = mode;
+  return previous;
+}
+
+void CDC::Plot(int x, int y, COLORREF color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (clipped_ && !clip_.PtInRegion(x, y)) return;
+  pixels_[size_t(y) * size_t(width_) + size_t(x)] = color;
+}
+
+void CDC::Paint(const CRgn& region, COLORREF color) {
+  CRgn area;
+  area.CreateRectRgn(0, 0, width_, height_);
+  if (clipped_) area.CombineRgn(&area, &clip_, RGN_AND);
+  area.CombineRgn(&area, &region, RGN_AND);
+  for (const CRgn::Band& band : area.Bands()) {
+    for (int y = band.top; y < band.bottom; ++y) {
+      COLORREF* row = pixels_.data() + size_t(y) * size_t(width_);
+      for (const CRgn::Span& span : band.spans) std::fill(row + span.left, row + span.right, color);
+    }
+  }
+}
+
+namespace {
+
+// Cuts the line to the surface grown by a pixel (Liang-Barsky); false when it misses it.
+bool CutToSurface(int width, int height, int& x0, int& y0, int& x1, int& y1) {
+  double t0 = 0, t1 = 1;
+  double dx = double(x1) - x0, dy = double(y1) - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {double(x0) + 1, double(width) - x0, double(y0) + 1, double(height) - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+  }
+  if (t0 > t1) return false;
+  double sx = x0, sy = y0;
+  if (t1 < 1) {
+    x1 = Round(sx + t1 * dx);
+    y1 = Round(sy + t1 * dy);
+  }
+  if (t0 > 0) {
+    x0 = Round(sx + t0 * dx);
+    y0 = Round(sy + t0 * dy);
+  }
+  return true;
+}
+
+}  // namespace
+
+// Bresenham's line from (x0, y0) towards (x1, y1), the last pixel left out. A line reaching beyond
+// the surface is cut to it first, so that its length costs nothing.
+void CDC::CosmeticLine(int x0, int y0, int x1, int y1) {
+  if (!CutToSurface(width_, height_, x0, y0, x1, y1)) return;
+  long long dx = std::llabs((long long)x1 - x0), dy = -std::llabs((long long)y1 - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  long long error = dx + dy;
+  long long steps = std::max(dx, -dy);
+  for (long long i = 0; i < steps; ++i) {
+    bool on = pen_.Style() != PS_DOT || (dotPhase_++ & 1) == 0;
+    if (on) Plot(x0, y0, pen_.Color());
+    long long twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x0 += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void CDC::Stroke(const std::vector<Figure>& figures) {
+  if (!IsValid() || pen_.Style() == PS_NULL) return;
+  if (pen_.Width() > 1) {
+    Paint(CRgn::FromFigures(gdi::detail::StrokeOutline(figures, pen_.Width()), WINDING), pen_.Color());
+    return;
+  }
+  dotPhase_ = 0;
+  for (const Figure& figure : figures) {
+    const std::vector<FPoint>& p = figure.points;
+    for (size_t i = 0; i + 1 < p.size(); ++i)
+      CosmeticLine(Round(p[i].x), Round(p[i].y), Round(p[i + 1].x), Round(p[i + 1].y));
+    if (figure.closed && p.size() > 1) {
+      CosmeticLine(Round(p.back().x), Round(p.back().y), Round(p.front().x), Round(p.front().y));
+    }
+  }
+}
+
+void CDC::Fill(const std::vector<Figure>& figures) {
+  if (!IsValid() || brush_.IsHollow()) return;
+  Paint(CRgn::FromFigures(figures, fillMode_), brush_.Color());
+}
+
+Figure& CDC::PathFigure() {
+  if (!figureOpen_) {
+    path_.push_back(Figure{{At(position_.x, position_.y)}, false});
+    figureOpen_ = true;
+  }
+  return path_.back();
+}
+
+CPoint CDC::MoveTo(int x, int y) {
+  CPoint previous = position_;
+  position_ = CPoint(x, y);
+  figureOpen_ = false;
+  return previous;
+}
+
+BOOL CDC::LineTo(int x, int y) {
+  if (pathState_ == PathState::kOpen) {
+    PathFigure().points.push_back(At(x, y));
+  } else {
+    dotPhase_ = 0;
+    if (IsValid() && pen_.Style() != PS_NULL && pen_.Width() <= 1) {
+      CosmeticLine(position_.x, position_.y, x, y);
+    } else {
+      Stroke({Figure{{At(position_.x, position_.y), At(x, y)}, false}});
+    }
+  }
+  position_ = CPoint(x, y);
+  return TRUE;
+}
+
+BOOL CDC::PolyBezierTo(const CPoint* points, int count) {
+  if (!points || count <= 0 || count % 3 != 0) return FALSE;
+  Figure line{{At(position_.x, position_.y)}, false};
+  for (int i = 0; i < count; i += 3) {
+    gdi::detail::FlattenBezier(line.points.back(), At(points[i].x, points[i].y),
+                               At(points[i + 1].x, points[i + 1].y), At(points[i + 2].x, points[i + 2].y),
+                               line.points);
+  }
+  if (pathState_ == PathState::kOpen) {
+    Figure& figure = PathFigure();
+    figure.points.insert(figure.points.end(), line.points.begin() + 1, line.points.end());
+  } else {
+    Stroke({line});
+  }
+  position_ = points[count - 1];
+  return TRUE;
+}
+
+BOOL CDC::Polyline(const CPoint* points, int count) {
+  if (!points || count < 2) return FALSE;
+  Figure line;
+  for (int i = 0; i < count; ++i) line.points.push_back(At(points[i].x, points[i].y));
+  if (pathState_ == PathState::kOpen) {
+    path_.push_back(std::move(line));
+    figureOpen_ = false;
+  } else {
+    Stroke({line});
+  }
+  return TRUE;
+}
+
+void CDC::Shape(const Figure& outline, const Figure* fill) {
+  if (pathState_ == PathState::kOpen) {
+    path_.push_back(outline);
+    figureOpen_ = false;
+    return;
+  }
+  Fill({fill ? *fill : outline});
+  Stroke({outline});
+}
+
+BOOL CDC::Polygon(const CPoint* points, int count) {
+  if (!points || count < 2) return FALSE;
+  Figure figure;
+  figure.closed = true;
+  for (int i = 0; i < count; ++i) figure.points.push_back(At(points[i].x, points[i].y));
+  Shape(figure, nullptr);
+  return TRUE;
+}
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
+  Figure fill = BoxFigure(left, top, right, bottom);
+  Shape(BoxFigure(left, top, right - 1, bottom - 1), &fill);
+  return TRUE;
+}
+
+BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
+  Figure fill = gdi::detail::EllipseFigure(left, top, right, bottom);
+  Shape(gdi::detail::EllipseFigure(left, top, right - 1, bottom - 1), &fill);
+  return TRUE;
+}
+
+BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height) {
+  Figure fill = RoundedFigure(left, top, right, bottom, width / 2.0, height / 2.0);
+  Shape(RoundedFigure(left, top, right - 1, bottom - 1, width / 2.0, height / 2.0), &fill);
+  return TRUE;
+}
+
+BOOL CDC::BeginPath() {
+  AbortPath();
+  pathState_ = PathState::kOpen;
+  return TRUE;
+}
+
+BOOL CDC::EndPath() {
+  if (pathState_ != PathState::kOpen) return FALSE;
+  pathState_ = PathState::kClosed;
+  figureOpen_ = false;
+  return TRUE;
+}
+
+BOOL CDC::CloseFigure() {
+  if (pathState_ != PathState::kOpen || !figureOpen_) return FALSE;
+  path_.back().closed = true;
+  position_ = CPoint(Round(path_.back().points.front().x), Round(path_.back().points.front().y));
+  figureOpen_ = false;
+  return TRUE;
+}
+
+BOOL CDC::AbortPath() {
+  path_.clear();
+  figureOpen_ = false;
+  pathState_ = PathState::kNone;
+  return TRUE;
+}
+
+bool CDC::TakePath(std::vector<Figure>& figures) {
+  if (pathState_ != PathState::kClosed) return false;
+  figures = std::move(path_);
+  AbortPath();
+  return true;
+}
+
+BOOL CDC::DrawPath(bool fill, bool stroke) {
+  std::vector<Figure> figures;
+  if (!TakePath(figures)) return FALSE;
+  if (fill) Fill(figures);
+  if (stroke) Stroke(figures);
+  return TRUE;
+}
+
+int CDC::SelectClipRgn(const CRgn* region) {
+  clipped_ = region != nullptr;
+  if (!region) {
+    clip_.DeleteObject();
+    return SIMPLEREGION;
+  }
+  clip_.CopyRgn(region);
+  CRect box;
+  return clip_.GetRgnBox(&box);
+}
+
+BOOL CDC::FillRgn(const CRgn* region, const CBrush* brush) {
+  if (!region || !brush) return FALSE;
+  if (IsValid() && !brush->IsHollow()) Paint(*region, brush->Color());
+  return TRUE;
+}

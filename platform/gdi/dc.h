@@ -1,0 +1,108 @@
+#pragma once
+// A device context over a surface of pixels that it holds: pens and brushes, lines, curves,
+// polygons, rectangles and ellipses, paths, a clip region, and the pixels read back. Coordinates
+// are pixels, x to the right and y downwards; nothing is drawn outside the surface or the clip.
+#include <vector>
+
+#include "platform/gdi/figure.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/pen_brush.h"
+#include "platform/gdi/region.h"
+#include "platform/mfc/geometry.h"
+
+// The stock pens (BLACK_PEN, WHITE_PEN, NULL_PEN) and brushes (WHITE_BRUSH, BLACK_BRUSH,
+// NULL_BRUSH); null for another number.
+CPen* GetStockPen(int object);
+CBrush* GetStockBrush(int object);
+
+class CDC {
+ public:
+  // A white surface of width x height pixels with the black pen, the white brush, the ALTERNATE
+  // fill mode and no clip selected. Not IsValid (0 x 0, every call draws nothing) for a side not
+  // above 0 or above config::kCoordinateLimit, or more than config::kMaxSurfacePixels.
+  CDC(int width, int height);
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
+
+  bool IsValid() const { return width_ > 0; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The colour of a pixel; CLR_INVALID outside the surface.
+  COLORREF GetPixel(int x, int y) const;
+
+  // Selects a pen or brush (the context draws with a copy of it) and answers the one selected
+  // before; null selects nothing and answers null.
+  CPen* SelectObject(CPen* pen);
+  CBrush* SelectObject(CBrush* brush);
+  // ALTERNATE or WINDING, for polygons and paths; answers the previous mode, 0 (nothing changed)
+  // for another value.
+  int SetPolyFillMode(int mode);
+  int GetPolyFillMode() const { return fillMode_; }
+
+  // Drawing calls draw with the pen (and fill with the brush) or, between BeginPath and EndPath,
+  // add their outline to the path instead. A line leaves out its last pixel.
+  // The current position moves to (x, y); answers the previous one.
+  CPoint MoveTo(int x, int y);
+  BOOL LineTo(int x, int y);
+  // Cubic Beziers from the current position: each three points are two controls and an end.
+  // FALSE for a null array or a count that is not a positive multiple of 3.
+  BOOL PolyBezierTo(const CPoint* points, int count);
+  // Lines through the points (at least 2); the current position is neither used nor moved.
+  BOOL Polyline(const CPoint* points, int count);
+  // The closed polygon (at least 2 points) filled under the fill mode, then outlined.
+  BOOL Polygon(const CPoint* points, int count);
+  // The pixels left..right-1 x top..bottom-1 filled, outlined along their edge pixels.
+  BOOL Rectangle(int left, int top, int right, int bottom);
+  // The ellipse inscribed in the same pixels.
+  BOOL Ellipse(int left, int top, int right, int bottom);
+  // The rectangle with corners rounded by ellipses of width x height.
+  BOOL RoundRect(int left, int top, int right, int bottom, int width, int height);
+
+  // Paths: BeginPath starts an empty path (dropping one not used), EndPath closes the bracket;
+  // StrokePath, FillPath and StrokeAndFillPath draw and use up a closed path, as does
+  // CRgn::CreateFromPath. FALSE when there is no path in the state the call needs.
+  BOOL BeginPath();
+  BOOL EndPath();
+  BOOL CloseFigure();
+  BOOL AbortPath();
+  BOOL StrokePath() { return DrawPath(false, true); }
+  BOOL FillPath() { return DrawPath(true, false); }
+  BOOL StrokeAndFillPath() { return DrawPath(true, true); }
+  // Hands over the closed path's figures and forgets the path; false without a closed path.
+  bool TakePath(std::vector<gdi::detail::Figure>& figures);
+
+  // Drawing is limited to a copy of the region; null removes the clip. Answers the kind of the
+  // new clip (SIMPLEREGION for the whole surface).
+  int SelectClipRgn(const CRgn* region);
+  // Fills the region with the brush (the null brush fills nothing); FALSE for a null argument.
+  BOOL FillRgn(const CRgn* region, const CBrush* brush);
+
+ private:
+  enum class PathState { kNone, kOpen, kClosed };
+
+  void Plot(int x, int y, COLORREF color);
+  BOOL DrawPath(bool fill, bool stroke);
+  void Paint(const CRgn& region, COLORREF color);
+  void CosmeticLine(int x0, int y0, int x1, int y1);
+  void Stroke(const std::vector<gdi::detail::Figure>& figures);
+  void Fill(const std::vector<gdi::detail::Figure>& figures);
+  // Adds to the path or draws: the filled figure is the outline unless given.
+  void Shape(const gdi::detail::Figure& outline, const gdi::detail::Figure* fill);
+  gdi::detail::Figure& PathFigure();
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<COLORREF> pixels_;
+  CPen pen_;
+  CBrush brush_;
+  CPen* selectedPen_ = GetStockPen(BLACK_PEN);
+  CBrush* selectedBrush_ = GetStockBrush(WHITE_BRUSH);
+  int fillMode_ = ALTERNATE;
+  CPoint position_;
+  int dotPhase_ = 0;
+  bool clipped_ = false;
+  CRgn clip_;
+  PathState pathState_ = PathState::kNone;
+  std::vector<gdi::detail::Figure> path_;
+  bool figureOpen_ = false;
+};
