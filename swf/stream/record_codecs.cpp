@@ -79,11 +79,12 @@ double ReadFixedBits8(CBitStream& s, int n) {
 void WriteFixed8(CBitStream& s, double v) {
   if (std::isnan(v)) v = 0;
   v = std::clamp(v, -128.0, 127.99609375);
-  int i = static_cast<int>(v);  // toward zero
-  uint32_t fraction = static_cast<uint32_t>(static_cast<int32_t>((v - i) * 256.0)) & 0xFF;
+  // The 16-bit two's complement of v x 256 (truncated toward zero): the low byte is the fraction
+  // the reader adds to the signed high byte, so -0.5 is 80 FF (-1 + 128/256), never 80 00.
+  const auto fixed = static_cast<uint32_t>(static_cast<int32_t>(v * 256.0));
   BitStreamAlignWrite(s);
-  BitStreamWriteBits(s, fraction, 8);
-  BitStreamWriteBits(s, static_cast<uint32_t>(i) & 0xFF, 8);
+  BitStreamWriteBits(s, fixed & 0xFF, 8);
+  BitStreamWriteBits(s, (fixed >> 8) & 0xFF, 8);
 }
 
 double ReadFixed8(CBitStream& s) {

@@ -229,7 +229,9 @@ TEST(RecordCodecs, Fixed8Table) {
   struct Case {
     double v;
     Bytes bytes;
-  } cases[] = {{12.0, {0x00, 0x0C}}, {24.5, {0x80, 0x18}}, {0.25, {0x40, 0x00}}};
+  } cases[] = {{12.0, {0x00, 0x0C}},  {24.5, {0x80, 0x18}},   {0.25, {0x40, 0x00}},
+               {-0.5, {0x80, 0xFF}},  {-1.5, {0x80, 0xFE}},   {-1.0, {0x00, 0xFF}},
+               {-0.25, {0xC0, 0xFF}}, {-128.0, {0x00, 0x80}}, {127.99609375, {0xFF, 0x7F}}};
   for (const auto& c : cases) {
     Bytes got = Written([&](CBitStream& s) { WriteFixed8(s, c.v); });
     EXPECT_EQ(got, c.bytes) << c.v;
@@ -380,7 +382,21 @@ TEST(RecordCodecs, FocalGradientEndsWithFixed8) {
   g.records.push_back({0, SWFMovieData::RGBA(255, 0, 0, 255)});
   g.focalPoint = -0.5f;
   Bytes got = Written([&](CBitStream& s) { WriteFocalGradient(s, g, 4); });
-  EXPECT_EQ(got, (Bytes{0x51, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x80, 0x00}));
+  EXPECT_EQ(got, (Bytes{0x51, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x80, 0xFF}));
+}
+
+// A focal point left of the centre was written as its mirror image (-0.5 as 80 00, which reads
+// +0.5): a movie read and written again moved the focus to the other side.
+TEST(RecordCodecs, NegativeFocalPointKeepsItsSideWhenWrittenAgain) {
+  Bytes file = {0x51, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x80, 0xFF};
+  file.resize(file.size() + 8, 0);
+  CBitStream r;
+  BitStreamOpen(r, file.data(), 8);
+  SWFMovieData::Gradient g;
+  ReadFocalGradient(r, g, 4);
+  EXPECT_FLOAT_EQ(g.focalPoint, -0.5f);
+  Bytes again = Written([&](CBitStream& s) { WriteFocalGradient(s, g, 4); });
+  EXPECT_EQ(again, Bytes(file.begin(), file.begin() + 8));
 }
 
 TEST(RecordCodecs, EncodedU32Table) {
