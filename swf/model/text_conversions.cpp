@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/codepage.h"
+
 namespace SWFMovieData {
 
 namespace {
@@ -54,12 +56,7 @@ uint32_t PackColorArgb(const RGBA& c) {
 }
 
 uint16_t RunCharacterCount(const CString& text) {
-  const std::string s = text.GetString();
-  uint32_t count = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (static_cast<uint8_t>(s[i]) >= 128) ++i;
-    ++count;
-  }
+  const std::size_t count = zentrix::win32::CountUtf8Characters(text.GetString());
   return static_cast<uint16_t>(count > 0xFFFF ? 0xFFFF : count);
 }
 

@@ -15,7 +15,8 @@ int PlainTextToParagraphs(CTextField& field);
 
 // alpha << 24 | red << 16 | green << 8 | blue.
 uint32_t PackColorArgb(const RGBA& color);
-// Characters of a run text: a byte below 128 is one, a byte of 128 or more and the byte after it one.
+// Characters of a run text, which is UTF-8 (the system code page): one per UTF-8 sequence, a
+// malformed byte one by itself; at most 65535.
 uint16_t RunCharacterCount(const CString& text);
 
 }  // namespace SWFMovieData

@@ -1,6 +1,9 @@
 // Text fields between paragraphs, markup and plain text; outline bounds and line segments.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "swf/model/outline_ops.h"
 #include "swf/model/text_conversions.h"
 
@@ -157,10 +160,41 @@ TEST(TextConversions, WrongKindChangesNothing) {
 }
 
 TEST(TextConversions, CharacterCountsAndPackedColour) {
-  EXPECT_EQ(RunCharacterCount(CString("\xC4\xE3\x41")), 2);
-  EXPECT_EQ(RunCharacterCount(CString("abc")), 3);
-  EXPECT_EQ(RunCharacterCount(CString("\xC4")), 1);
+  // Run texts are UTF-8: one character per sequence of its own length, a malformed byte one.
+  struct Case {
+    const char* text;
+    uint16_t count;
+  } cases[] = {{"abc", 3},
+               {"\xC3\xA9\xE4\xB8\xAD", 2},  // "é中": 2 and 3 bytes
+               {"\xF0\x9F\x98\x80!", 2},     // a 4-byte character and "!"
+               {"\xC4", 1},                  // a lead byte cut short
+               {"\xC4\xE3\x41", 3},          // two stray lead bytes and "A"
+               {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(RunCharacterCount(CString(c.text)), c.count) << c.text;
+  EXPECT_EQ(RunCharacterCount(CString(std::string(70000, 'x').c_str())), 0xFFFF);
   EXPECT_EQ(PackColorArgb(RGBA(0x11, 0x22, 0x33, 0x44)), 0x44112233u);
+}
+
+// The double-byte rule of a legacy code page counted the two characters "é中" of a UTF-8 text as 3.
+TEST(TextConversions, Utf8RunTextsCountTheirCharacters) {
+  struct Case {
+    uint8_t kind;
+    const char* text;
+    int (*convert)(CTextField&);
+    std::vector<uint16_t> counts;  // of each paragraph's first run
+  } cases[] = {
+      {1, "\xC3\xA9\xE4\xB8\xAD\n\xE4\xB8\xAD", PlainTextToParagraphs, {2, 1}},
+      {2, "<p align=\"left\"><font face=\"Arial\">\xC3\xA9\xE4\xB8\xAD</font></p>", HtmlToParagraphs, {2}},
+  };
+  for (const Case& c : cases) {
+    CTextField field;
+    field.textKind = c.kind;
+    field.initialText = c.text;
+    ASSERT_EQ(c.convert(field), 1) << c.text;
+    std::vector<uint16_t> counts;
+    for (const TextParagraph& p : field.paragraphs) counts.push_back(p.runs.at(0).characterCount);
+    EXPECT_EQ(counts, c.counts) << c.text;
+  }
 }
 
 TEST(OutlineOps, BoundsAndLineSegments) {
