@@ -182,7 +182,8 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
     AdoptStreamSounds(movie, streamSounds, soundIdSlots, definedIds);
     return kReadDone;
   }
-  if (everyTagUnderstood == 0) {
+  // Only a read into the model (keepRaw 0) loses what it does not understand: only it asks.
+  if (everyTagUnderstood == 0 && keepRaw == 0) {
     // The question goes to the caller through its work context: the library's own message-box
     // service has nobody to ask inside another program. Without a context it takes its default (OK).
     RegisterLibraryStrings();

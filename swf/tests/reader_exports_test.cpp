@@ -147,12 +147,13 @@ TEST(RavlinReading, TheUnsupportedContentQuestionIsAnsweredByTheCaller) {
     lib.deleteMovie(movie);
   }
 
-  // A context that answers by itself; kept raw data asks nothing.
-  for (int keepRaw : {0, 1}) {
+  // A context that answers by itself; only a read into the model (keepRaw 0) asks, a negative
+  // keepRaw no more than a positive one.
+  for (int keepRaw : {0, 1, -1}) {
     AnsweringContext work(IDCANCEL);
     CMovie* movie = nullptr;
-    EXPECT_EQ(lib.parseSWF(&movie, attributes.c_str(), &work, keepRaw), keepRaw ? 1 : 0);
-    EXPECT_EQ(work.questions.size(), keepRaw ? 0u : 1u);
+    EXPECT_EQ(lib.parseSWF(&movie, attributes.c_str(), &work, keepRaw), keepRaw ? 1 : 0) << keepRaw;
+    EXPECT_EQ(work.questions.size(), keepRaw ? 0u : 1u) << keepRaw;
     lib.deleteMovie(movie);
   }
 }
