@@ -158,10 +158,15 @@ bool CSoundImpl::ConvertTo(CSoundImpl* target, const SoundFormat& target_format)
 
   const CString temp = CreateTempFileName("sound");
   if (temp.IsEmpty()) return false;
-  const uint16_t ownSeek = seekSamples;
+  // The encoder's delay that ConvertData stores belongs to the new data, not to this sound's: this
+  // sound gets its own back however the conversion ends, a cancel (CWorkCancel) included.
+  struct SeekRestore {
+    uint16_t& field;
+    const uint16_t own;
+    ~SeekRestore() { field = own; }
+  } restore{seekSamples, seekSamples};
   const int samples = ConvertData(temp, target_format, target->workContext);
   const uint16_t delay = seekSamples;
-  seekSamples = ownSeek;  // the encoder's delay belongs to the new data, not to this sound's
   uint8_t* block = nullptr;
   uint32_t n = 0;
   const bool ok = samples >= 0 && ReadWholeFile(temp, &block, &n);

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "platform/testing/test_output.h"
 #include "sound/codec/mp3_frame_decoder.h"
 #include "sound/object/sound_impl.h"
+#include "sound/tests/graph_fixtures.h"
 #include "sound/tests/sound_fixtures.h"
 #include "swf/tests/work_cancel_expect.h"
 #include "swf/util/file_utils.h"
@@ -205,6 +210,45 @@ TEST(SoundObject, ConvertingToAnotherBitRateReencodes) {
   CSoundImpl refused;
   EXPECT_FALSE(sound->ConvertTo(&refused, SoundFormat{48000, 32, 1}));
   EXPECT_EQ(refused.data, nullptr);
+}
+
+// A conversion that the user cancelled while it encoded left the source sound with the encoder's
+// delay (1234 became 576): the source's own seek samples must survive the cancel.
+TEST(SoundObject, CancelledConversionKeepsTheSourcesSeekSamples) {
+  const std::vector<uint8_t> wav = graphtest::SineWav(440, 44100, 44100 * 20, 2, 16);
+  CSoundImpl sound;
+  sound.AppendData(wav.data(), uint32_t(wav.size()), 44100 * 20);
+  sound.format = kSoundRawLittleEndian;
+  sound.seekSamples = 1234;
+  CSoundImpl target;
+  CWorkContext work(nullptr, nullptr, 0, 100, 1);
+  target.workContext = &work;
+
+  // Cancel once the encoder has written its first frames into the conversion's temporary file:
+  // by then the encoder's delay has been taken.
+  const std::filesystem::path folder = GetTempFolder().str();
+  std::set<std::filesystem::path> before;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) before.insert(entry.path());
+  std::atomic<bool> done{false};
+  std::thread canceller([&] {
+    while (!done.load()) {
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const bool fresh =
+            entry.path().filename().string().rfind("sou", 0) == 0 && !before.count(entry.path());
+        if (fresh && entry.file_size(error) > 0) {
+          work.Stop();
+          return;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const bool cancelled = ThrowsWorkCancel([&] { sound.ConvertTo(&target, SoundFormat{22050, 32, 1}); });
+  done.store(true);
+  canceller.join();
+  ASSERT_TRUE(cancelled) << "the conversion ended before the cancel";
+  EXPECT_EQ(sound.seekSamples, 1234);
 }
 
 TEST(SoundObject, ImportAndLoadFiles) {
