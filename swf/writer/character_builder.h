@@ -15,6 +15,9 @@ class TagPlaceObject2;
 
 // The most frames a timeline, or a whole movie, can have in a SWF file.
 constexpr uint32_t kMaxFrameCount = 0xFFFF;
+// The longest block of frames a timeline can give: a DefineSprite record adds its id (2 bytes)
+// and a long header (6) to it, and the record's size is 32-bit.
+constexpr uint64_t kMaxTimelineBlock = UINT32_MAX - 8;
 
 class CCharacterBuilder {
  public:

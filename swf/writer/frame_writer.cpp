@@ -176,7 +176,11 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
   }
 
   const uint32_t prefix = t.isScene ? 0 : 2;
-  const uint32_t length = frames.GetTotalLength() + prefix;
+  // A timeline's tags become one block that a DefineSprite record (its id and a long header) or
+  // the file body must hold in 32 bits: a longer one cannot be written.
+  const uint64_t total = frames.GetTotalLength64() + prefix;
+  if (total > kMaxTimelineBlock) AfxThrowNotSupportedException();
+  const auto length = static_cast<uint32_t>(total);
   uint8_t* out = AllocTagBuffer(length);
   if (prefix) {
     out[0] = static_cast<uint8_t>(frameCount & 0xFF);

@@ -102,8 +102,13 @@ void WriteFirstFrameExports(CBuildContext& context, CMovie* movie) {
 
 // FrameSize, FrameRate and FrameCount before the body; then the 8 header bytes and the data.
 int AssembleAndWrite(CBuildContext& context, const CMovieProperty& p, uint32_t frameCount, OutputFile& file) {
-  const uint32_t bodyLength = context.body.GetTotalLength();
   constexpr uint32_t kHeaderRoom = 32;  // the widest RECT (17 bytes), FIXED8 and FrameCount
+  // FileLength is 32-bit: a body that, with the 8 header bytes and the fields before it, would
+  // pass 4 GiB cannot be written. Summed in 64 bits, so that such a body is never taken for a
+  // small one.
+  const uint64_t totalLength = context.body.GetTotalLength64();
+  if (totalLength > UINT32_MAX - 8 - kHeaderRoom) return kWriteFailed;
+  const auto bodyLength = static_cast<uint32_t>(totalLength);
   context.fileData = AllocTagBuffer(bodyLength + kHeaderRoom);
   CBitStream s;
   BitStreamOpen(s, context.fileData, bodyLength + kHeaderRoom);
