@@ -4,6 +4,7 @@
 
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
+#include "swf/tags/action_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_scratch.h"
 #include "swf/tags/tag_strings.h"
@@ -90,6 +91,14 @@ void CPlaceObject2Base::ReadPlacementFields(CBitStream& s) {
   if (hasClipDepth) clipDepth = BitStreamReadU16(s);
 }
 
+void CPlaceObject2Base::ReadClipActions(CBitStream& s, int version, int withText) {
+  actionText.Empty();
+  if (!hasClipActions) return;
+  clipActions = RestOfBody(s);
+  if (withText && clipActions.length)
+    actionText = ActionBytesToText(clipActions.data, clipActions.length, kClipActions, version, 0);
+}
+
 void TagPlaceObject2::Reset() {
   ResetPlacementFlags();
 }
@@ -127,12 +136,12 @@ int TagPlaceObject2::WritePlaceObject2(int, int) {
   return 1;
 }
 
-int TagPlaceObject2::ReadPlaceObject2(int, int) {
+int TagPlaceObject2::ReadPlaceObject2(int version, int withText) {
   CBitStream s = BodyStream();
   ReadPlacementFlags(s);
   depth_ = BitStreamReadU16(s);
   ReadPlacementFields(s);
-  if (hasClipActions) clipActions = RestOfBody(s);
+  ReadClipActions(s, version, withText);
   return !BitStreamOverrun(s);
 }
 
@@ -141,7 +150,7 @@ void TagPlaceObject3::Reset() {
   hasImage = hasClassName = hasCacheAsBitmap = hasBlendMode = hasFilterList = 0;
 }
 
-int TagPlaceObject3::ReadPlaceObject3(int, int) {
+int TagPlaceObject3::ReadPlaceObject3(int version, int withText) {
   CBitStream s = BodyStream();
   ReadPlacementFlags(s);
   BitStreamReadBits(s, 3);
@@ -156,6 +165,6 @@ int TagPlaceObject3::ReadPlaceObject3(int, int) {
   if (hasFilterList) return 0;
   if (hasBlendMode) blendMode = BitStreamReadU8(s);
   if (hasCacheAsBitmap) BitStreamReadU8(s);
-  if (hasClipActions) clipActions = RestOfBody(s);
+  ReadClipActions(s, version, withText);
   return !BitStreamOverrun(s);
 }

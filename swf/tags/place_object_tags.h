@@ -67,6 +67,9 @@ class CPlaceObject2Base : public CPlaceObjectTagBase {
   // The fields that follow the depth (and PlaceObject3's class name): character id, MATRIX,
   // CXFORMWITHALPHA, then on a byte boundary ratio, name and clip depth, each as flagged.
   void ReadPlacementFields(CBitStream& s);
+  // The clip actions, the rest of the body when flagged (they point into the record); withText
+  // also makes their action text (the movie's version is the byte code's).
+  void ReadClipActions(CBitStream& s, int version, int withText);
 };
 
 class TagPlaceObject2 : public CPlaceObject2Base {
@@ -81,8 +84,8 @@ class TagPlaceObject2 : public CPlaceObject2Base {
   // Writes the record from the flags and fields; both arguments are unused. Answers 1, or 0 when
   // a field does not fit (no record is then held).
   int WritePlaceObject2(int version = 0, int flag = 0);
-  // Reads the body; the clip actions point into the record. withText is accepted for the reader;
-  // the action text stays empty here.
+  // Reads the body; the clip actions point into the record and, with withText, their action text
+  // is made (empty without clip actions).
   int ReadPlaceObject2(int version = 0, int withText = 0);
 
   void SetMatrixField(const SWFMovieData::Matrix& m) {
@@ -104,7 +107,8 @@ class TagPlaceObject3 : public CPlaceObject2Base {
   const char* GetName() const override { return "PlaceObject3"; }
   void Reset() override;
   int IsPlaceObject3() const override { return 1; }
-  // Answers 1, or 0 for a filter list (reading stops after ClipDepth) or a damaged body.
+  // Answers 1, or 0 for a filter list (reading stops after ClipDepth) or a damaged body. The clip
+  // actions and their text as for ReadPlaceObject2.
   int ReadPlaceObject3(int version = 0, int withText = 0);
 
   uint8_t hasImage = 0;
