@@ -130,10 +130,14 @@ CString CFontTagBase::GetFontName() const {
   return info_ ? info_->GetFontName() : name_;
 }
 
-CString CFontTagBase::GetCharactersAsText() const {
+std::vector<uint16_t> CFontTagBase::GetCodes() const {
   const uint8_t* table = GetCodeTable();
-  if (table == nullptr) return CString();
-  const std::vector<uint16_t> codes = DecodeCodeTable(table, GetGlyphCount(), WideCodes());
+  return table ? DecodeCodeTable(table, GetGlyphCount(), WideCodes()) : std::vector<uint16_t>{};
+}
+
+CString CFontTagBase::GetCharactersAsText() const {
+  const std::vector<uint16_t> codes = GetCodes();
+  if (codes.empty()) return CString();
   std::u16string units(codes.begin(), codes.end());
   const std::size_t nul = units.find(u'\0');
   if (nul != std::u16string::npos) units.resize(nul);

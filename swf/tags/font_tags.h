@@ -63,6 +63,8 @@ class CFontTagBase : public CDefinitionTag {
   int16_t GetLeading() const;
   uint16_t GetGlyphCount() const;
   const uint8_t* GetCodeTable() const;
+  // The code table as code units, one per glyph (empty without a table).
+  std::vector<uint16_t> GetCodes() const;
   const uint8_t* GetAdvanceTable() const;
   CString GetFontName() const;
   uint8_t GetFlags() const { return flags_; }

@@ -9,6 +9,8 @@
 
 #include "swf/fonts/glyph_shape.h"
 #include "swf/reader/movie_reader.h"
+#include "swf/stream/tag_buffer.h"
+#include "swf/tags/font_tags.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/reader_fixtures.h"
 #include "swf/tests/text_record_decoder.h"
@@ -29,18 +31,19 @@ Bytes GlyphBytes(const std::vector<EdgePoint>& points) {
   return glyph;
 }
 
-// DefineFont2 id 1 "Kept" with 16-bit codes a, b, c: 'a' a line 100 wide and 300 high, 'b' no
-// contour, 'c' a line 6000 wide (an extent of the finer DefineFont3 em). With layout: ascent 900,
-// descent 200, leading 10, the given advances, bounds and no kerning.
-Bytes KeptFontBody(bool withLayout, const std::vector<uint16_t>& advances = {}) {
+// DefineFont2 id 1 named name ("Kept") with 16-bit codes a, b, c: 'a' a line 100 wide and 300
+// high, 'b' no contour, 'c' a line 6000 wide (an extent of the finer DefineFont3 em). With layout:
+// ascent 900, descent 200, leading 10, the given advances, bounds and no kerning.
+Bytes KeptFontBody(bool withLayout, const std::vector<uint16_t>& advances = {},
+                   const std::string& name = "Kept") {
   const std::vector<Bytes> glyphs = {GlyphBytes({EdgePoint{100, 0, 0, 0}, EdgePoint{100, 300, 0, 0}}),
                                      GlyphBytes({}), GlyphBytes({EdgePoint{6000, 0, 0, 0}})};
   Bytes body;
   PutU16(body, 1);
   body.push_back(static_cast<uint8_t>(0x04 | (withLayout ? 0x80 : 0)));
   body.push_back(1);
-  body.push_back(4);
-  body.insert(body.end(), {'K', 'e', 'p', 't'});
+  body.push_back(static_cast<uint8_t>(name.size()));
+  body.insert(body.end(), name.begin(), name.end());
   PutU16(body, static_cast<uint32_t>(glyphs.size()));
   uint32_t offset = 2 * (static_cast<uint32_t>(glyphs.size()) + 1);
   for (const Bytes& glyph : glyphs) {
@@ -165,6 +168,60 @@ TEST(KeptFontMetrics, RebuildFailsWithoutGlyphsAndLeavesTheFont) {
   ASSERT_EQ(out.GetChunkCount(), 1u);
   EXPECT_EQ(Bytes(out.Chunk(0).data + 2, out.Chunk(0).data + out.Chunk(0).length), oldFont);
   EXPECT_TRUE(font->advances.empty());
+}
+
+// A font read from a file takes its glyph metrics from the installed face of its name: the codes
+// of its kept record, and the advances, ascent and descent the writer would embed for that face.
+TEST(KeptFontMetrics, LoadFontGlyphsTakesTheInstalledFacesMetricsForTheKeptCodes) {
+  std::unique_ptr<CMovie> movie = ReadKeepingRaw(
+      "kept_font_installed.swf",
+      reader_test::SwfFileBytes(
+          {reader_test::TagRecordBytes(48, KeptFontBody(false, {}, "DejaVu Sans")), reader_test::End()}));
+  FontRecord* font = FirstFont(*movie);
+  ASSERT_NE(font, nullptr);
+  font->codeTable = {'z'};  // the kept record's codes are the ones taken
+
+  CCharacterBuilder builder;
+  builder.Prepare(movie.get(), 1);
+  ASSERT_EQ(builder.LoadFontGlyphs(font), 1);
+  EXPECT_EQ(font->codeTable, (std::vector<uint16_t>{'a', 'b', 'c'}));
+
+  FontRecord embedded;
+  embedded.faceName = "DejaVu Sans";
+  embedded.codeTable = {'a', 'b', 'c'};
+  TagDefineFont2 written;
+  ASSERT_EQ(written.BuildFromFont(embedded), 1);
+  FreeTagBuffer(written.GetRecord());
+  EXPECT_EQ(font->advances, embedded.advances);
+  EXPECT_GT(font->advances[1], font->advances[2]);  // 'b' is wider than 'c' in that face
+  EXPECT_EQ(font->ascent, embedded.ascent);
+  EXPECT_EQ(font->descent, embedded.descent);
+  EXPECT_EQ(font->leading, embedded.leading);
+  EXPECT_GT(font->ascent, font->descent);
+}
+
+TEST(KeptFontMetrics, LoadFontGlyphsFailsWithoutFaceOrKeptRecordAndLeavesTheFont) {
+  std::unique_ptr<CMovie> movie =
+      ReadKeepingRaw("kept_font_nameless.swf",
+                     reader_test::SwfFileBytes(
+                         {reader_test::TagRecordBytes(48, KeptFontBody(false, {}, "")), reader_test::End()}));
+  FontRecord* nameless = FirstFont(*movie);  // no name: no face to open (any name has a substitute)
+  ASSERT_NE(nameless, nullptr);
+  FontRecord noRecord;  // an installed face, but no kept record to take codes from
+  noRecord.faceName = "DejaVu Sans";
+  noRecord.codeTable = {'x'};
+
+  CCharacterBuilder builder;
+  builder.Prepare(movie.get(), 1);
+  for (FontRecord* font : {nameless, &noRecord}) {
+    font->ascent = 7;
+    const std::vector<uint16_t> codes = font->codeTable;
+    EXPECT_EQ(builder.LoadFontGlyphs(font), 0) << font->faceName.GetString();
+    EXPECT_EQ(font->codeTable, codes);
+    EXPECT_TRUE(font->advances.empty());
+    EXPECT_EQ(font->ascent, 7);
+  }
+  EXPECT_EQ(builder.LoadFontGlyphs(nullptr), 0);
 }
 
 }  // namespace

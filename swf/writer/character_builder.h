@@ -76,6 +76,11 @@ class CCharacterBuilder {
   // em above 5000 are divided by 20, each grows by 21 %). 1, or 0 when the font has no kept font
   // record or its glyphs cannot be read (the font is unchanged then).
   int RebuildFontMetrics(SWFMovieData::FontRecord* font);
+  // Code table, advances, ascent, descent and leading of a font read from a file, taken from the
+  // installed face of its name and style: the codes of its kept font record, each advance that of
+  // the code's glyph outline in the face (missing characters as the outline gives them). 1, or 0
+  // when the face is not installed or the font has no kept font record (the font is unchanged then).
+  int LoadFontGlyphs(SWFMovieData::FontRecord* font);
   int32_t MaxGlyphCount() const;
   // The widest rounded advance of the font at size (twips): with kept ids, of its kept record's
   // advances when it has them, else of the font's own.

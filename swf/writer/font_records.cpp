@@ -7,6 +7,7 @@
 
 #include "platform/mfc/exceptions.h"
 #include "swf/fonts/char_ranges.h"
+#include "swf/fonts/font_face.h"
 #include "swf/tags/font_tags.h"
 #include "swf/writer/character_builder.h"
 
@@ -143,6 +144,27 @@ int CCharacterBuilder::RebuildFontMetrics(FontRecord* font) {
   font->ascent = static_cast<int16_t>(2 * h / 3);
   font->descent = static_cast<int16_t>(h / 3);
   font->leading = 0;
+  return 1;
+}
+
+int CCharacterBuilder::LoadFontGlyphs(FontRecord* font) {
+  if (!font) return 0;
+  FontFace face;
+  uint8_t style = font->styleFlags;  // what the face lacks of it is synthesised
+  if (!face.Open(font->faceName.str(), style)) return 0;
+  const auto* tag = dynamic_cast<const CFontTagBase*>(font->GetKeptTag());
+  if (!tag) return 0;
+  font->codeTable = tag->GetCodes();
+  font->advances.assign(font->codeTable.size(), 0);
+  font->ascent = face.Ascent();
+  font->descent = face.Descent();
+  font->leading = face.Leading();
+  for (std::size_t i = 0; i < font->codeTable.size(); ++i) {
+    std::vector<EdgePoint> outline;
+    OutlineBuilder builder(outline);
+    const double advance = face.GetGlyphOutline(builder, &font->codeTable[i], style);
+    font->advances[i] = static_cast<uint16_t>(static_cast<int32_t>(advance));
+  }
   return 1;
 }
 
