@@ -12,6 +12,8 @@
 class CMovie;
 class CRegionGroup;
 class CDDraw;
+class CCyObject;
+class CGContext;
 
 // Element kind bits of GetElementKindBits.
 constexpr uint32_t kKindBitShape = 0x1;
@@ -72,6 +74,17 @@ class CFrame : public CGObject {
   int CountTo(const CFrame* last) const;
   // Keyframes: flags, label, actions and tween values; all: the number of elements.
   bool IsEqual(const CFrame& other) const;
+
+  // Searches over the frame's elements (frame_searches.cpp). A found location gets this frame's
+  // layer id, its number and the element, and keeps its movie and timeline; collected locations
+  // name the given movie and timeline. Collecting answers the number of locations appended.
+  bool FindElementUsing(int32_t elementKind, int32_t definitionId, CGContext& location) const;
+  int CollectElementsUsing(int32_t elementKind, int32_t definitionId, std::vector<CGContext>& list,
+                           CMovie* movie, const CCyObject* timeline) const;
+  // A shape element whose fill is a bitmap fill of the image, in the movie.
+  bool UsesImage(int32_t imageId, const CMovie* movie) const;
+  // An element refers to the definition, or shows a timeline of the movie that nests it.
+  bool NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const;
 
   // Copies flags, number, label, actions, tween values, sound reference and (into a new frame)
   // the layer id, then copies of every element; returns target, or a new frame when it is null.

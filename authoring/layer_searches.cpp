@@ -3,51 +3,42 @@
 #include "authoring/location.h"
 #include "authoring/movie.h"
 #include "authoring/timeline.h"
-#include "shapes/model/shape.h"
 
 namespace {
 
-// Calls visit (frame, element) for every element on a keyframe until it answers true.
+// Calls visit (frame) for every keyframe until it answers true.
 template <class Visit>
-bool ForEachKeyframeElement(const CLayer& layer, Visit visit) {
+bool ForEachKeyframe(const CLayer& layer, Visit visit) {
   for (const CFrame* f = layer.frames; f; f = f->next) {
-    if (!f->IsKeyframe()) continue;
-    for (const CSymbol* e = f->elements; e; e = e->next) {
-      if (visit(*f, *e)) return true;
-    }
+    if (f->IsKeyframe() && visit(*f)) return true;
   }
   return false;
 }
 
 template <class Visit>
 bool ForEachSoundKeyframe(const CLayer& layer, int32_t soundId, Visit visit) {
-  for (const CFrame* f = layer.frames; f; f = f->next) {
-    if (f->IsKeyframe() && f->HasSound(soundId) && visit(*f)) return true;
-  }
-  return false;
+  return ForEachKeyframe(layer, [&](const CFrame& f) { return f.HasSound(soundId) && visit(f); });
 }
 
 }  // namespace
 
 bool CLayer::FindElementUsing(int32_t elementKind, int32_t definitionId, CGContext& location) const {
-  return ForEachKeyframeElement(*this, [&](const CFrame& f, const CSymbol& e) {
-    if (!e.RefersTo(elementKind, definitionId)) return false;
-    location.SetLocation(location.GetMovie(), nullptr, this, &f, &e);
+  return ForEachKeyframe(*this, [&](const CFrame& f) {
+    if (!f.FindElementUsing(elementKind, definitionId, location)) return false;
+    location.SetLayer(this);
     return true;
   });
 }
 
 int CLayer::CollectElementsUsing(int32_t elementKind, int32_t definitionId, std::vector<CGContext>& list,
                                  CMovie* movie, const CCyObject* timeline) const {
-  int added = 0;
-  ForEachKeyframeElement(*this, [&](const CFrame& f, const CSymbol& e) {
-    if (e.RefersTo(elementKind, definitionId)) {
-      list.emplace_back(movie, timeline, this, &f, &e);
-      ++added;
-    }
+  const std::size_t before = list.size();
+  ForEachKeyframe(*this, [&](const CFrame& f) {
+    f.CollectElementsUsing(elementKind, definitionId, list, movie, timeline);
     return false;
   });
-  return added;
+  for (std::size_t i = before; i < list.size(); ++i) list[i].SetLayer(this);
+  return static_cast<int>(list.size() - before);
 }
 
 bool CLayer::FindFrameWithSound(int32_t soundId, CGContext& location) const {
@@ -69,19 +60,10 @@ int CLayer::CollectFramesWithSound(int32_t soundId, std::vector<CGContext>& list
 }
 
 bool CLayer::UsesImage(int32_t imageId, const CMovie* movie) const {
-  if (!movie) return false;
-  return ForEachKeyframeElement(*this, [&](const CFrame&, const CSymbol& e) {
-    const CGShape* shape = e.IsShape() ? movie->FindShape(e.FirstDefinitionId()) : nullptr;
-    return shape && shape->UsesImage(imageId, movie);
-  });
+  return ForEachKeyframe(*this, [&](const CFrame& f) { return f.UsesImage(imageId, movie); });
 }
 
 bool CLayer::NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const {
-  return ForEachKeyframeElement(*this, [&](const CFrame&, const CSymbol& e) {
-    if (e.RefersTo(elementKind, definitionId)) return true;
-    if (!movie || !IsTimelineElementKind(e.FirstKind())) return false;
-    const CCyObject* nested =
-        movie->FindTimeline(ElementKindToTimelineKind(e.FirstKind()), e.FirstDefinitionId());
-    return nested && nested->UsesDefinition(elementKind, definitionId, movie);
-  });
+  return ForEachKeyframe(
+      *this, [&](const CFrame& f) { return f.NestsDefinition(elementKind, definitionId, movie); });
 }

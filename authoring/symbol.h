@@ -101,8 +101,8 @@ class CSymbol : public CGObject {
   bool CombineTransform(const CSymbol& other, double out[6]) const;
   // For a graphic instance (first reference of kind 2) of a timeline of the movie (the movie being
   // edited when none is given): every element of the first frame of every layer of the graphic
-  // takes this element's scale and turn into its own, so that it shows where it showed through
-  // this element (the content origin is the reference); then this element becomes untransformed
+  // takes this element's scale and turn into its own, so that it is drawn where it was drawn
+  // through this element (about the graphic's registration point); then this element becomes untransformed
   // (scale 1, identity terms, rotation off) with its content origin at its position. False, with
   // nothing changed, for another kind or a missing timeline.
   bool FlattenGraphic(CMovie* movie = nullptr);

@@ -65,10 +65,12 @@ bool CSymbol::FlattenGraphic(CMovie* movie) {
           outer[0] * inner[0] + outer[1] * inner[2], outer[0] * inner[1] + outer[1] * inner[3],
           outer[2] * inner[0] + outer[3] * inner[2], outer[2] * inner[1] + outer[3] * inner[3]};
       SetLinear(*e, combined);
-      const double dx = e->positionX - contentOriginX;
-      const double dy = e->positionY - contentOriginY;
-      e->positionX = positionX + outer[0] * dx + outer[1] * dy;
-      e->positionY = positionY + outer[2] * dx + outer[3] * dy;
+      // The graphic is drawn moved by minus its registration point and then through this
+      // element; once this element is untransformed, the registration point still comes off.
+      const double dx = e->positionX - graphic->registrationX;
+      const double dy = e->positionY - graphic->registrationY;
+      e->positionX = graphic->registrationX + outer[0] * dx + outer[1] * dy;
+      e->positionY = graphic->registrationY + outer[2] * dx + outer[3] * dy;
       e->InvalidateGeometry();
     }
   }

@@ -1,5 +1,5 @@
-// Element transforms combined and graphics flattened, the searches of a layer, the editing
-// context's frame, selection and undo commands, and stored counts that no writer makes.
+// Element transforms combined and graphics flattened, the searches of a frame and of a layer, the
+// editing context's frame, selection and undo commands, and stored counts that no writer makes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,22 +13,11 @@
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
+#include "shapes/draw/draw_record.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/model/shape.h"
 
 namespace {
-
-// Where an element maps a point of its own coordinates (scale, turn when on, move).
-std::pair<double, double> Map(const CSymbol& e, double x, double y) {
-  x *= e.scaleX;
-  y *= e.scaleY;
-  if (e.useMatrix) {
-    const double tx = e.a * x - e.b * y;
-    y = e.c * x + e.d * y;
-    x = tx;
-  }
-  return {x + e.positionX, y + e.positionY};
-}
 
 TEST(ElementTransforms, CombineTransformTable) {
   struct Case {
@@ -65,12 +54,29 @@ TEST(ElementTransforms, CombineTransformTable) {
   EXPECT_EQ(out[0], 7);
 }
 
-TEST(ElementTransforms, FlattenGraphicKeepsEveryElementInPlace) {
+// Where an element's drawing lands: the start and the edge ends of every record it draws.
+std::vector<std::pair<double, double>> DrawnPoints(CSymbol& e, const CMovie* movie) {
+  CDDrawRecord* records = nullptr;
+  e.BuildDrawRecords(&records, nullptr, movie);
+  std::vector<std::pair<double, double>> points;
+  for (const CDDrawRecord* r = records; r; r = r->next) {
+    points.emplace_back(r->geometry.startX, r->geometry.startY);
+    for (const CDEdgeRecord* edge = r->edges; edge; edge = edge->next)
+      points.emplace_back(edge->geometry.anchorX, edge->geometry.anchorY);
+  }
+  DeleteDrawRecordList(records);
+  e.ClearDrawing();
+  return points;
+}
+
+TEST(ElementTransforms, FlattenGraphicKeepsTheDrawingWhereItWas) {
   std::unique_ptr<CMovie> movie(CMovie::CreateWithScene());
   CCyObject* graphic = movie->AddSymbol(kTimelineGraphic, "graphic");
   ASSERT_NE(graphic, nullptr);
+  graphic->registrationX = 15;  // the graphic is drawn moved by minus this point
+  graphic->registrationY = 25;
   auto* inner = new CSymbol;
-  inner->AddUnit(kUnitShape, 1);
+  inner->AddUnit(kUnitShape, movie->AddShape(Rectangle(40, 20)));
   inner->positionX = 30;
   inner->positionY = -10;
   inner->scaleX = 2;
@@ -93,16 +99,8 @@ TEST(ElementTransforms, FlattenGraphicKeepsEveryElementInPlace) {
   instance.a = instance.d = std::cos(0.7);
   instance.c = instance.b = std::sin(0.7);
 
-  // Where the inner element's points show through the instance, before flattening.
-  std::vector<std::pair<double, double>> shown;
-  for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {0.0, 10.0}, {7.0, -3.0}}) {
-    auto [ix, iy] = Map(*inner, x, y);
-    CSymbol relative;  // the instance with the content origin as reference
-    relative.scaleX = instance.scaleX, relative.scaleY = instance.scaleY, relative.useMatrix = 1;
-    relative.a = instance.a, relative.b = instance.b, relative.c = instance.c, relative.d = instance.d;
-    relative.positionX = instance.positionX, relative.positionY = instance.positionY;
-    shown.push_back(Map(relative, ix - instance.contentOriginX, iy - instance.contentOriginY));
-  }
+  const auto before = DrawnPoints(instance, movie.get());
+  ASSERT_EQ(before.size(), 5u);  // the rectangle: its start and four corners
   ASSERT_TRUE(instance.FlattenGraphic(movie.get()));
   EXPECT_EQ(instance.scaleX, 1);
   EXPECT_EQ(instance.scaleY, 1);
@@ -111,12 +109,11 @@ TEST(ElementTransforms, FlattenGraphicKeepsEveryElementInPlace) {
   EXPECT_EQ(instance.b, 0);
   EXPECT_EQ(instance.contentOriginX, 100);
   EXPECT_EQ(instance.contentOriginY, 50);
-  int i = 0;
-  for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {0.0, 10.0}, {7.0, -3.0}}) {
-    auto [fx, fy] = Map(*inner, x, y);  // the instance now shows the graphic untransformed
-    EXPECT_NEAR(fx, shown[i].first, 1e-9) << i;
-    EXPECT_NEAR(fy, shown[i].second, 1e-9) << i;
-    ++i;
+  const auto after = DrawnPoints(instance, movie.get());
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_NEAR(after[i].first, before[i].first, 1e-9) << i;
+    EXPECT_NEAR(after[i].second, before[i].second, 1e-9) << i;
   }
 
   CSymbol clip;
@@ -129,20 +126,31 @@ TEST(ElementTransforms, FlattenGraphicKeepsEveryElementInPlace) {
   EXPECT_EQ(missing.scaleX, 3);
 }
 
+// A movie with a shape whose fill is a bitmap fill of its image, and a movie clip showing the shape.
+struct SearchedMovie {
+  SearchedMovie() {
+    auto* shape = new CGShape;
+    shapeId = movie->AddShape(shape);
+    image = movie->AddImage(new CGImage);
+    shape->fillId = movie->fillStyles.AddBitmap(image);
+    clip = movie->AddSymbol(kTimelineMovieClip, "clip");
+    auto* inClip = new CSymbol;
+    inClip->AddUnit(kUnitShape, shapeId);
+    clip->layers->frames->AddElement(inClip, movie.get());
+  }
+  std::unique_ptr<CMovie> movie{CMovie::CreateWithScene()};
+  int32_t shapeId = 0;
+  int32_t image = 0;
+  CCyObject* clip = nullptr;
+};
+
 TEST(LayerSearches, KeyframesOfOneLayer) {
-  std::unique_ptr<CMovie> movie(CMovie::CreateWithScene());
+  SearchedMovie searched;
+  const auto& [movie, shapeId, image, clip] = searched;
   CCyObject* scene = movie->scenes;
   CLayer* layer = scene->layers;
   layer->InsertFrames(3);
   layer->InsertKeyframe(3, 1);
-  auto* shape = new CGShape;
-  const int32_t shapeId = movie->AddShape(shape);
-  const int32_t image = movie->AddImage(new CGImage);
-  shape->fillId = movie->fillStyles.AddBitmap(image);
-  CCyObject* clip = movie->AddSymbol(kTimelineMovieClip, "clip");
-  auto* inClip = new CSymbol;
-  inClip->AddUnit(kUnitShape, shapeId);
-  clip->layers->frames->AddElement(inClip, movie.get());
   auto* e = new CSymbol;
   e->AddUnit(kUnitShape, shapeId);
   layer->GetFrame(3)->AddElement(e, movie.get());
@@ -183,6 +191,74 @@ TEST(LayerSearches, KeyframesOfOneLayer) {
   EXPECT_TRUE(scene->FindElementUsing(kUnitMovieClip, clip->id, location));
   EXPECT_EQ(location.GetTimeline(), scene);
   EXPECT_EQ(scene->CollectFramesWithSound(4, list, movie.get()), 1);
+}
+
+TEST(FrameSearches, ElementsOfOneFrameKeyframeOrNot) {
+  SearchedMovie searched;
+  const auto& [movie, shapeId, image, clip] = searched;
+  CCyObject* scene = movie->scenes;
+  CLayer* layer = scene->layers;
+  layer->InsertFrames(2);
+  // Frame 2 is a plain frame: the layer's searches pass it by, the frame's own do not.
+  CFrame* frame = layer->GetFrame(2);
+  ASSERT_FALSE(frame->IsKeyframe());
+  frame->DeleteElements();
+  auto* first = new CSymbol;
+  first->AddUnit(kUnitShape, shapeId);
+  frame->AddElement(first, movie.get());
+  auto* c = new CSymbol;
+  c->AddUnit(kUnitMovieClip, clip->id);
+  frame->AddElement(c, movie.get());
+  auto* second = new CSymbol;
+  second->AddUnit(kUnitShape, shapeId);
+  frame->AddElement(second, movie.get());  // list: second, c, first
+
+  CGContext location;
+  location.SetMovie(movie.get());
+  location.SetTimeline(scene);
+  ASSERT_TRUE(frame->FindElementUsing(kUnitShape, shapeId, location));
+  EXPECT_EQ(location.GetElement(), second);  // the first in list order
+  EXPECT_EQ(location.GetFrameNumber(), 2);
+  EXPECT_EQ(location.GetLayer(), layer);
+  EXPECT_EQ(location.GetTimeline(), scene);  // kept
+  CGContext untouched(location);
+  EXPECT_FALSE(frame->FindElementUsing(kUnitShape, shapeId + 1, location));
+  EXPECT_EQ(location.GetElementId(), untouched.GetElementId());
+  EXPECT_FALSE(layer->FindElementUsing(kUnitMovieClip, clip->id, location));
+
+  std::vector<CGContext> list;
+  EXPECT_EQ(frame->CollectElementsUsing(kUnitShape, shapeId, list, movie.get(), scene), 2);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].GetElement(), second);
+  EXPECT_EQ(list[1].GetElement(), first);
+  EXPECT_EQ(frame->CollectElementsUsing(kUnitMovieClip, clip->id, list, movie.get(), scene), 1);
+  EXPECT_EQ(list.at(2).GetElement(), c);
+  EXPECT_EQ(frame->CollectElementsUsing(kUnitImage, image, list, movie.get(), scene), 0);
+
+  const struct {
+    int32_t image;
+    const CMovie* movie;
+    bool uses;
+  } imageCases[] = {{image, movie.get(), true}, {image + 1, movie.get(), false}, {image, nullptr, false}};
+  for (const auto& k : imageCases) EXPECT_EQ(frame->UsesImage(k.image, k.movie), k.uses) << k.image;
+  EXPECT_FALSE(layer->GetFrame(1)->UsesImage(image, movie.get()));
+
+  // Nested: the shape inside the clip counts once the frame's own shapes are gone, and only with
+  // the movie to look the clip up in.
+  const struct {
+    int32_t kind, id;
+    bool withMovie, nests;
+  } nestCases[] = {
+      {kUnitMovieClip, clip->id, false, true},
+      {kUnitMovieClip, clip->id + 1, true, false},
+      {kUnitShape, shapeId, false, true},
+  };
+  for (const auto& k : nestCases)
+    EXPECT_EQ(frame->NestsDefinition(k.kind, k.id, k.withMovie ? movie.get() : nullptr), k.nests) << k.kind;
+  frame->DeleteElement(first->id);
+  frame->DeleteElement(second->id);
+  EXPECT_TRUE(frame->NestsDefinition(kUnitShape, shapeId, movie.get()));
+  EXPECT_FALSE(frame->NestsDefinition(kUnitShape, shapeId, nullptr));
 }
 
 TEST(EditingContext, FrameSelectionAndUndoCommandsWorkOnTheCurrentMovie) {

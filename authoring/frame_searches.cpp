@@ -1,0 +1,55 @@
+// Searches of a frame's elements for the ones that use a definition or an image; a layer's
+// searches run them over its keyframes.
+#include "authoring/location.h"
+#include "authoring/movie.h"
+#include "authoring/timeline.h"
+#include "shapes/model/shape.h"
+
+namespace {
+void PointAt(CGContext& location, const CFrame& frame, const CSymbol& element) {
+  location.layerId = frame.layerId;
+  location.SetFrame(&frame);
+  location.SetElement(&element);
+}
+}  // namespace
+
+bool CFrame::FindElementUsing(int32_t elementKind, int32_t definitionId, CGContext& location) const {
+  for (const CSymbol* e = elements; e; e = e->next) {
+    if (!e->RefersTo(elementKind, definitionId)) continue;
+    PointAt(location, *this, *e);
+    return true;
+  }
+  return false;
+}
+
+int CFrame::CollectElementsUsing(int32_t elementKind, int32_t definitionId, std::vector<CGContext>& list,
+                                 CMovie* movie, const CCyObject* timeline) const {
+  int added = 0;
+  for (const CSymbol* e = elements; e; e = e->next) {
+    if (!e->RefersTo(elementKind, definitionId)) continue;
+    CGContext& location = list.emplace_back(movie, timeline, nullptr, nullptr, nullptr);
+    PointAt(location, *this, *e);
+    ++added;
+  }
+  return added;
+}
+
+bool CFrame::UsesImage(int32_t imageId, const CMovie* movie) const {
+  if (!movie) return false;
+  for (const CSymbol* e = elements; e; e = e->next) {
+    const CGShape* shape = e->IsShape() ? movie->FindShape(e->FirstDefinitionId()) : nullptr;
+    if (shape && shape->UsesImage(imageId, movie)) return true;
+  }
+  return false;
+}
+
+bool CFrame::NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const {
+  for (const CSymbol* e = elements; e; e = e->next) {
+    if (e->RefersTo(elementKind, definitionId)) return true;
+    if (!movie || !IsTimelineElementKind(e->FirstKind())) continue;
+    const CCyObject* nested =
+        movie->FindTimeline(ElementKindToTimelineKind(e->FirstKind()), e->FirstDefinitionId());
+    if (nested && nested->UsesDefinition(elementKind, definitionId, movie)) return true;
+  }
+  return false;
+}
