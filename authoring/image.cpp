@@ -1,10 +1,12 @@
 #include "authoring/image.h"
 
 #include <cstring>
+#include <new>
 
 #include "authoring/archive_counts.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
+#include "swf/util/work_context.h"
 
 int GetEncoderClsid(const Gdiplus::GUID& format, Gdiplus::CLSID* encoder) {
   const Gdiplus::GUID wanted = format == Gdiplus::ImageFormatMemoryBMP ? Gdiplus::ImageFormatBMP : format;
@@ -150,25 +152,36 @@ uint64_t CGImage::GetEncodedSize() const {
   return stream ? stream->Size() : Encode().size();
 }
 
-CGImage* CGImage::Clone() const {
-  auto* copy = new CGImage;
-  copy->id = id;
-  copy->name = name;
-  copy->sourcePath = sourcePath;
-  copy->spareInteger = spareInteger;
-  copy->linkage.Copy(linkage);
-  copy->exportSetting.Copy(exportSetting);
-  if (bitmap && stream) {
+void CGImage::CopyFrom(const CGImage& other) {
+  id = other.id;
+  name = other.name;
+  sourcePath = other.sourcePath;
+  spareInteger = other.spareInteger;
+  linkage.Copy(other.linkage);
+  exportSetting.Copy(other.exportSetting);
+  if (other.bitmap && other.stream) {
     // The stream holds the encoded picture the bitmap was decoded from: the copy takes both as
     // they are, so its pixels are exactly the original's (a lossy format encoded again would
     // differ) and a large picture is neither encoded nor decoded on every copy.
-    copy->stream = std::make_unique<Gdiplus::MemoryStream>(stream->Bytes());
-    copy->bitmap = bitmap->Copy();
-  } else if (bitmap) {
-    copy->stream = std::make_unique<Gdiplus::MemoryStream>(Encode());
-    copy->DecodeStream(false);
+    stream = std::make_unique<Gdiplus::MemoryStream>(other.stream->Bytes());
+    bitmap = other.bitmap->Copy();
+  } else if (other.bitmap) {
+    stream = std::make_unique<Gdiplus::MemoryStream>(other.Encode());
+    DecodeStream(false);
   }
+}
+
+CGImage* CGImage::Clone() const {
+  auto* copy = new CGImage;
+  copy->CopyFrom(*this);
   return copy;
+}
+
+CGImage& CGImage::operator=(const CGImage& other) {
+  if (this == &other) return *this;
+  Release();
+  CopyFrom(other);
+  return *this;
 }
 
 bool CGImage::IsSameBitmap(const CGImage& other) const {
@@ -216,14 +229,36 @@ void CGImage::SetNameAndPath(const char* newName, const char* path) {
   sourcePath = path ? path : "";
 }
 
-bool CGImage::BuildPixelBuffer() {
+bool CGImage::SetNameAndPathAndLoad(const char* newName, const char* path) {
+  SetNameAndPath(newName, path);
+  // Loading releases the definition first, name and path included.
+  const CString givenName = name;
+  const CString givenPath = sourcePath;
+  if (!LoadFromFile(givenPath)) return false;
+  if (!givenName.IsEmpty()) name = givenName;
+  return true;
+}
+
+bool CGImage::BuildPixelBuffer(CWorkContext* context, double range) {
   pixelBuffer.clear();
+  pixelBuffer.shrink_to_fit();
   if (!bitmap) return false;
   const UINT w = bitmap->GetWidth();
   const UINT h = bitmap->GetHeight();
-  pixelBuffer.resize(static_cast<std::size_t>(w) * h * 4);
+  try {
+    pixelBuffer.resize(static_cast<std::size_t>(w) * h * 4);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const double step = context && h > 0 ? range / h : 0;
+  double position = context ? context->GetPos() : 0;
   std::size_t at = 0;
   for (UINT y = 0; y < h; ++y) {
+    if (context && context->IsCancelled()) {
+      pixelBuffer.clear();
+      pixelBuffer.shrink_to_fit();
+      context->ThrowCancel();
+    }
     for (UINT x = 0; x < w; ++x) {
       Gdiplus::Color colour;
       if (bitmap->GetPixel(static_cast<INT>(x), static_cast<INT>(y), &colour) != Gdiplus::Ok) return false;
@@ -231,6 +266,10 @@ bool CGImage::BuildPixelBuffer() {
       pixelBuffer[at++] = colour.GetG();
       pixelBuffer[at++] = colour.GetR();
       pixelBuffer[at++] = static_cast<BYTE>(colour.GetA() * 100 / 255);
+    }
+    if (context) {
+      position += step;
+      context->UpdatePos(static_cast<int>(position), true);
     }
   }
   return true;

@@ -11,6 +11,8 @@
 #include "shapes/model/def_object.h"
 #include "shapes/model/linkage.h"
 
+class CWorkContext;
+
 // Compression of an image in the SWF output.
 constexpr int32_t kImageLossy = 1;
 constexpr int32_t kImageLossless = 2;
@@ -61,7 +63,9 @@ class CGImage : public CGDefObject {
   explicit CGImage(const std::shared_ptr<const ImageBitmap>& picture);
   ~CGImage() override;
   CGImage(const CGImage&) = delete;
-  CGImage& operator=(const CGImage&) = delete;
+  // Drops its own buffer, bitmap and stream, then takes the other's values and a copy of its
+  // picture as Clone does; stays in its own list.
+  CGImage& operator=(const CGImage& other);
 
   bool IsImage() const override { return true; }
 
@@ -69,6 +73,9 @@ class CGImage : public CGDefObject {
   static CGImage* CreateFromFile(const CString& path);
   static CGImage* CreateFromImage(Gdiplus::Bitmap& picture, const Gdiplus::CLSID* encoder);
   bool LoadFromFile(const CString& path);
+  // Loads the file at path under the given name (none: the file's name); false when it cannot be
+  // read, the definition then released.
+  bool SetNameAndPathAndLoad(const char* newName, const char* path);
   // Saves the picture into the stream (with the encoder of its own format when none is given).
   bool LoadFromImage(Gdiplus::Bitmap& picture, const Gdiplus::CLSID* encoder);
   // Drops pixel buffer, bitmap and stream; empties path and name.
@@ -94,7 +101,9 @@ class CGImage : public CGDefObject {
   // The stream's length when there is one, else the length of the bitmap encoded afresh.
   uint64_t GetEncodedSize() const;
   // width * height * 4 bytes: blue, green, red, alpha scaled to 0..100; false without a bitmap.
-  bool BuildPixelBuffer();
+  // With a context, a cancel is seen before every row (ThrowCancel ends the build by CWorkCancel,
+  // leaving no buffer) and the position moves by range / height after every row.
+  bool BuildPixelBuffer(CWorkContext* context = nullptr, double range = 0);
 
   void Serialize(CArchive& ar, int version) override;
 
@@ -112,6 +121,8 @@ class CGImage : public CGDefObject {
  private:
   // Decodes the bitmap from the stream's start and sets the compression from its format.
   void DecodeStream(bool setCompression);
+  // Everything Clone copies, into this definition (whose picture is already released).
+  void CopyFrom(const CGImage& other);
 };
 
 // Image records of files of this version carry one more DWORD after the source path.

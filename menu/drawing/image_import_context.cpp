@@ -8,9 +8,13 @@ CImageImportContext::CImageImportContext(PictureList* pictures, FrameDelayTable*
 
 CImageImportContext::~CImageImportContext() = default;
 
-void CImageImportContext::Abandon(std::size_t keptPictures) {
+void CImageImportContext::DropAppended(std::size_t keptPictures) {
   if (pictures_ && pictures_->size() > keptPictures) pictures_->resize(keptPictures);
   if (delays_) delays_->clear();
+}
+
+void CImageImportContext::Abandon(std::size_t keptPictures) {
+  DropAppended(keptPictures);
   ThrowCancel();
 }
 
@@ -25,7 +29,13 @@ int CImageImportContext::Run() {
   double position = GetPos();
   for (std::size_t i = before; i < pictures_->size(); ++i) {
     if (IsCancelled()) Abandon(before);
-    (*pictures_)[i]->BuildPixelBuffer();
+    try {
+      // A cancel is seen after every row of the picture, and the position moves with the rows.
+      (*pictures_)[i]->BuildPixelBuffer(this, step);
+    } catch (CWorkCancel*) {
+      DropAppended(before);
+      throw;
+    }
     position += step;
     UpdatePos(static_cast<int>(position), true);
   }

@@ -28,7 +28,8 @@ class CImageImportContext : public CWorkContext {
   // kImageLoadedPos, each picture gets its pixel buffer (the rest of the range shared out among
   // them) and the context finishes. Answers the number of pictures appended, 0 when the file
   // yields none. Cancelled before the file is read or between two pictures, it removes what it
-  // appended and ends with CWorkCancel (ThrowCancel).
+  // appended and ends with CWorkCancel (ThrowCancel); so it does when cancelled while a picture's
+  // rows are converted.
   int Run();
 
   PictureList* GetPictures() const { return pictures_; }
@@ -36,6 +37,8 @@ class CImageImportContext : public CWorkContext {
   const CString& GetPath() const { return path_; }
 
  private:
+  // Removes the pictures appended after the first keptPictures and the delays.
+  void DropAppended(std::size_t keptPictures);
   [[noreturn]] void Abandon(std::size_t keptPictures);
 
   PictureList* pictures_;

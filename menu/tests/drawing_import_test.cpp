@@ -4,6 +4,7 @@
 #include "authoring/image.h"
 #include "menu/drawing/image_import_context.h"
 #include "menu/tests/drawing_test_pictures.h"
+#include "platform/ui/posted_messages.h"
 #include "swf/tests/work_cancel_expect.h"
 
 using swf_test::ThrowsWorkCancel;
@@ -55,6 +56,46 @@ TEST(DrawingImport, CancelledImportEndsWithTheCancelExceptionAndAddsNothing) {
   CImageImportContext context(&pictures, &delays, PathText(path), nullptr, nullptr, 0, 10000);
   context.NotifyCancel();
   EXPECT_TRUE(ThrowsWorkCancel([&] { context.Run(); }));
+  EXPECT_EQ(pictures.size(), 1u);
+  EXPECT_TRUE(delays.empty());
+}
+
+// Cancels the context it watches at the first progress past the file's reading, that is after
+// the first row of the first picture.
+class CancelInRows : public zentrix::ui::MessageSink {
+ public:
+  explicit CancelInRows(CWorkContext& context) : context_(context) {
+    previous_ = zentrix::ui::SetMessageSink(this);
+  }
+  ~CancelInRows() override { zentrix::ui::SetMessageSink(previous_); }
+  CancelInRows(const CancelInRows&) = delete;
+  CancelInRows& operator=(const CancelInRows&) = delete;
+  void Post(const zentrix::ui::PostedMessage& message) override {
+    if (message.message == kProgressMessage && static_cast<int>(message.wParam) > kImageLoadedPos) {
+      positions.push_back(static_cast<int>(message.wParam));
+      context_.Stop();
+    }
+  }
+  static constexpr UINT kProgressMessage = 0x402;
+  std::vector<int> positions;
+
+ private:
+  CWorkContext& context_;
+  zentrix::ui::MessageSink* previous_ = nullptr;
+};
+
+TEST(DrawingImport, ACancelWhileAPictureIsConvertedEndsTheImportAtTheNextRow) {
+  const auto path = WriteEncodedPicture("rows.png", Gdiplus::ImageFormatPNG, 4, 3, 0xFF00FF00);
+  PictureList pictures;
+  pictures.push_back(std::make_unique<CGImage>());  // already there: kept
+  FrameDelayTable delays;
+  CImageImportContext context(&pictures, &delays, PathText(path), nullptr, nullptr, 0, 10000);
+  context.SetMessages(CancelInRows::kProgressMessage, 0x403, 0x404);
+  CancelInRows sink(context);
+  EXPECT_TRUE(ThrowsWorkCancel([&] { context.Run(); }));
+  // One row of three was converted (9000 / 3 per row), then the cancel was seen.
+  EXPECT_EQ(sink.positions, std::vector<int>{4000});
+  EXPECT_EQ(context.GetPos(), 4000);
   EXPECT_EQ(pictures.size(), 1u);
   EXPECT_TRUE(delays.empty());
 }
