@@ -20,41 +20,55 @@ CString CCharacter::GetFontName() const {
   return CString(fontName.data(), static_cast<int>(strnlen(fontName.data(), kFontNameBytes)));
 }
 
+void CCharacter::CopyFields(const CCharacter& other) {
+  fontSize = other.fontSize;
+  kind = other.kind;
+  character = other.character;
+  cubicPoints = other.cubicPoints;
+  cubicFlags = other.cubicFlags;
+  quadraticPoints = other.quadraticPoints;
+  quadraticFlags = other.quadraticFlags;
+  flagA = other.flagA;
+  flagB = other.flagB;
+  runSetting = other.runSetting;
+  fontName = other.fontName;
+  nameSpare = other.nameSpare;
+  fontWeight = other.fontWeight;
+  italic = other.italic;
+  colour = other.colour;
+  opacity = other.opacity;
+  advance = other.advance;
+  lineHeight = other.lineHeight;
+  ascent = other.ascent;
+  descent = other.descent;
+  lineGap = other.lineGap;
+  for (int i = 0; i < 4; ++i) {
+    spare[i] = other.spare[i];
+    paragraph[i] = other.paragraph[i];
+  }
+  letterSpacing = other.letterSpacing;
+  x = other.x;
+  y = other.y;
+  alignment = other.alignment;
+  boxFlag = other.boxFlag;
+  spareString = other.spareString;
+  linkUrl = other.linkUrl;
+  linkTarget = other.linkTarget;
+}
+
 CCharacter* CCharacter::Clone() const {
   auto* copy = new CCharacter(nullptr, fontSize);
-  copy->kind = kind;
-  copy->character = character;
-  copy->cubicPoints = cubicPoints;
-  copy->cubicFlags = cubicFlags;
-  copy->quadraticPoints = quadraticPoints;
-  copy->quadraticFlags = quadraticFlags;
-  copy->flagA = flagA;
-  copy->flagB = flagB;
-  copy->runSetting = runSetting;
-  copy->fontName = fontName;
-  copy->nameSpare = nameSpare;
-  copy->fontWeight = fontWeight;
-  copy->italic = italic;
-  copy->colour = colour;
-  copy->opacity = opacity;
-  copy->advance = advance;
-  copy->lineHeight = lineHeight;
-  copy->ascent = ascent;
-  copy->descent = descent;
-  copy->lineGap = lineGap;
-  for (int i = 0; i < 4; ++i) {
-    copy->spare[i] = spare[i];
-    copy->paragraph[i] = paragraph[i];
-  }
-  copy->letterSpacing = letterSpacing;
-  copy->x = x;
-  copy->y = y;
-  copy->alignment = alignment;
-  copy->boxFlag = boxFlag;
-  copy->spareString = spareString;
-  copy->linkUrl = linkUrl;
-  copy->linkTarget = linkTarget;
+  copy->CopyFields(*this);
   return copy;
+}
+
+CCharacter& CCharacter::operator=(const CCharacter& other) {
+  if (this == &other) return *this;
+  CopyFields(other);
+  next = nullptr;
+  flagA = false;
+  flagB = false;
+  return *this;
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include "shapes/model/fpoint.h"
 
 class CDDrawRecord;
+class CDC;
+struct CRect;
 
 // Outline point flags: bit 1 added marks the last point of a contour.
 constexpr uint8_t kOutlineStart = 6;
@@ -30,7 +32,8 @@ class CCharacter : public CGObject {
   CCharacter(const char* fontNameText = "Arial", int32_t size = 31);
   ~CCharacter() override = default;
   CCharacter(const CCharacter&) = delete;
-  CCharacter& operator=(const CCharacter&) = delete;
+  // Every field and both outlines of the other; then no next and flags A and B cleared.
+  CCharacter& operator=(const CCharacter& other);
 
   // One closed drawing record per contour of the cubic outline, at the character's position.
   void BuildDrawRecords(CDDrawRecord** list) const;
@@ -41,6 +44,10 @@ class CCharacter : public CGObject {
   // apart) only when the character's font name differs from the remembered one, which then becomes
   // it; a face that cannot be opened answers false and leaves the remembered name as it was.
   bool BuildOutlineShared(FontFace& face, CString& rememberedName);
+  // Fills the glyph outline (contours closed back to their starts, at the character's position)
+  // on the device context, inside the clip rectangle only, in the character's colour at full
+  // opacity, or in 0x3399 when the colour is white. False when nothing was filled.
+  bool DrawOutline(CDC* dc, const CRect& clip) const;
   // The advance and the line height.
   void GetSize(int32_t& advanceOut, int32_t& lineHeightOut) const {
     advanceOut = advance;
@@ -92,6 +99,10 @@ class CCharacter : public CGObject {
  private:
   // Outlines, metrics and advance through an open face, synthesising the style bits given.
   bool BuildOutlineWith(FontFace& face, uint8_t style);
+
+ private:
+  // Every field but next.
+  void CopyFields(const CCharacter& other);
 };
 
 class CDText : public CGDefObject {

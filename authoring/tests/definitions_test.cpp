@@ -188,6 +188,59 @@ TEST(TextDefinition, StoredCharactersKeepTheirFontsAndCopiesKeepEverything) {
   EXPECT_FALSE(copy->IsEqual(text));
 }
 
+TEST(TextDefinition, CharacterAssignmentCopiesEveryFieldButNextAndTheTwoFlags) {
+  CCharacter source("Verdana", 18);
+  source.kind = kCharacterParagraphBreak;
+  source.character = {'\xc3', '\xa9', 0};
+  source.cubicPoints = {CFPoint(1, 2), CFPoint(3, 4)};
+  source.cubicFlags = {6, 3};
+  source.quadraticPoints = {CFPoint(1, 2)};
+  source.quadraticFlags = {7};
+  source.flagA = source.flagB = true;
+  source.runSetting = 5;
+  source.nameSpare = 2;
+  source.fontWeight = 700;
+  source.italic = 0;
+  source.colour = 0x123456;
+  source.opacity = 40;
+  source.advance = 11;
+  source.lineHeight = 21;
+  source.ascent = 14.5;
+  source.descent = 3.25;
+  source.lineGap = 1;
+  source.spare[3] = 8;
+  source.letterSpacing = 2;
+  source.x = 7.5;
+  source.y = 9;
+  source.paragraph[2] = 6;
+  source.alignment = 4;
+  source.boxFlag = 1;
+  source.spareString = "spare";
+  source.linkUrl = "https://example.org/";
+  source.linkTarget = 3;
+  CCharacter following;
+  source.next = &following;
+
+  CCharacter target("Tahoma", 31);
+  CCharacter own;
+  target.next = &own;
+  target.flagA = true;
+  target = source;
+  EXPECT_EQ(target.next, nullptr);
+  EXPECT_FALSE(target.flagA);
+  EXPECT_FALSE(target.flagB);
+  EXPECT_FALSE(target.IsEqual(source));  // the flags differ
+  target.flagA = target.flagB = true;
+  EXPECT_TRUE(target.IsEqual(source));  // and nothing else does
+  EXPECT_EQ(target.GetFontName(), "Verdana");
+  EXPECT_EQ(target.fontSize, 18);
+  EXPECT_EQ(target.opacity, 40);  // not compared, copied all the same
+  EXPECT_EQ(target.linkUrl, "https://example.org/");
+  target.cubicPoints[0].x = 5;  // the outlines are the target's own
+  EXPECT_EQ(source.cubicPoints[0].x, 1);
+  source.next = nullptr;
+}
+
 TEST(DefinitionKinds, EachAnswersExactlyOnePredicate) {
   CGShape shape;
   CDText text;
