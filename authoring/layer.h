@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "authoring/frame.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/mfc/cstring.h"
 #include "shapes/model/cg_object.h"
 
 class CRegionNode;
 class CDDraw;
+class CDDrawRecord;
 class CMovie;
 class CCyObject;
 class CGContext;
+class CDC;
+class CRgn;
 
 // Layer types.
 constexpr int32_t kLayerNormal = 0;
@@ -138,6 +142,21 @@ class CLayer : public CGObject {
                           uint32_t& kindBits) const;
   // Replaces the layer's region node (owned).
   void SetRegionNode(CRegionNode* node);
+
+  // Painting into a device context (layer_drawing.cpp), from the drawn elements that BuildDrawing
+  // made; nothing without them or for a context that is not valid.
+  // The runs of the region tree (one per element), the frame's first element on top; with a mask,
+  // only inside it (the context's clip is removed afterwards).
+  void Draw(CDC* dc, const CRgn* mask) const;
+  // The records first ... last: each filled figure (the records of one group) filled with its
+  // colour at its opacity (FillRegionPath), every record's line stroked, at least 1 pixel wide;
+  // a record with a bitmap fill goes to DrawRecordHook instead of being filled.
+  void DrawRun(CDC* dc, const CDDrawRecord* first, const CDDrawRecord* last) const;
+  // Every record's outline, 1 pixel wide in the colour; nothing filled.
+  void DrawOutline(CDC* dc, COLORREF colour) const;
+  // The union of the regions of the drawn elements' filled figures: what a mask layer lets show
+  // of the layers it masks. False (and the region empty) when there is none.
+  bool UniteRegions(CDC* dc, CRgn& united) const;
 
   // Every value and a copy of every frame; no current frame, drawings or region tree.
   CLayer* Clone() const;

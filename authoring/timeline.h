@@ -193,6 +193,13 @@ class CCyObject : public CGDefObject {
   // order; red, green and blue end clamped to 0..255, the opacity to 0..100.
   static uint32_t GetEffectiveColour(uint32_t colour, const std::vector<CColorTansform>& chain);
 
+  // Painting into a device context (timeline_drawing.cpp), from the layers' drawn elements: every
+  // layer that shows (display bit 0x1; no folder, no excluded layer), the first layer on top. A
+  // mask layer shows nothing itself; a layer it masks shows only inside its united regions.
+  void DrawElements(CDC* dc) const;
+  // The outlines of the drawn elements of every layer that shows, 1 pixel wide in the colour.
+  void DrawOutline(CDC* dc, COLORREF colour) const;
+
   // Drops the layers' drawings, then builds every layer's drawing of the frame; answers the frame.
   int RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie);
   void DropLayerDrawings();

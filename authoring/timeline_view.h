@@ -5,15 +5,9 @@
 #include <cstdint>
 
 #include "authoring/selection.h"
+#include "platform/mfc/geometry.h"
 
 class CCyObject;
-
-struct CRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
 
 // One selected row.
 struct CRowNode {

@@ -123,11 +123,16 @@ void CDC::Plot(int x, int y, COLORREF color) {
   pixels_[size_t(y) * size_t(width_) + size_t(x)] = color;
 }
 
-void CDC::Paint(const CRgn& region, COLORREF color) {
+CRgn CDC::PaintArea(const CRgn& region) const {
   CRgn area;
   area.CreateRectRgn(0, 0, width_, height_);
   if (clipped_) area.CombineRgn(&area, &clip_, RGN_AND);
   area.CombineRgn(&area, &region, RGN_AND);
+  return area;
+}
+
+void CDC::Paint(const CRgn& region, COLORREF color) {
+  const CRgn area = PaintArea(region);
   for (const CRgn::Band& band : area.Bands()) {
     for (int y = band.top; y < band.bottom; ++y) {
       COLORREF* row = pixels_.data() + size_t(y) * size_t(width_);
@@ -371,5 +376,30 @@ int CDC::SelectClipRgn(const CRgn* region) {
 BOOL CDC::FillRgn(const CRgn* region, const CBrush* brush) {
   if (!region || !brush) return FALSE;
   if (IsValid() && !brush->IsHollow()) Paint(*region, brush->Color());
+  return TRUE;
+}
+
+BOOL CDC::AlphaFillRgn(const CRgn* region, COLORREF color, int alpha) {
+  if (!region || alpha < 0 || alpha > 255) return FALSE;
+  if (!IsValid() || alpha == 0) return TRUE;
+  if (alpha == 255) {
+    Paint(*region, color);
+    return TRUE;
+  }
+  const auto mix = [alpha](unsigned over, unsigned under) {
+    return BYTE((over * unsigned(alpha) + under * unsigned(255 - alpha) + 127) / 255);
+  };
+  const CRgn area = PaintArea(*region);
+  for (const CRgn::Band& band : area.Bands()) {
+    for (int y = band.top; y < band.bottom; ++y) {
+      COLORREF* row = pixels_.data() + size_t(y) * size_t(width_);
+      for (const CRgn::Span& span : band.spans) {
+        for (COLORREF* p = row + span.left; p != row + span.right; ++p) {
+          *p = RGB(mix(GetRValue(color), GetRValue(*p)), mix(GetGValue(color), GetGValue(*p)),
+                   mix(GetBValue(color), GetBValue(*p)));
+        }
+      }
+    }
+  }
   return TRUE;
 }

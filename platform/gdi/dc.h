@@ -76,12 +76,17 @@ class CDC {
   int SelectClipRgn(const CRgn* region);
   // Fills the region with the brush (the null brush fills nothing); FALSE for a null argument.
   BOOL FillRgn(const CRgn* region, const CBrush* brush);
+  // Lays the colour over the region's pixels at alpha / 255 (255: as FillRgn with a solid brush,
+  // 0: nothing); FALSE for a null region or an alpha outside 0..255.
+  BOOL AlphaFillRgn(const CRgn* region, COLORREF color, int alpha);
 
  private:
   enum class PathState { kNone, kOpen, kClosed };
 
   void Plot(int x, int y, COLORREF color);
   BOOL DrawPath(bool fill, bool stroke);
+  // The pixels of the region that lie on the surface and inside the clip.
+  CRgn PaintArea(const CRgn& region) const;
   void Paint(const CRgn& region, COLORREF color);
   void CosmeticLine(int x0, int y0, int x1, int y1);
   void Stroke(const std::vector<gdi::detail::Figure>& figures);

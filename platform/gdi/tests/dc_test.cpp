@@ -196,6 +196,38 @@ TEST(GdiSurface, ClipRegionLimitsEveryDrawing) {
   EXPECT_TRUE(dc.FillRgn(&all, GetStockBrush(NULL_BRUSH)));
 }
 
+TEST(GdiSurface, AlphaFillLaysTheColourOverThePixelsInsideTheClip) {
+  CBrush blue(kBlue);
+  CRgn left;
+  left.CreateRectRgn(0, 0, 5, 1);
+  CRgn clip;
+  clip.CreateRectRgn(0, 0, 8, 1);
+  CRgn all;
+  all.CreateRectRgn(0, 0, 10, 1);
+  struct Case {
+    int alpha;
+    COLORREF overBlue, overWhite;
+  } const cases[] = {
+      {0, kBlue, kWhite},
+      {128, RGB(128, 0, 127), RGB(255, 127, 127)},
+      {255, kRed, kRed},
+  };
+  for (const Case& c : cases) {
+    CDC layer(10, 1);
+    layer.FillRgn(&left, &blue);
+    layer.SelectClipRgn(&clip);
+    EXPECT_TRUE(layer.AlphaFillRgn(&all, kRed, c.alpha));
+    EXPECT_EQ(layer.GetPixel(2, 0), c.overBlue) << c.alpha;
+    EXPECT_EQ(layer.GetPixel(6, 0), c.overWhite) << c.alpha;
+    EXPECT_EQ(layer.GetPixel(9, 0), kWhite) << c.alpha;  // outside the clip
+  }
+  CDC dc(10, 1);
+  EXPECT_FALSE(dc.AlphaFillRgn(nullptr, kRed, 10));
+  EXPECT_FALSE(dc.AlphaFillRgn(&all, kRed, 256));
+  EXPECT_FALSE(dc.AlphaFillRgn(&all, kRed, -1));
+  EXPECT_EQ(dc.GetPixel(6, 0), kWhite);
+}
+
 TEST(GdiSurface, FarLinesAreCutToTheSurface) {
   CDC dc(10, 10);
   CPen red(PS_SOLID, 1, kRed);

@@ -1,0 +1,256 @@
+// The drawn elements of layers and timelines, and a character's glyph, painted into a device
+// context and read back pixel by pixel: fills at their opacity, lines, the order of layers and
+// elements, runs, masks, outlines, and records whose bitmap fill the screen hook leaves alone.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "authoring/movie.h"
+#include "authoring/project.h"
+#include "authoring/tests/rectangle_shape.h"
+#include "authoring/text.h"
+#include "authoring/timeline_drawing.h"
+#include "platform/gdi/dc.h"
+#include "shapes/region/region_tree.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// A scene whose view maps the model's pixels onto the surface as they are, with its movie current
+// for the test alone (elements look their shapes up in the movie being edited).
+class Stage {
+ public:
+  Stage() {
+    scene->margin = 0;
+    TheProject().SetCurrentMovie(movie.get());
+  }
+  ~Stage() { TheProject().SetCurrentMovie(nullptr); }
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  // A w x h rectangle at (x, y) on frame 1 of the layer, filled with the colour at the opacity
+  // (fill id given: that fill instead), outlined 1 pixel wide in the line colour when one is given.
+  CSymbol* AddRectangle(CLayer* layer, double x, double y, double w, double h, COLORREF fill, uint8_t opacity,
+                        const COLORREF* line = nullptr, int32_t fillId = 0) {
+    CGShape* shape = Rectangle(w, h, line ? movie->lineStyles.Add(1.0f, *line, 100) : 0);
+    shape->fillId = fillId ? fillId : movie->fillStyles.AddSolid(fill, opacity);
+    auto* element = new CSymbol;
+    element->AddUnit(kUnitShape, movie->AddShape(shape));
+    element->positionX = x;
+    element->positionY = y;
+    layer->GetFrame(1)->AddElement(element, movie.get());
+    return element;
+  }
+  CLayer* NewLayer(int32_t kind) {
+    CLayer* layer = scene->AppendLayer();
+    layer->kind = kind;
+    return layer;
+  }
+  void Build() { scene->RebuildLayers(1, false, 0, movie.get()); }
+
+  std::unique_ptr<CMovie> movie{CMovie::CreateWithScene()};
+  CCyObject* scene = movie->scenes;
+  CLayer* first = scene->layers;
+};
+
+TEST(StageDrawing, ALayerFillsAndStrokesItsElementsWithTheFirstOnTop) {
+  Stage stage;
+  stage.AddRectangle(stage.first, 10, 10, 20, 20, kRed, 100, &kBlue);
+  stage.AddRectangle(stage.first, 20, 20, 20, 20, kGreen, 100);  // added last: first in the list
+  stage.Build();
+  CDC dc(50, 50);
+  stage.first->Draw(&dc, nullptr);
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } pixels[] = {
+      {15, 15, kRed},  {25, 25, kGreen}, {35, 35, kGreen}, {20, 10, kBlue},
+      {10, 20, kBlue}, {5, 5, kWhite},   {45, 45, kWhite}, {35, 12, kWhite},
+  };
+  for (const auto& p : pixels) EXPECT_EQ(dc.GetPixel(p.x, p.y), p.colour) << p.x << ", " << p.y;
+
+  // Without drawn elements, or without a valid context, nothing is painted.
+  CDC untouched(50, 50);
+  stage.scene->DropLayerDrawings();
+  stage.first->SetRegionNode(nullptr);
+  stage.first->Draw(&untouched, nullptr);
+  EXPECT_EQ(untouched.GetPixel(15, 15), kWhite);
+  stage.first->Draw(nullptr, nullptr);
+}
+
+TEST(StageDrawing, ARunPaintsOnlyItsRecordsAndBitmapFillsGoToTheScreenHook) {
+  Stage stage;
+  const int32_t image = stage.movie->AddImage(new CGImage);
+  stage.AddRectangle(stage.first, 0, 0, 10, 10, kRed, 100);
+  stage.AddRectangle(stage.first, 20, 0, 10, 10, 0, 100, &kBlue, stage.movie->fillStyles.AddBitmap(image));
+  stage.Build();
+  ASSERT_NE(stage.first->regionNode, nullptr);
+  const CRegionGroup* bitmap = stage.first->regionNode->groups;  // the element added last
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_NE(bitmap->next, nullptr);
+
+  CDC dc(40, 20);
+  stage.first->DrawRun(&dc, bitmap->first, bitmap->last);
+  EXPECT_EQ(dc.GetPixel(5, 5), kWhite);   // the other run
+  EXPECT_EQ(dc.GetPixel(25, 5), kWhite);  // the hook fills nothing
+  EXPECT_EQ(dc.GetPixel(25, 0), kBlue);   // the line is stroked all the same
+  stage.first->DrawRun(&dc, bitmap->next->first, bitmap->next->last);
+  EXPECT_EQ(dc.GetPixel(5, 5), kRed);
+}
+
+TEST(StageDrawing, AFillBlendsAtItsOpacity) {
+  Stage stage;
+  stage.AddRectangle(stage.first, 0, 0, 10, 10, kBlue, 100);
+  stage.AddRectangle(stage.first, 5, 0, 10, 10, kRed, 50);  // on top, half transparent
+  stage.Build();
+  CDC dc(20, 10);
+  stage.scene->DrawElements(&dc);
+  EXPECT_EQ(dc.GetPixel(2, 5), kBlue);
+  EXPECT_EQ(dc.GetPixel(7, 5), RGB(128, 0, 127));     // red at 128/255 over blue
+  EXPECT_EQ(dc.GetPixel(12, 5), RGB(255, 127, 127));  // over white
+  EXPECT_EQ(dc.GetPixel(17, 5), kWhite);
+}
+
+TEST(StageDrawing, FillRegionPathFillsTheContextsPathAtTheColoursOpacity) {
+  const struct {
+    uint32_t colour;
+    COLORREF expected;
+  } cases[] = {
+      {MakeStyleColour(kGreen, 100), kGreen},
+      {MakeStyleColour(kGreen, 50), RGB(127, 255, 127)},
+      {MakeStyleColour(kGreen, 0), kWhite},
+      {MakeStyleColour(kGreen, 255), kGreen},  // above 100: opaque
+  };
+  for (const auto& c : cases) {
+    CDC dc(10, 10);
+    dc.BeginPath();
+    dc.MoveTo(2, 2);
+    dc.LineTo(8, 2);
+    dc.LineTo(8, 8);
+    dc.LineTo(2, 8);
+    dc.EndPath();
+    EXPECT_TRUE(FillRegionPath(&dc, c.colour));
+    EXPECT_EQ(dc.GetPixel(5, 5), c.expected) << std::hex << c.colour;
+    EXPECT_EQ(dc.GetPixel(1, 5), kWhite);
+    EXPECT_FALSE(FillRegionPath(&dc, c.colour));  // the path is used up
+  }
+  EXPECT_FALSE(FillRegionPath(nullptr, 0));
+}
+
+TEST(StageDrawing, AMaskedLayerShowsOnlyInsideItsMasksFigures) {
+  Stage stage;
+  CLayer* mask = stage.first;
+  mask->kind = kLayerMask;
+  stage.AddRectangle(mask, 5, 5, 10, 10, kRed, 100);
+  stage.AddRectangle(mask, 25, 5, 10, 10, kRed, 100);
+  CLayer* masked = stage.NewLayer(kLayerMasked);
+  masked->maskId = mask->id;
+  stage.AddRectangle(masked, 0, 0, 40, 20, kBlue, 100);
+  CLayer* plain = stage.NewLayer(kLayerNormal);
+  stage.AddRectangle(plain, 0, 20, 40, 10, kGreen, 100);
+  stage.Build();
+
+  CDC dc(40, 30);
+  CRgn united;
+  ASSERT_TRUE(mask->UniteRegions(&dc, united));
+  EXPECT_TRUE(united.PtInRegion(10, 10));
+  EXPECT_TRUE(united.PtInRegion(30, 10));
+  EXPECT_FALSE(united.PtInRegion(20, 10));
+  CRgn none;
+  EXPECT_FALSE(stage.NewLayer(kLayerNormal)->UniteRegions(&dc, none));
+  EXPECT_TRUE(none.IsEmpty());
+
+  stage.scene->DrawElements(&dc);
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } pixels[] = {
+      {10, 10, kBlue},  {30, 10, kBlue},  // inside the mask's figures
+      {20, 10, kWhite}, {2, 2, kWhite},   // outside: the masked layer does not show, nor the mask
+      {20, 25, kGreen},                   // a layer without mask shows whole
+  };
+  for (const auto& p : pixels) EXPECT_EQ(dc.GetPixel(p.x, p.y), p.colour) << p.x << ", " << p.y;
+
+  // A mask with nothing drawn lets nothing of its layers show.
+  mask->GetFrame(1)->DeleteElements();
+  stage.Build();
+  CDC empty(40, 30);
+  stage.scene->DrawElements(&empty);
+  EXPECT_EQ(empty.GetPixel(10, 10), kWhite);
+  EXPECT_EQ(empty.GetPixel(20, 25), kGreen);
+  masked->maskId = 999;  // no such mask: drawn unclipped
+  CDC unclipped(40, 30);
+  stage.scene->DrawElements(&unclipped);
+  EXPECT_EQ(unclipped.GetPixel(20, 10), kBlue);
+}
+
+TEST(StageDrawing, OutlinesOfTheLayersThatShow) {
+  struct Case {
+    const char* what;
+    int32_t displayBits;
+    uint8_t excluded;
+    bool shown;
+  } const cases[] = {
+      {"shown", 0x111, 0, true},
+      {"bit 0x1 clear", 0x110, 0, false},
+      {"excluded", 0x111, 1, false},
+  };
+  for (const Case& c : cases) {
+    Stage stage;
+    stage.AddRectangle(stage.first, 10, 10, 10, 10, kRed, 100);
+    stage.Build();
+    stage.first->displayBits = c.displayBits;
+    stage.first->excluded = c.excluded;
+    CDC dc(30, 30);
+    stage.scene->DrawOutline(&dc, kBlack);
+    EXPECT_EQ(dc.GetPixel(15, 10), c.shown ? kBlack : kWhite) << c.what;
+    EXPECT_EQ(dc.GetPixel(10, 15), c.shown ? kBlack : kWhite) << c.what;
+    EXPECT_EQ(dc.GetPixel(15, 15), kWhite) << c.what;  // nothing filled
+    CDC elements(30, 30);
+    stage.scene->DrawElements(&elements);
+    EXPECT_EQ(elements.GetPixel(15, 15), c.shown ? kRed : kWhite) << c.what;
+  }
+}
+
+// Makes the character's outline a 10 x 10 square, placed at (5, 5).
+void MakeSquare(CCharacter& ch, int32_t colour) {
+  ch.character[0] = 'o';
+  ch.cubicPoints = {CFPoint(0, 0), CFPoint(10, 0), CFPoint(10, 10), CFPoint(0, 10)};
+  ch.cubicFlags = {kOutlineStart, kOutlineLine, kOutlineLine, kOutlineLine | 1};
+  ch.colour = colour;
+  ch.x = 5;
+  ch.y = 5;
+}
+
+TEST(StageDrawing, ACharacterFillsItsOutlineInsideTheClip) {
+  const struct {
+    int32_t colour;
+    COLORREF expected;
+  } cases[] = {{0x0000FF, kRed}, {0xFFFFFF, RGB(0x99, 0x33, 0)}};
+  for (const auto& c : cases) {
+    CCharacter ch("Arial", 10);
+    MakeSquare(ch, c.colour);
+    ch.opacity = 10;  // full opacity all the same
+    CDC dc(30, 30);
+    EXPECT_TRUE(ch.DrawOutline(&dc, CRect(0, 0, 12, 30)));
+    EXPECT_EQ(dc.GetPixel(8, 8), c.expected);
+    EXPECT_EQ(dc.GetPixel(13, 8), kWhite);  // outside the clip
+    EXPECT_EQ(dc.GetPixel(3, 3), kWhite);   // outside the glyph
+    dc.MoveTo(0, 20);
+    dc.LineTo(30, 20);
+    EXPECT_EQ(dc.GetPixel(20, 20), kBlack);  // the clip is gone afterwards
+  }
+  CCharacter blank("Arial", 10);
+  CDC dc(10, 10);
+  EXPECT_FALSE(blank.DrawOutline(&dc, CRect(0, 0, 10, 10)));
+  CCharacter square("Arial", 10);
+  MakeSquare(square, 0);
+  EXPECT_FALSE(square.DrawOutline(nullptr, CRect(0, 0, 10, 10)));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// A timeline's layers painted into a device context, and the fill of a path at an opacity.
+#include "authoring/timeline_drawing.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "authoring/timeline.h"
+#include "platform/gdi/region.h"
+
+bool FillRegionPath(CDC* dc, uint32_t colour) {
+  if (!dc) return false;
+  std::vector<gdi::detail::Figure> figures;
+  if (!dc->TakePath(figures)) return false;
+  const CRgn region = CRgn::FromFigures(figures, dc->GetPolyFillMode());
+  const int opacity = std::min(static_cast<int>(colour >> 24), 100);
+  dc->AlphaFillRgn(&region, static_cast<COLORREF>(colour & 0xFFFFFF), (opacity * 255 + 50) / 100);
+  return true;
+}
+
+namespace {
+bool Shown(const CLayer& layer) {
+  return !layer.IsFolder() && !layer.IsExcluded() && (layer.displayBits & 0x1) != 0;
+}
+}  // namespace
+
+void CCyObject::DrawElements(CDC* dc) const {
+  if (!dc || !dc->IsValid()) return;
+  std::vector<const CLayer*> order;
+  for (const CLayer* l = layers; l; l = l->next) order.push_back(l);
+  // The first layer lies on top: painting runs from the last one up.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const CLayer& layer = **it;
+    // A mask shows nothing itself: its figures only bound what the layers it masks show.
+    if (!Shown(layer) || layer.kind == kLayerMask) continue;
+    const CLayer* mask = layer.kind == kLayerMasked ? FindLayer(layer.maskId) : nullptr;
+    if (!mask) {
+      layer.Draw(dc, nullptr);
+      continue;
+    }
+    CRgn region;
+    mask->UniteRegions(dc, region);
+    layer.Draw(dc, &region);
+  }
+}
+
+void CCyObject::DrawOutline(CDC* dc, COLORREF colour) const {
+  if (!dc || !dc->IsValid()) return;
+  for (const CLayer* l = layers; l; l = l->next) {
+    if (Shown(*l)) l->DrawOutline(dc, colour);
+  }
+}
