@@ -12,6 +12,7 @@
 #include "editor/logic/menu_tree_view.h"
 #include "editor/logic/property_view.h"
 #include "editor/publish/html_page.h"
+#include "editor/publish/page_movie.h"
 #include "editor/publish/player_folder.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/config/template_config.h"
@@ -267,6 +268,9 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
     ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
   } else if (wanted && job->IsPublish()) {
+    // The page's web player takes the movie and its device fonts from a script beside it.
+    CString problem;
+    if (!WritePageMovieScript(output, problem)) AfxMessageBox(problem, MB_OK);
     window_.OpenInShell(job->GetPagePath());
   } else if (const CMovie* movie = job->GetMovie(); wanted && movie) {
     CString colour;

@@ -1,8 +1,9 @@
 #pragma once
-// The web player beside a published page: the folder kPagePlayerFolder next to the page holds the
-// player's scripts and wasm modules, each module also as a script ("<module>.wasm.js", for pages
-// opened from disk, where browsers refuse to fetch files), and page.js, which the page loads
-// before the player's own script. The player then replaces the page's object/embed element.
+// The web player beside a published page: the folder kPagePlayerFolder next to the page holds
+// page.js, which the page loads before the player's own script, and one build of the player: its
+// loader and script chunk, its wasm module carried in a script (pages opened from disk may load
+// scripts, never fetch files), its licences. The player then replaces the page's object/embed
+// element. The build makes this set in the program's player folder (page_player_files).
 #include "platform/mfc/cstring.h"
 #include "platform/win32/types.h"
 
@@ -12,11 +13,14 @@ namespace zentrix::editor {
 inline constexpr char kPagePlayerFolder[] = "zentrix-player";
 
 // The folder the editor's own player files come from: ZENTRIX_PLAYER_DIR when set, else "player"
-// in the program folder.
+// in the program folder. The page's set is its "page" folder.
 CString PlayerFilesFolder();
 
-// Copies the player files from `from` into kPagePlayerFolder beside htmlPath (replacing files of
-// the same names). FALSE with what went wrong in problem when a file cannot be read or written.
+// Copies the page's player files from the "page" folder of `from` into kPagePlayerFolder beside
+// htmlPath, each written privately and renamed over a file of the same name, then removes player
+// builds and wasm modules an earlier publish left there that the page no longer loads. FALSE with
+// what went wrong in problem when a file cannot be read or written: every file then is either as
+// it was or whole.
 BOOL CopyPlayerBesidePage(const CString& htmlPath, const CString& from, CString& problem);
 
 }  // namespace zentrix::editor

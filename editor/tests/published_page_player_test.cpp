@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "editor/publish/html_page.h"
+#include "editor/publish/page_movie.h"
 #include "editor/publish/player_folder.h"
-#include "platform/flashplayer/harness/protocol.h"
-#include "platform/flashplayer/playback/child_process.h"
-#include "platform/flashplayer/playback/png_pixels.h"
+#include "editor/tests/page_play.h"
+#include "platform/flashplayer/page_scripts.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/testing/test_output.h"
 
@@ -16,13 +16,6 @@ namespace zentrix::editor {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Way {
-  std::string address;
-  int left = -1, top = -1;
-  std::string png;
-  std::vector<std::string> links;
-};
 
 TEST(PublishedPage, PlaysFromDiskAndFromAServerAndReportsTheClickedLink) {
   flashplayer::testing::TinyMovie m;  // 200 x 100, blue, a red button at 20..80 x 20..60
@@ -44,50 +37,48 @@ TEST(PublishedPage, PlaysFromDiskAndFromAServerAndReportsTheClickedLink) {
   EXPECT_TRUE(fs::is_regular_file(site / kPagePlayerFolder / "ruffle.js"));
   EXPECT_FALSE(fs::exists(site / kPagePlayerFolder / "host.html"));
 
-  const auto run = playback::RunChild(
-      ZENTRIX_PAGEPLAY_PATH,
-      {"--click", "50", "40", "--png-prefix", (site / "page").string(), (site / "menu.htm").string()},
-      {"ZENTRIX_PLAYER_DIR=" ZENTRIX_PROGRAM_FOLDER "/player"}, 120000);
-  ASSERT_TRUE(run.started) << run.failure;
-  std::vector<Way> ways;
-  bool done = false;
-  std::string errors;
-  size_t start = 0;
-  for (size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
-    const auto fields = playback::DecodeRecord(run.out.substr(start, end - start));
-    if (fields.empty()) continue;
-    if (fields[0] == "way") ways.emplace_back().address = fields.at(2);
-    if (fields[0] == "player" && !ways.empty()) {
-      ways.back().left = std::stoi(fields.at(1));
-      ways.back().top = std::stoi(fields.at(2));
-    }
-    if (fields[0] == "png" && !ways.empty()) ways.back().png = fields.at(1);
-    if (fields[0] == "link" && !ways.empty()) ways.back().links.push_back(fields.at(1));
-    if (fields[0] == "error") errors += fields.at(1) + ": " + fields.at(2) + "\n";
-    if (fields[0] == "done") done = fields.at(1) == "1";
-  }
-  const std::string describe =
-      run.out + errors + run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
-  EXPECT_TRUE(done) << describe;
-  ASSERT_EQ(ways.size(), 2u) << describe;
-  EXPECT_EQ(ways[0].address.rfind("file:", 0), 0u);
-  EXPECT_EQ(ways[1].address.rfind("http://127.0.0.1:", 0), 0u);
-  for (const Way& way : ways) {
+  ASSERT_TRUE(WritePageMovieScript(source.swfPath, problem)) << problem.str();
+
+  const testing::PageRun run = testing::PlayPage(site / "menu.htm", "click 50 40; wait 1000");
+  EXPECT_TRUE(run.done) << run.describe;
+  ASSERT_EQ(run.ways.size(), 2u) << run.describe;
+  EXPECT_EQ(run.ways[0].address.rfind("file:", 0), 0u);
+  EXPECT_EQ(run.ways[1].address.rfind("http://127.0.0.1:", 0), 0u);
+  for (const testing::PageWay& way : run.ways) {
     SCOPED_TRACE(way.address);
-    ASSERT_GE(way.left, 0) << describe;
-    ASSERT_FALSE(way.png.empty()) << describe;
-    const playback::PngPixels picture = playback::ReadPngRgba(way.png);
-    ASSERT_TRUE(picture.error.empty()) << picture.error;
-    auto at = [&](int x, int y) {
-      const size_t i = (size_t(way.top + y) * size_t(picture.width) + size_t(way.left + x)) * 4;
-      return std::vector<int>{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
-    };
-    EXPECT_EQ(at(50, 40), (std::vector<int>{0xFF, 0x00, 0x00}));  // the button
-    EXPECT_EQ(at(5, 5), (std::vector<int>{0x00, 0x80, 0xFF}));    // the stage
-    ASSERT_EQ(way.links.size(), 1u) << describe;
+    ASSERT_GE(way.left, 0) << run.describe;
+    ASSERT_EQ(way.pictures.size(), 2u) << run.describe;
+    ASSERT_TRUE(way.pictures[0].error.empty()) << way.pictures[0].error;
+    EXPECT_EQ(way.At(0, 50, 40), (std::vector<int>{0xFF, 0x00, 0x00}));  // the button
+    EXPECT_EQ(way.At(0, 5, 5), (std::vector<int>{0x00, 0x80, 0xFF}));    // the stage
+    ASSERT_EQ(way.links.size(), 1u) << run.describe;
     const std::string folder = way.address.substr(0, way.address.rfind('/') + 1);
     EXPECT_EQ(way.links[0], folder + "next.htm");
   }
+}
+
+TEST(PublishedPage, TheMovieScriptCarriesTheMovieAndTheFacesItNamesWithTheirNotices) {
+  flashplayer::testing::TinyMovie m;
+  m.labels = {{"Arial", true, false}};
+  const fs::path site = zentrix::testing::OutputDir() / "site";
+  const auto movie = flashplayer::testing::WriteTinyMovie(m);
+  zentrix::testing::WriteFile(site / "menu 1%.swf", movie);
+  CString problem;
+  ASSERT_TRUE(WritePageMovieScript(CString((site / "menu 1%.swf").string()), problem)) << problem.str();
+  const auto bytes = zentrix::testing::ReadFile(site / "menu 1%.swf.js");
+  const std::string script(bytes.begin(), bytes.end());
+  // "Arial" is played with its metric-compatible face, named with its licence.
+  EXPECT_NE(script.find("// LiberationSans-Bold.ttf: "), std::string::npos) << script.substr(0, 2000);
+  EXPECT_NE(script.find("Licensed under the Liberation Fonts license"), std::string::npos)
+      << script.substr(0, 2000);
+  // The movie by its address beside the script, as it is; the font movie compressed ("CWS").
+  EXPECT_NE(
+      script.find("zentrixPlayerFile(\"menu 1%25.swf\", \"" + flashplayer::Base64(movie) + "\", \"\");\n"),
+      std::string::npos);
+  EXPECT_NE(script.find("zentrixPlayerFile(\"menu 1%25.swf.fonts.swf\", \"Q1dT"), std::string::npos);
+  // A movie that cannot be read leaves no script.
+  EXPECT_FALSE(WritePageMovieScript(CString((site / "missing.swf").string()), problem));
+  EXPECT_FALSE(fs::exists(site / "missing.swf.js"));
 }
 
 }  // namespace

@@ -2,14 +2,19 @@
 // (file:) and then from a small web server on 127.0.0.1 that serves the page's folder, and
 // reports on standard output, in the line protocol of protocol.h, for each way:
 //   way <file|http> <page address>
-//   player <x> <y> <width> <height>   the web player has replaced the page's element and drawn
-//   png <path>                        the picture of the page (<prefix>-<way>.png)
-//   link <url> <target>               after the click, the link the movie opened (not followed)
+//   player <x> <y> <width> <height> <ms>  the web player has replaced the page's element and drawn
+//                                         the movie, <ms> milliseconds after the page was asked for
+//   png <path>                        a picture of the page: <prefix>-<way>-0.png once it stands
+//                                     still, then <prefix>-<way>-<n>.png after the n-th wait step
+//   link <url> <target>               the links the movie opened (not followed)
+//   refused <url>                     a file: request a browser refuses a page from disk
 //   error <kind> <text>
 //   done <1 when every way played, else 0>
 //
-//   pageplay [--click X Y] [--timeout MS] --png-prefix PREFIX PAGE.htm
-// The click is at (X, Y) inside the player element.
+//   pageplay [--mouse SCRIPT] [--timeout MS] [--only file|http] --png-prefix PREFIX PAGE.htm
+// The mouse script (mouse_script.h) is at pixels of the player element. The web engine keeps the
+// defaults of a browser: media that plays only after a gesture, and no fetch of files by pages on
+// disk (each refused request is reported: "refused <url>").
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,12 +29,14 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/flashplayer/harness/mouse_script.h"
 #include "platform/flashplayer/harness/protocol.h"
 
 namespace {
@@ -91,6 +98,30 @@ class FolderServer : public QTcpServer {
   QHash<QTcpSocket*, QByteArray> pending_;
 };
 
+// A browser's default file access: a page from disk may load scripts, styles, pictures, fonts,
+// media and frames from disk, but fetch(), XMLHttpRequest and workers of file: addresses are
+// refused ("Cross origin requests are only supported for protocol schemes: http, ..."). The web
+// engine's own settings allow those (LocalContentCanAccessFileUrls) or refuse a page from disk
+// every file, scripts too.
+class BrowserFileAccess : public QWebEngineUrlRequestInterceptor {
+ public:
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    if (info.requestUrl().scheme() != "file") return;
+    switch (info.resourceType()) {
+      case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+      case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+      case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+      case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+      case QWebEngineUrlRequestInfo::ResourceTypePrefetch:
+        Emit({"refused", info.requestUrl().toString().toStdString()});
+        info.block(true);
+        break;
+      default:
+        break;
+    }
+  }
+};
+
 // The page: reports the movie's links instead of following them.
 class Page : public QWebEnginePage {
  public:
@@ -108,14 +139,18 @@ class Page : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                 const QString&) override {
     if (level == ErrorMessageLevel) Emit({"error", "page", message.toStdString()});
+    // ZENTRIX_PLAYER_DEBUG=1: every console line of the page on standard error.
+    if (qEnvironmentVariableIntValue("ZENTRIX_PLAYER_DEBUG"))
+      std::fprintf(stderr, "console %d: %s\n", int(level), message.toUtf8().constData());
   }
 };
 
 struct Arguments {
   QString page;
   QString png_prefix;
-  int click_x = -1, click_y = -1;
+  zentrix::playback::MouseScript mouse;
   int timeout = 60000;
+  QString only;  // one way alone: "file" or "http"
 };
 
 class Run : public QObject {
@@ -127,6 +162,11 @@ class Run : public QObject {
     if (way_ == 2) {
       Emit({"done", all_played ? "1" : "0"});
       QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+      return;
+    }
+    if ((way_ == 0 && args_.only == "http") || (way_ == 1 && args_.only == "file")) {
+      ++way_;
+      Next();
       return;
     }
     const bool http = way_ == 1;
@@ -165,7 +205,8 @@ class Run : public QObject {
           const QVariantList rect = value.toList();
           if (rect.size() == 4) {
             Emit({"player", std::to_string(rect[0].toInt()), std::to_string(rect[1].toInt()),
-                  std::to_string(rect[2].toInt()), std::to_string(rect[3].toInt())});
+                  std::to_string(rect[2].toInt()), std::to_string(rect[3].toInt()),
+                  std::to_string(clock_.elapsed())});
             left_ = rect[0].toInt();
             top_ = rect[1].toInt();
             // Then the picture, once the page has stood still for a moment.
@@ -177,7 +218,7 @@ class Run : public QObject {
             Finish(false);
             return;
           }
-          QTimer::singleShot(100, this, [this] { Poll(); });
+          QTimer::singleShot(kPollEvery, this, [this] { Poll(); });
         });
   }
 
@@ -191,32 +232,53 @@ class Run : public QObject {
     QTimer::singleShot(kStillFor, this, [this, now, waited] { WaitForStill(now, waited + kStillFor); });
   }
 
+  static constexpr int kPollEvery = 20;
   static constexpr int kFirstLook = 500;
   static constexpr int kStillFor = 250;
   static constexpr int kLongestWait = 10000;
 
   void Picture() {
-    const std::string path = (args_.png_prefix + (way_ == 1 ? "-http.png" : "-file.png")).toStdString();
+    TakePicture();
+    step_ = 0;
+    NextStep();
+  }
+
+  void TakePicture() {
+    const std::string path =
+        (args_.png_prefix + (way_ == 1 ? "-http-" : "-file-") + QString::number(pictures_++) + ".png")
+            .toStdString();
     if (view_->grab().toImage().save(QString::fromStdString(path), "PNG")) Emit({"png", path});
-    if (args_.click_x < 0) {
-      EndWay(true);
+  }
+
+  // The mouse script's steps in turn; a picture after each wait, then the way ends.
+  void NextStep() {
+    using Kind = zentrix::playback::MouseStep::Kind;
+    if (step_ >= args_.mouse.steps.size()) {
+      QTimer::singleShot(kAfterLastStep, this, [this] { EndWay(true); });
+      return;
+    }
+    const zentrix::playback::MouseStep step = args_.mouse.steps[step_++];
+    if (step.kind == Kind::Wait) {
+      QTimer::singleShot(step.milliseconds, this, [this] {
+        TakePicture();
+        NextStep();
+      });
       return;
     }
     QWidget* target = view_->focusProxy() ? view_->focusProxy() : view_.get();
-    const QPointF at(left_ + args_.click_x + 0.5, top_ + args_.click_y + 0.5);
-    auto send = [target, at](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
-      QMouseEvent event(type, at, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
-      QCoreApplication::sendEvent(target, &event);
-    };
-    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-    QTimer::singleShot(100, this, [this, send] {
-      send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-      QTimer::singleShot(100, this, [this, send] {
-        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-        QTimer::singleShot(1000, this, [this] { EndWay(true); });
-      });
-    });
+    const QPointF at(left_ + step.x + 0.5, top_ + step.y + 0.5);
+    const QEvent::Type type = step.kind == Kind::Move   ? QEvent::MouseMove
+                              : step.kind == Kind::Down ? QEvent::MouseButtonPress
+                                                        : QEvent::MouseButtonRelease;
+    const Qt::MouseButton button = step.kind == Kind::Move ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = step.kind == Kind::Down ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, at, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+    QTimer::singleShot(kBetweenSteps, this, [this] { NextStep(); });
   }
+
+  static constexpr int kBetweenSteps = 50;
+  static constexpr int kAfterLastStep = 1000;
 
   void EndWay(bool played) {
     for (const auto& [url, target] : page_->links) Emit({"link", url, target});
@@ -224,6 +286,7 @@ class Run : public QObject {
     view_.reset();
     server_.reset();
     ++way_;
+    pictures_ = 0;
     Next();
   }
 
@@ -237,6 +300,8 @@ class Run : public QObject {
   std::unique_ptr<FolderServer> server_;
   QElapsedTimer clock_;
   int left_ = 0, top_ = 0;
+  size_t step_ = 0;
+  int pictures_ = 0;
 };
 
 }  // namespace
@@ -244,9 +309,16 @@ class Run : public QObject {
 int main(int argc, char** argv) {
   Arguments args;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--click") && i + 2 < argc) {
-      args.click_x = std::atoi(argv[++i]);
-      args.click_y = std::atoi(argv[++i]);
+    if (!std::strcmp(argv[i], "--mouse") && i + 1 < argc) {
+      args.mouse = zentrix::playback::ParseMouseScript(argv[++i]);
+      if (!args.mouse.error.empty()) {
+        Emit({"error", "usage", "mouse script: " + args.mouse.error});
+        Emit({"done", "0"});
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc &&
+               (!std::strcmp(argv[i + 1], "file") || !std::strcmp(argv[i + 1], "http"))) {
+      args.only = argv[++i];
     } else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc) {
       args.timeout = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--png-prefix") && i + 1 < argc) {
@@ -260,7 +332,8 @@ int main(int argc, char** argv) {
     }
   }
   if (args.page.isEmpty() || args.png_prefix.isEmpty()) {
-    Emit({"error", "usage", "pageplay [--click X Y] [--timeout MS] --png-prefix PREFIX PAGE.htm"});
+    Emit({"error", "usage",
+          "pageplay [--mouse SCRIPT] [--timeout MS] [--only file|http] --png-prefix PREFIX PAGE.htm"});
     Emit({"done", "0"});
     return 2;
   }
@@ -268,9 +341,13 @@ int main(int argc, char** argv) {
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QApplication app(argc, argv);
-  // An in-memory profile, as a fresh browser: nothing kept between runs.
+  // An in-memory profile, as a fresh browser: nothing kept between runs. Its settings are those
+  // of a browser as installed: media wait for a gesture (the web engine's default too), and a page
+  // from disk may not fetch other files on disk (BrowserFileAccess).
   QWebEngineProfile profile;
-  profile.settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  profile.settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+  BrowserFileAccess file_access;
+  profile.setUrlRequestInterceptor(&file_access);
   Run run(args, &profile);
   run.Next();
   app.exec();

@@ -1,0 +1,85 @@
+#include "editor/publish/page_movie.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/publish/html_page.h"
+#include "editor/publish/whole_file.h"
+#include "platform/flashplayer/device_fonts.h"
+#include "platform/flashplayer/font_licence.h"
+#include "platform/flashplayer/movie_font_names.h"
+#include "platform/flashplayer/page_scripts.h"
+
+namespace zentrix::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+bool ReadAll(const fs::path& path, Bytes& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// A text of the font's name table on one comment line.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
+// The font movie compressed as a "CWS" movie: its header, then its body as one zlib stream.
+Bytes Compressed(const Bytes& movie) {
+  const auto body = flashplayer::DeflateBytes(Bytes(movie.begin() + 8, movie.end()));
+  if (!body) return movie;
+  Bytes out(movie.begin(), movie.begin() + 8);
+  out[0] = 'C';
+  out.insert(out.end(), body->begin(), body->end());
+  return out;
+}
+
+}  // namespace
+
+CString PageMovieScriptPath(const CString& swfPath) {
+  return CString((swfPath.str() + ".js").c_str());
+}
+
+BOOL WritePageMovieScript(const CString& swfPath, CString& problem) {
+  Bytes movie;
+  if (!ReadAll(fs::path(swfPath.str()), movie) || movie.empty()) {
+    problem = CString(("Cannot read " + swfPath.str()).c_str());
+    return FALSE;
+  }
+  std::string notices;
+  std::vector<flashplayer::DeviceFace> faces;
+  std::map<std::string, bool> allowed;  // by font file
+  for (const auto& face : flashplayer::DeviceFacesFor(flashplayer::MovieFontNameCandidates(movie))) {
+    auto found = allowed.find(face.file);
+    if (found == allowed.end()) {
+      Bytes file;
+      const auto licence =
+          ReadAll(face.file, file) ? flashplayer::ReadFontLicence(file) : flashplayer::FontLicence();
+      found = allowed.emplace(face.file, licence.readable && licence.mayEmbed).first;
+      if (found->second)
+        notices += "// " + fs::path(face.file).filename().string() + ": " + OneLine(licence.copyright) +
+                   "\n//   " + OneLine(licence.licence) + " " + OneLine(licence.licenceUrl) + "\n";
+    }
+    if (found->second) faces.push_back(face);
+  }
+  const std::string name = FileNameAsUrl(fs::path(swfPath.str()).filename().string()).str();
+  std::string script =
+      "// The movie " + name + " and the device fonts it names, for the web player of its page.\n";
+  if (!notices.empty()) script += "// Fonts carried here, with their copyright and licence:\n" + notices;
+  script += flashplayer::CarrierLine(name, movie, false);
+  script += flashplayer::CarrierLine(name + ".fonts.swf",
+                                     Compressed(flashplayer::BuildDeviceFontMovie(faces)), false);
+  return WriteWholeFile(PageMovieScriptPath(swfPath), script, problem) ? TRUE : FALSE;
+}
+
+}  // namespace zentrix::editor
