@@ -25,16 +25,26 @@ std::filesystem::path MakePrivateFolder() {
   return pattern;
 }
 
+// The folder lives as long as the process's other statics and is removed with them, by the
+// object that holds its path.
+class PrivateFolderHolder {
+ public:
+  PrivateFolderHolder() : path_(MakePrivateFolder()) {}
+  ~PrivateFolderHolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  PrivateFolderHolder(const PrivateFolderHolder&) = delete;
+  PrivateFolderHolder& operator=(const PrivateFolderHolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 const std::filesystem::path& PrivateFolder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path made = MakePrivateFolder();
-    std::atexit([] {
-      std::error_code error;
-      std::filesystem::remove_all(PrivateFolder(), error);
-    });
-    return made;
-  }();
-  return folder;
+  static const PrivateFolderHolder folder;
+  return folder.path();
 }
 
 class FixedAnswer : public ui::MessageBoxResponder {
