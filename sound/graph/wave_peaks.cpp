@@ -1,6 +1,7 @@
 #include "sound/graph/wave_peaks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -75,10 +76,12 @@ CWavePeaks::CWavePeaks(UINT count, UINT channels, UINT sampleRate, UINT samplesP
   int16_t** slots[4] = {&m_above1, &m_below1, &m_above2, &m_below2};
   size_t entries = count == 0 ? 1 : count;  // an empty buffer still has its arrays
   for (int i = 0; i < arrays; ++i) {
-    *slots[i] = new (std::nothrow) int16_t[entries]();
+    // Zeroed by the allocator: a large array is fresh pages that cost nothing until written,
+    // where filling it here would touch every page of it.
+    *slots[i] = static_cast<int16_t*>(std::calloc(entries, sizeof(int16_t)));
     if (!*slots[i]) {
       for (int16_t** slot : slots) {
-        delete[] * slot;
+        std::free(*slot);
         *slot = nullptr;
       }
       m_count = 0;
@@ -88,10 +91,10 @@ CWavePeaks::CWavePeaks(UINT count, UINT channels, UINT sampleRate, UINT samplesP
 }
 
 CWavePeaks::~CWavePeaks() {
-  delete[] m_above1;
-  delete[] m_below1;
-  delete[] m_above2;
-  delete[] m_below2;
+  std::free(m_above1);
+  std::free(m_below1);
+  std::free(m_above2);
+  std::free(m_below2);
 }
 
 CWavePeaks* CWavePeaks::Clone() const {

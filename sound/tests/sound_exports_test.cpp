@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "sound/graph/wave_peaks.h"
 #include "sound/object/sound_impl.h"
@@ -21,6 +25,14 @@ size_t ThreadsOfThisProcess() {
   size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
   return count;
+}
+
+// The resident memory of this process (VmRSS), in kB; -1 when unknown.
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
 }
 
 }  // namespace
@@ -77,6 +89,35 @@ TEST(RavlinSound, ExportsCreateReleaseAndMakePeakBuffers) {
   EXPECT_EQ(buffer->m_channels, 0u);  // not mono: four arrays
   EXPECT_NE(buffer->m_below2, nullptr);
   delete buffer;
+  dlclose(library);
+}
+
+// The largest count whose arrays fit 32 bits each (four arrays of 4 GB): the buffer is made at once
+// and costs nothing until written, or it is refused with null; it is never filled page by page.
+// One more point does not fit and is null. The buffer is made in a child process that ends without
+// freeing it: the address space goes with the process, where the sanitizer would mark 2 GB of its
+// shadow on a free.
+TEST(RavlinSound, TheLargestPeakBufferIsMadeAtOnceOrRefused) {
+  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto peaks = Lookup<CWavePeaks* (*)(unsigned)>(library, "BuildWaveData");
+  ASSERT_TRUE(peaks);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const long before = ResidentKilobytes();
+    CWavePeaks* buffer = peaks(0x7FFFFFFFu);
+    if (buffer && (buffer->m_count != 0x7FFFFFFFu || !buffer->m_below2 || buffer->m_above1[0] != 0 ||
+                   buffer->m_below2[0x7FFFFFFEu] != 0))
+      ::_exit(1);
+    if (ResidentKilobytes() - before > 64 * 1024) ::_exit(2);
+    ::_exit(peaks(0x80000000u) == nullptr ? 0 : 3);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+  // 1: a wrong buffer; 2: more than 64 MB became resident; 3: one point too many was not refused.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   dlclose(library);
 }
 
