@@ -44,20 +44,19 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     return -1;
   }
   const std::string output = zentrix::win32::ToNativePath(job.GetOutputPath().view());
-  const std::string temp = zentrix::win32::CreateSiblingTempFile(output);
-  if (temp.empty()) {
+  zentrix::win32::SiblingTempFile temp(output);
+  if (temp.Path().empty()) {
     failure = std::strerror(errno);
     return -1;
   }
-  if (emitter->Write(temp.c_str()) != 1) {
-    RemoveFile(temp.c_str(), true);
+  if (emitter->Write(temp.Path().c_str()) != 1) {
     failure = "The file could not be written.";
     return -1;
   }
   emitter.reset();
   // A preview lives in the temporary folder and is built again on the next start: it need not
   // wait for the disk.
-  if (!zentrix::win32::CommitSiblingTempFile(temp, output, !job.IsPreview())) {
+  if (!temp.Commit(!job.IsPreview())) {
     failure = std::strerror(errno);
     return -1;
   }

@@ -174,14 +174,14 @@ void CFile::Remove(const char* path) {
 
 CReplacingFile::CReplacingFile(const char* path) {
   const CString target(path ? path : "");
-  temp_ = zentrix::win32::CreateSiblingTempFile(target.str());
-  if (temp_.empty()) {
+  temp_ = zentrix::win32::SiblingTempFile(target.str());
+  if (temp_.Path().empty()) {
     const int osError = errno;
     AfxThrowFileException(CFileException::OsErrorToException(osError), osError, target);
   }
   CFileException error;
-  if (!Open(temp_.c_str(), modeWrite, &error)) {
-    Discard();
+  if (!Open(temp_.Path().c_str(), modeWrite, &error)) {
+    temp_.Discard();
     AfxThrowFileException(error.m_cause, error.m_lOsError, target);
   }
   SetFilePath(target);
@@ -192,27 +192,19 @@ CReplacingFile::~CReplacingFile() {
 }
 
 void CReplacingFile::Commit() {
-  if (temp_.empty()) AfxThrowFileException(CFileException::invalidFile, EBADF, GetFilePath());
+  if (temp_.Path().empty()) AfxThrowFileException(CFileException::invalidFile, EBADF, GetFilePath());
   try {
     Close();
   } catch (CException*) {
-    Discard();
+    temp_.Discard();
     throw;
   }
-  const std::string temp = temp_;
-  temp_.clear();
-  if (!zentrix::win32::CommitSiblingTempFile(temp, Native(GetFilePath()))) ThrowErrno(errno);
+  if (!temp_.Commit()) ThrowErrno(errno);
 }
 
 void CReplacingFile::Abort() {
   CFile::Abort();
-  Discard();
-}
-
-void CReplacingFile::Discard() {
-  if (temp_.empty()) return;
-  ::unlink(temp_.c_str());
-  temp_.clear();
+  temp_.Discard();
 }
 
 CMemFile::CMemFile(const void* bytes, UINT length) {

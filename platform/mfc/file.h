@@ -7,6 +7,7 @@
 
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/exceptions.h"
+#include "platform/win32/replace_file.h"
 #include "platform/win32/types.h"
 
 class CFile {
@@ -86,9 +87,7 @@ class CReplacingFile : public CFile {
   void Abort() override;
 
  private:
-  void Discard();
-
-  std::string temp_;
+  zentrix::win32::SiblingTempFile temp_;
 };
 
 // A file in memory: grows on write, reads back what was written; GetFilePath is empty

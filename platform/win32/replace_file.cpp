@@ -1,6 +1,7 @@
 #include "platform/win32/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,13 +9,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <string_view>
 
+#include "platform/win32/file_descriptor.h"
+#include "platform/win32/folder_entries.h"
 #include "platform/win32/path.h"
 
 namespace zentrix::win32 {
 namespace {
 
-// Enough random bits that two writers of one folder never pick the same name twice in a row.
+constexpr std::size_t kSuffixDigits = 12;
+constexpr int kMostAttempts = 100;
+
+// Enough random bits that two writers of one folder never pick the same name twice in a row:
+// kSuffixDigits lower-case hex digits.
 std::string RandomSuffix() {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937_64 random{std::random_device{}() ^
@@ -25,53 +33,164 @@ std::string RandomSuffix() {
   return text;
 }
 
+// ".<name>.<kSuffixDigits hex digits>~" with a name of at least one character.
+bool IsSiblingTempName(std::string_view name) {
+  if (name.size() < kSuffixDigits + 4 || name.front() != '.' || name.back() != '~') return false;
+  const std::string_view digits = name.substr(name.size() - 1 - kSuffixDigits, kSuffixDigits);
+  for (char c : digits)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return name[name.size() - 2 - kSuffixDigits] == '.';
+}
+
+// The file is made without a name, locked, then linked under its name: no other process can see it
+// unlocked. -1 when the folder's file system or the system cannot do this (the caller then creates
+// the file by name), or when the folder refuses new files (the caller finds out why).
+int LinkLockedUnnamedFile(const std::string& folder, const std::string& prefix, std::string* path) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX) == 0) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+      std::string named = prefix + RandomSuffix() + "~";
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        *path = std::move(named);
+        return fd;
+      }
+      if (errno != EEXIST) break;
+    }
+  }
+  ::close(fd);
+  return -1;
+}
+
+// The file is created by name, then locked. A sweep in between may take it for abandoned and remove
+// it: then the name no longer leads to the locked file, and another name is tried.
+int CreateLockedFile(const std::string& prefix, std::string* path) {
+  for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+    std::string named = prefix + RandomSuffix() + "~";
+    const int fd = ::open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    struct stat locked, now;
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &locked) == 0 && ::stat(named.c_str(), &now) == 0 &&
+        SameFile(locked, now)) {
+      *path = std::move(named);
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Removes folder/name when it is a regular file of owner's whose lock nobody holds.
+bool RemoveIfAbandoned(int folderFd, const std::string& name, uid_t owner) {
+  struct stat opened;
+  FileDescriptor file(OpenOwnEntry(folderFd, name, owner, S_IFREG, &opened));
+  if (file.Get() < 0) return false;
+  if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) return false;  // its writer is alive
+  // The name must still lead to the file we hold (its writer may have committed it meanwhile).
+  return StillNames(folderFd, name, opened) && ::unlinkat(folderFd, name.c_str(), 0) == 0;
+}
+
 }  // namespace
 
-std::string CreateSiblingTempFile(const std::string& target) {
+SiblingTempFile::SiblingTempFile(const std::string& target) {
   const std::string native = ToNativePath(target);
   const std::size_t slash = native.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
   if (name.empty()) {
     errno = EISDIR;
-    return std::string();
+    return;
   }
   struct stat existing;
   const bool hasTarget = ::stat(native.c_str(), &existing) == 0;
   if (hasTarget && S_ISDIR(existing.st_mode)) {
     errno = EISDIR;
-    return std::string();
+    return;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = folder + "." + name + "." + RandomSuffix() + "~";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return std::string();
-    }
-    if (hasTarget) (void)::fchmod(fd, existing.st_mode & 07777);
-    ::close(fd);
-    return path;
-  }
-  errno = EEXIST;
-  return std::string();
+  RemoveAbandonedSiblingTempFiles(folder);
+  const std::string prefix = folder + "." + name + ".";
+  std::string path;
+  int fd = LinkLockedUnnamedFile(folder, prefix, &path);
+  if (fd < 0) fd = CreateLockedFile(prefix, &path);
+  if (fd < 0) return;
+  if (hasTarget) (void)::fchmod(fd, existing.st_mode & 07777);
+  path_ = std::move(path);
+  target_ = native;
+  lockFd_ = fd;
 }
 
-bool CommitSiblingTempFile(const std::string& temp, const std::string& target, bool durable) {
-  const std::string native = ToNativePath(target);
-  int error = 0;
-  const int fd = durable ? ::open(temp.c_str(), O_RDONLY | O_CLOEXEC) : -2;
-  if (fd == -1) {
-    error = errno;
-  } else if (fd >= 0) {
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
-    ::close(fd);
+SiblingTempFile::~SiblingTempFile() {
+  Discard();
+}
+
+SiblingTempFile::SiblingTempFile(SiblingTempFile&& other) noexcept
+    : path_(std::move(other.path_)), target_(std::move(other.target_)), lockFd_(other.lockFd_) {
+  other.path_.clear();
+  other.lockFd_ = -1;
+}
+
+SiblingTempFile& SiblingTempFile::operator=(SiblingTempFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    path_ = std::move(other.path_);
+    target_ = std::move(other.target_);
+    lockFd_ = other.lockFd_;
+    other.path_.clear();
+    other.lockFd_ = -1;
   }
-  if (error == 0 && ::rename(temp.c_str(), native.c_str()) == 0) return true;
+  return *this;
+}
+
+bool SiblingTempFile::Commit(bool durable) {
+  if (path_.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  int error = 0;
+  if (durable && ::fsync(lockFd_) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  if (error == 0 && ::rename(path_.c_str(), target_.c_str()) == 0) {
+    path_.clear();
+    ::close(lockFd_);
+    lockFd_ = -1;
+    return true;
+  }
   if (error == 0) error = errno;
-  ::unlink(temp.c_str());
+  Discard();
   errno = error;
   return false;
+}
+
+void SiblingTempFile::Discard() {
+  if (!path_.empty()) ::unlink(path_.c_str());  // before the lock goes: no sweep sees it unlocked
+  path_.clear();
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
+}
+
+int RemoveAbandonedSiblingTempFiles(const std::string& folder) {
+  FileDescriptor folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd.Get() < 0) return 0;
+  const uid_t owner = ::geteuid();
+  int removed = 0;
+  for (const std::string& name : FolderEntries(folderFd.Get()))
+    if (IsSiblingTempName(name) && RemoveIfAbandoned(folderFd.Get(), name, owner)) ++removed;
+  return removed;
+}
+
+bool IsHeldSiblingTempFile(const std::string& path) {
+  const std::string native = ToNativePath(path);
+  const std::size_t slash = native.rfind('/');
+  if (!IsSiblingTempName(slash == std::string::npos ? native : native.substr(slash + 1))) return false;
+  FileDescriptor file(::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info;
+  if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) return false;  // nobody holds it
+  return errno == EWOULDBLOCK;
 }
 
 }  // namespace zentrix::win32

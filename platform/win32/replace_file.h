@@ -2,19 +2,52 @@
 // Writing a file whole or not at all: the bytes go to a new private file in the target's folder,
 // which takes the target's name only once it is complete (a rename on one file system). A reader
 // never sees a missing or partial file, and a failed write leaves an existing target as it was.
+//
+// A private file is named ".<target's name>.<12 hex digits>~", and its writer holds a lock on it
+// (flock) for as long as the file is its own. A writer killed mid-write cannot remove its file, but
+// the kernel drops its lock: the next private file made in that folder removes every such file of
+// the same user whose lock it can take. A file whose lock is held (a live writer, in this process
+// or another), one of another user, a symbolic link, a folder and any other name are left alone.
 #include <string>
 
 namespace zentrix::win32 {
 
-// A new empty file in the folder of `target`, named ".<target's name>.<random>~", created
-// exclusively with the permissions a new file gets (0666 less the umask); an existing target
-// lends it its permission bits. "" on failure, errno kept.
-std::string CreateSiblingTempFile(const std::string& target);
+class SiblingTempFile {
+ public:
+  SiblingTempFile() = default;
+  // Makes a new empty private file beside `target`, locked, with the permissions a new file gets
+  // (0666 less the umask); an existing target lends it its permission bits. First removes the
+  // abandoned private files of that folder. Path() is empty on failure, errno kept.
+  explicit SiblingTempFile(const std::string& target);
+  // Removes the file unless it was committed.
+  ~SiblingTempFile();
+  SiblingTempFile(SiblingTempFile&& other) noexcept;
+  SiblingTempFile& operator=(SiblingTempFile&& other) noexcept;
+  SiblingTempFile(const SiblingTempFile&) = delete;
+  SiblingTempFile& operator=(const SiblingTempFile&) = delete;
 
-// Makes the finished file `temp` the file `target`: its data reaches the disk, then it is renamed
-// over the target. False on failure, errno kept; `temp` is removed then, the target untouched.
-// A file nobody needs after a crash (a preview in the temporary folder) passes `durable` false: it
-// is renamed without waiting for the disk, and readers still never see it partial.
-bool CommitSiblingTempFile(const std::string& temp, const std::string& target, bool durable = true);
+  // The private file's path; empty when there is none (not made, committed or discarded).
+  const std::string& Path() const { return path_; }
+
+  // Makes the finished file the target: its data reaches the disk, then it is renamed over the
+  // target. False on failure, errno kept; the file is removed then, the target untouched.
+  // A file nobody needs after a crash (a preview in the temporary folder) passes `durable` false:
+  // it is renamed without waiting for the disk, and readers still never see it partial.
+  bool Commit(bool durable = true);
+  // Removes the file; nothing when there is none.
+  void Discard();
+
+ private:
+  std::string path_;
+  std::string target_;  // native
+  int lockFd_ = -1;     // open on the file and locked while it is ours
+};
+
+// Removes the abandoned private files in `folder` (see above); answers how many went.
+int RemoveAbandonedSiblingTempFiles(const std::string& folder);
+
+// Whether `path` names a private file whose writer is alive (its lock is held): a file written for
+// such a writer is written in place, it is private already.
+bool IsHeldSiblingTempFile(const std::string& path);
 
 }  // namespace zentrix::win32

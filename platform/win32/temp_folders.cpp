@@ -1,6 +1,5 @@
 #include "platform/win32/temp_folders.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/file_descriptor.h"
+#include "platform/win32/folder_entries.h"
 
 namespace zentrix::win32 {
 
@@ -32,26 +32,9 @@ bool IsFolderName(std::string_view name) {
   return true;
 }
 
-std::vector<std::string> EntriesOf(int folderFd) {
-  std::vector<std::string> names;
-  const int listFd = ::dup(folderFd);  // closedir closes the descriptor it was given
-  if (listFd < 0) return names;
-  DIR* dir = ::fdopendir(listFd);
-  if (!dir) {
-    ::close(listFd);
-    return names;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  return names;
-}
-
 // Empties the folder open as folderFd; sub-folders are opened without following links.
 void EmptyFolder(int folderFd, int depth) {
-  for (const std::string& name : EntriesOf(folderFd)) {
+  for (const std::string& name : FolderEntries(folderFd)) {
     if (::unlinkat(folderFd, name.c_str(), 0) == 0 || errno != EISDIR || depth >= kMostDepth) continue;
     FileDescriptor sub(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (sub.Get() < 0) continue;
@@ -60,18 +43,11 @@ void EmptyFolder(int folderFd, int depth) {
   }
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Removes base/name when it is one of owner's folders and its lock can be taken.
 bool RemoveIfAbandoned(int baseFd, const std::string& name, uid_t owner) {
-  struct stat seen;
-  if (::fstatat(baseFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (!S_ISDIR(seen.st_mode) || seen.st_uid != owner) return false;
-  FileDescriptor folder(::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat opened;
-  if (folder.Get() < 0 || ::fstat(folder.Get(), &opened) != 0 || !SameFile(seen, opened)) return false;
+  FileDescriptor folder(OpenOwnEntry(baseFd, name, owner, S_IFDIR, &opened));
+  if (folder.Get() < 0) return false;
 
   FileDescriptor lock(::openat(folder.Get(), kTempLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat lockInfo;
@@ -80,8 +56,7 @@ bool RemoveIfAbandoned(int baseFd, const std::string& name, uid_t owner) {
   if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return false;  // its owner is alive
 
   // Another process may have removed it meanwhile: the name must still be the folder we hold.
-  struct stat now;
-  if (::fstatat(baseFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, opened)) return false;
+  if (!StillNames(baseFd, name, opened)) return false;
   EmptyFolder(folder.Get(), 0);
   return ::unlinkat(baseFd, name.c_str(), AT_REMOVEDIR) == 0;
 }
@@ -110,7 +85,7 @@ int RemoveAbandonedTempFolders(const std::string& base, uid_t owner) {
   FileDescriptor baseFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (baseFd.Get() < 0) return 0;
   int removed = 0;
-  for (const std::string& name : EntriesOf(baseFd.Get())) {
+  for (const std::string& name : FolderEntries(baseFd.Get())) {
     if (IsFolderName(name) && RemoveIfAbandoned(baseFd.Get(), name, owner)) ++removed;
   }
   return removed;

@@ -14,21 +14,15 @@
 
 #include "platform/testing/test_output.h"
 #include "platform/win32/temp.h"
+#include "platform/win32/tests/fresh_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using win32_test::FreshFolder;  // a fresh folder standing in for /tmp
 using zentrix::win32::MakeOwnedTempFolder;
 using zentrix::win32::OwnedTempFolder;
 using zentrix::win32::RemoveAbandonedTempFolders;
-
-// A fresh folder standing in for /tmp.
-fs::path FreshBase(const char* name) {
-  const fs::path base = zentrix::testing::OutputDir() / name;
-  fs::remove_all(base);
-  fs::create_directories(base);
-  return base;
-}
 
 // A folder as its owner leaves it when it dies: the lock file is there, nobody holds its lock.
 std::string DeadFolder(const fs::path& base) {
@@ -43,7 +37,7 @@ void Write(const fs::path& path, const std::string& text) {
 }
 
 TEST(TempFolders, AFolderOfAKilledProcessGoesAndOneInUseStays) {
-  const fs::path base = FreshBase("base");
+  const fs::path base = FreshFolder("base");
   const fs::path outside = zentrix::testing::OutputDir() / "outside";
   fs::remove_all(outside);
   Write(outside / "keep.txt", "mine");
@@ -93,8 +87,8 @@ TEST(TempFolders, AFolderOfAKilledProcessGoesAndOneInUseStays) {
 }
 
 TEST(TempFolders, WhatIsNotOneOfOurAbandonedFoldersStays) {
-  const fs::path base = FreshBase("base");
-  const fs::path elsewhere = FreshBase("elsewhere");
+  const fs::path base = FreshFolder("base");
+  const fs::path elsewhere = FreshFolder("elsewhere");
   const fs::path outsideFile = zentrix::testing::OutputDir() / "outside.txt";
   Write(outsideFile, "not ours");
 
@@ -155,7 +149,7 @@ TEST(TempFolders, WhatIsNotOneOfOurAbandonedFoldersStays) {
 }
 
 TEST(TempFolders, AnotherUsersFolderStays) {
-  const fs::path base = FreshBase("base");
+  const fs::path base = FreshFolder("base");
   const std::string dead = DeadFolder(base);
   EXPECT_EQ(RemoveAbandonedTempFolders(base.string(), ::getuid() + 1), 0);
   EXPECT_TRUE(fs::exists(dead));
