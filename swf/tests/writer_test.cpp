@@ -2,7 +2,11 @@
 // scene hand-over, exports, progress, cancellation and failures.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <memory>
 #include <thread>
@@ -10,6 +14,7 @@
 #include "platform/gdiplus/bitmap.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/posted_messages.h"
+#include "platform/win32/replace_file.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
@@ -362,6 +367,120 @@ TEST(MovieWriter, FailuresAnswerMinusOne) {
   }
   struct stat st {};
   EXPECT_EQ(stat("/dev/full", &st), 0);  // never removed
+}
+
+// A movie of about 260 KB: a lossless picture of noise, which no compression makes smaller.
+CMovie* LargeMovie() {
+  CMovie* movie = NewMovie();
+  auto bitmap = std::make_shared<Gdiplus::Bitmap>(256, 256, Gdiplus::PixelFormat32bppARGB);
+  Gdiplus::BitmapData data;
+  bitmap->LockBits(nullptr, Gdiplus::ImageLockModeWrite, Gdiplus::PixelFormat32bppARGB, &data);
+  uint32_t seed = 12345;
+  for (uint32_t y = 0; y < data.Height; ++y) {
+    auto* row = static_cast<uint32_t*>(data.Scan0) + y * (data.Stride / 4);
+    for (uint32_t x = 0; x < data.Width; ++x) row[x] = (seed = seed * 1664525u + 1013904223u);
+  }
+  bitmap->UnlockBits(&data);
+  auto* picture = new CPicture();
+  picture->bitmap = bitmap;
+  picture->format = 2;
+  picture->alpha = 1;
+  const uint32_t number = movie->properties->AddSymbol(picture);
+  const uint32_t shapeNumber = AddRect(movie, 0, 0, 5120, 5120, 0xFF000000);
+  auto* shape = static_cast<CShape*>(movie->properties->library[shapeNumber - 1]);
+  shape->fillStyles[0].type = kFillClippedBitmap;
+  shape->fillStyles[0].bitmap = static_cast<uint16_t>(number);
+  Place(AddFrame(AddLayer(AddScene(movie), 1), 1), shapeNumber);
+  return movie;
+}
+
+// While it lives, files of this process cannot grow past `bytes`: a write past it fails as on a
+// full disk (EFBIG in place of ENOSPC), on any file system and for any user.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = SIG_DFL;
+};
+
+size_t EntriesIn(const std::filesystem::path& folder) {
+  return size_t(
+      std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+// A 260 KB movie onto a disk with 100 KB left, and a cancelled build: the movie already there is
+// kept whole, and nothing is left beside it.
+TEST(MovieWriter, AFailedOrCancelledWriteKeepsTheExistingFile) {
+  const auto folder = zentrix::testing::OutputDir() / "folder";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "kept.swf").string();
+  std::unique_ptr<CMovie> small(NewMovie());
+  AddFrame(AddLayer(AddScene(small.get()), 1), 1);
+  {
+    CBuildContext context;
+    ASSERT_EQ(WriteMovieFile(context, small.get(), path.c_str(), nullptr, 0), 1);
+  }
+  const std::vector<uint8_t> old = ReadAll(path);
+  std::unique_ptr<CMovie> large(LargeMovie());
+  for (uint8_t compressed : {0, 1}) {
+    large->properties->compressed = compressed;
+    CBuildContext context;
+    FileSizeLimit full(100 * 1024);
+    EXPECT_EQ(WriteMovieFile(context, large.get(), path.c_str(), nullptr, 0), -1) << int(compressed);
+  }
+  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(EntriesIn(folder), 1u);
+
+  CWorkContext work(nullptr, nullptr, 0, 100, 1);
+  work.Stop();
+  CBuildContext cancelled;
+  EXPECT_TRUE(ThrowsWorkCancel([&] { WriteMovieFile(cancelled, large.get(), path.c_str(), &work, 0); }));
+  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(EntriesIn(folder), 1u);
+
+  CBuildContext done;
+  ASSERT_EQ(WriteMovieFile(done, large.get(), path.c_str(), nullptr, 0), 1);
+  EXPECT_GT(std::filesystem::file_size(path), 200u * 1024);
+  EXPECT_EQ(EntriesIn(folder), 1u);
+}
+
+// A symbolic link keeps leading to the file, which takes the movie; a private file that a live
+// writer holds (the editor writes through one) is written in place, with no second one beside it.
+TEST(MovieWriter, LinksAndHeldPrivateFilesAreWrittenWhereTheyLead) {
+  const auto folder = zentrix::testing::OutputDir() / "folder";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::unique_ptr<CMovie> movie(NewMovie());
+  AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
+
+  const auto file = folder / "file.swf";
+  zentrix::testing::WriteFile(file, {'o', 'l', 'd'});
+  std::filesystem::create_symlink(file, folder / "link.swf");
+  CBuildContext viaLink;
+  ASSERT_EQ(WriteMovieFile(viaLink, movie.get(), (folder / "link.swf").c_str(), nullptr, 0), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.swf"));
+  EXPECT_EQ(ReadAll(file)[1], 'W');
+
+  zentrix::win32::SiblingTempFile held((folder / "held.swf").string());
+  CBuildContext inPlace;
+  ASSERT_EQ(WriteMovieFile(inPlace, movie.get(), held.Path().c_str(), nullptr, 0), 1);
+  EXPECT_EQ(EntriesIn(folder), 3u);
+  EXPECT_EQ(ReadAll(held.Path())[1], 'W');
+  ASSERT_TRUE(held.Commit());
+  EXPECT_EQ(ReadAll(folder / "held.swf")[1], 'W');
 }
 
 TEST(MovieWriter, UnsupportedSymbolKindsFailLoudly) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/mfc/exceptions.h"
+#include "platform/win32/replace_file.h"
 #include "swf/model/font_list.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
@@ -26,24 +28,40 @@ CBuildContext::~CBuildContext() {
 
 namespace {
 
-// The output file: created before any tag is built, removed again unless the write completes.
+// The output file, opened before any tag is built. A regular file, or a new one, is written through
+// a private file beside it that takes its name only once the movie is complete: a failed or
+// cancelled write leaves an existing file as it was and nothing beside it. A device or a pipe is
+// written directly, and so is a private file that a live writer holds (the editor's), which is
+// private already and whose writer decides what becomes of it.
 class OutputFile {
  public:
-  explicit OutputFile(const char* path)
-      : path_(path ? path : ""), file_(path ? std::fopen(path, "wb") : nullptr) {}
+  explicit OutputFile(const char* path) : path_(path ? path : "") {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() {
     if (file_) std::fclose(file_);
-    // Only a regular file that this write created is removed (never a device such as /dev/null).
-    struct stat st {};
-    if (!kept_ && created() && ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      std::remove(path_.c_str());
   }
-  bool created() const { return created_; }
   bool Open() {
-    created_ = file_ != nullptr;
-    return created_;
+    if (path_.empty()) return false;
+    struct stat st {};
+    const bool exists = ::stat(path_.c_str(), &st) == 0;
+    if ((exists && !S_ISREG(st.st_mode)) || zentrix::win32::IsHeldSiblingTempFile(path_)) {
+      file_ = std::fopen(path_.c_str(), "wb");
+      return file_ != nullptr;
+    }
+    // A symbolic link keeps leading where it did: the file it leads to is replaced.
+    std::string target = path_;
+    if (char* resolved = exists ? ::realpath(path_.c_str(), nullptr) : nullptr) {
+      target = resolved;
+      std::free(resolved);
+    }
+    // A movie that replaces one waits for the disk before it takes its name, so that a crash
+    // leaves one of the two whole; a new file need not.
+    durable_ = exists && st.st_size > 0;
+    temp_ = zentrix::win32::SiblingTempFile(target);
+    if (temp_.Path().empty()) return false;
+    file_ = std::fopen(temp_.Path().c_str(), "wb");
+    return file_ != nullptr;
   }
   FILE* get() const { return file_; }
   // Closes the file; answers whether everything written reached it.
@@ -53,13 +71,14 @@ class OutputFile {
     file_ = nullptr;
     return ok;
   }
-  void Keep() { kept_ = true; }
+  // The closed private file takes the output's name; true at once for a file written directly.
+  bool Commit() { return temp_.Path().empty() || temp_.Commit(durable_); }
 
  private:
   std::string path_;
-  FILE* file_;
-  bool created_ = false;
-  bool kept_ = false;
+  zentrix::win32::SiblingTempFile temp_;  // removes itself unless committed
+  FILE* file_ = nullptr;
+  bool durable_ = false;
 };
 
 uint32_t TotalFrameCount(const CMovie* movie) {
@@ -132,8 +151,7 @@ int AssembleAndWrite(CBuildContext& context, const CMovieProperty& p, uint32_t f
   } else if (std::fwrite(context.fileData, 1, total, f) != total) {
     return kWriteFailed;
   }
-  if (!file.Close()) return kWriteFailed;
-  file.Keep();
+  if (!file.Close() || !file.Commit()) return kWriteFailed;
   return kWriteDone;
 }
 

@@ -28,9 +28,11 @@ struct CBuildContext {
 // Results of the writers.
 enum : int { kWriteDone = 1, kWriteFailed = -1 };
 
-// Writes the movie to path. Answers 1, or -1 when the file cannot be created or written (a failed
-// write or compression leaves no file behind). Exceptions (CWorkCancel* from a cancelled work
-// context, the framework's exceptions) pass to the caller; the file is then removed.
+// Writes the movie to path through a private file beside it that takes the name only when the
+// movie is complete. Answers 1, or -1 when the file cannot be created or written (a failed write or
+// compression leaves an existing file as it was, and nothing beside it). Exceptions (CWorkCancel*
+// from a cancelled work context, the framework's exceptions) pass to the caller; the private file
+// is then removed.
 int WriteMovieFile(CBuildContext& context, SWFMovieData::CMovie* movie, const char* path, CWorkContext* work,
                    int keepIds);
 
