@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "platform/gdiplus/codecs.h"
 #include "platform/gdiplus/picture_file.h"
@@ -120,7 +121,11 @@ Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, Bitmap
     lock.scan0 = static_cast<BYTE*>(lockedData->Scan0);
     lock.stride = lockedData->Stride;
   } else {
-    lock.buffer.assign(std::size_t(rowBytes) * r.Height, 0);
+    try {
+      lock.buffer.assign(std::size_t(rowBytes) * r.Height, 0);
+    } catch (const std::bad_alloc&) {
+      return SetStatus(OutOfMemory);
+    }
     lock.scan0 = lock.buffer.data();
     lock.stride = rowBytes;
   }

@@ -1,6 +1,7 @@
 #include "platform/gdiplus/surface.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/gdiplus/config.h"
 
@@ -42,7 +43,11 @@ Status MakeSurface(INT width, INT height, PixelFormat format, Surface* out) {
   s.height = height;
   s.format = format;
   s.stride = StrideFor(format, width);
-  s.pixels.assign(std::size_t(s.stride) * std::size_t(height), 0);
+  try {
+    s.pixels.assign(std::size_t(s.stride) * std::size_t(height), 0);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
   if (format == PixelFormat8bppIndexed) {
     s.palette = GreyPalette();
     s.paletteFlags = PaletteFlagsGrayScale;

@@ -31,7 +31,7 @@ INT StrideFor(PixelFormat format, INT width);
 Status CheckSize(INT width, INT height);
 
 // A zero-filled surface; Ok, InvalidParameter (bad size), NotImplemented (format) or
-// OutOfMemory (above the layer's size limit).
+// OutOfMemory (above the layer's size limit, or memory ran out).
 Status MakeSurface(INT width, INT height, PixelFormat format, Surface* out);
 
 // Straight ARGB of `count` pixels of a row in `format`.

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "platform/mfc/exceptions.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
 #include "platform/win32/path.h"
@@ -17,6 +19,7 @@
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/stream/tag_buffer.h"
+#include "swf/tags/bitmap_tags.h"
 #include "swf/util/compressed_stream.h"
 #include "swf/util/work_context.h"
 
@@ -141,9 +144,7 @@ void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, std::vector<
   sounds.clear();
 }
 
-}  // namespace
-
-int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWorkContext* work, int keepRaw) {
+int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWorkContext* work, int keepRaw) {
   if (!movie) return kReadCannotOpen;
   context.body.SetFreeOnDestruction(1);
   if (!movie->properties) movie->properties = new CMovieProperty();
@@ -158,6 +159,7 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
   std::vector<uint32_t> definedIds;
   std::vector<CSound*> streamSounds;
   std::vector<uint16_t*> soundIdSlots;
+  CPictureBudget pictures;
   int everyTagUnderstood = 1;
   const int span = work ? (work->GetRangeMax() - work->GetPos()) / 2 : 0;
   auto dropSceneUnlessKept = [&] {
@@ -166,8 +168,8 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
     delete scene;
   };
   try {
-    ParseSprite(movie, scene, &definedIds, &stream, &streamSounds, &soundIdSlots, &everyTagUnderstood, work,
-                span, keepRaw);
+    ParseSprite(movie, scene, &definedIds, &stream, &streamSounds, &soundIdSlots, &pictures,
+                &everyTagUnderstood, work, span, keepRaw);
   } catch (...) {
     dropSceneUnlessKept();
     for (CSound* sound : streamSounds) delete sound;
@@ -199,6 +201,18 @@ int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWork
   }
   AdoptStreamSounds(movie, streamSounds, soundIdSlots, definedIds);
   return kReadDone;
+}
+
+}  // namespace
+
+int ReadMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWorkContext* work, int keepRaw) {
+  // Memory running out anywhere in the read is the framework's memory exception, which callers
+  // catch with its other exceptions.
+  try {
+    return ReadWholeMovie(context, movie, path, work, keepRaw);
+  } catch (const std::bad_alloc&) {
+    AfxThrowMemoryException();
+  }
 }
 
 int ReadMovieHeader(CBuildContext& context, CMovieProperty* property, const char* path) {

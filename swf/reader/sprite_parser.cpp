@@ -38,14 +38,15 @@ std::once_flag g_handlersOnce;
 
 CSpriteParser::CSpriteParser(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds,
                              CBitStream* stream, std::vector<CSound*>* streamSounds,
-                             std::vector<uint16_t*>* soundIdSlots, int* everyTagUnderstood,
-                             CWorkContext* work, int progressSpan, int nesting)
+                             std::vector<uint16_t*>* soundIdSlots, CPictureBudget* pictures,
+                             int* everyTagUnderstood, CWorkContext* work, int progressSpan, int nesting)
     : movie_(movie),
       timeline_(timeline),
       definedIds_(definedIds),
       stream_(stream),
       streamSounds_(streamSounds),
       soundIdSlots_(soundIdSlots),
+      pictures_(pictures),
       everyTagUnderstood_(everyTagUnderstood),
       work_(work),
       progressSpan_(progressSpan),
@@ -306,13 +307,13 @@ void CSpriteParser::OnDefineBits(const TagRecord& r) {
     }
     case kTagDefineBitsLossless: {
       auto tag = std::make_unique<TagDefBitsLossless>(r);
-      tag->ReadDefBitsLossless(*picture);
+      tag->ReadDefBitsLossless(*picture, pictures_);
       finish(std::move(tag));
       break;
     }
     default: {
       auto tag = std::make_unique<TagDefBitsLossLess2>(r);
-      tag->ReadDefBitsLossless2(*picture);
+      tag->ReadDefBitsLossless2(*picture, pictures_);
       finish(std::move(tag));
       break;
     }
@@ -401,8 +402,8 @@ void CSpriteParser::OnDefineSprite(const TagRecord& r) {
     CBitStream body;
     BitStreamOpenInBuffer(body, r.buffer + r.headerSize + 4, r.length - 4, r.bytesAfter);
     try {
-      ParseSprite(movie_, clip, definedIds_, &body, streamSounds_, soundIdSlots_, everyTagUnderstood_,
-                  nullptr, 0, keepRaw_, nesting_ + 1);
+      ParseSprite(movie_, clip, definedIds_, &body, streamSounds_, soundIdSlots_, pictures_,
+                  everyTagUnderstood_, nullptr, 0, keepRaw_, nesting_ + 1);
     } catch (...) {
       ForgetClip(*movie_, *clip, *soundIdSlots_);
       delete clip;
@@ -517,8 +518,9 @@ void ForgetClip(CMovie& movie, const CMovieClip& clip, std::vector<uint16_t*>& s
 
 int ParseSprite(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds, CBitStream* stream,
                 std::vector<CSound*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
-                int* everyTagUnderstood, CWorkContext* work, int progressSpan, int keepRaw, int nesting) {
-  CSpriteParser parser(movie, timeline, definedIds, stream, streamSounds, soundIdSlots, everyTagUnderstood,
-                       work, progressSpan, nesting);
+                CPictureBudget* pictures, int* everyTagUnderstood, CWorkContext* work, int progressSpan,
+                int keepRaw, int nesting) {
+  CSpriteParser parser(movie, timeline, definedIds, stream, streamSounds, soundIdSlots, pictures,
+                       everyTagUnderstood, work, progressSpan, nesting);
   return parser.Parse(keepRaw);
 }

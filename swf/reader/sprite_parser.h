@@ -21,6 +21,7 @@
 #include "swf/tags/tag_base.h"
 
 class CWorkContext;
+class CPictureBudget;
 class CPlaceObject2Base;
 
 namespace SWFMovieData {
@@ -44,13 +45,14 @@ class CSpriteParser {
   };
   enum : int { kNoLayerAtDepth = 1 };
 
-  // streamSounds and soundIdSlots are shared by every parser of a file: one entry per stream-sound
-  // segment, and where the segment's character id goes once the reader gives it one (null when
-  // the segment got no frame record).
+  // streamSounds, soundIdSlots and pictures are shared by every parser of a file: one entry per
+  // stream-sound segment, where the segment's character id goes once the reader gives it one (null
+  // when the segment got no frame record), and the room its lossless pictures share.
   CSpriteParser(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline,
                 std::vector<uint32_t>* definedIds, CBitStream* stream,
                 std::vector<SWFMovieData::CSound*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
-                int* everyTagUnderstood, CWorkContext* work, int progressSpan, int nesting = 0);
+                CPictureBudget* pictures, int* everyTagUnderstood, CWorkContext* work, int progressSpan,
+                int nesting = 0);
   CSpriteParser(const CSpriteParser&) = delete;
   CSpriteParser& operator=(const CSpriteParser&) = delete;
   virtual ~CSpriteParser();
@@ -148,6 +150,7 @@ class CSpriteParser {
   CBitStream* stream_;
   std::vector<SWFMovieData::CSound*>* streamSounds_;
   std::vector<uint16_t*>* soundIdSlots_;
+  CPictureBudget* pictures_;
   int* everyTagUnderstood_;
   CWorkContext* work_;
   int progressSpan_;
@@ -183,4 +186,5 @@ void ForgetClip(SWFMovieData::CMovie& movie, const SWFMovieData::CMovieClip& cli
 int ParseSprite(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline,
                 std::vector<uint32_t>* definedIds, CBitStream* stream,
                 std::vector<SWFMovieData::CSound*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
-                int* everyTagUnderstood, CWorkContext* work, int progressSpan, int keepRaw, int nesting = 0);
+                CPictureBudget* pictures, int* everyTagUnderstood, CWorkContext* work, int progressSpan,
+                int keepRaw, int nesting = 0);

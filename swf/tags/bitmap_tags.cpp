@@ -128,8 +128,10 @@ int WriteLossless(TagBase& tag, uint32_t code, uint16_t characterId, const CPict
   return 1;
 }
 
-// Fills a new bitmap from a lossless body; answers 0 for a body shorter than its fields.
-int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, bool withAlpha) {
+// Fills a new bitmap from a lossless body; answers 0 for a body shorter than its fields. A picture
+// that its data could not fill, or the budget has no room for, reads as 0 x 0.
+int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, bool withAlpha,
+                 CPictureBudget* budget) {
   const uint8_t* body = tag.GetTagData();
   const uint32_t length = body ? tag.GetBodyLength() : 0;
   if (length < 2) return 0;
@@ -153,14 +155,19 @@ int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, b
   } else {
     return 1;  // an unknown format gives no bitmap
   }
-  auto bitmap = std::make_shared<Bitmap>(width, height, pixelFormat);
-  picture.bitmap = bitmap;
-  if (bitmap->GetLastStatus() != Ok) return 1;  // a size the layer refuses reads as 0 x 0
-
   const size_t entrySize = withAlpha ? 4 : 3;
   const size_t tableBytes = entries * entrySize;
   const size_t stride = (size_t(width) * GetPixelFormatSize(pixelFormat) + 31) / 32 * 4;
   const size_t rows = stride * size_t(height);
+  if (tableBytes + rows > uint64_t(length - header) * kMostInflateRatio ||
+      (budget && !budget->Take(tableBytes + rows))) {
+    picture.bitmap = std::make_shared<Bitmap>(0, 0, pixelFormat);
+    return 1;
+  }
+  auto bitmap = std::make_shared<Bitmap>(width, height, pixelFormat);
+  picture.bitmap = bitmap;
+  if (bitmap->GetLastStatus() != Ok) return 1;  // a size the layer refuses reads as 0 x 0
+
   std::vector<uint8_t> data = InflateBounded(body + header, length - header, tableBytes + rows);
   data.resize(std::max(data.size(), tableBytes), 0);  // a short table reads as black entries
 
@@ -289,8 +296,8 @@ int TagDefBitsJpeg3::WriteDefBitsJpeg3(const CPicture& picture) {
   return 1;
 }
 
-int TagDefBitsLossless::ReadDefBitsLossless(CPicture& picture) {
-  int result = ReadLossless(*this, characterId_, picture, false);
+int TagDefBitsLossless::ReadDefBitsLossless(CPicture& picture, CPictureBudget* budget) {
+  int result = ReadLossless(*this, characterId_, picture, false, budget);
   picture.format = 2;
   BindSymbol(&picture);
   return result;
@@ -300,8 +307,8 @@ int TagDefBitsLossless::WriteDefBitsLossless(const CPicture& picture) {
   return WriteLossless(*this, kTagDefineBitsLossless, characterId_, picture, false);
 }
 
-int TagDefBitsLossLess2::ReadDefBitsLossless2(CPicture& picture) {
-  int result = ReadLossless(*this, characterId_, picture, true);
+int TagDefBitsLossLess2::ReadDefBitsLossless2(CPicture& picture, CPictureBudget* budget) {
+  int result = ReadLossless(*this, characterId_, picture, true, budget);
   picture.format = 2;
   picture.alpha = 1;
   BindSymbol(&picture);

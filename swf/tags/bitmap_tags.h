@@ -4,7 +4,9 @@
 // CPicture; DefineBits with its JPEGTables is only read.
 //
 // Readers answer 1, or 0 for a body too short for its fields (the picture then keeps no new
-// bitmap but is still bound to the tag). Writers answer 1, or 0 without a record when the picture
+// bitmap but is still bound to the tag). A lossless picture larger than its data could fill, or
+// than its movie's budget has room for, reads as 0 x 0 like a size the imaging layer refuses,
+// and nothing of its size is allocated. Writers answer 1, or 0 without a record when the picture
 // has no usable bitmap, the JPEG encoder fails or compression fails.
 #include <cstdint>
 
@@ -13,6 +15,29 @@
 namespace SWFMovieData {
 class CPicture;
 }
+
+// Deflate makes at most about 1032 bytes of one (copies of 258 bytes at two bits each): a lossless
+// picture that claims more than its data could make has a damaged size.
+inline constexpr uint64_t kMostInflateRatio = 1032;
+// What the lossless pictures of one movie may take together, decoded.
+inline constexpr uint64_t kMostPictureBytesPerMovie = uint64_t(1) << 30;
+
+// The room the decoded lossless pictures of one movie share: a reader hands the same budget to
+// every picture of a file.
+class CPictureBudget {
+ public:
+  explicit CPictureBudget(uint64_t bytes = kMostPictureBytesPerMovie) : left_(bytes) {}
+  // Takes bytes from the budget; false, taking nothing, when fewer are left.
+  bool Take(uint64_t bytes) {
+    if (bytes > left_) return false;
+    left_ -= bytes;
+    return true;
+  }
+  uint64_t Left() const { return left_; }
+
+ private:
+  uint64_t left_;
+};
 
 class CBitsTagBase : public CDefinitionTag {
  public:
@@ -85,7 +110,8 @@ class TagDefBitsLossless : public CBitsLossLessTagBase {
   TagDefBitsLossless() = default;
   const char* GetName() const override { return "DefBitsLossless"; }
   int IsDefBitsLossless() const override { return 1; }
-  int ReadDefBitsLossless(SWFMovieData::CPicture& picture);
+  // Without a budget a picture is bounded by its data alone.
+  int ReadDefBitsLossless(SWFMovieData::CPicture& picture, CPictureBudget* budget = nullptr);
   int WriteDefBitsLossless(const SWFMovieData::CPicture& picture);
 };
 
@@ -95,7 +121,7 @@ class TagDefBitsLossLess2 : public CBitsLossLessTagBase {
   TagDefBitsLossLess2() = default;
   const char* GetName() const override { return "DefBitsLossLess2"; }
   int IsDefBitsLossLess2() const override { return 1; }
-  int ReadDefBitsLossless2(SWFMovieData::CPicture& picture);
+  int ReadDefBitsLossless2(SWFMovieData::CPicture& picture, CPictureBudget* budget = nullptr);
   int WriteDefBitsLossless2(const SWFMovieData::CPicture& picture);
 };
 

@@ -229,6 +229,10 @@ TEST(BitmapLossless, ShortHugeAndUnknownBodies) {
       {"data shorter than the rows", Cat({U16(1), {5}, U16(4), U16(4), Compressed({0xFF, 1, 2, 3})}), 1, true,
        4},
       {"damaged zlib stream", Cat({U16(1), {5}, U16(2), U16(2), {0x78, 0x9C, 0xFF, 0xFF, 0xFF}}), 1, true, 2},
+      // Four bytes of data inflate to at most 4 x 1032 bytes: 1032 pixels of four bytes, not 1033.
+      {"no pixel data at all", Cat({U16(1), {5}, U16(8192), U16(8192)}), 1, true, 0},
+      {"as much as its data could make", Cat({U16(1), {5}, U16(1032), U16(1), {1, 2, 3, 4}}), 1, true, 1032},
+      {"more than its data could make", Cat({U16(1), {5}, U16(1033), U16(1), {1, 2, 3, 4}}), 1, true, 0},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,6 +246,28 @@ TEST(BitmapLossless, ShortHugeAndUnknownBodies) {
       EXPECT_EQ(picture->bitmap->GetWidth(), c.width);
     }
   }
+}
+
+// The pictures of one movie share one budget: a picture it has no room for reads as 0 x 0 and takes
+// nothing from it.
+TEST(BitmapLossless, PicturesTakeTheirDecodedSizeFromTheMoviesBudget) {
+  Bytes body = Cat({U16(1), {5}, U16(4), U16(4), Compressed(Bytes(64, 0x7F))});
+  Bytes record = Cat({LongHeader(20, uint32_t(body.size())), body});
+  CPictureBudget budget(100);
+  const UINT expected[] = {4, 0, 0};
+  for (UINT width : expected) {
+    auto picture = ReadBack<TagDefBitsLossless>(
+        record, [&](auto& t, CPicture& p) { return t.ReadDefBitsLossless(p, &budget); });
+    EXPECT_EQ(picture->bitmap->GetWidth(), width);
+    EXPECT_EQ(budget.Left(), 36u);
+  }
+  Bytes body2 = Cat({U16(2), {5}, U16(3), U16(3), Compressed(Bytes(36, 0x7F))});
+  Bytes record2 = Cat({LongHeader(36, uint32_t(body2.size())), body2});
+  auto picture = ReadBack<TagDefBitsLossLess2>(
+      record2, [&](auto& t, CPicture& p) { return t.ReadDefBitsLossless2(p, &budget); });
+  EXPECT_EQ(picture->bitmap->GetWidth(), 3u);
+  EXPECT_EQ(budget.Left(), 0u);
+  EXPECT_EQ(CPictureBudget().Left(), kMostPictureBytesPerMovie);
 }
 
 TEST(BitmapJpeg3, AlphaPlaneBytesAreExactAndThePictureIsLeftAlone) {

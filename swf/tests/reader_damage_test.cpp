@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <random>
+#include <string>
 
+#include "platform/gdiplus/bitmap.h"
 #include "platform/ui/message_box.h"
 #include "swf/reader/movie_reader.h"
 #include "swf/tests/movie_fixtures.h"
@@ -154,6 +156,46 @@ TEST(ReaderDamage, LyingLengthsDoNotSizeAllocations) {
     std::unique_ptr<CMovie> movie;
     EXPECT_EQ(ReadFile(WriteTestFile(name + ".swf", bytes), 1, &movie), 1) << name;
     EXPECT_LT(movie->rawDataLength, 65536u) << name;  // bounded by what the bytes present can give
+  }
+}
+
+// Lossless pictures (codes 20 and 36) that claim up to 64 Mi pixels over a few bytes: each read as
+// 0 x 0 at once, with nothing of the claimed size allocated (before, the first file took 0.79 GB
+// and the second 2.6 GB, or ended the process when memory ran out).
+TEST(ReaderDamage, LosslessPicturesClaimingMoreThanTheirDataCouldFillReadAsEmpty) {
+  const Bytes oneTag = {0x46, 0x57, 0x53, 0x0a, 0x1a, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0c, 0x01, 0x00,
+                        0x07, 0x05, 0x01, 0x00, 0x05, 0x00, 0x20, 0x00, 0x20, 0x40, 0x00, 0x00, 0x00};
+  Bytes eightTags = {0x46, 0x57, 0x53, 0x0a, 0x59, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0c, 0x01, 0x00};
+  for (uint8_t id = 1; id <= 8; ++id) {
+    const Bytes tag = {0x07, 0x05, id, 0x00, 0x05, 0x00, 0x20, 0x00, 0x20};
+    eightTags.insert(eightTags.end(), tag.begin(), tag.end());
+  }
+  eightTags.insert(eightTags.end(), {0x40, 0x00, 0x00, 0x00});
+  const Bytes withAlpha = {0x46, 0x57, 0x53, 0x0a, 0x7e, 0x00, 0x00, 0x00, 0x00, 0x02, 0xff, 0xff, 0xff, 0x3f,
+                           0x09, 0x16, 0x00, 0x00, 0x00, 0x00, 0x0b, 0x05, 0x1f, 0x1f, 0x1f, 0x1f, 0x1f, 0xe1,
+                           0x3f, 0x05, 0x0d, 0x8b, 0x0d, 0x40, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00};
+  const struct {
+    const char* name;
+    const Bytes& bytes;
+    size_t pictures;
+  } cases[] = {{"lossless-8192x8192-no-data", oneTag, 1},
+               {"lossless-8192x8192-x8", eightTags, 8},
+               {"lossless2-7967x7967-in-22-bytes", withAlpha, 1}};
+  for (const auto& c : cases) {
+    for (int keepRaw : {1, 0}) {
+      SCOPED_TRACE(std::string(c.name) + " keepRaw " + std::to_string(keepRaw));
+      std::unique_ptr<CMovie> movie;
+      EXPECT_EQ(ReadFile(WriteTestFile(std::string(c.name) + ".swf", c.bytes), keepRaw, &movie), 1);
+      size_t pictures = 0;
+      for (SWFMovieData::CSymbol* symbol : movie->properties->library) {
+        auto* picture = dynamic_cast<SWFMovieData::CPicture*>(symbol);
+        if (!picture) continue;
+        ++pictures;
+        ASSERT_TRUE(picture->bitmap);
+        EXPECT_EQ(picture->bitmap->GetWidth(), 0u);
+      }
+      EXPECT_EQ(pictures, c.pictures);
+    }
   }
 }
 
