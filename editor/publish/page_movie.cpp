@@ -34,9 +34,13 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// zlib's fastest level: the font movie is made on the UI thread once the movie is written, and
+// the best level took twelve times as long for 5 per cent less (3.3 MB of faces: 1.1 s, 0.09 s).
+constexpr int kFontMovieLevel = 1;
+
 // The font movie compressed as a "CWS" movie: its header, then its body as one zlib stream.
 Bytes Compressed(const Bytes& movie) {
-  const auto body = flashplayer::DeflateBytes(Bytes(movie.begin() + 8, movie.end()));
+  const auto body = flashplayer::DeflateBytes(Bytes(movie.begin() + 8, movie.end()), kFontMovieLevel);
   if (!body) return movie;
   Bytes out(movie.begin(), movie.begin() + 8);
   out[0] = 'C';

@@ -29,11 +29,10 @@ std::string Base64(const std::vector<std::uint8_t>& bytes) {
   return text;
 }
 
-std::optional<std::vector<std::uint8_t>> DeflateBytes(const std::vector<std::uint8_t>& bytes) {
+std::optional<std::vector<std::uint8_t>> DeflateBytes(const std::vector<std::uint8_t>& bytes, int level) {
   uLongf size = compressBound(uLong(bytes.size()));
   std::vector<std::uint8_t> out(size);
-  if (compress2(out.data(), &size, bytes.data(), uLong(bytes.size()), Z_BEST_COMPRESSION) != Z_OK)
-    return std::nullopt;
+  if (compress2(out.data(), &size, bytes.data(), uLong(bytes.size()), level) != Z_OK) return std::nullopt;
   out.resize(size);
   return out;
 }

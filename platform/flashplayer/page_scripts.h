@@ -16,8 +16,9 @@ namespace zentrix::flashplayer {
 // RFC 4648 base64 with padding.
 std::string Base64(const std::vector<std::uint8_t>& bytes);
 
-// The bytes as one zlib stream (best compression); nullopt when zlib fails.
-std::optional<std::vector<std::uint8_t>> DeflateBytes(const std::vector<std::uint8_t>& bytes);
+// The bytes as one zlib stream at a zlib level from 1 (fastest) to 9 (smallest); nullopt when
+// zlib fails.
+std::optional<std::vector<std::uint8_t>> DeflateBytes(const std::vector<std::uint8_t>& bytes, int level = 9);
 
 // One call of zentrixPlayerFile with a line break. The name is written as a JSON string.
 std::string CarrierLine(std::string_view name, const std::vector<std::uint8_t>& bytes, bool deflated);
