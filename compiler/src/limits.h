@@ -22,6 +22,10 @@ inline constexpr int kMaxErrorsPerFile = 50;
 // A source file larger than this is refused before it is read (tokens and tree take tens of
 // bytes per source byte at worst).
 inline constexpr std::size_t kMaxSourceBytes = 1024 * 1024;
+// A frame script may be larger: it is compiled in parts of at most kMaxSourceBytes (whole
+// statements), one part's tokens and tree at a time. Its code, a few bytes per source byte, stays
+// well inside the 32-bit length of one DoAction tag.
+inline constexpr std::size_t kMaxFrameScriptBytes = 256 * 1024 * 1024;
 // #include nesting.
 inline constexpr int kMaxIncludeDepth = 16;
 // Classes one compiler object loads.

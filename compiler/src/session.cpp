@@ -232,8 +232,9 @@ int Session::build(int kind, const std::string& text, const std::string& file, B
     d.error(file, SourcePos{}, "Unknown script kind " + std::to_string(kind));
     return -1;
   }
-  if (text.size() > kMaxSourceBytes) {
-    d.error(file, SourcePos{}, "Script is larger than " + std::to_string(kMaxSourceBytes) + " bytes");
+  const std::size_t limit = kind == FRAME_ACTIONS ? kMaxFrameScriptBytes : kMaxSourceBytes;
+  if (text.size() > limit) {
+    d.error(file, SourcePos{}, "Script is larger than " + std::to_string(limit) + " bytes");
     return -1;
   }
   ParseOptions options;
@@ -264,6 +265,17 @@ int Session::build(int kind, const std::string& text, const std::string& file, B
   if (!options_.empty() && !optionsReported_) {
     optionsReported_ = true;
     d.warning(file, SourcePos{}, "Compiler options are not supported and were ignored: " + options_);
+  }
+  if (kind == FRAME_ACTIONS && text.size() > kMaxSourceBytes) {
+    std::vector<std::uint8_t> bytes;
+    const bool built = buildInParts(text, file, sceneNumber, options, bytes, infos);
+    compilePending();
+    if (!built || d.errors() > 0) {
+      infos.sortByPosition();
+      return -1;
+    }
+    code.assign(std::move(bytes));
+    return 0;
   }
   if (kind == FRAME_ACTIONS && reuseStatements_) {
     if (std::optional<std::vector<std::uint8_t>> reused = buildReusing(text, file, sceneNumber, options)) {

@@ -94,6 +94,10 @@ class Session : public ClassEnv {
   std::optional<std::vector<std::uint8_t>> buildReusing(const std::string& text, const std::string& file,
                                                         int sceneNumber, const ParseOptions& options,
                                                         StatementCache::Script* script = nullptr);
+  // A frame script larger than kMaxSourceBytes, compiled in parts (session_parts.cpp): true with
+  // its action list in bytes, false with its errors in infos.
+  bool buildInParts(const std::string& text, const std::string& file, int sceneNumber,
+                    const ParseOptions& options, std::vector<std::uint8_t>& bytes, InfsMgr& infos);
   // The movie look-ups; a class compile that calls one is not kept for the next build.
   SceneLookup sceneLookup(int sceneNumber, bool* used = nullptr) const;
 

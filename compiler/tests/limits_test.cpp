@@ -149,10 +149,19 @@ TEST(Limits, ParametersPerFunction) {
 }
 
 TEST(Limits, SourceSize) {
-  EXPECT_EQ(CompileText(std::string(kMaxSourceBytes, ' ')).result, 0);
-  Compiled past = CompileText(std::string(kMaxSourceBytes + 1, ' '));
+  // Handlers are compiled whole; frame scripts in parts of this size, up to their own limit.
+  EXPECT_EQ(CompileText(std::string(kMaxSourceBytes, ' '), BUTTON_ACTIONS).result, 0);
+  Compiled past = CompileText(std::string(kMaxSourceBytes + 1, ' '), BUTTON_ACTIONS);
   EXPECT_EQ(past.result, -1);
   EXPECT_NE(past.infos.text().find("larger than"), std::string::npos);
+}
+
+TEST(Limits, FrameScriptSize) {
+  EXPECT_EQ(CompileText(std::string(kMaxFrameScriptBytes, ' ')).result, 0);
+  Compiled past = CompileText(std::string(kMaxFrameScriptBytes + 1, ' '));
+  EXPECT_EQ(past.result, -1);
+  EXPECT_NE(past.infos.text().find("larger than " + std::to_string(kMaxFrameScriptBytes)), std::string::npos)
+      << past.infos.text();
 }
 
 TEST(Limits, IncludeDepthStopsASelfInclude) {

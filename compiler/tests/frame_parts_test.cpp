@@ -1,0 +1,113 @@
+// Frame scripts larger than one source file may be are compiled in parts (whole statements, one
+// part's tree at a time) into one action list: what the list holds, where messages point, what
+// cannot be cut, and that the movie does what the whole script says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "compiler/src/limits.h"
+#include "compiler/tests/compile_helpers.h"
+#include "compiler/tests/test_movie.h"
+#include "platform/testing/test_output.h"
+#ifdef COBBALD_HAVE_PLAYBACK
+#include "platform/flashplayer/playback/playback.h"
+#endif
+
+namespace cobbald::testing {
+namespace {
+
+// `count` statements "add(1);", one a line, past kMaxSourceBytes for the default count, between a
+// head of simple statements (typed variable, declaration) and a compound end with the function
+// they call, hoisted from there.
+constexpr int kCalls = 160000;  // 8 bytes each: about 1.3 MB
+
+std::string LargeScript(int count = kCalls) {
+  std::string text = "var total = 0;\nvar label:String = \"sum\";\n";
+  for (int i = 0; i < count; ++i) text += "add(1);\n";
+  text += "trace(label + \" \" + total);\n";
+  text += "if (total == " + std::to_string(count) + ") {\n  trace(\"all\");\n}\n";
+  text += "function add(n) {\n  total += n;\n}\n";
+  return text;
+}
+
+TEST(FrameParts, ALargeScriptCompilesToOneListOfParts) {
+  const std::string text = LargeScript();
+  ASSERT_GT(text.size(), kMaxSourceBytes);
+  Compiled c = CompileText(text);
+  ASSERT_EQ(c.result, 0) << c.infos.text();
+  ASSERT_FALSE(c.bytes.empty());
+  const std::vector<Action> actions = c.actions();
+  ASSERT_FALSE(actions.empty());
+  // Every part after its own pool; the hoisted function first of all; one End, at the end.
+  const auto pools = std::count_if(actions.begin(), actions.end(),
+                                   [](const Action& a) { return a.op() == Op::ConstantPool; });
+  EXPECT_GE(pools, 2);
+  const auto firstFunction = std::find_if(actions.begin(), actions.end(),
+                                          [](const Action& a) { return a.op() == Op::DefineFunction2; });
+  ASSERT_NE(firstFunction, actions.end());
+  EXPECT_LE(firstFunction - actions.begin(), 1);
+  EXPECT_EQ(std::count_if(actions.begin(), actions.end(), [](const Action& a) { return a.op() == Op::End; }),
+            1);
+  EXPECT_EQ(actions.back().op(), Op::End);
+}
+
+TEST(FrameParts, MessagesPointIntoTheWholeScript) {
+  // Errors in a late part and in the last part, at their lines of the whole text.
+  std::string text;
+  for (int i = 0; i < kCalls; ++i) text += "x = 1;\n";
+  text += "y = ;\n";                 // line kCalls + 1
+  text += "if (x) {\n  z = ;\n}\n";  // the error on line kCalls + 3
+  ASSERT_GT(text.size(), kMaxSourceBytes);
+  Compiled c = CompileText(text);
+  EXPECT_EQ(c.result, -1);
+  EXPECT_TRUE(c.bytes.empty());
+  const std::vector<std::string> messages = c.messages();
+  ASSERT_EQ(messages.size(), 2u) << c.infos.text();
+  EXPECT_EQ(messages[0].rfind(std::to_string(kCalls + 1) + ":5:", 0), 0u) << messages[0];
+  EXPECT_EQ(messages[1].rfind(std::to_string(kCalls + 3) + ":7:", 0), 0u) << messages[1];
+}
+
+TEST(FrameParts, WhatCannotBeCutIsRefused) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"one statement larger than a part", "s = \"" + std::string(kMaxSourceBytes, 'x') + "\";\n"},
+      {"the rest after the first compound statement",
+       [] {
+         std::string text = "if (a) {\n";
+         for (std::size_t i = 0; i * 7 <= kMaxSourceBytes; ++i) text += "x = 1;\n";
+         return text + "}\n";
+       }()},
+  };
+  for (const auto& c : cases) {
+    Compiled compiled = CompileText(c.text);
+    EXPECT_EQ(compiled.result, -1) << c.what;
+    EXPECT_NE(compiled.infos.text().find("larger than"), std::string::npos)
+        << c.what << compiled.infos.text();
+  }
+}
+
+TEST(FrameParts, ALargeScriptPlaysAsTheWholeScriptSays) {
+  Compiled c = CompileText(LargeScript());
+  ASSERT_EQ(c.result, 0) << c.infos.text();
+  TestMovie movie(8);
+  movie.doAction(c.bytes);
+  movie.showFrame();
+  const std::filesystem::path file = zentrix::testing::OutputDir() / "large_script.swf";
+  zentrix::testing::WriteFile(file, movie.finish());
+#ifndef COBBALD_HAVE_PLAYBACK
+  GTEST_FAIL() << "the playback harness (zentrix_playback) is not part of this build";
+#else
+  zentrix::playback::PlaybackOptions options;
+  options.movie = file;
+  zentrix::playback::PlaybackResult result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"sum " + std::to_string(kCalls), "all"}))
+      << result.Describe();
+#endif
+}
+
+}  // namespace
+}  // namespace cobbald::testing
