@@ -27,10 +27,12 @@ CLayer* LastLayerOfFirstScene(const CMovie* movie) {
 int CMenuBuilder::ImportImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays) {
   HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   int count = 0;
+  int fileFrames = 0;
   {
     CImageImportContext context(&pictures, &delays, path, nullptr, event, 0, kImageImportRangeMax);
     try {
       count = context.Run();
+      fileFrames = context.GetFileFrames();
     } catch (CWorkCancel* cancel) {
       cancel->Delete();
       count = 0;
@@ -41,6 +43,11 @@ int CMenuBuilder::ImportImageFrames(const CString& path, PictureList& pictures, 
     AfxMessageBox(kImportFailedText, MB_OK);
     return 0;
   }
+  if (fileFrames > kMaxPictureFrames)
+    zentrix::ui::ShowMessageBox(
+        zentrix::ui::FormatText("The picture \"%s\" has %d frames; the menu shows its first %d.",
+                                path.GetString(), fileFrames, kMaxPictureFrames),
+        MB_OK | MB_ICONWARNING);
   return 1;
 }
 

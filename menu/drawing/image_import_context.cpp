@@ -22,7 +22,7 @@ int CImageImportContext::Run() {
   if (!pictures_ || !delays_) return 0;
   const std::size_t before = pictures_->size();
   if (IsCancelled()) Abandon(before);
-  const int added = LoadImageFrames(path_, *pictures_, *delays_);
+  const int added = LoadImageFrames(path_, *pictures_, *delays_, &fileFrames_);
   if (added == 0) return 0;
   UpdatePos(kImageLoadedPos, true);
   const double step = static_cast<double>(GetRangeMax() - GetPos()) / added;

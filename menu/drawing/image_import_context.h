@@ -35,6 +35,9 @@ class CImageImportContext : public CWorkContext {
   PictureList* GetPictures() const { return pictures_; }
   FrameDelayTable* GetDelays() const { return delays_; }
   const CString& GetPath() const { return path_; }
+  // The number of frames the file holds (more than were appended when it has more than
+  // kMaxPictureFrames); 0 before Run or when the file yields no picture.
+  int GetFileFrames() const { return fileFrames_; }
 
  private:
   // Removes the pictures appended after the first keptPictures and the delays.
@@ -44,4 +47,5 @@ class CImageImportContext : public CWorkContext {
   PictureList* pictures_;
   FrameDelayTable* delays_;
   CString path_;
+  int fileFrames_ = 0;
 };

@@ -40,7 +40,7 @@ int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString&
   Gdiplus::GUID dimension{};
   if (picture.GetFrameDimensionsCount() == 0 || picture.GetFrameDimensionsList(&dimension, 1) != Gdiplus::Ok)
     return 0;
-  const UINT count = picture.GetFrameCount(&dimension);
+  const UINT count = std::min<UINT>(picture.GetFrameCount(&dimension), kMaxPictureFrames);
   for (UINT i = 0; i < count; ++i) {
     if (picture.SelectActiveFrame(&dimension, i) != Gdiplus::Ok) continue;
     std::unique_ptr<CGImage> frame(CGImage::CreateFromImage(picture, &pngEncoder));
@@ -53,7 +53,8 @@ int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString&
   return static_cast<int>(pictures.size() - before);
 }
 
-int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays) {
+int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays, int* frames) {
+  if (frames) *frames = 0;
   const std::size_t before = pictures.size();
   const std::string nativePath = zentrix::win32::ToNativePath(path.view());
   if (!IsReadablePictureFile(nativePath)) return 0;
@@ -67,12 +68,18 @@ int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable&
   if (format == Gdiplus::ImageFormatGIF) {
     AddGifFrames(picture, pictures, GetFileTitleFromPath(path));
     Gdiplus::GUID dimension{};
-    if (pictures.size() > before && picture.GetFrameDimensionsList(&dimension, 1) == Gdiplus::Ok &&
-        picture.GetFrameCount(&dimension) != 1)
-      delays = ReadFrameDelays(picture);
+    if (pictures.size() > before && picture.GetFrameDimensionsList(&dimension, 1) == Gdiplus::Ok) {
+      const UINT count = picture.GetFrameCount(&dimension);
+      if (frames) *frames = static_cast<int>(std::min<UINT>(count, 0x7FFFFFFF));
+      if (count != 1) {
+        delays = ReadFrameDelays(picture);
+        if (delays.size() > static_cast<std::size_t>(kMaxPictureFrames)) delays.resize(kMaxPictureFrames);
+      }
+    }
   } else {
     image->SetNameAndPath(nullptr, nullptr);
     pictures.push_back(std::move(image));
+    if (frames) *frames = 1;
   }
   return static_cast<int>(pictures.size() - before);
 }

@@ -26,14 +26,21 @@ using FrameDelayTable = std::vector<uint32_t>;
 inline constexpr uint64_t kMaxPictureFileBytes = Gdiplus::config::kMaxPictureFileBytes;
 using Gdiplus::IsReadablePictureFile;
 
-// Appends the pictures of the file to the list: for a GIF every frame (PNG-encoded, named
-// "<file title> <n>"), and, when it has more than one frame, its delays into `delays`; for any
-// other format the one picture as the file holds it (its bytes kept, not encoded again), without
-// name or path. Answers the number of pictures appended: 0 for a missing, damaged or unknown file,
-// for anything but a regular file (a device, a pipe, a folder) and for a file above
-// kMaxPictureFileBytes; the list and the delays are then left as they were.
-int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays);
+// The most frames one picture gives: each becomes a picture with its pixel buffer, a shape and a
+// frame of the picture's clip, made while the user waits; a GIF's later frames are left out.
+inline constexpr int kMaxPictureFrames = 256;
 
-// Appends one PNG-encoded picture per frame of the GIF picture, named "<title> <n>" (n from 1)
-// without a path; a frame that cannot be selected or encoded is skipped. Answers the number added.
+// Appends the pictures of the file to the list: for a GIF every frame up to kMaxPictureFrames
+// (PNG-encoded, named "<file title> <n>"), and, when it has more than one frame, the delays of the
+// frames taken into `delays`; for any other format the one picture as the file holds it (its bytes
+// kept, not encoded again), without name or path. Answers the number of pictures appended: 0 for a
+// missing, damaged or unknown file, for anything but a regular file (a device, a pipe, a folder)
+// and for a file above kMaxPictureFileBytes; the list and the delays are then left as they were.
+// `frames`, when given, receives the number of frames the file holds (0 when it yields none).
+int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays,
+                    int* frames = nullptr);
+
+// Appends one PNG-encoded picture per frame of the GIF picture, up to kMaxPictureFrames, named
+// "<title> <n>" (n from 1) without a path; a frame that cannot be selected or encoded is skipped.
+// Answers the number added.
 int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString& title);

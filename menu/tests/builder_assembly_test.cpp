@@ -544,6 +544,16 @@ std::string AnimatedGif(const std::vector<int>& colours, const std::vector<int>&
   return gif;
 }
 
+// Assembles a template movie with that background picture; the picture's clip, null when none.
+const CCyObject* BuildWithPicture(CMenuBuilder& builder, const std::filesystem::path& picture) {
+  builder.SetTemplateFolder(CString(testing::WriteTemplateFolder().string()));
+  builder.Settings().imagePath = picture.string().c_str();
+  builder.BuildMenuMovie();
+  const CSymbol* element = PictureElement(builder);
+  return element ? builder.GetMovie()->FindTimeline(kTimelineMovieClip, element->FirstDefinitionId())
+                 : nullptr;
+}
+
 TEST(BuilderPicture, AnimatedGifBecomesAClipHeldByItsDelays) {
   const auto path = zentrix::testing::OutputDir() / "three.gif";
   std::ofstream(path, std::ios::binary) << AnimatedGif({1, 2, 3}, {10, 20, 30});
@@ -555,12 +565,7 @@ TEST(BuilderPicture, AnimatedGifBecomesAClipHeldByItsDelays) {
   EXPECT_EQ(delays, (FrameDelayTable{10, 20, 30}));
 
   CMenuBuilder builder;
-  builder.SetTemplateFolder(CString(testing::WriteTemplateFolder().string()));
-  builder.Settings().imagePath = path.string().c_str();
-  builder.BuildMenuMovie();
-  const CSymbol* element = PictureElement(builder);
-  ASSERT_NE(element, nullptr);
-  const CCyObject* clip = builder.GetMovie()->FindTimeline(kTimelineMovieClip, element->FirstDefinitionId());
+  const CCyObject* clip = BuildWithPicture(builder, path);
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->layers->CountFrames(), 7);
   EXPECT_EQ(builder.GetMovie()->CountImages(), 3);
@@ -569,6 +574,26 @@ TEST(BuilderPicture, AnimatedGifBecomesAClipHeldByItsDelays) {
   builder.SetBackgroundImage("");
   EXPECT_EQ(builder.GetMovie()->CountImages(), 0);
   EXPECT_EQ(builder.GetMovie()->CountShapes(), 0);
+}
+
+TEST(BuilderPicture, APictureOfTooManyFramesGivesItsFirstFramesAndSaysSo) {
+  // 20,000 frames would each become a picture, a shape and a clip frame while the user waits.
+  constexpr int kFileFrames = 20000;
+  const auto path = zentrix::testing::OutputDir() / "many.gif";
+  std::ofstream(path, std::ios::binary)
+      << AnimatedGif(std::vector<int>(kFileFrames, 1), std::vector<int>(kFileFrames, 10));
+  ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  CMenuBuilder builder;
+  const CCyObject* clip = BuildWithPicture(builder, path);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(builder.GetMovie()->CountImages(), kMaxPictureFrames);
+  EXPECT_LE(clip->layers->CountFrames(), 2 * kMaxPictureFrames);
+  const auto requests = boxes.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_NE(requests[0].text.find("has 20000 frames"), std::string::npos) << requests[0].text;
+  EXPECT_NE(requests[0].text.find("first " + std::to_string(kMaxPictureFrames)), std::string::npos)
+      << requests[0].text;
 }
 
 }  // namespace
