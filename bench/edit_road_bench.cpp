@@ -1,15 +1,19 @@
 // The edit road, timed whole: an item's text is committed in the link panel of a headless main frame
 // with a bundled template, and the clock stops when the preview job's end message (0x467) has been
 // handled and the preview file written. Wall time per edit (median and 95th percentile) and the
-// process's CPU time per edit (all threads), at 10, 100 and 1000 items.
+// process's CPU time per edit (all threads), at 10, 100 and 1000 items; the UI thread's own time per
+// edit (the commit, and the handling of the end message); the build of the preview alone; and the
+// process's peak resident memory after each size.
 //
 // The same run also times the build alone without the frame (the builder's preview build started
 // directly and its end message waited for) as the in-run baseline: the road's cost beyond it is the
 // frame's own work (the undo snapshot, the tree, the script).
 //
-//   edit_road_bench [--edits N] [--template Ocean] [--items N]   (--items: one size instead of all three)
+//   edit_road_bench [--edits N] [--template Ocean] [--items N]   (--items: one size instead of all three;
+//                   10000 and more: a few edits, as each build takes seconds)
 //
 // The program lives in the program folder (it finds Templates/ and Classes/FP7 beside itself).
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -63,10 +67,14 @@ class WaitingQueue : public zentrix::ui::MessageSink {
         message = queue_.front();
         queue_.pop_front();
       }
+      const auto t0 = Clock::now();
       zentrix::ui::DeliverMessage(message);
+      deliveringMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
     return true;
   }
+  // Time spent handling messages on the waiting (UI) thread.
+  double deliveringMs = 0;
 
  private:
   std::mutex mutex_;
@@ -103,11 +111,18 @@ double CpuSeconds() {
 struct Sample {
   double wallMs;
   double cpuMs;
+  double uiMs;  // the UI thread's own work
 };
 
 struct Summary {
-  double median = 0, p95 = 0, cpuMin = 0, cpuMedian = 0;
+  double median = 0, p95 = 0, cpuMin = 0, cpuMedian = 0, uiMedian = 0, uiMax = 0;
 };
+
+double PeakResidentMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 double Quantile(std::vector<double> values, double q) {
   std::sort(values.begin(), values.end());
@@ -117,13 +132,14 @@ double Quantile(std::vector<double> values, double q) {
 }
 
 Summary Summarise(const std::vector<Sample>& samples) {
-  std::vector<double> wall, cpu;
+  std::vector<double> wall, cpu, ui;
   for (const Sample& s : samples) {
     wall.push_back(s.wallMs);
     cpu.push_back(s.cpuMs);
+    ui.push_back(s.uiMs);
   }
   return {Quantile(wall, 0.5), Quantile(wall, 0.95), *std::min_element(cpu.begin(), cpu.end()),
-          Quantile(cpu, 0.5)};
+          Quantile(cpu, 0.5),  Quantile(ui, 0.5),    *std::max_element(ui.begin(), ui.end())};
 }
 
 // Appends items "Item n" after the template's own until the menu has `count` top-level items.
@@ -168,9 +184,12 @@ struct Road {
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
     if (!panel.OnKillFocusText()) return false;
+    const double commitMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    queue.deliveringMs = 0;
     if (!WaitForPreview(before)) return false;
     sample.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     sample.cpuMs = (CpuSeconds() - cpu0) * 1e3;
+    sample.uiMs = commitMs + queue.deliveringMs;
     return std::filesystem::exists(window.lastPreview);
   }
 
@@ -180,9 +199,12 @@ struct Road {
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
     frame.RefreshPreview();
+    const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    queue.deliveringMs = 0;
     if (!WaitForPreview(before)) return false;
     sample.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     sample.cpuMs = (CpuSeconds() - cpu0) * 1e3;
+    sample.uiMs = startMs + queue.deliveringMs;
     return true;
   }
 };
@@ -209,8 +231,8 @@ int main(int argc, char** argv) {
   }
   std::printf("edit road, template %s, %d edits per size (after 3 unmeasured)\n", templateName.c_str(),
               edits);
-  std::printf("%6s | %-10s | %9s %9s %9s %9s\n", "items", "what", "median ms", "p95 ms", "cpu min",
-              "cpu med");
+  std::printf("%6s | %-10s | %9s %9s %9s %9s %9s %9s\n", "items", "what", "median ms", "p95 ms", "cpu min",
+              "cpu med", "ui med", "ui max");
   for (int items : sizes) {
     Road road(programFolder);
     road.frame.SetTemplateIdentity(1, 1, CString(("Standard\\" + templateName).c_str()));
@@ -226,30 +248,37 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the tree holds %zu items, not %d\n", nodes.size(), items);
       return 1;
     }
-    const int measured = items >= 1000 ? std::max(5, edits / 2) : edits;
+    const int measured = items >= 10000 ? std::min(edits, 5) : items >= 1000 ? std::max(5, edits / 2) : edits;
     std::vector<Sample> road_samples, build_samples;
-    for (int e = 0; e < measured + 3; ++e) {
+    const int warmup = items >= 10000 ? 1 : 3;
+    for (int e = 0; e < measured + warmup; ++e) {
       Sample sample{};
       if (!road.Edit(nodes[static_cast<std::size_t>(e) % nodes.size()], e, sample)) {
         std::fprintf(stderr, "edit %d at %d items did not end in a preview\n", e, items);
         return 1;
       }
-      if (e >= 3) road_samples.push_back(sample);
+      if (e >= warmup) road_samples.push_back(sample);
       Sample build{};
       if (!road.BuildOnly(build)) {
         std::fprintf(stderr, "build %d at %d items did not end in a preview\n", e, items);
         return 1;
       }
-      if (e >= 3) build_samples.push_back(build);
+      if (e >= warmup) build_samples.push_back(build);
     }
     const Summary r = Summarise(road_samples);
     const Summary b = Summarise(build_samples);
-    std::printf("%6d | %-10s | %9.2f %9.2f %9.2f %9.2f\n", items, "edit road", r.median, r.p95, r.cpuMin,
-                r.cpuMedian);
-    std::printf("%6d | %-10s | %9.2f %9.2f %9.2f %9.2f\n", items, "build only", b.median, b.p95, b.cpuMin,
-                b.cpuMedian);
+    std::printf("%6d | %-10s | %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f\n", items, "edit road", r.median, r.p95,
+                r.cpuMin, r.cpuMedian, r.uiMedian, r.uiMax);
+    std::printf("%6d | %-10s | %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f\n", items, "build only", b.median, b.p95,
+                b.cpuMin, b.cpuMedian, b.uiMedian, b.uiMax);
     std::printf("%6d | %-10s | %9.2f %9s %9.2f\n", items, "road/build", r.median / b.median, "",
                 r.cpuMin / b.cpuMin);
+    std::printf("%6d | %-10s | %9.1f MB (process peak so far)\n", items, "peak rss", PeakResidentMb());
+    std::error_code error;
+    const auto movieBytes = std::filesystem::file_size(road.window.lastPreview, error);
+    std::printf("%6d | %-10s | script %.2f MB, preview movie %.2f MB\n", items, "output",
+                static_cast<double>(road.frame.Builder()->GetScript().GetLength()) / 1048576.0,
+                error ? 0.0 : static_cast<double>(movieBytes) / 1048576.0);
     std::fflush(stdout);
     road.frame.RemovePreviewFile();
   }

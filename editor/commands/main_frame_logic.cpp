@@ -134,13 +134,20 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
   data_->orientation = orientation_;
   data_->templateName = templateName_;
   builder_->SetTemplateFolder(folder);
-  menu::ReadTemplateSettings(folder, *data_, builder_->Settings());
-  if (kept)
+  // A configuration that cannot be read (its message has been shown) leaves the defaults: the
+  // editor shows them, but the template did not load.
+  const bool configured = menu::ReadTemplateSettings(folder, *data_, builder_->Settings()) !=
+                          menu::TemplateConfigStatus::notLoaded;
+  if (kept) {
     data_->root = std::move(kept);
-  else
+  } else if (configured) {
     menu::ReadTemplateItems(folder, *data_);
+  } else {
+    data_->root = std::make_unique<CMenuItem>();
+    data_->root->next = std::make_unique<CMenuItem>();
+  }
   data_->CreateDescriptors();
-  const bool loaded = RebuildEditor(false, continueHistory);
+  const bool loaded = RebuildEditor(false, continueHistory) && configured;
   // A template that failed to load leaves nothing to go back from.
   if (!loaded) editor_->ResetHistory();
   window_.StateChanged();
@@ -254,6 +261,41 @@ void CMainFrameLogic::OnApplySelectedTemplate() {
   window_.StateChanged();
 }
 
+namespace {
+
+// At most this many lines of the compiler's messages go into the message box.
+constexpr int kMaxToldCompileLines = 20;
+
+// A written movie whose scripts did not all compile: the compiler's messages are told. Previews
+// are built after every edit; their failure is told once, and again only when it changes.
+void TellCompileFailure(const CSWFExportContext& job, CString& toldForPreviews) {
+  const CString& messages = job.GetCompileMessages();
+  if (job.IsPreview()) {
+    if (messages == toldForPreviews) return;
+    toldForPreviews = messages;
+  }
+  if (messages.IsEmpty()) return;
+  std::string shown;
+  int lines = 0;
+  std::size_t at = 0;
+  const std::string& all = messages.str();
+  while (at < all.size() && lines < kMaxToldCompileLines) {
+    std::size_t end = all.find('\n', at);
+    end = end == std::string::npos ? all.size() : end + 1;
+    shown.append(all, at, end - at);
+    at = end;
+    ++lines;
+  }
+  if (at < all.size()) shown += "...\n";
+  const std::string text =
+      ui::FormatText("The movie written to %s does not run all of its scripts: they could not be compiled.",
+                     job.GetOutputPath().GetString()) +
+      "\n\n" + shown;
+  ui::ShowMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace
+
 void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   if (job == nullptr) return;
   const auto& jobs = builder_->Jobs();
@@ -286,6 +328,7 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
       shownPreview_ = output;
     }
   }
+  if (wanted && job->GetResult() == 1) TellCompileFailure(*job, toldPreviewCompileMessages_);
   // A preview that is not shown is of no use: its file (written or not) goes.
   if (job->IsPreview() && !(wanted && job->GetResult() == 1)) RemoveFile(output.GetString(), true);
   builder_->FinishBuildJob(job);

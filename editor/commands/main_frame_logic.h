@@ -60,8 +60,9 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // items when `reuseCurrentItems`), a built template movie, a rebuilt tree and property view, an
   // undo snapshot and a first preview build. Applied over an open menu, the new template is one
   // more undo step: Undo brings the earlier template back with its settings and items. False at
-  // the first failing step: the reset data and builder stay, with no snapshot. The template
-  // identity is set before.
+  // the first failing step: the reset data and builder stay, with no snapshot; also false when the
+  // configuration cannot be read (the editor then holds the defaults). The template identity is set
+  // before.
   bool LoadTemplate(const CString& folder, bool reuseCurrentItems);
   // The equivalent after a project file has been read: the data is put in place of a reset
   // builder's, the template folder comes from its template name, and the editor is rebuilt
@@ -94,7 +95,9 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // 0x467: shows the movie of an export or preview, opens the page of a publish, or says why the
   // movie was not written, unless the job was cancelled (only previews are); also for jobs of a
   // menu that has since been replaced. Deletes preview files that are not shown, and the one
-  // shown before a new one. Then frees the job.
+  // shown before a new one. A movie written with scripts that failed to compile is shown or
+  // opened, and the compiler's messages are told (for previews, a failure once until it changes).
+  // Then frees the job.
   void OnJobEnded(CSWFExportContext* job);
   // 0x402: the picker applies its selected template.
   void OnApplySelectedTemplate();
@@ -147,6 +150,7 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   CString htmlPath_;
   CString swfPath_;
   CString shownPreview_;
+  CString toldPreviewCompileMessages_;  // the compile failure of previews last told
 };
 
 }  // namespace zentrix::editor

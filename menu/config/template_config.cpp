@@ -93,9 +93,30 @@ constexpr char kLacksItems[] = "menu items";
 struct SettingsReading {
   TemplateConfigStatus status;
   std::string missingSets;  // names of the set elements that were missing, comma-separated
+  GeneralRefusals refused;
 };
 
+// What a configuration gives that the menu cannot use, and what is used instead.
+void ReportRefusedValues(const SettingsReading& reading, const CString& path) {
+  if (!reading.refused.image.IsEmpty())
+    zentrix::ui::ShowMessageBox(
+        zentrix::ui::FormatText("The template configuration \"%s\" names the background picture \"%s\", "
+                                "which is not inside the template's folder; the menu has no background "
+                                "picture.",
+                                path.GetString(), reading.refused.image.GetString()),
+        MB_OK | MB_ICONWARNING);
+  if (reading.refused.numbers.empty()) return;
+  std::string text = zentrix::ui::FormatText(
+      "The template configuration \"%s\" gives values that cannot be used; these are used instead:",
+      path.GetString());
+  for (const RefusedConfigNumber& refused : reading.refused.numbers)
+    text += "\n" + refused.key + " = \"" + refused.value + "\" (it must be " + refused.rule +
+            "): " + refused.used;
+  zentrix::ui::ShowMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
 SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenuBuilderSettings& settings) {
+  SettingsReading reading{TemplateConfigStatus::ok, {}, {}};
   bool general = false;
   bool rootMenu = false;
   bool subMenu = false;
@@ -105,7 +126,10 @@ SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenu
       const std::string name = node.nodeName();
       if (SameNoCase(name, kIdsConfigGeneral)) {
         if (!data.general) data.general = std::make_unique<CGeneralProperties>();
-        ReadGeneralAttributes(node.attributes(), *data.general, settings);
+        GeneralRefusals refused = ReadGeneralAttributes(node.attributes(), *data.general, settings);
+        if (!refused.image.IsEmpty()) reading.refused.image = refused.image;
+        for (RefusedConfigNumber& number : refused.numbers)
+          reading.refused.numbers.push_back(std::move(number));
         general = true;
       } else if (SameNoCase(name, kIdsConfigRootMenu)) {
         if (!data.rootMenu) data.rootMenu = std::make_unique<CRootProperties>();
@@ -123,7 +147,10 @@ SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenu
   if (!data.rootMenu) data.rootMenu = std::make_unique<CRootProperties>();
   if (!data.subMenu) data.subMenu = std::make_unique<CSubProperties>();
 
-  if (!nodes) return {TemplateConfigStatus::noHolder, {}};
+  if (!nodes) {
+    reading.status = TemplateConfigStatus::noHolder;
+    return reading;
+  }
   std::string missing;
   const auto note = [&missing](bool seen, UINT id) {
     if (seen) return;
@@ -133,7 +160,9 @@ SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenu
   note(general, kIdsConfigGeneral);
   note(rootMenu, kIdsConfigRootMenu);
   note(subMenu, kIdsConfigSubMenu);
-  return {missing.empty() ? TemplateConfigStatus::ok : TemplateConfigStatus::missingSets, missing};
+  reading.status = missing.empty() ? TemplateConfigStatus::ok : TemplateConfigStatus::missingSets;
+  reading.missingSets = std::move(missing);
+  return reading;
 }
 
 }  // namespace
@@ -173,15 +202,25 @@ std::optional<DOMNodeList> GetItemNodes(const DOMDocument& document) {
   return HolderChildren(document, kIdsConfigItemHolder, /*exact=*/false);
 }
 
-void ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, CGeneralProperties& set,
-                           CMenuBuilderSettings& settings) {
+GeneralRefusals ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, CGeneralProperties& set,
+                                      CMenuBuilderSettings& settings) {
   set.DeleteDescriptors();
+  GeneralRefusals refused;
   for (const DOMNode& attribute : attributes) {
     const std::string key = attribute.nodeName();
     CString value(attribute.text());
-    if (key == "imgName") value = TemplateImageName(value);
+    if (key == "imgName") {
+      const CString named = value;
+      value = TemplateImageName(named);
+      if (value.IsEmpty() && !named.IsEmpty()) refused.image = named;
+    }
+    if (std::optional<RefusedConfigNumber> number = CheckConfigNumber(key, value)) {
+      value = number->used.c_str();
+      refused.numbers.push_back(std::move(*number));
+    }
     if (set.SetValue(key.c_str(), value)) settings.ApplyGeneralValue(key, value);
   }
+  return refused;
 }
 
 void ReadRootAttributes(const msxml::DOMNamedNodeMap& attributes, CRootProperties& set) {
@@ -211,8 +250,9 @@ TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuDa
     return TemplateConfigStatus::notLoaded;
   }
   const SettingsReading reading = ReadSettings(*document, data, settings);
-  ReportProblem(reading.status, TemplateConfigPath(templateFolder, data.orientation), kLacksSettings,
-                reading.missingSets.c_str());
+  const CString path = TemplateConfigPath(templateFolder, data.orientation);
+  ReportProblem(reading.status, path, kLacksSettings, reading.missingSets.c_str());
+  ReportRefusedValues(reading, path);
   return reading.status;
 }
 

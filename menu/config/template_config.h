@@ -21,8 +21,10 @@
 // of the folder ("..") is refused as no picture.
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "menu/config/builder_settings.h"
+#include "menu/config/config_numbers.h"
 #include "menu/data/menu_data.h"
 #include "platform/mfc/cstring.h"
 #include "platform/msxml/dom.h"
@@ -63,14 +65,25 @@ enum class TemplateConfigStatus {
 // all three sets.
 TemplateConfigStatus ReadTemplateSettings(const msxml::DOMDocument& document, CMenuData& data,
                                           CMenuBuilderSettings& settings);
-// The same after opening the template folder's configuration for the data's orientation.
+// Values that cannot be used (see config_numbers.h) are replaced by defaults.
+// The same after opening the template folder's configuration for the data's orientation; what it
+// lacks, a background picture it names outside the folder and the values it gives that cannot be
+// used are told.
 TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuData& data,
                                           CMenuBuilderSettings& settings);
 
+// What the general set element gives that cannot be used: a background picture named outside the
+// template's folder (no picture is used), numbers outside their ranges (config_numbers.h).
+struct GeneralRefusals {
+  CString image;
+  std::vector<RefusedConfigNumber> numbers;
+};
+
 // One set element's attributes into a set: an attribute whose name is one of the set's keys
-// (compared with case) gives that key's value; other attributes are skipped.
-void ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, CGeneralProperties& set,
-                           CMenuBuilderSettings& settings);
+// (compared with case) gives that key's value; other attributes are skipped. The general set's
+// values that cannot be used are replaced and answered.
+GeneralRefusals ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, CGeneralProperties& set,
+                                      CMenuBuilderSettings& settings);
 void ReadRootAttributes(const msxml::DOMNamedNodeMap& attributes, CRootProperties& set);
 void ReadSubAttributes(const msxml::DOMNamedNodeMap& attributes, CSubProperties& set);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -435,6 +436,76 @@ TEST(TemplateConfig, MutatedConfigurationsNeverBreakTheReader) {
       EXPECT_FALSE(document.parseError().reason.empty());
     }
   }
+}
+
+// A configuration whose General element has these attributes, read with every box answered.
+struct GeneralReading {
+  CString folder;
+  TemplateConfigStatus status = TemplateConfigStatus::ok;
+  std::vector<zentrix::ui::MessageBoxRequest> boxes;
+  CMenuData data;
+  CMenuBuilderSettings settings;
+};
+
+std::unique_ptr<GeneralReading> ReadGeneral(const std::string& attributes) {
+  auto reading = std::make_unique<GeneralReading>();
+  reading->folder = WriteTemplate(
+      "Config_V.xml", "<VQZ><Property><General " + attributes + "/><Root/><Sub/></Property></VQZ>");
+  ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  boxes.Answer(IDOK);
+  reading->data.orientation = 1;
+  reading->status = ReadTemplateSettings(reading->folder, reading->data, reading->settings);
+  reading->boxes = boxes.Requests();
+  return reading;
+}
+
+TEST(TemplateConfig, ValuesThatCannotBeUsedAreToldAndReplaced) {
+  const struct {
+    const char* key;
+    const char* given;
+    const char* used;
+  } cases[] = {
+      {"stageWidth", "100000", "300"},  {"stageWidth", "0", "300"}, {"stageHeight", "-40", "400"},
+      {"stageHeight", "tall", "400"},   {"leftMargin", "1e9", "0"}, {"topMargin", "px", "0"},
+      {"fadeSpeed", "99999999", "300"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.given);
+    const auto r = ReadGeneral(std::string(c.key) + "=\"" + c.given + "\"");
+    EXPECT_EQ(r->status, TemplateConfigStatus::ok);
+    ASSERT_EQ(r->boxes.size(), 1u);
+    // The configuration is blamed, the key and its value named.
+    const std::string& text = r->boxes[0].text;
+    EXPECT_NE(text.find(TemplateConfigPath(r->folder, 1).str()), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(c.key) + " = \"" + c.given + "\""), std::string::npos) << text;
+    EXPECT_EQ(r->boxes[0].type, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(r->data.general->GetValue(c.key), c.used);
+    const CMenuBuilderSettings initial;
+    EXPECT_EQ(r->settings.stageWidth, initial.stageWidth);
+    EXPECT_EQ(r->settings.stageHeight, initial.stageHeight);
+    EXPECT_EQ(r->settings.leftMargin, 0.0);
+    EXPECT_EQ(r->settings.topMargin, 0.0);
+  }
+  // Values the builder reads as numbers in range pass as they are written.
+  for (const char* general :
+       {"stageWidth=\"1\" stageHeight=\"2880\"", "stageWidth=\"640px\" leftMargin=\"-3276.7\"",
+        "topMargin=\" 12.5 \" fadeSpeed=\"0\""}) {
+    SCOPED_TRACE(general);
+    const auto r = ReadGeneral(general);
+    EXPECT_EQ(r->status, TemplateConfigStatus::ok);
+    EXPECT_TRUE(r->boxes.empty());
+  }
+}
+
+TEST(TemplateConfig, ABackgroundPictureOutsideTheFolderIsTold) {
+  const auto r = ReadGeneral("imgName=\"../secret.png\"");
+  EXPECT_EQ(r->status, TemplateConfigStatus::ok);
+  ASSERT_EQ(r->boxes.size(), 1u);
+  EXPECT_NE(r->boxes[0].text.find("\"../secret.png\""), std::string::npos) << r->boxes[0].text;
+  EXPECT_NE(r->boxes[0].text.find("not inside the template's folder"), std::string::npos) << r->boxes[0].text;
+  EXPECT_TRUE(r->settings.imagePath.IsEmpty());
+  EXPECT_TRUE(r->data.general->GetValue("imgName").IsEmpty());
 }
 
 }  // namespace

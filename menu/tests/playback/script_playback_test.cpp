@@ -30,6 +30,20 @@ constexpr const char kBaseActions[] =
     "  for (var i = 0; i < items.length; i++) trace(\"root:\" + items[i].args.join(\"|\"));\n"
     "};\n";
 
+// The builder's movie built as an export builds it (on this thread: emit, write, post to no
+// window), into the test's folder, then played for three frames.
+zentrix::playback::PlaybackResult BuildAndPlay(CMenuBuilder& builder, const char* name) {
+  const auto path = zentrix::testing::OutputDir() / name;
+  CSWFExportContext job(std::unique_ptr<CMovie>(builder.GetMovie()->Clone()), CString(path.string()));
+  BuildThreadProc(&job);
+  EXPECT_EQ(job.GetResult(), 1) << job.GetFailure().str();
+  EXPECT_TRUE(job.GetCompileMessages().IsEmpty()) << job.GetCompileMessages().str();
+  zentrix::playback::PlaybackOptions options;
+  options.movie = path;
+  options.frames = 3;
+  return zentrix::playback::Play(options);
+}
+
 TEST(ScriptPlayback, ItemTextsArriveIntact) {
   CMenuBuilder builder;
   builder.SetTemplateFolder(CString(testing::WriteTemplateFolder(true, true, true, kBaseActions).string()));
@@ -41,16 +55,7 @@ TEST(ScriptPlayback, ItemTextsArriveIntact) {
   builder.GenerateMenuScript(data);
   builder.BuildMenuMovie();
 
-  const auto path = zentrix::testing::OutputDir() / "menu.swf";
-  CSWFExportContext job(std::unique_ptr<CMovie>(builder.GetMovie()->Clone()), CString(path.string()));
-  BuildThreadProc(&job);  // on this thread: emit, write, post (to no window)
-  ASSERT_EQ(job.GetResult(), 1);
-  EXPECT_TRUE(job.GetCompileMessages().IsEmpty()) << job.GetCompileMessages().str();
-
-  zentrix::playback::PlaybackOptions options;
-  options.movie = path;
-  options.frames = 3;
-  const zentrix::playback::PlaybackResult result = zentrix::playback::Play(options);
+  const zentrix::playback::PlaybackResult result = BuildAndPlay(builder, "menu.swf");
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_EQ(result.stage_width, 300);
   const std::vector<std::string> expected = {
@@ -94,6 +99,45 @@ TEST(ScriptPlayback, BackgroundPictureIsWhereTheSettingsPutIt) {
   EXPECT_EQ(result.PixelAt(180, 95), red);
   EXPECT_EQ(result.PixelAt(150, 50), white);
   EXPECT_EQ(result.PixelAt(10, 50), white);
+}
+
+// A base clip that says how many items reached it, and the fields of the first and the last.
+constexpr const char kCountingBaseActions[] =
+    "_global.CCurItems = function() { this.args = arguments; };\n"
+    "this.MakingRootMenu = function(items) {\n"
+    "  trace(\"items:\" + items.length);\n"
+    "  trace(\"first:\" + items[0].args.join(\"|\"));\n"
+    "  trace(\"last:\" + items[items.length - 1].args.join(\"|\"));\n"
+    "};\n";
+
+TEST(ScriptPlayback, AMenuWhoseScriptIsLargerThanASourceFileRunsWhole) {
+  // 20,000 items: a script of about 2.2 MB, two parts for the compiler; the old limit was 1 MB.
+  constexpr int kItems = 20000;
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(
+      CString(testing::WriteTemplateFolder(true, true, true, kCountingBaseActions).string()));
+  CMenuData data;
+  data.style = 2;
+  data.root = std::make_unique<CMenuItem>();
+  CMenuItem* last = data.root.get();
+  for (int i = 1; i <= kItems; ++i) {
+    const std::string text = "Item " + std::to_string(i);
+    const std::string link = "http://example.com/section/" + std::to_string(i) + ".html";
+    last = testing::AppendItem(last, text.c_str(), link.c_str(), "_self");
+  }
+  builder.GenerateMenuScript(data);
+  ASSERT_GT(builder.GetScript().GetLength(), 2 * 1024 * 1024);
+  builder.BuildMenuMovie();
+
+  const zentrix::playback::PlaybackResult result = BuildAndPlay(builder, "large_menu.swf");
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  const std::vector<std::string> expected = {
+      "items:" + std::to_string(kItems),
+      "first:1|1|0|Item 1|http://example.com/section/1.html|_self",
+      "last:" + std::to_string(kItems) + "|1|0|Item " + std::to_string(kItems) +
+          "|http://example.com/section/" + std::to_string(kItems) + ".html|_self",
+  };
+  EXPECT_EQ(result.traces, expected) << result.Describe();
 }
 
 }  // namespace

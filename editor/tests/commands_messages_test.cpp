@@ -1,0 +1,111 @@
+// What the user is told about a build or a template that does not go as asked: scripts that fail
+// to compile in a movie that is written, a configuration that cannot be read, and a configuration's
+// values that cannot be used.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "authoring/frame.h"
+#include "authoring/layer.h"
+#include "authoring/movie.h"
+#include "authoring/timeline.h"
+#include "editor/commands/frame_commands.h"
+#include "editor/tests/commands_fixture.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::FrameTest;
+
+// The template movie's script frame (frame 1 of the first layer).
+CFrame* ScriptFrame(CMainFrameLogic& frame) {
+  CMovie* movie = frame.Builder()->GetMovie();
+  if (!movie || !movie->scenes || !movie->scenes->layers) return nullptr;
+  return movie->scenes->layers->GetFrame(1);
+}
+
+class CommandsMessages : public FrameTest {};
+
+TEST_F(CommandsMessages, AScriptThatFailsToCompileIsToldWithTheWrittenMovie) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_TRUE(boxes.Texts().empty());
+  CFrame* script = ScriptFrame(frame);
+  ASSERT_NE(script, nullptr);
+  script->actions = "var shown = 1;\nshown = ;\n";
+
+  const std::filesystem::path target = Out() / "failing.swf";
+  std::filesystem::remove(target);
+  window.savePaths.push_back(target.string().c_str());
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+  ASSERT_TRUE(WaitForJobs());
+  // The movie is written and shown, and the compiler's message reaches the user.
+  EXPECT_TRUE(std::filesystem::exists(target));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  const std::string text = boxes.Texts()[0];
+  EXPECT_EQ(text.rfind("The movie written to " + target.string() + " does not run all of its scripts", 0), 0u)
+      << text;
+  EXPECT_NE(text.find(":2:"), std::string::npos) << "the line of the fault: " << text;
+  EXPECT_EQ(boxes.Requests()[0].type, MB_OK | MB_ICONWARNING);
+
+  // Previews come after every edit: the same failure is told once.
+  boxes.Answer(IDOK);
+  frame.RefreshPreview();
+  ASSERT_TRUE(WaitForJobs());
+  frame.RefreshPreview();
+  ASSERT_TRUE(WaitForJobs());
+  EXPECT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+}
+
+// A copy of a bundled template in the test's folder, with its vertical configuration replaced
+// (`config` empty: without one).
+CString CopyTemplate(const std::filesystem::path& out, const char* name, const std::string& config) {
+  const std::filesystem::path folder = out / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::copy(std::filesystem::path(testing::TemplateFolder(name).str()), folder,
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(folder / "Config_V.xml");
+  if (!config.empty()) std::ofstream(folder / "Config_V.xml", std::ios::binary) << config;
+  return folder.string().c_str();
+}
+
+TEST_F(CommandsMessages, ATemplateWithoutItsConfigurationDoesNotLoad) {
+  const CString folder = CopyTemplate(Out(), "Ocean", "");
+  frame.SetTemplateIdentity(1, 1, "Standard\\Ocean");
+  boxes.Answer(IDOK);
+  EXPECT_FALSE(frame.LoadTemplate(folder, false));
+  // One message, about the file that is missing.
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+}
+
+TEST_F(CommandsMessages, AConfigurationsImpossibleStageIsBlamedAndTheMenuStillBuilds) {
+  std::ifstream in(std::filesystem::path(testing::TemplateFolder("Ocean").str()) / "Config_V.xml",
+                   std::ios::binary);
+  std::stringstream original;
+  original << in.rdbuf();
+  const std::string config =
+      std::regex_replace(original.str(), std::regex("stageWidth=\"[0-9]+\""), "stageWidth=\"100000\"");
+  ASSERT_NE(config, original.str());
+  const CString folder = CopyTemplate(Out(), "Ocean", config);
+  frame.SetTemplateIdentity(1, 1, "Standard\\Ocean");
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(frame.LoadTemplate(folder, false));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  const std::string text = boxes.Texts()[0];
+  EXPECT_NE(text.find("Config_V.xml"), std::string::npos) << text;
+  EXPECT_NE(text.find("stageWidth = \"100000\""), std::string::npos) << text;
+  // The preview is built with the stage the menu uses instead.
+  ASSERT_EQ(window.previews.size(), 1u);
+  EXPECT_EQ(window.previewWidth, 300);
+}
+
+}  // namespace
+}  // namespace zentrix::editor
