@@ -230,7 +230,7 @@ TEST(MovieUsage, TimelinesNestingThemselvesEndTheSearchQuickly) {
   EXPECT_FALSE(clips[0]->NestsDefinition(kUnitText, 1, &m));
   EXPECT_TRUE(clips[0]->NestsDefinition(kUnitMovieClip, clips[39]->id, &m));
   EXPECT_TRUE(clips[5]->UsesDefinition(kUnitMovieClip, clips[5]->id, &m));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // stops playing, so it keeps no core busy, and plays on once the control is shown again.
 #include <gtest/gtest.h>
 
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <vector>
 
 #include "editor/tests/ui_event_loop.h"
@@ -14,6 +17,19 @@ namespace {
 
 using zentrix::editor::testing::RunFor;
 using zentrix::editor::testing::RunUntil;
+
+// The visibility state of the realm's document, as the page answers it.
+QString RealmVisibility(FlashPlayerControl& control) {
+  QString state;
+  bool answered = false;
+  control.View()->page()->runJavaScript("zentrixHost.realmDocument().visibilityState",
+                                        [&](const QVariant& result) {
+                                          state = result.toString();
+                                          answered = true;
+                                        });
+  RunUntil(60000, [&] { return answered; });
+  return state;
+}
 
 TEST(PlayerIdle, AHiddenControlStopsPlayingAndPlaysOnOnceShown) {
   testing::TinyMovie m;
@@ -33,13 +49,17 @@ TEST(PlayerIdle, AHiddenControlStopsPlayingAndPlaysOnOnceShown) {
   ASSERT_TRUE(RunUntil(60000, [&] { return traces.size() >= 6; })) << traces.size() << " traces";
 
   control.hide();
-  RunFor(500);  // what the page had on its way comes in
+  // The player pauses once its realm's document is hidden; what the page had on its way by then
+  // comes in.
+  ASSERT_TRUE(RunUntil(60000, [&] { return RealmVisibility(control) == "hidden"; }))
+      << "the realm's document was not hidden";
+  RunFor(500);
   const size_t hidden = traces.size();
   RunFor(2000);  // 60 frames' time
   EXPECT_LE(traces.size(), hidden + 1) << "the movie played on while hidden";
 
   control.show();
-  EXPECT_TRUE(RunUntil(30000, [&] { return traces.size() >= hidden + 6; }))
+  EXPECT_TRUE(RunUntil(60000, [&] { return traces.size() >= hidden + 6; }))
       << "the movie did not play on once shown: " << traces.size() - hidden << " traces";
 }
 

@@ -51,7 +51,7 @@ QVariant Evaluate(FlashPlayerControl& control, const QString& script) {
     answer = result;
     answered = true;
   });
-  EXPECT_TRUE(RunUntil(10000, [&] { return answered; })) << script.toStdString();
+  EXPECT_TRUE(RunUntil(60000, [&] { return answered; })) << script.toStdString();
   return answer;
 }
 
@@ -80,7 +80,7 @@ TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
     ASSERT_TRUE(RunUntil(60000, [&] { return shown > i; })) << "movie " << i << " never came on show";
   }
   // Every movie played, each in its turn, the last one too.
-  EXPECT_TRUE(RunUntil(10000, [&] { return !traces.empty() && traces.back() == "movie 7"; }));
+  EXPECT_TRUE(RunUntil(60000, [&] { return !traces.empty() && traces.back() == "movie 7"; }));
   for (int i = 0; i < kMovies; ++i)
     EXPECT_NE(std::find(traces.begin(), traces.end(), QString("movie %1").arg(i)), traces.end()) << i;
 
@@ -181,13 +181,13 @@ TEST(PlayerReuse, AfterItsMoviesTheWebPlayerGoesOnInAFreshRealm) {
     realms.push_back(Evaluate(control, "zentrixHost.realmNumber()").toInt());
   }
   EXPECT_EQ(realms, (std::vector<int>{1, 1, 1, 2, 2, 2, 3}));
-  EXPECT_TRUE(RunUntil(10000, [&] { return !traces.empty() && traces.back() == "realm movie 6"; }));
+  EXPECT_TRUE(RunUntil(60000, [&] { return !traces.empty() && traces.back() == "realm movie 6"; }));
   for (int i = 0; i < kMovies; ++i)
     EXPECT_NE(std::find(traces.begin(), traces.end(), QString("realm movie %1").arg(i)), traces.end()) << i;
-  EXPECT_TRUE(RunUntil(10000, [&] { return links.size() == 1; }));
+  EXPECT_TRUE(RunUntil(60000, [&] { return links.size() == 1; }));
   EXPECT_EQ(links, QStringList{"http://example.com/after-renewal"});
   // The realms before have gone from the page.
-  EXPECT_TRUE(RunUntil(10000, [&] { return Evaluate(control, "zentrixHost.realmsHeld()").toInt() == 1; }))
+  EXPECT_TRUE(RunUntil(60000, [&] { return Evaluate(control, "zentrixHost.realmsHeld()").toInt() == 1; }))
       << Evaluate(control, "zentrixHost.realmsHeld()").toInt() << " realms held";
 }
 

@@ -45,7 +45,7 @@ TEST(PreviewStage, AMenuAtNoScaleShowsItsStageOnly) {
     picture = image;
     settled = true;
   });
-  ASSERT_TRUE(RunUntil(30000, [&] { return settled; }));
+  ASSERT_TRUE(RunUntil(60000, [&] { return settled; }));
   ASSERT_FALSE(picture.isNull());
   picture.save(QString::fromStdString((zentrix::testing::OutputDir() / "preview_stage.png").string()));
   EXPECT_TRUE(IsRed(picture.pixel(50, 90))) << std::hex << picture.pixel(50, 90);

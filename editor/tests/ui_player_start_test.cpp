@@ -69,7 +69,9 @@ TEST_F(PlayerStart, AControlThatStartsLaterLoadsNothingUntilStartedThenPlaysItsM
 }
 
 TEST_F(PlayerStart, ThePickersPlayerStartsOnceTheFirstPreviewIsOnShow) {
-  CSelTemplateAndPreviewView view(CString(program_.string()), nullptr);
+  // No latest start: however long the preview's cold start takes, only its first movie on show
+  // starts the picker's player.
+  CSelTemplateAndPreviewView view(CString(program_.string()), nullptr, nullptr, -1);
   view.resize(800, 600);
   view.show();  // the picker's page is the one on show, as when the main window opens
   FlashPlayerControl* picker = view.Picker()->Player();
@@ -93,6 +95,16 @@ TEST_F(PlayerStart, ThePickersPlayerStartsOnceTheFirstPreviewIsOnShow) {
   EXPECT_FALSE(pickerStartedOnLoad) << "the picker's player started before the first preview showed";
   EXPECT_TRUE(picker->PageStarted());
   EXPECT_TRUE(picker->WaitForPlayer(60000));
+}
+
+TEST_F(PlayerStart, ThePickersPlayerStartsAtTheLatestStartWhenNoPreviewCame) {
+  CSelTemplateAndPreviewView view(CString(program_.string()), nullptr, nullptr, 200);
+  view.show();
+  view.SetActivePage(kPreviewPage);
+  FlashPlayerControl* picker = view.Picker()->Player();
+  EXPECT_FALSE(picker->PageStarted());
+  EXPECT_TRUE(RunUntil(60000, [&] { return picker->PageStarted(); }))
+      << "the picker's player did not start at its latest start";
 }
 
 TEST_F(PlayerStart, TurningToThePickerStartsItsPlayer) {

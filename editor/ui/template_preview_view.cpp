@@ -12,7 +12,7 @@
 namespace zentrix::editor {
 
 CSelTemplateAndPreviewView::CSelTemplateAndPreviewView(const CString& programFolder, ITemplateApplyHost* host,
-                                                       QWidget* parent)
+                                                       QWidget* parent, int pickerLatestStart)
     : QWidget(parent) {
   setObjectName("templateAndPreview");
   sheet_ = new QTabWidget;
@@ -37,7 +37,7 @@ CSelTemplateAndPreviewView::CSelTemplateAndPreviewView(const CString& programFol
   connect(sheet_, &QTabWidget::currentChanged, pickerPlayer, [start](int page) {
     if (page == kPickerPage) start();
   });
-  QTimer::singleShot(kPickerPlayerLatestStart, pickerPlayer, start);
+  if (pickerLatestStart >= 0) QTimer::singleShot(pickerLatestStart, pickerPlayer, start);
 }
 
 void CSelTemplateAndPreviewView::SetActivePage(int page) {

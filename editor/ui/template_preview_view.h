@@ -23,8 +23,10 @@ inline constexpr int kPickerPlayerLatestStart = 10000;
 class CSelTemplateAndPreviewView : public QWidget {
   Q_OBJECT
  public:
+  // pickerLatestStart: the latest the picker's own player starts, in milliseconds after the view
+  // was made (negative: only the first preview or the user's turn to the picker starts it).
   CSelTemplateAndPreviewView(const CString& programFolder, ITemplateApplyHost* host,
-                             QWidget* parent = nullptr);
+                             QWidget* parent = nullptr, int pickerLatestStart = kPickerPlayerLatestStart);
 
   CSelTemplate* Picker() const { return picker_; }
   CPreview* Preview() const { return preview_; }

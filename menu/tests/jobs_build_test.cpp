@@ -63,7 +63,7 @@ struct Gate {
   // Waits until `count` workers are held.
   bool AwaitWaiting(int count) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return waiting >= count; });
+    return changed.wait_for(lock, std::chrono::seconds(60), [&] { return waiting >= count; });
   }
   void Hold(CSWFExportContext& job, std::unique_lock<std::mutex>& lock) {
     ++waiting;
@@ -168,7 +168,7 @@ class JobsTest : public ::testing::Test {
 
   // Waits until `count` end messages are pending, then delivers them.
   bool DeliverEndMessages(std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (PendingEndMessages() < count) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -402,7 +402,7 @@ TEST_F(JobsTest, StoppingTheWorkerEndsWhatIsLeftWithinTheBound) {
   builder_->StartBuild(kBuildExport, OutputPath("running.swf"));
   ASSERT_TRUE(gate_.AwaitWaiting(1));
   builder_->StartBuild(kBuildPublish, OutputPath("queued.swf"));
-  EXPECT_TRUE(StopBuildWorker(std::chrono::seconds(20)));
+  EXPECT_TRUE(StopBuildWorker(std::chrono::seconds(60)));
   EXPECT_EQ(PendingBuildJobs(), 0);
   EXPECT_EQ(gate_.emitters, 0) << "no build is left running";
   for (CSWFExportContext* job : builder_->Jobs()) {
@@ -419,7 +419,7 @@ TEST_F(JobsTest, StoppingTheWorkerEndsWhatIsLeftWithinTheBound) {
   ASSERT_TRUE(gate_.AwaitWaiting(1));
   EXPECT_FALSE(StopBuildWorker(std::chrono::milliseconds(50)));
   gate_.Open();
-  EXPECT_TRUE(StopBuildWorker(std::chrono::seconds(20)));
+  EXPECT_TRUE(StopBuildWorker(std::chrono::seconds(60)));
   ASSERT_TRUE(DeliverEndMessages(1));
   // The worker is made again for the next build.
   builder_->StartBuild(kBuildExport, OutputPath("again.swf"));

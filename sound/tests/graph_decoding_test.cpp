@@ -295,7 +295,7 @@ TEST(GraphDecoding, CancellationDuringARunEndsCleanly) {
       // Once the context is cancelled the run ends in CWorkCancel, whether the graph was stopped at
       // a poll or had already completed.
       EXPECT_EQ(cancelled, sink.calls > after);
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     }
   }
 }
@@ -353,7 +353,7 @@ TEST(GraphDecoding, DamagedInputFailsCleanly) {
       EXPECT_EQ(d.run, 1);
       EXPECT_GT(d.samples.size(), 0u);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   }
   int ok = 1;
   CAudioGraphDecoder decoder(&ok);

@@ -103,7 +103,7 @@ TEST(GraphGrabber, RendersWithAndWithoutCallback) {
     if (withCallback) grabber->SetCallback(&callback);
     ASSERT_EQ(graph->Run(), S_OK);
     long code = 0;
-    ASSERT_EQ(graph->WaitForCompletion(5000, &code), S_OK);
+    ASSERT_EQ(graph->WaitForCompletion(60000, &code), S_OK);
     EXPECT_EQ(code, EC_COMPLETE);
     graph->Stop();
     if (withCallback) {

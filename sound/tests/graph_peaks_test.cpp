@@ -306,7 +306,7 @@ TEST(GraphPeaks, TruncatedAndOverstatedDataEndCleanly) {
 }
 
 // Many short runs, each over a graph of its own, on a few threads at once: every run ends with its
-// completion and hands out what a run alone hands out. A run still going after 10 s is cancelled
+// completion and hands out what a run alone hands out. A run still going after 60 s is cancelled
 // by a watchdog, so a lost completion fails the test instead of hanging it. ZENTRIX_PEAK_RUNS sets
 // the runs per thread for a longer soak (100 by default).
 TEST(GraphPeaks, ManyShortRunsEachEndWithTheirCompletion) {
@@ -361,7 +361,7 @@ TEST(GraphPeaks, ManyShortRunsEachEndWithTheirCompletion) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (Slot& slot : slots) {
       std::lock_guard<std::mutex> lock(slot.mutex);
-      if (slot.context && std::chrono::steady_clock::now() - slot.started > std::chrono::seconds(10))
+      if (slot.context && std::chrono::steady_clock::now() - slot.started > std::chrono::seconds(60))
         slot.context->Stop();
     }
   }

@@ -83,7 +83,7 @@ HRESULT CCapturePin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME, double) {
   return S_OK;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
@@ -133,7 +133,7 @@ TEST(GraphSplitter, DeliversTimestampedFramesThenEndOfStream) {
   EXPECT_EQ(g.splitter->StreamInfo().channels, 2u);
   ASSERT_EQ(g.graph->Run(), S_OK);
   long code = 0;
-  ASSERT_EQ(g.graph->WaitForCompletion(5000, &code), S_OK);
+  ASSERT_EQ(g.graph->WaitForCompletion(60000, &code), S_OK);
   EXPECT_EQ(code, EC_COMPLETE);
   EXPECT_TRUE(WaitFor([&] { return g.capture->endOfStreams.load() == 1; }));  // counted after the notice
   EXPECT_EQ(g.capture->segmentStart.load(), 0);

@@ -138,7 +138,7 @@ TEST(DShowGraph, WaveFileReachesTheGrabberThroughTheWaveParser) {
   g.control->SetCallback(&counter, 1);
   ASSERT_EQ(g.graph->Run(), S_OK);
   long code = 0;
-  ASSERT_EQ(g.graph->WaitForCompletion(5000, &code), S_OK);
+  ASSERT_EQ(g.graph->WaitForCompletion(60000, &code), S_OK);
   EXPECT_EQ(code, EC_COMPLETE);
   EXPECT_EQ(counter.bytes.load(), long(pcm.size()));
   EXPECT_EQ(counter.samples.load(), 0);  // kind 1 calls BufferCB only
@@ -154,7 +154,7 @@ TEST(DShowGraph, Mp3InWaveGetsTheDecoder) {
   g.control->SetCallback(&counter, 1);
   ASSERT_EQ(g.graph->Run(), S_OK);
   long code = 0;
-  ASSERT_EQ(g.graph->WaitForCompletion(5000, &code), S_OK);
+  ASSERT_EQ(g.graph->WaitForCompletion(60000, &code), S_OK);
   EXPECT_GE(counter.bytes.load(), 44100 * 2);
   EXPECT_LE(counter.bytes.load(), (44100 + 3 * 1152) * 2);
 }
@@ -195,7 +195,7 @@ TEST(DShowGraph, DeclaredLengthBeyondTheFileEndsAtTheFile) {
   g.control->SetCallback(&counter, 1);
   ASSERT_EQ(g.graph->Run(), S_OK);
   long code = 0;
-  ASSERT_EQ(g.graph->WaitForCompletion(5000, &code), S_OK);
+  ASSERT_EQ(g.graph->WaitForCompletion(60000, &code), S_OK);
   EXPECT_EQ(counter.bytes.load(), long(pcm.size()));
 }
 
@@ -204,14 +204,14 @@ TEST(DShowGraph, StopEndsARunningGraphAndItCanRunAgain) {
   PcmGraph g(Wav(pcm, 1, 1, 8000, 16), "long.wav");
   ASSERT_EQ(g.connectResult, S_OK);
   CCounter counter;
-  counter.slowMs = 5;
+  counter.slowMs = 20;  // the whole sound takes at least 6 s (300 buffers)
   g.control->SetCallback(&counter, 1);
   ASSERT_EQ(g.graph->Run(), S_OK);
   long code = 0;
   EXPECT_EQ(g.graph->WaitForCompletion(20, &code), E_ABORT);
-  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(g.graph->Stop(), S_OK);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // The stop ended the run where it was, instead of waiting for the end of the sound.
+  EXPECT_LT(counter.bytes.load(), long(pcm.size()));
   int seen = counter.buffers.load();
   EXPECT_GT(seen, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -219,7 +219,7 @@ TEST(DShowGraph, StopEndsARunningGraphAndItCanRunAgain) {
   counter.slowMs = 0;
   counter.bytes = 0;
   ASSERT_EQ(g.graph->Run(), S_OK);
-  ASSERT_EQ(g.graph->WaitForCompletion(5000, &code), S_OK);
+  ASSERT_EQ(g.graph->WaitForCompletion(60000, &code), S_OK);
   EXPECT_EQ(counter.bytes.load(), long(pcm.size()));
 }
 

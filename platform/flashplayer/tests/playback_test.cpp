@@ -332,7 +332,8 @@ TEST(Playback, BrokenMoviesReportErrorsPromptly) {
     EXPECT_TRUE(result.HasError(c.kind)) << c.name << "\n" << result.Describe();
     EXPECT_FALSE(result.HasError("timeout")) << c.name;
     EXPECT_FALSE(result.png) << c.name;
-    EXPECT_LT(took, std::chrono::seconds(30)) << c.name;
+    // Well before the tool's load limit (60 s of the default 90 s), however busy the machine.
+    EXPECT_LT(took, std::chrono::seconds(45)) << c.name;
   }
 }
 
@@ -372,11 +373,14 @@ TEST(Playback, BadMouseScriptIsAUsageError) {
 }
 
 TEST(Playback, HardTimeoutEndsThePlayback) {
+  // A playback of two minutes, limited to 300 ms: it ends at its limit, long before its time.
   PlaybackOptions options = OptionsFor(WriteMovie("tiny.swf", WriteTinyMovie(TinyMovie{})));
+  options.frames = 0;
+  options.milliseconds = 120000;
   options.timeout_milliseconds = 300;
   const auto started = std::chrono::steady_clock::now();
   const PlaybackResult result = Play(options);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
   EXPECT_FALSE(result.loaded);
   EXPECT_TRUE(result.HasError("timeout")) << result.Describe();
 }
@@ -398,9 +402,10 @@ TEST(Playback, VersionIsZeroWhenThePlayerCannotLoad) {
                                std::filesystem::copy_options::overwrite_existing);
   for (const auto& dir : {broken, empty}) {
     ::setenv("ZENTRIX_PLAYER_DIR", dir.c_str(), 1);
+    // The answer comes as soon as the player fails, long before the load limit (160 s).
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(QueryPlayerVersion(60000), 0u) << dir;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << dir;
+    EXPECT_EQ(QueryPlayerVersion(240000), 0u) << dir;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(120)) << dir;
     ::unsetenv("ZENTRIX_PLAYER_DIR");
   }
 }

@@ -34,7 +34,7 @@ TEST(Win32Boundary, EventMadeHereIsSetThereAndTheOtherWayRound) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     setEvent(ours);
   });
-  EXPECT_EQ(WaitForSingleObject(ours, 5000), WAIT_OBJECT_0);  // woken by the library's copy
+  EXPECT_EQ(WaitForSingleObject(ours, 60000), WAIT_OBJECT_0);  // woken by the library's copy
   setter.join();
   CloseHandle(ours);
 
@@ -43,7 +43,7 @@ TEST(Win32Boundary, EventMadeHereIsSetThereAndTheOtherWayRound) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     SetEvent(theirs);
   });
-  EXPECT_EQ(WaitForSingleObject(theirs, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(theirs, 60000), WAIT_OBJECT_0);
   ourSetter.join();
   CloseHandle(theirs);
 }

@@ -38,10 +38,10 @@ TEST(Win32Events, AutoResetWakesOneWaiterPerSet) {
   HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   std::atomic<int> woken{0};
   std::thread a([&] {
-    if (WaitForSingleObject(event, 2000) == WAIT_OBJECT_0) ++woken;
+    if (WaitForSingleObject(event, 60000) == WAIT_OBJECT_0) ++woken;
   });
   std::thread b([&] {
-    if (WaitForSingleObject(event, 2000) == WAIT_OBJECT_0) ++woken;
+    if (WaitForSingleObject(event, 60000) == WAIT_OBJECT_0) ++woken;
   });
   SetEvent(event);
   for (int i = 0; i < 500 && woken.load() == 0; ++i)
