@@ -10,6 +10,8 @@
 //   sample <r> <g> <b> <a>                  the view's colour while a movie was replaced
 //   version <number>                        the player version (--version)
 //   done <loaded 0|1>                       the last record
+// swfplay --serve reads one request line per playback on its standard input: the playback's
+// arguments, one per field.
 #include <string>
 #include <vector>
 

@@ -13,6 +13,9 @@
 // --scale and --align set the control's ScaleMode and AlignMode (default 0 and 5); --clip shows the
 // stage only (the picture is then the control's view, grey beyond the stage).
 //   swfplay --version
+//   swfplay --serve     plays many movies in turn: each line of standard input holds one
+//                       playback's arguments (as above) as one record of the line protocol, and
+//                       each playback ends with its "done" record; the tool ends with its input.
 //
 // Exit status: 0 the movie played, 1 it did not (see the error records), 2 bad arguments.
 #include <unistd.h>
@@ -22,12 +25,16 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +82,7 @@ struct Arguments {
   int sample_y = -1;
   int load_timeout = 45000;
   bool version = false;
+  bool serve = false;
   std::string error;
 };
 
@@ -86,13 +94,18 @@ bool ParseInt(const char* text, int& value) {
   return true;
 }
 
-Arguments ParseArguments(int argc, char** argv) {
+Arguments ParseArguments(const std::vector<std::string>& list) {
   Arguments args;
-  for (int i = 1; i < argc; ++i) {
+  const int argc = int(list.size());
+  std::vector<const char*> argv;
+  for (const std::string& arg : list) argv.push_back(arg.c_str());
+  for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--version") {
       args.version = true;
+    } else if (arg == "--serve" && i == 0 && argc == 1) {
+      args.serve = true;
     } else if (arg == "--time" && has_value) {
       if (!ParseInt(argv[++i], args.milliseconds)) args.error = "bad --time";
     } else if (arg == "--frames" && has_value) {
@@ -136,7 +149,7 @@ Arguments ParseArguments(int argc, char** argv) {
       args.error = "unknown argument " + arg;
     }
   }
-  if (args.error.empty() && !args.version && args.movie.empty()) args.error = "no movie given";
+  if (args.error.empty() && !args.version && !args.serve && args.movie.empty()) args.error = "no movie given";
   return args;
 }
 
@@ -154,8 +167,10 @@ void PrepareEnvironment() {
 // One playback: load, mouse steps, play time, picture.
 class Session : public QObject {
  public:
-  Session(FlashPlayerControl& control, const Arguments& args, MouseScript script)
-      : control_(control), args_(args), script_(std::move(script)) {}
+  // on_done runs once the playback has ended; the caller writes its "done" record.
+  Session(FlashPlayerControl& control, const Arguments& args, MouseScript script,
+          std::function<void(bool played)> on_done)
+      : control_(control), args_(args), script_(std::move(script)), on_done_(std::move(on_done)) {}
 
   int exit_code = 1;
 
@@ -335,13 +350,13 @@ class Session : public QObject {
     finished_ = true;
     sampler_.stop();
     exit_code = played ? 0 : 1;
-    Emit({"done", played ? "1" : "0"});
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, this, [this, played] { on_done_(played); });
   }
 
   FlashPlayerControl& control_;
   Arguments args_;
   MouseScript script_;
+  std::function<void(bool played)> on_done_;
   QTimer sampler_;                                                  // --sample-swaps
   std::map<int, std::function<void(const QImage&)>> after_settle_;  // by Settle tag
   std::vector<std::string> movies_;                                 // the movie, then its replacements
@@ -363,36 +378,133 @@ int RunVersion(const Arguments& args) {
   return version ? 0 : 1;
 }
 
+// Why a playback's arguments or mouse steps cannot be played; empty when they can.
+std::string UsageError(const Arguments& args, const MouseScript& script) {
+  return !args.error.empty() ? args.error : script.error;
+}
+
+// The control a playback plays in, as its arguments set it up.
+std::unique_ptr<FlashPlayerControl> MakeControl(const Arguments& args) {
+  auto control = std::make_unique<FlashPlayerControl>();
+  control->SetScaleMode(args.scale_mode);
+  control->SetAlignMode(args.align_mode);
+  control->SetClipToStage(args.clip);
+  control->SetMoviesPerRealm(args.realm_movies);
+  if (args.control_width > 0) control->resize(args.control_width, args.control_height);
+  if (args.has_bgcolor) control->SetBGColor(QString::fromStdString(args.bgcolor));
+  control->resize(550, 400);
+  control->show();
+  return control;
+}
+
+// swfplay --serve: each line of standard input is one playback's arguments, as one record of the
+// line protocol; the playbacks run in turn, each in a control of its own (a fresh page of the
+// process's web engine), and each ends with its "done" record. The tool ends at the end of its
+// input.
+class Server : public QObject {
+ public:
+  Server() : input_notifier_(STDIN_FILENO, QSocketNotifier::Read) {
+    connect(&input_notifier_, &QSocketNotifier::activated, this, [this] { ReadInput(); });
+  }
+
+ private:
+  void ReadInput() {
+    char buffer[4096];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n > 0) {
+      input_.append(buffer, size_t(n));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      input_notifier_.setEnabled(false);
+      input_ended_ = true;
+    }
+    PlayNext();
+  }
+
+  void PlayNext() {
+    if (control_) return;
+    const size_t end = input_.find('\n');
+    if (end == std::string::npos) {
+      if (input_ended_) QCoreApplication::exit(0);
+      return;
+    }
+    Arguments args = ParseArguments(zentrix::playback::DecodeRecord(input_.substr(0, end)));
+    input_.erase(0, end + 1);
+    if (args.serve) args.error = "--serve is no playback";
+    MouseScript script = zentrix::playback::ParseMouseScript(args.mouse);
+    if (const std::string usage = UsageError(args, script); !usage.empty() || args.version) {
+      if (!usage.empty()) {
+        Emit({"error", "usage", usage});
+        Emit({"done", "0"});
+      } else {
+        RunVersion(args);
+      }
+      QTimer::singleShot(0, this, [this] { PlayNext(); });
+      return;
+    }
+    control_ = MakeControl(args);
+    session_ = std::make_unique<Session>(*control_, args, std::move(script),
+                                         [this](bool played) { EndPlayback(played); });
+    session_->Start();
+  }
+
+  // Nothing of a playback reaches the next: its page's origin forgets what the movies stored, and
+  // the page goes with its control. The "done" record follows, so that whatever goes wrong on the
+  // way still belongs to this playback.
+  void EndPlayback(bool played) {
+    const int playback = ++playbacks_;
+    ending_ = playback;
+    auto next = [this, playback, played] {
+      if (ending_ != playback) return;
+      ending_ = 0;
+      QTimer::singleShot(0, this, [this, played] {
+        session_.reset();
+        control_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Emit({"done", played ? "1" : "0"});
+        PlayNext();
+      });
+    };
+    control_->View()->page()->runJavaScript("try { localStorage.clear(); } catch (e) {}",
+                                            [next](const QVariant&) { next(); });
+    // A page that no longer answers goes all the same.
+    QTimer::singleShot(5000, this, next);
+  }
+
+  QSocketNotifier input_notifier_;
+  std::string input_;
+  bool input_ended_ = false;
+  int playbacks_ = 0;
+  int ending_ = 0;  // the playback whose page is about to go
+  std::unique_ptr<FlashPlayerControl> control_;
+  std::unique_ptr<Session> session_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Arguments args = ParseArguments(argc, argv);
-  if (!args.error.empty()) {
-    Emit({"error", "usage", args.error});
-    Emit({"done", "0"});
-    return 2;
-  }
+  const Arguments args = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
   MouseScript script = zentrix::playback::ParseMouseScript(args.mouse);
-  if (!script.error.empty()) {
-    Emit({"error", "usage", script.error});
+  if (const std::string usage = UsageError(args, script); !usage.empty()) {
+    Emit({"error", "usage", usage});
     Emit({"done", "0"});
     return 2;
   }
   PrepareEnvironment();
   zentrix::flashplayer::PrepareToHostPlayer();
   QApplication app(argc, argv);
+  if (args.serve) {
+    // Each playback's control is a window of its own, closed when the playback ends.
+    app.setQuitOnLastWindowClosed(false);
+    Server server;
+    return app.exec();
+  }
   if (args.version) return RunVersion(args);
 
-  FlashPlayerControl control;
-  control.SetScaleMode(args.scale_mode);
-  control.SetAlignMode(args.align_mode);
-  control.SetClipToStage(args.clip);
-  control.SetMoviesPerRealm(args.realm_movies);
-  if (args.control_width > 0) control.resize(args.control_width, args.control_height);
-  if (args.has_bgcolor) control.SetBGColor(QString::fromStdString(args.bgcolor));
-  control.resize(550, 400);
-  control.show();
-  Session session(control, args, std::move(script));
+  const std::unique_ptr<FlashPlayerControl> control = MakeControl(args);
+  Session session(*control, args, std::move(script), [](bool played) {
+    Emit({"done", played ? "1" : "0"});
+    QCoreApplication::exit(0);
+  });
   session.Start();
   app.exec();
   return session.exit_code;

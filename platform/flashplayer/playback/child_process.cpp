@@ -43,32 +43,35 @@ std::vector<char*> PointerList(std::vector<std::string>& texts) {
 
 }  // namespace
 
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::vector<std::string>& extra_environment, int timeout_milliseconds) {
-  ChildResult result;
+StartedChild StartChild(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& extra_environment, bool with_input) {
+  StartedChild child;
   std::vector<std::string> argv_texts{program};
   argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
   std::vector<std::string> env_texts = ChildEnvironment(extra_environment);
   std::vector<char*> argv = PointerList(argv_texts);
   std::vector<char*> envp = PointerList(env_texts);
 
-  int out_pipe[2], err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0) {
-    result.failure = std::string("pipe: ") + std::strerror(errno);
-    return result;
-  }
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
-    result.failure = std::string("pipe: ") + std::strerror(errno);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    return result;
+  // [0] standard input, [1] output, [2] error; each pipe as pipe2 makes it (read end, write end).
+  int pipes[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+  auto close_all = [&] {
+    for (auto& p : pipes)
+      for (int& fd : p)
+        if (fd >= 0) close(fd);
+  };
+  for (int i = with_input ? 0 : 1; i < 3; ++i) {
+    if (pipe2(pipes[i], O_CLOEXEC) != 0) {
+      child.failure = std::string("pipe: ") + std::strerror(errno);
+      close_all();
+      return child;
+    }
   }
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
-    result.failure = std::string("fork: ") + std::strerror(errno);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-    return result;
+    child.failure = std::string("fork: ") + std::strerror(errno);
+    close_all();
+    return child;
   }
   if (pid == 0) {
     // Child: only async-signal-safe calls until exec.
@@ -76,47 +79,87 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     // The child goes when the test that runs it dies.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(err_pipe[1], STDERR_FILENO);
-    const int null_in = open("/dev/null", O_RDONLY);
-    if (null_in >= 0) dup2(null_in, STDIN_FILENO);
+    dup2(pipes[1][1], STDOUT_FILENO);
+    dup2(pipes[2][1], STDERR_FILENO);
+    const int in = with_input ? pipes[0][0] : open("/dev/null", O_RDONLY);
+    if (in >= 0) dup2(in, STDIN_FILENO);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   setpgid(pid, pid);  // also here, so that a kill right after fork reaches the group
+  child.pid = pid;
+  child.input = pipes[0][1];
+  child.output = pipes[1][0];
+  child.error = pipes[2][0];
+  for (int fd : {pipes[0][0], pipes[1][1], pipes[2][1]})
+    if (fd >= 0) close(fd);
+  return child;
+}
+
+void KeepErrorTextEnd(std::string& text) {
+  if (text.size() > kMaxErrorText) text.erase(0, text.size() - kMaxErrorText);
+}
+
+bool ChildEnded(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+bool ReadChildPipe(int& fd, std::string& text) {
+  if (fd < 0) return false;
+  char buffer[8192];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n > 0) {
+    text.append(buffer, size_t(n));
+    return true;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  close(fd);
+  fd = -1;
+  return false;
+}
+
+void EndChild(StartedChild& child, ChildResult& result) {
+  if (child.pid < 0) return;
+  // The child's group goes: on timeout the child itself, and in every case helpers it left.
+  kill(-child.pid, SIGKILL);
+  for (int* fd : {&child.input, &child.output, &child.error}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+  int status = 0;
+  while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  child.pid = -1;
+}
+
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& extra_environment, int timeout_milliseconds) {
+  ChildResult result;
+  StartedChild child = StartChild(program, arguments, extra_environment, false);
+  if (child.pid < 0) {
+    result.failure = child.failure;
+    return result;
+  }
   result.started = true;
-  close(out_pipe[1]);
-  close(err_pipe[1]);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_milliseconds);
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  char buffer[8192];
   auto drain = [&](int wait_ms) {
     // Reads what the pipes hold, waiting at most wait_ms for more; false once both are closed.
-    if (fds[0].fd < 0 && fds[1].fd < 0) {
+    if (child.output < 0 && child.error < 0) {
       poll(nullptr, 0, wait_ms);
       return false;
     }
-    const int ready = poll(fds, 2, wait_ms);
-    if (ready <= 0) return true;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        std::string& target = i == 0 ? result.out : result.err;
-        target.append(buffer, size_t(n));
-        if (i == 1 && target.size() > 2 * kMaxErrorText) target.erase(0, target.size() - kMaxErrorText);
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-      }
+    pollfd fds[2] = {{child.output, POLLIN, 0}, {child.error, POLLIN, 0}};
+    if (poll(fds, 2, wait_ms) <= 0) return true;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ReadChildPipe(child.output, result.out);
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ReadChildPipe(child.error, result.err);
+      if (result.err.size() > 2 * kMaxErrorText) KeepErrorTextEnd(result.err);
     }
     return true;
-  };
-  // The child has ended (not yet reaped, so its process group id stays ours).
-  auto ended = [&] {
-    siginfo_t info{};
-    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
   };
   while (true) {
     const auto left =
@@ -126,7 +169,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
       break;
     }
     drain(int(std::min<long long>(left.count(), 100)));
-    if (ended()) {
+    if (ChildEnded(child.pid)) {
       // Whatever is still in the pipes; helpers that keep them open do not hold us up.
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
       while (std::chrono::steady_clock::now() < until && drain(50)) {
@@ -134,17 +177,8 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
       break;
     }
   }
-  // The child's group goes: on timeout the child itself, and in every case helpers it left.
-  kill(-pid, SIGKILL);
-  for (const pollfd& p : fds)
-    if (p.fd >= 0) close(p.fd);
-
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (result.err.size() > kMaxErrorText) result.err.erase(0, result.err.size() - kMaxErrorText);
+  EndChild(child, result);
+  KeepErrorTextEnd(result.err);
   return result;
 }
 

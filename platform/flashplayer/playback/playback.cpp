@@ -10,6 +10,7 @@
 #include "platform/flashplayer/harness/protocol.h"
 #include "platform/flashplayer/playback/child_process.h"
 #include "platform/flashplayer/playback/png_pixels.h"
+#include "platform/flashplayer/playback/tool_server.h"
 
 namespace zentrix::playback {
 
@@ -55,14 +56,17 @@ void ReadRecords(const std::string& out, PlaybackResult& result, bool& done_seen
   }
 }
 
-PlaybackResult RunTool(const std::vector<std::string>& arguments, int timeout_milliseconds) {
+// Runs the tool once with these arguments, or (served) plays them with the program's tool server.
+PlaybackResult RunTool(const std::vector<std::string>& arguments, int timeout_milliseconds, bool served) {
   PlaybackResult result;
   const std::filesystem::path tool = ToolPath();
   if (access(tool.c_str(), X_OK) != 0) {
     result.errors.push_back({"harness", "the playback tool is missing: " + tool.string()});
     return result;
   }
-  const ChildResult child = RunChild(tool.string(), arguments, ToolEnvironment(), timeout_milliseconds);
+  const ChildResult child =
+      served ? SharedToolServer().Play(tool.string(), ToolEnvironment(), arguments, timeout_milliseconds)
+             : RunChild(tool.string(), arguments, ToolEnvironment(), timeout_milliseconds);
   result.exit_code = child.exit_code;
   result.tool_stderr = child.err;
   if (!child.started) {
@@ -166,13 +170,13 @@ PlaybackResult Play(const PlaybackOptions& options) {
   const int load_timeout = std::max(1000, options.timeout_milliseconds * 2 / 3);
   arguments.insert(arguments.end(), {"--load-timeout", std::to_string(load_timeout)});
   arguments.push_back(std::filesystem::absolute(options.movie).string());
-  return RunTool(arguments, options.timeout_milliseconds);
+  return RunTool(arguments, options.timeout_milliseconds, true);
 }
 
 std::uint32_t QueryPlayerVersion(int timeout_milliseconds) {
   const int load_timeout = std::max(1000, timeout_milliseconds * 2 / 3);
   const PlaybackResult result =
-      RunTool({"--version", "--load-timeout", std::to_string(load_timeout)}, timeout_milliseconds);
+      RunTool({"--version", "--load-timeout", std::to_string(load_timeout)}, timeout_milliseconds, false);
   return result.version;
 }
 

@@ -18,8 +18,10 @@
 //
 // The child runs with QT_QPA_PLATFORM=offscreen, QTWEBENGINE_DISABLE_SANDBOX=1 and, for the
 // sanitizer build, ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0; the caller's own
-// environment is left as it is. Concurrent playbacks (ctest -j) do not share any state.
-// Player tests carry the ctest label "player".
+// environment is left as it is. The playbacks of one test program run in turn in one tool process
+// (tool_server.h), each on a fresh page of its web engine; a playback that runs out of time or a
+// tool that dies leaves the next playback to a fresh process. Test programs run at once (ctest -j)
+// share no state. Player tests carry the ctest label "player".
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -149,11 +151,13 @@ struct PlaybackResult {
   mutable int pixels_height = 0;
 };
 
-// Plays one movie; never throws for a bad movie (that is reported in the result).
+// Plays one movie; never throws for a bad movie (that is reported in the result). Calls from
+// several threads play in turn.
 PlaybackResult Play(const PlaybackOptions& options);
 
 // The player version as the control reports it (major version in the high 16 bits), or 0 when the
-// web player cannot be loaded. Runs the tool once.
+// web player cannot be loaded. Runs the tool once, in a process of its own (so it sees this
+// process's environment as it is now, ZENTRIX_PLAYER_DIR included).
 std::uint32_t QueryPlayerVersion(int timeout_milliseconds = 90000);
 
 // The path of the swfplay tool this harness runs (ZENTRIX_SWFPLAY overrides the built-in path).
