@@ -89,9 +89,10 @@ struct PlaybackOptions {
   // Where to write the PNG of the stage (stage-sized: pixel (x, y) is stage pixel (x, y)).
   // Empty: no picture is taken.
   std::filesystem::path png;
-  // Hard limit for the whole child process; on expiry it is killed and the result carries an
-  // error of kind "timeout".
-  int timeout_milliseconds = 90000;
+  // Hard limit for the playback; on expiry the tool is killed and the result carries an error of
+  // kind "timeout". The movie must load within two thirds of it. Generous, since a web engine's
+  // cold start on a busy machine (six test programs on two cores) takes over a minute.
+  int timeout_milliseconds = 300000;
 };
 
 // A failure reported by the player or the harness.
@@ -158,7 +159,7 @@ PlaybackResult Play(const PlaybackOptions& options);
 // The player version as the control reports it (major version in the high 16 bits), or 0 when the
 // web player cannot be loaded. Runs the tool once, in a process of its own (so it sees this
 // process's environment as it is now, ZENTRIX_PLAYER_DIR included).
-std::uint32_t QueryPlayerVersion(int timeout_milliseconds = 90000);
+std::uint32_t QueryPlayerVersion(int timeout_milliseconds = 300000);
 
 // The path of the swfplay tool this harness runs (ZENTRIX_SWFPLAY overrides the built-in path).
 std::filesystem::path ToolPath();

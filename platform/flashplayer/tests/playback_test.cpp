@@ -332,8 +332,8 @@ TEST(Playback, BrokenMoviesReportErrorsPromptly) {
     EXPECT_TRUE(result.HasError(c.kind)) << c.name << "\n" << result.Describe();
     EXPECT_FALSE(result.HasError("timeout")) << c.name;
     EXPECT_FALSE(result.png) << c.name;
-    // Well before the tool's load limit (60 s of the default 90 s), however busy the machine.
-    EXPECT_LT(took, std::chrono::seconds(45)) << c.name;
+    // Well before the tool's load limit (200 s of the default 300 s), however busy the machine.
+    EXPECT_LT(took, std::chrono::seconds(120)) << c.name;
   }
 }
 
