@@ -29,7 +29,6 @@
 #include "editor/tests/logic_fixture.h"
 #include "editor/ui/colour_popup.h"
 #include "editor/ui/item_panes.h"
-#include "editor/ui/preview_page.h"
 #include "editor/ui/property_panel.h"
 #include "platform/ui/message_box.h"
 
@@ -286,23 +285,6 @@ TEST(LinkPanelKeys, CtrlZInTheTextBoxCommitsTheTypingAndReachesTheWindowsUndo) {
   // Ctrl+C stays with the box.
   QTest::keyClick(panel->LinkBox(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(ran.size(), 2u);
-}
-
-TEST(HelpMessage, NamesTheTopicAndNoFile) {
-  ui::ScriptedResponder responder;
-  OpenHelpTopic(nullptr, kTopicWelcome);
-  OpenHelpTopic(nullptr, kTopicSelectStyles);
-  OpenHelpTopic(nullptr, kTopicWorkingArea);
-  const auto texts = responder.Texts();
-  ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0], "Help on \"Welcome\" cannot be shown: this system has no help viewer.");
-  EXPECT_NE(texts[1].find("\"Select Styles\""), std::string::npos);
-  EXPECT_NE(texts[2].find("\"Working Area\""), std::string::npos);
-  for (const std::string& text : texts) {
-    EXPECT_EQ(text.find('/'), std::string::npos) << text;
-    EXPECT_EQ(text.find(".chm"), std::string::npos) << text;
-    EXPECT_EQ(text.find(".htm"), std::string::npos) << text;
-  }
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "editor/app/menu_app.h"
 #include "editor/logic/menu_editor.h"
@@ -21,6 +23,7 @@
 #include "editor/resources/editor_strings.h"
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/frame_layout.h"
+#include "editor/ui/help_viewer.h"
 #include "editor/ui/item_panes.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/picker_layout.h"
@@ -79,6 +82,15 @@ TEST(PlayerStartup, APlayerThatCannotLoadAsksForTheDownloadPageAndEndsStartUp) {
 class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override { program_ = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program"); }
+  // A main frame of the test's program folder, shown and active at 1200 x 800.
+  std::unique_ptr<CMainFrame> ShownFrame() {
+    auto frame = std::make_unique<CMainFrame>(CString(program_.string()));
+    frame->resize(1200, 800);
+    frame->show();
+    frame->activateWindow();
+    QApplication::processEvents();
+    return frame;
+  }
   std::filesystem::path program_;
   ui::ManualMessageQueue queue_;
 };
@@ -232,6 +244,55 @@ TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp)
   EXPECT_EQ(responder.Texts().back(), "Save changes to Untitled?");
   frame.SetModified(false);
   EXPECT_TRUE(frame.close());
+}
+
+TEST_F(MainFrameTest, HelpAndF1OpenTheHelpAtThePanesTopic) {
+  ui::ScriptedResponder responder;
+  const std::unique_ptr<CMainFrame> shown = ShownFrame();
+  CMainFrame& frame = *shown;
+  const auto viewerPage = [] {
+    CHelpViewer* viewer = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<CHelpViewer*>(window)) viewer = found;
+    return viewer;
+  };
+  struct Case {
+    const char* what;
+    QWidget* focus;
+    const char* page;
+  };
+  frame.CentreView()->SetActivePage(kPickerPage);
+  QApplication::processEvents();
+  const Case cases[] = {
+      {"item tree", frame.TreePane()->Tree(), "qrc:/help/welcome.htm"},
+      {"link panel", frame.InfoPane()->TextBox(), "qrc:/help/welcome.htm"},
+      {"template picker", frame.CentreView()->Picker()->Tree(), "qrc:/help/select styles.htm"},
+      {"property grid", frame.PropertyPane()->Grid(), "qrc:/help/welcome.htm"},
+  };
+  for (const Case& c : cases) {
+    c.focus->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), c.focus) << c.what;
+    QTest::keyClick(c.focus, Qt::Key_F1);
+    CHelpViewer* viewer = viewerPage();
+    ASSERT_NE(viewer, nullptr) << c.what;
+    EXPECT_TRUE(viewer->isVisible()) << c.what;
+    EXPECT_EQ(viewer->CurrentPage(), QUrl(c.page)) << c.what;
+    EXPECT_EQ(viewer->parentWidget(), &frame) << "the help closes with the window";
+  }
+  // The Help command of the menu, and the preview page's F1.
+  frame.TreePane()->Tree()->setFocus();
+  EXPECT_TRUE(frame.RunCommand(ID_HELP_TOPICS));
+  EXPECT_EQ(viewerPage()->CurrentPage(), QUrl("qrc:/help/welcome.htm"));
+  frame.CentreView()->SetActivePage(kPreviewPage);
+  QApplication::processEvents();
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(frame.CentreView()->Preview(), &f1);
+  EXPECT_EQ(viewerPage()->CurrentPage(), QUrl("qrc:/help/workingarea.htm"));
+  // No message box on the way.
+  EXPECT_TRUE(responder.Texts().empty());
+  frame.SetModified(false);
+  frame.close();
 }
 
 TEST(PreviewPage, MovieAreaAndScrollBarsFollowTheMovie) {

@@ -26,6 +26,7 @@
 #include "editor/resources/editor_commands.h"
 #include "editor/resources/editor_strings.h"
 #include "editor/ui/about_dialog.h"
+#include "editor/ui/help_viewer.h"
 #include "editor/ui/item_panes.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/property_panel.h"

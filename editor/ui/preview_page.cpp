@@ -4,33 +4,11 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
+#include "editor/ui/help_viewer.h"
 #include "platform/flashplayer/flash_player_control.h"
-#include "platform/ui/message_box.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
-
-std::string HelpTopicName(const char* topic) {
-  struct Named {
-    const char* topic;
-    const char* name;
-  };
-  static constexpr Named kNames[] = {
-      {kTopicWelcome, "Welcome"}, {kTopicSelectStyles, "Select Styles"}, {kTopicWorkingArea, "Working Area"}};
-  for (const Named& named : kNames)
-    if (std::string_view(named.topic) == topic) return named.name;
-  std::string name = topic;
-  if (name.starts_with("::/")) name.erase(0, 3);
-  if (name.ends_with(".htm")) name.erase(name.size() - 4);
-  return name;
-}
-
-void OpenHelpTopic(QWidget* owner, const char* topic) {
-  (void)owner;
-  ui::ShowMessageBox(ui::FormatText("Help on \"%s\" cannot be shown: this system has no help viewer.",
-                                    HelpTopicName(topic).c_str()),
-                     MB_OK | MB_ICONINFORMATION);
-}
 
 CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
   setObjectName("previewPage");

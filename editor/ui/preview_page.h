@@ -3,7 +3,6 @@
 // when the movie is larger than the page.
 #include <QAbstractScrollArea>
 #include <QString>
-#include <string>
 
 #include "editor/ui/preview_area.h"
 
@@ -15,18 +14,6 @@ namespace zentrix::editor {
 
 // The movie shown before every movie, so that a file that cannot be loaded leaves it on show.
 inline constexpr const char* kFallbackMovie = "invalide_preview.swf";
-// Help topics of the help file.
-inline constexpr const char* kHelpFile = "Zentrix.chm";
-inline constexpr const char* kTopicWelcome = "::/welcome.htm";
-inline constexpr const char* kTopicSelectStyles = "::/select%20styles.htm";
-inline constexpr const char* kTopicWorkingArea = "::/workingarea.htm";
-
-// The name of a help topic as the user knows it ("Welcome", "Select Styles", "Working Area");
-// the topic's page name for any other topic.
-std::string HelpTopicName(const char* topic);
-// Opens a topic of the help file. No help viewer exists here: the user is told so, by the
-// topic's name.
-void OpenHelpTopic(QWidget* owner, const char* topic);
 
 class CPreview : public QAbstractScrollArea {
   Q_OBJECT

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "editor/resources/editor_strings.h"
+#include "editor/ui/help_viewer.h"
 #include "editor/ui/picker_layout.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/splitter_bar.h"

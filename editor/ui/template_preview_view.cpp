@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "editor/ui/help_viewer.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/template_picker.h"
 #include "platform/flashplayer/flash_player_control.h"
