@@ -142,7 +142,9 @@ void CMenuDoc::OnFileNew() {
     if (answer == IDYES) OnFileSave();
     SetModifiedFlag(false);
   }
-  const std::size_t snapshots = static_cast<std::size_t>(frame_.Editor().History().Count());
+  // Counted from the template on show: applying another one continues the history, but leaves
+  // nothing to return to until it is edited.
+  const std::size_t snapshots = static_cast<std::size_t>(frame_.Editor().History().SnapshotsSinceLoad());
   if (defaults && menu::IsAtTemplateDefaults(snapshots, frame_.MenuData(), *defaults)) {
     AfxMessageBox(menu::kIdsAlreadyTemplateDefaults, MB_OK | MB_ICONINFORMATION);
     return;

@@ -40,7 +40,7 @@ bool CMenuEditor::Edit(const Change& change) {
 
 void CMenuEditor::StartHistory() {
   history_.Clear();
-  history_.Push(host_.MenuData());
+  history_.Push(host_.MenuData(), true);
 }
 
 bool CMenuEditor::Undo() {

@@ -32,7 +32,7 @@ class CMenuEditor {
   void StartHistory();
   // A template applied over the open menu: the loaded data becomes the entry after the current
   // one, so that one Undo goes back to the earlier menu.
-  void PushLoaded() { history_.Push(host_.MenuData()); }
+  void PushLoaded() { history_.Push(host_.MenuData(), true); }
   // Empties the history (CMainFrame::ResetBuilder).
   void ResetHistory() { history_.Clear(); }
 

@@ -1,5 +1,7 @@
 #include "editor/logic/undo_history.h"
 
+#include <algorithm>
+
 #include "menu/data/menu_data.h"
 
 namespace zentrix::editor {
@@ -7,7 +9,7 @@ namespace zentrix::editor {
 CUndoHistory::CUndoHistory() = default;
 CUndoHistory::~CUndoHistory() = default;
 
-void CUndoHistory::Push(const CMenuData& data) {
+void CUndoHistory::Push(const CMenuData& data, bool loaded) {
   // Drop the redo entries, from the last one backwards.
   while (Count() > index_ + 1) {
     totalItems_ -= entries_.back().items;
@@ -16,6 +18,7 @@ void CUndoHistory::Push(const CMenuData& data) {
   Entry entry;
   entry.data = data.Clone();
   entry.items = static_cast<std::size_t>(entry.data->CountItems());
+  entry.loaded = loaded;
   totalItems_ += entry.items;
   entries_.push_back(std::move(entry));
   index_ = Count() - 1;
@@ -45,6 +48,12 @@ const CMenuData* CUndoHistory::StepForward() {
   if (!CanRedo()) return nullptr;
   ++index_;
   return entries_[static_cast<std::size_t>(index_)].data.get();
+}
+
+int CUndoHistory::SnapshotsSinceLoad() const {
+  for (int position = index_; position >= 0; --position)
+    if (entries_[static_cast<std::size_t>(position)].loaded) return Count() - position;
+  return std::max(Count() + 1, 2);
 }
 
 const CMenuData* CUndoHistory::Current() const {

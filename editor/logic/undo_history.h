@@ -24,7 +24,8 @@ class CUndoHistory {
   CUndoHistory& operator=(const CUndoHistory&) = delete;
 
   // Drops the redo entries, appends a deep copy of `data` and makes it the current entry.
-  void Push(const CMenuData& data);
+  // `loaded`: the entry is a template or project as it was loaded, not the result of an edit.
+  void Push(const CMenuData& data, bool loaded = false);
   // Deletes every entry; the index becomes -1.
   void Clear();
 
@@ -39,6 +40,10 @@ class CUndoHistory {
   const CMenuData* Current() const;
   int Index() const { return index_; }
   int Count() const { return static_cast<int>(entries_.size()); }
+  // The entries from the latest load at or before the current entry to the last one: 1 while
+  // nothing was done since the menu on show was loaded; more than Count(), and at least 2, when
+  // that load is no longer held (dropped as the oldest) or there is none.
+  int SnapshotsSinceLoad() const;
   bool IsEmpty() const { return entries_.empty(); }
   const CMenuData& At(int position) const { return *entries_.at(static_cast<std::size_t>(position)).data; }
 
@@ -46,6 +51,7 @@ class CUndoHistory {
   struct Entry {
     std::unique_ptr<CMenuData> data;
     std::size_t items = 0;
+    bool loaded = false;
   };
   void DropOldest();
 

@@ -244,6 +244,43 @@ TEST_F(DocumentProject, NewRightAfterTheTemplateHasNothingToReset) {
   EXPECT_TRUE(frame.Builder()->Jobs().empty());
 }
 
+TEST_F(DocumentProject, NewRightAfterASecondTemplateHasNothingToReset) {
+  const std::string already =
+      "In this template,all attributes and menu struct are already the initial value.";
+  const std::string confirm =
+      "Are you sure you want to return all the attributes and menu struct to the initial value in this "
+      "template?";
+  ASSERT_TRUE(ApplyTemplate());
+  RenameFirstItem("Changed");
+  // The second template with its own items: the history goes on (Undo returns to the first), but
+  // nothing of this template has been changed yet.
+  ASSERT_TRUE(ApplyTemplate("Ember"));
+  ASSERT_EQ(frame.Editor().History().Count(), 3);
+  frame.Document().SetModifiedFlag(false);
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileNew));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0], already);
+  EXPECT_EQ(frame.Editor().History().Count(), 3) << "nothing reloaded";
+
+  // Edited, the second template has something to go back from; so has the first one that Undo
+  // brings back as it was loaded, with redo steps after it.
+  RenameFirstItem("Edited");
+  frame.Document().SetModifiedFlag(false);
+  boxes.Answer(IDCANCEL);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileNew));
+  ASSERT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(boxes.Texts()[1], confirm);
+  for (int step = 0; step < 3; ++step) ASSERT_TRUE(frame.Editor().Undo());
+  ASSERT_EQ(frame.Editor().History().Index(), 0);
+  frame.Document().SetModifiedFlag(false);
+  boxes.Answer(IDCANCEL);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileNew));
+  ASSERT_EQ(boxes.Texts().size(), 3u);
+  EXPECT_EQ(boxes.Texts()[2], confirm);
+  ASSERT_TRUE(WaitForJobs());
+}
+
 TEST_F(DocumentProject, NewAsksToResetAfterAnyEditOrWithKeptItems) {
   const std::string confirm =
       "Are you sure you want to return all the attributes and menu struct to the initial value in this "
