@@ -1,6 +1,7 @@
 #include "editor/commands/main_frame_logic.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "authoring/movie.h"
 #include "editor/commands/frame_strings.h"
@@ -342,8 +343,10 @@ bool CMainFrameLogic::OnClose() {
 }
 
 bool CMainFrameLogic::ConfirmCloseWhileWriting() const {
-  if (!builder_) return true;
-  for (const CSWFExportContext* job : builder_->Jobs()) {
+  // The jobs of menus replaced since (a template applied, a project opened) are written as well.
+  std::vector<const CSWFExportContext*> jobs(menu::OrphanBuildJobs().begin(), menu::OrphanBuildJobs().end());
+  if (builder_) jobs.insert(jobs.end(), builder_->Jobs().begin(), builder_->Jobs().end());
+  for (const CSWFExportContext* job : jobs) {
     if (job->IsPreview() || job->IsCancelled() || job->GetState() == BuildJobState::posted) continue;
     // Closing stops the builds (a large picture can take a minute to write): say so first.
     const CString text =

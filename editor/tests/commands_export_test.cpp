@@ -271,23 +271,31 @@ class HeldEmitter : public menu::JobEmitter {
   }
 };
 
-TEST_F(CommandsExport, ClosingWhileAnExportIsWrittenAsksFirst) {
-  HeldBuild::open = false;
-  HeldBuild::entered = false;
-  const HeldBuild::OpenAtEnd openAtEnd;
-  const auto previous =
-      menu::SetJobEmitterFactory([](CSWFExportContext&) -> std::unique_ptr<menu::JobEmitter> {
-        return std::make_unique<HeldEmitter>();
-      });
-  const std::filesystem::path target = Out() / "still-writing.swf";
-  std::filesystem::remove(target);
-  window.savePaths.push_back(target.string().c_str());
-  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
-  {
+// Exports to `target` with every build held in Emit until HeldBuild::Open (or the test's end);
+// answers once the export has entered it. The previous emitter maker is put back by the caller.
+class CommandsExportHeld : public CommandsExport {
+ protected:
+  void StartHeldExport(const std::filesystem::path& target) {
+    HeldBuild::open = false;
+    HeldBuild::entered = false;
+    previous = menu::SetJobEmitterFactory([](CSWFExportContext&) -> std::unique_ptr<menu::JobEmitter> {
+      return std::make_unique<HeldEmitter>();
+    });
+    std::filesystem::remove(target);
+    window.savePaths.push_back(target.string().c_str());
+    ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
     std::unique_lock lock(HeldBuild::mutex);
     ASSERT_TRUE(
         HeldBuild::changed.wait_for(lock, std::chrono::seconds(60), [] { return HeldBuild::entered; }));
   }
+
+  const HeldBuild::OpenAtEnd openAtEnd;
+  menu::JobEmitterFactory previous = nullptr;
+};
+
+TEST_F(CommandsExportHeld, ClosingWhileAnExportIsWrittenAsksFirst) {
+  const std::filesystem::path target = Out() / "still-writing.swf";
+  ASSERT_NO_FATAL_FAILURE(StartHeldExport(target));
 
   // No: the window stays and the export goes on. Yes: the window may close.
   boxes.Answer(IDNO);
@@ -306,6 +314,35 @@ TEST_F(CommandsExport, ClosingWhileAnExportIsWrittenAsksFirst) {
   // Once written, closing asks nothing more.
   EXPECT_TRUE(frame.OnClose());
   EXPECT_EQ(boxes.Texts().size(), 2u);
+}
+
+TEST_F(CommandsExportHeld, ClosingAsksAlsoForTheExportOfAMenuSinceReplaced) {
+  const std::filesystem::path target = Out() / "replaced-menu.swf";
+  ASSERT_NO_FATAL_FAILURE(StartHeldExport(target));
+  // Another template replaces the menu and its builder; the export is still being written.
+  ASSERT_TRUE(ApplyTemplate("Ember"));
+  frame.Document().SetModifiedFlag(false);
+  ASSERT_EQ(menu::OrphanBuildJobs().size(), 1u);
+
+  boxes.Answer(IDNO);
+  EXPECT_FALSE(frame.OnClose());
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0], "The movie is still being written to " + target.string() +
+                                  ".\n\nClose anyway? It will not be written.");
+
+  // The window stayed: the export is written, and then closing asks nothing.
+  HeldBuild::Open();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!menu::OrphanBuildJobs().empty() && std::chrono::steady_clock::now() < deadline) {
+    queue.Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(WaitForJobs());
+  menu::SetJobEmitterFactory(previous);
+  EXPECT_TRUE(menu::OrphanBuildJobs().empty());
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_TRUE(frame.OnClose());
+  EXPECT_EQ(boxes.Texts().size(), 1u);
 }
 
 TEST_F(CommandsExport, AMovieThatCannotBeWrittenIsReportedAndNeverShown) {

@@ -26,6 +26,9 @@ namespace zentrix::menu {
 // Frees the jobs of destroyed builders that have ended and whose end message can no longer
 // arrive (their window is gone). UI thread.
 void ReleaseOrphanJobs();
+// The jobs of destroyed builders that have not been freed yet, in the order they were handed
+// over: an export of a menu since replaced is still written. UI thread.
+const std::vector<CSWFExportContext*>& OrphanBuildJobs();
 }  // namespace zentrix::menu
 
 // Build modes of StartBuild.

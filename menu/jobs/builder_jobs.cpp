@@ -43,6 +43,10 @@ void ReleaseOrphanJobs() {
   ReleaseUnheardJobs(OrphanJobs());
 }
 
+const std::vector<CSWFExportContext*>& OrphanBuildJobs() {
+  return OrphanJobs();
+}
+
 }  // namespace zentrix::menu
 
 CMenuBuilder::~CMenuBuilder() {
