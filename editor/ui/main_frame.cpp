@@ -26,6 +26,7 @@
 #include "editor/resources/editor_commands.h"
 #include "editor/resources/editor_strings.h"
 #include "editor/ui/about_dialog.h"
+#include "editor/ui/frame_splitters.h"
 #include "editor/ui/help_viewer.h"
 #include "editor/ui/item_panes.h"
 #include "editor/ui/preview_page.h"
@@ -143,33 +144,10 @@ void CMainFrame::CreatePanes() {
   centre_ = new CSelTemplateAndPreviewView(programFolder_, this);
   propertyPane_ = new CPropertyPanel(logic_->PropertyView());
 
-  treePane_->setMinimumSize(kTreeMinWidth, kTreeMinHeight);
-  treePane_->setMaximumWidth(kTreeMaxWidth);
-  infoPane_->setMinimumHeight(kLinkPanelMinHeight);
-  infoPane_->setMaximumWidth(kTreeMaxWidth);
-  centre_->setMinimumWidth(kTemplateViewMinWidth);
-  propertyPane_->setMinimumWidth(kPropertyMinWidth);
-  propertyPane_->setMaximumWidth(kPropertyMaxWidth);
-
-  leftSplitter_ = new QSplitter(Qt::Vertical);
-  leftSplitter_->setObjectName("leftSplitter");
-  leftSplitter_->addWidget(treePane_);
-  leftSplitter_->addWidget(infoPane_);
-  centreSplitter_ = new QSplitter(Qt::Horizontal);
-  centreSplitter_->setObjectName("centreSplitter");
-  centreSplitter_->addWidget(centre_);
-  centreSplitter_->addWidget(propertyPane_);
-  // Moving the outer bar leaves the property column's width alone.
-  centreSplitter_->setStretchFactor(0, 1);
-  centreSplitter_->setStretchFactor(1, 0);
-  outer_ = new QSplitter(Qt::Horizontal);
-  outer_->setObjectName("outerSplitter");
-  outer_->addWidget(leftSplitter_);
-  outer_->addWidget(centreSplitter_);
-  outer_->setStretchFactor(0, 0);
-  outer_->setStretchFactor(1, 1);
-  for (QSplitter* splitter : {leftSplitter_, centreSplitter_, outer_})
-    splitter->setChildrenCollapsible(false);
+  const FrameSplitters splitters = MakeFrameSplitters(treePane_, infoPane_, centre_, propertyPane_);
+  outer_ = splitters.outer;
+  centreSplitter_ = splitters.centre;
+  leftSplitter_ = splitters.left;
   setCentralWidget(outer_);
 
   connect(treePane_, &CMenuTreePane::stateChanged, this, [this] { UpdateCommandStates(); });
