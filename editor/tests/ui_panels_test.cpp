@@ -141,6 +141,31 @@ TEST_F(PropertyGrid, DropDownsShowTheirChoiceInARowTallEnoughForIt) {
   }
 }
 
+TEST_F(PropertyGrid, UndoShowsAChangedLineWithoutOpeningItsFoldedGroups) {
+  editor.AddListener(&view);
+  // A line of the Root Menu's "Text" group, and one of the Submenu set itself.
+  PropertyLine& size = Line(2, "fontSize");
+  PropertyLine& width = Line(3, "width");
+  ASSERT_NE(size.parent, nullptr);
+  ASSERT_EQ(size.parent->kind, PropertyLine::Kind::SubGroup);
+  QTreeWidgetItem* textGroup = panel.ItemOf(*size.parent);
+  QTreeWidgetItem* submenu = panel.ItemOf(*width.parent);
+  ASSERT_TRUE(view.SetLineText(size, size.text == "12" ? "14" : "12"));
+  ASSERT_TRUE(view.SetLineText(width, width.text == "90" ? "95" : "90"));
+  textGroup->setExpanded(false);
+  submenu->setExpanded(false);
+
+  ASSERT_TRUE(editor.Undo());
+  ASSERT_TRUE(editor.Undo());
+  QApplication::processEvents();
+  EXPECT_FALSE(textGroup->isExpanded());
+  EXPECT_FALSE(submenu->isExpanded());
+  EXPECT_TRUE(textGroup->parent()->isExpanded()) << "the open group around it stays open";
+  ASSERT_TRUE(editor.Redo());
+  EXPECT_FALSE(textGroup->isExpanded());
+  editor.RemoveListener(&view);
+}
+
 TEST(ColourText, BlackOrWhiteReadsOnEveryColour) {
   // Black or white always reaches a contrast of at least 4.5 to 1 against any background.
   for (int r = 0; r < 256; r += 17)

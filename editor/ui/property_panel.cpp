@@ -321,7 +321,13 @@ void CPropertyPanel::OnLineChanged(const PropertyLine& line) {
 }
 
 void CPropertyPanel::OnEnsureVisible(const PropertyLine& line) {
-  if (QTreeWidgetItem* item = ItemOf(line)) grid_->scrollToItem(item);
+  QTreeWidgetItem* item = ItemOf(line);
+  if (item == nullptr) return;
+  // A line inside a collapsed group stays folded away: the grid scrolls to the outermost
+  // collapsed group that holds it (scrolling to the line itself would expand its groups).
+  for (QTreeWidgetItem* up = item->parent(); up != nullptr; up = up->parent())
+    if (!up->isExpanded()) item = up;
+  grid_->scrollToItem(item);
 }
 
 void CPropertyPanel::PickColour(PropertyLine& line) {
