@@ -4,10 +4,12 @@
 // filter, and Ctrl+Z in the link panel reaching the window's Undo.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,8 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@
 #include "editor/ui/colour_popup.h"
 #include "editor/ui/item_panes.h"
 #include "editor/ui/property_panel.h"
+#include "editor/ui/skin.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -164,6 +169,48 @@ TEST_F(PropertyGrid, UndoShowsAChangedLineWithoutOpeningItsFoldedGroups) {
   ASSERT_TRUE(editor.Redo());
   EXPECT_FALSE(textGroup->isExpanded());
   editor.RemoveListener(&view);
+}
+
+// The largest contrast between the most common colour of a picture (its background) and any
+// other pixel of it (its text): 1 when nothing can be read.
+double TextContrast(const QImage& picture) {
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+  if (counts.empty()) return 1;
+  const QRgb background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                          })->first;
+  double best = 1;
+  for (const auto& [pixel, count] : counts)
+    best = std::max(best, ContrastRatio(QColor(background), QColor(pixel)));
+  return best;
+}
+
+TEST_F(PropertyGrid, TheHighlightedChoiceOfEveryListCanBeRead) {
+  // The program's skin, as the editor runs with it.
+  qApp->setStyleSheet(NormalBlueStyleSheet());
+  QApplication::processEvents();
+  for (const auto& [set, key] : std::vector<std::pair<int, const char*>>{
+           {1, "transparent"}, {1, "imgAlignX"}, {1, "showType"}, {2, "alignY"}, {3, "fontBold_n"}}) {
+    auto* box = qobject_cast<QComboBox*>(panel.EditorOf(Line(set, key)));
+    ASSERT_NE(box, nullptr) << key;
+    box->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible()) << key;
+    for (int row = 0; row < box->count(); ++row) {
+      const QModelIndex index = list->model()->index(row, box->modelColumn(), list->rootIndex());
+      list->setCurrentIndex(index);
+      QApplication::processEvents();
+      ASSERT_TRUE(list->selectionModel()->isSelected(index)) << key << " " << row;
+      const QImage entry = list->viewport()->grab(list->visualRect(index)).toImage();
+      EXPECT_GE(TextContrast(entry), 4.5) << key << ": " << box->itemText(row).toStdString();
+    }
+    box->hidePopup();
+    QApplication::processEvents();
+  }
+  qApp->setStyleSheet(QString());
 }
 
 TEST(ColourText, BlackOrWhiteReadsOnEveryColour) {

@@ -22,6 +22,9 @@ QTabBar::tab:selected { background: white; border-bottom-color: white; }
 QGroupBox { border: 1px solid #8db2e3; margin-top: 14px; background: #f4f8fe; }
 QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 3px; color: #0a0b93; }
 QTreeWidget, QListWidget, QLineEdit, QComboBox { background: white; border: 1px solid #8db2e3; }
+QComboBox, QComboBox QAbstractItemView { color: black; selection-background-color: #ffe8a6;
+                                         selection-color: black; }
+QComboBox QAbstractItemView { background: white; border: 1px solid #8db2e3; }
 QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fafcff, stop:1 #c4daf7);
               border: 1px solid #6f97cc; border-radius: 3px; padding: 3px 10px; }
 QPushButton:hover { background: #ffe8a6; }
