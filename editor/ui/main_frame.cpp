@@ -26,6 +26,7 @@
 #include "editor/resources/editor_commands.h"
 #include "editor/resources/editor_strings.h"
 #include "editor/ui/about_dialog.h"
+#include "editor/ui/command_keys.h"
 #include "editor/ui/frame_splitters.h"
 #include "editor/ui/help_viewer.h"
 #include "editor/ui/item_panes.h"
@@ -224,6 +225,11 @@ void CMainFrame::CreateCommandBars() {
             [this, id = accelerator.command] { FocusPane(id == ID_NEXT_PANE ? 1 : -1); });
     addAction(action);
   }
+
+  // Their keys run them wherever the focus is, also from boxes that have a use of their own for them.
+  QList<QAction*> commandActions;
+  for (const auto& [id, action] : actions_) commandActions.push_back(action);
+  new CCommandKeys(this, commandActions);
 
   QMenuBar* bar = menuBar();
   bar->setObjectName("Menubar");

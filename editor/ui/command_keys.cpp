@@ -1,0 +1,38 @@
+#include "editor/ui/command_keys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace zentrix::editor {
+
+CCommandKeys::CCommandKeys(QWidget* window, QList<QAction*> actions)
+    : QObject(window), window_(window), actions_(std::move(actions)) {
+  // A key the focus widget took for itself comes to it as a key press: only a filter of the
+  // application sees those of every widget of the window.
+  qApp->installEventFilter(this);
+}
+
+CCommandKeys::~CCommandKeys() {
+  qApp->removeEventFilter(this);
+}
+
+bool CCommandKeys::eventFilter(QObject* watched, QEvent* event) {
+  // A command's key arrives as a key press only when the focus widget took it for itself (its
+  // shortcut did not run).
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  if (static_cast<QWidget*>(watched)->window() != window_) return false;
+  const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+  for (QAction* action : actions_) {
+    if (!action->isEnabled()) continue;
+    for (const QKeySequence& key : action->shortcuts()) {
+      if (key.matches(pressed) != QKeySequence::ExactMatch) continue;
+      action->trigger();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace zentrix::editor
