@@ -63,6 +63,64 @@ void CMenuTreeView::Clear() {
 }
 
 bool CMenuTreeView::RebuildTree(const CMenuData& data) {
+  FillTree(data);
+  NotifyTree();
+  SelectNode(root_);
+  return true;
+}
+
+void CMenuTreeView::OnMenuDataReplaced(const CMenuData& data) {
+  // The restored tree keeps the selection and the open branches where they were: on the same item
+  // when its siblings are as many as before (an undone move), else at the same place (an item
+  // brought back by the undo, or the one renamed), or, where that place is gone, at the item before
+  // it, else at its parent.
+  const std::vector<int> selectedPath = PathOf(selected_);
+  const Node was = Find(selected_) != nullptr ? *Find(selected_) : Node{};
+  const std::size_t siblings = Children(Parent(selected_)).size();
+  std::vector<std::vector<int>> openPaths;
+  for (const auto& [id, node] : nodes_)
+    if (node.expanded && id != root_) openPaths.push_back(PathOf(id));
+  FillTree(data);
+  for (const std::vector<int>& path : openPaths) {
+    const NodeId node = NodeAt(path);
+    if (PathOf(node) == path) Find(node)->expanded = true;
+  }
+  NodeId selected = NodeAt(selectedPath);
+  const auto same = [&was, this](NodeId node) {
+    const Node* found = Find(node);
+    return found->text == was.text && found->link == was.link && found->target == was.target;
+  };
+  if (selected != root_ && !same(selected) && Children(Parent(selected)).size() == siblings) {
+    for (NodeId sibling : Children(Parent(selected)))
+      if (same(sibling)) selected = sibling;
+  }
+  for (NodeId up = Parent(selected); up != 0; up = Parent(up)) Find(up)->expanded = true;
+  NotifyTree();
+  SelectNode(selected);
+}
+
+std::vector<int> CMenuTreeView::PathOf(NodeId node) const {
+  std::vector<int> path;
+  for (int at = SiblingPosition(node); at >= 0; at = SiblingPosition(node)) {
+    path.push_back(at);
+    node = Parent(node);
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+NodeId CMenuTreeView::NodeAt(const std::vector<int>& path) const {
+  NodeId node = root_;
+  for (int at : path) {
+    const std::vector<NodeId>& children = Children(node);
+    if (children.empty()) break;
+    node = children[static_cast<std::size_t>(std::min(at, static_cast<int>(children.size()) - 1))];
+    if (at >= static_cast<int>(children.size())) break;
+  }
+  return node;
+}
+
+void CMenuTreeView::FillTree(const CMenuData& data) {
   Clear();
   const CMenuItem* rootItem = data.root.get();
   root_ = rootItem != nullptr ? NewNode(0, kRootLabel, rootItem->link, rootItem->target)
@@ -79,9 +137,6 @@ bool CMenuTreeView::RebuildTree(const CMenuData& data) {
     }
   }
   Find(root_)->expanded = true;
-  NotifyTree();
-  SelectNode(root_);
-  return true;
 }
 
 bool CMenuTreeView::TreeToData(CMenuData& data) const {

@@ -55,8 +55,11 @@ class CMenuTreeView : public IMenuDataListener {
   // Rebuilds the data's items from the tree: a new empty root followed by the top-level items.
   // False when the tree has no items (the data then holds the root only).
   bool TreeToData(CMenuData& data) const;
-  // Undo and Redo: the tree follows the restored data.
-  void OnMenuDataReplaced(const CMenuData& data) override { RebuildTree(data); }
+  // Undo and Redo: the tree follows the restored data. The selection and the open branches stay
+  // where they were: on the same item when its siblings are as many as before (an undone move),
+  // else at the same place, or, where that place is gone, at the item before it, else at its
+  // parent; the branches above the selection open.
+  void OnMenuDataReplaced(const CMenuData& data) override;
 
   // ---- the six operations (buttons and the frame's Edit commands) ----
   bool OnAddItem();
@@ -113,6 +116,13 @@ class CMenuTreeView : public IMenuDataListener {
   };
 
   NodeId NewNode(NodeId parent, const CString& text, const CString& link, const CString& target);
+  // The nodes of the data, root expanded; nothing notified, nothing selected.
+  void FillTree(const CMenuData& data);
+  // A node's positions among its siblings from the root down; empty for the root.
+  std::vector<int> PathOf(NodeId node) const;
+  // The node at a path; where the path leads past the last child, that child (the item before the
+  // place), and where it leads below a node without children, that node.
+  NodeId NodeAt(const std::vector<int>& path) const;
   void Clear();
   void EraseSubtree(NodeId node);
   // The position of a node among its parent's children; -1 for the root or an unknown node.

@@ -76,7 +76,7 @@ TEST(EditCommands, GesturesByCommandId) {
       {kIdCmdUndo, {}, true, "New Item A B", true, true},
       {kIdCmdUndo, {}, true, "A New Item B", true, true},
       {kIdCmdRedo, {}, true, "New Item A B", true, true},
-      {kIdCmdDeleteItem, {}, false, "New Item A B", true, true},  // after undo the root is selected
+      {kIdCmdDeleteItem, {IDCANCEL}, true, "New Item A B", true, true},  // undo kept an item selected
       {kIdCmdDeleteAllItems, {IDCANCEL}, true, "New Item A B", true, true},
       {kIdCmdDeleteAllItems, {IDOK}, true, "", true, false},
       {kIdCmdUndo, {}, true, "New Item A B", true, true},

@@ -243,27 +243,55 @@ TEST_F(ItemTree, AfterDeleteAllTheScriptAndPreviewAreRefreshed) {
   ui::ScriptedResponder boxes;
   boxes.Answer(IDOK);
   tree.OnDeleteAllItems();
-  EXPECT_EQ(host.TakeCalls(),
-            (std::vector<std::string>{"modified", "cancel 1", "script", "preview"}));
+  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"modified", "cancel 1", "script", "preview"}));
   ASSERT_NE(host.MenuData().root, nullptr);
   EXPECT_EQ(host.MenuData().root->next, nullptr);
   EXPECT_EQ(Buttons(), "-s----");
 }
 
-TEST_F(ItemTree, UndoRebuildsTheTreeWithTheRootSelected) {
+TEST_F(ItemTree, UndoKeepsTheSelectionOnTheItemItChanged) {
   tree.SelectNode(NodeOf("B"));
   tree.OnMoveUp();
   tree.OnAddSubitem();  // under B
   EXPECT_EQ(Data(), "B[New Item] A[a1 a2] C");
+  EXPECT_EQ(tree.Selected(), NodeOf("B/New Item"));
+  // The added item is gone again: its parent is selected, as a delete would leave it.
   ASSERT_TRUE(editor.Undo());
   EXPECT_EQ(Data(), "B A[a1 a2] C");
   EXPECT_EQ(tree.Children(tree.Root()).size(), 3u);
-  EXPECT_EQ(tree.Text(tree.Children(tree.Root())[0]), "B");
-  EXPECT_EQ(tree.Selected(), tree.Root());
+  EXPECT_EQ(tree.Selected(), NodeOf("B"));
+  EXPECT_EQ(panel.BoxText(InfoBox::Text), "B");
+  // The move taken back: the selection goes along with the item.
   ASSERT_TRUE(editor.Undo());
   EXPECT_EQ(Data(), "A[a1 a2] B C");
+  EXPECT_EQ(tree.Selected(), NodeOf("B"));
   ASSERT_TRUE(editor.Redo());
   EXPECT_EQ(tree.Text(tree.Children(tree.Root())[0]), "B");
+  EXPECT_EQ(tree.Selected(), NodeOf("B"));
+
+  // A renamed item taken back keeps its place; the branch above a selected subitem opens.
+  tree.SelectNode(NodeOf("A/a2"));
+  ASSERT_TRUE(tree.SetSelectedText("Second"));
+  ASSERT_TRUE(tree.OnItemChanged());
+  tree.SetExpanded(NodeOf("A"), false);
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(tree.Selected(), NodeOf("A/a2"));
+  EXPECT_TRUE(tree.IsExpanded(NodeOf("A")));
+
+  // A deleted item comes back selected.
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  tree.SelectNode(NodeOf("A/a1"));
+  ASSERT_TRUE(tree.OnDeleteItem());
+  EXPECT_EQ(tree.Selected(), NodeOf("A/a2"));
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(Data(), "B A[a1 a2] C");
+  EXPECT_EQ(tree.Selected(), NodeOf("A/a1"));
+  // An added item taken back: the item before its place.
+  tree.SelectNode(NodeOf("C"));
+  ASSERT_TRUE(tree.OnAddItem());
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(tree.Selected(), NodeOf("C"));
 }
 
 TEST_F(ItemTree, MovingKeepsLongTextsWhole) {
