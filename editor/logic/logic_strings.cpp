@@ -17,6 +17,7 @@ constexpr ui::StringEntry kStrings[] = {
     {kIdsTipMoveDown, "Move item down"},
     {kIdsConfirmDeleteAll, "Are you sure to delete all of the items?"},
     {kIdsPictureMissing, "The file \"%s\" does not exist!"},
+    {kIdsNotAPicture, "Failed to open this file as a picture!"},
     {kIdsItemPanelHeading, "  Menu Item Properties"},
     {kIdsLabelText, "Text:"},
     {kIdsLabelLink, "Link:"},

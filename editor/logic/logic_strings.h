@@ -22,6 +22,7 @@ inline constexpr UINT kIdsConfirmDeleteAll = 42;
 inline constexpr UINT kIdsConfirmDelete = 144;
 // Property panel messages: a missing picture, an integer and a number out of range.
 inline constexpr UINT kIdsPictureMissing = 44;
+inline constexpr UINT kIdsNotAPicture = 134;
 inline constexpr UINT kIdsIntegerRange = 150;
 inline constexpr UINT kIdsNumberRange = 151;
 // Headings and labels.

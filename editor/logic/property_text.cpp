@@ -173,8 +173,14 @@ PictureCheck CheckPicturePath(const CString& typed, const CString& stored, const
   }
   p.Replace('\\', '/');
   const bool refused = entered == "." || entered == ".." || at(0) == '\\';
-  if (refused || (!p.IsEmpty() && (!FileExists(p) || !canLoad || !canLoad(p)))) {
+  if (refused || (!p.IsEmpty() && !FileExists(p))) {
     MessageBoxFmt(MB_OK | MB_ICONEXCLAMATION, kIdsPictureMissing, p.GetString());
+    check.outcome = PictureCheck::kFailed;
+    return check;
+  }
+  if (!p.IsEmpty() && (!canLoad || !canLoad(p))) {
+    // The file is there but is no picture the image layer can read.
+    AfxMessageBox(kIdsNotAPicture, MB_OK | MB_ICONEXCLAMATION);
     check.outcome = PictureCheck::kFailed;
     return check;
   }

@@ -35,7 +35,6 @@ constexpr ui::StringEntry kStrings[] = {
     {kIdsNoEffects, "%s cann't detect any effects modules, please install effects modules and try again."},
     {kIdsNoTemplates,
      "%s cann't detect any templates modules, please install templates modules and try again."},
-    {kIdsNotAPicture, "Failed to open this file as a picture!"},
     {kIdsWidthLabel, "Width:"},
     {kIdsHeightLabel, "Height:"},
     {kIdsNotShowImage, "Not show image"},

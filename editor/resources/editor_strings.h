@@ -28,7 +28,6 @@ inline constexpr UINT kIdsDocumentTemplate = 128;
 inline constexpr UINT kIdsExportTitle = 130;
 inline constexpr UINT kIdsNoEffects = 132;
 inline constexpr UINT kIdsNoTemplates = 133;
-inline constexpr UINT kIdsNotAPicture = 134;
 inline constexpr UINT kIdsWidthLabel = 145;
 inline constexpr UINT kIdsHeightLabel = 146;
 inline constexpr UINT kIdsNotShowImage = 147;

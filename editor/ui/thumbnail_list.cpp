@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "editor/resources/editor_strings.h"
+#include "editor/logic/logic_strings.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -63,7 +63,7 @@ QImage CImageListCtr::LoadPicture(const QString& path) {
   if (size.isValid() && static_cast<long long>(size.width()) * size.height() <= 64LL * 1024 * 1024)
     picture = reader.read();
   if (picture.isNull()) {
-    RegisterEditorShellStrings();
+    RegisterEditorLogicStrings();
     AfxMessageBox(kIdsNotAPicture, MB_OK);
     return {};
   }
