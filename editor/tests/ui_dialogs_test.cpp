@@ -12,6 +12,7 @@
 #include "editor/ui/font_dialog.h"
 #include "editor/ui/picture_dialog.h"
 #include "platform/ui/string_table.h"
+#include "swf/fonts/system_font_list.h"
 
 namespace zentrix::editor {
 namespace {
@@ -136,6 +137,33 @@ TEST(FontDialog, InitialFaceIsSelectedByExactNameAndOkNeedsASelection) {
   EXPECT_TRUE(chosen.faceName.empty());
   dialog.accept();
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(FontDialog, TheInstalledFaceThatStandsInForTheCurrentFontIsSelected) {
+  // The menus' default face is not installed here; the list of installed faces selects the family
+  // that draws it.
+  CSystemFontList* fonts = CSystemFontList::GetInstance();
+  ASSERT_NE(fonts, nullptr);
+  const FontFamilyEntry* standIn = fonts->FindFamily("Arial");
+  if (standIn == nullptr || fonts->FindExactFamily("Arial") != nullptr)
+    GTEST_SKIP() << "no stand-in for Arial here";
+  for (const char* face : {"Arial", "arial"}) {
+    LogFont initial;
+    initial.faceName = face;
+    CFontDialogEx dialog(initial);
+    dialog.Combo()->FillFonts();
+    LogFont chosen;
+    ASSERT_EQ(dialog.Combo()->GetSelectedFont(chosen), 1) << face;
+    EXPECT_EQ(chosen.faceName, standIn->name) << face;
+  }
+  // Letter case alone does not keep a face from being found.
+  LogFont initial;
+  initial.faceName = "courier";
+  CFontDialogEx dialog(initial);
+  dialog.Combo()->FillFaces({{"Arial", 4}, {"Courier", 0}});
+  LogFont chosen;
+  ASSERT_EQ(dialog.Combo()->GetSelectedFont(chosen), 1);
+  EXPECT_EQ(chosen.faceName, "Courier");
 }
 
 TEST(FontDialog, InstalledFacesAreFoundByPrefix) {

@@ -171,11 +171,23 @@ void CFontPreviewCombo::FillFaces(const std::vector<std::pair<std::string, int>>
 void CFontPreviewCombo::SelectInitial() {
   clearSelection();
   setCurrentRow(-1);
-  for (int row = 0; row < count(); ++row) {
-    if (item(row)->text().toStdString() == initial_.faceName) {
-      setCurrentRow(row);
-      scrollToItem(item(row));
-      return;
+  if (initial_.faceName.empty()) return;
+  // The face itself, else the same name in other letter case, else the installed family that
+  // stands in for it ("Arial" is drawn with its metric-compatible alias).
+  const QString face = QString::fromStdString(initial_.faceName);
+  QString standIn;
+  if (CSystemFontList* fonts = CSystemFontList::GetInstance())
+    if (const FontFamilyEntry* family = fonts->FindFamily(initial_.faceName))
+      standIn = QString::fromStdString(family->name);
+  for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+    for (const QString& wanted : {face, standIn}) {
+      if (wanted.isEmpty()) continue;
+      for (int row = 0; row < count(); ++row) {
+        if (item(row)->text().compare(wanted, sensitivity) != 0) continue;
+        setCurrentRow(row);
+        scrollToItem(item(row));
+        return;
+      }
     }
   }
 }

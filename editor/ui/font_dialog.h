@@ -49,7 +49,8 @@ class CFontPreviewCombo : public QListWidget {
  public:
   explicit CFontPreviewCombo(QWidget* parent = nullptr);
   void SetInitialFont(const LogFont& font) { initial_ = font; }
-  // Fills the list with the installed typefaces (sorted) and selects the initial face (exact name).
+  // Fills the list with the installed typefaces (sorted) and selects the initial face: its own name,
+  // else the installed family that stands in for it (fontconfig's alias), in any letter case.
   void FillFonts();
   // Fills the list with the given faces (sorted); the font types per face.
   void FillFaces(const std::vector<std::pair<std::string, int>>& faces);
