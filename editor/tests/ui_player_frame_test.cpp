@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWebEngineView>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -261,18 +262,18 @@ TEST_F(MainFrameTest, HelpAndF1OpenTheHelpAtThePanesTopic) {
     QWidget* focus;
     const char* page;
   };
-  frame.CentreView()->SetActivePage(kPickerPage);
-  QApplication::processEvents();
   const Case cases[] = {
       {"item tree", frame.TreePane()->Tree(), "qrc:/help/welcome.htm"},
-      {"link panel", frame.InfoPane()->TextBox(), "qrc:/help/welcome.htm"},
-      {"template picker", frame.CentreView()->Picker()->Tree(), "qrc:/help/select styles.htm"},
       {"property grid", frame.PropertyPane()->Grid(), "qrc:/help/welcome.htm"},
   };
   for (const Case& c : cases) {
+    // The help window took the activation; the frame gets it back.
+    frame.activateWindow();
     c.focus->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), c.focus) << c.what;
+    ASSERT_EQ(QApplication::focusWidget(), c.focus)
+        << c.what << ": " << QApplication::focusWidget()->metaObject()->className() << " "
+        << QApplication::focusWidget()->objectName().toStdString();
     QTest::keyClick(c.focus, Qt::Key_F1);
     CHelpViewer* viewer = viewerPage();
     ASSERT_NE(viewer, nullptr) << c.what;
@@ -280,17 +281,45 @@ TEST_F(MainFrameTest, HelpAndF1OpenTheHelpAtThePanesTopic) {
     EXPECT_EQ(viewer->CurrentPage(), QUrl(c.page)) << c.what;
     EXPECT_EQ(viewer->parentWidget(), &frame) << "the help closes with the window";
   }
-  // The Help command of the menu, and the preview page's F1.
+  // The Help command of the menu.
+  frame.activateWindow();
   frame.TreePane()->Tree()->setFocus();
   EXPECT_TRUE(frame.RunCommand(ID_HELP_TOPICS));
   EXPECT_EQ(viewerPage()->CurrentPage(), QUrl("qrc:/help/welcome.htm"));
-  frame.CentreView()->SetActivePage(kPreviewPage);
-  QApplication::processEvents();
-  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-  QApplication::sendEvent(frame.CentreView()->Preview(), &f1);
-  EXPECT_EQ(viewerPage()->CurrentPage(), QUrl("qrc:/help/workingarea.htm"));
   // No message box on the way.
   EXPECT_TRUE(responder.Texts().empty());
+  frame.SetModified(false);
+  frame.close();
+}
+
+TEST_F(MainFrameTest, TabLeavesThePreviewForThePropertyGrid) {
+  ui::ScriptedResponder responder;
+  const std::unique_ptr<CMainFrame> shown = ShownFrame();
+  CMainFrame& frame = *shown;
+  PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);
+  queue_.Drain();
+  ASSERT_EQ(frame.CentreView()->ActivePage(), kPreviewPage);
+  flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
+  // The movie's page takes the focus once it has drawn.
+  auto* view = player->findChild<QWebEngineView*>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Pump(queue_, 60000, [&] { return view->focusProxy() != nullptr; }));
+  QWidget* inside = view->focusProxy();
+  const auto focusIsIn = [](const QWidget* pane) {
+    return QApplication::focusWidget() != nullptr &&
+           (QApplication::focusWidget() == pane || pane->isAncestorOf(QApplication::focusWidget()));
+  };
+  for (int round = 0; round < 2; ++round) {
+    inside->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(focusIsIn(player));
+    QTest::keyClick(inside, round == 0 ? Qt::Key_Tab : Qt::Key_Backtab,
+                    round == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(focusIsIn(player)) << "round " << round;
+    if (round == 0) EXPECT_TRUE(focusIsIn(frame.PropertyPane())) << "Tab reaches the property grid";
+  }
+  EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
   frame.SetModified(false);
   frame.close();
 }

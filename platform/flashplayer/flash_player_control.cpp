@@ -1,9 +1,11 @@
 #include "platform/flashplayer/flash_player_control.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -113,6 +115,8 @@ FlashPlayerControl::FlashPlayerControl(QWidget* parent, PageStart start) : QWidg
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   connect(page_, &QWebEnginePage::loadFinished, this, &FlashPlayerControl::OnPageLoaded);
+  // The page's own widgets come and go with its renderer: the application's filter sees their keys.
+  qApp->installEventFilter(this);
   if (PlayerFilesDir().isEmpty()) {
     page_failed_ = true;
     // Reported once the caller has had the chance to connect.
@@ -134,11 +138,23 @@ void FlashPlayerControl::StartPage() {
 }
 
 FlashPlayerControl::~FlashPlayerControl() {
+  qApp->removeEventFilter(this);
   if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
   closing_ = true;
   // The page goes before the view and the profile it belongs to.
   view_->setPage(nullptr);
   delete page_;
+}
+
+bool FlashPlayerControl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+  if (!tab || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+  if (!view_->isAncestorOf(static_cast<QWidget*>(watched)) && watched != view_) return false;
+  const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+  focusNextPrevChild(forward);
+  return true;
 }
 
 void FlashPlayerControl::SetMovie(const QString& path) {

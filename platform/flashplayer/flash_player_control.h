@@ -117,6 +117,11 @@ class FlashPlayerControl : public QWidget {
   // The answer to Settle: every trace of the frames drawn so far came before it.
   void settled(int tag, QImage picture);
 
+ protected:
+  // Tab and Shift+Tab pressed in the movie move the keyboard focus on to the window's next or
+  // previous widget: the movie's own items never keep it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   friend class PlayerPage;
   void OnPageLoaded(bool ok);
