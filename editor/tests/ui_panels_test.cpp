@@ -213,6 +213,26 @@ TEST_F(PropertyGrid, TheHighlightedChoiceOfEveryListCanBeRead) {
   qApp->setStyleSheet(QString());
 }
 
+TEST_F(PropertyGrid, TheBrowseButtonsShowTheirDots) {
+  qApp->setStyleSheet(NormalBlueStyleSheet());
+  QApplication::processEvents();
+  for (const auto& [set, key] :
+       std::vector<std::pair<int, const char*>>{{1, "imgName"}, {2, "font"}, {3, "font"}}) {
+    QWidget* row = panel.EditorOf(Line(set, key));
+    ASSERT_NE(row, nullptr) << key;
+    auto* browse = row->findChild<QPushButton*>();
+    ASSERT_NE(browse, nullptr) << key;
+    // The "..." is drawn: dark pixels on the button's light face.
+    const QImage face = browse->grab().toImage();
+    int dots = 0;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 2; x < face.width() - 2; ++x)
+        if (qGray(face.pixel(x, y)) < 100) ++dots;
+    EXPECT_GE(dots, 3) << key << ": " << browse->width() << " pixels wide";
+  }
+  qApp->setStyleSheet(QString());
+}
+
 TEST(ColourText, BlackOrWhiteReadsOnEveryColour) {
   // Black or white always reaches a contrast of at least 4.5 to 1 against any background.
   for (int r = 0; r < 256; r += 17)

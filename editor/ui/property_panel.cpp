@@ -255,7 +255,10 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
       auto* row = new QWidget;
       auto* edit = new QLineEdit;
       auto* browse = new QPushButton("...");
-      browse->setFixedWidth(28);
+      browse->setObjectName("browseButton");
+      // Narrow, yet with room for its text inside whatever padding the skin gives buttons.
+      browse->setStyleSheet("QPushButton#browseButton { padding: 0px 3px; }");
+      browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(browse->text()) + 16);
       auto* rowLayout = new QHBoxLayout(row);
       rowLayout->setContentsMargins(0, 0, 0, 0);
       rowLayout->setSpacing(2);
