@@ -206,6 +206,9 @@ int32_t CFillStyleArray::AddBitmapOfImage(std::unique_ptr<CGImage> image) {
 
 CFillStyle* CFillStyleArray::FindMatch(int32_t type, uint32_t colour, int count, const TGradientRecord* stops,
                                        int32_t bitmapId) const {
+  // A gradient fill keeps at most fifteen stops (AddGradient): more are matched as the fill that
+  // adding them would make.
+  count = std::clamp(count, 0, kGradientStopSlots);
   for (CFillStyle* f = head; f; f = f->next) {
     if (f->type != type) continue;
     switch (type) {
@@ -214,7 +217,7 @@ CFillStyle* CFillStyleArray::FindMatch(int32_t type, uint32_t colour, int count,
         break;
       case kFillLinear:
       case kFillRadial: {
-        if (f->gradient.count != count || count > kGradientStopSlots) break;
+        if (f->gradient.count != count) break;
         bool same = true;
         for (int i = 0; i < count && same; ++i) same = f->gradient.stops[i].IsEqual(stops[i]);
         if (same) return f;

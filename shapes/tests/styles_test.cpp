@@ -207,6 +207,22 @@ TEST(FillStyles, FindOrAddMatchesByTypeTable) {
   EXPECT_EQ(list.Count(), before);
 }
 
+TEST(FillStyles, FindOrAddOfMoreThanFifteenStopsFindsTheFillItAdded) {
+  std::vector<TGradientRecord> stops;
+  for (int i = 0; i < 20; ++i) stops.emplace_back(i * 12, 0x64000000u | i);
+  CFillStyleArray list;
+  int32_t first = list.FindOrAdd(kFillRadial, 0, 0, 20, stops.data(), 0);
+  int count = list.Count();
+  EXPECT_EQ(list.FindOrAdd(kFillRadial, 0, 0, 20, stops.data(), 0), first);
+  EXPECT_EQ(list.GetLastId(), first);
+  EXPECT_EQ(list.Count(), count);
+  // The fill holds the first fifteen stops: a gradient that differs only after them is the same.
+  stops[17].colour = 0x64FFFFFF;
+  EXPECT_EQ(list.FindOrAdd(kFillRadial, 0, 0, 20, stops.data(), 0), first);
+  EXPECT_EQ(list.FindOrAdd(kFillRadial, 0, 0, 15, stops.data(), 0), first);
+  EXPECT_EQ(list.Count(), count);
+}
+
 TEST(FillStyles, FindOrAddCopyWithoutCurrentMovieAddsNoBitmapFill) {
   CFillStyleArray list;
   CFillStyle solid;
