@@ -413,7 +413,7 @@ TEST(DrawRecords, OpenSubPathsAreClosedAndRegionsStayEmpty) {
 
   record.BuildRegion();
   EXPECT_EQ(record.regionValid, 0);
-  EXPECT_TRUE(record.region.empty());
+  EXPECT_TRUE(record.region.IsEmpty());
 }
 
 TEST(DrawRecords, RadialExtremesTable) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "shapes/draw/drawing_dc.h"
+#include "platform/gdi/dc.h"
 #include "shapes/geometry/screen_int.h"
 #include "shapes/model/linked_chain.h"
 
@@ -57,7 +57,7 @@ void CDDrawRecord::CopyFrom(const CDDrawRecord& other) {
     *tail = copy;
     tail = &copy->next;
   }
-  region.clear();
+  region.DeleteObject();
   regionValid = 0;
   next = nullptr;
 }
@@ -171,10 +171,23 @@ void CDDrawRecord::TracePath(TracedPath& path, bool& any) const {
   }
 }
 
-void CDDrawRecord::BuildRegion() {
-  region.clear();
+void CDDrawRecord::BuildRegion(CDC* dc) {
+  region.DeleteObject();
   regionValid = 0;
-  // A region is the traced outline laid on the screen device context; without one (always, here)
-  // the record keeps no region.
-  if (!GetDrawingDC()) return;
+  if (!dc) return;
+  CPen pen(PS_SOLID, 10, RGB(0, 0, 0));
+  CPen* oldPen = dc->SelectObject(&pen);
+  dc->BeginPath();
+  TracedPath path;
+  bool any = false;
+  TracePath(path, any);
+  DrawTracedPath(path, *dc);
+  dc->EndPath();
+  if (any) {
+    region.CreateFromPath(dc);
+    regionValid = 1;
+  } else {
+    dc->AbortPath();
+  }
+  dc->SelectObject(oldPen);
 }

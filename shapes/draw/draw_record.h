@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gdi/region.h"
 #include "shapes/draw/color_transform.h"
 #include "shapes/draw/draw_edge.h"
+#include "shapes/draw/drawing_dc.h"
 #include "shapes/draw/traced_path.h"
 #include "shapes/model/fill_handles.h"
 #include "shapes/model/fill_style.h"
@@ -33,9 +35,6 @@ struct DrawRecordGeometry {
   FillHandles handles;
 };
 
-// Outlines of the filled figure as polygons; empty while no screen region can be built.
-using RegionPolygons = std::vector<std::vector<CFPoint>>;
-
 class CDDrawRecord {
  public:
   CDDrawRecord() = default;
@@ -59,8 +58,9 @@ class CDDrawRecord {
   void BuildGradientRamp();
   // Traces this record and the following ones of the same non-zero group; any = something traced.
   void TracePath(TracedPath& path, bool& any) const;
-  // Frees the region; a new one needs the screen device context, which this system never has.
-  void BuildRegion();
+  // The region of the outline that TracePath traces, laid on the device context; regionValid when
+  // anything was traced. Without a context (the screen's: none) the region is only freed.
+  void BuildRegion(CDC* dc = GetDrawingDC());
 
   // Radial fills, on the record's own handles; both set P1 and P2. From a box of (nearly) equal
   // diagonals: the ends of its axes, control 0 in P1 and control 4 in P2 when the 0-2 diagonal is
@@ -80,7 +80,7 @@ class CDDrawRecord {
   int32_t value2 = 0;
   uint8_t closed = 0;
   uint8_t flagD = 0;
-  RegionPolygons region;
+  CRgn region;  // screen region of the filled outline
   uint8_t regionValid = 0;
   uint8_t flagE = 0;
   DrawRecordGeometry geometry;

@@ -2,6 +2,8 @@
 // An outline traced in integer screen coordinates: what a device context's path would receive.
 #include <vector>
 
+class CDC;
+
 struct TracedPoint {
   int x = 0;
   int y = 0;
@@ -23,3 +25,7 @@ struct TracedPath {
     commands.push_back({TracedCommand::kBezier, {c1, c2, end}});
   }
 };
+
+// Replays the path on a device context: moves, lines and cubic Beziers (inside a path bracket they
+// make up its figures).
+void DrawTracedPath(const TracedPath& path, CDC& dc);

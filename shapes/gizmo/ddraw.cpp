@@ -44,7 +44,7 @@ void CDDraw::ComputeHandles() {
 }
 
 void CDDraw::ApplyView(double offsetX, double offsetY, double originX, double originY, double zoom,
-                       int margin) {
+                       int margin, CDC* dc) {
   for (int i = 0; i < 8; ++i) {
     handleX[i] = margin + zoom * (baseHandleX[i] - originX);
     handleY[i] = margin + zoom * (baseHandleY[i] - originY);
@@ -62,7 +62,7 @@ void CDDraw::ApplyView(double offsetX, double offsetY, double originX, double or
       for (CDDrawRecord* q = records; q != r; q = q->next)
         firstOfGroup = firstOfGroup && q->group != r->group;
     }
-    if (r->group == 0 || firstOfGroup) r->BuildRegion();
+    if (r->group == 0 || firstOfGroup) r->BuildRegion(dc);
   }
   view = {offsetX, offsetY, originX, originY, zoom, margin};
 }
@@ -129,9 +129,8 @@ bool CDDraw::HitTest(double x, double y, int& kind, int& orientation, bool testF
                  (IsFlatBox(handleX, handleY) && PointOnBoxSide(handleX, handleY, x, y));
     for (const CDDrawRecord* r = records; r; r = r->next) {
       if (r->type == 3 || r->type == 4) continue;
-      // A filled region would be tested here; regions need the screen device context and stay
-      // empty in this system, so regionValid is never set.
-      if (testFill && r->fill.type != kFillNone && r->regionValid) {
+      if (testFill && r->fill.type != kFillNone && r->regionValid &&
+          r->region.PtInRegion(ScreenInt(x), ScreenInt(y))) {
         kind = 1;
         return true;
       }

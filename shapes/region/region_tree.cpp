@@ -1,6 +1,6 @@
 #include "shapes/region/region_tree.h"
 
-#include "shapes/draw/drawing_dc.h"
+#include "platform/gdi/dc.h"
 #include "shapes/geometry/screen_int.h"
 #include "shapes/model/linked_chain.h"
 
@@ -110,7 +110,7 @@ CRegionNode* CopyRegionNodeList(const CRegionNode* first) {
   return head;
 }
 
-void CRegionNode::Update(CRegionNode* node) {
+void CRegionNode::Update(CRegionNode* node, CDC* dc) {
   if (!node) return;
   node->regionState = 0;
   node->enabled = 1;
@@ -121,19 +121,55 @@ void CRegionNode::Update(CRegionNode* node) {
     }
     if (!flagged) node->enabled = 0;
     if (node->visible == 0) node->enabled = 0;
-    node->regionState = node->UpdateRegion();
-    for (CRegionNode* child = node->children; child; child = child->next) Update(child);
+    node->regionState = node->UpdateRegion(dc);
+    for (CRegionNode* child = node->children; child; child = child->next) Update(child, dc);
   }
   for (CRegionGroup* group = node->groups; group; group = group->next) {
-    if (group->children) UpdateRegionNodeList(group->children);
+    if (group->children) UpdateRegionNodeList(group->children, dc);
   }
 }
 
-uint8_t CRegionNode::UpdateRegion() {
-  // The union of the node's outlines is made on the screen device context. Without one (always,
-  // here) nothing is made and nothing changes.
-  if (!GetDrawingDC()) return kRegionNone;
-  return kRegionNone;
+namespace {
+bool ContributesRegion(const CDDrawRecord* r) {
+  return r && (r->type == kDrawTextGlyphs || r->regionValid);
+}
+}  // namespace
+
+uint8_t CRegionNode::UpdateRegion(CDC* dc) {
+  if (!dc) return kRegionNone;
+  const CRegionGroup* chosen = nullptr;
+  for (const CRegionGroup* g = groups; g; g = g->next) {
+    if (ContributesRegion(g->first)) chosen = g;
+  }
+  bool united = false;
+  auto unite = [&](const CRgn& contribution) {
+    if (united) {
+      region.CombineRgn(&region, &contribution, RGN_OR);
+    } else {
+      region.CopyRgn(&contribution);
+    }
+    united = true;
+  };
+  for (const CDDrawRecord* r = chosen ? chosen->first : nullptr; r; r = r->next) {
+    if (r->type == kDrawTextGlyphs) {
+      TracedPath path;
+      for (const CDDrawRecord* t = r; t; t = t->next) {
+        TraceOutline(path, *t);
+        if (t == chosen->last) break;
+      }
+      dc->BeginPath();
+      DrawTracedPath(path, *dc);
+      dc->EndPath();
+      CRgn traced;
+      traced.CreateFromPath(dc);
+      unite(traced);
+      break;
+    }
+    if (r->regionValid) unite(r->region);
+    if (r == chosen->last) break;
+  }
+  if (!united) region.DeleteObject();
+  return united ? kRegionBuilt : kRegionNone;
 }
 
 void CRegionNode::TraceOutline(TracedPath& path, const CDDrawRecord& record) {
@@ -156,8 +192,8 @@ void CRegionNode::TraceOutline(TracedPath& path, const CDDrawRecord& record) {
   if (!(last == start)) path.LineTo(start.x, start.y);
 }
 
-void UpdateRegionNodeList(CRegionNode* first) {
-  for (CRegionNode* node = first; node; node = node->next) CRegionNode::Update(node);
+void UpdateRegionNodeList(CRegionNode* first, CDC* dc) {
+  for (CRegionNode* node = first; node; node = node->next) CRegionNode::Update(node, dc);
 }
 
 namespace {

@@ -5,29 +5,9 @@
 
 #include "shapes/region/clip_paths.h"
 #include "shapes/region/region_tree.h"
+#include "shapes/tests/draw_fixtures.h"
 
 namespace {
-
-CDEdgeRecord* Line(double x0, double y0, double x1, double y1) {
-  auto* e = new CDEdgeRecord;
-  e->straight = 1;
-  e->geometry.startX = x0;
-  e->geometry.startY = y0;
-  e->geometry.anchorX = x1;
-  e->geometry.anchorY = y1;
-  return e;
-}
-
-CDEdgeRecord* Curve(double x0, double y0, double c1x, double c1y, double c2x, double c2y, double x1,
-                    double y1) {
-  CDEdgeRecord* e = Line(x0, y0, x1, y1);
-  e->straight = 0;
-  e->geometry.cubic1X = c1x;
-  e->geometry.cubic1Y = c1y;
-  e->geometry.cubic2X = c2x;
-  e->geometry.cubic2Y = c2y;
-  return e;
-}
 
 // a: a closed path of a line and a curve; b: an open path; c: a text outline of one line;
 // d: a closed record without edges. Chained a, b, c, d.
@@ -35,11 +15,11 @@ struct Records {
   CDDrawRecord a, b, c, d;
   Records() {
     a.closed = 1;
-    a.AppendEdge(Line(0.9, -0.9, 10.7, 0));
-    a.AppendEdge(Curve(10.7, 0, 12.2, 5.5, 8.1, 9.9, 0.9, -0.9));
-    b.AppendEdge(Line(50, 50, 60, 60));
+    a.AppendEdge(StraightEdge(0.9, -0.9, 10.7, 0));
+    a.AppendEdge(CubicEdge(10.7, 0, 12.2, 5.5, 8.1, 9.9, 0.9, -0.9));
+    b.AppendEdge(StraightEdge(50, 50, 60, 60));
     c.type = kDrawTextGlyphs;
-    c.AppendEdge(Line(-3.7, 2, 4, 2));
+    c.AppendEdge(StraightEdge(-3.7, 2, 4, 2));
     d.closed = 1;
     a.next = &b;
     b.next = &c;

@@ -25,7 +25,7 @@ TEST(RegionTree, UpdateWithoutAScreenKeepsRegionsEmpty) {
   EXPECT_EQ(child->regionState, kRegionNone);
   EXPECT_EQ(grandchild->regionState, 0);  // no children: untouched
   EXPECT_EQ(leaf->regionState, 0);
-  EXPECT_TRUE(node->region.empty());
+  EXPECT_TRUE(node->region.IsEmpty());
 
   child->flags = 0;
   UpdateRegionNodeList(node.get());
