@@ -208,13 +208,13 @@ int CRgn::CopyRgn(const CRgn* other) {
 }
 
 int CRgn::OffsetRgn(int dx, int dy) {
+  auto moveBy = [](int v, int d) { return int(std::clamp<long long>((long long)v + d, -kLimit, kLimit)); };
   std::vector<Band> moved;
   for (Band band : bands_) {
-    for (Span& s : band.spans)
-      s = {std::clamp(s.left + dx, -kLimit, kLimit), std::clamp(s.right + dx, -kLimit, kLimit)};
+    for (Span& s : band.spans) s = {moveBy(s.left, dx), moveBy(s.right, dx)};
     std::erase_if(band.spans, [](const Span& s) { return s.left >= s.right; });
-    band.top = std::clamp(band.top + dy, -kLimit, kLimit);
-    band.bottom = std::clamp(band.bottom + dy, -kLimit, kLimit);
+    band.top = moveBy(band.top, dy);
+    band.bottom = moveBy(band.bottom, dy);
     if (band.top < band.bottom && !band.spans.empty()) moved.push_back(std::move(band));
   }
   bands_ = std::move(moved);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "platform/gdi/config.h"
@@ -125,6 +126,8 @@ TEST(GdiRegions, Offset) {
   CRect box;
   region.GetRgnBox(&box);
   EXPECT_EQ(box, CRect(5, -3, 15, 7));
+  // Moved beyond the coordinate limit, nothing is left.
+  EXPECT_EQ(region.OffsetRgn(INT_MAX, INT_MAX), NULLREGION);
 }
 
 TEST(GdiRegions, FromPathWithCurvesAndSeveralFigures) {
