@@ -28,17 +28,23 @@ int ChildShare(int share, int count, int index) {
   return share / count + (index < share % count ? 1 : 0);
 }
 
-// Layer flags of the description by authoring layer type.
+// A layer type that no layer of the model has; the description marks such a layer for the
+// writer to leave out.
+constexpr int32_t kLayerLeftOut = 6;
+
+// Layer flags of the description by authoring layer type: a guide becomes the mask of the layers
+// it guides.
 uint32_t LayerFlags(int32_t layerType) {
+  using namespace SWFMovieData;
   switch (layerType) {
     case kLayerGuide:
-      return 25;
+      return kLayerFlagNormal | kLayerFlagMasked | kLayerFlagMask;
     case kLayerGuided:
-      return 9;
-    case 6:
-      return 4;
+      return kLayerFlagNormal | kLayerFlagMasked;
+    case kLayerLeftOut:
+      return kLayerFlagGuide;
     default:
-      return 1;
+      return kLayerFlagNormal;
   }
 }
 
@@ -175,9 +181,8 @@ int CSWFEmitter::WriteSwf(const char* path) {
 }
 
 void CSWFEmitter::InsertLayer(std::vector<SWFMovieData::Layer*>& layers, SWFMovieData::Layer* layer) {
-  const auto isGuide = [](uint32_t flags) { return (flags & 8) != 0 && (flags & 16) != 0; };
-  const auto isGuided = [](uint32_t flags) { return (flags & 8) != 0 && (flags & 16) == 0; };
-  if (!layers.empty() && isGuide(layers.front()->flags) && isGuided(layer->flags))
+  // A guide (flags of a mask) keeps the layers it guides (flags of a masked layer) right behind it.
+  if (!layers.empty() && layers.front()->IsMask() && layer->IsMasked())
     layers.insert(layers.begin() + 1, layer);
   else
     layers.insert(layers.begin(), layer);

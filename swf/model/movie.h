@@ -155,12 +155,12 @@ class Frame {
 
 using FrameList = std::vector<Frame*, RecordAllocator<Frame*>>;
 
-// Layer flags.
+// Layer flags, bits of Layer::flags (not the editor's layer types).
 enum : uint32_t {
-  kLayerNormal = 1,
-  kLayerGuide = 4,
-  kLayerMasked = 8,
-  kLayerMask = 16,  // together with kLayerMasked
+  kLayerFlagNormal = 1,
+  kLayerFlagGuide = 4,  // never written
+  kLayerFlagMasked = 8,
+  kLayerFlagMask = 16,  // together with kLayerFlagMasked
 };
 
 class Layer {
@@ -171,12 +171,14 @@ class Layer {
   Layer& operator=(const Layer&) = delete;
   ~Layer();
 
-  bool IsGuide() const { return (flags & kLayerGuide) != 0; }
-  bool IsMask() const { return (flags & (kLayerMasked | kLayerMask)) == (kLayerMasked | kLayerMask); }
-  bool IsMasked() const { return (flags & kLayerMasked) != 0 && (flags & kLayerMask) == 0; }
+  bool IsGuide() const { return (flags & kLayerFlagGuide) != 0; }
+  bool IsMask() const {
+    return (flags & (kLayerFlagMasked | kLayerFlagMask)) == (kLayerFlagMasked | kLayerFlagMask);
+  }
+  bool IsMasked() const { return (flags & kLayerFlagMasked) != 0 && (flags & kLayerFlagMask) == 0; }
 
   CString name;
-  uint32_t flags = kLayerNormal;
+  uint32_t flags = kLayerFlagNormal;
   uint32_t lastFrame = 0;  // 1-based; the layer's objects are removed after it
   FrameList frames;        // increasing start, owned
 };

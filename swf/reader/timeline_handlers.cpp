@@ -104,7 +104,7 @@ Layer* CSpriteParser::LayerForNewPlacement(uint32_t depth, bool withClipDepth, u
     for (; at < displayDepths_.size(); ++at) {
       const uint32_t d = displayDepths_[at];
       if (d < depth) continue;
-      if (!placeObject1 && !withClipDepth && (timeline_->layers[at]->flags & kLayerMasked)) continue;
+      if (!placeObject1 && !withClipDepth && (timeline_->layers[at]->flags & kLayerFlagMasked)) continue;
       break;
     }
   }
@@ -113,12 +113,12 @@ Layer* CSpriteParser::LayerForNewPlacement(uint32_t depth, bool withClipDepth, u
   layer->name.Format("Layer %d", static_cast<int>(depth));
   if (!placeObject1) {
     if (withClipDepth) {
-      layer->flags |= kLayerMasked | kLayerMask;
+      layer->flags |= kLayerFlagMasked | kLayerFlagMask;
       maskRanges_.emplace_back(depth, clipDepth);
     } else {
       for (const auto& [maskDepth, maskClip] : maskRanges_)
         if (maskDepth < depth && depth <= maskClip) {
-          layer->flags |= kLayerMasked;
+          layer->flags |= kLayerFlagMasked;
           break;
         }
     }

@@ -76,7 +76,7 @@ inline CMovieClip* AddClip(CMovie* movie, uint32_t* number, const char* linkage 
   return clip;
 }
 
-inline Layer* AddLayer(CMovieClip* clip, uint32_t lastFrame, uint32_t flags = kLayerNormal) {
+inline Layer* AddLayer(CMovieClip* clip, uint32_t lastFrame, uint32_t flags = kLayerFlagNormal) {
   auto* layer = new Layer();
   layer->flags = flags;
   layer->lastFrame = lastFrame;

@@ -63,9 +63,9 @@ TEST(MoviePlayback, MaskedLayerShowsOnlyInsideTheMask) {
   uint32_t blue = AddRect(movie.get(), 0, 0, Px(200), Px(150), 0xFFFF0000);
   uint32_t green = AddRect(movie.get(), Px(150), 0, Px(50), Px(50), 0xFF00FF00);
   CMovieClip* scene = AddScene(movie.get());
-  Place(AddFrame(AddLayer(scene, 2, kLayerMasked | kLayerMask | kLayerNormal), 1), window);
-  Place(AddFrame(AddLayer(scene, 2, kLayerMasked | kLayerNormal), 1), blue);
-  Place(AddFrame(AddLayer(scene, 2, kLayerNormal), 1), green);  // not masked
+  Place(AddFrame(AddLayer(scene, 2, kLayerFlagMasked | kLayerFlagMask | kLayerFlagNormal), 1), window);
+  Place(AddFrame(AddLayer(scene, 2, kLayerFlagMasked | kLayerFlagNormal), 1), blue);
+  Place(AddFrame(AddLayer(scene, 2, kLayerFlagNormal), 1), green);  // not masked
   auto result = BuildAndPlay(movie.get(), "mask.swf", 3);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_EQ(result.PixelAt(50, 75), kBlue) << result.Describe();
