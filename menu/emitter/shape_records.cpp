@@ -143,7 +143,7 @@ uint8_t CSWFEmitter::FillType(int32_t authoringType) {
     case kFillBitmap:
       return SWFMovieData::kFillClippedBitmap;
     default:
-      return SWFMovieData::kFillSolid;
+      return SWFMovieData::kFillSolidColor;
   }
 }
 
@@ -154,7 +154,7 @@ SWFMovieData::FillStyle CSWFEmitter::MakeFillStyle(const CFillStyle& fill, const
     style.type = SWFMovieData::kFillRepeatingBitmap;
 
   switch (style.type) {
-    case SWFMovieData::kFillSolid:
+    case SWFMovieData::kFillSolidColor:
       style.color = StyleColour(fill.colour);
       break;
     case SWFMovieData::kFillLinearGradient:
@@ -174,7 +174,7 @@ SWFMovieData::FillStyle CSWFEmitter::MakeFillStyle(const CFillStyle& fill, const
       const double h = image ? image->GetHeight() : 0;
       if (!image || w <= 0 || h <= 0) {
         // No picture to fill with: the fill stays a plain solid fill of its colour.
-        style.type = SWFMovieData::kFillSolid;
+        style.type = SWFMovieData::kFillSolidColor;
         style.color = StyleColour(fill.colour);
         break;
       }

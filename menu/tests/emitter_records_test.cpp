@@ -109,11 +109,11 @@ TEST(EmitterShapes, ColoursAndFillTypes) {
   EXPECT_EQ(converted.width, 30);
   line.colour = 0x32FF0000;
   EXPECT_EQ(emitter.MakeLineStyle(line).color.alpha, 127);
-  EXPECT_EQ(CSWFEmitter::FillType(kFillSolid), SWFMovieData::kFillSolid);
+  EXPECT_EQ(CSWFEmitter::FillType(kFillSolid), SWFMovieData::kFillSolidColor);
   EXPECT_EQ(CSWFEmitter::FillType(kFillLinear), SWFMovieData::kFillLinearGradient);
   EXPECT_EQ(CSWFEmitter::FillType(kFillRadial), SWFMovieData::kFillRadialGradient);
   EXPECT_EQ(CSWFEmitter::FillType(kFillBitmap), SWFMovieData::kFillClippedBitmap);
-  EXPECT_EQ(CSWFEmitter::FillType(9), SWFMovieData::kFillSolid);
+  EXPECT_EQ(CSWFEmitter::FillType(9), SWFMovieData::kFillSolidColor);
 }
 
 TEST(EmitterShapes, BitmapFillsMakeTheirPictureFirst) {

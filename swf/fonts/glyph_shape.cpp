@@ -127,7 +127,7 @@ int ReadFillStyle(CBitStream& s, std::vector<SWFMovieData::FillStyle>* into, SWF
   style.type = BitStreamReadU8(s);
   known = true;
   switch (style.type) {
-    case SWFMovieData::kFillSolid:
+    case SWFMovieData::kFillSolidColor:
       style.color.red = BitStreamReadU8(s);
       style.color.green = BitStreamReadU8(s);
       style.color.blue = BitStreamReadU8(s);

@@ -101,7 +101,7 @@ struct Gradient {
 
 // SWF fill style types.
 enum : uint8_t {
-  kFillSolid = 0x00,
+  kFillSolidColor = 0x00,
   kFillLinearGradient = 0x10,
   kFillRadialGradient = 0x12,
   kFillFocalRadialGradient = 0x13,
@@ -114,7 +114,7 @@ enum : uint8_t {
 constexpr uint16_t kNoBitmap = 65535;
 
 struct FillStyle {
-  uint8_t type = kFillSolid;
+  uint8_t type = kFillSolidColor;
   RGBA color;
   Matrix matrix;
   Gradient gradient;

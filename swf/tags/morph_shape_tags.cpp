@@ -76,7 +76,7 @@ void WriteMorphGradient(CBitStream& s, const Gradient& start, const Gradient& en
 
 void WriteMorphFillStyle(CBitStream& s, const FillStyle& start, const FillStyle& end) {
   BitStreamWriteU8(s, start.type);
-  if (start.type == kFillSolid) {
+  if (start.type == kFillSolidColor) {
     WriteRgba(s, start.color);
     WriteRgba(s, end.color);
   } else if (IsGradient(start.type)) {
@@ -242,7 +242,7 @@ int ReadMorphGradient(CBitStream& s, Gradient& start, Gradient& end) {
 
 int ReadMorphFillStyle(CBitStream& s, FillStyle& start, FillStyle& end) {
   start.type = end.type = BitStreamReadU8(s);
-  if (start.type == kFillSolid) {
+  if (start.type == kFillSolidColor) {
     start.color = ReadRgba(s);
     end.color = ReadRgba(s);
   } else if (IsGradient(start.type)) {
@@ -288,7 +288,7 @@ int ReadMorphLineStyleArray(CBitStream& s, CMorphShape& morph, int version) {
       if (flags & 0x08) {
         FillStyle fa, fb;
         ReadMorphFillStyle(s, fa, fb);
-        const bool solid = fa.type == kFillSolid;
+        const bool solid = fa.type == kFillSolidColor;
         a.color = solid ? fa.color : RGBA(0, 0, 0, 0);
         b.color = solid ? fb.color : RGBA(0, 0, 0, 0);
       } else {

@@ -26,7 +26,7 @@ void WriteColor(CBitStream& s, const SWFMovieData::RGBA& c, int version) {
 void WriteFillStyle(CBitStream& s, const FillStyle& f, int version) {
   BitStreamWriteU8(s, f.type);
   switch (f.type) {
-    case SWFMovieData::kFillSolid:
+    case SWFMovieData::kFillSolidColor:
       WriteColor(s, f.color, version);
       break;
     case SWFMovieData::kFillLinearGradient:
@@ -188,7 +188,7 @@ int ReadFillStyle(CBitStream& s, FillStyle& f, int version) {
   BitStreamAlignRead(s);
   f.type = BitStreamReadU8(s);
   switch (f.type) {
-    case SWFMovieData::kFillSolid:
+    case SWFMovieData::kFillSolidColor:
       f.color = ReadColor(s, version);
       break;
     case SWFMovieData::kFillLinearGradient:
@@ -217,7 +217,7 @@ int ReadLineStyle(CBitStream& s, LineStyle& l, int version) {
   BitStreamAlignRead(s);
   l.width = BitStreamReadU16(s);
   if (version <= 3) {
-    l.type = SWFMovieData::kFillSolid;
+    l.type = SWFMovieData::kFillSolidColor;
     l.color = ReadColor(s, version);
     return !BitStreamOverrun(s);
   }

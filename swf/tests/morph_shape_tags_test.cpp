@@ -73,7 +73,7 @@ TEST(MorphShapeTags, WrittenRecordLayout) {
   // Three fill entries: the third pairs start style 3 with end style 2.
   EXPECT_EQ(afterOffset[0], 3);
   const uint8_t* third = afterOffset + 1 + 2 * 9;
-  EXPECT_EQ(third[0], kFillSolid);
+  EXPECT_EQ(third[0], kFillSolidColor);
   EXPECT_EQ((swf_test::Bytes(third + 1, third + 9)), (swf_test::Bytes{0, 0, 255, 255, 0, 255, 0, 128}));
   // EndEdges: byte aligned at the offset, no style bits.
   const uint8_t* endEdges = afterOffset + offset;

@@ -55,7 +55,7 @@ class TestMovie {
 
   void AddSolidRect(uint16_t id, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     SWFMovieData::FillStyle fill;
-    fill.type = SWFMovieData::kFillSolid;
+    fill.type = SWFMovieData::kFillSolidColor;
     fill.color = SWFMovieData::RGBA(r, g, b, 255);
     AddRectShape(id, w, h, fill);
   }
