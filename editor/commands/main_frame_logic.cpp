@@ -109,7 +109,7 @@ void CMainFrameLogic::ResetBuilder() {
 
 void CMainFrameLogic::ReplaceBuilder() {
   // The old menu's previews are of no use any more; its exports and publishes go on.
-  builder_->CancelJobsOfKind(1);
+  builder_->CancelJobsOfKind(kCancelPreviews);
   data_ = std::make_unique<CMenuData>();
   builder_ = std::make_unique<CMenuBuilder>();
   SetBuilder(builder_.get());

@@ -20,7 +20,8 @@ class IMenuEditHost {
   virtual void ReplaceMenuData(std::unique_ptr<CMenuData> data) = 0;
   // Marks the open document modified.
   virtual void MarkModified() = 0;
-  // Flag 1: cancels every preview build (CMenuBuilder::CancelJobsOfKind); exports and publishes go on.
+  // kCancelPreviews: cancels every preview build (CMenuBuilder::CancelJobsOfKind); exports and publishes go
+  // on.
   virtual void CancelBuilds(int flag) = 0;
 
   // Re-applies the general property set to the builder and its template movie

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menu/builder/menu_builder.h"
 #include "menu/data/menu_data.h"
 
 namespace zentrix::editor {
@@ -30,7 +31,7 @@ bool CMenuEditor::Edit(const Change& change) {
   }
   if (!changed) return false;
   host_.MarkModified();
-  host_.CancelBuilds(1);
+  host_.CancelBuilds(kCancelPreviews);
   CMenuData& data = host_.MenuData();
   // The preview on show stays until the new one replaces it (the main frame deletes it then).
   if (host_.RegenerateScript(data)) host_.RefreshPreview();

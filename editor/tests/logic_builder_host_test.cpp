@@ -38,8 +38,8 @@ TEST(BuilderEditHost, SettersScriptAndPreviewReachTheBuilder) {
 
   EXPECT_TRUE(frame.RegenerateScript(frame.MenuData()));
   EXPECT_NE(builder.GetScript().Find("Home"), -1);
-  frame.CancelBuilds(1);
-  frame.RefreshPreview();     // no template movie: no build starts
+  frame.CancelBuilds(kCancelPreviews);
+  frame.RefreshPreview();  // no template movie: no build starts
   EXPECT_TRUE(builder.Jobs().empty());
 
   FrameOverBuilder detached;

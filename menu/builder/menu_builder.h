@@ -36,6 +36,9 @@ constexpr int kBuildExport = 0;
 constexpr int kBuildPreview = 1;
 constexpr int kBuildPublish = 2;
 
+// Flag of CancelJobsOfKind: an edit, a new preview or a new menu makes the older previews useless.
+constexpr int kCancelPreviews = 1;
+
 class CMenuBuilder {
  public:
   // Stage 300 x 400, white, no picture, no script, no template folder, no movie, no jobs.

@@ -67,7 +67,7 @@ int CMenuBuilder::StartBuild(int mode, const CString& path) {
   job->SetNotifyWindow(zentrix::menu::GetBuildMessageWindow());
   // A new preview makes the older ones useless; an export or publish the user asked for is never
   // given up for another build.
-  if (mode == kBuildPreview) CancelJobsOfKind(1);
+  if (mode == kBuildPreview) CancelJobsOfKind(kCancelPreviews);
   CSWFExportContext* started = job.release();
   jobs_.push_back(started);
   zentrix::menu::QueueBuildJob(started);
@@ -80,7 +80,7 @@ int CMenuBuilder::RefreshPreview() {
 }
 
 void CMenuBuilder::CancelJobsOfKind(int flag) {
-  if (flag != 1) return;
+  if (flag != kCancelPreviews) return;
   for (CSWFExportContext* job : jobs_) {
     if (job->IsPreview()) job->Abandon();
   }

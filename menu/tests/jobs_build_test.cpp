@@ -233,7 +233,7 @@ TEST_F(JobsTest, EditsCancelPreviewsOnlyAndNothingCancelledIsRevived) {
   EXPECT_EQ(firstPreview->IsRunning(), 0) << "its work is stopped too";
   EXPECT_EQ(exportJob->IsCancelled(), 0);
   EXPECT_EQ(secondPreview->IsCancelled(), 0);
-  builder_->CancelJobsOfKind(1);  // an edit
+  builder_->CancelJobsOfKind(kCancelPreviews);  // an edit
   EXPECT_EQ(secondPreview->IsCancelled(), 1);
   EXPECT_EQ(exportJob->IsCancelled(), 0) << "an export the user asked for is never given up";
   builder_->StartBuild(kBuildPublish, publishPath);
@@ -388,7 +388,7 @@ TEST_F(JobsTest, WorkCancelEndsTheJobWithItsMessage) {
   gate_.Close();
   builder_->RefreshPreview();
   ASSERT_TRUE(gate_.AwaitWaiting(1));
-  builder_->CancelJobsOfKind(1);
+  builder_->CancelJobsOfKind(kCancelPreviews);
   ASSERT_TRUE(DeliverEndMessages(1));
   ASSERT_EQ(handled_.size(), 2u);
   EXPECT_TRUE(handled_[1].cancelled);
