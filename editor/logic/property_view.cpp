@@ -54,11 +54,11 @@ CString PropertyLine::ValueText() const {
 
 CString GetSetGroupName(int set) {
   switch (set) {
-    case 1:
+    case menu::kGeneralSet:
       return ui::LoadString(kIdsGroupGeneral).c_str();
-    case 2:
+    case menu::kRootSet:
       return ui::LoadString(kIdsGroupRootMenu).c_str();
-    case 3:
+    case menu::kSubSet:
       return ui::LoadString(kIdsGroupSubmenu).c_str();
     default:
       return CString();
@@ -67,9 +67,9 @@ CString GetSetGroupName(int set) {
 
 CString GetSubGroupName(int group) {
   switch (group) {
-    case 1:
+    case menu::kGroupBackgroundImage:
       return ui::LoadString(kIdsSubGroupBackgroundImage).c_str();
-    case 2:
+    case menu::kGroupText:
       return ui::LoadString(kIdsSubGroupText).c_str();
     default:
       return CString();
@@ -99,8 +99,8 @@ bool CPropertyView::LoadProperties(const DescriptorList& general, const Descript
   groups_.clear();
   subGroups_.clear();
   const DescriptorList* lists[] = {&general, &rootMenu, &subMenu};
-  for (int set = 1; set <= 3; ++set) {
-    const DescriptorList& list = *lists[set - 1];
+  for (int set = menu::kGeneralSet; set <= menu::kSubSet; ++set) {
+    const DescriptorList& list = *lists[set - menu::kGeneralSet];
     if (list.empty()) continue;
     auto group = std::make_unique<PropertyLine>();
     group->kind = PropertyLine::Kind::SetGroup;
@@ -120,7 +120,7 @@ bool CPropertyView::LoadProperties(const DescriptorList& general, const Descript
 void CPropertyView::AddSetProperties(PropertyLine& setGroup, const DescriptorList& list) {
   for (const auto& descriptor : list) {
     if (descriptor == nullptr) continue;
-    if (descriptor->group != 1 && descriptor->group != 2) {
+    if (descriptor->group != menu::kGroupBackgroundImage && descriptor->group != menu::kGroupText) {
       AddProperty(setGroup, *descriptor);
       continue;
     }
@@ -328,10 +328,10 @@ void CPropertyView::ApplyAllDependencies(PropertyLine& group, CMenuData* data) {
 }
 
 void CPropertyView::StoreValue(CMenuData& data, const CPropertyInf& descriptor) {
-  CPropertySet* set = descriptor.set == 1   ? static_cast<CPropertySet*>(data.general.get())
-                      : descriptor.set == 2 ? static_cast<CPropertySet*>(data.rootMenu.get())
-                      : descriptor.set == 3 ? static_cast<CPropertySet*>(data.subMenu.get())
-                                            : nullptr;
+  CPropertySet* set = descriptor.set == menu::kGeneralSet ? static_cast<CPropertySet*>(data.general.get())
+                      : descriptor.set == menu::kRootSet  ? static_cast<CPropertySet*>(data.rootMenu.get())
+                      : descriptor.set == menu::kSubSet   ? static_cast<CPropertySet*>(data.subMenu.get())
+                                                          : nullptr;
   if (set == nullptr) return;
   CPropertyInf* stored = set->Descriptor(descriptor.index);
   if (stored == nullptr) return;
@@ -350,8 +350,9 @@ void CPropertyView::ApplyProperty(CMenuData& data, const CPropertyInf& descripto
   const PropertyRow* row = RowOf(itemRows, key);
   if (row == nullptr) return;
   const bool rootKey = row < itemRows.data() + zentrix::menu::kRootPropertyCount;
-  if (descriptor.set == 2 && rootKey && data.rootMenu) data.rootMenu->SetValue(row->key, descriptor.value);
-  if (descriptor.set == 3 && data.subMenu) data.subMenu->SetValue(row->key, descriptor.value);
+  if (descriptor.set == menu::kRootSet && rootKey && data.rootMenu)
+    data.rootMenu->SetValue(row->key, descriptor.value);
+  if (descriptor.set == menu::kSubSet && data.subMenu) data.subMenu->SetValue(row->key, descriptor.value);
 }
 
 bool CPropertyView::SwallowsKey(const PropertyLine* selected, int virtualKey) const {

@@ -33,7 +33,7 @@ struct PropertyLine {
   PropertyLine* parent = nullptr;
   std::vector<std::unique_ptr<PropertyLine>> children;
 
-  bool IsColour() const { return kind == Kind::Value && descriptor.editorKind == 4; }
+  bool IsColour() const { return kind == Kind::Value && descriptor.editorKind == menu::kEditorColor; }
   // The line's text as the value handling reads it: for a colour line the colour in decimal.
   CString ValueText() const;
 };

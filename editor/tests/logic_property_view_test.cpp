@@ -76,7 +76,7 @@ TEST_F(PropertyPanel, GroupsSubGroupsAndCaptions) {
   for (const auto& line : view.Groups()[0]->children) {
     general += std::string(line->name.GetString()) + ";";
     if (line->kind == PropertyLine::Kind::SubGroup) {
-      EXPECT_EQ(line->descriptor.editorKind, 98);
+      EXPECT_EQ(line->descriptor.editorKind, zentrix::menu::kEditorSubGroupMarker);
       EXPECT_EQ(line->descriptor.index, -1);
       general += "[";
       for (const auto& inner : line->children) general += std::string(inner->name.GetString()) + ";";
@@ -87,7 +87,7 @@ TEST_F(PropertyPanel, GroupsSubGroupsAndCaptions) {
       general,
       "Stage Width;Stage Height;Left Margin;Top Margin;Background Color;Transparent;Background Image;[Image "
       "Name;Image Stretch(X);Image Stretch(Y);Image Align(X);Image Align(Y);]Show Type;Timer of fade;");
-  EXPECT_EQ(view.Groups()[0]->descriptor.editorKind, 99);
+  EXPECT_EQ(view.Groups()[0]->descriptor.editorKind, zentrix::menu::kEditorSetGroupMarker);
   EXPECT_EQ(view.Groups()[1]->children.size(), 8u);  // 7 lines and the "Text" sub-group
   EXPECT_EQ(view.Groups()[2]->children.size(), 12u);
   EXPECT_EQ(Line(1, "transparent").options, (std::vector<CString>{"true", "false"}));
@@ -157,12 +157,11 @@ TEST_F(PropertyPanel, TypedValueTable) {
 
 TEST_F(PropertyPanel, AChangeRunsTheRoadOnceAndReachesTheBuilder) {
   view.SetLineText(Line(1, "stageWidth"), "640");
-  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"set stageWidth=640", "modified", "cancel 1",
-                                                        "script", "preview"}));
+  EXPECT_EQ(host.TakeCalls(),
+            (std::vector<std::string>{"set stageWidth=640", "modified", "cancel 1", "script", "preview"}));
   // Keys without a builder setter go to the data only.
   view.SetLineText(Line(2, "alpha"), "50");
-  EXPECT_EQ(host.TakeCalls(),
-            (std::vector<std::string>{"modified", "cancel 1", "script", "preview"}));
+  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"modified", "cancel 1", "script", "preview"}));
   EXPECT_EQ(Stored(2, "alpha"), "50");
   EXPECT_EQ(Stored(3, "alpha"), "100");  // the submenu keeps its own
 }

@@ -26,12 +26,6 @@ namespace zentrix::editor {
 
 namespace {
 
-// Editor kinds of the descriptors.
-constexpr int kEditChoice = 1;
-constexpr int kEditColour = 4;
-constexpr int kEditFont = 5;
-constexpr int kEditPicture = 9;
-
 // The narrowest the two columns get while the bar is dragged or the names are fitted.
 constexpr int kMinNameWidth = 20;
 constexpr int kMinValueWidth = 80;
@@ -235,7 +229,7 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
   PropertyLine* target = &line;
   QWidget* editor = nullptr;
   switch (line.descriptor.editorKind) {
-    case kEditChoice: {
+    case menu::kEditorChoice: {
       auto* box = new QComboBox;
       for (const CString& option : line.options) box->addItem(Q(option));
       connect(box, &QComboBox::textActivated, this, [this, target](const QString& text) {
@@ -244,14 +238,14 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
       editor = box;
       break;
     }
-    case kEditColour: {
+    case menu::kEditorColor: {
       auto* button = new QPushButton;
       connect(button, &QPushButton::clicked, this, [this, target] { PickColour(*target); });
       editor = button;
       break;
     }
-    case kEditFont:
-    case kEditPicture: {
+    case menu::kEditorFont:
+    case menu::kEditorPicture: {
       auto* row = new QWidget;
       auto* edit = new QLineEdit;
       auto* browse = new QPushButton("...");
@@ -267,7 +261,7 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
       connect(edit, &QLineEdit::editingFinished, this, [this, target, edit] {
         if (!filling_ && C(edit->text()) != target->text) logic_.SetLineText(*target, C(edit->text()));
       });
-      const bool font = line.descriptor.editorKind == kEditFont;
+      const bool font = line.descriptor.editorKind == menu::kEditorFont;
       connect(browse, &QPushButton::clicked, this, [this, target, font] {
         if (font)
           BrowseFont(*target);
