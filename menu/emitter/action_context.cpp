@@ -10,6 +10,7 @@
 #include "authoring/movie.h"
 #include "authoring/symbol.h"
 #include "authoring/timeline.h"
+#include "compiler/swf_compiler.h"
 #include "platform/win32/files.h"
 #include "platform/win32/path.h"
 #include "swf/util/file_utils.h"
@@ -47,21 +48,21 @@ void CActionContext::SetLocationWithScript(CMovie* m, const CCyObject* timeline,
 
   if (element) {
     const int32_t kind = element->FirstKind();
-    scriptKind = kind == kUnitMovieClip ? 1 : kind == kUnitButton ? 2 : 0;
+    scriptKind = kind == kUnitMovieClip ? CLIP_EVENT_ACTIONS : kind == kUnitButton ? BUTTON_ACTIONS : NO_CODE;
   } else if (frame) {
-    scriptKind = 3;
+    scriptKind = FRAME_ACTIONS;
   } else if (timeline) {
-    scriptKind = 3;
+    scriptKind = FRAME_ACTIONS;
     timelineScriptFlag = 1;
   } else {
-    scriptKind = 0;
+    scriptKind = NO_CODE;
   }
 
   if (timelineScriptFlag)
     sourceText = timelineScript ? *timelineScript : timeline->script;
-  else if (scriptKind == 3)
+  else if (scriptKind == FRAME_ACTIONS)
     sourceText = frame->actions;
-  else if (scriptKind == 1 || scriptKind == 2)
+  else if (scriptKind == CLIP_EVENT_ACTIONS || scriptKind == BUTTON_ACTIONS)
     sourceText = element->clipActions;
 
   sourcePath = ScriptSourceName();

@@ -32,7 +32,7 @@ class CActionContext : public CMovieContext {
   const CString& GetSourceText() const { return sourceText; }
   bool IsTimelineScript() const { return timelineScriptFlag != 0; }
 
-  int32_t scriptKind = 0;
+  int32_t scriptKind = 0;  // _CODE_TYPE of the script
   CString name;
   CString sourcePath;
   CString sourceText;

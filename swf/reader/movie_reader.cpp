@@ -20,6 +20,7 @@
 #include "swf/stream/record_codecs.h"
 #include "swf/stream/tag_buffer.h"
 #include "swf/tags/bitmap_tags.h"
+#include "swf/tags/tag_codes.h"
 #include "swf/util/compressed_stream.h"
 #include "swf/util/work_context.h"
 
@@ -241,8 +242,8 @@ int ReadMovieHeader(CBuildContext& context, CMovieProperty* property, const char
       if (BitStreamBytesLeft(stream) < 4) break;
       length = BitStreamReadU32(stream);
     }
-    if (code == 0) break;
-    if (code == 9) {
+    if (code == kTagEnd) break;
+    if (code == kTagSetBackgroundColor) {
       if (BitStreamBytesLeft(stream) < 3) break;
       const uint32_t red = BitStreamReadU8(stream);
       const uint32_t green = BitStreamReadU8(stream);

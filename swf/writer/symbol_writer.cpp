@@ -8,6 +8,7 @@
 #include "swf/tags/control_tags.h"
 #include "swf/tags/font_tags.h"
 #include "swf/tags/shape_tags.h"
+#include "swf/tags/tag_codes.h"
 #include "swf/util/buf_manager.h"
 #include "swf/writer/character_builder.h"
 #include "swf/writer/record_output.h"
@@ -147,7 +148,7 @@ uint32_t CCharacterBuilder::WriteDependencies(CSymbol* symbol, BufManager& out) 
     if (number) bytes += WriteSymbolOnce(number, out, 1);
   }
   TagBase* kept = symbol->GetKeptTag();
-  if (!jpegTablesWritten_ && symbol->GetKind() == kKindPicture && kept && kept->GetCode() == 6 &&
+  if (!jpegTablesWritten_ && symbol->GetKind() == kKindPicture && kept && kept->GetCode() == kTagDefineBits &&
       movie_->jpegTablesTag && movie_->jpegTablesTag->GetRecord()) {
     bytes += out.AddChunk(movie_->jpegTablesTag->GetRecord(), movie_->jpegTablesTag->GetTotalSize(), 0);
     jpegTablesWritten_ = 1;
