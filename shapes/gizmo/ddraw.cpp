@@ -5,6 +5,7 @@
 
 #include "shapes/geometry/geometry.h"
 #include "shapes/geometry/screen_int.h"
+#include "shapes/gizmo/element_box.h"
 
 CDDraw::~CDDraw() {
   DeleteDrawRecordList(records);
@@ -18,17 +19,11 @@ void CDDraw::ComputeHandles() {
   double bottom = max.y + m;
   spanX = left - right;
   spanY = top - bottom;
-  left *= scaleX;
-  right *= scaleX;
-  top *= scaleY;
-  bottom *= scaleY;
-  const double xs[4] = {left, right, right, left};
-  const double ys[4] = {top, top, bottom, bottom};
-  for (int i = 0; i < 4; ++i) {
-    handleX[i] = xs[i];
-    handleY[i] = ys[i];
-    if (useMatrix) TransformPoint2x2(handleX[i], handleY[i], a, b, c, d);
-  }
+  double xs[5];
+  double ys[5];
+  ElementBoxCorners(left, top, right, bottom, scaleX, scaleY, useMatrix != 0, a, b, c, d, xs, ys);
+  std::copy(xs, xs + 4, handleX);
+  std::copy(ys, ys + 4, handleY);
   for (int k = 0; k < 4; ++k) {
     int from = k;
     int to = (k + 1) % 4;
