@@ -81,7 +81,7 @@ TEST(WriterSound, EventSoundsAreDefinedOnceBeforeTheirFirstStart) {
   const auto frames = SplitFrames(swf.tags);
   ASSERT_EQ(frames.size(), 4u);
   // Layer order within a frame; each definition right before its first use, ids in writing order.
-  EXPECT_EQ(CodesOf(frames[0]), (Codes{kTagSetBackgroundColor, kTagDefineShape3, kTagPlaceObject2,
+  EXPECT_EQ(CodesOf(frames[0]), (Codes{kTagBackGroundColor, kTagDefineShape3, kTagPlaceObject2,
                                        kTagDefineSound, kTagStartSound, kTagShowFrame}));
   EXPECT_EQ(CodesOf(frames[1]), (Codes{kTagDefineSound, kTagStartSound, kTagShowFrame}));
   EXPECT_EQ(CodesOf(frames[2]), (Codes{kTagStartSound, kTagShowFrame}));
@@ -214,7 +214,7 @@ TEST(WriterSound, LinkageNamesExportSounds) {
   // The first-frame export is defined up front and started later without a second definition; the
   // "0" export follows its definition where it is first used.
   EXPECT_EQ(swf.Codes(),
-            (Codes{kTagSetBackgroundColor, kTagDefineSound, kTagExportAssets, kTagDefineSound,
+            (Codes{kTagBackGroundColor, kTagDefineSound, kTagExportAssets, kTagDefineSound,
                    kTagExportAssets, kTagStartSound, kTagShowFrame, kTagStartSound, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(swf.tags[2].body, (Bytes{1, 0, 1, 0, 'I', 'n', 't', 'r', 'o', 0}));
   EXPECT_EQ(swf.tags[4].body, (Bytes{1, 0, 2, 0, 'C', 'l', 'i', 'c', 'k', 0}));
@@ -240,7 +240,7 @@ TEST(WriterSound, ReferencesThatNameNoSoundWriteNothing) {
     AddRect(movie.get(), 0, 0, 10, 10, 0xFF000000);
     AddSoundFrame(AddLayer(AddScene(movie.get()), 2), 1, c.number, c.sync);
     const SwfFile swf = WriteOrFail(movie.get(), "sound_nowhere.swf");
-    EXPECT_EQ(swf.Codes(), (Codes{kTagSetBackgroundColor, kTagShowFrame, kTagShowFrame, kTagEnd}));
+    EXPECT_EQ(swf.Codes(), (Codes{kTagBackGroundColor, kTagShowFrame, kTagShowFrame, kTagEnd}));
   }
 }
 
@@ -271,7 +271,7 @@ TEST(WriterSound, StreamSoundIsAHeadAndABlockPerFrameUntilTheNextKeyFrame) {
   ASSERT_EQ(frames.size(), 8u);
   // After every layer's records, before the frame actions.
   EXPECT_EQ(CodesOf(frames[0]),
-            (Codes{kTagSetBackgroundColor, kTagDefineShape3, kTagPlaceObject2, kTagSoundStreamHead,
+            (Codes{kTagBackGroundColor, kTagDefineShape3, kTagPlaceObject2, kTagSoundStreamHead,
                    kTagSoundStreamBlock, kTagDoAction, kTagShowFrame}));
   for (size_t f = 1; f < 5; ++f)
     EXPECT_EQ(CodesOf(frames[f]), (Codes{kTagSoundStreamBlock, kTagShowFrame})) << f;
@@ -399,7 +399,7 @@ TEST(WriterSound, WithoutAWorkingMixerNoStreamSoundIsWritten) {
     AddSoundFrame(AddLayer(AddScene(movie.get()), 3), 1, tone, kSoundStream);
     const SwfFile swf = WriteOrFail(movie.get(), "stream_silent.swf");
     EXPECT_EQ(swf.Codes(),
-              (Codes{kTagSetBackgroundColor, kTagShowFrame, kTagShowFrame, kTagShowFrame, kTagEnd}));
+              (Codes{kTagBackGroundColor, kTagShowFrame, kTagShowFrame, kTagShowFrame, kTagEnd}));
   }
 }
 
@@ -420,7 +420,7 @@ TEST(WriterSound, SpritesDefineEventSoundsBeforeThemAndMixTheirOwnStream) {
 
   const SwfFile swf = WriteOrFail(movie.get(), "sprite_sounds.swf");
   EXPECT_EQ(swf.Codes(),
-            (Codes{kTagSetBackgroundColor, kTagDefineSound, kTagDefineSprite, kTagPlaceObject2, kTagShowFrame,
+            (Codes{kTagBackGroundColor, kTagDefineSound, kTagDefineSprite, kTagPlaceObject2, kTagShowFrame,
                    kTagSoundStreamHead, kTagSoundStreamBlock, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(swf.tags[1].U16(0), 1);
   const Tag& sprite = swf.tags[2];

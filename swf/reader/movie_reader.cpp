@@ -243,7 +243,7 @@ int ReadMovieHeader(CBuildContext& context, CMovieProperty* property, const char
       length = BitStreamReadU32(stream);
     }
     if (code == kTagEnd) break;
-    if (code == kTagSetBackgroundColor) {
+    if (code == kTagBackGroundColor) {
       if (BitStreamBytesLeft(stream) < 3) break;
       const uint32_t red = BitStreamReadU8(stream);
       const uint32_t green = BitStreamReadU8(stream);

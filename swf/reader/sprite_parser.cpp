@@ -16,6 +16,7 @@
 #include "swf/tags/morph_shape_tags.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_factory.h"
 #include "swf/tags/text_tags.h"
 #include "swf/tags/video_tags.h"
 #include "swf/util/work_context.h"
@@ -24,13 +25,21 @@ using namespace SWFMovieData;
 
 namespace {
 
-// One entry per tag code (ten bits); empty entries are tags the reader does not take.
-constexpr size_t kTagCodes = 1024;
-
-std::array<CSpriteParser::Handler, kTagCodes>& HandlerTable() {
-  static std::array<CSpriteParser::Handler, kTagCodes> table{};
+// One entry per tag code; empty entries are tags the reader does not know.
+std::array<CSpriteParser::Handler, kTagCodeCount>& HandlerTable() {
+  static std::array<CSpriteParser::Handler, kTagCodeCount> table{};
   return table;
 }
+
+// The codes whose records the model takes; every other record clears every-tag-understood.
+constexpr std::array<bool, kTagCodeCount> TakenCodes() {
+  std::array<bool, kTagCodeCount> taken{};
+#define ZX_SWF_TAG_TAKEN(code, Name, Handler, Taken) taken[code] = (Taken) != 0;
+  ZX_SWF_TAG_CLASSES(ZX_SWF_TAG_TAKEN)
+#undef ZX_SWF_TAG_TAKEN
+  return taken;
+}
+constexpr std::array<bool, kTagCodeCount> kTakenCodes = TakenCodes();
 
 std::once_flag g_handlersOnce;
 
@@ -68,50 +77,9 @@ int CSpriteParser::RegisterHandlers() {
   int filled = 0;
   std::call_once(g_handlersOnce, [&filled] {
     auto& t = HandlerTable();
-    t[kTagEnd] = &CSpriteParser::OnEnd;
-    t[kTagShowFrame] = &CSpriteParser::OnShowFrame;
-    t[kTagDefineShape] = &CSpriteParser::OnDefineShape;
-    t[kTagPlaceObject] = &CSpriteParser::OnPlaceObject;
-    t[kTagRemoveObject] = &CSpriteParser::OnRemoveObject;
-    t[kTagDefineBits] = &CSpriteParser::OnDefineBits;
-    t[kTagDefineButton] = &CSpriteParser::OnDefineButton;
-    t[kTagJpegTables] = &CSpriteParser::OnJPEGTables;
-    t[kTagSetBackgroundColor] = &CSpriteParser::OnSetBackgroundColor;
-    t[kTagDefineFont] = &CSpriteParser::OnDefineFont;
-    t[kTagDefineText] = &CSpriteParser::OnDefineText;
-    t[kTagDoAction] = &CSpriteParser::OnDoAction;
-    t[kTagDefineFontInfo] = &CSpriteParser::OnDefineFontInfo;
-    t[kTagDefineBitsLossless] = &CSpriteParser::OnDefineBits;
-    t[kTagDefineBitsJpeg2] = &CSpriteParser::OnDefineBits;
-    t[kTagDefineShape2] = &CSpriteParser::OnDefineShape;
-    t[kTagPlaceObject2] = &CSpriteParser::OnPlaceObject2;
-    t[kTagRemoveObject2] = &CSpriteParser::OnRemoveObject2;
-    t[kTagDefineShape3] = &CSpriteParser::OnDefineShape;
-    t[kTagDefineText2] = &CSpriteParser::OnDefineText;
-    t[kTagDefineButton2] = &CSpriteParser::OnDefineButton;
-    t[kTagDefineBitsJpeg3] = &CSpriteParser::OnDefineBits;
-    t[kTagDefineBitsLossless2] = &CSpriteParser::OnDefineBits;
-    t[kTagDefineEditText] = &CSpriteParser::OnDefineEditText;
-    t[kTagDefineSprite] = &CSpriteParser::OnDefineSprite;
-    t[kTagFrameLabel] = &CSpriteParser::OnFrameLabel;
-    t[kTagDefineFont2] = &CSpriteParser::OnDefineFont;
-    t[kTagExportAssets] = &CSpriteParser::OnExportAssets;
-    t[kTagDoInitAction] = &CSpriteParser::OnDoInitAction;
-    t[kTagDefineFontInfo2] = &CSpriteParser::OnDefineFontInfo;
-    t[kTagPlaceObject3] = &CSpriteParser::OnPlaceObject3;
-    t[kTagDefineFont3] = &CSpriteParser::OnDefineFont;
-    t[kTagDoABC] = &CSpriteParser::OnDoABC;
-    t[kTagDefineShape4] = &CSpriteParser::OnDefineShape;
-    t[kTagDefineMorphShape] = &CSpriteParser::OnDefineMorphShape;
-    t[kTagDefineSound] = &CSpriteParser::OnDefineSound;
-    t[kTagStartSound] = &CSpriteParser::OnStartSound;
-    t[kTagDefineButtonSound] = &CSpriteParser::OnDefineButtonSound;
-    t[kTagSoundStreamHead] = &CSpriteParser::OnSoundStreamHead;
-    t[kTagSoundStreamHead2] = &CSpriteParser::OnSoundStreamHead;
-    t[kTagSoundStreamBlock] = &CSpriteParser::OnSoundStreamBlock;
-    t[kTagDefineVideoStream] = &CSpriteParser::OnDefineVideoStream;
-    t[kTagVideoFrame] = &CSpriteParser::OnVideoFrame;
-    t[kTagDefineMorphShape2] = &CSpriteParser::OnDefineMorphShape;
+#define ZX_SWF_TAG_HANDLER(code, Name, Handler, Taken) t[code] = &CSpriteParser::Handler;
+    ZX_SWF_TAG_CLASSES(ZX_SWF_TAG_HANDLER)
+#undef ZX_SWF_TAG_HANDLER
     filled = 1;
   });
   return filled;
@@ -188,6 +156,7 @@ int CSpriteParser::Parse(int keepRaw) {
     if (record.length > BitStreamBytesLeft(*stream_)) break;
     // The body's reader may load what follows it up to the end of the data (past a sprite's end).
     record.bytesAfter = BitStreamBytesLeft(*stream_) - record.length + BitStreamBytesAfterEnd(*stream_);
+    if (!kTakenCodes[record.code]) ClearUnderstood();
     try {
       (this->*HandlerFor(record.code))(record);
     } catch (CParseException* e) {
@@ -221,22 +190,7 @@ void CSpriteParser::FinishLayers() {
 // ---- definitions ----
 
 void CSpriteParser::OnDefineShape(const TagRecord& r) {
-  std::unique_ptr<CShapeTagVersion> tag;
-  switch (r.code) {
-    case kTagDefineShape:
-      tag = std::make_unique<TagDefineShape>(r);
-      break;
-    case kTagDefineShape2:
-      tag = std::make_unique<TagDefineShape2>(r);
-      break;
-    case kTagDefineShape3:
-      tag = std::make_unique<TagDefineShape3>(r);
-      break;
-    default:
-      ClearUnderstood();
-      tag = std::make_unique<TagDefineShape4>(r);
-      break;
-  }
+  std::unique_ptr<CShapeTagVersion> tag = CreateTagAs<CShapeTagVersion>(r);
   auto* shape = new CShape();
   tag->ParseDefinition(*shape);
   const uint16_t id = tag->GetCharacterId();
@@ -246,12 +200,7 @@ void CSpriteParser::OnDefineShape(const TagRecord& r) {
 }
 
 void CSpriteParser::OnDefineMorphShape(const TagRecord& r) {
-  ClearUnderstood();
-  std::unique_ptr<CMorphShapeTagVersion> tag;
-  if (r.code == kTagDefineMorphShape)
-    tag = std::make_unique<TagDefineMorphShape>(r);
-  else
-    tag = std::make_unique<TagDefineMorphShape2>(r);
+  std::unique_ptr<CMorphShapeTagVersion> tag = CreateTagAs<CMorphShapeTagVersion>(r);
   auto* morph = new CMorphShape();
   tag->ParseDefinition(*morph);
   const uint16_t id = tag->GetCharacterId();
@@ -279,54 +228,17 @@ void CSpriteParser::OnVideoFrame(const TagRecord& r) {
 }
 
 void CSpriteParser::OnDefineBits(const TagRecord& r) {
+  std::unique_ptr<CBitsTagBase> tag = CreateTagAs<CBitsTagBase>(r);
   auto* picture = new CPicture();
-  uint16_t id = 0;
-  auto finish = [&](auto tag) {
-    id = tag->GetCharacterId();
-    picture->SetKeptTag(tag.release());
-    picture->SetCharacterId(id);
-  };
-  switch (r.code) {
-    case kTagDefineBits: {
-      auto tag = std::make_unique<TagDefBits>(r);
-      tag->ReadDefBits(*picture, movie_->jpegTablesTag);
-      finish(std::move(tag));
-      break;
-    }
-    case kTagDefineBitsJpeg2: {
-      auto tag = std::make_unique<TagDefBitsJpeg2>(r);
-      tag->ReadDefBitsJpeg2(*picture);
-      finish(std::move(tag));
-      break;
-    }
-    case kTagDefineBitsJpeg3: {
-      auto tag = std::make_unique<TagDefBitsJpeg3>(r);
-      tag->ReadDefBitsJpeg3(*picture);
-      finish(std::move(tag));
-      break;
-    }
-    case kTagDefineBitsLossless: {
-      auto tag = std::make_unique<TagDefBitsLossless>(r);
-      tag->ReadDefBitsLossless(*picture, pictures_);
-      finish(std::move(tag));
-      break;
-    }
-    default: {
-      auto tag = std::make_unique<TagDefBitsLossLess2>(r);
-      tag->ReadDefBitsLossless2(*picture, pictures_);
-      finish(std::move(tag));
-      break;
-    }
-  }
+  tag->ReadPicture(*picture, movie_->jpegTablesTag, pictures_);
+  const uint16_t id = tag->GetCharacterId();
+  picture->SetKeptTag(tag.release());
+  picture->SetCharacterId(id);
   StoreDefinition(id, picture);
 }
 
 void CSpriteParser::OnDefineButton(const TagRecord& r) {
-  std::unique_ptr<CButtonTagBase> tag;
-  if (r.code == kTagDefineButton)
-    tag = std::make_unique<TagDefineButton>(r);
-  else
-    tag = std::make_unique<TagDefineButton2>(r);
+  std::unique_ptr<CButtonTagBase> tag = CreateTagAs<CButtonTagBase>(r);
   auto* button = new CBtn();
   tag->ParseDefinition(*button, Version(), keepRaw_ == 0);
   const uint16_t id = tag->GetCharacterId();
@@ -336,19 +248,7 @@ void CSpriteParser::OnDefineButton(const TagRecord& r) {
 }
 
 void CSpriteParser::OnDefineFont(const TagRecord& r) {
-  std::unique_ptr<CFontTagBase> tag;
-  switch (r.code) {
-    case kTagDefineFont:
-      tag = std::make_unique<TagDefineFont>(r);
-      break;
-    case kTagDefineFont2:
-      tag = std::make_unique<TagDefineFont2>(r);
-      break;
-    default:
-      ClearUnderstood();
-      tag = std::make_unique<TagDefineFont3>(r);
-      break;
-  }
+  std::unique_ptr<CFontTagBase> tag = CreateTagAs<CFontTagBase>(r);
   auto* font = new FontRecord();
   tag->ParseDefinition(*font, Version());
   const uint16_t id = tag->GetCharacterId();
@@ -358,11 +258,7 @@ void CSpriteParser::OnDefineFont(const TagRecord& r) {
 }
 
 void CSpriteParser::OnDefineText(const TagRecord& r) {
-  std::unique_ptr<CStaticTextTagVersion> tag;
-  if (r.code == kTagDefineText)
-    tag = std::make_unique<TagDefineText>(r);
-  else
-    tag = std::make_unique<TagDefineText2>(r);
+  std::unique_ptr<CStaticTextTagVersion> tag = CreateTagAs<CStaticTextTagVersion>(r);
   auto* text = new CTextField();
   tag->ParseDefinition(*text, *library_, Version());
   const uint16_t id = tag->GetCharacterId();
@@ -441,11 +337,7 @@ void CSpriteParser::OnDoAction(const TagRecord& r) {
 }
 
 void CSpriteParser::OnDefineFontInfo(const TagRecord& r) {
-  std::unique_ptr<CFontInfTagBase> tag;
-  if (r.code == kTagDefineFontInfo)
-    tag = std::make_unique<TagDefineFontInfo>(r);
-  else
-    tag = std::make_unique<TagDefineFontInfo2>(r);
+  std::unique_ptr<CFontInfTagBase> tag = CreateTagAs<CFontInfTagBase>(r);
   tag->ParseDefinition(*library_, Version());
   // The font's tag may point at it: kept as long as the movie.
   movie_->attachedTags.push_back(tag.release());
@@ -481,7 +373,6 @@ void CSpriteParser::OnDoInitAction(const TagRecord& r) {
 }
 
 void CSpriteParser::OnDoABC(const TagRecord& r) {
-  ClearUnderstood();
   auto tag = std::make_unique<TagDoABC>(r);
   CString text;
   tag->ReadDoABC(text, 0);

@@ -62,7 +62,8 @@ class CSpriteParser {
   virtual int Parse(int keepRaw);
 
   using Handler = void (CSpriteParser::*)(const TagRecord&);
-  // Fills the process-wide handler table once; 1 when this call filled it.
+  // Fills the process-wide handler table once from the tag list (tag_list.h); 1 when this call
+  // filled it.
   static int RegisterHandlers();
   static Handler HandlerFor(uint32_t code);
 

@@ -254,7 +254,6 @@ void CSpriteParser::OnPlaceObject2(const TagRecord& r) {
 }
 
 void CSpriteParser::OnPlaceObject3(const TagRecord& r) {
-  ClearUnderstood();
   TagPlaceObject3 tag(r);
   tag.ReadPlaceObject3(Version(), keepRaw_ == 0);
   PlaceFrom(tag, r);

@@ -10,7 +10,7 @@ class TagDoAction : public CActionTagBase {
  public:
   using CActionTagBase::CActionTagBase;
   TagDoAction() = default;
-  const char* GetName() const override { return "DoAction"; }
+  const char* GetName() const override;
   // DoAction always takes the long header.
   int WriteTagHeader(uint32_t code, uint32_t length) override { return WriteLongTagHeader(code, length); }
   int WriteDoAction(const DataBlock& block);
@@ -21,7 +21,7 @@ class TagDoInitAction : public CActionTagBase {
  public:
   using CActionTagBase::CActionTagBase;
   TagDoInitAction() = default;
-  const char* GetName() const override { return "DoInitAction"; }
+  const char* GetName() const override;
   int WriteDoInitAction(const DataBlock& block);
   int ReadDoInitAction(CString& text, int version, int flag, int withText);
 
@@ -32,7 +32,7 @@ class TagDoABC : public CActionTagBase {
  public:
   using CActionTagBase::CActionTagBase;
   TagDoABC() = default;
-  const char* GetName() const override { return "DoABC"; }
+  const char* GetName() const override;
   int IsDoABC() const override { return 1; }
   int ReadDoABC(CString& text, int flag);
 };

@@ -250,7 +250,7 @@ int TagDefBitsJpeg2::WriteDefBitsJpeg2(const CPicture& picture) {
   Bitmap* bitmap = UsableBitmap(picture);
   std::vector<uint8_t> jpeg;
   if (!bitmap || !EncodeJpeg(*bitmap, picture.jpegQuality, jpeg)) return 0;
-  WriteTagHeader(kTagDefineBitsJpeg2, uint32_t(jpeg.size()) + 2);
+  WriteTagHeader(kTagDefBitsJpeg2, uint32_t(jpeg.size()) + 2);
   PutBytes(PutU16(GetTagData(), characterId_), jpeg);
   AfterWrite();
   return 1;
@@ -288,7 +288,7 @@ int TagDefBitsJpeg3::WriteDefBitsJpeg3(const CPicture& picture) {
   std::vector<uint8_t> plane, jpeg;
   if (!copy || !ExtractAlphaPlane(*copy, plane)) return 0;
   if (!EncodeJpeg(*copy, picture.jpegQuality, jpeg)) return 0;
-  WriteTagHeader(kTagDefineBitsJpeg3, uint32_t(jpeg.size() + plane.size()) + 6);
+  WriteTagHeader(kTagDefBitsJpeg3, uint32_t(jpeg.size() + plane.size()) + 6);
   uint8_t* p = PutU16(GetTagData(), characterId_);
   p = PutU32(p, uint32_t(jpeg.size()));
   PutBytes(PutBytes(p, jpeg), plane);
@@ -304,7 +304,7 @@ int TagDefBitsLossless::ReadDefBitsLossless(CPicture& picture, CPictureBudget* b
 }
 
 int TagDefBitsLossless::WriteDefBitsLossless(const CPicture& picture) {
-  return WriteLossless(*this, kTagDefineBitsLossless, characterId_, picture, false);
+  return WriteLossless(*this, kTagDefBitsLossless, characterId_, picture, false);
 }
 
 int TagDefBitsLossLess2::ReadDefBitsLossless2(CPicture& picture, CPictureBudget* budget) {
@@ -316,5 +316,5 @@ int TagDefBitsLossLess2::ReadDefBitsLossless2(CPicture& picture, CPictureBudget*
 }
 
 int TagDefBitsLossLess2::WriteDefBitsLossless2(const CPicture& picture) {
-  return WriteLossless(*this, kTagDefineBitsLossless2, characterId_, picture, true);
+  return WriteLossless(*this, kTagDefBitsLossLess2, characterId_, picture, true);
 }

@@ -45,6 +45,10 @@ class CBitsTagBase : public CDefinitionTag {
   CBitsTagBase() = default;
   virtual int IsJpegBits() const { return 0; }
   virtual int IsLosslessBits() const { return 0; }
+  // Reads the body into the picture through the class's own reader: DefineBits takes the
+  // movie's last JPEGTables record (null: none), the lossless ones the movie's picture budget.
+  virtual int ReadPicture(SWFMovieData::CPicture& picture, const TagBase* jpegTables,
+                          CPictureBudget* budget) = 0;
 };
 
 class CBitsJPEGTagBase : public CBitsTagBase {
@@ -70,14 +74,18 @@ class TagJpegTables : public TagBase {
  public:
   using TagBase::TagBase;
   TagJpegTables() = default;
-  const char* GetName() const override { return "JpegTables"; }
+  const char* GetName() const override;
 };
 
 class TagDefBits : public CBitsJPEGTagBase {
  public:
   using CBitsJPEGTagBase::CBitsJPEGTagBase;
   TagDefBits() = default;
-  const char* GetName() const override { return "DefBits"; }
+  const char* GetName() const override;
+  int ReadPicture(SWFMovieData::CPicture& picture, const TagBase* jpegTables,
+                  CPictureBudget* /*budget*/) override {
+    return ReadDefBits(picture, jpegTables);
+  }
   int IsDefBits() const override { return 1; }
   // The picture from this body and the movie's last JPEGTables record (null or empty: none).
   int ReadDefBits(SWFMovieData::CPicture& picture, const TagBase* jpegTables);
@@ -87,7 +95,11 @@ class TagDefBitsJpeg2 : public CBitsJPEGTagBase {
  public:
   using CBitsJPEGTagBase::CBitsJPEGTagBase;
   TagDefBitsJpeg2() = default;
-  const char* GetName() const override { return "DefBitsJpeg2"; }
+  const char* GetName() const override;
+  int ReadPicture(SWFMovieData::CPicture& picture, const TagBase* /*jpegTables*/,
+                  CPictureBudget* /*budget*/) override {
+    return ReadDefBitsJpeg2(picture);
+  }
   int IsDefBitsJpeg2() const override { return 1; }
   int ReadDefBitsJpeg2(SWFMovieData::CPicture& picture);
   int WriteDefBitsJpeg2(const SWFMovieData::CPicture& picture);
@@ -97,7 +109,11 @@ class TagDefBitsJpeg3 : public CBitsJPEGTagBase {
  public:
   using CBitsJPEGTagBase::CBitsJPEGTagBase;
   TagDefBitsJpeg3() = default;
-  const char* GetName() const override { return "DefBitsJpeg3"; }
+  const char* GetName() const override;
+  int ReadPicture(SWFMovieData::CPicture& picture, const TagBase* /*jpegTables*/,
+                  CPictureBudget* /*budget*/) override {
+    return ReadDefBitsJpeg3(picture);
+  }
   int IsDefBitsJpeg3() const override { return 1; }
   int ReadDefBitsJpeg3(SWFMovieData::CPicture& picture);
   // Encodes a premultiplied copy of the picture's bitmap; the picture itself is left as it is.
@@ -108,7 +124,11 @@ class TagDefBitsLossless : public CBitsLossLessTagBase {
  public:
   using CBitsLossLessTagBase::CBitsLossLessTagBase;
   TagDefBitsLossless() = default;
-  const char* GetName() const override { return "DefBitsLossless"; }
+  const char* GetName() const override;
+  int ReadPicture(SWFMovieData::CPicture& picture, const TagBase* /*jpegTables*/,
+                  CPictureBudget* budget) override {
+    return ReadDefBitsLossless(picture, budget);
+  }
   int IsDefBitsLossless() const override { return 1; }
   // Without a budget a picture is bounded by its data alone.
   int ReadDefBitsLossless(SWFMovieData::CPicture& picture, CPictureBudget* budget = nullptr);
@@ -119,7 +139,11 @@ class TagDefBitsLossLess2 : public CBitsLossLessTagBase {
  public:
   using CBitsLossLessTagBase::CBitsLossLessTagBase;
   TagDefBitsLossLess2() = default;
-  const char* GetName() const override { return "DefBitsLossLess2"; }
+  const char* GetName() const override;
+  int ReadPicture(SWFMovieData::CPicture& picture, const TagBase* /*jpegTables*/,
+                  CPictureBudget* budget) override {
+    return ReadDefBitsLossless2(picture, budget);
+  }
   int IsDefBitsLossLess2() const override { return 1; }
   int ReadDefBitsLossless2(SWFMovieData::CPicture& picture, CPictureBudget* budget = nullptr);
   int WriteDefBitsLossless2(const SWFMovieData::CPicture& picture);

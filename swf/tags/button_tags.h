@@ -46,7 +46,7 @@ class TagDefineButton : public CButtonTagBase {
  public:
   using CButtonTagBase::CButtonTagBase;
   TagDefineButton() = default;
-  const char* GetName() const override { return "DefineButton"; }
+  const char* GetName() const override;
   int ParseDefinition(SWFMovieData::CBtn& button, int movieVersion, int makeText) override;
   // The actions are followed by one more 0 byte.
   int WriteDefinition(const SWFMovieData::CBtn& button, const CCharacterBuilder& builder) override;
@@ -56,7 +56,7 @@ class TagDefineButton2 : public CButtonTagBase {
  public:
   using CButtonTagBase::CButtonTagBase;
   TagDefineButton2() = default;
-  const char* GetName() const override { return "DefineButton2"; }
+  const char* GetName() const override;
   int ParseDefinition(SWFMovieData::CBtn& button, int movieVersion, int makeText) override;
   int WriteDefinition(const SWFMovieData::CBtn& button, const CCharacterBuilder& builder) override;
 };
@@ -65,7 +65,7 @@ class TagDefineButtonSound : public TagBase {
  public:
   using TagBase::TagBase;
   TagDefineButtonSound() = default;
-  const char* GetName() const override { return "DefineButtonSound"; }
+  const char* GetName() const override;
   // Reads the body into the button its id names (library entry id - 1). A sound id beyond the
   // library or naming a symbol that is not a sound reads as no sound. Answers 1; 0 when the id
   // names no button (nothing is changed) or the body ends inside an entry.

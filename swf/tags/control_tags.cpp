@@ -14,7 +14,7 @@ namespace {
 }  // namespace
 
 int TagBackGroundColor::WriteBackgroundColor() {
-  WriteTagHeader(kTagSetBackgroundColor, 3);
+  WriteTagHeader(kTagBackGroundColor, 3);
   uint8_t* body = GetTagData();
   body[0] = red;
   body[1] = green;

@@ -12,7 +12,7 @@ class TagEnd : public CControlTag {
  public:
   using CControlTag::CControlTag;
   TagEnd() = default;
-  const char* GetName() const override { return "End"; }
+  const char* GetName() const override;
   int WriteEnd() { return WriteTagHeader(0, 0); }
 };
 
@@ -20,7 +20,7 @@ class TagShowFrame : public CDisplayListTag {
  public:
   using CDisplayListTag::CDisplayListTag;
   TagShowFrame() = default;
-  const char* GetName() const override { return "ShowFrame"; }
+  const char* GetName() const override;
   int WriteShowFrame() { return WriteTagHeader(1, 0); }
 };
 
@@ -28,7 +28,7 @@ class TagBackGroundColor : public CControlTag {
  public:
   using CControlTag::CControlTag;
   TagBackGroundColor() = default;
-  const char* GetName() const override { return "BackGroundColor"; }
+  const char* GetName() const override;
   int ParseBody() override;
   int WriteBackgroundColor();
 
@@ -41,7 +41,7 @@ class TagFrameLabel : public CControlTag {
  public:
   using CControlTag::CControlTag;
   TagFrameLabel() = default;
-  const char* GetName() const override { return "FrameLabel"; }
+  const char* GetName() const override;
   void FormatAsString(const CString& text) { label = text; }
   int WriteFrameLabel();
   int ParseBody() override;
@@ -57,7 +57,7 @@ class TagExportAssets : public TagBase {
   };
   using TagBase::TagBase;
   TagExportAssets() = default;
-  const char* GetName() const override { return "ExportAssets"; }
+  const char* GetName() const override;
   void AddExportAsset(uint16_t characterId, const CString& name) { entries.push_back({characterId, name}); }
   int WriteExportAssets();
   int ParseBody() override;
@@ -69,7 +69,7 @@ class TagDefineSprite : public CSpriteTagBase {
  public:
   using CSpriteTagBase::CSpriteTagBase;
   TagDefineSprite() = default;
-  const char* GetName() const override { return "DefineSprite"; }
+  const char* GetName() const override;
   // Writes SpriteId (the character id), then the block: frame count and control tags.
   int WriteDefinition(const uint8_t* block, uint32_t blockLength) override;
   // Reads the sprite id and frame count; the control tags after them are the sprite parser's.

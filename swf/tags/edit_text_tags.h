@@ -75,7 +75,7 @@ class TagDefineEditText : public CDynamicTextTagBase {
  public:
   using CDynamicTextTagBase::CDynamicTextTagBase;
   TagDefineEditText() = default;
-  const char* GetName() const override { return "DefineEditText"; }
+  const char* GetName() const override;
   int IsEditText() const override { return 1; }
 
   // Builds the record from the field (the tag carries the character id already). The font is

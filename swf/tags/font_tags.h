@@ -109,7 +109,7 @@ class TagDefineFont2 : public CFontTag23 {
  public:
   using CFontTag23::CFontTag23;
   TagDefineFont2() = default;
-  const char* GetName() const override { return "DefineFont2"; }
+  const char* GetName() const override;
   int IsDefineFont2() const override { return 1; }
 
   // Builds the record for the font's code table from the installed face of its face name and
@@ -122,7 +122,7 @@ class TagDefineFont3 : public CFontTag23 {
  public:
   using CFontTag23::CFontTag23;
   TagDefineFont3() = default;
-  const char* GetName() const override { return "DefineFont3"; }
+  const char* GetName() const override;
   int IsDefineFont3() const override { return 1; }
 };
 
@@ -130,7 +130,7 @@ class TagDefineFont : public CFontTagBase {
  public:
   using CFontTagBase::CFontTagBase;
   TagDefineFont() = default;
-  const char* GetName() const override { return "DefineFont"; }
+  const char* GetName() const override;
   int IsDefineFont() const override { return 1; }
   int ParseDefinition(SWFMovieData::FontRecord& font, int movieVersion) override;
   int GlyphShapesToModel(std::vector<SWFMovieData::CShape*>& shapes) override;
@@ -178,7 +178,7 @@ class TagDefineFontInfo : public CFontInfTagBase {
  public:
   using CFontInfTagBase::CFontInfTagBase;
   TagDefineFontInfo() = default;
-  const char* GetName() const override { return "DefineFontInfo"; }
+  const char* GetName() const override;
   int IsDefineFontInfo() const override { return 1; }
 };
 
@@ -186,7 +186,7 @@ class TagDefineFontInfo2 : public CFontInfTagBase {
  public:
   using CFontInfTagBase::CFontInfTagBase;
   TagDefineFontInfo2() = default;
-  const char* GetName() const override { return "DefineFontInfo2"; }
+  const char* GetName() const override;
   int IsDefineFontInfo2() const override { return 1; }
 };
 

@@ -44,7 +44,7 @@ class TagDefineMorphShape : public CMorphShapeTagVersion {
  public:
   using CMorphShapeTagVersion::CMorphShapeTagVersion;
   TagDefineMorphShape() = default;
-  const char* GetName() const override { return "DefineMorphShape"; }
+  const char* GetName() const override;
   int IsDefineMorphShape() const override { return 1; }
   int Version() const override { return 1; }
   // Builds the record with the tag's character id. 1, or 0 without a record (a shape missing, or
@@ -56,7 +56,7 @@ class TagDefineMorphShape2 : public CMorphShapeTagVersion {
  public:
   using CMorphShapeTagVersion::CMorphShapeTagVersion;
   TagDefineMorphShape2() = default;
-  const char* GetName() const override { return "DefineMorphShape2"; }
+  const char* GetName() const override;
   int IsDefineMorphShape2() const override { return 1; }
   int Version() const override { return 2; }
   // Nothing asks for DefineMorphShape2 records: answers 0 and produces none.

@@ -9,7 +9,7 @@ class TagRemoveObject : public CRemoveObjectTagBase {
  public:
   using CRemoveObjectTagBase::CRemoveObjectTagBase;
   TagRemoveObject() = default;
-  const char* GetName() const override { return "RemoveObject"; }
+  const char* GetName() const override;
   int ParseBody() override;
 
   uint16_t characterId = 0;
@@ -20,7 +20,7 @@ class TagRemoveObject2 : public CRemoveObjectTagBase {
  public:
   using CRemoveObjectTagBase::CRemoveObjectTagBase;
   TagRemoveObject2() = default;
-  const char* GetName() const override { return "RemoveObject2"; }
+  const char* GetName() const override;
   int ParseBody() override;
   int WriteRemoveObject2();
 
@@ -32,7 +32,7 @@ class TagPlaceObject : public CPlaceObjectTagBase {
  public:
   using CPlaceObjectTagBase::CPlaceObjectTagBase;
   TagPlaceObject() = default;
-  const char* GetName() const override { return "PlaceObject"; }
+  const char* GetName() const override;
   int IsPlaceObject() const override { return 1; }
   int ParseBody() override;
 };
@@ -76,7 +76,7 @@ class TagPlaceObject2 : public CPlaceObject2Base {
  public:
   using CPlaceObject2Base::CPlaceObject2Base;
   TagPlaceObject2() = default;
-  const char* GetName() const override { return "PlaceObject2"; }
+  const char* GetName() const override;
   // Clears the placement flags and sets the depth to 1; the record fields stay.
   void Reset() override;
   int IsPlaceObject2() const override { return 1; }
@@ -104,7 +104,7 @@ class TagPlaceObject3 : public CPlaceObject2Base {
  public:
   using CPlaceObject2Base::CPlaceObject2Base;
   TagPlaceObject3() = default;
-  const char* GetName() const override { return "PlaceObject3"; }
+  const char* GetName() const override;
   void Reset() override;
   int IsPlaceObject3() const override { return 1; }
   // Answers 1, or 0 for a filter list (reading stops after ClipDepth) or a damaged body. The clip

@@ -35,7 +35,7 @@ class TagDefineShape : public CShapeTagVersion {
  public:
   using CShapeTagVersion::CShapeTagVersion;
   TagDefineShape() = default;
-  const char* GetName() const override { return "DefineShape"; }
+  const char* GetName() const override;
   int IsDefineShape() const override { return 1; }
   int Version() const override { return 1; }
 };
@@ -44,7 +44,7 @@ class TagDefineShape2 : public CShapeTagVersion {
  public:
   using CShapeTagVersion::CShapeTagVersion;
   TagDefineShape2() = default;
-  const char* GetName() const override { return "DefineShape2"; }
+  const char* GetName() const override;
   int IsDefineShape2() const override { return 1; }
   int Version() const override { return 2; }
 };
@@ -53,7 +53,7 @@ class TagDefineShape3 : public CShapeTagVersion {
  public:
   using CShapeTagVersion::CShapeTagVersion;
   TagDefineShape3() = default;
-  const char* GetName() const override { return "DefineShape3"; }
+  const char* GetName() const override;
   int IsDefineShape3() const override { return 1; }
   int Version() const override { return 3; }
 };
@@ -62,7 +62,7 @@ class TagDefineShape4 : public CShapeTagVersion {
  public:
   using CShapeTagVersion::CShapeTagVersion;
   TagDefineShape4() = default;
-  const char* GetName() const override { return "DefineShape4"; }
+  const char* GetName() const override;
   int IsDefineShape4() const override { return 1; }
   int Version() const override { return 4; }
   // Nothing asks for DefineShape4 records: answers 0 and produces none.

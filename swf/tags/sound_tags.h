@@ -76,7 +76,7 @@ class TagDefineSound : public CEventSoundTagBase {
  public:
   using CEventSoundTagBase::CEventSoundTagBase;
   TagDefineSound() = default;
-  const char* GetName() const override { return "DefineSound"; }
+  const char* GetName() const override;
   // Id, format byte, sample count, seek samples and the data; 1, or 0 for data beyond 4 GiB.
   int Write(const SWFMovieData::CSound& sound);
   // Fills the sound (ADPCM and raw data become a WAV file image, format 3 for ADPCM), binds the
@@ -89,7 +89,7 @@ class TagStartSound : public TagBase {
  public:
   using TagBase::TagBase;
   TagStartSound() = default;
-  const char* GetName() const override { return "StartSound"; }
+  const char* GetName() const override;
   // The sound id and the SOUNDINFO of the reference (at most 255 envelope points); 1.
   int Write(const SWFMovieData::SoundInfo& info, uint16_t soundId);
   // The sound id into info.sound and the SOUNDINFO; 1, or 0 when the body ends before its fields.
@@ -100,7 +100,7 @@ class TagSoundStreamHead : public CStreamSoundTagBase {
  public:
   using CStreamSoundTagBase::CStreamSoundTagBase;
   TagSoundStreamHead() = default;
-  const char* GetName() const override { return "SoundStreamHead"; }
+  const char* GetName() const override;
   int Write(const CStreamSoundSource& mixer);
   int Parse(SWFMovieData::CSound& sound) { return ParseStreamHead(sound); }
 };
@@ -109,7 +109,7 @@ class TagSoundStreamHead2 : public CStreamSoundTagBase {
  public:
   using CStreamSoundTagBase::CStreamSoundTagBase;
   TagSoundStreamHead2() = default;
-  const char* GetName() const override { return "SoundStreamHead2"; }
+  const char* GetName() const override;
   int Parse(SWFMovieData::CSound& sound) { return ParseStreamHead(sound); }
 };
 
@@ -117,7 +117,7 @@ class TagSoundStreamBlock : public TagBase {
  public:
   using TagBase::TagBase;
   TagSoundStreamBlock() = default;
-  const char* GetName() const override { return "SoundStreamBlock"; }
+  const char* GetName() const override;
   // The mixer's block for the next frame; 1.
   int Write(CStreamSoundSource& mixer);
   // Appends the MP3 frames and the sample count to the sound (and to the sound's kept stream-head

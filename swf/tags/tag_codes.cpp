@@ -2,94 +2,11 @@
 
 const char* TagNameOfCode(uint32_t code) {
   switch (code) {
-    case kTagEnd:
-      return "End";
-    case kTagShowFrame:
-      return "ShowFrame";
-    case kTagDefineShape:
-      return "DefineShape";
-    case kTagPlaceObject:
-      return "PlaceObject";
-    case kTagRemoveObject:
-      return "RemoveObject";
-    case kTagDefineBits:
-      return "DefBits";
-    case kTagDefineButton:
-      return "DefineButton";
-    case kTagJpegTables:
-      return "JpegTables";
-    case kTagSetBackgroundColor:
-      return "BackGroundColor";
-    case kTagDefineFont:
-      return "DefineFont";
-    case kTagDefineText:
-      return "DefineText";
-    case kTagDoAction:
-      return "DoAction";
-    case kTagDefineFontInfo:
-      return "DefineFontInfo";
-    case kTagDefineSound:
-      return "DefineSound";
-    case kTagStartSound:
-      return "StartSound";
-    case kTagDefineButtonSound:
-      return "DefineButtonSound";
-    case kTagSoundStreamHead:
-      return "SoundStreamHead";
-    case kTagSoundStreamBlock:
-      return "SoundStreamBlock";
-    case kTagDefineBitsLossless:
-      return "DefBitsLossless";
-    case kTagDefineBitsJpeg2:
-      return "DefBitsJpeg2";
-    case kTagDefineShape2:
-      return "DefineShape2";
-    case kTagPlaceObject2:
-      return "PlaceObject2";
-    case kTagRemoveObject2:
-      return "RemoveObject2";
-    case kTagDefineShape3:
-      return "DefineShape3";
-    case kTagDefineText2:
-      return "DefineText2";
-    case kTagDefineButton2:
-      return "DefineButton2";
-    case kTagDefineBitsJpeg3:
-      return "DefBitsJpeg3";
-    case kTagDefineBitsLossless2:
-      return "DefBitsLossLess2";
-    case kTagDefineEditText:
-      return "DefineEditText";
-    case kTagDefineSprite:
-      return "DefineSprite";
-    case kTagFrameLabel:
-      return "FrameLabel";
-    case kTagSoundStreamHead2:
-      return "SoundStreamHead2";
-    case kTagDefineMorphShape:
-      return "DefineMorphShape";
-    case kTagDefineFont2:
-      return "DefineFont2";
-    case kTagExportAssets:
-      return "ExportAssets";
-    case kTagDoInitAction:
-      return "DoInitAction";
-    case kTagDefineVideoStream:
-      return "DefineVideoStream";
-    case kTagVideoFrame:
-      return "VideoFrame";
-    case kTagDefineFontInfo2:
-      return "DefineFontInfo2";
-    case kTagPlaceObject3:
-      return "PlaceObject3";
-    case kTagDefineFont3:
-      return "DefineFont3";
-    case kTagDoABC:
-      return "DoABC";
-    case kTagDefineShape4:
-      return "DefineShape4";
-    case kTagDefineMorphShape2:
-      return "DefineMorphShape2";
+#define ZX_SWF_TAG_NAME(code, Name, ...) \
+  case code:                             \
+    return #Name;
+    ZX_SWF_TAG_CLASSES(ZX_SWF_TAG_NAME)
+#undef ZX_SWF_TAG_NAME
     default:
       return "Unknown";
   }

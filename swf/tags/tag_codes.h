@@ -1,56 +1,15 @@
 #pragma once
-// SWF tag codes and the name texts of their classes.
+// SWF tag codes and the name texts of their classes, made from the tag list (tag_list.h).
 #include <cstdint>
 
-enum TagCode : uint32_t {
-  kTagEnd = 0,
-  kTagShowFrame = 1,
-  kTagDefineShape = 2,
-  kTagPlaceObject = 4,
-  kTagRemoveObject = 5,
-  kTagDefineBits = 6,
-  kTagDefineButton = 7,
-  kTagJpegTables = 8,
-  kTagSetBackgroundColor = 9,
-  kTagDefineFont = 10,
-  kTagDefineText = 11,
-  kTagDoAction = 12,
-  kTagDefineFontInfo = 13,
-  kTagDefineSound = 14,
-  kTagStartSound = 15,
-  kTagDefineButtonSound = 17,
-  kTagSoundStreamHead = 18,
-  kTagSoundStreamBlock = 19,
-  kTagDefineBitsLossless = 20,
-  kTagDefineBitsJpeg2 = 21,
-  kTagDefineShape2 = 22,
-  kTagDefineButtonCxform = 23,
-  kTagPlaceObject2 = 26,
-  kTagRemoveObject2 = 28,
-  kTagDefineShape3 = 32,
-  kTagDefineText2 = 33,
-  kTagDefineButton2 = 34,
-  kTagDefineBitsJpeg3 = 35,
-  kTagDefineBitsLossless2 = 36,
-  kTagDefineEditText = 37,
-  kTagDefineSprite = 39,
-  kTagFrameLabel = 43,
-  kTagSoundStreamHead2 = 45,
-  kTagDefineMorphShape = 46,
-  kTagDefineFont2 = 48,
-  kTagExportAssets = 56,
-  kTagDoInitAction = 59,
-  kTagDefineVideoStream = 60,
-  kTagVideoFrame = 61,
-  kTagDefineFontInfo2 = 62,
-  kTagPlaceObject3 = 70,
-  kTagDefineFont3 = 75,
-  kTagSymbolClass = 76,
-  kTagDoABC = 82,
-  kTagDefineShape4 = 83,
-  kTagDefineMorphShape2 = 84,
-  kTagDefineSceneAndFrameLabelData = 86,
-};
+#include "swf/tags/tag_list.h"
+
+#define ZX_SWF_TAG_CODE(code, Name, ...) kTag##Name = code,
+enum TagCode : uint32_t { ZX_SWF_TAG_CLASSES(ZX_SWF_TAG_CODE) ZX_SWF_TAG_RECORDS(ZX_SWF_TAG_CODE) };
+#undef ZX_SWF_TAG_CODE
+
+// Codes are ten bits: every table indexed by code has this many entries.
+inline constexpr uint32_t kTagCodeCount = 1024;
 
 // The name text of the class registered for a code ("DefineShape3", "PlaceObject2", ...);
 // "Unknown" for a code without a class.

@@ -8,3 +8,14 @@
 #include "swf/tags/tag_base.h"
 
 std::unique_ptr<TagBase> CreateTagForRecord(const TagRecord& record);
+
+// The class registered for the record's code, as the family base B its reader works with; null
+// when that class is no B.
+template <typename B>
+std::unique_ptr<B> CreateTagAs(const TagRecord& record) {
+  std::unique_ptr<TagBase> tag = CreateTagForRecord(record);
+  B* typed = dynamic_cast<B*>(tag.get());
+  if (!typed) return nullptr;
+  tag.release();
+  return std::unique_ptr<B>(typed);
+}

@@ -40,7 +40,7 @@ class TagDefineText : public CStaticTextTagVersion {
  public:
   using CStaticTextTagVersion::CStaticTextTagVersion;
   TagDefineText() = default;
-  const char* GetName() const override { return "DefineText"; }
+  const char* GetName() const override;
   int IsDefineText() const override { return 1; }
   int Version() const override { return 1; }
 };
@@ -49,7 +49,7 @@ class TagDefineText2 : public CStaticTextTagVersion {
  public:
   using CStaticTextTagVersion::CStaticTextTagVersion;
   TagDefineText2() = default;
-  const char* GetName() const override { return "DefineText2"; }
+  const char* GetName() const override;
   int IsDefineText2() const override { return 1; }
   int Version() const override { return 2; }
 };

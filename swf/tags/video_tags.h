@@ -33,7 +33,7 @@ class TagDefineVideoStream : public CVideoTagBase {
  public:
   using CVideoTagBase::CVideoTagBase;
   TagDefineVideoStream() = default;
-  const char* GetName() const override { return "DefineVideoStream"; }
+  const char* GetName() const override;
   // Builds the 10-byte record for the tag's character id; the video's frame count so far goes
   // into NumFrames, whose address the video keeps for the final count. 1.
   int WriteDefineVideoStream(SWFMovieData::CVideo& video);
@@ -46,7 +46,7 @@ class TagVideoFrame : public TagBase {
  public:
   using TagBase::TagBase;
   TagVideoFrame() = default;
-  const char* GetName() const override { return "VideoFrame"; }
+  const char* GetName() const override;
   // Builds the record of frame n of the video; 0, or -1 (no record) when the frame is not
   // stored or was already written in this write.
   int WriteVideoFrame(SWFMovieData::CVideo& video, int32_t n);

@@ -23,7 +23,7 @@ void ReadAll(uint32_t code, const std::vector<uint8_t>& body) {
   const TagRecord r{code, static_cast<uint32_t>(body.size()), record.get(), 6};
   CString text;
   switch (code) {
-    case kTagSetBackgroundColor:
+    case kTagBackGroundColor:
       TagBackGroundColor(r).ParseBody();
       break;
     case kTagFrameLabel:
@@ -86,7 +86,7 @@ void ReadAll(uint32_t code, const std::vector<uint8_t>& body) {
 }
 
 TEST(TagReaders, RandomAndTruncatedBodiesStayInsideTheirRecords) {
-  const uint32_t codes[] = {kTagSetBackgroundColor,
+  const uint32_t codes[] = {kTagBackGroundColor,
                             kTagFrameLabel,
                             kTagExportAssets,
                             kTagDefineSprite,

@@ -69,7 +69,7 @@ TEST(TagHeader, ActionTagsForceTheLongForm) {
 
 TEST(TagNames, ClassNamesAndKinds) {
   EXPECT_STREQ(TagNameOfCode(kTagDefineShape3), "DefineShape3");
-  EXPECT_STREQ(TagNameOfCode(kTagDefineBitsLossless2), "DefBitsLossLess2");
+  EXPECT_STREQ(TagNameOfCode(kTagDefBitsLossLess2), "DefBitsLossLess2");
   EXPECT_STREQ(TagNameOfCode(3), "Unknown");
   TagPlaceObject2 place;
   TagShowFrame show;

@@ -90,7 +90,7 @@ TEST(MovieWriter, OneShapeOverThreeFrames) {
   Written w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.frameCount, 3);
-  EXPECT_EQ(w.swf.Codes(), (Codes{kTagSetBackgroundColor, kTagDefineShape3, kTagPlaceObject2, kTagShowFrame,
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineShape3, kTagPlaceObject2, kTagShowFrame,
                                   kTagShowFrame, kTagShowFrame, kTagEnd}));
   const Tag& place = w.swf.tags[2];
   EXPECT_EQ(place.body, (Bytes{0x02, 0x01, 0x00, 0x01, 0x00}));  // character 1 at depth 1
@@ -237,7 +237,7 @@ TEST(MovieWriter, LabelsAndFrameActionsInFrameOrder) {
   Written w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.Codes(),
-            (Codes{kTagSetBackgroundColor, kTagFrameLabel, kTagDoAction, kTagShowFrame, kTagEnd}));
+            (Codes{kTagBackGroundColor, kTagFrameLabel, kTagDoAction, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(w.swf.tags[1].body, (Bytes{'s', 't', 'a', 'r', 't', 0}));
 }
 
@@ -255,7 +255,7 @@ TEST(MovieWriter, FirstFrameExportsPutClassPackagesFirst) {
   AddScene(movie.get());
   Written w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
-  EXPECT_EQ(w.swf.Codes(), (Codes{kTagSetBackgroundColor, kTagDefineSprite, kTagDoInitAction,
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineSprite, kTagDoInitAction,
                                   kTagDefineShape3, kTagExportAssets, kTagEnd}));
   EXPECT_EQ(w.swf.tags[1].body, (Bytes{1, 0, 0, 0, 0, 0}));  // id 1, no frames, End
   EXPECT_EQ(w.swf.tags[2].body, (Bytes{1, 0, 0x00}));
@@ -278,7 +278,7 @@ TEST(MovieWriter, SpriteDependenciesPrecedeItAndLinkageZeroExportsAfter) {
   Written w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.Codes(),
-            (Codes{kTagSetBackgroundColor, kTagDefineShape3, kTagDefineSprite, kTagDoInitAction,
+            (Codes{kTagBackGroundColor, kTagDefineShape3, kTagDefineSprite, kTagDoInitAction,
                    kTagExportAssets, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
   const Tag& sprite = w.swf.tags[2];
   EXPECT_EQ(sprite.U16(0), 2);
@@ -295,7 +295,7 @@ TEST(MovieWriter, ReferencesToNoSymbolAreSkipped) {
   Place(f, 99);
   Written w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
-  EXPECT_EQ(w.swf.Codes(), (Codes{kTagSetBackgroundColor, kTagShowFrame, kTagEnd}));
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagShowFrame, kTagEnd}));
 }
 
 TEST(MovieWriter, ClipsWithoutLayersWriteWithProgress) {
@@ -550,7 +550,7 @@ TEST(MovieWriter, BitmapFillsWriteTheirPicturesFirst) {
   Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), shapeNumber);
   Written w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
-  EXPECT_EQ(w.swf.Codes(), (Codes{kTagSetBackgroundColor, kTagDefineBitsLossless2, kTagDefineBitsLossless,
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefBitsLossLess2, kTagDefBitsLossless,
                                   kTagDefineShape3, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(w.swf.tags[1].U16(0), 1);
   EXPECT_EQ(w.swf.tags[2].U16(0), 2);
@@ -570,7 +570,7 @@ TEST(MovieWriter, ButtonRecordsPrecedeTheButtonAndZeroLinkageExportsTwice) {
   Written w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.Codes(),
-            (Codes{kTagSetBackgroundColor, kTagDefineShape3, kTagDefineButton2, kTagExportAssets,
+            (Codes{kTagBackGroundColor, kTagDefineShape3, kTagDefineButton2, kTagExportAssets,
                    kTagExportAssets, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(w.swf.tags[2].U16(0), 2);
   EXPECT_EQ(w.swf.tags[3].body, w.swf.tags[4].body);
@@ -615,7 +615,7 @@ TEST(MovieWriter, KeptIdsContinueAfterTheLargestAndKeptRecordsTravelAsTheyAre) {
   Place(f, fresh);
   Written w = Write(movie.get(), "kept.swf", nullptr, 1);
   ASSERT_EQ(w.result, 1);
-  ASSERT_EQ(w.swf.Codes(), (Codes{kTagSetBackgroundColor, kTagDefineShape3, kTagPlaceObject2,
+  ASSERT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineShape3, kTagPlaceObject2,
                                   kTagDefineShape3, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(w.swf.tags[1].body, Bytes(kept + 2, kept + sizeof kept));
   EXPECT_EQ(w.swf.tags[2].U16(3), 40);

@@ -89,7 +89,7 @@ TEST(VideoWriter, StreamFirstThenOnePlacementAndFramePerFrame) {
 
   // Videos get their ids before the timelines: the video 1, the shape 2.
   const std::vector<Row> expected = {
-      {kTagSetBackgroundColor},
+      {kTagBackGroundColor},
       {kTagDefineVideoStream, 1, 4},
       {kTagDefineShape3},
       {kPlace, 1, 2, -1},
@@ -207,7 +207,7 @@ TEST(VideoWriter, VideoWithoutFramesIsNotPlacedAndOneFrameVideoIsPlacedOnce) {
   Place(AddFrame(AddLayer(scene, 3), 1), still);
   const SwfFile swf = Write(movie.get(), "video_still.swf");
   const std::vector<Row> expected = {
-      {kTagSetBackgroundColor},
+      {kTagBackGroundColor},
       {kTagDefineVideoStream, 2, 1},  // the frameless one shows nothing and is not defined
       {kPlace, 2, 2, 0},
       {kFrame, 2, 0},
@@ -233,7 +233,7 @@ TEST(VideoWriter, SceneFileDefinesTheVideoBeforeItsPlacement) {
     // Ids are kept: the second write gives the video the id after the largest one it had.
     const int id = pass + 1;
     const std::vector<Row> expected = {
-        {kTagSetBackgroundColor},
+        {kTagBackGroundColor},
         {kTagDefineVideoStream, id, 3},
         {kPlace, 1, id, 0},
         {kFrame, id, 0},

@@ -148,7 +148,7 @@ uint32_t CCharacterBuilder::WriteDependencies(CSymbol* symbol, BufManager& out) 
     if (number) bytes += WriteSymbolOnce(number, out, 1);
   }
   TagBase* kept = symbol->GetKeptTag();
-  if (!jpegTablesWritten_ && symbol->GetKind() == kKindPicture && kept && kept->GetCode() == kTagDefineBits &&
+  if (!jpegTablesWritten_ && symbol->GetKind() == kKindPicture && kept && kept->GetCode() == kTagDefBits &&
       movie_->jpegTablesTag && movie_->jpegTablesTag->GetRecord()) {
     bytes += out.AddChunk(movie_->jpegTablesTag->GetRecord(), movie_->jpegTablesTag->GetTotalSize(), 0);
     jpegTablesWritten_ = 1;
