@@ -226,6 +226,7 @@ uint8_t* BitStreamWriterBytePointer(CBitStream& s) {
 }
 
 int BitStreamWriteBytes(CBitStream& s, const void* bytes, uint32_t n) {
+  if (n == 0) return 1;
   uint8_t* p = BitStreamWriterBytePointer(s);
   if (!p || static_cast<uint64_t>(n) > BitStreamBytesLeft(s)) {
     s.overrun = true;

@@ -110,6 +110,7 @@ uint32_t BitStreamByteCount(const CBitStream& s);
 // bytes there and re-seats the stream after them with BitStreamSeek.
 uint8_t* BitStreamWriterBytePointer(CBitStream& s);
 // Copies raw bytes at the (aligned) write position and moves past them; 0 when they do not fit.
+// No bytes always fit.
 int BitStreamWriteBytes(CBitStream& s, const void* bytes, uint32_t n);
 
 // Width rules.

@@ -308,15 +308,15 @@ int ReadSoundInfo(CBitStream& s, SWFMovieData::SoundInfo& info) {
   return Ok(s);
 }
 
-uint8_t* WriteEncodedU32(uint8_t* p, uint32_t v) {
+void WriteEncodedU32(CBitStream& s, uint32_t v) {
   v &= 0x7FFFFFFFu;
   int groups = (MagnitudeBitCount(static_cast<int32_t>(v)) - 1) / 7;
+  BitStreamAlignWrite(s);
   for (int i = 0; i < groups; ++i) {
-    *p++ = static_cast<uint8_t>((v & 0x7F) | 0x80);
+    BitStreamWriteU8(s, static_cast<uint8_t>((v & 0x7F) | 0x80));
     v >>= 7;
   }
-  *p++ = static_cast<uint8_t>(v);
-  return p;
+  BitStreamWriteU8(s, static_cast<uint8_t>(v));
 }
 
 uint32_t EncodedU32Size(uint32_t v) {

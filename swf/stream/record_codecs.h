@@ -58,8 +58,7 @@ inline size_t SoundEnvelopePointsWritten(const SWFMovieData::SoundInfo& info) {
 int WriteSoundInfo(CBitStream& s, const SWFMovieData::SoundInfo& info, uint8_t flags);
 int ReadSoundInfo(CBitStream& s, SWFMovieData::SoundInfo& info);
 
-// EncodedU32. The writer works on a byte address (at least 5 bytes of room) and returns the
-// address after the value; values up to 2^31 - 1.
-uint8_t* WriteEncodedU32(uint8_t* address, uint32_t v);
+// EncodedU32: values up to 2^31 - 1, written at the stream's (aligned) position.
+void WriteEncodedU32(CBitStream& s, uint32_t v);
 uint32_t EncodedU32Size(uint32_t v);
 uint32_t ReadEncodedU32(CBitStream& s);

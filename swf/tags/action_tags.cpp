@@ -6,16 +6,8 @@
 
 #include "platform/win32/module.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_record.h"
 #include "swf/util/file_utils.h"
-
-int TagDoAction::WriteDoAction(const DataBlock& block) {
-  const uint32_t length = block.data ? block.length : 0;
-  WriteTagHeader(kTagDoAction, length);
-  if (length) std::memcpy(GetTagData(), block.data, length);
-  actions_ = block;
-  AfterWrite();
-  return 1;
-}
 
 int TagDoAction::ReadDoAction(CString& text, int version, int, int withText) {
   text.Empty();
@@ -26,16 +18,11 @@ int TagDoAction::ReadDoAction(CString& text, int version, int, int withText) {
   return 1;
 }
 
-int TagDoInitAction::WriteDoInitAction(const DataBlock& block) {
+int TagDoAction::WriteDoAction(const DataBlock& block) {
   const uint32_t length = block.data ? block.length : 0;
-  WriteLongTagHeader(kTagDoInitAction, length + 2);
-  uint8_t* body = GetTagData();
-  body[0] = static_cast<uint8_t>(spriteId & 0xFF);
-  body[1] = static_cast<uint8_t>(spriteId >> 8);
-  if (length) std::memcpy(body + 2, block.data, length);
   actions_ = block;
-  AfterWrite();
-  return 1;
+  return WriteTagRecord(*this, kTagDoAction, length,
+                        [&](CBitStream& s) { return BitStreamWriteBytes(s, block.data, length) != 0; });
 }
 
 int TagDoInitAction::ReadDoInitAction(CString& text, int version, int, int withText) {
@@ -49,6 +36,18 @@ int TagDoInitAction::ReadDoInitAction(CString& text, int version, int, int withT
     if (withText) text = ActionBytesToText(actions_.data, actions_.length, kActionList, version, 0);
   }
   return 1;
+}
+
+int TagDoInitAction::WriteDoInitAction(const DataBlock& block) {
+  const uint32_t length = block.data ? block.length : 0;
+  actions_ = block;
+  return WriteTagRecord(
+      *this, kTagDoInitAction, length + 2,
+      [&](CBitStream& s) {
+        BitStreamWriteU16(s, spriteId);
+        return BitStreamWriteBytes(s, block.data, length) != 0;
+      },
+      TagHeaderForm::kLong);
 }
 
 int TagDoABC::ReadDoABC(CString& text, int) {

@@ -10,6 +10,7 @@
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/bitmap_pixels.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_record.h"
 
 using namespace Gdiplus;
 using SWFMovieData::CPicture;
@@ -21,17 +22,6 @@ uint16_t U16(const uint8_t* p) {
 }
 uint32_t U32(const uint8_t* p) {
   return uint32_t(U16(p)) | (uint32_t(U16(p + 2)) << 16);
-}
-uint8_t* PutU16(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
-  return p + 2;
-}
-uint8_t* PutU32(uint8_t* p, uint32_t v) {
-  return PutU16(PutU16(p, v & 0xFFFF), v >> 16);
-}
-uint8_t* PutBytes(uint8_t* p, const std::vector<uint8_t>& bytes) {
-  if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
-  return p + bytes.size();
 }
 
 // A picture the writers can encode: a bitmap of at least 1 x 1 pixels.
@@ -116,16 +106,17 @@ int WriteLossless(TagBase& tag, uint32_t code, uint16_t characterId, const CPict
   if (!LosslessPixelData(*bitmap, withAlpha, &format, &entries, data)) return 0;
   std::vector<uint8_t> packed;
   if (!CompressBlock(data.data(), data.size(), packed)) return 0;
-  const uint32_t fields = format == kBitmapColorMapped8 ? 8 : 7;
-  tag.WriteLongTagHeader(code, uint32_t(packed.size()) + fields);
-  uint8_t* p = PutU16(tag.GetTagData(), characterId);
-  *p++ = format;
-  p = PutU16(p, bitmap->GetWidth());
-  p = PutU16(p, bitmap->GetHeight());
-  if (format == kBitmapColorMapped8) *p++ = uint8_t(entries - 1);
-  PutBytes(p, packed);
-  tag.AfterWrite();
-  return 1;
+  return WriteTagRecord(
+      tag, code, uint32_t(packed.size()) + 8,
+      [&](CBitStream& s) {
+        BitStreamWriteU16(s, characterId);
+        BitStreamWriteU8(s, format);
+        BitStreamWriteU16(s, uint16_t(bitmap->GetWidth()));
+        BitStreamWriteU16(s, uint16_t(bitmap->GetHeight()));
+        if (format == kBitmapColorMapped8) BitStreamWriteU8(s, uint8_t(entries - 1));
+        return BitStreamWriteBytes(s, packed.data(), uint32_t(packed.size())) != 0;
+      },
+      TagHeaderForm::kLong);
 }
 
 // Fills a new bitmap from a lossless body; answers 0 for a body shorter than its fields. A picture
@@ -250,10 +241,10 @@ int TagDefBitsJpeg2::WriteDefBitsJpeg2(const CPicture& picture) {
   Bitmap* bitmap = UsableBitmap(picture);
   std::vector<uint8_t> jpeg;
   if (!bitmap || !EncodeJpeg(*bitmap, picture.jpegQuality, jpeg)) return 0;
-  WriteTagHeader(kTagDefBitsJpeg2, uint32_t(jpeg.size()) + 2);
-  PutBytes(PutU16(GetTagData(), characterId_), jpeg);
-  AfterWrite();
-  return 1;
+  return WriteTagRecord(*this, kTagDefBitsJpeg2, uint32_t(jpeg.size()) + 2, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId_);
+    return BitStreamWriteBytes(s, jpeg.data(), uint32_t(jpeg.size())) != 0;
+  });
 }
 
 int TagDefBitsJpeg3::ReadDefBitsJpeg3(CPicture& picture) {
@@ -288,12 +279,13 @@ int TagDefBitsJpeg3::WriteDefBitsJpeg3(const CPicture& picture) {
   std::vector<uint8_t> plane, jpeg;
   if (!copy || !ExtractAlphaPlane(*copy, plane)) return 0;
   if (!EncodeJpeg(*copy, picture.jpegQuality, jpeg)) return 0;
-  WriteTagHeader(kTagDefBitsJpeg3, uint32_t(jpeg.size() + plane.size()) + 6);
-  uint8_t* p = PutU16(GetTagData(), characterId_);
-  p = PutU32(p, uint32_t(jpeg.size()));
-  PutBytes(PutBytes(p, jpeg), plane);
-  AfterWrite();
-  return 1;
+  return WriteTagRecord(*this, kTagDefBitsJpeg3, uint32_t(jpeg.size() + plane.size()) + 6,
+                        [&](CBitStream& s) {
+                          BitStreamWriteU16(s, characterId_);
+                          BitStreamWriteU32(s, uint32_t(jpeg.size()));
+                          return BitStreamWriteBytes(s, jpeg.data(), uint32_t(jpeg.size())) &&
+                                 BitStreamWriteBytes(s, plane.data(), uint32_t(plane.size()));
+                        });
 }
 
 int TagDefBitsLossless::ReadDefBitsLossless(CPicture& picture, CPictureBudget* budget) {

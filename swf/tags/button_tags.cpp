@@ -6,12 +6,14 @@
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/action_tags.h"
 #include "swf/tags/tag_codes.h"
-#include "swf/util/global_temp_buffer.h"
-#include "swf/writer/character_builder.h"
+#include "swf/tags/tag_record.h"
 
 using namespace SWFMovieData;
 
 namespace {
+
+// DefineButton2's ActionOffset field sits at this place of the body and counts from there.
+constexpr uint32_t kActionOffsetField = 3;
 
 void RecordDependency(CSymbol& symbol, uint16_t id) {
   auto& ids = symbol.Dependencies();
@@ -40,16 +42,15 @@ void TakeActions(CBtn& button, uint8_t* bytes, uint32_t length, int movieVersion
   if (makeText) button.actionText = ActionBytesToText(bytes, length, kButtonActions, movieVersion, 0);
 }
 
-// Encodes the records and the end flag into scratch space; answers the byte count, or 0 when a
-// matrix or colour transform does not fit its encoding (or the stream overran, which the sizes
-// rule out).
-uint32_t EncodeRecords(CBitStream& s, const CBtn& button, const CCharacterBuilder& builder, int version) {
+// Writes the records and the end flag; false when a matrix or colour transform does not fit its
+// encoding.
+bool WriteButtonRecords(CBitStream& s, const CBtn& button, const CCharacterIds& ids, int version) {
   for (const ButtonRecord& record : button.records) {
-    if (!WriteButtonRecord(s, record, builder, version)) return 0;
+    if (!WriteButtonRecord(s, record, ids, version)) return false;
     BitStreamAlignWrite(s);
   }
   BitStreamWriteU8(s, 0);
-  return BitStreamOverrun(s) ? 0 : BitStreamByteCount(s);
+  return !BitStreamOverrun(s);
 }
 
 uint32_t ActionLength(const CBtn& button) {
@@ -58,10 +59,9 @@ uint32_t ActionLength(const CBtn& button) {
 
 }  // namespace
 
-int WriteButtonRecord(CBitStream& s, const ButtonRecord& record, const CCharacterBuilder& builder,
-                      int version) {
+int WriteButtonRecord(CBitStream& s, const ButtonRecord& record, const CCharacterIds& ids, int version) {
   BitStreamWriteU8(s, record.stateFlags);
-  BitStreamWriteU16(s, builder.CharacterIdOf(record.symbol));
+  BitStreamWriteU16(s, ids.CharacterIdOf(record.symbol));
   BitStreamWriteU16(s, record.depth);
   int ok = WriteMatrix(s, record.matrix);
   if (ok && version >= 2) ok = WriteColorTransformAlpha(s, record.colorTransform);
@@ -81,22 +81,16 @@ void SetButtonActions(CBtn& button, uint8_t* bytes, uint32_t length) {
   button.actions.length = length;
 }
 
-int TagDefineButton::WriteDefinition(const CBtn& button, const CCharacterBuilder& builder) {
-  const uint32_t room = uint32_t(button.records.size()) * kMaxButtonRecordSizeV1 + 3;
-  uint8_t* scratch = CGlobalTempBuffer::GetInstance()->GetBuffer(room);
-  CBitStream s;
-  BitStreamOpen(s, scratch, room);
-  BitStreamWriteU16(s, characterId_);
-  const uint32_t r = EncodeRecords(s, button, builder, 1);
-  if (r == 0) return 0;
+int TagDefineButton::WriteDefinition(const CBtn& button, const CCharacterIds& ids) {
   const uint32_t a = ActionLength(button);
-  WriteTagHeader(kTagDefineButton, r + a + 1);
-  uint8_t* body = GetTagData();
-  std::memcpy(body, scratch, r);
-  if (a) std::memcpy(body + r, button.actions.data, a);
-  body[r + a] = 0;
-  AfterWrite();
-  return 1;
+  const uint32_t room = uint32_t(button.records.size()) * kMaxButtonRecordSizeV1 + 3 + a + 1;
+  return WriteTagRecord(*this, kTagDefineButton, room, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId_);
+    if (!WriteButtonRecords(s, button, ids, 1)) return false;
+    BitStreamWriteBytes(s, button.actions.data, a);
+    BitStreamWriteU8(s, 0);
+    return true;
+  });
 }
 
 int TagDefineButton::ParseDefinition(CBtn& button, int movieVersion, int makeText) {
@@ -113,25 +107,22 @@ int TagDefineButton::ParseDefinition(CBtn& button, int movieVersion, int makeTex
   return result;
 }
 
-int TagDefineButton2::WriteDefinition(const CBtn& button, const CCharacterBuilder& builder) {
-  const uint32_t room = uint32_t(button.records.size()) * kMaxButtonRecordSize + 3;
-  uint8_t* scratch = CGlobalTempBuffer::GetInstance()->GetBuffer(room);
-  CBitStream s;
-  BitStreamOpen(s, scratch, room);
-  const uint32_t r = EncodeRecords(s, button, builder, 2);
+int TagDefineButton2::WriteDefinition(const CBtn& button, const CCharacterIds& ids) {
   const uint32_t a = ActionLength(button);
-  const uint32_t actionOffset = a ? r + 2 : 0;
-  // ActionOffset is 16 bits: a record list longer than that cannot be followed by actions.
-  if (r == 0 || actionOffset > 0xFFFF) return 0;
-  WriteTagHeader(kTagDefineButton2, a + r + 5);
-  uint8_t* body = GetTagData();
-  body[0] = uint8_t(characterId_), body[1] = uint8_t(characterId_ >> 8);
-  body[2] = button.menuFlags;
-  body[3] = uint8_t(actionOffset), body[4] = uint8_t(actionOffset >> 8);
-  std::memcpy(body + 5, scratch, r);
-  if (a) std::memcpy(body + 5 + r, button.actions.data, a);
-  AfterWrite();
-  return 1;
+  const uint32_t room = uint32_t(button.records.size()) * kMaxButtonRecordSize + 6 + a;
+  return WriteTagRecord(*this, kTagDefineButton2, room, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId_);
+    BitStreamWriteU8(s, button.menuFlags);
+    BitStreamWriteU16(s, 0);
+    if (!WriteButtonRecords(s, button, ids, 2)) return false;
+    // ActionOffset is 16 bits: a record list longer than that cannot be followed by actions.
+    const uint32_t actionOffset = a ? BitStreamByteCount(s) - kActionOffsetField : 0;
+    if (actionOffset > 0xFFFF) return false;
+    s.start[kActionOffsetField] = uint8_t(actionOffset);
+    s.start[kActionOffsetField + 1] = uint8_t(actionOffset >> 8);
+    BitStreamWriteBytes(s, button.actions.data, a);
+    return true;
+  });
 }
 
 int TagDefineButton2::ParseDefinition(CBtn& button, int movieVersion, int makeText) {
@@ -140,7 +131,6 @@ int TagDefineButton2::ParseDefinition(CBtn& button, int movieVersion, int makeTe
   button.SetCharacterId(characterId_);
   trackAsMenu_ = BitStreamReadU8(s) != 0 ? 1 : 0;
   button.menuFlags = trackAsMenu_;
-  constexpr uint32_t kActionOffsetField = 3;
   const uint32_t actionOffset = BitStreamReadU16(s);
   int result = ReadButtonRecords(s, button, 2) ? 1 : 0;
   if (result && actionOffset != 0) {
@@ -153,35 +143,6 @@ int TagDefineButton2::ParseDefinition(CBtn& button, int movieVersion, int makeTe
   }
   BindSymbol(&button);
   return result;
-}
-
-int TagDefineButtonSound::WriteButtonSound(const CBtn& button, const CCharacterBuilder& builder,
-                                           uint16_t buttonId) {
-  size_t points = 0;
-  for (const SoundInfo& sound : button.sounds) points += SoundEnvelopePointsWritten(sound);
-  const uint32_t room = uint32_t(58 + 8 * points);
-  uint8_t* scratch = CGlobalTempBuffer::GetInstance()->GetBuffer(room);
-  CBitStream s;
-  BitStreamOpen(s, scratch, room);
-  BitStreamWriteU16(s, buttonId);
-  for (const SoundInfo& sound : button.sounds) {
-    const uint16_t id = sound.sound ? builder.CharacterIdOf(sound.sound) : 0;
-    BitStreamWriteU16(s, id);
-    if (id == 0) continue;
-    uint8_t flags = 0;
-    if (sound.sync == kSoundStop) flags |= kSoundInfoSyncStop;
-    if (sound.noMultiple) flags |= kSoundInfoSyncNoMultiple;
-    if (SoundEnvelopePointsWritten(sound)) flags |= kSoundInfoHasEnvelope;
-    if (sound.loopCount) flags |= kSoundInfoHasLoops;
-    if (sound.outPoint) flags |= kSoundInfoHasOutPoint;
-    if (sound.inPoint) flags |= kSoundInfoHasInPoint;
-    WriteSoundInfo(s, sound, flags);
-  }
-  const uint32_t n = BitStreamByteCount(s);
-  WriteTagHeader(kTagDefineButtonSound, n);
-  std::memcpy(GetTagData(), scratch, n);
-  AfterWrite();
-  return 1;
 }
 
 int TagDefineButtonSound::ReadButtonSound(const std::vector<CSymbol*>& library) {
@@ -207,15 +168,33 @@ int TagDefineButtonSound::ReadButtonSound(const std::vector<CSymbol*>& library) 
   return 1;
 }
 
+int TagDefineButtonSound::WriteButtonSound(const CBtn& button, const CCharacterIds& ids, uint16_t buttonId) {
+  size_t points = 0;
+  for (const SoundInfo& sound : button.sounds) points += SoundEnvelopePointsWritten(sound);
+  const uint32_t room = uint32_t(58 + 8 * points);
+  return WriteTagRecord(*this, kTagDefineButtonSound, room, [&](CBitStream& s) {
+    BitStreamWriteU16(s, buttonId);
+    for (const SoundInfo& sound : button.sounds) {
+      const uint16_t id = sound.sound ? ids.CharacterIdOf(sound.sound) : 0;
+      BitStreamWriteU16(s, id);
+      if (id == 0) continue;
+      uint8_t flags = 0;
+      if (sound.sync == kSoundStop) flags |= kSoundInfoSyncStop;
+      if (sound.noMultiple) flags |= kSoundInfoSyncNoMultiple;
+      if (SoundEnvelopePointsWritten(sound)) flags |= kSoundInfoHasEnvelope;
+      if (sound.loopCount) flags |= kSoundInfoHasLoops;
+      if (sound.outPoint) flags |= kSoundInfoHasOutPoint;
+      if (sound.inPoint) flags |= kSoundInfoHasInPoint;
+      WriteSoundInfo(s, sound, flags);
+    }
+    return true;
+  });
+}
+
 int WriteButtonCxform(TagBase& tag, uint16_t characterId, const ColorTransform& transform) {
-  uint8_t buffer[26] = {};
-  CBitStream s;
-  BitStreamOpen(s, buffer, sizeof buffer);
-  BitStreamWriteU16(s, characterId);
-  WriteColorTransform(s, transform);
-  const uint32_t n = BitStreamByteCount(s);
-  tag.WriteTagHeader(kTagDefineButtonCxform, n);
-  std::memcpy(tag.GetTagData(), buffer, n);
-  tag.AfterWrite();
-  return 1;
+  return WriteTagRecord(tag, kTagDefineButtonCxform, 26, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId);
+    WriteColorTransform(s, transform);
+    return true;
+  });
 }

@@ -6,9 +6,8 @@
 
 #include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
+#include "swf/tags/character_ids.h"
 #include "swf/tags/tag_base.h"
-
-class CCharacterBuilder;
 
 // The largest BUTTONRECORD: flags, id and depth (5 bytes), a MATRIX of 203 bits (26 bytes) and a
 // CXFORMWITHALPHA of 126 bits (16 bytes). Without the colour transform: 31 bytes.
@@ -17,9 +16,9 @@ inline constexpr uint32_t kMaxButtonRecordSizeV1 = 31;
 
 // One BUTTONRECORD after its flags byte (the writer writes the flags, the reader's caller has read
 // them). Version 2 and above carry the colour transform. The writer takes the written character
-// id of the record's symbol from the builder; the reader stores the file's character id in symbol.
-int WriteButtonRecord(CBitStream& s, const SWFMovieData::ButtonRecord& record,
-                      const CCharacterBuilder& builder, int version);
+// id of the record's symbol from ids; the reader stores the file's character id in symbol.
+int WriteButtonRecord(CBitStream& s, const SWFMovieData::ButtonRecord& record, const CCharacterIds& ids,
+                      int version);
 int ReadButtonRecord(CBitStream& s, SWFMovieData::ButtonRecord& record, int version);
 
 // The button's actions point at the bytes, which are not copied.
@@ -36,7 +35,7 @@ class CButtonTagBase : public CDefinitionTag {
   virtual int ParseDefinition(SWFMovieData::CBtn& button, int movieVersion, int makeText) = 0;
   // Builds the record from the button with the tag's character id; answers 1, or 0 when a field
   // does not fit its encoding (no record then).
-  virtual int WriteDefinition(const SWFMovieData::CBtn& button, const CCharacterBuilder& builder) = 0;
+  virtual int WriteDefinition(const SWFMovieData::CBtn& button, const CCharacterIds& ids) = 0;
 
  protected:
   uint8_t trackAsMenu_ = 0;
@@ -49,7 +48,7 @@ class TagDefineButton : public CButtonTagBase {
   const char* GetName() const override;
   int ParseDefinition(SWFMovieData::CBtn& button, int movieVersion, int makeText) override;
   // The actions are followed by one more 0 byte.
-  int WriteDefinition(const SWFMovieData::CBtn& button, const CCharacterBuilder& builder) override;
+  int WriteDefinition(const SWFMovieData::CBtn& button, const CCharacterIds& ids) override;
 };
 
 class TagDefineButton2 : public CButtonTagBase {
@@ -58,7 +57,7 @@ class TagDefineButton2 : public CButtonTagBase {
   TagDefineButton2() = default;
   const char* GetName() const override;
   int ParseDefinition(SWFMovieData::CBtn& button, int movieVersion, int makeText) override;
-  int WriteDefinition(const SWFMovieData::CBtn& button, const CCharacterBuilder& builder) override;
+  int WriteDefinition(const SWFMovieData::CBtn& button, const CCharacterIds& ids) override;
 };
 
 class TagDefineButtonSound : public TagBase {
@@ -70,9 +69,9 @@ class TagDefineButtonSound : public TagBase {
   // library or naming a symbol that is not a sound reads as no sound. Answers 1; 0 when the id
   // names no button (nothing is changed) or the body ends inside an entry.
   int ReadButtonSound(const std::vector<SWFMovieData::CSymbol*>& library);
-  // The four sounds of the button, sound ids from the builder. An envelope of more than 255
+  // The four sounds of the button, sound ids from ids. An envelope of more than 255
   // points keeps its first 255. Answers 1.
-  int WriteButtonSound(const SWFMovieData::CBtn& button, const CCharacterBuilder& builder, uint16_t buttonId);
+  int WriteButtonSound(const SWFMovieData::CBtn& button, const CCharacterIds& ids, uint16_t buttonId);
 };
 
 // DefineButtonCxform: the character id and a colour transform without alpha. Answers 1.

@@ -1,27 +1,45 @@
 #include "swf/tags/control_tags.h"
 
-#include <cstring>
-
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/tag_codes.h"
-#include "swf/tags/tag_scratch.h"
+#include "swf/tags/tag_record.h"
 #include "swf/tags/tag_strings.h"
 
 namespace {
 
-// A reader over the held body, bounded by its length.
-}  // namespace
-
-int TagBackGroundColor::WriteBackgroundColor() {
-  WriteTagHeader(kTagBackGroundColor, 3);
-  uint8_t* body = GetTagData();
-  body[0] = red;
-  body[1] = green;
-  body[2] = blue;
-  AfterWrite();
-  return 1;
+// A count (u16) and per entry an id (u16) and a string: ExportAssets and SymbolClass.
+template <typename Entry, typename Name>
+uint32_t IdNameListRoom(const std::vector<Entry>& entries, Name name) {
+  uint32_t room = 2;
+  for (const Entry& e : entries) room += 2 + Utf8StringSize(e.*name);
+  return room;
 }
+
+template <typename Entry, typename Id, typename Name>
+bool WriteIdNameList(CBitStream& s, const std::vector<Entry>& entries, Id id, Name name) {
+  BitStreamWriteU16(s, static_cast<uint16_t>(entries.size()));
+  for (const Entry& e : entries) {
+    BitStreamWriteU16(s, e.*id);
+    WriteUtf8String(s, e.*name);
+  }
+  return true;
+}
+
+// Entries whose string is cut off are dropped; answers whether the list was read whole.
+template <typename Entry, typename Id, typename Name>
+int ReadIdNameList(CBitStream& s, std::vector<Entry>& entries, Id id, Name name) {
+  const uint32_t count = BitStreamReadU16(s);
+  for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
+    Entry e;
+    e.*id = BitStreamReadU16(s);
+    if (!ReadTagString(s, e.*name)) break;
+    entries.push_back(e);
+  }
+  return !BitStreamOverrun(s);
+}
+
+}  // namespace
 
 int TagBackGroundColor::ParseBody() {
   CBitStream s = BodyStream();
@@ -31,11 +49,13 @@ int TagBackGroundColor::ParseBody() {
   return !BitStreamOverrun(s);
 }
 
-int TagFrameLabel::WriteFrameLabel() {
-  WriteTagHeader(kTagFrameLabel, Utf8StringSize(label));
-  WriteUtf8String(label, GetTagData());
-  AfterWrite();
-  return 1;
+int TagBackGroundColor::WriteBackgroundColor() {
+  return WriteTagRecord(*this, kTagBackGroundColor, 3, [this](CBitStream& s) {
+    BitStreamWriteU8(s, red);
+    BitStreamWriteU8(s, green);
+    BitStreamWriteU8(s, blue);
+    return true;
+  });
 }
 
 int TagFrameLabel::ParseBody() {
@@ -43,45 +63,21 @@ int TagFrameLabel::ParseBody() {
   return ReadTagString(s, label);
 }
 
-int TagExportAssets::WriteExportAssets() {
-  uint32_t length = 2;
-  for (const Entry& e : entries) length += 2 + Utf8StringSize(e.name);
-  WriteTagHeader(kTagExportAssets, length);
-  uint8_t* p = GetTagData();
-  const size_t count = entries.size();
-  *p++ = static_cast<uint8_t>(count & 0xFF);
-  *p++ = static_cast<uint8_t>((count >> 8) & 0xFF);
-  for (const Entry& e : entries) {
-    *p++ = static_cast<uint8_t>(e.characterId & 0xFF);
-    *p++ = static_cast<uint8_t>(e.characterId >> 8);
-    p = WriteUtf8String(e.name, p);
-  }
-  AfterWrite();
-  return 1;
+int TagFrameLabel::WriteFrameLabel() {
+  return WriteTagRecord(*this, kTagFrameLabel, Utf8StringSize(label),
+                        [this](CBitStream& s) { return WriteUtf8String(s, label) != 0; });
 }
 
 int TagExportAssets::ParseBody() {
   CBitStream s = BodyStream();
-  uint32_t count = BitStreamReadU16(s);
   entries.clear();
-  for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
-    Entry e;
-    e.characterId = BitStreamReadU16(s);
-    if (!ReadTagString(s, e.name)) break;
-    entries.push_back(e);
-  }
-  return !BitStreamOverrun(s);
+  return ReadIdNameList(s, entries, &Entry::characterId, &Entry::name);
 }
 
-int TagDefineSprite::WriteDefinition(const uint8_t* block, uint32_t blockLength) {
-  WriteTagHeader(kTagDefineSprite, blockLength + 2);
-  uint8_t* body = GetTagData();
-  body[0] = static_cast<uint8_t>(characterId_ & 0xFF);
-  body[1] = static_cast<uint8_t>(characterId_ >> 8);
-  if (blockLength) std::memcpy(body + 2, block, blockLength);
-  if (blockLength >= 2) frameCount_ = static_cast<uint16_t>(block[0] | (block[1] << 8));
-  AfterWrite();
-  return 1;
+int TagExportAssets::WriteExportAssets() {
+  return WriteTagRecord(
+      *this, kTagExportAssets, IdNameListRoom(entries, &Entry::name),
+      [this](CBitStream& s) { return WriteIdNameList(s, entries, &Entry::characterId, &Entry::name); });
 }
 
 int TagDefineSprite::ReadSpriteHeader() {
@@ -91,49 +87,24 @@ int TagDefineSprite::ReadSpriteHeader() {
   return !BitStreamOverrun(s);
 }
 
-int WriteSymbolClass(TagBase& tag, const std::vector<SymbolClassEntry>& entries) {
-  uint32_t size = 2;
-  for (const auto& e : entries) size += 2 + Utf8StringSize(e.className);
-  tag.WriteTagHeader(kTagSymbolClass, size);
-  uint8_t* p = tag.GetTagData();
-  *p++ = static_cast<uint8_t>(entries.size() & 0xFF);
-  *p++ = static_cast<uint8_t>((entries.size() >> 8) & 0xFF);
-  for (const auto& e : entries) {
-    *p++ = static_cast<uint8_t>(e.tagId & 0xFF);
-    *p++ = static_cast<uint8_t>(e.tagId >> 8);
-    p = WriteUtf8String(e.className, p);
-  }
-  tag.AfterWrite();
-  return 1;
+int TagDefineSprite::WriteDefinition(const uint8_t* block, uint32_t blockLength) {
+  if (blockLength >= 2) frameCount_ = static_cast<uint16_t>(block[0] | (block[1] << 8));
+  return WriteTagRecord(*this, kTagDefineSprite, blockLength + 2, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId_);
+    return BitStreamWriteBytes(s, block, blockLength) != 0;
+  });
 }
 
 int ReadSymbolClass(const TagBase& tag, std::vector<SymbolClassEntry>& entries) {
   CBitStream s = tag.BodyStream();
-  uint32_t count = BitStreamReadU16(s);
-  for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
-    SymbolClassEntry e;
-    e.tagId = BitStreamReadU16(s);
-    if (!ReadTagString(s, e.className)) break;
-    entries.push_back(e);
-  }
-  return !BitStreamOverrun(s);
+  return ReadIdNameList(s, entries, &SymbolClassEntry::tagId, &SymbolClassEntry::className);
 }
 
-int WriteSceneLabels(TagBase& tag, const std::vector<SceneLabel>& scenes,
-                     const std::vector<SceneLabel>& labels) {
-  uint32_t room = 10;
-  for (const auto& e : scenes) room += Utf8StringSize(e.name) + 5;
-  for (const auto& e : labels) room += Utf8StringSize(e.name) + 5;
-  uint8_t* scratch = GetTagScratch(room);
-  uint8_t* p = WriteEncodedU32(scratch, static_cast<uint32_t>(scenes.size()));
-  for (const auto& e : scenes) p = WriteUtf8String(e.name, WriteEncodedU32(p, e.frame));
-  p = WriteEncodedU32(p, static_cast<uint32_t>(labels.size()));
-  for (const auto& e : labels) p = WriteUtf8String(e.name, WriteEncodedU32(p, e.frame));
-  const uint32_t used = static_cast<uint32_t>(p - scratch);
-  tag.WriteTagHeader(kTagDefineSceneAndFrameLabelData, used);
-  std::memcpy(tag.GetTagData(), scratch, used);
-  tag.AfterWrite();
-  return 1;
+int WriteSymbolClass(TagBase& tag, const std::vector<SymbolClassEntry>& entries) {
+  const uint32_t room = IdNameListRoom(entries, &SymbolClassEntry::className);
+  return WriteTagRecord(tag, kTagSymbolClass, room, [&](CBitStream& s) {
+    return WriteIdNameList(s, entries, &SymbolClassEntry::tagId, &SymbolClassEntry::className);
+  });
 }
 
 int ReadSceneLabels(const TagBase& tag, std::vector<SceneLabel>& scenes, std::vector<SceneLabel>& labels) {
@@ -148,4 +119,21 @@ int ReadSceneLabels(const TagBase& tag, std::vector<SceneLabel>& scenes, std::ve
     }
   }
   return !BitStreamOverrun(s);
+}
+
+int WriteSceneLabels(TagBase& tag, const std::vector<SceneLabel>& scenes,
+                     const std::vector<SceneLabel>& labels) {
+  uint32_t room = 10;
+  for (const auto* list : {&scenes, &labels})
+    for (const auto& e : *list) room += Utf8StringSize(e.name) + 5;
+  return WriteTagRecord(tag, kTagDefineSceneAndFrameLabelData, room, [&](CBitStream& s) {
+    for (const auto* list : {&scenes, &labels}) {
+      WriteEncodedU32(s, static_cast<uint32_t>(list->size()));
+      for (const auto& e : *list) {
+        WriteEncodedU32(s, e.frame);
+        WriteUtf8String(s, e.name);
+      }
+    }
+    return true;
+  });
 }

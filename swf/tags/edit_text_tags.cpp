@@ -1,13 +1,13 @@
 #include "swf/tags/edit_text_tags.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "swf/fonts/text_encoding.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/font_tags.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_record.h"
 #include "swf/tags/tag_strings.h"
 
 using SWFMovieData::CTextField;
@@ -81,43 +81,37 @@ int TagDefineEditText::WriteFromField(CTextField& field, const TextFontList& fon
   textBounds_ = SWFMovieData::Rect{field.xmin, field.xmax, field.ymin, field.ymax};
 
   const uint32_t room = 64 + Utf8StringSize(variable) + Utf8StringSize(initial);
-  std::vector<uint8_t> body(room + 8, 0);
-  CBitStream s;
-  BitStreamOpen(s, body.data(), room);
-  BitStreamWriteU16(s, characterId_);
-  if (!WriteRect(s, textBounds_)) return 0;
-  BitStreamAlignWrite(s);
-  BitStreamWriteU8(s, static_cast<uint8_t>(flags >> 8));
-  BitStreamWriteU8(s, static_cast<uint8_t>(flags & 0xFF));
-  if (flags & kEditHasFont) {
-    fontId_ = font->GetCharacterId();
-    fontHeight_ = field.fontHeight;
-    BitStreamWriteU16(s, fontId_);
-    BitStreamWriteU16(s, fontHeight_);
-  }
-  if (flags & kEditHasTextColor) {
-    color_ = field.color;
-    BitStreamWriteU8(s, field.color.red);
-    BitStreamWriteU8(s, field.color.green);
-    BitStreamWriteU8(s, field.color.blue);
-    BitStreamWriteU8(s, field.color.alpha);
-  }
-  if (flags & kEditHasMaxLength) BitStreamWriteU16(s, maxLength_ = field.maxLength);
-  if (flags & kEditHasLayout) {
-    BitStreamWriteU8(s, align_ = AlignToSwf(field.alignment));
-    BitStreamWriteU16(s, leftMargin_ = field.leftMargin);
-    BitStreamWriteU16(s, rightMargin_ = field.rightMargin);
-    BitStreamWriteU16(s, field.indent);
-    BitStreamWriteU16(s, static_cast<uint16_t>(field.leading));
-  }
-  WriteUtf8String(s, variable);
-  if (flags & kEditHasText) WriteUtf8String(s, initial);
-  if (BitStreamOverrun(s)) return 0;
-  const uint32_t n = BitStreamByteCount(s);
-  WriteTagHeader(kTagDefineEditText, n);
-  std::memcpy(GetTagData(), body.data(), n);
-  AfterWrite();
-  return 1;
+  return WriteTagRecord(*this, kTagDefineEditText, room, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId_);
+    if (!WriteRect(s, textBounds_)) return false;
+    BitStreamAlignWrite(s);
+    BitStreamWriteU8(s, static_cast<uint8_t>(flags >> 8));
+    BitStreamWriteU8(s, static_cast<uint8_t>(flags & 0xFF));
+    if (flags & kEditHasFont) {
+      fontId_ = font->GetCharacterId();
+      fontHeight_ = field.fontHeight;
+      BitStreamWriteU16(s, fontId_);
+      BitStreamWriteU16(s, fontHeight_);
+    }
+    if (flags & kEditHasTextColor) {
+      color_ = field.color;
+      BitStreamWriteU8(s, field.color.red);
+      BitStreamWriteU8(s, field.color.green);
+      BitStreamWriteU8(s, field.color.blue);
+      BitStreamWriteU8(s, field.color.alpha);
+    }
+    if (flags & kEditHasMaxLength) BitStreamWriteU16(s, maxLength_ = field.maxLength);
+    if (flags & kEditHasLayout) {
+      BitStreamWriteU8(s, align_ = AlignToSwf(field.alignment));
+      BitStreamWriteU16(s, leftMargin_ = field.leftMargin);
+      BitStreamWriteU16(s, rightMargin_ = field.rightMargin);
+      BitStreamWriteU16(s, field.indent);
+      BitStreamWriteU16(s, static_cast<uint16_t>(field.leading));
+    }
+    WriteUtf8String(s, variable);
+    if (flags & kEditHasText) WriteUtf8String(s, initial);
+    return true;
+  });
 }
 
 int TagDefineEditText::ParseToField(CTextField& field, const std::vector<SWFMovieData::CSymbol*>& symbols,

@@ -12,6 +12,7 @@
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_record.h"
 
 using SWFMovieData::CShape;
 using SWFMovieData::FontRecord;
@@ -192,53 +193,58 @@ int TagDefineFont2::BuildFromFont(FontRecord& font) {
   const uint64_t bodySize =
       2 + 1 + 1 + 1 + name.size() + 2 + tableSize + glyphBytes + (wideCodes ? 2 : 1) * n + layoutSize;
   if (bodySize > 0x7FFFFFFF) return 0;
-  WriteTagHeader(kTagDefineFont2, static_cast<uint32_t>(bodySize));
-
-  CBitStream s;
-  BitStreamOpen(s, GetTagData(), static_cast<uint32_t>(bodySize));
-  BitStreamWriteU16(s, characterId_);
-  BitStreamWriteU8(s, flags_);
-  BitStreamWriteU8(s, languageCode_);
-  BitStreamWriteU8(s, static_cast<uint8_t>(name.size()));
-  BitStreamWriteBytes(s, name.data(), static_cast<uint32_t>(name.size()));
-  BitStreamWriteU16(s, glyphCount_);
-  offsetTable_ = BitStreamWriterBytePointer(s);
-  uint64_t offset = tableSize;
-  for (std::size_t i = 0; i <= n; ++i) {
-    if (wideOffsets) {
-      BitStreamWriteU32(s, static_cast<uint32_t>(offset));
-    } else {
-      BitStreamWriteU16(s, static_cast<uint16_t>(offset));
-    }
-    if (i < n) offset += glyphs[i].bytes.size();
-  }
-  glyphData_ = BitStreamWriterBytePointer(s);
+  // Where the tables sit in the body: the tag points at them in its record.
+  uint32_t offsetTableAt = 0, glyphDataAt = 0, codeTableAt = 0, advanceTableAt = 0;
+  const int written =
+      WriteTagRecord(*this, kTagDefineFont2, static_cast<uint32_t>(bodySize), [&](CBitStream& s) {
+        BitStreamWriteU16(s, characterId_);
+        BitStreamWriteU8(s, flags_);
+        BitStreamWriteU8(s, languageCode_);
+        BitStreamWriteU8(s, static_cast<uint8_t>(name.size()));
+        BitStreamWriteBytes(s, name.data(), static_cast<uint32_t>(name.size()));
+        BitStreamWriteU16(s, glyphCount_);
+        offsetTableAt = BitStreamByteCount(s);
+        uint64_t offset = tableSize;
+        for (std::size_t i = 0; i <= n; ++i) {
+          if (wideOffsets) {
+            BitStreamWriteU32(s, static_cast<uint32_t>(offset));
+          } else {
+            BitStreamWriteU16(s, static_cast<uint16_t>(offset));
+          }
+          if (i < n) offset += glyphs[i].bytes.size();
+        }
+        glyphDataAt = BitStreamByteCount(s);
+        for (const GlyphBytes& glyph : glyphs) {
+          BitStreamWriteBytes(s, glyph.bytes.data(), static_cast<uint32_t>(glyph.bytes.size()));
+        }
+        codeTableAt = BitStreamByteCount(s);
+        for (std::size_t i = 0; i < n; ++i) {
+          if (wideCodes) {
+            BitStreamWriteU16(s, font.codeTable[i]);
+          } else {
+            BitStreamWriteU8(s, static_cast<uint8_t>(font.codeTable[i]));
+          }
+        }
+        if (font.withLayout) {
+          BitStreamWriteU16(s, static_cast<uint16_t>(ascent_));
+          BitStreamWriteU16(s, static_cast<uint16_t>(descent_));
+          BitStreamWriteU16(s, static_cast<uint16_t>(leading_));
+          advanceTableAt = BitStreamByteCount(s);
+          for (std::size_t i = 0; i < n; ++i) BitStreamWriteU16(s, font.advances[i]);
+          for (std::size_t i = 0; i < n; ++i) {
+            WriteRect(s, kGlyphBounds);
+            BitStreamAlignWrite(s);
+          }
+          BitStreamWriteU16(s, 0);  // no kerning records
+        }
+        return BitStreamByteCount(s) == bodySize;
+      });
+  if (!written) return 0;
+  offsetTable_ = GetTagData() + offsetTableAt;
+  glyphData_ = GetTagData() + glyphDataAt;
   glyphDataSize_ = static_cast<uint32_t>(glyphBytes);
-  for (const GlyphBytes& glyph : glyphs) {
-    BitStreamWriteBytes(s, glyph.bytes.data(), static_cast<uint32_t>(glyph.bytes.size()));
-  }
-  codeTable_ = BitStreamWriterBytePointer(s);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (wideCodes) {
-      BitStreamWriteU16(s, font.codeTable[i]);
-    } else {
-      BitStreamWriteU8(s, static_cast<uint8_t>(font.codeTable[i]));
-    }
-  }
-  if (font.withLayout) {
-    BitStreamWriteU16(s, static_cast<uint16_t>(ascent_));
-    BitStreamWriteU16(s, static_cast<uint16_t>(descent_));
-    BitStreamWriteU16(s, static_cast<uint16_t>(leading_));
-    advanceTable_ = BitStreamWriterBytePointer(s);
-    for (std::size_t i = 0; i < n; ++i) BitStreamWriteU16(s, font.advances[i]);
-    for (std::size_t i = 0; i < n; ++i) {
-      WriteRect(s, kGlyphBounds);
-      BitStreamAlignWrite(s);
-    }
-    BitStreamWriteU16(s, 0);  // no kerning records
-  }
-  if (BitStreamOverrun(s) || BitStreamByteCount(s) != bodySize) return 0;
-  AfterWrite();
+  codeTable_ = GetTagData() + codeTableAt;
+  if (font.withLayout) advanceTable_ = GetTagData() + advanceTableAt;
   return 1;
 }
 
@@ -364,22 +370,22 @@ int TagDefineFont::WriteDefinition(FontRecord& font) {
   // Offsets are 16-bit only: the glyphs must end within 64 KB of the table.
   if (2 * n + glyphBytes > 0xFFFF) return 0;
   const uint32_t bodySize = static_cast<uint32_t>(2 + 2 * n + glyphBytes);
-  WriteTagHeader(kTagDefineFont, bodySize);
-  CBitStream s;
-  BitStreamOpen(s, GetTagData(), bodySize);
-  BitStreamWriteU16(s, characterId_);
-  offsetTable_ = BitStreamWriterBytePointer(s);
-  uint32_t offset = static_cast<uint32_t>(2 * n);
-  for (std::size_t i = 0; i < n; ++i) {
-    BitStreamWriteU16(s, static_cast<uint16_t>(offset));
-    offset += static_cast<uint32_t>(glyphs[i].bytes.size());
-  }
-  glyphData_ = BitStreamWriterBytePointer(s);
+  const int written = WriteTagRecord(*this, kTagDefineFont, bodySize, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId_);
+    uint32_t offset = static_cast<uint32_t>(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+      BitStreamWriteU16(s, static_cast<uint16_t>(offset));
+      offset += static_cast<uint32_t>(glyphs[i].bytes.size());
+    }
+    for (const GlyphBytes& glyph : glyphs)
+      BitStreamWriteBytes(s, glyph.bytes.data(), static_cast<uint32_t>(glyph.bytes.size()));
+    return true;
+  });
+  if (!written) return 0;
+  // The tables the tag points at in its record: offsets after the id, glyphs after the offsets.
+  offsetTable_ = GetTagData() + 2;
+  glyphData_ = offsetTable_ + 2 * n;
   glyphDataSize_ = static_cast<uint32_t>(glyphBytes);
-  for (const GlyphBytes& glyph : glyphs)
-    BitStreamWriteBytes(s, glyph.bytes.data(), static_cast<uint32_t>(glyph.bytes.size()));
-  if (BitStreamOverrun(s)) return 0;
-  AfterWrite();
   return 1;
 }
 
@@ -398,19 +404,22 @@ int CFontInfTagBase::WriteDefinition(const FontRecord& font) {
   flags_ = static_cast<uint8_t>((face.OwnStyle() << 1) | kFontInfoWideCodes);
   glyphCount_ = static_cast<uint16_t>(n);
   const uint32_t bodySize = static_cast<uint32_t>(2 + 1 + nameLength + 1 + (info2 ? 1 : 0) + 2 * n);
-  WriteTagHeader(info2 ? kTagDefineFontInfo2 : kTagDefineFontInfo, bodySize);
-  CBitStream s;
-  BitStreamOpen(s, GetTagData(), bodySize);
-  BitStreamWriteU16(s, fontId_);
-  BitStreamWriteU8(s, static_cast<uint8_t>(nameLength));
-  BitStreamWriteBytes(s, name.data(), static_cast<uint32_t>(name.size()));
-  if (info2) BitStreamWriteU8(s, 0);
-  BitStreamWriteU8(s, flags_);
-  if (info2) BitStreamWriteU8(s, languageCode_);
-  codeTable_ = BitStreamWriterBytePointer(s);
-  for (std::size_t i = 0; i < n; ++i) BitStreamWriteU16(s, font.codeTable[i]);
-  AfterWrite();
-  return BitStreamOverrun(s) ? 0 : 1;
+  uint32_t codeTableAt = 0;
+  const int written =
+      WriteTagRecord(*this, info2 ? kTagDefineFontInfo2 : kTagDefineFontInfo, bodySize, [&](CBitStream& s) {
+        BitStreamWriteU16(s, fontId_);
+        BitStreamWriteU8(s, static_cast<uint8_t>(nameLength));
+        BitStreamWriteBytes(s, name.data(), static_cast<uint32_t>(name.size()));
+        if (info2) BitStreamWriteU8(s, 0);
+        BitStreamWriteU8(s, flags_);
+        if (info2) BitStreamWriteU8(s, languageCode_);
+        codeTableAt = BitStreamByteCount(s);
+        for (std::size_t i = 0; i < n; ++i) BitStreamWriteU16(s, font.codeTable[i]);
+        return true;
+      });
+  if (!written) return 0;
+  codeTable_ = GetTagData() + codeTableAt;
+  return 1;
 }
 
 int CFontInfTagBase::ParseDefinition(const std::vector<SWFMovieData::CSymbol*>& symbols, int movieVersion) {

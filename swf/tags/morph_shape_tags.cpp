@@ -1,12 +1,11 @@
 #include "swf/tags/morph_shape_tags.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/shape_edge_records.h"
 #include "swf/tags/tag_codes.h"
-#include "swf/tags/tag_scratch.h"
+#include "swf/tags/tag_record.h"
 
 using namespace SWFMovieData;
 
@@ -196,30 +195,22 @@ uint32_t EstimateMorphShapeSize(const CMorphShape& morph) {
 
 int TagDefineMorphShape::WriteDefinition(const CMorphShape& morph) {
   if (!morph.startShape || !morph.endShape) return 0;
-  const uint32_t room = EstimateMorphShapeSize(morph) + 64;
-  uint8_t* scratch = GetTagScratch(room);
-  CBitStream s;
-  BitStreamOpen(s, scratch, room);
-  BitStreamWriteU16(s, characterId_);
   startBounds_ = ComputeShapeBounds(*morph.startShape);
   endBounds_ = ComputeShapeBounds(*morph.endShape);
-  if (!WriteRect(s, startBounds_) || !WriteRect(s, endBounds_)) return 0;
-  BitStreamAlignWrite(s);
-  CBitStream offsetField = s;
-  BitStreamWriteU32(s, 0);
-  WriteMorphFillStyleArray(s, morph);
-  WriteMorphLineStyleArray(s, morph);
-  if (!WriteMorphEdges(*morph.startShape, s, true)) return 0;
-  BitStreamAlignWrite(s);
-  const uint32_t offset = BitStreamByteCount(s) - BitStreamByteCount(offsetField) - 4;
-  BitStreamWriteU32(offsetField, offset);
-  if (!WriteMorphEdges(*morph.endShape, s, false)) return 0;
-  if (BitStreamOverrun(s)) return 0;
-  const uint32_t n = BitStreamByteCount(s);
-  WriteTagHeader(kTagDefineMorphShape, n);
-  std::memcpy(GetTagData(), scratch, n);
-  AfterWrite();
-  return 1;
+  return WriteTagRecord(*this, kTagDefineMorphShape, EstimateMorphShapeSize(morph) + 64, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId_);
+    if (!WriteRect(s, startBounds_) || !WriteRect(s, endBounds_)) return false;
+    BitStreamAlignWrite(s);
+    CBitStream offsetField = s;
+    BitStreamWriteU32(s, 0);
+    WriteMorphFillStyleArray(s, morph);
+    WriteMorphLineStyleArray(s, morph);
+    if (!WriteMorphEdges(*morph.startShape, s, true)) return false;
+    BitStreamAlignWrite(s);
+    const uint32_t offset = BitStreamByteCount(s) - BitStreamByteCount(offsetField) - 4;
+    BitStreamWriteU32(offsetField, offset);
+    return WriteMorphEdges(*morph.endShape, s, false) != 0;
+  });
 }
 
 // ---- reading ----

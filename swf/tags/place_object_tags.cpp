@@ -1,12 +1,10 @@
 #include "swf/tags/place_object_tags.h"
 
-#include <cstring>
-
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/action_tags.h"
 #include "swf/tags/tag_codes.h"
-#include "swf/tags/tag_scratch.h"
+#include "swf/tags/tag_record.h"
 #include "swf/tags/tag_strings.h"
 
 namespace {
@@ -41,12 +39,10 @@ int TagRemoveObject2::ParseBody() {
 }
 
 int TagRemoveObject2::WriteRemoveObject2() {
-  WriteTagHeader(kTagRemoveObject2, 2);
-  uint8_t* body = GetTagData();
-  body[0] = static_cast<uint8_t>(depth & 0xFF);
-  body[1] = static_cast<uint8_t>(depth >> 8);
-  AfterWrite();
-  return 1;
+  return WriteTagRecord(*this, kTagRemoveObject2, 2, [this](CBitStream& s) {
+    BitStreamWriteU16(s, depth);
+    return true;
+  });
 }
 
 int TagPlaceObject::ParseBody() {
@@ -104,36 +100,29 @@ void TagPlaceObject2::Reset() {
 }
 
 int TagPlaceObject2::WritePlaceObject2(int, int) {
-  const uint32_t nameSize = hasName ? Utf8StringSize(name) : 0;
-  const uint32_t room = kPlacementFieldRoom + nameSize;
-  uint8_t* scratch = GetTagScratch(room);
-  CBitStream s;
-  BitStreamOpen(s, scratch, room);
   const uint8_t withActions = hasClipActions && clipActions.data && clipActions.length ? 1 : 0;
-  BitStreamWriteBit(s, withActions);
-  BitStreamWriteBit(s, hasClipDepth);
-  BitStreamWriteBit(s, hasName);
-  BitStreamWriteBit(s, hasRatio);
-  BitStreamWriteBit(s, hasColorTransform_);
-  BitStreamWriteBit(s, hasMatrix);
-  BitStreamWriteBit(s, hasCharacter);
-  BitStreamWriteBit(s, move);
-  BitStreamWriteU16(s, depth_);
-  if (hasCharacter) BitStreamWriteU16(s, characterId_);
-  if (hasMatrix && !WriteMatrix(s, matrix_)) return 0;
-  if (hasColorTransform_ && !WriteColorTransformAlpha(s, colorTransform_)) return 0;
-  BitStreamAlignWrite(s);
-  if (hasRatio) BitStreamWriteU16(s, ratio);
-  if (hasName) WriteUtf8String(s, name);
-  if (hasClipDepth) BitStreamWriteU16(s, clipDepth);
-  if (BitStreamOverrun(s)) return 0;
-  const uint32_t n = BitStreamByteCount(s);
-  const uint32_t actionLength = withActions ? clipActions.length : 0;
-  WriteTagHeader(kTagPlaceObject2, n + actionLength);
-  std::memcpy(GetTagData(), scratch, n);
-  if (actionLength) std::memcpy(GetTagData() + n, clipActions.data, actionLength);
-  AfterWrite();
-  return 1;
+  const uint32_t room =
+      kPlacementFieldRoom + (hasName ? Utf8StringSize(name) : 0) + (withActions ? clipActions.length : 0);
+  return WriteTagRecord(*this, kTagPlaceObject2, room, [&](CBitStream& s) {
+    BitStreamWriteBit(s, withActions);
+    BitStreamWriteBit(s, hasClipDepth);
+    BitStreamWriteBit(s, hasName);
+    BitStreamWriteBit(s, hasRatio);
+    BitStreamWriteBit(s, hasColorTransform_);
+    BitStreamWriteBit(s, hasMatrix);
+    BitStreamWriteBit(s, hasCharacter);
+    BitStreamWriteBit(s, move);
+    BitStreamWriteU16(s, depth_);
+    if (hasCharacter) BitStreamWriteU16(s, characterId_);
+    if (hasMatrix && !WriteMatrix(s, matrix_)) return false;
+    if (hasColorTransform_ && !WriteColorTransformAlpha(s, colorTransform_)) return false;
+    BitStreamAlignWrite(s);
+    if (hasRatio) BitStreamWriteU16(s, ratio);
+    if (hasName) WriteUtf8String(s, name);
+    if (hasClipDepth) BitStreamWriteU16(s, clipDepth);
+    if (withActions) BitStreamWriteBytes(s, clipActions.data, clipActions.length);
+    return true;
+  });
 }
 
 int TagPlaceObject2::ReadPlaceObject2(int version, int withText) {

@@ -1,12 +1,11 @@
 #include "swf/tags/shape_tags.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/shape_edge_records.h"
 #include "swf/tags/tag_codes.h"
-#include "swf/tags/tag_scratch.h"
+#include "swf/tags/tag_record.h"
 
 using SWFMovieData::CShape;
 using SWFMovieData::EdgePoint;
@@ -133,20 +132,12 @@ int WriteShapeWithStyle(CBitStream& s, const CShape& shape, int version) {
 
 int CShapeTagVersion::WriteDefinition(const CShape& shape) {
   const int version = Version();
-  const uint32_t room = EstimateShapeSize(shape) + 32;
-  uint8_t* scratch = GetTagScratch(room);
-  CBitStream s;
-  BitStreamOpen(s, scratch, room);
-  BitStreamWriteU16(s, characterId_);
-  shapeBounds_ = SWFMovieData::ComputeShapeBounds(shape);
-  if (!WriteRect(s, shapeBounds_)) return 0;
-  if (!WriteShapeWithStyle(s, shape, version)) return 0;
-  const uint32_t n = BitStreamByteCount(s);
   static const uint32_t kCodes[] = {0, kTagDefineShape, kTagDefineShape2, kTagDefineShape3};
-  WriteTagHeader(kCodes[version], n);
-  std::memcpy(GetTagData(), scratch, n);
-  AfterWrite();
-  return 1;
+  shapeBounds_ = SWFMovieData::ComputeShapeBounds(shape);
+  return WriteTagRecord(*this, kCodes[version], EstimateShapeSize(shape) + 32, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId_);
+    return WriteRect(s, shapeBounds_) && WriteShapeWithStyle(s, shape, version);
+  });
 }
 
 // ---- reading ----

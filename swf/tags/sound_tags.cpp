@@ -9,7 +9,7 @@
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/tag_codes.h"
-#include "swf/util/global_temp_buffer.h"
+#include "swf/tags/tag_record.h"
 
 using namespace SWFMovieData;
 
@@ -55,19 +55,14 @@ int TagDefineSound::Write(const CSound& sound) {
   formatByte_ = SoundFormatByte(sound);
   sampleCount_ = sound.sampleCount;
   // Only MP3 data has seek samples in front of it; the other formats start with their data.
-  const uint32_t fixed = sound.format == kSoundMp3 ? 9 : 7;
-  WriteTagHeader(kTagDefineSound, n + fixed);
-  uint8_t* body = GetTagData();
-  body[0] = static_cast<uint8_t>(characterId_);
-  body[1] = static_cast<uint8_t>(characterId_ >> 8);
-  body[2] = formatByte_;
-  for (int i = 0; i < 4; ++i) body[3 + i] = static_cast<uint8_t>(sampleCount_ >> (8 * i));
-  if (fixed == 9) {
-    body[7] = static_cast<uint8_t>(sound.seekSamples);
-    body[8] = static_cast<uint8_t>(sound.seekSamples >> 8);
-  }
-  if (n) std::memcpy(body + fixed, sound.data, n);
-  return 1;
+  const bool seek = sound.format == kSoundMp3;
+  return WriteTagRecord(*this, kTagDefineSound, n + 9, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId_);
+    BitStreamWriteU8(s, formatByte_);
+    BitStreamWriteU32(s, sampleCount_);
+    if (seek) BitStreamWriteU16(s, sound.seekSamples);
+    return BitStreamWriteBytes(s, sound.data, n) != 0;
+  });
 }
 
 bool TagDefineSound::Parse(CSound& sound) {
@@ -116,16 +111,11 @@ int TagStartSound::Write(const SoundInfo& info, uint16_t soundId) {
   if (info.loopCount >= 2) flags |= kSoundInfoHasLoops;
   if (info.outPoint) flags |= kSoundInfoHasOutPoint;
   if (info.inPoint) flags |= kSoundInfoHasInPoint;
-  const uint32_t capacity = static_cast<uint32_t>(14 + 8 * points);
-  uint8_t* scratch = CGlobalTempBuffer::GetInstance()->GetBuffer(capacity);
-  CBitStream s;
-  BitStreamOpen(s, scratch, capacity);
-  BitStreamWriteU16(s, soundId);
-  WriteSoundInfo(s, info, flags);
-  const uint32_t n = BitStreamByteCount(s);
-  WriteTagHeader(kTagStartSound, n);
-  std::memcpy(GetTagData(), scratch, n);
-  return 1;
+  return WriteTagRecord(*this, kTagStartSound, static_cast<uint32_t>(14 + 8 * points), [&](CBitStream& s) {
+    BitStreamWriteU16(s, soundId);
+    WriteSoundInfo(s, info, flags);
+    return true;
+  });
 }
 
 int TagStartSound::Parse(SoundInfo& info) {
@@ -138,19 +128,17 @@ int TagStartSound::Parse(SoundInfo& info) {
 // ---- SoundStreamHead ----
 
 int TagSoundStreamHead::Write(const CStreamSoundSource& mixer) {
-  WriteTagHeader(kTagSoundStreamHead, 6);
-  uint8_t* body = GetTagData();
   const uint8_t playback =
       static_cast<uint8_t>(CodeOfRate(mixer.GetSampleRate()) << 2 | 2 | (mixer.GetChannels() == 2 ? 1 : 0));
   formatByte_ = static_cast<uint8_t>(playback | kSoundMp3 << 4);
   const uint16_t perFrame = mixer.GetAverageSamplesPerFrame();
-  body[0] = playback;
-  body[1] = formatByte_;
-  body[2] = static_cast<uint8_t>(perFrame);
-  body[3] = static_cast<uint8_t>(perFrame >> 8);
-  body[4] = 0;
-  body[5] = 0;
-  return 1;
+  return WriteTagRecord(*this, kTagSoundStreamHead, 6, [&](CBitStream& s) {
+    BitStreamWriteU8(s, playback);
+    BitStreamWriteU8(s, formatByte_);
+    BitStreamWriteU16(s, perFrame);
+    BitStreamWriteU16(s, 0);  // latency seek
+    return true;
+  });
 }
 
 int CStreamSoundTagBase::ParseStreamHead(CSound& sound) {
@@ -169,10 +157,12 @@ int CStreamSoundTagBase::ParseStreamHead(CSound& sound) {
 // ---- SoundStreamBlock ----
 
 int TagSoundStreamBlock::Write(CStreamSoundSource& mixer) {
-  const int n = mixer.PrepareBlock();
-  WriteTagHeader(kTagSoundStreamBlock, static_cast<uint32_t>(n));
-  mixer.WriteBlock(GetTagData());
-  return 1;
+  const uint32_t n = static_cast<uint32_t>(mixer.PrepareBlock());
+  return WriteTagRecord(*this, kTagSoundStreamBlock, n, [&](CBitStream& s) {
+    mixer.WriteBlock(s.start);  // the block is the whole body
+    BitStreamSkipBytes(s, n);
+    return true;
+  });
 }
 
 int TagSoundStreamBlock::Parse(CSound& sound) {

@@ -6,12 +6,6 @@ uint32_t Utf8StringSize(const CString& text) {
   return static_cast<uint32_t>(std::strlen(text.GetString())) + 1;
 }
 
-uint8_t* WriteUtf8String(const CString& text, uint8_t* address) {
-  uint32_t n = Utf8StringSize(text);
-  std::memcpy(address, text.GetString(), n);  // the NUL included
-  return address + n;
-}
-
 int WriteUtf8String(CBitStream& s, const CString& text) {
   BitStreamAlignWrite(s);
   return BitStreamWriteBytes(s, text.GetString(), Utf8StringSize(text));

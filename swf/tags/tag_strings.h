@@ -8,8 +8,6 @@
 
 // The UTF-8 byte length of text plus 1 for the NUL.
 uint32_t Utf8StringSize(const CString& text);
-// Writes the bytes and the NUL at address; answers the address after them.
-uint8_t* WriteUtf8String(const CString& text, uint8_t* address);
 // Writes the string at the stream's (aligned) position; 0 when it does not fit.
 int WriteUtf8String(CBitStream& s, const CString& text);
 // Reads the bytes up to a NUL inside the stream's data and moves past the NUL. A string that is

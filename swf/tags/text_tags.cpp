@@ -8,6 +8,7 @@
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_record.h"
 
 using SWFMovieData::CTextField;
 using SWFMovieData::FontRecord;
@@ -305,32 +306,20 @@ int CStaticTextTagVersion::WriteDefinition(CTextField& text, const TextFontList&
   glyphBits_ = static_cast<uint8_t>(MagnitudeBitCount(maxGlyphs));
   advanceBits_ = static_cast<uint8_t>(MagnitudeBitCount(maxAdvance + maxSpacing) + 1);
 
-  const uint32_t recordsRoom = EstimateRecordsSize(text);
-  std::vector<uint8_t> records(recordsRoom + 8, 0);
-  CBitStream s;
-  BitStreamOpen(s, records.data(), recordsRoom);
-  BitStreamWriteU8(s, glyphBits_);
-  BitStreamWriteU8(s, advanceBits_);
-  TextLayoutWriter layout(s, fonts, bounds, glyphBits_, advanceBits_, version);
-  if (!layout.WriteAll(text)) return 0;
-  const uint32_t recordsSize = BitStreamByteCount(s);
-
-  uint8_t head[96] = {};
-  CBitStream h;
-  BitStreamOpen(h, head, 88);
-  BitStreamWriteU16(h, characterId_);
   textBounds_ = bounds;
   textBounds_.xmax -= kBoundsRightInset;
   textBounds_.ymin -= kBoundsTopInset;
-  if (!WriteRect(h, textBounds_) || !WriteMatrix(h, textMatrix_)) return 0;
-  BitStreamAlignWrite(h);
-  const uint32_t headSize = BitStreamByteCount(h);
-
-  WriteTagHeader(version == 1 ? kTagDefineText : kTagDefineText2, headSize + recordsSize);
-  std::memcpy(GetTagData(), head, headSize);
-  std::memcpy(GetTagData() + headSize, records.data(), recordsSize);
-  AfterWrite();
-  return 1;
+  // Room for the id, bounds and matrix, then the text records.
+  const uint32_t room = 88 + EstimateRecordsSize(text);
+  return WriteTagRecord(*this, version == 1 ? kTagDefineText : kTagDefineText2, room, [&](CBitStream& s) {
+    BitStreamWriteU16(s, characterId_);
+    if (!WriteRect(s, textBounds_) || !WriteMatrix(s, textMatrix_)) return false;
+    BitStreamAlignWrite(s);
+    BitStreamWriteU8(s, glyphBits_);
+    BitStreamWriteU8(s, advanceBits_);
+    TextLayoutWriter layout(s, fonts, bounds, glyphBits_, advanceBits_, version);
+    return layout.WriteAll(text);
+  });
 }
 
 // ---- reading ----

@@ -5,15 +5,12 @@
 
 #include "swf/model/video.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_record.h"
 
 using SWFMovieData::CVideo;
 
 namespace {
 
-void PutU16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
 uint16_t U16At(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
@@ -29,18 +26,15 @@ int TagDefineVideoStream::WriteDefineVideoStream(CVideo& video) {
   height_ = static_cast<uint16_t>(header.height);
   flags_ = 0;
   codecId_ = static_cast<uint8_t>(header.codec);
-  WriteTagHeader(kTagDefineVideoStream, 10);
-  uint8_t* body = GetTagData();
-  PutU16(body, characterId_);
-  PutU16(body + 2, frameCount_);
-  PutU16(body + 4, width_);
-  PutU16(body + 6, height_);
-  body[8] = flags_;
-  body[9] = codecId_;
+  const int written = WriteTagRecord(*this, kTagDefineVideoStream, 10, [this](CBitStream& s) {
+    for (uint16_t field : {characterId_, frameCount_, width_, height_}) BitStreamWriteU16(s, field);
+    BitStreamWriteU8(s, flags_);
+    BitStreamWriteU8(s, codecId_);
+    return true;
+  });
   video.framesWritten = 0;
-  video.frameCountField = body + 2;
-  AfterWrite();
-  return 1;
+  video.frameCountField = GetTagData() + 2;
+  return written;
 }
 
 int TagDefineVideoStream::ReadDefineVideoStream(CVideo& video) {
@@ -70,13 +64,12 @@ int TagVideoFrame::WriteVideoFrame(CVideo& video, int32_t n) {
     video.framesWritten = static_cast<uint16_t>(std::max<int64_t>(video.framesWritten, int64_t{n} + 1));
   SWFMovieData::VideoFrameData* frame = video.videoData ? video.videoData->TakeFrame(n) : nullptr;
   if (!frame) return -1;
-  WriteTagHeader(kTagVideoFrame, frame->length + 4);
-  uint8_t* body = GetTagData();
-  PutU16(body, video.streamId);
-  PutU16(body + 2, static_cast<uint32_t>(n));
-  if (frame->length) std::memcpy(body + 4, frame->data.data(), frame->length);
+  WriteTagRecord(*this, kTagVideoFrame, frame->length + 4, [&](CBitStream& s) {
+    BitStreamWriteU16(s, video.streamId);
+    BitStreamWriteU16(s, static_cast<uint16_t>(n));
+    return BitStreamWriteBytes(s, frame->data.data(), frame->length) != 0;
+  });
   streamId = video.streamId;
-  AfterWrite();
   return 0;
 }
 

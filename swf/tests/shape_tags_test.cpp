@@ -32,15 +32,7 @@ Bytes Record(CShapeTagVersion& tag, const CShape& shape) {
 TEST(ShapeTags, SquareAsDefineShape3) {
   TagDefineShape3 tag;
   Bytes record = Record(tag, *RedSquare());
-  const Bytes body = Cat({{0x01, 0x00},
-                          Bits("01000 00000001 01100101 00000001 01100101"),
-                          {0x01, 0x00, 0xFF, 0x00, 0x00, 0x80, 0x00, 0x11},
-                          Bits("001111 00010 00 00 0 1 0"
-                               "11 0110 0 0 01100100"
-                               "11 0110 0 1 01100100"
-                               "11 0110 0 0 10011100"
-                               "11 0110 0 1 10011100"
-                               "000000")});
+  const Bytes body = swf_test::RedSquareShape3Body();
   EXPECT_EQ(record, Cat({{static_cast<uint8_t>(body.size()), 0x08}, body}));
   EXPECT_EQ(tag.GetShapeBounds(), (Rect{1, 101, 1, 101}));
 }

@@ -410,11 +410,14 @@ TEST(RecordCodecs, EncodedU32Table) {
                {0x7FFFFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x07}}};
   for (const auto& c : cases) {
     uint8_t buf[16] = {};
-    uint8_t* end = WriteEncodedU32(buf, c.v);
-    EXPECT_EQ(Bytes(buf, end), c.bytes) << c.v;
+    CBitStream w;
+    BitStreamOpen(w, buf, sizeof buf);
+    WriteEncodedU32(w, c.v);
+    const uint32_t n = BitStreamByteCount(w);
+    EXPECT_EQ(Bytes(buf, buf + n), c.bytes) << c.v;
     EXPECT_EQ(EncodedU32Size(c.v), c.bytes.size());
     CBitStream r;
-    BitStreamOpen(r, buf, static_cast<uint32_t>(end - buf));
+    BitStreamOpen(r, buf, n);
     EXPECT_EQ(ReadEncodedU32(r), c.v);
     EXPECT_FALSE(BitStreamOverrun(r));
   }

@@ -38,4 +38,18 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
+// The body of DefineShape3 1: a square from (1, 1) to (101, 101) twips filled red at half alpha,
+// as the writer makes it.
+inline Bytes RedSquareShape3Body() {
+  return Cat({{0x01, 0x00},
+              Bits("01000 00000001 01100101 00000001 01100101"),
+              {0x01, 0x00, 0xFF, 0x00, 0x00, 0x80, 0x00, 0x11},
+              Bits("001111 00010 00 00 0 1 0"
+                   "11 0110 0 0 01100100"
+                   "11 0110 0 1 01100100"
+                   "11 0110 0 0 10011100"
+                   "11 0110 0 1 10011100"
+                   "000000")});
+}
+
 }  // namespace swf_test

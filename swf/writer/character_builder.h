@@ -8,6 +8,7 @@
 
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
+#include "swf/tags/character_ids.h"
 
 class BufManager;
 class CWorkContext;
@@ -19,7 +20,7 @@ constexpr uint32_t kMaxFrameCount = 0xFFFF;
 // and a long header (6) to it, and the record's size is 32-bit.
 constexpr uint64_t kMaxTimelineBlock = UINT32_MAX - 8;
 
-class CCharacterBuilder {
+class CCharacterBuilder : public CCharacterIds {
  public:
   CCharacterBuilder() = default;
   CCharacterBuilder(const CCharacterBuilder&) = delete;
@@ -33,7 +34,7 @@ class CCharacterBuilder {
   uint16_t NextCharacterId();
   bool IsWritten(uint32_t number) const;
   void MarkWritten(uint32_t number);
-  uint16_t CharacterIdOf(uint32_t number) const;
+  uint16_t CharacterIdOf(uint32_t number) const final;
   void SetCharacterId(uint32_t number, uint16_t id);
   uint16_t MaxCharacterId() const;
   bool IsRenumbering() const { return keepIds_ == 0; }
