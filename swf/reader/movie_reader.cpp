@@ -20,6 +20,7 @@
 #include "swf/stream/record_codecs.h"
 #include "swf/stream/tag_buffer.h"
 #include "swf/tags/bitmap_tags.h"
+#include "swf/tags/control_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/util/compressed_stream.h"
 #include "swf/util/work_context.h"
@@ -235,24 +236,22 @@ int ReadMovieHeader(CBuildContext& context, CMovieProperty* property, const char
   // The tags without the parser, up to the first SetBackgroundColor.
   BitStreamAlignRead(stream);
   while (BitStreamBytesLeft(stream) >= 2) {
+    uint8_t* address = BitStreamBytePointer(stream);
     const uint16_t head = BitStreamReadU16(stream);
-    const uint32_t code = head >> 6;
-    uint32_t length = head & 63;
-    if (length == 63) {
+    TagRecord record{static_cast<uint32_t>(head >> 6), static_cast<uint32_t>(head & 63), address, 2};
+    if (record.length == 63) {
       if (BitStreamBytesLeft(stream) < 4) break;
-      length = BitStreamReadU32(stream);
+      record.length = BitStreamReadU32(stream);
+      record.headerSize = 6;
     }
-    if (code == kTagEnd) break;
-    if (code == kTagBackGroundColor) {
-      if (BitStreamBytesLeft(stream) < 3) break;
-      const uint32_t red = BitStreamReadU8(stream);
-      const uint32_t green = BitStreamReadU8(stream);
-      const uint32_t blue = BitStreamReadU8(stream);
-      property->backgroundColor = red | (green << 8) | (blue << 16);
+    if (record.code == kTagEnd || record.length > BitStreamBytesLeft(stream)) break;
+    if (record.code == kTagBackGroundColor) {
+      // A colour record too short for its three bytes gives no colour.
+      TagBackGroundColor tag(record);
+      if (tag.ParseBody()) property->backgroundColor = tag.red | (tag.green << 8) | (tag.blue << 16);
       break;
     }
-    if (length > BitStreamBytesLeft(stream)) break;
-    BitStreamSkipBytes(stream, length);
+    BitStreamSkipBytes(stream, record.length);
   }
   context.body.FreeChunks();
   return kReadDone;

@@ -50,7 +50,7 @@ void CSpriteParser::OnDefineSound(const TagRecord& r) {
 void CSpriteParser::OnStartSound(const TagRecord& r) {
   TagStartSound tag(r);
   auto info = std::make_unique<SoundInfo>();
-  tag.Parse(*info);
+  if (!tag.Parse(*info)) return KeepDamaged(r);
   pendingSounds_.push_back(info.release());
 }
 

@@ -319,7 +319,7 @@ void CSpriteParser::OnJPEGTables(const TagRecord& r) {
 
 void CSpriteParser::OnSetBackgroundColor(const TagRecord& r) {
   TagBackGroundColor tag(r);
-  tag.ParseBody();
+  if (!tag.ParseBody()) return KeepDamaged(r);
   movie_->properties->backgroundColor = tag.red | (tag.green << 8) | (tag.blue << 16);
 }
 
@@ -345,7 +345,7 @@ void CSpriteParser::OnDefineFontInfo(const TagRecord& r) {
 
 void CSpriteParser::OnExportAssets(const TagRecord& r) {
   TagExportAssets tag(r);
-  tag.ParseBody();
+  if (!tag.ParseBody()) return KeepDamaged(r);
   for (const auto& entry : tag.entries) {
     const uint32_t id = entry.characterId;
     if (id >= 1 && id <= library_->size() && (*library_)[id - 1])
@@ -385,6 +385,10 @@ void CSpriteParser::OnUnknownTag(const TagRecord& r) {
   auto* tag = new TagBase(r);
   tag->ParseBody();
   movie_->unparsedTags.push_back(tag);
+}
+
+void CSpriteParser::KeepDamaged(const TagRecord& r) {
+  OnUnknownTag(r);
 }
 
 void ForgetClip(CMovie& movie, const CMovieClip& clip, std::vector<uint16_t*>& soundIdSlots) {

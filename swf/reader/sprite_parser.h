@@ -6,7 +6,8 @@
 //
 // Handlers never read the parser's stream: each reads its record through the header (address,
 // length), and the loop moves past the body. A record whose length runs past the data ends the
-// parse. Tags the model does not take clear every-tag-understood and are kept by the movie.
+// parse. Tags the model does not take clear every-tag-understood and are kept by the movie, and so
+// are records whose body ends inside their fields (KeepDamaged): nothing half read reaches the model.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,6 +88,9 @@ class CSpriteParser {
   void OnDoInitAction(const TagRecord& r);
   void OnDoABC(const TagRecord& r);
   void OnUnknownTag(const TagRecord& r);
+  // A record whose body ends inside its fields: the model takes nothing of it, and it is kept as
+  // it is, like a record the model does not take (so a reader without keepRaw asks the user).
+  void KeepDamaged(const TagRecord& r);
   // Sounds (sound_handlers.cpp).
   void OnDefineSound(const TagRecord& r);
   void OnStartSound(const TagRecord& r);

@@ -231,7 +231,7 @@ void CSpriteParser::ApplyPlacement(const Placement& p, bool placeObject1) {
 
 void CSpriteParser::OnPlaceObject(const TagRecord& r) {
   TagPlaceObject tag(r);
-  tag.ParseBody();
+  if (!tag.ParseBody()) return KeepDamaged(r);
   Placement p;
   FillPlacement(tag, CString(), false, 0, false, 0, false, true, false, true, CString(), p);
   ApplyPlacement(p, true);
@@ -249,7 +249,7 @@ void CSpriteParser::PlaceFrom(const CPlaceObject2Base& tag, const TagRecord& r) 
 
 void CSpriteParser::OnPlaceObject2(const TagRecord& r) {
   TagPlaceObject2 tag(r);
-  tag.ReadPlaceObject2(Version(), keepRaw_ == 0);
+  if (!tag.ReadPlaceObject2(Version(), keepRaw_ == 0)) return KeepDamaged(r);
   PlaceFrom(tag, r);
 }
 
@@ -273,7 +273,7 @@ void CSpriteParser::RemoveAtDepth(uint32_t depth) {
 
 void CSpriteParser::OnRemoveObject(const TagRecord& r) {
   TagRemoveObject tag(r);
-  tag.ParseBody();
+  if (!tag.ParseBody()) return KeepDamaged(r);
   frameTags_->displayListTags.push_back(RawTag::Of(r));
   const uint32_t depth = tag.depth;
   RemoveAtDepth(depth);
@@ -281,7 +281,7 @@ void CSpriteParser::OnRemoveObject(const TagRecord& r) {
 
 void CSpriteParser::OnRemoveObject2(const TagRecord& r) {
   TagRemoveObject2 tag(r);
-  tag.ParseBody();
+  if (!tag.ParseBody()) return KeepDamaged(r);
   frameTags_->displayListTags.push_back(RawTag::Of(r));
   const uint32_t depth = tag.depth;
   RemoveAtDepth(depth);
@@ -289,7 +289,7 @@ void CSpriteParser::OnRemoveObject2(const TagRecord& r) {
 
 void CSpriteParser::OnFrameLabel(const TagRecord& r) {
   TagFrameLabel tag(r);
-  tag.ParseBody();
+  if (!tag.ParseBody()) return KeepDamaged(r);
   Frame* frame = NewFrame(currentFrame_);
   frame->label = tag.label;
   size_t at = 0;

@@ -2,6 +2,7 @@
 // counts, deep nesting; never a crash, a hang or a huge allocation (the sanitizer build runs these).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/gdiplus/bitmap.h"
 #include "platform/ui/message_box.h"
 #include "swf/reader/movie_reader.h"
+#include "swf/tags/tag_base.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/reader_fixtures.h"
 
@@ -272,6 +274,80 @@ TEST(ReaderQuestion, UnsupportedTagsAskOnceAndCancelDeclines) {
       ReadFile(WriteTestFile("abc.swf", SwfFileBytes({TagRecordBytes(82, {1, 2, 3}), End()})), 0, &movie), 1);
   EXPECT_EQ(responder.Requests().size(), 1u);
   EXPECT_NE(movie->doAbcTag, nullptr);
+}
+
+Bytes PlaceAt1() {
+  Place2 p;
+  p.characterId = 1;
+  return PlaceObject2(p);
+}
+
+// A record whose body ends inside its fields gives the model nothing: it is kept as it is, like a
+// record the model does not take (so a reader without keepRaw asks whether to go on), never read
+// in part with zeros for the rest.
+TEST(ReaderDamage, ShortBodiesAreKeptWholeNotHalfRead) {
+  // DefineShape 1: an empty RECT, no styles, only the end record.
+  const Bytes shape = TagRecordBytes(2, {1, 0, 0x08, 0x00, 0, 0, 0x00, 0x00});
+  struct Case {
+    const char* name;
+    std::vector<Bytes> tags;  // the damaged record is the last but ShowFrame and End
+    uint32_t code;
+    std::function<void(const CMovie&)> check;
+  } cases[] = {
+      {"SetBackgroundColor of two bytes",
+       {TagRecordBytes(9, {0x10, 0x20})},
+       9,
+       [](const CMovie& m) { EXPECT_EQ(m.properties->backgroundColor, 0xFFFFFFu); }},
+      {"FrameLabel without its NUL",
+       {TagRecordBytes(43, {'g', 'o'})},
+       43,
+       [](const CMovie& m) {
+         for (const SWFMovieData::Layer* layer : m.scenes.at(0)->layers)
+           EXPECT_STRNE(layer->name.GetString(), "Label Layer");
+       }},
+      {"PlaceObject2 that ends inside its matrix",
+       {shape, TagRecordBytes(26, {0x06, 0x01, 0x00, 0x01, 0x00, 0xC0})},
+       26,
+       [](const CMovie& m) { EXPECT_TRUE(m.scenes.at(0)->layers.empty()); }},
+      {"RemoveObject2 of one byte",
+       {shape, PlaceAt1(), ShowFrame(), TagRecordBytes(28, {0x01})},
+       28,
+       [](const CMovie& m) {
+         ASSERT_EQ(m.scenes.at(0)->layers.size(), 1u);
+         EXPECT_EQ(m.scenes[0]->layers[0]->frames.size(), 1u);  // no empty key frame of a removal
+       }},
+      {"ExportAssets whose second name is cut off",
+       {shape, TagRecordBytes(56, {2, 0, 1, 0, 'a', 0, 1, 0, 'b'})},
+       56,
+       [](const CMovie& m) { EXPECT_STREQ(m.properties->library.at(0)->linkageName.GetString(), ""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Bytes> tags = c.tags;
+    tags.push_back(ShowFrame());
+    tags.push_back(End());
+    {
+      zentrix::ui::ScriptedResponder responder;
+      responder.Answer(IDOK);
+      std::unique_ptr<CMovie> movie;
+      ASSERT_EQ(ReadFile(WriteTestFile("short_body.swf", SwfFileBytes(tags)), 0, &movie), 1);
+      EXPECT_EQ(responder.Requests().size(), 1u);
+      EXPECT_EQ(movie->unparsedTags.size(), 1u);
+      if (!movie->unparsedTags.empty()) {
+        EXPECT_EQ(movie->unparsedTags[0]->GetCode(), c.code);
+        EXPECT_EQ(movie->unparsedTags[0]->GetBodyLength() + 2, tags[tags.size() - 3].size());
+      }
+      c.check(*movie);
+    }
+  }
+  // The header reader takes no colour from a record too short for it either.
+  CMovieProperty property;
+  property.backgroundColor = 0xABCDEF;
+  ASSERT_EQ(ReadHeader(WriteTestFile("short_bg.swf",
+                                     SwfFileBytes({TagRecordBytes(9, {0x10, 0x20}), ShowFrame(), End()})),
+                       property),
+            1);
+  EXPECT_EQ(property.backgroundColor, 0xABCDEFu);
 }
 
 TEST(ReaderHeader, BackgroundAfterAShowFrameAndNoneAtAll) {

@@ -156,40 +156,25 @@ TEST(ReaderTimeline, RegularMovesFoldIntoTwoKeyframes) {
   EXPECT_EQ(rl->frames[9]->type, kFrameKey);
 }
 
-// A placement whose record ends inside its matrix reads the missing bits as zeros, whatever
-// follows the record in the file (the bytes after a record are never part of its fields).
-TEST(ReaderTimeline, PlacementCutInsideItsMatrixNeverReadsTheNextRecord) {
+// A placement whose body ends inside its matrix is damaged: nothing of it is placed, with or
+// without the bytes that follow it in the file (they are never part of its fields), and the movie
+// keeps the record as it is, its body no longer than the file says.
+TEST(ReaderTimeline, PlacementCutInsideItsMatrixIsKeptWholeAndNotPlaced) {
   Bytes cut = PlaceObject2(NewAt(1, 1, 1234.5f, -77.25f));
   cut.pop_back();  // the body's last byte; the short header holds the length in its low six bits
   cut[0] = static_cast<uint8_t>(cut[0] - 1);
-  // What the cut body gives when nothing follows it.
-  Matrix want;
-  {
-    Bytes body(cut.begin() + 2 + 5, cut.end());
-    CBitStream s;
-    BitStreamOpen(s, body.data(), static_cast<uint32_t>(body.size()));
-    ReadMatrix(s, want);
-    ASSERT_TRUE(BitStreamOverrun(s));
-    ASSERT_NE(want.translateY, -77.25f);
-  }
   const Bytes ones = FrameLabel(std::string(60, '\xFF'));
   const std::vector<std::vector<Bytes>> files = {
       {cut, ShowFrame(), End()},
       {cut, ones, ones, ShowFrame(), End()},
   };
   for (size_t i = 0; i < files.size(); ++i) {
-    auto r = ReadTags("cut_placement_" + std::to_string(i), files[i]);
+    auto r = ReadTags("cut_placement_" + std::to_string(i), files[i], 1);
     ASSERT_NE(r.Scene(), nullptr) << i;
-    ASSERT_FALSE(r.Scene()->layers.empty()) << i;
-    const Layer* l = r.Scene()->layers[0];
-    ASSERT_FALSE(l->frames.empty() || l->frames[0]->elements.empty()) << i;
-    const Matrix* m = l->frames[0]->elements[0]->matrix;
-    ASSERT_NE(m, nullptr) << i;
-    EXPECT_EQ(m->translateX, want.translateX) << i;
-    EXPECT_EQ(m->translateY, want.translateY) << i;
-    EXPECT_EQ(m->scaleX, want.scaleX) << i;
-    EXPECT_EQ(m->scaleY, want.scaleY) << i;
-    EXPECT_EQ(m->rotateSkew0, want.rotateSkew0) << i;
+    for (const Layer* l : r.Scene()->layers) EXPECT_STRNE(l->name.GetString(), "Layer 1") << i;
+    ASSERT_EQ(r.movie->unparsedTags.size(), 1u) << i;
+    EXPECT_EQ(r.movie->unparsedTags[0]->GetCode(), 26u) << i;
+    EXPECT_EQ(r.movie->unparsedTags[0]->GetBodyLength(), cut.size() - 2) << i;
   }
 }
 
