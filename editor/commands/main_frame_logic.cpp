@@ -18,6 +18,7 @@
 #include "menu/builder/menu_builder.h"
 #include "menu/config/template_config.h"
 #include "menu/data/menu_data.h"
+#include "menu/data/menu_snapshot.h"
 #include "menu/jobs/build_jobs.h"
 #include "menu/jobs/build_worker.h"
 #include "menu/jobs/export_context.h"
@@ -80,7 +81,7 @@ void CMainFrameLogic::SwitchTemplateFor(const CMenuData& data) {
   SetBuilder(builder_.get());
   builder_->SetTemplateFolder(templateFolder_);
   // The snapshot's script and general settings go into the movie as the undo road goes on.
-  builder_->GenerateMenuScript(data);
+  builder_->SetScriptSource(CMenuSnapshot::Take(data));
   builder_->BuildMenuMovie();
   // The grid's lines follow the template's property sets.
   properties_->LoadProperties(*data_);
@@ -169,7 +170,8 @@ bool CMainFrameLogic::LoadProject(std::unique_ptr<CMenuData> data) {
 }
 
 bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings, bool continueHistory) {
-  if (!builder_->GenerateMenuScript(*data_)) return false;
+  // The movie gets its script layer now; its script is made on the build worker.
+  builder_->SetScriptSource(CMenuSnapshot::Take(*data_));
   if (!builder_->BuildMenuMovie()) return false;
   if (applyGeneralSettings) builder_->ApplyGeneralSettings(*data_);
   if (!tree_->RebuildTree(*data_)) return false;
@@ -178,6 +180,8 @@ bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings, bool continueHist
     editor_->PushLoaded();
   else
     editor_->StartHistory();
+  // The loaded menu as the properties left it (their rules may have forced values into it).
+  builder_->SetScriptSource(editor_->History().CurrentShared());
   builder_->RefreshPreview();
   return true;
 }
@@ -201,8 +205,14 @@ int CMainFrameLogic::PromptSaveChanges() {
 
 void CMainFrameLogic::OnExportSwf() {
   if (publishing_) {
+    // The page's web player takes the movie and its device fonts from a script beside it, made on
+    // the build worker once the movie is written (the font movie takes a tenth of a second and more).
+    const auto writePageScript = [](const CString& output, CString& problem) {
+      return WritePageMovieScript(output, problem) != FALSE;
+    };
     // The page goes with its job: a later publish does not change what this one opens.
-    if (builder_->StartBuild(kBuildPublish, swfPath_)) builder_->Jobs().back()->SetPagePath(htmlPath_);
+    if (builder_->StartBuild(kBuildPublish, swfPath_, writePageScript))
+      builder_->Jobs().back()->SetPagePath(htmlPath_);
     return;
   }
   FileDialogRequest request;
@@ -311,9 +321,8 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
     ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
   } else if (wanted && job->IsPublish()) {
-    // The page's web player takes the movie and its device fonts from a script beside it.
-    CString problem;
-    if (!WritePageMovieScript(output, problem)) AfxMessageBox(problem, MB_OK);
+    // The script beside the page was written by the build worker.
+    if (!job->GetAfterWriteProblem().IsEmpty()) AfxMessageBox(job->GetAfterWriteProblem(), MB_OK);
     window_.OpenInShell(job->GetPagePath());
   } else if (const CMovie* movie = job->GetMovie(); wanted && movie) {
     CString colour;

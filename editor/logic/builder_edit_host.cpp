@@ -43,10 +43,10 @@ void CBuilderEditHost::ApplyBuilderSetting(const CString& key, const CString& va
   }
 }
 
-bool CBuilderEditHost::RegenerateScript(const CMenuData& data) {
+bool CBuilderEditHost::SetScriptSource(std::shared_ptr<const CMenuSnapshot> snapshot) {
   if (builder_ == nullptr) return false;
-  if (builder_->GenerateMenuScript(data) == 0) return false;
-  return builder_->ApplyScriptToMovie() != 0;
+  builder_->SetScriptSource(std::move(snapshot));
+  return true;
 }
 
 void CBuilderEditHost::RefreshPreview() {

@@ -17,7 +17,7 @@ class CBuilderEditHost : public IMenuEditHost {
   void CancelBuilds(int flag) override;
   void ApplyGeneralSettings(const CMenuData& data) override;
   void ApplyBuilderSetting(const CString& key, const CString& value) override;
-  bool RegenerateScript(const CMenuData& data) override;
+  bool SetScriptSource(std::shared_ptr<const CMenuSnapshot> snapshot) override;
   void RefreshPreview() override;
 
  private:

@@ -7,6 +7,7 @@
 #include "platform/mfc/cstring.h"
 
 class CMenuData;
+class CMenuSnapshot;
 
 namespace zentrix::editor {
 
@@ -31,9 +32,9 @@ class IMenuEditHost {
   // bkColor, imgName, imgAlignX, imgAlignY, imgStretchX, imgStretchY) with the value text;
   // any other key is left alone.
   virtual void ApplyBuilderSetting(const CString& key, const CString& value) = 0;
-  // Generates the menu's ActionScript from the data and stores it in the template movie's script
-  // frame (CMenuBuilder::GenerateMenuScript, GetScript, ApplyScriptToMovie); false on failure.
-  virtual bool RegenerateScript(const CMenuData& data) = 0;
+  // The builds started from now on generate the menu's ActionScript from this snapshot on the build
+  // worker (CMenuBuilder::SetScriptSource); false when there is no builder to take it.
+  virtual bool SetScriptSource(std::shared_ptr<const CMenuSnapshot> snapshot) = 0;
   // Starts a preview build (CMenuBuilder::RefreshPreview).
   virtual void RefreshPreview() = 0;
 };

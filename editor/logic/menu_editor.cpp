@@ -4,6 +4,7 @@
 
 #include "menu/builder/menu_builder.h"
 #include "menu/data/menu_data.h"
+#include "menu/data/menu_snapshot.h"
 
 namespace zentrix::editor {
 
@@ -19,23 +20,24 @@ void CMenuEditor::RemoveListener(IMenuDataListener* listener) {
 }
 
 bool CMenuEditor::Edit(const Change& change) {
-  const CMenuData* current = history_.Current();
+  const CMenuSnapshot* current = history_.Current();
   if (current == nullptr || !change) return false;
   bool changed = false;
   try {
     changed = change(host_.MenuData());
   } catch (...) {
     // A failed change leaves the data as the last snapshot had it.
-    host_.ReplaceMenuData(current->Clone());
+    host_.ReplaceMenuData(current->ToData());
     throw;
   }
   if (!changed) return false;
   host_.MarkModified();
   host_.CancelBuilds(kCancelPreviews);
-  CMenuData& data = host_.MenuData();
-  // The preview on show stays until the new one replaces it (the main frame deletes it then).
-  if (host_.RegenerateScript(data)) host_.RefreshPreview();
-  history_.Push(data);
+  // The new snapshot shares what the change left alone with the one before; the preview build
+  // makes its script from it on the build worker. The preview on show stays until the new one
+  // replaces it (the main frame deletes it then).
+  history_.Push(host_.MenuData());
+  if (host_.SetScriptSource(history_.CurrentShared())) host_.RefreshPreview();
   return true;
 }
 
@@ -45,26 +47,24 @@ void CMenuEditor::StartHistory() {
 }
 
 bool CMenuEditor::Undo() {
-  const CMenuData* snapshot = history_.StepBack();
-  if (snapshot == nullptr) return false;
-  RestoreSnapshot(*snapshot);
+  if (history_.StepBack() == nullptr) return false;
+  RestoreSnapshot(history_.CurrentShared());
   return true;
 }
 
 bool CMenuEditor::Redo() {
-  const CMenuData* snapshot = history_.StepForward();
-  if (snapshot == nullptr) return false;
-  RestoreSnapshot(*snapshot);
+  if (history_.StepForward() == nullptr) return false;
+  RestoreSnapshot(history_.CurrentShared());
   return true;
 }
 
-void CMenuEditor::RestoreSnapshot(const CMenuData& snapshot) {
-  host_.ReplaceMenuData(snapshot.Clone());
+void CMenuEditor::RestoreSnapshot(const std::shared_ptr<const CMenuSnapshot>& snapshot) {
+  host_.ReplaceMenuData(snapshot->ToData());
   CMenuData& data = host_.MenuData();
   // The restored state differs from what was last saved as much as the edit did.
   host_.MarkModified();
   host_.ApplyGeneralSettings(data);
-  const bool scriptStored = host_.RegenerateScript(data);
+  const bool scriptStored = host_.SetScriptSource(snapshot);
   // The views always follow the data, also when the script could not be regenerated.
   const std::vector<IMenuDataListener*> listeners = listeners_;
   for (IMenuDataListener* listener : listeners) listener->OnMenuDataReplaced(data);

@@ -1,13 +1,17 @@
 #pragma once
 // The one road of every change to the menu data. An edit runs a change over the open menu data;
-// when it reports a change, the document is marked modified, the running export and preview builds
-// are marked cancelled, the script is regenerated, the old preview file is deleted, a new preview
-// build starts and one undo snapshot is pushed. A change that reports none, or that throws, leaves
+// when it reports a change, the document is marked modified, the running preview builds are marked
+// cancelled, one undo snapshot is pushed and becomes the source of the script, and a new preview
+// build starts. A change that reports none, or that throws, leaves
 // no undo entry and no trace in the data (the data is restored from the current snapshot).
 //
-// Undo and Redo put a copy of a snapshot in place, re-apply the general settings, regenerate the
-// script, tell the views and start a preview build; they push nothing.
+// Undo and Redo put a copy of a snapshot in place, re-apply the general settings, give the snapshot
+// to the builder as the script's source, tell the views and start a preview build; they push nothing.
+//
+// The snapshots (menu/data/menu_snapshot.h) are shared, never copied: the history holds them, and a
+// preview build generates its script from the one it was started with, on the build worker.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "editor/logic/edit_host.h"
@@ -48,7 +52,7 @@ class CMenuEditor {
   IMenuEditHost& Host() { return host_; }
 
  private:
-  void RestoreSnapshot(const CMenuData& snapshot);
+  void RestoreSnapshot(const std::shared_ptr<const CMenuSnapshot>& snapshot);
 
   IMenuEditHost& host_;
   CUndoHistory history_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "menu/data/menu_data.h"
+#include "menu/data/menu_snapshot.h"
 
 namespace zentrix::editor {
 
@@ -16,7 +17,8 @@ void CUndoHistory::Push(const CMenuData& data, bool loaded) {
     entries_.pop_back();
   }
   Entry entry;
-  entry.data = data.Clone();
+  // What equals the current entry, the one the edit started from, is shared with it.
+  entry.data = CMenuSnapshot::Take(data, Current());
   entry.items = static_cast<std::size_t>(entry.data->CountItems());
   entry.loaded = loaded;
   totalItems_ += entry.items;
@@ -38,13 +40,13 @@ void CUndoHistory::Clear() {
   index_ = -1;
 }
 
-const CMenuData* CUndoHistory::StepBack() {
+const CMenuSnapshot* CUndoHistory::StepBack() {
   if (!CanUndo()) return nullptr;
   --index_;
   return entries_[static_cast<std::size_t>(index_)].data.get();
 }
 
-const CMenuData* CUndoHistory::StepForward() {
+const CMenuSnapshot* CUndoHistory::StepForward() {
   if (!CanRedo()) return nullptr;
   ++index_;
   return entries_[static_cast<std::size_t>(index_)].data.get();
@@ -56,9 +58,13 @@ int CUndoHistory::SnapshotsSinceLoad() const {
   return std::max(Count() + 1, 2);
 }
 
-const CMenuData* CUndoHistory::Current() const {
+const CMenuSnapshot* CUndoHistory::Current() const {
+  return CurrentShared().get();
+}
+
+std::shared_ptr<const CMenuSnapshot> CUndoHistory::CurrentShared() const {
   if (index_ < 0) return nullptr;
-  return entries_[static_cast<std::size_t>(index_)].data.get();
+  return entries_[static_cast<std::size_t>(index_)].data;
 }
 
 }  // namespace zentrix::editor

@@ -1,15 +1,18 @@
 #pragma once
-// The undo history of the menu data: deep copies of the whole menu data, one per finished edit,
-// with the position of the copy that equals the current data. Entries after that position are the
-// redo entries; a new push drops them.
+// The undo history of the menu data: snapshots of the whole menu data, one per finished edit, with
+// the position of the snapshot that equals the current data. Entries after that position are the
+// redo entries; a new push drops them. Each snapshot shares the items an edit left alone with the
+// one before it (CMenuSnapshot::Take), and is itself shared with the build jobs started from it.
 //
 // The history is bounded: past kMaxUndoSnapshots entries, or past kMaxUndoItems menu items held in
-// all copies together, the oldest entries are dropped (the current one always stays).
+// all snapshots together (counted as if each held its own), the oldest entries are dropped (the
+// current one always stays).
 #include <cstddef>
 #include <deque>
 #include <memory>
 
 class CMenuData;
+class CMenuSnapshot;
 
 namespace zentrix::editor {
 
@@ -23,7 +26,8 @@ class CUndoHistory {
   CUndoHistory(const CUndoHistory&) = delete;
   CUndoHistory& operator=(const CUndoHistory&) = delete;
 
-  // Drops the redo entries, appends a deep copy of `data` and makes it the current entry.
+  // Drops the redo entries, appends a snapshot of `data` (sharing what equals the current entry) and
+  // makes it the current entry.
   // `loaded`: the entry is a template or project as it was loaded, not the result of an edit.
   void Push(const CMenuData& data, bool loaded = false);
   // Deletes every entry; the index becomes -1.
@@ -33,11 +37,12 @@ class CUndoHistory {
   bool CanUndo() const { return index_ >= 1; }
   bool CanRedo() const { return index_ >= 0 && index_ + 1 < Count(); }
   // Moves to the previous (next) entry and answers it; null, with nothing moved, when there is none.
-  const CMenuData* StepBack();
-  const CMenuData* StepForward();
+  const CMenuSnapshot* StepBack();
+  const CMenuSnapshot* StepForward();
 
   // The entry that equals the current data; null when the history is empty.
-  const CMenuData* Current() const;
+  const CMenuSnapshot* Current() const;
+  std::shared_ptr<const CMenuSnapshot> CurrentShared() const;
   int Index() const { return index_; }
   int Count() const { return static_cast<int>(entries_.size()); }
   // The entries from the latest load at or before the current entry to the last one: 1 while
@@ -45,11 +50,13 @@ class CUndoHistory {
   // that load is no longer held (dropped as the oldest) or there is none.
   int SnapshotsSinceLoad() const;
   bool IsEmpty() const { return entries_.empty(); }
-  const CMenuData& At(int position) const { return *entries_.at(static_cast<std::size_t>(position)).data; }
+  const CMenuSnapshot& At(int position) const {
+    return *entries_.at(static_cast<std::size_t>(position)).data;
+  }
 
  private:
   struct Entry {
-    std::unique_ptr<CMenuData> data;
+    std::shared_ptr<const CMenuSnapshot> data;
     std::size_t items = 0;
     bool loaded = false;
   };

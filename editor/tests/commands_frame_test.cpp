@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "authoring/movie.h"
 #include "editor/commands/frame_commands.h"
@@ -11,6 +13,10 @@
 #include "editor/logic/menu_tree_view.h"
 #include "editor/logic/property_view.h"
 #include "editor/tests/commands_fixture.h"
+#include "menu/builder/menu_builder.h"
+#include "menu/builder/menu_script.h"
+#include "menu/data/menu_snapshot.h"
+#include "menu/jobs/export_context.h"
 #include "menu/strings/menu_strings.h"
 
 namespace zentrix::editor {
@@ -73,6 +79,42 @@ TEST_F(CommandsFrame, ApplyingATemplateFillsTheMenuAndShowsItsFirstPreview) {
   EXPECT_EQ(window.previewHeight, frame.Builder()->GetMovie()->height);
   EXPECT_TRUE(window.shellOpened.empty());
   EXPECT_EQ(boxes.Requests().size(), 0u);
+}
+
+TEST_F(CommandsFrame, EachPreviewKeepsTheMenuOfItsOwnEdit) {
+  ASSERT_TRUE(ApplyTemplate("Ocean", 1));
+  ASSERT_TRUE(WaitForJobs());
+  const auto rename = [this](const char* text) {
+    return frame.Editor().Edit([text](CMenuData& data) {
+      data.root->next->text = text;
+      return true;
+    });
+  };
+  ASSERT_TRUE(rename("First edit"));
+  ASSERT_TRUE(rename("Second edit"));
+  // No end message has been handled: both previews are listed, the first one given up.
+  const auto& jobs = frame.Builder()->Jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0]->IsCancelled(), 1);
+  ASSERT_TRUE(jobs[0]->GetScriptSource() && jobs[1]->GetScriptSource());
+  const std::string first = menu::GenerateMenuScriptText(*jobs[0]->GetScriptSource()).str();
+  const std::string second = menu::GenerateMenuScriptText(*jobs[1]->GetScriptSource()).str();
+  EXPECT_NE(first.find("\"First edit\""), std::string::npos);
+  EXPECT_EQ(first.find("Second edit"), std::string::npos);
+  EXPECT_NE(second.find("\"Second edit\""), std::string::npos);
+  // The undo history and the build share the snapshot; the template movie carries no script text.
+  EXPECT_EQ(jobs[1]->GetScriptSource().get(), frame.Editor().History().Current());
+  const CMovie* movie = frame.Builder()->GetMovie();
+  EXPECT_TRUE(movie->scenes->layers->GetFrame(1)->actions.IsEmpty());
+  EXPECT_EQ(frame.Builder()->GetScript().str(), second);
+
+  // The movie shown was built with the script made from the last edit.
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_FALSE(window.previews.empty());
+  std::ifstream file(window.previews.back(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("Second edit"), std::string::npos);
+  EXPECT_EQ(bytes.find("First edit"), std::string::npos);
 }
 
 TEST_F(CommandsFrame, KeepingTheItemsCarriesThemIntoTheOtherTemplate) {

@@ -34,6 +34,8 @@ TEST_F(CommandsMessages, AScriptThatFailsToCompileIsToldWithTheWrittenMovie) {
   ASSERT_TRUE(ApplyTemplate());
   ASSERT_TRUE(WaitForJobs());
   ASSERT_TRUE(boxes.Texts().empty());
+  // The builds carry the script that stands in the movie, not one made from the menu data.
+  frame.Builder()->SetScriptSource(nullptr);
   CFrame* script = ScriptFrame(frame);
   ASSERT_NE(script, nullptr);
   script->actions = "var shown = 1;\nshown = ;\n";

@@ -36,14 +36,14 @@ TEST(BuilderEditHost, SettersScriptAndPreviewReachTheBuilder) {
   EXPECT_EQ(builder.Settings().imageAlignX, 2);
   EXPECT_EQ(builder.Settings().imageStretchY, 1);
 
-  EXPECT_TRUE(frame.RegenerateScript(frame.MenuData()));
+  EXPECT_TRUE(frame.SetScriptSource(CMenuSnapshot::Take(frame.MenuData())));
   EXPECT_NE(builder.GetScript().Find("Home"), -1);
   frame.CancelBuilds(kCancelPreviews);
   frame.RefreshPreview();  // no template movie: no build starts
   EXPECT_TRUE(builder.Jobs().empty());
 
   FrameOverBuilder detached;
-  EXPECT_FALSE(detached.RegenerateScript(detached.MenuData()));
+  EXPECT_FALSE(detached.SetScriptSource(CMenuSnapshot::Take(detached.MenuData())));
   detached.ApplyBuilderSetting("stageWidth", "10");
   detached.RefreshPreview();
 }

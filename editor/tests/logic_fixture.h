@@ -7,6 +7,7 @@
 
 #include "editor/logic/edit_host.h"
 #include "menu/data/menu_data.h"
+#include "menu/data/menu_snapshot.h"
 
 namespace zentrix::editor::testing {
 
@@ -28,8 +29,9 @@ class RecordingHost : public IMenuEditHost {
   void ApplyBuilderSetting(const CString& key, const CString& value) override {
     calls.push_back(std::string("set ") + key.GetString() + "=" + value.GetString());
   }
-  bool RegenerateScript(const CMenuData&) override {
+  bool SetScriptSource(std::shared_ptr<const CMenuSnapshot> snapshot) override {
     calls.push_back("script");
+    scriptSource = std::move(snapshot);
     return scriptWorks;
   }
   void RefreshPreview() override { calls.push_back("preview"); }
@@ -39,6 +41,7 @@ class RecordingHost : public IMenuEditHost {
   std::vector<std::string> calls;
   bool modified = false;
   bool scriptWorks = true;
+  std::shared_ptr<const CMenuSnapshot> scriptSource;  // the last one given
 
  private:
   std::unique_ptr<CMenuData> data_;

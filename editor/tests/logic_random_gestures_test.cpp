@@ -89,7 +89,7 @@ TEST(RandomGestures, TreeDataAndSnapshotsStayInStep) {
     tree.TreeToData(fromTree);
     ASSERT_EQ(Outline(fromTree), Outline(host.MenuData()));
     ASSERT_NE(editor.History().Current(), nullptr);
-    ASSERT_TRUE(editor.History().Current()->root->IsSameTree(*host.MenuData().root));
+    ASSERT_TRUE(editor.History().Current()->ToData()->root->IsSameTree(*host.MenuData().root));
     ASSERT_LE(editor.History().Count(), static_cast<int>(CUndoHistory::kMaxUndoSnapshots));
   }
   // Every question asked had its answer, and every answer was used.
@@ -165,9 +165,10 @@ TEST(RandomGestures, PropertyGridAndDataStayInStep) {
       editor.Redo();
     }
     ExpectGridMatchesData(view, host.MenuData());
-    ASSERT_TRUE(editor.History().Current()->general->IsSameValues(*host.MenuData().general));
-    ASSERT_TRUE(editor.History().Current()->rootMenu->IsSameValues(*host.MenuData().rootMenu));
-    ASSERT_TRUE(editor.History().Current()->subMenu->IsSameValues(*host.MenuData().subMenu));
+    const CMenuData& current = editor.History().Current()->Head();
+    ASSERT_TRUE(current.general->IsSameValues(*host.MenuData().general));
+    ASSERT_TRUE(current.rootMenu->IsSameValues(*host.MenuData().rootMenu));
+    ASSERT_TRUE(current.subMenu->IsSameValues(*host.MenuData().subMenu));
     // A forced line shows its forced value.
     if (!view.FindLine(1, "fadeSpeed")->enabled) {
       ASSERT_EQ(host.MenuData().general->GetValue("fadeSpeed"), "300");

@@ -69,13 +69,14 @@ TEST(UndoRedoEmpty, EditsAndUndoAreRefusedBeforeAMenuIsLoaded) {
 
 TEST_F(UndoRedo, AnEditRunsTheWholeRoadOnceAndPushesOneEntry) {
   ASSERT_TRUE(editor.Edit(Rename("A1")));
-  EXPECT_EQ(host.TakeCalls(),
-            (std::vector<std::string>{"modified", "cancel 1", "script", "preview"}));
+  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"modified", "cancel 1", "script", "preview"}));
   EXPECT_EQ(editor.History().Count(), 2);
   EXPECT_EQ(editor.History().Index(), 1);
-  EXPECT_EQ(Outline(editor.History().At(1)), "A1 B");
-  // The snapshot is a copy, not the live data.
-  EXPECT_NE(&editor.History().At(1), &host.MenuData());
+  EXPECT_EQ(Outline(*editor.History().At(1).ToData()), "A1 B");
+  // The snapshot is a copy, not the live data, and the script's source is that snapshot.
+  EXPECT_EQ(host.scriptSource.get(), &editor.History().At(1));
+  host.MenuData().root->next->text = "changed later";
+  EXPECT_EQ(Outline(*editor.History().At(1).ToData()), "A1 B");
 }
 
 // A table of gestures: 'e<text>' edits the first item's text, 'u' undoes, 'r' redoes; after each,
@@ -123,8 +124,8 @@ TEST_F(UndoRedo, UndoReplacesTheDataRebuildsAndMarksTheDocument) {
   host.TakeCalls();
   host.modified = false;
   ASSERT_TRUE(editor.Undo());
-  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"replace", "modified", "general", "script",
-                                                        "preview"}));
+  EXPECT_EQ(host.TakeCalls(),
+            (std::vector<std::string>{"replace", "modified", "general", "script", "preview"}));
   EXPECT_EQ(views.seen, (std::vector<std::string>{"A B"}));
   // No builds are cancelled by the undo itself: the preview build it starts cancels the older ones.
   EXPECT_TRUE(host.modified);

@@ -3,6 +3,7 @@
 #include "authoring/movie.h"
 #include "menu/builder/menu_script.h"
 #include "menu/data/menu_data.h"
+#include "menu/data/menu_snapshot.h"
 
 using zentrix::menu::ParseImageAlignX;
 using zentrix::menu::ParseImageAlignY;
@@ -22,16 +23,31 @@ void CMenuBuilder::SetTemplateFolder(const CString& folder) {
 
 int CMenuBuilder::GenerateMenuScript(const CMenuData& data) {
   scriptText_ = zentrix::menu::GenerateMenuScriptText(data);
+  scriptSource_.reset();
   return 1;
 }
 
-int CMenuBuilder::ApplyScriptToMovie() {
-  if (!templateMovie_ || !templateMovie_->scenes) return 1;
-  CLayer* layer = templateMovie_->scenes->layers;
-  if (!layer) return 1;
+CString CMenuBuilder::GetScript() const {
+  return scriptSource_ ? zentrix::menu::GenerateMenuScriptText(*scriptSource_) : scriptText_;
+}
+
+void CMenuBuilder::StoreScriptInMovie(CMovie& movie, CString script) {
+  if (!movie.scenes) return;
+  CLayer* layer = movie.scenes->layers;
+  if (!layer) return;
   if (!layer->frames) layer->InsertKeyframe(1, 1);
-  if (CFrame* frame = layer->GetFrame(1)) frame->actions = scriptText_;
+  if (CFrame* frame = layer->GetFrame(1)) frame->actions = std::move(script);
+}
+
+int CMenuBuilder::ApplyScriptToMovie() {
+  if (templateMovie_) StoreScriptInMovie(*templateMovie_, scriptText_);
   return 1;
+}
+
+void CMenuBuilder::SetScriptSource(std::shared_ptr<const CMenuSnapshot> snapshot) {
+  scriptSource_ = std::move(snapshot);
+  scriptText_.Empty();
+  ApplyScriptToMovie();
 }
 
 void CMenuBuilder::PlaceBaseElement() {

@@ -7,6 +7,7 @@
 // Everything here runs on the UI thread. A build job works on its own deep copy of the template
 // movie, so the builder may change its movie while builds run.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ class CLayer;
 class CSymbol;
 class CGImage;
 class CMenuData;
+class CMenuSnapshot;
 class CSWFExportContext;
 
 namespace zentrix::menu {
@@ -52,7 +54,8 @@ class CMenuBuilder {
 
   // ---- access ----
   CMovie* GetMovie() const { return templateMovie_.get(); }
-  CString GetScript() const { return scriptText_; }
+  // The script the next build carries: generated from the script source when there is one.
+  CString GetScript() const;
   CString GetPreviewPath() const { return previewPath_; }
   const CString& GetTemplateFolder() const { return templateFolder_; }
   // The folder of the applied template, without a trailing separator.
@@ -67,11 +70,20 @@ class CMenuBuilder {
   CSymbol* GetBaseElement() const { return baseElement_; }
 
   // ---- script ----
-  // Rebuilds the script text from the menu data; 1.
+  // Rebuilds the script text from the menu data, here and now; 1. The script source is dropped.
   int GenerateMenuScript(const CMenuData& data);
   // Stores the script text as the action text of the script frame (frame 1 of the first layer of
   // the first scene); 1. Nothing happens without a template movie.
   int ApplyScriptToMovie();
+  // The edit road's way: the builds started from now on generate the script from this snapshot on
+  // the build worker, each into its own movie copy, so the UI thread neither makes nor copies the
+  // text. The script text and the template movie's script frame are emptied. Null: no source (the
+  // builds carry the script text, empty until GenerateMenuScript).
+  void SetScriptSource(std::shared_ptr<const CMenuSnapshot> snapshot);
+  const std::shared_ptr<const CMenuSnapshot>& GetScriptSource() const { return scriptSource_; }
+  // Stores a script as the action text of a movie's script frame (as ApplyScriptToMovie does for
+  // the template movie); nothing when the movie has no scene or layer.
+  static void StoreScriptInMovie(CMovie& movie, CString script);
 
   // ---- assembly ----
   // CreateBaseMovie, then AddMenuSymbols; 1 whatever they answer: a missing part is left out.
@@ -130,7 +142,9 @@ class CMenuBuilder {
   // publish write `path`, mode 1 preview writes the builder's preview path. A preview cancels the
   // older previews for good; exports and publishes are never cancelled by another build. 1, or 0
   // when there is no template movie or no output path (nothing is started).
-  int StartBuild(int mode, const CString& path);
+  // `afterWrite`: what the worker makes of the written movie (CSWFExportContext::SetAfterWrite).
+  int StartBuild(int mode, const CString& path,
+                 std::function<bool(const CString&, CString&)> afterWrite = {});
   // A new preview path (MakePreviewFileName: a name no other build of the program writes) and a
   // preview build; 1, or 0 when no build could be started.
   int RefreshPreview();
@@ -153,6 +167,7 @@ class CMenuBuilder {
   int imageHeight_ = 0;
   CString previousImagePath_;
   CString scriptText_;
+  std::shared_ptr<const CMenuSnapshot> scriptSource_;
   CString templateFolder_;
   CString previewPath_;
   CSymbol* baseElement_ = nullptr;     // inside the template movie

@@ -225,14 +225,17 @@ CString GenerateSubItemScript(int level, const CString& parentName, const CStrin
   return CString(std::move(script));
 }
 
-CString GenerateMenuScriptText(const CMenuData& data) {
-  static const CPropertySet::DescriptorList kNoDescriptors;
-  const auto& generalList = data.general ? data.general->Descriptors() : kNoDescriptors;
-  const auto& rootList = data.rootMenu ? data.rootMenu->Descriptors() : kNoDescriptors;
-  const auto& subList = data.subMenu ? data.subMenu->Descriptors() : kNoDescriptors;
+namespace {
 
-  const int stageWidth = data.general ? ParseStageSize(data.general->GetValue("stageWidth")) : 0;
-  const int stageHeight = data.general ? ParseStageSize(data.general->GetValue("stageHeight")) : 0;
+// The whole script: the menu's settings from `head`, then each top-level item with its submenu.
+CString MenuScriptText(const CMenuData& head, const std::vector<const CMenuItem*>& topLevel) {
+  static const CPropertySet::DescriptorList kNoDescriptors;
+  const auto& generalList = head.general ? head.general->Descriptors() : kNoDescriptors;
+  const auto& rootList = head.rootMenu ? head.rootMenu->Descriptors() : kNoDescriptors;
+  const auto& subList = head.subMenu ? head.subMenu->Descriptors() : kNoDescriptors;
+
+  const int stageWidth = head.general ? ParseStageSize(head.general->GetValue("stageWidth")) : 0;
+  const int stageHeight = head.general ? ParseStageSize(head.general->GetValue("stageHeight")) : 0;
   CString script;
   script.Format(kStageLines, stageWidth, stageHeight);
   script += kDeclarations;
@@ -244,7 +247,7 @@ CString GenerateMenuScriptText(const CMenuData& data) {
   subArgs += GenerateItemArgs(subList);
 
   std::string body;
-  for (const CMenuItem* item = data.root ? data.root->next.get() : nullptr; item; item = item->next.get()) {
+  for (const CMenuItem* item : topLevel) {
     body += "MainItem = new CCurItems(++Id, 1, 0,";
     body += ItemFieldArgs(*item).str();
     body += rootArgs.str();
@@ -255,6 +258,22 @@ CString GenerateMenuScriptText(const CMenuData& data) {
   script += CString(std::move(body));
   script += kClosingBlock;
   return script;
+}
+
+}  // namespace
+
+CString GenerateMenuScriptText(const CMenuData& data) {
+  std::vector<const CMenuItem*> topLevel;
+  for (const CMenuItem* item = data.root ? data.root->next.get() : nullptr; item; item = item->next.get())
+    topLevel.push_back(item);
+  return MenuScriptText(data, topLevel);
+}
+
+CString GenerateMenuScriptText(const CMenuSnapshot& snapshot) {
+  std::vector<const CMenuItem*> topLevel;
+  topLevel.reserve(snapshot.Items().size());
+  for (const CMenuSnapshot::Item& item : snapshot.Items()) topLevel.push_back(item.get());
+  return MenuScriptText(snapshot.Head(), topLevel);
 }
 
 }  // namespace zentrix::menu

@@ -9,6 +9,7 @@
 // unquoted passes only when it is a single harmless token (a number, or a name that is no keyword);
 // any other value is rendered as an escaped string.
 #include "menu/data/menu_data.h"
+#include "menu/data/menu_snapshot.h"
 #include "menu/properties/property_sets.h"
 #include "platform/mfc/cstring.h"
 
@@ -42,7 +43,8 @@ CString GenerateItemArgs(const CPropertySet::DescriptorList& items);
 CString GenerateSubItemScript(int level, const CString& parentName, const CString& propertyArgs,
                               const CMenuItem* first);
 
-// The whole script for the menu data.
+// The whole script for the menu data, or for the data a snapshot was taken of (the same text).
 CString GenerateMenuScriptText(const CMenuData& data);
+CString GenerateMenuScriptText(const CMenuSnapshot& snapshot);
 
 }  // namespace zentrix::menu

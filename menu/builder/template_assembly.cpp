@@ -81,7 +81,7 @@ int CMenuBuilder::CreateBaseMovie() {
   }
   movie.openFirst = movie.openLast = movie.currentTimeline;
 
-  if (!scriptText_.IsEmpty()) AddScriptLayer();
+  if (!scriptText_.IsEmpty() || scriptSource_) AddScriptLayer();
   if (!AddBaseClip()) return 0;
   if (!settings_.imagePath.IsEmpty()) AddBackgroundImage();
   return 1;

@@ -6,18 +6,23 @@ CMenuData::CMenuData() = default;
 CMenuData::~CMenuData() = default;
 
 std::unique_ptr<CMenuData> CMenuData::Clone() const {
-  auto copy = std::make_unique<CMenuData>();
-  copy->style = style;
-  copy->orientation = orientation;
-  copy->templateName = templateName;
+  auto copy = CloneWithoutItems();
   if (root) {
-    copy->root = root->Clone();
     CMenuItem* last = copy->root.get();
     for (const CMenuItem* item = root->next.get(); item; item = item->next.get()) {
       last->next = item->Clone();
       last = last->next.get();
     }
   }
+  return copy;
+}
+
+std::unique_ptr<CMenuData> CMenuData::CloneWithoutItems() const {
+  auto copy = std::make_unique<CMenuData>();
+  copy->style = style;
+  copy->orientation = orientation;
+  copy->templateName = templateName;
+  if (root) copy->root = root->Clone();
   if (general) copy->general = general->Clone();
   if (rootMenu) copy->rootMenu = rootMenu->Clone();
   if (subMenu) copy->subMenu = subMenu->Clone();

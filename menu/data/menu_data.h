@@ -20,6 +20,9 @@ class CMenuData {
   // A deep copy: the same template identity, a copy of every item and copies of the three sets
   // with their descriptors.
   std::unique_ptr<CMenuData> Clone() const;
+  // The same without the top-level items: the template identity, a copy of the root with its own
+  // submenu (no next item) and copies of the three sets.
+  std::unique_ptr<CMenuData> CloneWithoutItems() const;
 
   // The number of items in the chain that begins at the root, the root included; 0 without a root.
   int CountItems() const;

@@ -75,6 +75,22 @@ bool CMenuItem::IsSameTree(const CMenuItem& other) const {
   return true;
 }
 
+bool CMenuItem::IsSameSubtree(const CMenuItem& other) const {
+  if (text != other.text || link != other.link || target != other.target) return false;
+  // Pairs of sibling chains still to compare, item by item.
+  std::vector<std::pair<const CMenuItem*, const CMenuItem*>> work{{firstChild.get(), other.firstChild.get()}};
+  while (!work.empty()) {
+    auto [a, b] = work.back();
+    work.pop_back();
+    for (; a != nullptr && b != nullptr; a = a->next.get(), b = b->next.get()) {
+      if (a->text != b->text || a->link != b->link || a->target != b->target) return false;
+      if (a->firstChild || b->firstChild) work.emplace_back(a->firstChild.get(), b->firstChild.get());
+    }
+    if (a != b) return false;  // one chain is longer
+  }
+  return true;
+}
+
 bool CMenuItem::IsSameItem(const CMenuItem& other) const {
   if (!SameShapeAndTexts(*this, other)) return false;
   if (firstChild && next) {

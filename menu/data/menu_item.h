@@ -25,6 +25,10 @@ class CMenuItem {
   // targets equal ignoring case.
   bool IsSameTree(const CMenuItem& other) const;
 
+  // Whether this item and its submenu equal the other item and its submenu exactly: the same shape,
+  // and texts, links and targets equal byte for byte. The items that follow either are not compared.
+  bool IsSameSubtree(const CMenuItem& other) const;
+
   // A shallow comparison: the shape test and the texts of IsSameTree, and when both items have a
   // submenu and a next item, the very same child and next objects.
   bool IsSameItem(const CMenuItem& other) const;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <new>
 
+#include "menu/builder/menu_builder.h"
+#include "menu/builder/menu_script.h"
 #include "menu/jobs/export_context.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/win32/files.h"
@@ -36,6 +38,10 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     return -1;
   }
   if (job.IsCancelled()) return 0;
+  // The script is made here, off the UI thread, from the snapshot the job was started with.
+  if (job.GetScriptSource() && job.GetMovie())
+    CMenuBuilder::StoreScriptInMovie(*job.GetMovie(), GenerateMenuScriptText(*job.GetScriptSource()));
+  if (job.IsCancelled()) return 0;
   const bool emitted = emitter->Emit();
   job.SetCompileMessages(emitter->CompileMessages());
   if (job.IsCancelled()) return 0;
@@ -61,6 +67,26 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     return -1;
   }
   return 1;
+}
+
+// The job's step over its written movie; no error of it escapes, and the movie stays written.
+void RunAfterWrite(CSWFExportContext& job) {
+  CString problem;
+  bool done = false;
+  try {
+    done = job.GetAfterWrite()(job.GetOutputPath(), problem);
+  } catch (CException* error) {
+    problem = ExceptionText(*error, "");
+    error->Delete();
+  } catch (const std::bad_alloc&) {
+    problem = "There is not enough memory.";
+  } catch (const std::exception& error) {
+    problem = error.what();
+  } catch (...) {
+  }
+  if (!done && problem.IsEmpty())
+    problem.Format("What belongs with %s could not be written.", job.GetOutputPath().GetString());
+  job.SetAfterWriteProblem(done ? CString() : problem);
 }
 
 }  // namespace
@@ -101,6 +127,7 @@ void RunBuildJob(CSWFExportContext& job) {
   if (result < 0 && failure.IsEmpty()) failure = "The build failed.";
   job.SetFailure(result < 0 ? failure : CString());
   job.SetResult(result);
+  if (result == 1 && job.GetAfterWrite() && !job.IsCancelled()) RunAfterWrite(job);
 }
 
 void BuildThreadProc(CSWFExportContext* job) {

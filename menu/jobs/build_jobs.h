@@ -40,7 +40,9 @@ HWND GetBuildMessageWindow();
 // the file is complete (a reader never sees a missing or partial movie; a failed build leaves an
 // existing file as it was). Records the result, the compiler's messages and, when the build
 // failed, why: no error of the build escapes (a CWorkCancel of a cancelled job is result 0). The
-// emitter is gone when it returns. Posts nothing.
+// emitter is gone when it returns. A job with a script source gets its script generated and stored
+// in its movie copy first; a written movie of a wanted job then goes through the job's after-write
+// step (its problem recorded, never thrown). Posts nothing.
 void RunBuildJob(CSWFExportContext& job);
 
 // RunBuildJob, then marks the job posted and posts kBuildJobEndedMessage (word 0, long the job) to

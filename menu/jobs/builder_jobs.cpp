@@ -55,13 +55,16 @@ CMenuBuilder::~CMenuBuilder() {
   jobs_.clear();
 }
 
-int CMenuBuilder::StartBuild(int mode, const CString& path) {
+int CMenuBuilder::StartBuild(int mode, const CString& path,
+                             std::function<bool(const CString&, CString&)> afterWrite) {
   const CString outputPath = mode == kBuildPreview ? previewPath_ : path;
   if (!templateMovie_ || outputPath.IsEmpty()) return 0;
   ReleaseUnheardJobs(jobs_);
   zentrix::menu::ReleaseOrphanJobs();
   auto job =
       std::make_unique<CSWFExportContext>(std::unique_ptr<CMovie>(templateMovie_->Clone()), outputPath, 0, 0);
+  job->SetScriptSource(scriptSource_);
+  job->SetAfterWrite(std::move(afterWrite));
   job->SetPublish(mode == kBuildPublish ? 1 : 0);
   job->SetPreview(mode == kBuildPreview ? 1 : 0);
   job->SetNotifyWindow(zentrix::menu::GetBuildMessageWindow());

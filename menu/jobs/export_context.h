@@ -8,6 +8,7 @@
 // copy is owned by the job and freed with it. A job is freed only on the UI thread and only once
 // its worker is done with it (its state is `posted`).
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "platform/mfc/cstring.h"
@@ -16,6 +17,7 @@
 
 class CMovie;
 class CCyObject;
+class CMenuSnapshot;
 
 // Posted to the main window when a job has ended; the job is the long parameter.
 constexpr UINT kBuildJobEndedMessage = 0x467;
@@ -43,6 +45,10 @@ class CSWFExportContext : public CWorkContext {
   void Notify(int code, int value) { OnEvent(code, value); }
 
   CMovie* GetMovie() const { return movieCopy_.get(); }
+  // The menu data the worker generates the script from and stores in the movie copy before it
+  // emits; null: the movie copy carries its script already.
+  const std::shared_ptr<const CMenuSnapshot>& GetScriptSource() const { return scriptSource_; }
+  void SetScriptSource(std::shared_ptr<const CMenuSnapshot> snapshot) { scriptSource_ = std::move(snapshot); }
   CString GetOutputPath() const { return outputPath_; }
   CString GetCompilerOptions() const { return compilerOptions_; }
   int GetCompilerFlag1() const { return compilerFlag1_; }
@@ -52,6 +58,15 @@ class CSWFExportContext : public CWorkContext {
   // A preview build (its file is temporary: shown, then deleted).
   int IsPreview() const { return preview_; }
   void SetPreview(int preview) { preview_ = preview; }
+  // What the worker makes of the written movie before the job ends (the script of a published page):
+  // run only once the file is complete and while the job is wanted. False with what went wrong in
+  // `problem`; the movie stays written either way. Set before the job is queued.
+  using AfterWrite = std::function<bool(const CString& output, CString& problem)>;
+  const AfterWrite& GetAfterWrite() const { return afterWrite_; }
+  void SetAfterWrite(AfterWrite step) { afterWrite_ = std::move(step); }
+  // What went wrong in that step ("" when it went well or did not run); read after the end message.
+  const CString& GetAfterWriteProblem() const { return afterWriteProblem_; }
+  void SetAfterWriteProblem(const CString& problem) { afterWriteProblem_ = problem; }
   // The page a publish job opens once its movie is written.
   const CString& GetPagePath() const { return pagePath_; }
   void SetPagePath(const CString& path) { pagePath_ = path; }
@@ -93,6 +108,7 @@ class CSWFExportContext : public CWorkContext {
 
  private:
   std::unique_ptr<CMovie> movieCopy_;
+  std::shared_ptr<const CMenuSnapshot> scriptSource_;
   CString outputPath_;
   int spare_ = 0;
   CString compilerOptions_;
@@ -103,6 +119,8 @@ class CSWFExportContext : public CWorkContext {
   int publish_ = 0;
   int preview_ = 0;
   CString pagePath_;
+  AfterWrite afterWrite_;
+  CString afterWriteProblem_;
   std::atomic<int> cancelled_{0};
   std::atomic<int> aborted_{0};
   HWND notifyWindow_ = nullptr;

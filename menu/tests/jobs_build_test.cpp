@@ -18,7 +18,9 @@
 
 #include "authoring/movie.h"
 #include "menu/builder/menu_builder.h"
+#include "menu/builder/menu_script.h"
 #include "menu/data/menu_data.h"
+#include "menu/data/menu_snapshot.h"
 #include "menu/jobs/build_jobs.h"
 #include "menu/jobs/build_worker.h"
 #include "menu/jobs/export_context.h"
@@ -47,7 +49,8 @@ struct Gate {
   int running = 0;                 // inside Emit now
   int mostRunning = 0;             // the most inside Emit at once
   std::vector<std::thread::id> threads;
-  std::function<void()> failure;  // thrown from Emit when set
+  std::function<void()> failure;     // thrown from Emit when set
+  std::vector<std::string> scripts;  // the script frame of each movie copy as Emit found it
 
   void Close() {
     std::lock_guard lock(mutex);
@@ -90,6 +93,10 @@ class GatedEmitter : public JobEmitter {
   bool Emit() override {
     std::unique_lock lock(g_gate->mutex);
     g_gate->threads.push_back(std::this_thread::get_id());
+    const CMovie* movie = job_.GetMovie();
+    const CFrame* frame =
+        movie && movie->scenes && movie->scenes->layers ? movie->scenes->layers->GetFrame(1) : nullptr;
+    g_gate->scripts.push_back(frame ? frame->actions.str() : "no script frame");
     g_gate->mostRunning = std::max(g_gate->mostRunning, ++g_gate->running);
     if (!g_gate->inWrite) g_gate->Hold(job_, lock);
     --g_gate->running;
@@ -134,6 +141,7 @@ struct Handled {
   int finished;
   CString compileMessages;
   CString failure;
+  CString afterWriteProblem;
 };
 
 class JobsTest : public ::testing::Test {
@@ -189,8 +197,8 @@ class JobsTest : public ::testing::Test {
   MessageWindow window_{[this](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
     if (message != kBuildJobEndedMessage) return 0;
     auto* job = reinterpret_cast<CSWFExportContext*>(lParam);
-    Handled record{job, job->IsCancelled() != 0,   job->GetResult(), job->GetOutputPath(),
-                   0,   job->GetCompileMessages(), job->GetFailure()};
+    Handled record{job, job->IsCancelled() != 0,   job->GetResult(),  job->GetOutputPath(),
+                   0,   job->GetCompileMessages(), job->GetFailure(), job->GetAfterWriteProblem()};
     record.finished = builder_ ? builder_->FinishBuildJob(job) : 0;
     handled_.push_back(record);
     return 0;
@@ -215,6 +223,96 @@ TEST_F(JobsTest, ExportWritesItsFileAndEndsWithTheMessage) {
   EXPECT_EQ(handled_[0].finished, 1);
   EXPECT_TRUE(builder_->Jobs().empty());
   EXPECT_TRUE(std::filesystem::exists(path.str()));
+}
+
+TEST_F(JobsTest, EachJobMakesItsScriptFromTheSnapshotItWasStartedWith) {
+  CMenuData data;
+  data.root = std::make_unique<CMenuItem>();
+  CMenuItem* item = testing::AppendItem(data.root.get(), "Before", "a.html");
+  builder_->SetScriptSource(CMenuSnapshot::Take(data));
+  // The template movie keeps no script text: a build's copy of it carries none to the worker.
+  const CFrame* templateFrame = builder_->GetMovie()->scenes->layers->GetFrame(1);
+  ASSERT_NE(templateFrame, nullptr);
+  EXPECT_TRUE(templateFrame->actions.IsEmpty());
+  EXPECT_NE(builder_->GetScript().Find("\"Before\""), -1);
+
+  gate_.Close();
+  ASSERT_EQ(builder_->StartBuild(kBuildExport, OutputPath("before.swf")), 1);
+  ASSERT_TRUE(gate_.AwaitWaiting(1));
+  // The menu is edited on while the first build runs; a second build starts from the edit.
+  item->text = "After";
+  builder_->SetScriptSource(CMenuSnapshot::Take(data, builder_->GetScriptSource().get()));
+  ASSERT_EQ(builder_->StartBuild(kBuildExport, OutputPath("after.swf")), 1);
+  gate_.Open();
+  ASSERT_TRUE(DeliverEndMessages(2));
+  ASSERT_EQ(gate_.scripts.size(), 2u);
+  EXPECT_NE(gate_.scripts[0].find("\"Before\""), std::string::npos);
+  EXPECT_EQ(gate_.scripts[0].find("\"After\""), std::string::npos);
+  EXPECT_NE(gate_.scripts[1].find("\"After\""), std::string::npos);
+  EXPECT_EQ(gate_.scripts[1], GenerateMenuScriptText(data).str());
+  EXPECT_TRUE(templateFrame->actions.IsEmpty());
+}
+
+TEST_F(JobsTest, TheAfterWriteStepRunsOnTheWorkerOverTheWrittenMovie) {
+  const std::thread::id ui = std::this_thread::get_id();
+  const struct {
+    const char* name;
+    std::function<bool(CString&)> step;  // the step's own answer
+    const char* problem;                 // what the end message finds
+  } cases[] = {
+      {"done", [](CString&) { return true; }, ""},
+      {"refused",
+       [](CString& problem) {
+         problem = "no room";
+         return false;
+       },
+       "no room"},
+      {"refused without a word", [](CString&) { return false; }, "could not be written"},
+      {"throws", [](CString&) -> bool { throw std::runtime_error("broken font"); }, "broken font"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    handled_.clear();
+    const CString path = OutputPath("published.swf");
+    std::string seen;
+    bool onWorker = false;
+    ASSERT_EQ(builder_->StartBuild(kBuildPublish, path,
+                                   [&](const CString& output, CString& problem) {
+                                     std::ifstream file(output.str(), std::ios::binary);
+                                     seen.assign(std::istreambuf_iterator<char>(file),
+                                                 std::istreambuf_iterator<char>());
+                                     onWorker = std::this_thread::get_id() != ui;
+                                     return c.step(problem);
+                                   }),
+              1);
+    ASSERT_TRUE(DeliverEndMessages(1));
+    ASSERT_EQ(handled_.size(), 1u);
+    EXPECT_EQ(handled_[0].result, 1) << "the movie stays written";
+    EXPECT_EQ(seen, "written") << "the step sees the whole movie under its own name";
+    EXPECT_TRUE(onWorker);
+    if (*c.problem == '\0')
+      EXPECT_TRUE(handled_[0].afterWriteProblem.IsEmpty());
+    else
+      EXPECT_NE(handled_[0].afterWriteProblem.Find(c.problem), -1) << handled_[0].afterWriteProblem.str();
+  }
+}
+
+TEST_F(JobsTest, NoAfterWriteStepForABuildThatWasCancelledOrFailed) {
+  int ran = 0;
+  const auto step = [&ran](const CString&, CString&) { return ++ran > 0; };
+  gate_.Close();
+  builder_->StartBuild(kBuildPublish, OutputPath("cancelled.swf"), step);
+  ASSERT_TRUE(gate_.AwaitWaiting(1));
+  builder_->Jobs()[0]->Abandon();  // the window closes while it is built
+  gate_.Open();
+  ASSERT_TRUE(DeliverEndMessages(1));
+  gate_.failure = [] { throw std::runtime_error("no picture"); };
+  builder_->StartBuild(kBuildPublish, OutputPath("failing.swf"), step);
+  ASSERT_TRUE(DeliverEndMessages(1));
+  ASSERT_EQ(handled_.size(), 2u);
+  EXPECT_EQ(handled_[0].result, 0);
+  EXPECT_EQ(handled_[1].result, -1);
+  EXPECT_EQ(ran, 0);
 }
 
 TEST_F(JobsTest, EditsCancelPreviewsOnlyAndNothingCancelledIsRevived) {

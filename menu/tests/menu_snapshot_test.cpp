@@ -1,0 +1,154 @@
+// Snapshots of the menu data: what they share with the snapshot before them, that they give back the
+// data exactly, and that nothing done to the data afterwards reaches them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "menu/builder/menu_script.h"
+#include "menu/data/menu_snapshot.h"
+#include "menu/tests/menu_test_support.h"
+
+namespace zentrix::menu {
+namespace {
+
+using testing::AddChild;
+using testing::AppendItem;
+
+// Every field of every item, exactly: "text|link|target" with the submenu in brackets.
+std::string Describe(const CMenuItem* first) {
+  std::string out;
+  for (const CMenuItem* item = first; item; item = item->next.get()) {
+    out += item->text.str() + "|" + item->link.str() + "|" + item->target.str();
+    if (item->firstChild) out += "[" + Describe(item->firstChild.get()) + "]";
+    out += " ";
+  }
+  return out;
+}
+
+std::string Describe(const CMenuData& data) {
+  return data.root ? Describe(data.root->next.get()) : "no root";
+}
+
+// Ten items I0..I9 with links http://i0.., I3 with a submenu c0, c1 and c1 with d0.
+std::unique_ptr<CMenuData> TenItems() {
+  auto data = std::make_unique<CMenuData>();
+  data->templateName = "Ocean";
+  data->general = std::make_unique<CGeneralProperties>();
+  data->rootMenu = std::make_unique<CRootProperties>();
+  data->subMenu = std::make_unique<CSubProperties>();
+  data->CreateDescriptors();
+  data->root = std::make_unique<CMenuItem>();
+  CMenuItem* last = data->root.get();
+  for (int n = 0; n < 10; ++n) {
+    const std::string text = "I" + std::to_string(n);
+    last = AppendItem(last, text.c_str(), ("http://i" + std::to_string(n)).c_str(), "_self");
+    if (n == 3) {
+      AddChild(last, "c0", "c0.html");
+      AddChild(AddChild(last, "c1", "c1.html"), "d0", "d0.html");
+    }
+  }
+  return data;
+}
+
+CMenuItem* At(CMenuData& data, int position) {
+  CMenuItem* item = data.root->next.get();
+  while (position-- > 0) item = item->next.get();
+  return item;
+}
+
+// For each item of `after`: S when it is the very item object of `before`, C when it is a copy.
+std::string Sharing(const CMenuSnapshot& before, const CMenuSnapshot& after) {
+  std::set<const CMenuItem*> old;
+  for (const auto& item : before.Items()) old.insert(item.get());
+  std::string out;
+  for (const auto& item : after.Items()) out += old.count(item.get()) ? 'S' : 'C';
+  return out;
+}
+
+TEST(MenuSnapshot, AnEditCopiesWhatItChangedAndSharesTheRest) {
+  const struct {
+    const char* name;
+    std::function<void(CMenuData&)> change;
+    const char* sharing;
+  } cases[] = {
+      {"nothing", [](CMenuData&) {}, "SSSSSSSSSS"},
+      {"a text", [](CMenuData& d) { At(d, 5)->text = "renamed"; }, "SSSSSCSSSS"},
+      {"a link's letter case", [](CMenuData& d) { At(d, 2)->link = "HTTP://i2"; }, "SSCSSSSSSS"},
+      {"a target", [](CMenuData& d) { At(d, 9)->target = "_blank"; }, "SSSSSSSSSC"},
+      {"a text two levels down", [](CMenuData& d) { At(d, 3)->firstChild->next->firstChild->text = "d1"; },
+       "SSSCSSSSSS"},
+      {"a child added", [](CMenuData& d) { AddChild(At(d, 0), "new"); }, "CSSSSSSSSS"},
+      {"a submenu removed", [](CMenuData& d) { At(d, 3)->firstChild.reset(); }, "SSSCSSSSSS"},
+      {"an item inserted",
+       [](CMenuData& d) {
+         auto added = std::make_unique<CMenuItem>();
+         added->text = "new";
+         added->next = std::move(At(d, 4)->next);
+         At(d, 4)->next = std::move(added);
+       },
+       "SSSSSCSSSSS"},
+      {"the first item removed", [](CMenuData& d) { d.root->next = std::move(d.root->next->next); },
+       "SSSSSSSSS"},
+      {"two items swapped",
+       [](CMenuData& d) {
+         std::unique_ptr<CMenuItem> six = std::move(At(d, 5)->next);
+         std::unique_ptr<CMenuItem> seven = std::move(six->next);
+         six->next = std::move(seven->next);
+         seven->next = std::move(six);
+         At(d, 5)->next = std::move(seven);
+       },
+       "SSSSSSCCSS"},
+      {"every item removed", [](CMenuData& d) { d.root->next.reset(); }, ""},
+      {"a property value", [](CMenuData& d) { d.general->SetValue("stageWidth", "640"); }, "SSSSSSSSSS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CMenuData> data = TenItems();
+    const auto before = CMenuSnapshot::Take(*data);
+    const std::string described = Describe(*data);
+    c.change(*data);
+    const auto after = CMenuSnapshot::Take(*data, before.get());
+    EXPECT_EQ(Sharing(*before, *after), c.sharing);
+    // The new snapshot gives back the changed data, the old one the data as it was.
+    EXPECT_EQ(Describe(*after->ToData()), Describe(*data));
+    EXPECT_EQ(Describe(*before->ToData()), described);
+    EXPECT_EQ(after->Head().general->GetValue("stageWidth"), data->general->GetValue("stageWidth"));
+    EXPECT_EQ(GenerateMenuScriptText(*after).str(), GenerateMenuScriptText(*data).str());
+    EXPECT_EQ(after->CountItems(), data->CountItems());
+  }
+}
+
+TEST(MenuSnapshot, NothingDoneToTheDataLaterReachesIt) {
+  std::unique_ptr<CMenuData> data = TenItems();
+  const auto snapshot = CMenuSnapshot::Take(*data);
+  const std::string described = Describe(*data);
+  const std::string script = GenerateMenuScriptText(*snapshot).str();
+  At(*data, 3)->firstChild->text = "changed";
+  At(*data, 0)->text = "changed";
+  data->general->SetValue("stageWidth", "999");
+  data->templateName = "Other";
+  data.reset();
+  EXPECT_EQ(Describe(*snapshot->ToData()), described);
+  EXPECT_EQ(snapshot->Head().templateName, "Ocean");
+  EXPECT_EQ(GenerateMenuScriptText(*snapshot).str(), script);
+  for (const auto& item : snapshot->Items()) EXPECT_EQ(item->next, nullptr);
+}
+
+TEST(MenuSnapshot, DataWithoutRootOrItems) {
+  CMenuData empty;
+  const auto none = CMenuSnapshot::Take(empty);
+  EXPECT_EQ(none->CountItems(), 0);
+  EXPECT_EQ(none->ToData()->root, nullptr);
+  empty.root = std::make_unique<CMenuItem>();
+  const auto bare = CMenuSnapshot::Take(empty, none.get());
+  EXPECT_EQ(bare->CountItems(), 1);
+  EXPECT_TRUE(bare->Items().empty());
+  ASSERT_NE(bare->ToData()->root, nullptr);
+  EXPECT_EQ(bare->ToData()->root->next, nullptr);
+}
+
+}  // namespace
+}  // namespace zentrix::menu
