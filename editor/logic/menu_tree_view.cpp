@@ -139,33 +139,89 @@ void CMenuTreeView::FillTree(const CMenuData& data) {
   Find(root_)->expanded = true;
 }
 
-bool CMenuTreeView::TreeToData(CMenuData& data) const {
-  data.root = std::make_unique<CMenuItem>();
-  const Node* root = Find(root_);
-  if (root == nullptr || root->children.empty()) return false;
+std::unique_ptr<CMenuItem> CMenuTreeView::ItemsOf(std::span<const NodeId> siblings) const {
+  std::unique_ptr<CMenuItem> first;
   // Each pending entry is a list of sibling nodes and the link that their chain hangs on.
-  std::vector<std::pair<const std::vector<NodeId>*, std::unique_ptr<CMenuItem>*>> pending;
-  pending.emplace_back(&root->children, &data.root->next);
+  std::vector<std::pair<std::span<const NodeId>, std::unique_ptr<CMenuItem>*>> pending;
+  pending.emplace_back(siblings, &first);
   while (!pending.empty()) {
-    auto [siblings, slot] = pending.back();
+    auto [nodes, slot] = pending.back();
     pending.pop_back();
-    for (NodeId id : *siblings) {
+    for (NodeId id : nodes) {
       const Node& node = nodes_.at(id);
       *slot = std::make_unique<CMenuItem>();
       CMenuItem& item = **slot;
       item.text = node.text;
       item.link = node.link;
       item.target = node.target;
-      if (!node.children.empty()) pending.emplace_back(&node.children, &item.firstChild);
+      if (!node.children.empty()) pending.emplace_back(node.children, &item.firstChild);
       slot = &item.next;
     }
+  }
+  return first;
+}
+
+bool CMenuTreeView::TreeToData(CMenuData& data) const {
+  data.root = std::make_unique<CMenuItem>();
+  const Node* root = Find(root_);
+  if (root == nullptr || root->children.empty()) return false;
+  data.root->next = ItemsOf(root->children);
+  return true;
+}
+
+bool CMenuTreeView::Shows(NodeId top, const CMenuItem& item) const {
+  std::vector<std::pair<NodeId, const CMenuItem*>> work{{top, &item}};
+  while (!work.empty()) {
+    auto [id, shown] = work.back();
+    work.pop_back();
+    const Node& node = nodes_.at(id);
+    if (node.text != shown->text || node.link != shown->link || node.target != shown->target) return false;
+    const CMenuItem* child = shown->firstChild.get();
+    for (NodeId below : node.children) {
+      if (child == nullptr) return false;
+      work.emplace_back(below, child);
+      child = child->next.get();
+    }
+    if (child != nullptr) return false;
   }
   return true;
 }
 
+void CMenuTreeView::UpdateData(CMenuData& data) const {
+  const Node* root = Find(root_);
+  const CMenuItem* rootItem = data.root.get();
+  // TreeToData gives a bare root: a root that carries anything is made again with everything.
+  if (root == nullptr || rootItem == nullptr || rootItem->firstChild || !rootItem->text.IsEmpty() ||
+      !rootItem->link.IsEmpty() || !rootItem->target.IsEmpty()) {
+    TreeToData(data);
+    return;
+  }
+  const std::vector<NodeId>& nodes = root->children;
+  std::vector<CMenuItem*> items;
+  for (CMenuItem* item = data.root->next.get(); item != nullptr; item = item->next.get())
+    items.push_back(item);
+  // The top-level items that the tree still shows at the front and at the back stay; those between
+  // are made again from their nodes.
+  const std::size_t common = std::min(nodes.size(), items.size());
+  std::size_t front = 0;
+  while (front < common && Shows(nodes[front], *items[front])) ++front;
+  std::size_t back = 0;
+  while (back < common - front && Shows(nodes[nodes.size() - 1 - back], *items[items.size() - 1 - back]))
+    ++back;
+  const auto slotBefore = [&](std::size_t position) {
+    return position == 0 ? &data.root->next : &items[position - 1]->next;
+  };
+  std::unique_ptr<CMenuItem> kept = back > 0 ? std::move(*slotBefore(items.size() - back)) : nullptr;
+  std::unique_ptr<CMenuItem>* slot = slotBefore(front);
+  slot->reset();  // the items between, now cut off from those kept at the back
+  *slot = ItemsOf(std::span<const NodeId>(nodes).subspan(front, nodes.size() - back - front));
+  while (*slot) slot = &(*slot)->next;
+  *slot = std::move(kept);
+}
+
 bool CMenuTreeView::OnItemChanged() {
   return editor_.Edit([this](CMenuData& data) {
-    TreeToData(data);
+    UpdateData(data);
     return true;
   });
 }

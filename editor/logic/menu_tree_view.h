@@ -6,6 +6,8 @@
 // path (one undo entry per operation). The widget shows the nodes and forwards clicks; it writes
 // nothing itself.
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/mfc/cstring.h"
 
 class CMenuData;
+class CMenuItem;
 
 namespace zentrix::editor {
 
@@ -55,6 +58,10 @@ class CMenuTreeView : public IMenuDataListener {
   // Rebuilds the data's items from the tree: a new empty root followed by the top-level items.
   // False when the tree has no items (the data then holds the root only).
   bool TreeToData(CMenuData& data) const;
+  // Makes the data's items what TreeToData would make them, touching only what differs: the
+  // top-level items (with their submenus) that the tree still shows at the front and at the back
+  // stay as they are, those between are made again from their nodes. The road of every operation.
+  void UpdateData(CMenuData& data) const;
   // Undo and Redo: the tree follows the restored data. The selection and the open branches stay
   // where they were: on the same item when its siblings are as many as before (an undone move),
   // else at the same place, or, where that place is gone, at the item before it, else at its
@@ -115,6 +122,10 @@ class CMenuTreeView : public IMenuDataListener {
     bool moveDown = false;
   };
 
+  // The chain of items made from sibling nodes and their subtrees.
+  std::unique_ptr<CMenuItem> ItemsOf(std::span<const NodeId> siblings) const;
+  // Whether the node's subtree shows the item and its submenu exactly (texts, links, targets, shape).
+  bool Shows(NodeId top, const CMenuItem& item) const;
   NodeId NewNode(NodeId parent, const CString& text, const CString& link, const CString& target);
   // The nodes of the data, root expanded; nothing notified, nothing selected.
   void FillTree(const CMenuData& data);

@@ -2,6 +2,8 @@
 // the questions, and the undo entries they leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,104 @@ TEST_F(ItemTree, DeepAndLongMenusRoundTripWithoutRecursion) {
   ASSERT_TRUE(tree.TreeToData(back));
   EXPECT_EQ(back.CountItems(), 200'001);
   EXPECT_TRUE(back.root->IsSameTree(*host.MenuData().root));
+}
+
+// Every field of every item, exactly (links and targets with their letter case).
+std::string Exact(const CMenuItem* first) {
+  std::string out;
+  for (const CMenuItem* item = first; item; item = item->next.get()) {
+    out += item->text.str() + "|" + item->link.str() + "|" + item->target.str();
+    if (item->firstChild) out += "[" + Exact(item->firstChild.get()) + "]";
+    out += " ";
+  }
+  return out;
+}
+
+// Whether each top-level item of the data is the very item object that stood at the position the
+// pattern gives ('0' to '9') before the operation; '-' positions take new items and are not compared
+// (a new item may take a freed item's address).
+bool KeptAsBefore(const CMenuData& data, const std::vector<const CMenuItem*>& before,
+                  const std::string& pattern) {
+  std::size_t at = 0;
+  for (const CMenuItem* item = data.root->next.get(); item; item = item->next.get(), ++at) {
+    if (at >= pattern.size()) return false;
+    if (pattern[at] != '-' && item != before.at(static_cast<std::size_t>(pattern[at] - '0'))) return false;
+  }
+  return at == pattern.size();
+}
+
+TEST_F(ItemTree, AnOperationRemakesOnlyTheItemsItChangedAndUndoRestoresExactly) {
+  ui::ScriptedResponder boxes;
+  const auto commit = [this](const char* node, bool (CMenuTreeView::*set)(const CString&),
+                             const char* value) {
+    tree.SelectNode(NodeOf(node));
+    (tree.*set)(value);
+    tree.OnItemChanged();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> operation;
+    const char* kept;  // per top-level item afterwards: its position before, or '-' for a new one
+    bool asks;
+  } cases[] = {
+      {"text", [&] { commit("C", &CMenuTreeView::SetSelectedText, "C2"); }, "01-34", false},
+      {"link case of a child", [&] { commit("A/a2", &CMenuTreeView::SetSelectedLink, "HTTP://a2"); }, "-1234",
+       false},
+      {"target", [&] { commit("E", &CMenuTreeView::SetSelectedTarget, "_top"); }, "0123-", false},
+      {"nothing", [this] { tree.OnItemChanged(); }, "01234", false},
+      {"move up",
+       [this] {
+         tree.SelectNode(NodeOf("D"));
+         tree.OnMoveUp();
+       },
+       "01--4", false},
+      {"add item",
+       [this] {
+         tree.SelectNode(NodeOf("B"));
+         tree.OnAddItem();
+       },
+       "01234-", false},
+      {"add subitem",
+       [this] {
+         tree.SelectNode(NodeOf("B"));
+         tree.OnAddSubitem();
+       },
+       "0-234", false},
+      {"delete",
+       [this] {
+         tree.SelectNode(NodeOf("B"));
+         tree.OnDeleteItem();
+       },
+       "0234", true},
+      {"delete a child",
+       [this] {
+         tree.SelectNode(NodeOf("A/a1"));
+         tree.OnDeleteItem();
+       },
+       "-1234", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load({"A", "A/a1", "A/a2", "B", "C", "D", "E"});
+    std::vector<const CMenuItem*> before;
+    for (const CMenuItem* item = host.MenuData().root->next.get(); item; item = item->next.get())
+      before.push_back(item);
+    const std::string loaded = Exact(host.MenuData().root->next.get());
+    if (c.asks) boxes.Answer(IDOK);
+    c.operation();
+    EXPECT_EQ(editor.History().Count(), 2);
+    EXPECT_TRUE(KeptAsBefore(host.MenuData(), before, c.kept)) << c.kept;
+    // The same items as the whole tree makes, field by field.
+    CMenuData whole;
+    tree.TreeToData(whole);
+    const std::string edited = Exact(whole.root->next.get());
+    EXPECT_EQ(Exact(host.MenuData().root->next.get()), edited);
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(Exact(host.MenuData().root->next.get()), loaded);
+    ASSERT_TRUE(editor.Redo());
+    EXPECT_EQ(Exact(host.MenuData().root->next.get()), edited);
+  }
+  EXPECT_EQ(boxes.PendingAnswers(), 0u);
 }
 
 }  // namespace
