@@ -170,6 +170,10 @@ bool CMenuTreeView::TreeToData(CMenuData& data) const {
 }
 
 bool CMenuTreeView::Shows(NodeId top, const CMenuItem& item) const {
+  const Node& first = nodes_.at(top);
+  // Most items have no submenu: compared without a work list.
+  if (first.children.empty() && !item.firstChild)
+    return first.text == item.text && first.link == item.link && first.target == item.target;
   std::vector<std::pair<NodeId, const CMenuItem*>> work{{top, &item}};
   while (!work.empty()) {
     auto [id, shown] = work.back();

@@ -77,6 +77,7 @@ bool CMenuItem::IsSameTree(const CMenuItem& other) const {
 
 bool CMenuItem::IsSameSubtree(const CMenuItem& other) const {
   if (text != other.text || link != other.link || target != other.target) return false;
+  if (!firstChild || !other.firstChild) return firstChild == other.firstChild;  // no list needed
   // Pairs of sibling chains still to compare, item by item.
   std::vector<std::pair<const CMenuItem*, const CMenuItem*>> work{{firstChild.get(), other.firstChild.get()}};
   while (!work.empty()) {
