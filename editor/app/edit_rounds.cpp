@@ -18,11 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "editor/app/first_item_rename.h"
 #include "editor/app/process_figures.h"
 #include "editor/commands/main_frame_logic.h"
 #include "editor/document/menu_doc.h"
-#include "editor/logic/info_view.h"
-#include "editor/logic/menu_tree_view.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/template_preview_view.h"
@@ -172,17 +171,10 @@ void ArmEditRounds(CMainFrame& frame) {
   rounds->mappings = Switched("ZENTRIX_EDIT_ROUNDS_MAPPINGS");
   if (const char* most = std::getenv("ZENTRIX_EDIT_ROUNDS_MOST_MB")) rounds->most_growth = std::atof(most);
   auto edit = [&frame, rounds] {
-    CMenuTreeView& tree = frame.Logic().TreeView();
-    const auto& items = tree.Children(tree.Root());
-    if (items.empty()) {
+    if (!RenameFirstItem(frame, "Item " + std::to_string(rounds->done))) {
       std::printf("the menu has no item to rename\n");
       QApplication::exit(1);
-      return;
     }
-    tree.SelectNode(items.front());
-    CInfoView& info = frame.Logic().InfoView();
-    info.OnBoxEdited(InfoBox::Text, ("Item " + std::to_string(rounds->done)).c_str());
-    info.OnKillFocusText();
   };
   QObject::connect(
       frame.CentreView()->Preview()->Player(), &flashplayer::FlashPlayerControl::movieShown, &frame,

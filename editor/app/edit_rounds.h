@@ -8,8 +8,8 @@
 // before each figure (malloc_trim); with ZENTRIX_EDIT_ROUNDS_MAPPINGS=1 each figure is followed by
 // the mappings of the program and of its largest web engine process that grew most since the
 // warm-up, and the page's script heap (exact only with
-// QTWEBENGINE_CHROMIUM_FLAGS=--enable-precise-memory-info). With ZENTRIX_EDIT_ROUNDS_MOST_MB=<m> the program ends with status 1 when its resident
-// size grew by more than m MB from the warm-up to the end.
+// QTWEBENGINE_CHROMIUM_FLAGS=--enable-precise-memory-info). With ZENTRIX_EDIT_ROUNDS_MOST_MB=<m> the program
+// ends with status 1 when its resident size grew by more than m MB from the warm-up to the end.
 namespace zentrix::editor {
 
 class CMainFrame;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -28,12 +29,23 @@ constexpr int kPickerWaitMilliseconds = 30000;
 void Measure(QObject* context, const char* what, int milliseconds, std::function<void()> then) {
   auto timer = std::make_shared<QElapsedTimer>();
   timer->start();
-  const double before = CpuSecondsWithDescendants(std::to_string(getpid()));
+  const std::map<std::string, double> before = CpuSecondsByKind(std::to_string(getpid()));
   QTimer::singleShot(milliseconds, context, [what, timer, before, then] {
-    const double used = CpuSecondsWithDescendants(std::to_string(getpid())) - before;
+    const std::map<std::string, double> after = CpuSecondsByKind(std::to_string(getpid()));
     const double wall = double(timer->elapsed()) / 1000.0;
-    std::printf("idle %-8s %6.1f s  CPU %6.2f s  = %5.1f %% of one core\n", what, wall, used,
-                100.0 * used / wall);
+    double used = 0;
+    std::string parts;
+    for (const auto& [kind, seconds] : after) {
+      const auto then_seconds = before.find(kind);
+      const double share = seconds - (then_seconds == before.end() ? 0 : then_seconds->second);
+      used += share;
+      char part[64];
+      std::snprintf(part, sizeof part, "%s%s %.1f %%", parts.empty() ? "" : ", ", kind.c_str(),
+                    100.0 * share / wall);
+      parts += part;
+    }
+    std::printf("idle %-8s %6.1f s  CPU %6.2f s  = %5.1f %% of one core (%s)\n", what, wall, used,
+                100.0 * used / wall, parts.c_str());
     std::fflush(stdout);
     then();
   });

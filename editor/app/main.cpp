@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "editor/app/edit_rounds.h"
+#include "editor/app/edit_timing.h"
 #include "editor/app/idle_cost.h"
 #include "editor/app/menu_app.h"
 #include "editor/app/screenshot.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   if (!editor::InitInstance(arguments, services)) return 0;
   editor::ArmScreenshot(*frame);
   editor::ArmEditRounds(*frame);
+  editor::ArmEditTiming(*frame);
   editor::ArmIdleCost(*frame);
   const int result = QApplication::exec();
   // The frame cancels the builds still running and waits for them, within a bound.

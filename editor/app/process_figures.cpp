@@ -91,6 +91,15 @@ std::string ProcessKind(const std::string& pid) {
   return kind;
 }
 
+std::map<std::string, double> CpuSecondsByKind(const std::string& pid) {
+  std::map<std::string, double> seconds{{"editor", CpuSeconds(pid)}};
+  for (const std::string& below : Descendants(pid)) {
+    const std::string kind = ProcessKind(below);
+    seconds[kind.empty() ? "other" : kind] += CpuSeconds(below);
+  }
+  return seconds;
+}
+
 std::map<std::string, long> ResidentKilobytesByMapping(const std::string& pid) {
   std::map<std::string, long> found;
   std::ifstream smaps("/proc/" + pid + "/smaps");

@@ -15,6 +15,9 @@ double CpuSeconds(const std::string& pid);
 std::vector<std::string> Descendants(const std::string& pid);
 // CPU seconds of `pid` and of the processes below it.
 double CpuSecondsWithDescendants(const std::string& pid);
+// CPU seconds of `pid` (as "editor") and of the processes below it, by ProcessKind ("other" for
+// a process without one).
+std::map<std::string, double> CpuSecondsByKind(const std::string& pid);
 // What a web engine process is for: "renderer", or its "--type=" switch ("utility", "zygote"); ""
 // for a process without one.
 std::string ProcessKind(const std::string& pid);

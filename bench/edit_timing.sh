@@ -1,0 +1,14 @@
+#!/bin/bash
+# Whole-program figure of edit to visible: the editor starts under Xvfb with its start-up template;
+# once the first preview is on show and settled, it renames the first item EDITS times and prints,
+# for each edit and as medians and worst, the time from the rename to the new movie reported on
+# show and to the first change of the preview on the screen (ZENTRIX_EDIT_TIMING,
+# editor/app/edit_timing.h). Prints the machine's load around the run.
+#   bench/edit_timing.sh PROGRAM [EDITS]      (PROGRAM: build/<type>/bin/zentrix)
+set -euo pipefail
+program=${1:?usage: bench/edit_timing.sh PROGRAM [EDITS]}
+edits=${2:-20}
+source "$(dirname "$0")/editor_under_xvfb.sh"
+load_average
+ZENTRIX_EDIT_TIMING="$edits" editor_under_xvfb $((edits * 30 + 180)) "$program" | grep '^edit'
+load_average
