@@ -31,10 +31,15 @@ const zentrixPage = window.parent;
   const typeOf = (path) => path.endsWith(".wasm") ? "application/wasm"
       : path.endsWith(".js") ? "text/javascript" : "application/octet-stream";
   // The device font movies never change under one URL, and every new player asks for them again.
+  // The player reads a font movie whole with arrayBuffer(), which answers with the kept bytes
+  // at once: read through the response's body, megabytes of fonts took a fifth of a second on
+  // every new player. The player only reads them (it copies them into its own memory).
   const kept = new Map();
   const fromKept = (url) => {
-    const response = new Response(kept.get(url.href), { status: 200, headers: { "Content-Type": typeOf(url.pathname) } });
+    const bytes = kept.get(url.href);
+    const response = new Response(bytes, { status: 200, headers: { "Content-Type": typeOf(url.pathname) } });
     Object.defineProperty(response, "url", { value: url.href });
+    Object.defineProperty(response, "arrayBuffer", { value: () => Promise.resolve(bytes) });
     return Promise.resolve(response);
   };
   // One request of our scheme, as a response the player can read.
@@ -118,6 +123,23 @@ window.RufflePlayer.config = { publicPath: "./", polyfills: false };
 // system's gamepads sixty times a second. The page has none to offer.
 navigator.getGamepads = () => [];
 
+// Frames the player has begun drawing, by canvas: the canvas renderer starts every frame by
+// clearing or filling its whole canvas.
+const canvasFrames = new WeakMap();
+(() => {
+  const proto = CanvasRenderingContext2D.prototype;
+  for (const name of ["clearRect", "fillRect"]) {
+    const native = proto[name];
+    proto[name] = function (x, y, width, height) {
+      const c = this.canvas;
+      if (x <= 0 && y <= 0 && x + width >= c.width && y + height >= c.height) {
+        canvasFrames.set(c, (canvasFrames.get(c) || 0) + 1);
+      }
+      return native.call(this, x, y, width, height);
+    };
+  }
+})();
+
 window.zentrixRealm = (() => {
   // The player on show, and the one loading the next movie behind it: the new player stays
   // covered until it has drawn its first frame, then takes the old one's place, so the pane never
@@ -171,35 +193,39 @@ window.zentrixRealm = (() => {
 
   // How long a loaded movie may take to draw its first frame, in milliseconds.
   const kLongestFirstDrawing = 1000;
+  // How much earlier than one frame time after loading the first frame may be drawn (the player
+  // counts its frame time from the animation frame before).
+  const kFrameSlack = 20;
 
-  function cornerPixel(p) {
-    const canvas = p.shadowRoot && p.shadowRoot.querySelector("#container canvas");
-    if (!canvas || !canvas.width || !canvas.height) return null;
-    // The canvas renderer's own context; null with another renderer.
-    const context = canvas.getContext("2d");
-    return context ? context.getImageData(0, 0, 1, 1).data.join(",") : null;
+  // The canvas of a player element; null before the player has made one.
+  function playerCanvas(p) {
+    return (p.shadowRoot && p.shadowRoot.querySelector("#container canvas")) || null;
   }
 
-  // Calls then once the loaded movie's first frame has been drawn: the player runs the first
-  // frame on its first tick one frame time after loading (until then its canvas holds the
-  // player's own clearing): at once when the canvas has changed, since what the page changes
-  // now reaches the screen in the same frame as the drawing; else once one frame time and a
-  // little more has passed, two animation frames later, so that the drawing has reached the
-  // screen.
+  // Calls then once the loaded movie's first frame has been drawn. The player runs the first
+  // frame on its first tick one frame time after loading and draws each frame in one go, starting
+  // by covering its whole canvas with the stage's colour (counted in canvasFrames): once the
+  // count has grown past its value at load, the whole first frame is on the canvas, and what the
+  // page changes now reaches the screen together with it. A drawing well before one frame time
+  // is the player's own clearing of an empty stage (when the element was fitted to the movie's
+  // stage) and does not count. A player that draws nothing counted (another renderer) goes on
+  // show after one frame time and a little more, two animation frames later.
   function whenDrawn(p, then) {
     const loaded = performance.now();
     const m = p.ruffle().metadata || {};
     const frameTime = 1000 / (m.frameRate > 0 ? m.frameRate : 12);
-    const before = cornerPixel(p);
+    const framesAt = () => canvasFrames.get(playerCanvas(p)) || 0;
+    let before = framesAt();
     const check = () => {
       const waited = performance.now() - loaded;
-      const changed = before !== null && cornerPixel(p) !== before;
-      if (changed) {
-        // The whole frame is on the canvas (the player draws a frame in one go): what changes
-        // now reaches the screen together with it.
+      const counted = canvasFrames.has(playerCanvas(p));
+      if (waited < frameTime - kFrameSlack) {
+        before = framesAt();
+        requestAnimationFrame(check);
+      } else if (framesAt() > before) {
         console.debug("zentrix-timing: first frame after " + waited.toFixed(1) + " (drawn)");
         then();
-      } else if (waited >= frameTime + 20 || waited >= kLongestFirstDrawing) {
+      } else if (waited >= kLongestFirstDrawing || (!counted && waited >= frameTime + 20)) {
         console.debug("zentrix-timing: first frame after " + waited.toFixed(1));
         requestAnimationFrame(() => requestAnimationFrame(then));
       } else {
@@ -265,6 +291,7 @@ window.zentrixRealm = (() => {
     if (pending !== p || gen !== generation) return;
     // On top now; the old player goes once the new one has reached the screen.
     p.style.zIndex = "1";
+    p.style.visibility = "";
     const old = shown;
     if (old) requestAnimationFrame(() => requestAnimationFrame(() => retire(old)));
     shown = p;
@@ -327,8 +354,10 @@ window.zentrixRealm = (() => {
     const p = await freePlayer(gen);
     if (!p) return;
     p.zentrixLoad = { gen: gen, started: started };
-    // Behind the player on show (drawn, so that it is ready to show, but covered).
+    // Behind the player on show and hidden until it has drawn its first frame: it covers the
+    // whole stage until its movie's size is known, and nothing of it shows before it takes over.
     p.style.zIndex = "0";
+    p.style.visibility = "hidden";
     fit(p);
     document.getElementById("stage").appendChild(p);
     pending = p;
