@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <filesystem>
 
 #include "editor/tests/ui_event_loop.h"
 #include "editor/tests/ui_fixture.h"
@@ -115,6 +117,44 @@ TEST_F(PlayerStart, TurningToThePickerStartsItsPlayer) {
   EXPECT_FALSE(picker->PageStarted());
   view.SetActivePage(kPickerPage);
   EXPECT_TRUE(picker->PageStarted());
+}
+
+// The sign over the preview page that the preview is on its way: there while the player starts,
+// gone once the first movie is on show; when the player cannot load it says so and stays.
+TEST_F(PlayerStart, ThePreviewPageShowsThatThePreviewIsComingUntilItsFirstMovieIsOnShow) {
+  CPreview page;
+  page.resize(400, 300);
+  page.show();
+  const auto* sign = page.findChild<QLabel*>("previewComing");
+  ASSERT_NE(sign, nullptr) << "the preview page shows no sign while the player starts";
+  EXPECT_TRUE(sign->isVisible());
+  EXPECT_EQ(sign->geometry(), page.viewport()->rect());
+  bool shown = false;
+  QObject::connect(page.Player(), &FlashPlayerControl::movieShown, [&] { shown = true; });
+  page.Player()->SetMovie(Movie());
+  ASSERT_TRUE(RunUntil(60000, [&] { return shown; })) << "the movie did not show";
+  EXPECT_FALSE(sign->isVisible()) << "the sign stayed over the movie on show";
+}
+
+TEST_F(PlayerStart, ThePreviewPageSaysSoWhenThePlayerCannotLoad) {
+  const auto empty = zentrix::testing::OutputDir() / "no-player";
+  std::filesystem::create_directories(empty);
+  const QByteArray saved = qgetenv("ZENTRIX_PLAYER_DIR");
+  qputenv("ZENTRIX_PLAYER_DIR", QByteArray::fromStdString(empty.string()));
+  CPreview page;
+  if (saved.isNull())
+    qunsetenv("ZENTRIX_PLAYER_DIR");
+  else
+    qputenv("ZENTRIX_PLAYER_DIR", saved);
+  page.resize(400, 300);
+  page.show();
+  bool failed = false;
+  QObject::connect(page.Player(), &FlashPlayerControl::playerFailed, [&] { failed = true; });
+  ASSERT_TRUE(RunUntil(60000, [&] { return failed; }));
+  const auto* sign = page.findChild<QLabel*>("previewComing");
+  ASSERT_NE(sign, nullptr);
+  EXPECT_TRUE(sign->isVisible());
+  EXPECT_TRUE(sign->text().contains("cannot be shown")) << sign->text().toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
 
 #include "editor/ui/help_viewer.h"
@@ -24,6 +25,17 @@ CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
   player_->SetClipToStage(true);
   horizontalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setSingleStep(1);
+  // The player's cold start takes seconds: the page says what it waits for until then.
+  coming_ = new QLabel("Preparing the preview...", viewport());
+  coming_->setObjectName("previewComing");
+  coming_->setAlignment(Qt::AlignCenter);
+  coming_->setStyleSheet("QLabel { background: #ffffff; color: #404040; font-size: 13pt; }");
+  coming_->raise();
+  connect(player_, &flashplayer::FlashPlayerControl::movieShown, coming_, &QLabel::hide);
+  connect(player_, &flashplayer::FlashPlayerControl::movieFailed, coming_, &QLabel::hide);
+  connect(player_, &flashplayer::FlashPlayerControl::playerFailed, coming_, [this](const QString&) {
+    coming_->setText("The preview cannot be shown: the web player did not load.");
+  });
   SetMovieArea(0, 0);
 }
 
@@ -64,6 +76,11 @@ void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourT
 
 void CPreview::PlaceControl() {
   player_->setGeometry(offsetX_, offsetY_, area_.width, area_.height);
+  PlaceComingSign();
+}
+
+void CPreview::PlaceComingSign() {
+  if (coming_ != nullptr) coming_->setGeometry(viewport()->rect());
 }
 
 void CPreview::resizeEvent(QResizeEvent* event) {

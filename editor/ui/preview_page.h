@@ -1,8 +1,12 @@
 #pragma once
 // The preview page ("Preview", page 1 of the centre sheet): hosts the player control and scrolls it
-// when the movie is larger than the page.
+// when the movie is larger than the page. Until the player has shown its first movie, a sign
+// over the page ("previewComing") says that the preview is on its way; it says so too when the
+// player cannot load, and goes when the first movie cannot be played either.
 #include <QAbstractScrollArea>
 #include <QString>
+
+class QLabel;
 
 #include "editor/ui/preview_area.h"
 
@@ -28,6 +32,8 @@ class CPreview : public QAbstractScrollArea {
 
   flashplayer::FlashPlayerControl* Player() const { return player_; }
   const MovieArea& Area() const { return area_; }
+  // The sign shown until the first movie is on show.
+  QLabel* ComingSign() const { return coming_; }
   int HorizontalOffset() const { return offsetX_; }
   int VerticalOffset() const { return offsetY_; }
 
@@ -39,8 +45,10 @@ class CPreview : public QAbstractScrollArea {
 
  private:
   void PlaceControl();
+  void PlaceComingSign();
 
   flashplayer::FlashPlayerControl* player_ = nullptr;
+  QLabel* coming_ = nullptr;
   MovieArea area_;
   int movieWidth_ = 0;
   int movieHeight_ = 0;
