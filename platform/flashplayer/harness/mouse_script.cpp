@@ -1,6 +1,8 @@
 #include "platform/flashplayer/harness/mouse_script.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace zentrix::playback {
@@ -14,6 +16,14 @@ bool ParseNumber(const std::string& word, int limit, int& value) {
   const char* end = word.data() + word.size();
   auto [ptr, ec] = std::from_chars(word.data(), end, value);
   return ec == std::errc() && ptr == end && value >= 0 && value <= limit;
+}
+
+// Six hexadecimal digits, red first.
+bool ParseColour(const std::string& word, unsigned& rgb) {
+  if (word.size() != 6) return false;
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, rgb, 16);
+  return ec == std::errc() && ptr == end;
 }
 
 }  // namespace
@@ -45,6 +55,18 @@ MouseScript ParseMouseScript(const std::string& text) {
       continue;
     }
     int x = 0, y = 0;
+    if (verb == "await") {
+      MouseStep awaited{MouseStep::Kind::Await};
+      const bool unlike = parts.size() >= 4 && parts[3].starts_with("!");
+      if ((parts.size() != 4 && parts.size() != 5) || !ParseNumber(parts[1], kMaxCoordinate, awaited.x) ||
+          !ParseNumber(parts[2], kMaxCoordinate, awaited.y) ||
+          !ParseColour(parts[3].substr(unlike ? 1 : 0), awaited.rgb) ||
+          (parts.size() == 5 && !ParseNumber(parts[4], 255, awaited.tolerance)))
+        return fail("expected await X Y [!]RRGGBB [TOLERANCE]");
+      awaited.unlike = unlike;
+      script.steps.push_back(awaited);
+      continue;
+    }
     if (parts.size() != 3 || !ParseNumber(parts[1], kMaxCoordinate, x) ||
         !ParseNumber(parts[2], kMaxCoordinate, y))
       return fail("expected " + verb + " X Y");
@@ -63,6 +85,21 @@ MouseScript ParseMouseScript(const std::string& text) {
     }
   }
   return script;
+}
+
+bool AwaitSees(const MouseStep& step, int r, int g, int b) {
+  const auto near = [&](int value, int shift) {
+    return std::abs(value - int((step.rgb >> shift) & 0xFF)) <= step.tolerance;
+  };
+  const bool like = near(r, 16) && near(g, 8) && near(b, 0);
+  return like != step.unlike;
+}
+
+std::string DescribeAwait(const MouseStep& step) {
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%06X", step.rgb & 0xFFFFFF);
+  return "(" + std::to_string(step.x) + ", " + std::to_string(step.y) + ") showing " +
+         (step.unlike ? "a colour unlike #" : "#") + colour + " within " + std::to_string(step.tolerance);
 }
 
 }  // namespace zentrix::playback

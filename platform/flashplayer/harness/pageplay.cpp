@@ -5,7 +5,8 @@
 //   player <x> <y> <width> <height> <ms>  the web player has replaced the page's element and drawn
 //                                         the movie, <ms> milliseconds after the page was asked for
 //   png <path>                        a picture of the page: <prefix>-<way>-0.png once it stands
-//                                     still, then <prefix>-<way>-<n>.png after the n-th wait step
+//                                     still, then <prefix>-<way>-<n>.png once it stands still
+//                                     after the n-th wait or await step
 //   link <url> <target>               the links the movie opened (not followed)
 //   refused <url>                     a file: request a browser refuses a page from disk
 //   error <kind> <text>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,6 +35,7 @@
 #include <QWebEngineView>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,7 +213,13 @@ class Run : public QObject {
             left_ = rect[0].toInt();
             top_ = rect[1].toInt();
             // Then the picture, once the page has stood still for a moment.
-            QTimer::singleShot(kFirstLook, this, [this] { WaitForStill(QImage(), 0); });
+            QTimer::singleShot(kFirstLook, this, [this] {
+              WaitForStill(QImage(), 0, [this] {
+                TakePicture();
+                step_ = 0;
+                NextStep();
+              });
+            });
             return;
           }
           if (clock_.elapsed() > args_.timeout) {
@@ -222,26 +231,47 @@ class Run : public QObject {
         });
   }
 
-  // The page's picture, taken once two grabs kStillFor apart agree (at most kLongestWait).
-  void WaitForStill(const QImage& before, int waited) {
+  // Runs `then` once two grabs of the page kStillFor apart agree (at most after kLongestWait).
+  void WaitForStill(const QImage& before, int waited, std::function<void()> then) {
     const QImage now = view_->grab().toImage();
     if ((!before.isNull() && now == before) || waited >= kLongestWait) {
-      Picture();
+      then();
       return;
     }
-    QTimer::singleShot(kStillFor, this, [this, now, waited] { WaitForStill(now, waited + kStillFor); });
+    QTimer::singleShot(kStillFor, this,
+                       [this, now, waited, then] { WaitForStill(now, waited + kStillFor, then); });
+  }
+
+  // An await step: the page every kPollEvery until the player shows what the step waits for, then
+  // a picture once the page stands still; when the step's time is up, the error and a picture.
+  void AwaitColour(const zentrix::playback::MouseStep& step, QDeadlineTimer deadline) {
+    const QImage now = view_->grab().toImage();
+    const QPoint at(left_ + step.x, top_ + step.y);
+    const bool inside = now.rect().contains(at);
+    const QColor shown = inside ? now.pixelColor(at) : QColor();
+    if (inside && zentrix::playback::AwaitSees(step, shown.red(), shown.green(), shown.blue())) {
+      WaitForStill(QImage(), 0, [this] {
+        TakePicture();
+        NextStep();
+      });
+      return;
+    }
+    if (deadline.hasExpired()) {
+      Emit({"error", "await",
+            "the page did not show " + zentrix::playback::DescribeAwait(step) + " within " +
+                std::to_string(zentrix::playback::kAwaitLimitMilliseconds) + " ms; it shows " +
+                (inside ? shown.name(QColor::HexRgb).toStdString() : std::string("no such pixel"))});
+      TakePicture();
+      NextStep();
+      return;
+    }
+    QTimer::singleShot(kPollEvery, this, [this, step, deadline] { AwaitColour(step, deadline); });
   }
 
   static constexpr int kPollEvery = 20;
   static constexpr int kFirstLook = 500;
   static constexpr int kStillFor = 250;
   static constexpr int kLongestWait = 10000;
-
-  void Picture() {
-    TakePicture();
-    step_ = 0;
-    NextStep();
-  }
 
   void TakePicture() {
     const std::string path =
@@ -258,10 +288,16 @@ class Run : public QObject {
       return;
     }
     const zentrix::playback::MouseStep step = args_.mouse.steps[step_++];
+    if (step.kind == Kind::Await) {
+      AwaitColour(step, QDeadlineTimer(zentrix::playback::kAwaitLimitMilliseconds));
+      return;
+    }
     if (step.kind == Kind::Wait) {
       QTimer::singleShot(step.milliseconds, this, [this] {
-        TakePicture();
-        NextStep();
+        WaitForStill(QImage(), 0, [this] {
+          TakePicture();
+          NextStep();
+        });
       });
       return;
     }

@@ -1,9 +1,13 @@
 // swfplay: plays one SWF movie in the player control, offscreen, and reports what it did on
 // standard output in the line protocol of protocol.h.
 //
-//   swfplay [--time MS | --frames N] [--mouse SCRIPT] [--png PATH] [--bgcolor RRGGBB]
-//           [--load-timeout MS] [--then MOVIE]... [--size WxH --scale N --align N [--clip]] MOVIE
+//   swfplay [--time MS | --frames N] [--await-traces N] [--await-player-errors N] [--mouse SCRIPT]
+//           [--png PATH] [--bgcolor RRGGBB] [--load-timeout MS] [--then MOVIE]...
+//           [--size WxH --scale N --align N [--clip]] MOVIE
 //
+// --await-traces, --await-player-errors: the play time of the last movie lasts until at least N
+// trace lines, N messages of the player have come (at most a minute more), since a busy machine
+// plays fewer frames in the time than the rate says.
 // --then: after the play time, the movie is replaced by the next one, as a host replaces the
 // control's Movie, and that plays for the same time (a path that names no movie leaves the one on
 // show: reported, and the playback goes on).
@@ -21,6 +25,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
@@ -67,6 +72,8 @@ struct Arguments {
   std::string movie;
   int milliseconds = 500;
   int frames = 0;
+  int await_traces = 0;
+  int await_player_errors = 0;
   std::string mouse;
   std::string png;
   std::string bgcolor;
@@ -110,6 +117,10 @@ Arguments ParseArguments(const std::vector<std::string>& list) {
       if (!ParseInt(argv[++i], args.milliseconds)) args.error = "bad --time";
     } else if (arg == "--frames" && has_value) {
       if (!ParseInt(argv[++i], args.frames)) args.error = "bad --frames";
+    } else if (arg == "--await-traces" && has_value) {
+      if (!ParseInt(argv[++i], args.await_traces)) args.error = "bad --await-traces";
+    } else if (arg == "--await-player-errors" && has_value) {
+      if (!ParseInt(argv[++i], args.await_player_errors)) args.error = "bad --await-player-errors";
     } else if (arg == "--mouse" && has_value) {
       args.mouse = argv[++i];
     } else if (arg == "--png" && has_value) {
@@ -175,12 +186,17 @@ class Session : public QObject {
   int exit_code = 1;
 
   void Start() {
-    connect(&control_, &FlashPlayerControl::traceLine, this, [](const QString& text) {
+    connect(&control_, &FlashPlayerControl::traceLine, this, [this](const QString& text) {
       Emit({"trace", Utf8(text)});
+      ++traces_;
+      EndAwaitWhenDue();
     });
-    connect(&control_, &FlashPlayerControl::playerLog, this, [](const QString& level, const QString& text) {
-      Emit({"error", "player", Utf8(level + ": " + text)});
-    });
+    connect(&control_, &FlashPlayerControl::playerLog, this,
+            [this](const QString& level, const QString& text) {
+              Emit({"error", "player", Utf8(level + ": " + text)});
+              ++player_errors_;
+              EndAwaitWhenDue();
+            });
     connect(&control_, &FlashPlayerControl::linkRequested, this,
             [](const QString& url, const QString& target) {
               Emit({"link", Utf8(url), Utf8(target)});
@@ -243,12 +259,28 @@ class Session : public QObject {
     control_.SetMovie(path);
   }
 
-  // After a movie's play time: the next movie, or the picture and the end.
+  // After a movie's play time: the next movie, or the picture and the end (once the traces
+  // awaited have come, or a minute has passed).
   void NextMovie() {
     if (finished_) return;
     if (current_ + 1 < movies_.size()) {
       ++current_;
       LoadMovie();
+      return;
+    }
+    if (!AwaitedHaveCome() && !awaited_) {
+      awaited_ = true;
+      awaiting_ = true;
+      QTimer::singleShot(zentrix::playback::kAwaitLimitMilliseconds, this, [this] {
+        if (!awaiting_) return;
+        awaiting_ = false;
+        Emit({"error", "await",
+              std::to_string(traces_) + " of " + std::to_string(args_.await_traces) + " trace lines and " +
+                  std::to_string(player_errors_) + " of " + std::to_string(args_.await_player_errors) +
+                  " player messages awaited came within " +
+                  std::to_string(zentrix::playback::kAwaitLimitMilliseconds) + " ms"});
+        NextMovie();
+      });
       return;
     }
     // The last movie on show: its traces and its picture as of the player's next drawing.
@@ -293,6 +325,10 @@ class Session : public QObject {
       return;
     }
     const MouseStep& step = script_.steps[index];
+    if (step.kind == MouseStep::Kind::Await) {
+      AwaitColour(index, QDeadlineTimer(zentrix::playback::kAwaitLimitMilliseconds));
+      return;
+    }
     int delay = step_delay_;
     if (step.kind == MouseStep::Kind::Wait) {
       delay = step.milliseconds;
@@ -300,6 +336,48 @@ class Session : public QObject {
       SendMouse(step);
     }
     QTimer::singleShot(delay, this, [this, index] { RunStep(index + 1); });
+  }
+
+  bool AwaitedHaveCome() const {
+    return traces_ >= args_.await_traces && player_errors_ >= args_.await_player_errors;
+  }
+
+  // The end that waits for traces or player messages goes on once they have come.
+  void EndAwaitWhenDue() {
+    if (!awaiting_ || !AwaitedHaveCome()) return;
+    awaiting_ = false;
+    NextMovie();
+  }
+
+  // The await step `index`: the player's picture as of each next drawing until it shows what the
+  // step waits for, or the step's time is up (reported); then the next step.
+  void AwaitColour(size_t index, QDeadlineTimer deadline) {
+    AfterSettle(true, [this, index, deadline](const QImage& picture) {
+      const MouseStep& step = script_.steps[index];
+      const QImage stage = StagePicture(picture);
+      const bool inside = step.x < stage.width() && step.y < stage.height();
+      const QColor shown = inside ? stage.pixelColor(step.x, step.y) : QColor();
+      if (inside && zentrix::playback::AwaitSees(step, shown.red(), shown.green(), shown.blue())) {
+        RunStep(index + 1);
+        return;
+      }
+      if (deadline.hasExpired()) {
+        Emit({"error", "await",
+              "the stage did not show " + zentrix::playback::DescribeAwait(step) + " within " +
+                  std::to_string(zentrix::playback::kAwaitLimitMilliseconds) + " ms; it shows " +
+                  (inside ? Utf8(shown.name(QColor::HexRgb)) : std::string("no such pixel"))});
+        RunStep(index + 1);
+        return;
+      }
+      QTimer::singleShot(step_delay_, this, [this, index, deadline] { AwaitColour(index, deadline); });
+    });
+  }
+
+  // The picture of the stage (or of the control, when its size was given) from the player's own
+  // drawing; what the view shows when the player has no canvas to read, or with --clip.
+  QImage StagePicture(QImage picture) const {
+    if (picture.isNull() || args_.clip) picture = control_.View()->grab().toImage();
+    return picture.convertToFormat(QImage::Format_RGBA8888).copy(0, 0, width_, height_);
   }
 
   void AfterSettle(bool with_picture, std::function<void(const QImage&)> next) {
@@ -331,9 +409,7 @@ class Session : public QObject {
   void TakePictureAndFinish(QImage picture) {
     if (finished_) return;
     if (!args_.png.empty()) {
-      // The player's own drawing; what the view shows when the player has no canvas to read.
-      if (picture.isNull() || args_.clip) picture = control_.View()->grab().toImage();
-      picture = picture.convertToFormat(QImage::Format_RGBA8888).copy(0, 0, width_, height_);
+      picture = StagePicture(picture);
       if (picture.save(QString::fromStdString(args_.png), "PNG")) {
         Emit({"png", args_.png});
       } else {
@@ -361,6 +437,10 @@ class Session : public QObject {
   std::map<int, std::function<void(const QImage&)>> after_settle_;  // by Settle tag
   std::vector<std::string> movies_;                                 // the movie, then its replacements
   size_t current_ = 0;
+  int traces_ = 0;         // trace lines so far
+  int player_errors_ = 0;  // messages of the player so far
+  bool awaiting_ = false;  // the end waits for --await-traces or --await-player-errors
+  bool awaited_ = false;
   bool waiting_load_ = false;
   bool loaded_ = false;
   bool finished_ = false;

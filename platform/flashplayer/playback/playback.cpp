@@ -146,6 +146,10 @@ PlaybackResult Play(const PlaybackOptions& options) {
   } else {
     arguments.insert(arguments.end(), {"--time", std::to_string(options.milliseconds)});
   }
+  if (options.await_traces > 0)
+    arguments.insert(arguments.end(), {"--await-traces", std::to_string(options.await_traces)});
+  if (options.await_player_errors > 0)
+    arguments.insert(arguments.end(), {"--await-player-errors", std::to_string(options.await_player_errors)});
   if (!options.mouse.empty()) arguments.insert(arguments.end(), {"--mouse", options.mouse});
   for (const std::filesystem::path& then : options.then_movies)
     arguments.insert(arguments.end(), {"--then", std::filesystem::absolute(then).string()});

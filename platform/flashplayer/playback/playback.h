@@ -47,9 +47,16 @@ struct PlaybackOptions {
   std::filesystem::path movie;
   // How long to play after the movie has loaded, in milliseconds (used when frames is 0).
   int milliseconds = 500;
-  // When above 0: play this many frames, converted to time at the movie's own frame rate (the
-  // player's clock is not stepped, so count on "at least", not "exactly").
+  // When above 0: play this many frames, converted to time at the movie's own frame rate. The
+  // player's clock is not stepped, and a player behind on a busy machine drops frames to keep
+  // time: the frames played may be fewer, never count on them. Wait for what the frames do instead
+  // (await_traces, an "await" mouse step).
   int frames = 0;
+  // When above 0: the play time (of the last movie) lasts until at least this many trace lines,
+  // and this many errors of kind "player", have come, at most a minute more; an error of kind
+  // "await" tells when they did not.
+  int await_traces = 0;
+  int await_player_errors = 0;
   // Mouse steps run after the movie has loaded, before the play time starts, at stage pixels,
   // separated by ';' or new lines:
   //   move X Y     the pointer moves to (X, Y)
@@ -57,6 +64,11 @@ struct PlaybackOptions {
   //   up X Y       the left button goes up at (X, Y)
   //   click X Y    move, down, up at (X, Y)
   //   wait MS      let the movie play MS milliseconds
+  //   await X Y RRGGBB [TOLERANCE]
+  //                wait until the stage shows that colour at (X, Y), each channel within the
+  //                tolerance (default 0); with "!RRGGBB" until it shows a colour unlike it. At
+  //                most a minute: then an error of kind "await", and the next step (see
+  //                harness/mouse_script.h). The step to use after an animation of the movie.
   // A step that cannot be parsed fails the playback with an error of kind "usage".
   std::string mouse;
   // Played in turn after the movie's play time, each for the same time, as a host replaces the
@@ -101,7 +113,8 @@ struct PlaybackError {
   // the player sees it), "load" (the player refused the movie), "panic" (the player stopped),
   // "player" (a warning or error the player logged while playing; the message starts with
   // "warning: " or "error: " and names the player's source location), "usage" (bad options),
-  // "timeout", "crash" (the tool ended abnormally), "harness" (the tool could not be started, or
+  // "timeout", "await" (an await step or await_traces ended without what it waited for), "crash"
+  // (the tool ended abnormally), "harness" (the tool could not be started, or
   // a stage side above 4096 pixels, which a playback does not show unless control_width is set).
   std::string kind;
   std::string message;
