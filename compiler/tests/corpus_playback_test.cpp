@@ -27,6 +27,9 @@ TEST_P(CorpusPlayback, TracesMatch) {
   zentrix::playback::PlaybackOptions options;
   options.movie = file;
   options.frames = script.frames;
+  // A busy machine plays fewer frames in the time: the playback goes on until the lines expected
+  // have come (a minute at most).
+  options.await_traces = int(script.expected.size());
   options.mouse = script.mouse;
   zentrix::playback::PlaybackResult result = zentrix::playback::Play(options);
   ASSERT_TRUE(result.loaded) << result.Describe();

@@ -109,10 +109,12 @@ TEST_F(PublishedMenu, PlaysAtOnceFromDiskAndServerWithHoverSubmenuLinkAndBoldLab
   ASSERT_TRUE(std::filesystem::is_regular_file(Out() / "menu.swf.js"));
   ASSERT_TRUE(std::filesystem::is_regular_file(Out() / kPagePlayerFolder / "ruffle.js"));
 
-  // Picture 0: as it opens. Picture 1: the mouse on "Products". Picture 2: on its first
-  // submenu item. Then a click there.
+  // Picture 0: as it opens. Picture 1: the mouse on "Products", once its submenu has faded in
+  // there (however long the frames of the fade take). Picture 2: on its first submenu item. Then a
+  // click there.
   const testing::PageRun run = testing::PlayPage(
-      page, "move 85 54; wait 1500; move 165 52; move 230 52; wait 800; click 230 52; wait 800");
+      page,
+      "move 85 54; await 165 52 !F4F7FB 24; move 165 52; move 230 52; wait 800; click 230 52; wait 800");
   EXPECT_TRUE(run.done) << run.describe;
   ASSERT_EQ(run.ways.size(), 2u) << run.describe;
   for (const PageWay& way : run.ways) {

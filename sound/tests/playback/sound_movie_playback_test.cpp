@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/flashplayer/playback/playback.h"
+#include "sound/tests/playback/skipped_stream_blocks.h"
 #include "sound/tests/sound_movie_fixtures.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/playback/build_and_play.h"
@@ -48,41 +49,24 @@ TEST(SoundMoviePlayback, EventSoundsStartedByFrames) {
   AddSoundFrame(sounds, 3, a, kSoundStop);
   AddTraceLayer(scene, 4);
 
-  const auto result = BuildAndPlay(movie.get(), "event_sounds_played.swf", 4, LastFramePicture::kNone);
+  const auto result = BuildAndPlay(movie.get(), "event_sounds_played.swf", 4, LastFramePicture::kNone, 4);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_TRUE(result.errors.empty()) << result.Describe();
   ASSERT_GE(result.traces.size(), 4u) << result.Describe();
   EXPECT_EQ(std::vector<std::string>(result.traces.begin(), result.traces.begin() + 4), FrameTraces(4));
 }
 
-// The errors of a playback but the MP3 decoder's notes on a block it got without the one before:
-// a player that falls behind the frame rate on a busy machine skips stream blocks, and the
-// decoder then misses the bit reservoir the next frame points back into ("invalid
-// main_data_begin") or resynchronises ("skipping junk"). Every other message still counts.
-std::vector<zentrix::playback::PlaybackError> ErrorsBesidesSkippedBlocks(
-    const std::vector<zentrix::playback::PlaybackError>& errors) {
-  std::vector<zentrix::playback::PlaybackError> kept;
-  for (const auto& error : errors) {
-    const bool skippedBlock = error.kind == "player" && error.message.rfind("warning: ", 0) == 0 &&
-                              (error.message.find("mpa: invalid main_data_begin") != std::string::npos ||
-                               error.message.find("mpa: skipping junk") != std::string::npos);
-    if (!skippedBlock) kept.push_back(error);
-  }
-  return kept;
-}
-
-// The three stream formats play in one player run (one web engine start, not three): each movie
-// replaces the one before once it has stopped at its eighth frame, so its traces follow the
-// previous movie's.
+// The three stream formats, each movie with a stream of the scene and one of a sprite, play to
+// their eighth frame, where they stop.
 TEST(SoundMoviePlayback, StreamSoundsOfTheSceneAndOfASprite) {
   struct Case {
     const char* name;
     SoundFormat format;
   };
-  std::vector<std::filesystem::path> movies;
   for (const Case& c :
        {Case{"stream_22k_mono.swf", {22050, 32, 1}}, Case{"stream_44k_stereo.swf", {44100, 96, 2}},
         Case{"stream_11k_mono.swf", {11025, 16, 1}}}) {
+    SCOPED_TRACE(c.name);
     std::unique_ptr<CMovie> movie(NewMovie());
     movie->properties->soundFormat = c.format;
     const uint32_t tone = AddToneSound(movie.get(), 440, 22050, 1, 32, 1.0);
@@ -96,25 +80,14 @@ TEST(SoundMoviePlayback, StreamSoundsOfTheSceneAndOfASprite) {
     AddSoundFrame(stream, 5, other, kSoundStream);
     Place(AddFrame(AddLayer(scene, 8), 2), clipNumber);
     AddTraceLayer(scene, 8);
-    movies.push_back(BuildWithLibrary(movie.get(), c.name));
-  }
 
-  zentrix::playback::PlaybackOptions options;
-  options.movie = movies[0];
-  options.then_movies.assign(movies.begin() + 1, movies.end());
-  // Twice the movie's frames: each movie stops itself at its eighth frame, so the rest of the time
-  // only waits, and a player slowed by a busy machine still reaches that frame before the next
-  // movie replaces it.
-  options.frames = 16;
-  const auto result = zentrix::playback::Play(options);
-  ASSERT_TRUE(result.loaded) << result.Describe();
-  EXPECT_TRUE(ErrorsBesidesSkippedBlocks(result.errors).empty()) << result.Describe();
-  std::vector<std::string> expected;
-  for (size_t i = 0; i < movies.size(); ++i) {
-    const auto frames = FrameTraces(8);
-    expected.insert(expected.end(), frames.begin(), frames.end());
+    // Its eight frames, and on until the eighth has traced (a player behind the frame rate on a
+    // busy machine plays fewer frames in the time).
+    const auto result = BuildAndPlay(movie.get(), c.name, 8, LastFramePicture::kNone, 8);
+    ASSERT_TRUE(result.loaded) << result.Describe();
+    EXPECT_TRUE(sound_test::ErrorsBesidesSkippedBlocks(result.errors).empty()) << result.Describe();
+    EXPECT_EQ(result.traces, FrameTraces(8)) << result.Describe();
   }
-  EXPECT_EQ(result.traces, expected) << result.Describe();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/testing/test_output.h"
 #include "sound/mixer/stream_sound_mixer.h"
 #include "sound/object/sound_impl.h"
+#include "sound/tests/playback/skipped_stream_blocks.h"
 #include "sound/tests/sound_fixtures.h"
 #include "swf/model/movie.h"
 #include "swf/stream/tag_buffer.h"
@@ -167,9 +168,10 @@ TEST(SoundPlayback, StreamSoundFromTheMixer) {
   zentrix::playback::PlaybackOptions options;
   options.movie = path;
   options.frames = 12;
+  options.await_traces = 3;  // a player behind the frame rate on a busy machine plays fewer frames
   const auto result = zentrix::playback::Play(options);
   ASSERT_TRUE(result.loaded) << result.Describe();
-  EXPECT_TRUE(result.errors.empty()) << result.Describe();
+  EXPECT_TRUE(sound_test::ErrorsBesidesSkippedBlocks(result.errors).empty()) << result.Describe();
   ASSERT_GE(result.traces.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(result.traces.begin(), result.traces.begin() + 3), FrameTraces(3));
 }
@@ -192,6 +194,8 @@ TEST(SoundPlayback, TheHarnessHearsOfSoundsThatDoNotDecode) {
   zentrix::playback::PlaybackOptions options;
   options.movie = path;
   options.frames = 2;
+  // The player decodes the sound on a thread of its own: its message may come after the frames.
+  options.await_player_errors = 1;
   const auto result = zentrix::playback::Play(options);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_TRUE(result.HasError("player")) << result.Describe();

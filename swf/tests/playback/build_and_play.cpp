@@ -24,10 +24,11 @@ std::filesystem::path BuildWithLibrary(SWFMovieData::CMovie* movie, const std::s
 }
 
 zentrix::playback::PlaybackResult BuildAndPlay(SWFMovieData::CMovie* movie, const std::string& name,
-                                               int frames, LastFramePicture picture) {
+                                               int frames, LastFramePicture picture, int traces) {
   zentrix::playback::PlaybackOptions options;
   options.movie = BuildWithLibrary(movie, name);
   options.frames = frames;
+  options.await_traces = traces;
   if (picture == LastFramePicture::kKept) options.png = zentrix::testing::OutputDir() / (name + ".png");
   return zentrix::playback::Play(options);
 }

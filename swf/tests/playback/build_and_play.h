@@ -21,9 +21,10 @@ enum class LastFramePicture { kKept, kNone };
 // answers its path; a failed write is a test failure.
 std::filesystem::path BuildWithLibrary(SWFMovieData::CMovie* movie, const std::string& name);
 
-// BuildWithLibrary, then plays the movie for the frames.
+// BuildWithLibrary, then plays the movie for the frames, and on until at least `traces` trace
+// lines have come (the frames a busy machine plays in that time may be fewer).
 zentrix::playback::PlaybackResult BuildAndPlay(SWFMovieData::CMovie* movie, const std::string& name,
-                                               int frames,
-                                               LastFramePicture picture = LastFramePicture::kKept);
+                                               int frames, LastFramePicture picture = LastFramePicture::kKept,
+                                               int traces = 0);
 
 }  // namespace swf_test

@@ -95,7 +95,7 @@ TEST(MoviePlayback, TwoScenesAndLabelsWithGotoAndPlay) {
   Place(last, green);
   SetActions(last, Avm1().Trace("end").Stop().Bytes());
 
-  auto result = BuildAndPlay(movie.get(), "scenes.swf", 8);
+  auto result = BuildAndPlay(movie.get(), "scenes.swf", 8, LastFramePicture::kKept, 3);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_EQ(result.traces, (std::vector<std::string>{"one", "two", "end"})) << result.Describe();
   EXPECT_EQ(result.PixelAt(125, 75), kGreen) << result.Describe();
@@ -162,7 +162,7 @@ TEST(MoviePlayback, ChangeFramesMoveScaleAndRecolour) {
   AddFrame(script, 1);
   SetActions(AddFrame(script, 2), Avm1().Trace("stopped").Stop().Bytes());
 
-  auto result = BuildAndPlay(movie.get(), "change.swf", 6);
+  auto result = BuildAndPlay(movie.get(), "change.swf", 6, LastFramePicture::kKept, 1);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_EQ(result.traces, (std::vector<std::string>{"stopped"})) << result.Describe();
   EXPECT_EQ(result.PixelAt(135, 85), kGreen) << result.Describe();  // inside the 40 x 40 square at (100, 50)

@@ -64,7 +64,7 @@ TEST(VideoPlayback, MovieWithAVideoPlaysToItsLastFrame) {
   Frame* last = AddFrame(AddLayer(scene, 6), 6);
   SetActions(last, Avm1().Trace("end").Stop().Bytes());
 
-  auto result = BuildAndPlay(movie.get(), "video.swf", 8);
+  auto result = BuildAndPlay(movie.get(), "video.swf", 8, LastFramePicture::kKept, 1);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_TRUE(result.errors.empty()) << result.Describe();
   EXPECT_EQ(result.traces, (std::vector<std::string>{"end"})) << result.Describe();

@@ -3,6 +3,7 @@
 // from a template whose items report their labels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ bool Near(const Rgba& pixel, unsigned rgb, int tolerance = 10) {
     return std::abs(value - static_cast<int>((rgb >> shift) & 0xFF)) <= tolerance;
   };
   return close(pixel.r, 16) && close(pixel.g, 8) && close(pixel.b, 0);
+}
+
+// An await step of the mouse script: until the stage shows `rgb` at (x, y) within `tolerance`, or
+// with `unlike` a colour off it by more.
+std::string Await(int x, int y, unsigned rgb, int tolerance, bool unlike = false) {
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%06X", rgb & 0xFFFFFF);
+  return "await " + std::to_string(x) + " " + std::to_string(y) + " " + (unlike ? "!" : "") + colour + " " +
+         std::to_string(tolerance);
 }
 
 // What the player reported besides its notes on device fonts: the menus label their items in device
@@ -99,9 +109,10 @@ TEST(TemplateMovies, PreviewMoviesDrawTheMenuAndOpenSubmenus) {
     EXPECT_FALSE(Near(background, look.child.accent, 40)) << zentrix::playback::ToString(background);
 
     options.png = zentrix::testing::OutputDir() / (Name(m) + "_open.png");
-    options.mouse =
-        std::string(m.open) + " " + std::to_string(m.productsX) + " " + std::to_string(m.productsY);
-    options.milliseconds = 1200;  // the submenu fades in
+    // The submenu fades in over frames: the picture is taken once it shows (a busy machine plays
+    // fewer frames in a given time).
+    options.mouse = std::string(m.open) + " " + std::to_string(m.productsX) + " " +
+                    std::to_string(m.productsY) + "; " + Await(m.stripeX, m.stripeY, look.child.accent, 40);
     auto open = zentrix::playback::Play(options);
     ASSERT_TRUE(open.loaded) << open.Describe();
     EXPECT_TRUE(Faults(open).empty()) << open.Describe();
@@ -111,8 +122,9 @@ TEST(TemplateMovies, PreviewMoviesDrawTheMenuAndOpenSubmenus) {
     if (std::string(m.open) == "move") {
       // A submenu opened by roll over closes once the pointer has left the menu.
       options.png = zentrix::testing::OutputDir() / (Name(m) + "_left.png");
-      options.mouse += "; wait 800; move " + std::to_string(closed.stage_width - 2) + " " +
-                       std::to_string(closed.stage_height - 2);
+      options.mouse += "; move " + std::to_string(closed.stage_width - 2) + " " +
+                       std::to_string(closed.stage_height - 2) + "; " +
+                       Await(m.stripeX, m.stripeY, look.child.accent, 40, true);
       auto left = zentrix::playback::Play(options);
       ASSERT_TRUE(left.loaded) << left.Describe();
       EXPECT_TRUE(Faults(left).empty()) << left.Describe();
@@ -218,7 +230,8 @@ std::string Centre(const ItemBox& box) {
 // Every bundled template in both orientations, one playback each: the movie lists its top-level
 // labels; a click on "Home" asks for its link; "Products" and then "Hardware" open their submenus
 // by the template's gesture (roll over or click), and the picture shows the top level, the second
-// and the third level in their looks, all on the stage.
+// and the third level in their looks, all on the stage. Each gesture waits until the submenu
+// before it has faded in.
 TEST(TemplateMovies, EveryTemplateLabelsItsItemsOpensThreeLevelsAndFollowsLinks) {
   for (const ConfigCase& c : kConfigCases) {
     const std::string name = std::string(c.name) + (c.orientation == 1 ? "_V" : "_H");
@@ -233,13 +246,18 @@ TEST(TemplateMovies, EveryTemplateLabelsItsItemsOpensThreeLevelsAndFollowsLinks)
     if (HasFatalFailure()) return;
 
     const std::string gesture = std::string(c.showType) == "click" ? "click " : "move ";
+    const auto shown = [&](const char* text, const ItemLook& item) {
+      const LookPoint point = PointOfLook(BoxNamed(boxes, text), item);
+      return Await(point.x, point.y, point.rgb, 24);
+    };
     zentrix::playback::PlaybackOptions options;
     options.movie = movie;
     options.png = zentrix::testing::OutputDir() / (name + ".png");
     options.mouse = "click " + Centre(BoxNamed(boxes, "Home")) + "; wait 200; " + gesture +
-                    Centre(BoxNamed(boxes, "Products")) + "; wait 500; " + gesture +
-                    Centre(BoxNamed(boxes, "Hardware")) + "; wait 500";
-    options.milliseconds = 600;
+                    Centre(BoxNamed(boxes, "Products")) + "; " + shown("Software", look.child) + "; " +
+                    gesture + Centre(BoxNamed(boxes, "Hardware")) + "; " + shown("Desktops", look.child) +
+                    "; " + shown("Notebooks", look.child);
+    options.milliseconds = 300;
     const auto result = zentrix::playback::Play(options);
     ASSERT_TRUE(result.loaded) << result.Describe();
     EXPECT_TRUE(Faults(result).empty()) << result.Describe();
