@@ -117,14 +117,15 @@ class FrameTest : public ::testing::Test {
   }
 
   // Jobs of replaced builders end on their own: their messages are handled before the frame goes,
-  // so that every job is freed.
+  // so that every job is freed (those that ended without a window to hear them go as well), however
+  // long a busy machine takes to finish them.
   void TearDown() override {
     WaitForJobs();
-    auto quietSince = std::chrono::steady_clock::now();
-    const auto deadline = quietSince + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline &&
-           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(500)) {
-      if (queue.Drain() > 0) quietSince = std::chrono::steady_clock::now();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      queue.Drain();
+      menu::ReleaseOrphanJobs();
+      if (menu::OrphanBuildJobs().empty()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }

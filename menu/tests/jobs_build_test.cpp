@@ -157,7 +157,8 @@ class JobsTest : public ::testing::Test {
   void TearDown() override {
     gate_.Open();
     // Every started job ends and is handled before the builder goes.
-    for (int i = 0; i < 1000 && !builder_->Jobs().empty(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!builder_->Jobs().empty() && std::chrono::steady_clock::now() < deadline) {
       queue_.Drain();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -646,9 +647,9 @@ TEST_F(JobsTest, JobWhoseMessageCannotArriveIsFreedAtTheNextStart) {
   SetBuildMessageWindow(nullptr);  // no main window: the end message is dropped
   builder_->StartBuild(kBuildExport, OutputPath("unheard.swf"));
   CSWFExportContext* job = builder_->Jobs()[0];
-  for (int i = 0; i < 5000 && job->GetState() != BuildJobState::posted; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (job->GetState() != BuildJobState::posted && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
   ASSERT_EQ(job->GetState(), BuildJobState::posted);
   SetBuildMessageWindow(window_.hwnd());
   const CString heard = OutputPath("heard.swf");

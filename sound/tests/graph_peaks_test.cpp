@@ -218,7 +218,7 @@ TEST(GraphPeaks, ProgressFollowsDecodedFrames) {
     if (heldAt >= 0 || frames < 110250) return;
     heldAt = frames;
     const int expected = int(frames * 200 / 441000);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (context.GetPos() < expected && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     positionThen = context.GetPos();

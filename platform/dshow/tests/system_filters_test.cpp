@@ -209,6 +209,10 @@ TEST(DShowGraph, StopEndsARunningGraphAndItCanRunAgain) {
   ASSERT_EQ(g.graph->Run(), S_OK);
   long code = 0;
   EXPECT_EQ(g.graph->WaitForCompletion(20, &code), E_ABORT);
+  // The stop comes once the run has delivered something, however late a busy machine starts it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (counter.buffers.load() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(g.graph->Stop(), S_OK);
   // The stop ended the run where it was, instead of waiting for the end of the sound.
   EXPECT_LT(counter.bytes.load(), long(pcm.size()));

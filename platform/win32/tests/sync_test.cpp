@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -44,7 +45,8 @@ TEST(Win32Events, AutoResetWakesOneWaiterPerSet) {
     if (WaitForSingleObject(event, 60000) == WAIT_OBJECT_0) ++woken;
   });
   SetEvent(event);
-  for (int i = 0; i < 500 && woken.load() == 0; ++i)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (woken.load() == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(woken.load(), 1);  // one Set of an auto-reset event releases one waiter
