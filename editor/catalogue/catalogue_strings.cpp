@@ -3,11 +3,12 @@
 #include <array>
 #include <mutex>
 
+#include "menu/config/config_strings.h"
+
 namespace zentrix::editor {
 namespace {
 
 constexpr std::array kStrings = std::to_array<zentrix::ui::StringEntry>({
-    {129, "An error occured before loading xml files."},
     {43, "You have not selected any item."},
     {47,
      "Choose\"yes\", the current menu struct will be applied in the new template; choose\"no\", the new "
@@ -25,7 +26,10 @@ std::span<const zentrix::ui::StringEntry> CatalogueStrings() {
 
 void RegisterCatalogueStrings() {
   static std::once_flag once;
-  std::call_once(once, [] { zentrix::ui::RegisterStrings(kStrings); });
+  std::call_once(once, [] {
+    zentrix::ui::RegisterStrings(kStrings);
+    menu::RegisterTemplateConfigStrings();
+  });
 }
 
 }  // namespace zentrix::editor

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editor/catalogue/catalogue_strings.h"
+#include "menu/config/config_strings.h"
 #include "platform/mfc/number_parse.h"
 #include "platform/msxml/dom.h"
 #include "platform/ui/message_box.h"
@@ -147,7 +148,7 @@ int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& cata
   try {
     document = std::make_unique<msxml::DOMDocument>();
   } catch (const std::bad_alloc&) {
-    AfxMessageBox(kIdsXmlDocumentUnavailable, MB_OK);
+    AfxMessageBox(menu::kIdsXmlDocumentUnavailable, MB_OK);
     return 0;
   }
   document->put_async(false);

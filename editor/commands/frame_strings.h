@@ -1,6 +1,6 @@
 #pragma once
 // The string-table entries that the main frame's commands and the menu document show: the Export
-// and Publish dialogs and the save question. The same texts as the program's shell table.
+// and Publish dialogs, the save question and the document's name before it has a file.
 #include "platform/win32/types.h"
 
 namespace zentrix::editor {

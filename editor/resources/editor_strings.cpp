@@ -10,13 +10,6 @@ namespace zentrix::editor {
 namespace {
 
 constexpr ui::StringEntry kStrings[] = {
-    {kIdsExportDefaultName, "Untitled.swf"},
-    {kIdsExportFilter, "Zentrix Project(*.swf)|*.swf||"},
-    {kIdsPublishTitle, "Publish"},
-    {kIdsExportDefaultExt, "*.swf"},
-    {kIdsPublishDefaultExt, "*.html"},
-    {kIdsSaveChanges, "Save changes to %s?"},
-    {kIdsUntitled, "Untitled"},
     {kIdsLegalWarning,
      "Warning: This computer program is protected by copyright law and international treaties. Unauthorized "
      "reproduction or distribution of this program, or any portion of it, may result in severe civil and "
@@ -31,7 +24,6 @@ constexpr ui::StringEntry kStrings[] = {
     {kIdsShowHorizontal, "Horizontal"},
     {kIdsShowVertical, "Vertical"},
     {kIdsDocumentTemplate, "Zentrix\n\nMenu\nZentrix Project(.vqz)\n.vqz\nMenu.Document\nUntitled Document"},
-    {kIdsExportTitle, "Export"},
     {kIdsNoEffects, "%s cann't detect any effects modules, please install effects modules and try again."},
     {kIdsNoTemplates,
      "%s cann't detect any templates modules, please install templates modules and try again."},
@@ -43,7 +35,6 @@ constexpr ui::StringEntry kStrings[] = {
     {kIdsPlayerMissing,
      "Zentrix can not run properly without the appropriate Flash Player ActiveX control. Would you like to "
      "download and install it now?"},
-    {kIdsPublishFilter, "All formats(*.htm;*.html)|*.htm;*.html||"},
 };
 
 }  // namespace

@@ -1,19 +1,13 @@
 #pragma once
 // The string-table entries of the editor's shell: start-up, the main frame's commands, the about
-// box, the install checks, the picture and font dialogs, the template picker's labels.
+// box, the install checks, the picture and font dialogs, the template picker's labels. The Export,
+// Publish and save-question strings (1-7, 130, 158) are the frame's: editor/commands/frame_strings.h.
 #include <span>
 
 #include "platform/ui/string_table.h"
 
 namespace zentrix::editor {
 
-inline constexpr UINT kIdsExportDefaultName = 1;  // "Untitled.swf"
-inline constexpr UINT kIdsExportFilter = 2;
-inline constexpr UINT kIdsPublishTitle = 3;
-inline constexpr UINT kIdsExportDefaultExt = 4;
-inline constexpr UINT kIdsPublishDefaultExt = 5;
-inline constexpr UINT kIdsSaveChanges = 6;  // "Save changes to %s?"
-inline constexpr UINT kIdsUntitled = 7;
 inline constexpr UINT kIdsLegalWarning = 32;
 inline constexpr UINT kIdsPreviewHint = 70;
 inline constexpr UINT kIdsPreviewUnavailable = 71;
@@ -25,7 +19,6 @@ inline constexpr UINT kIdsShowAll = 80;
 inline constexpr UINT kIdsShowHorizontal = 81;
 inline constexpr UINT kIdsShowVertical = 82;
 inline constexpr UINT kIdsDocumentTemplate = 128;
-inline constexpr UINT kIdsExportTitle = 130;
 inline constexpr UINT kIdsNoEffects = 132;
 inline constexpr UINT kIdsNoTemplates = 133;
 inline constexpr UINT kIdsWidthLabel = 145;
@@ -34,7 +27,6 @@ inline constexpr UINT kIdsNotShowImage = 147;
 inline constexpr UINT kIdsImagePreview = 148;
 inline constexpr UINT kIdsPixel = 149;
 inline constexpr UINT kIdsPlayerMissing = 156;
-inline constexpr UINT kIdsPublishFilter = 158;
 
 std::span<const ui::StringEntry> EditorShellStrings();
 // Adds EditorShellStrings() and the command prompts ("prompt\ntooltip" under each command id) to

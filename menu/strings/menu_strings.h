@@ -10,8 +10,7 @@ namespace zentrix::menu {
 // Message ids of the project-file version check (formatted with major, minor and build).
 inline constexpr UINT kIdsFileVersionTooNew = 34;
 inline constexpr UINT kIdsFileVersionTooOld = 185;
-// File/New: the document's new name, the confirmation and the nothing-to-reset notice.
-inline constexpr UINT kIdsUntitled = 7;
+// File/New: the confirmation and the nothing-to-reset notice.
 inline constexpr UINT kIdsConfirmResetToTemplate = 45;
 inline constexpr UINT kIdsAlreadyTemplateDefaults = 46;
 

@@ -16,7 +16,6 @@ constexpr std::array kStrings = std::to_array<zentrix::ui::StringEntry>({
      "Zentrix version is too low to open this file that was created by Zentrix %d.%d.%d. Please install the "
      "last version and try again."},
     {185, "This file is too old to open. Please try to open it by Zentrix %d.%d.%d."},
-    {7, "Untitled"},
     {45,
      "Are you sure you want to return all the attributes and menu struct to the initial value in this "
      "template?"},

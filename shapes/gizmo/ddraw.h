@@ -5,6 +5,7 @@
 
 #include "shapes/draw/draw_record.h"
 #include "shapes/geometry/handle_hit.h"
+#include "shapes/gizmo/element_box.h"
 #include "shapes/model/fpoint.h"
 
 // Codes of an edge hit (CDDraw::HitTestEdges).
@@ -22,7 +23,9 @@ struct ViewTransform {
   int margin = 0;
 };
 
-class CDDraw {
+// The element's transform fields (centre, scales, 2x2 terms, translation, bounds) are those of
+// ElementTransform, which the element tween works on.
+class CDDraw : public ElementTransform {
  public:
   CDDraw() = default;
   virtual ~CDDraw();
@@ -96,21 +99,8 @@ class CDDraw {
   CDDrawRecord* records = nullptr;  // owned
   double handleX[8] = {};
   double handleY[8] = {};
-  double centreX = 0;
-  double centreY = 0;
-  uint8_t useMatrix = 0;
-  double scaleX = 1;
-  double scaleY = 1;
-  double a = 1;
-  double c = 0;
-  double b = 0;
-  double d = 1;
-  double translateX = 0;
-  double translateY = 0;
   double transformValue1 = 0;
   double transformValue2 = 0;
-  CFPoint min;
-  CFPoint max;
   double boxValues[4] = {};
   double spanX = 0;
   double spanY = 0;

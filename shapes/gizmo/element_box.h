@@ -1,7 +1,8 @@
 #pragma once
 // The box of a placed element and its interpolation between two keyframes: what the gizmo's
 // element tween works on. The element's transform is held here as the gizmo copies it from the
-// element (its scale, its 2x2 terms, its translation), with its bounds in its own coordinates.
+// element (its scale, its 2x2 terms, its translation), with its bounds in its own coordinates; the
+// gizmo (CDDraw) holds its transform as this one.
 #include <cstdint>
 
 #include "shapes/model/fpoint.h"

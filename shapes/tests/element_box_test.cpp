@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "shapes/gizmo/ddraw.h"
 #include "shapes/gizmo/element_box.h"
 
 namespace {
@@ -73,6 +74,25 @@ TEST(ElementBox, SetSizeKeepsTheCentreAndMarksARebuild) {
   EXPECT_NEAR(xs[4], cx, 1e-9);
   EXPECT_NEAR(ys[4], cy, 1e-9);
   EXPECT_EQ(e.needsRebuild, 0);
+}
+
+TEST(ElementBox, TheGizmoHoldsItsElementsTransform) {
+  // The gizmo's transform is the element box's: its handles and the box agree, and the box
+  // operations work on the gizmo's own fields.
+  CDDraw gizmo;
+  static_cast<ElementTransform&>(gizmo) = Element(10, 20, 2, 3, 30);
+  gizmo.ComputeHandles();
+  double xs[5], ys[5], w = 0, h = 0;
+  GetElementBox(gizmo, xs, ys, w, h);
+  // Without a line width the handles are the box grown by 0.1 on every side, about the same centre.
+  EXPECT_NEAR((gizmo.handleX[0] + gizmo.handleX[2]) / 2, xs[4], 1e-9);
+  EXPECT_NEAR((gizmo.handleY[0] + gizmo.handleY[2]) / 2, ys[4], 1e-9);
+  EXPECT_NEAR(std::hypot(gizmo.handleX[1] - gizmo.handleX[0], gizmo.handleY[1] - gizmo.handleY[0]),
+              w + 2 * 0.1 * 2, 1e-9);
+  SetElementBoxSize(gizmo, 2 * w, h);
+  EXPECT_NEAR(gizmo.scaleX, 4, 1e-12);
+  EXPECT_NEAR(gizmo.scaleY, 3, 1e-12);
+  EXPECT_EQ(gizmo.needsRebuild, 0);
 }
 
 TEST(ElementTween, EndsAndMiddle) {
