@@ -1,7 +1,5 @@
 #include "editor/logic/property_view.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "editor/logic/logic_strings.h"
@@ -23,18 +21,7 @@ const CPropertySet::DescriptorList& ListOf(const CPropertySet* set) {
 
 // The row of a key in a table, compared ignoring case; null when the table has none.
 const PropertyRow* RowOf(std::span<const PropertyRow> rows, const CString& key) {
-  for (const PropertyRow& row : rows)
-    if (strcasecmp(row.key, key.GetString()) == 0) return &row;
-  return nullptr;
-}
-
-// The general keys whose value the builder takes at once.
-bool IsBuilderKey(const char* key) {
-  static const char* const kKeys[] = {"stageWidth",  "stageHeight", "leftMargin", "topMargin",
-                                      "bkColor",     "imgName",     "imgAlignX",  "imgAlignY",
-                                      "imgStretchX", "imgStretchY"};
-  return std::any_of(std::begin(kKeys), std::end(kKeys),
-                     [key](const char* k) { return strcasecmp(k, key) == 0; });
+  return zentrix::menu::FindPropertyRow(rows, key.view(), /*ignoreCase=*/true);
 }
 
 CString Upper(CString text) {
@@ -343,14 +330,13 @@ void CPropertyView::ApplyProperty(CMenuData& data, const CPropertyInf& descripto
   const CString& key = descriptor.key;
   if (const PropertyRow* row = RowOf(zentrix::menu::GeneralPropertyRows(), key)) {
     if (data.general) data.general->SetValue(row->key, descriptor.value);
-    if (IsBuilderKey(row->key)) editor_.Host().ApplyBuilderSetting(row->key, descriptor.value);
+    if (row->builder != zentrix::menu::BuilderSetting::kNone)
+      editor_.Host().ApplyBuilderSetting(row->key, descriptor.value);
     return;
   }
-  const auto itemRows = zentrix::menu::ItemPropertyRows();
-  const PropertyRow* row = RowOf(itemRows, key);
+  const PropertyRow* row = RowOf(zentrix::menu::ItemPropertyRows(), key);
   if (row == nullptr) return;
-  const bool rootKey = row < itemRows.data() + zentrix::menu::kRootPropertyCount;
-  if (descriptor.set == menu::kRootSet && rootKey && data.rootMenu)
+  if (descriptor.set == menu::kRootSet && !row->subOnly && data.rootMenu)
     data.rootMenu->SetValue(row->key, descriptor.value);
   if (descriptor.set == menu::kSubSet && data.subMenu) data.subMenu->SetValue(row->key, descriptor.value);
 }

@@ -4,6 +4,7 @@
 #include "menu/builder/menu_script.h"
 #include "menu/data/menu_data.h"
 #include "menu/data/menu_snapshot.h"
+#include "menu/properties/property_table.h"
 
 using zentrix::menu::ParseImageAlignX;
 using zentrix::menu::ParseImageAlignY;
@@ -103,18 +104,65 @@ void CMenuBuilder::SetBackgroundColor(const CString& text) {
   if (templateMovie_) templateMovie_->backgroundColour = settings_.backgroundColor;
 }
 
+bool CMenuBuilder::SetGeneralValue(const CString& key, const CString& text) {
+  using zentrix::menu::BuilderSetting;
+  const zentrix::menu::PropertyRow* row =
+      zentrix::menu::FindPropertyRow(zentrix::menu::GeneralPropertyRows(), key.view(), /*ignoreCase=*/true);
+  if (row == nullptr) return false;
+  switch (row->builder) {
+    case BuilderSetting::kStageWidth:
+      SetStageWidth(text);
+      return true;
+    case BuilderSetting::kStageHeight:
+      SetStageHeight(text);
+      return true;
+    case BuilderSetting::kLeftMargin:
+      SetLeftMargin(text);
+      return true;
+    case BuilderSetting::kTopMargin:
+      SetTopMargin(text);
+      return true;
+    case BuilderSetting::kBackgroundColor:
+      SetBackgroundColor(text);
+      return true;
+    case BuilderSetting::kBackgroundImage:
+      SetBackgroundImage(text);
+      return true;
+    case BuilderSetting::kImageAlignX:
+      SetImageAlignX(text);
+      return true;
+    case BuilderSetting::kImageAlignY:
+      SetImageAlignY(text);
+      return true;
+    case BuilderSetting::kImageStretchX:
+      SetImageStretchX(text);
+      return true;
+    case BuilderSetting::kImageStretchY:
+      SetImageStretchY(text);
+      return true;
+    case BuilderSetting::kNone:
+      break;
+  }
+  return false;
+}
+
 void CMenuBuilder::ApplyGeneralSettings(const CMenuData& data) {
   if (!data.general) return;
   const CGeneralProperties& general = *data.general;
-  if (const auto value = ParseImageAlignX(general.GetValue("imgAlignX"))) settings_.imageAlignX = *value;
-  if (const auto value = ParseImageAlignY(general.GetValue("imgAlignY"))) settings_.imageAlignY = *value;
-  if (const auto value = ParseImageStretch(general.GetValue("imgStretchX"))) settings_.imageStretchX = *value;
-  if (const auto value = ParseImageStretch(general.GetValue("imgStretchY"))) settings_.imageStretchY = *value;
-  const CString imageName = general.GetValue("imgName");
+  // Every field first, then the picture when it changed, then the movie follows the fields.
+  CString imageName;
+  for (const zentrix::menu::PropertyRow& row : general.Rows()) {
+    if (row.builder == zentrix::menu::BuilderSetting::kBackgroundImage)
+      imageName = general.GetValue(row.key);
+    else
+      settings_.Apply(row.builder, general.GetValue(row.key));
+  }
   if (imageName.Compare(previousImagePath_) != 0) SetBackgroundImage(imageName);
-  SetStageWidth(general.GetValue("stageWidth"));
-  SetStageHeight(general.GetValue("stageHeight"));
-  SetLeftMargin(general.GetValue("leftMargin"));
-  SetTopMargin(general.GetValue("topMargin"));
-  SetBackgroundColor(general.GetValue("bkColor"));
+  if (templateMovie_) {
+    templateMovie_->width = settings_.stageWidth;
+    templateMovie_->height = settings_.stageHeight;
+    templateMovie_->backgroundColour = settings_.backgroundColor;
+  }
+  PlaceBaseElement();
+  if (!settings_.imagePath.IsEmpty()) RelayoutBackgroundImage();
 }

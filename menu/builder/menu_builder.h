@@ -132,6 +132,9 @@ class CMenuBuilder {
   void SetImageStretchY(const CString& text);
   void SetBackgroundColor(const CString& text);
   void SetBackgroundImage(const CString& path);
+  // The setter of the builder setting that a general property feeds (the property table's row
+  // of the key, compared ignoring case) with the value text; false for a key that feeds none.
+  bool SetGeneralValue(const CString& key, const CString& text);
   // Re-applies the general property set of the menu data to the builder and the template movie.
   void ApplyGeneralSettings(const CMenuData& data);
   static DWORD ParseColour(const CString& text) { return zentrix::menu::ParseColour(text); }

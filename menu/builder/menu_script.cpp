@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "menu/config/builder_settings.h"
+#include "menu/properties/property_table.h"
 
 namespace zentrix::menu {
 namespace {
@@ -33,17 +35,6 @@ constexpr const char kClosingBlock[] =
     "\t\t\t\t  {\n"
     "\t\t\t\t\t  base.menu._visible = false;\n"
     "\t\t\t\t  }";
-
-// Keys of the item lists whose values the script takes as they stand.
-constexpr std::array<std::string_view, 21> kUnquotedItemKeys = {
-    "horizontal",    "width",        "height",       "fontSize",     "fontBold_n",  "fontBold_o",
-    "fontBold_p",    "fontItalic_n", "fontItalic_o", "fontItalic_p", "underline_n", "underline_o",
-    "underline_p",   "textXoff",     "textYoff",     "spacingX",     "spacingY",    "offsetItems_x",
-    "offsetItems_y", "offsetRoot_x", "offsetRoot_y"};
-
-// Keys of the item lists whose values the script takes as strings.
-constexpr std::array<std::string_view, 7> kQuotedItemKeys = {
-    "subshowPos", "font", "fontColor_n", "fontColor_o", "fontColor_p", "alignX", "alignY"};
 
 // Words a bare value may not be: they would change the meaning of the argument list.
 constexpr std::array<std::string_view, 50> kKeywords = {
@@ -104,12 +95,23 @@ bool IsPlainName(std::string_view text) {
   return true;
 }
 
-template <std::size_t N>
-bool Contains(const std::array<std::string_view, N>& keys, std::string_view key) {
-  for (std::string_view candidate : keys) {
-    if (candidate == key) return true;
+// "," and the value of a descriptor in the form its row gives, looked up in rows by its key
+// (ignoring case); nothing for a key the rows do not have or the script does not take.
+void AppendScriptValue(CString& args, std::span<const PropertyRow> rows, const CPropertyInf& descriptor) {
+  const PropertyRow* row = FindPropertyRow(rows, descriptor.key.view(), /*ignoreCase=*/true);
+  if (row == nullptr) return;
+  switch (row->script) {
+    case ScriptForm::kQuoted:
+      args += ",";
+      args += QuoteScriptText(descriptor.value);
+      break;
+    case ScriptForm::kUnquoted:
+      args += ",";
+      args += UnquotedScriptValue(descriptor.value);
+      break;
+    case ScriptForm::kNotPassed:
+      break;
   }
-  return false;
 }
 
 CString ItemFieldArgs(const CMenuItem& item) {
@@ -167,30 +169,13 @@ CString UnquotedScriptValue(const CString& value) {
 
 CString GenerateGeneralArgs(const CPropertySet::DescriptorList& general) {
   CString args;
-  for (const auto& descriptor : general) {
-    if (descriptor->key.CompareNoCase("showType") == 0) {
-      args += ",";
-      args += QuoteScriptText(descriptor->value);
-    } else if (descriptor->key.CompareNoCase("fadeSpeed") == 0) {
-      args += ",";
-      args += UnquotedScriptValue(descriptor->value);
-    }
-  }
+  for (const auto& descriptor : general) AppendScriptValue(args, GeneralPropertyRows(), *descriptor);
   return args;
 }
 
 CString GenerateItemArgs(const CPropertySet::DescriptorList& items) {
   CString args;
-  for (const auto& descriptor : items) {
-    const std::string_view key = descriptor->key.view();
-    if (descriptor->key.CompareNoCase("alpha") == 0 || Contains(kUnquotedItemKeys, key)) {
-      args += ",";
-      args += UnquotedScriptValue(descriptor->value);
-    } else if (Contains(kQuotedItemKeys, key)) {
-      args += ",";
-      args += QuoteScriptText(descriptor->value);
-    }
-  }
+  for (const auto& descriptor : items) AppendScriptValue(args, ItemPropertyRows(), *descriptor);
   return args;
 }
 

@@ -29,12 +29,14 @@ CString QuoteScriptText(const CString& text);
 // otherwise the value as a quoted, escaped string.
 CString UnquotedScriptValue(const CString& value);
 
-// "," and the showType value quoted, "," and the fadeSpeed value unquoted, for each descriptor of
-// the general list in order (keys ignoring case); other keys give nothing.
+// "," and the value of each descriptor of the general list that the script takes (showType quoted,
+// fadeSpeed unquoted), in list order, in the form the property table gives (keys ignoring case);
+// other keys give nothing.
 CString GenerateGeneralArgs(const CPropertySet::DescriptorList& general);
 
 // "," and the value of each descriptor of a root-menu or submenu list whose key the script takes,
-// quoted or unquoted by the key (see menu_script.cpp); other keys give nothing.
+// quoted or unquoted as the property table's script form says (keys ignoring case); other keys give
+// nothing.
 CString GenerateItemArgs(const CPropertySet::DescriptorList& items);
 
 // The MakingSub lines of a chain of sub items and their whole subtrees, depth first: an item of

@@ -80,33 +80,49 @@ DWORD ParseColour(const char* text) {
 }
 
 bool CMenuBuilderSettings::ApplyGeneralValue(std::string_view key, const CString& text) {
+  const PropertyRow* row = FindPropertyRow(GeneralPropertyRows(), key, /*ignoreCase=*/false);
+  return row != nullptr && Apply(row->builder, text);
+}
+
+bool CMenuBuilderSettings::Apply(BuilderSetting setting, const CString& text) {
   const auto setIf = [](int& field, std::optional<int> value) {
     if (value) field = *value;
   };
-  if (key == "stageWidth") {
-    stageWidth = ParseStageSize(text);
-  } else if (key == "stageHeight") {
-    stageHeight = ParseStageSize(text);
-  } else if (key == "leftMargin") {
-    leftMargin = ParseMargin(text);
-  } else if (key == "topMargin") {
-    topMargin = ParseMargin(text);
-  } else if (key == "bkColor") {
-    backgroundColor = ParseColour(text);
-  } else if (key == "imgName") {
-    imagePath = text;
-  } else if (key == "imgAlignX") {
-    setIf(imageAlignX, ParseImageAlignX(text));
-  } else if (key == "imgAlignY") {
-    setIf(imageAlignY, ParseImageAlignY(text));
-  } else if (key == "imgStretchX") {
-    setIf(imageStretchX, ParseImageStretch(text));
-  } else if (key == "imgStretchY") {
-    setIf(imageStretchY, ParseImageStretch(text));
-  } else {
-    return false;
+  switch (setting) {
+    case BuilderSetting::kStageWidth:
+      stageWidth = ParseStageSize(text);
+      return true;
+    case BuilderSetting::kStageHeight:
+      stageHeight = ParseStageSize(text);
+      return true;
+    case BuilderSetting::kLeftMargin:
+      leftMargin = ParseMargin(text);
+      return true;
+    case BuilderSetting::kTopMargin:
+      topMargin = ParseMargin(text);
+      return true;
+    case BuilderSetting::kBackgroundColor:
+      backgroundColor = ParseColour(text);
+      return true;
+    case BuilderSetting::kBackgroundImage:
+      imagePath = text;
+      return true;
+    case BuilderSetting::kImageAlignX:
+      setIf(imageAlignX, ParseImageAlignX(text));
+      return true;
+    case BuilderSetting::kImageAlignY:
+      setIf(imageAlignY, ParseImageAlignY(text));
+      return true;
+    case BuilderSetting::kImageStretchX:
+      setIf(imageStretchX, ParseImageStretch(text));
+      return true;
+    case BuilderSetting::kImageStretchY:
+      setIf(imageStretchY, ParseImageStretch(text));
+      return true;
+    case BuilderSetting::kNone:
+      break;
   }
-  return true;
+  return false;
 }
 
 }  // namespace zentrix::menu

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "menu/properties/property_table.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win32/types.h"
 
@@ -23,11 +24,16 @@ struct CMenuBuilderSettings {
   DWORD backgroundColor = 0xFFFFFF;  // red in the lowest byte, then green, then blue
   CString imagePath;                 // the background picture; empty: none
 
-  // Sets the field that a general property feeds from the property's value text: stageWidth,
-  // stageHeight, leftMargin, topMargin, bkColor, imgName, imgAlignX, imgAlignY, imgStretchX,
-  // imgStretchY (keys compared with case). A text the rule cannot read (an alignment or stretch
-  // text it does not know) leaves the field as it was. False for a key that feeds no field.
+  bool operator==(const CMenuBuilderSettings&) const = default;
+
+  // Sets the field that a general property feeds (its row's builder setting) from the property's
+  // value text: stageWidth, stageHeight, leftMargin, topMargin, bkColor, imgName, imgAlignX,
+  // imgAlignY, imgStretchX, imgStretchY (keys compared with case). A text the rule cannot read (an
+  // alignment or stretch text it does not know) leaves the field as it was. False for a key that
+  // feeds no field.
   bool ApplyGeneralValue(std::string_view key, const CString& text);
+  // The same for a setting; false for kNone.
+  bool Apply(BuilderSetting setting, const CString& text);
 };
 
 // A stage size: the text's leading decimal integer (white space, sign, digits; 0 when none;

@@ -41,6 +41,23 @@ bool CPropertySet::SetValue(const char* key, const CString& value) {
   return false;
 }
 
+bool CPropertySet::SameValuesAs(const CPropertySet& other) const {
+  if (other.values_.size() != values_.size()) return false;
+  for (std::size_t i = 0; i < values_.size(); ++i) {
+    switch (rows_[i].compare) {
+      case zentrix::menu::ValueCompare::kWithCase:
+        if (values_[i] != other.values_[i]) return false;
+        break;
+      case zentrix::menu::ValueCompare::kIgnoringCase:
+        if (values_[i].CompareNoCase(other.values_[i]) != 0) return false;
+        break;
+      case zentrix::menu::ValueCompare::kNotCompared:
+        break;
+    }
+  }
+  return true;
+}
+
 void CPropertySet::CreateDescriptors(int style) {
   if (style != 1) return;
   zentrix::menu::RegisterMenuStrings();
@@ -79,17 +96,6 @@ void CPropertySet::Serialize(CArchive& ar, int /*version*/, int style) {
   }
 }
 
-namespace {
-
-bool SameValues(const CPropertySet& a, const CPropertySet& b) {
-  for (std::size_t i = 0; i < a.ValueCount(); ++i) {
-    if (a.ValueAt(i) != b.ValueAt(i)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 CGeneralProperties::CGeneralProperties()
     : CPropertySet(zentrix::menu::kGeneralSet, zentrix::menu::GeneralPropertyRows(),
                    zentrix::menu::GeneralSerializationOrder()) {}
@@ -101,20 +107,11 @@ std::unique_ptr<CGeneralProperties> CGeneralProperties::Clone() const {
 }
 
 bool CGeneralProperties::IsSameValues(const CGeneralProperties& other) const {
-  for (std::size_t i = 0; i < ValueCount(); ++i) {
-    const char* key = Rows()[i].key;
-    if (std::strcmp(key, "transparent") == 0) continue;
-    const bool ignoreCase = std::strcmp(key, "bkColor") == 0 || std::strcmp(key, "imgName") == 0;
-    const bool same =
-        ignoreCase ? ValueAt(i).CompareNoCase(other.ValueAt(i)) == 0 : ValueAt(i) == other.ValueAt(i);
-    if (!same) return false;
-  }
-  return true;
+  return SameValuesAs(other);
 }
 
 CRootProperties::CRootProperties()
-    : CPropertySet(zentrix::menu::kRootSet,
-                   zentrix::menu::ItemPropertyRows().first(zentrix::menu::kRootPropertyCount), {}) {}
+    : CPropertySet(zentrix::menu::kRootSet, zentrix::menu::RootPropertyRows(), {}) {}
 
 std::unique_ptr<CRootProperties> CRootProperties::Clone() const {
   auto copy = std::make_unique<CRootProperties>();
@@ -123,12 +120,11 @@ std::unique_ptr<CRootProperties> CRootProperties::Clone() const {
 }
 
 bool CRootProperties::IsSameValues(const CRootProperties& other) const {
-  return SameValues(*this, other);
+  return SameValuesAs(other);
 }
 
 CSubProperties::CSubProperties()
-    : CPropertySet(zentrix::menu::kSubSet,
-                   zentrix::menu::ItemPropertyRows().first(zentrix::menu::kSubPropertyCount), {}) {}
+    : CPropertySet(zentrix::menu::kSubSet, zentrix::menu::SubPropertyRows(), {}) {}
 
 std::unique_ptr<CSubProperties> CSubProperties::Clone() const {
   auto copy = std::make_unique<CSubProperties>();
@@ -137,5 +133,5 @@ std::unique_ptr<CSubProperties> CSubProperties::Clone() const {
 }
 
 bool CSubProperties::IsSameValues(const CSubProperties& other) const {
-  return SameValues(*this, other);
+  return SameValuesAs(other);
 }

@@ -53,6 +53,8 @@ class CPropertySet {
                std::span<const std::size_t> fileOrder);
   // Copies the values and a clone of each descriptor; the next descriptor index starts at 0.
   void CopyFrom(const CPropertySet& other);
+  // Whether every value equals the other set's, each compared as its row says (ValueCompare).
+  bool SameValuesAs(const CPropertySet& other) const;
 
  private:
   int set_;
@@ -67,7 +69,8 @@ class CGeneralProperties : public CPropertySet {
  public:
   CGeneralProperties();
   std::unique_ptr<CGeneralProperties> Clone() const;
-  // Values equal with case; bkColor and imgName ignoring case; transparent not compared.
+  // Values compared as the table says: with case; bkColor and imgName ignoring case; transparent
+  // not compared.
   bool IsSameValues(const CGeneralProperties& other) const;
 };
 

@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "authoring/movie.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/data/menu_data.h"
 #include "menu/drawing/animated_symbol.h"
+#include "menu/properties/property_table.h"
 #include "menu/tests/builder_test_support.h"
 #include "platform/ui/message_box.h"
 #include "shapes/model/edge_record.h"
@@ -371,6 +374,30 @@ TEST(BuilderAssembly, GeneralSettingsAreAppliedAgainFromTheMenuData) {
   builder.ApplyGeneralSettings(data);
   EXPECT_EQ(PictureElement(builder), nullptr);
   EXPECT_EQ(movie.CountImages(), 0);
+}
+
+TEST(BuilderAssembly, EachGeneralValueReachesTheBuilderAsTheConfigurationReaderTakesIt) {
+  // A value for every general property that differs from the builder's initial fields.
+  const std::map<std::string, const char*> texts = {
+      {"stageWidth", "640"},   {"stageHeight", "90"},   {"leftMargin", "12.5"},  {"topMargin", "-3"},
+      {"bkColor", "0x123456"}, {"transparent", "true"}, {"imgName", "pic.png"},  {"imgStretchX", "true"},
+      {"imgStretchY", "true"}, {"imgAlignX", "right"},  {"imgAlignY", "bottom"}, {"showType", "roll over"},
+      {"fadeSpeed", "100"}};
+  for (const PropertyRow& row : GeneralPropertyRows()) {
+    SCOPED_TRACE(row.key);
+    ASSERT_EQ(texts.count(row.key), 1u);
+    const CString text = texts.at(row.key);
+    const bool feeds = row.builder != BuilderSetting::kNone;
+    CMenuBuilderSettings read;
+    EXPECT_EQ(read.ApplyGeneralValue(row.key, text), feeds);
+    EXPECT_EQ(read == CMenuBuilderSettings(), !feeds);
+    // The panel's road names the key in any case.
+    CString upper(row.key);
+    upper.MakeUpper();
+    CMenuBuilder builder;
+    EXPECT_EQ(builder.SetGeneralValue(upper, text), feeds);
+    EXPECT_TRUE(builder.Settings() == read);
+  }
 }
 
 TEST(BuilderPicture, FramesAreHeldByTheirDelays) {
