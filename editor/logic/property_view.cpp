@@ -13,10 +13,8 @@ namespace {
 
 using zentrix::menu::PropertyRow;
 
-const CPropertySet::DescriptorList kNoDescriptors;
-
-const CPropertySet::DescriptorList& ListOf(const CPropertySet* set) {
-  return set != nullptr ? set->Descriptors() : kNoDescriptors;
+CPropertySet::DescriptorList ListOf(const CPropertySet* set) {
+  return set != nullptr ? set->Descriptors() : CPropertySet::DescriptorList();
 }
 
 // The row of a key in a table, compared ignoring case; null when the table has none.
@@ -319,10 +317,7 @@ void CPropertyView::StoreValue(CMenuData& data, const CPropertyInf& descriptor) 
                       : descriptor.set == menu::kRootSet  ? static_cast<CPropertySet*>(data.rootMenu.get())
                       : descriptor.set == menu::kSubSet   ? static_cast<CPropertySet*>(data.subMenu.get())
                                                           : nullptr;
-  if (set == nullptr) return;
-  CPropertyInf* stored = set->Descriptor(descriptor.index);
-  if (stored == nullptr) return;
-  stored->value = descriptor.value;
+  if (set == nullptr || !set->SetDescriptorValue(descriptor.index, descriptor.value)) return;
   ApplyProperty(data, descriptor);
 }
 

@@ -10,6 +10,7 @@
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/property_view.h"
 #include "editor/tests/logic_fixture.h"
+#include "menu/properties/property_table.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 
@@ -18,6 +19,12 @@ namespace {
 
 using testing::MakeMenu;
 using testing::RecordingHost;
+
+// The value lines of the three sets: one per property.
+std::size_t PropertyLineCount() {
+  return menu::GeneralPropertyRows().size() + menu::RootPropertyRows().size() +
+         menu::SubPropertyRows().size();
+}
 
 struct GridRecorder : IPropertyViewListener {
   void OnGridReloaded() override { ++reloads; }
@@ -35,7 +42,6 @@ class PropertyPanel : public ::testing::Test {
     RegisterEditorLogicStrings();
     host.ReplaceMenuData(MakeMenu({"A"}));
     // Values that the template gives: a picture, and root items in a row.
-    host.MenuData().general->Descriptor(6)->value = "bg.png";
     host.MenuData().general->SetValue("imgName", "bg.png");
     view.SetListener(&grid);
     view.SetPictureLoader([](const CString& path) { return path.Right(4) == ".png"; });
@@ -49,13 +55,13 @@ class PropertyPanel : public ::testing::Test {
     EXPECT_NE(line, nullptr) << key;
     return *line;
   }
-  // The value in the menu data: in the set's values and its descriptor.
+  // The value in the menu data, as its set and its descriptor give it.
   std::string Stored(int set, const char* key) {
     CPropertySet* s = set == 1   ? static_cast<CPropertySet*>(host.MenuData().general.get())
                       : set == 2 ? static_cast<CPropertySet*>(host.MenuData().rootMenu.get())
                                  : static_cast<CPropertySet*>(host.MenuData().subMenu.get());
     const std::string value = s->GetValue(key).GetString();
-    const CPropertyInf* d = s->Descriptor(Line(set, key).descriptor.index);
+    const auto d = s->Descriptor(Line(set, key).descriptor.index);
     EXPECT_EQ(d->value, value.c_str()) << key;
     return value;
   }
@@ -92,8 +98,9 @@ TEST_F(PropertyPanel, GroupsSubGroupsAndCaptions) {
   EXPECT_EQ(view.Groups()[2]->children.size(), 12u);
   EXPECT_EQ(Line(1, "transparent").options, (std::vector<CString>{"true", "false"}));
   EXPECT_EQ(Line(2, "fontColor_n").colour, 0xFFFFFFu);
-  // 3 groups, 2 sub-groups, 13 + 25 + 29 lines.
-  EXPECT_EQ(view.DescriptorCopyCount(), 3u + 3u + 13u + 25u + 29u);
+  // 3 groups, 3 sub-groups ("Background Image", the root menu's and the submenu's "Text"), a line
+  // per property of each set.
+  EXPECT_EQ(view.DescriptorCopyCount(), 3u + 3u + PropertyLineCount());
   EXPECT_EQ(PropertyCaption("STAGEWIDTH"), "Stage Width");
   EXPECT_EQ(PropertyCaption("unknown"), "");
 }
@@ -101,7 +108,7 @@ TEST_F(PropertyPanel, GroupsSubGroupsAndCaptions) {
 TEST_F(PropertyPanel, LoadingAgainOrEmptyListsReplacesTheGrid) {
   view.LoadProperties(host.MenuData());
   EXPECT_EQ(view.Groups().size(), 3u);
-  EXPECT_EQ(view.DescriptorCopyCount(), 73u);
+  EXPECT_EQ(view.DescriptorCopyCount(), 3u + 3u + PropertyLineCount());
   CPropertyView::DescriptorList none;
   EXPECT_TRUE(view.LoadProperties(none, none, none));
   EXPECT_TRUE(view.Groups().empty());
@@ -282,15 +289,16 @@ TEST_F(PropertyPanel, UndoRefreshesTheShownValuesAndScrollsToChangedOnes) {
 
 TEST_F(PropertyPanel, RefreshComparesColoursIgnoringCaseAndSkipsUnknownIndices) {
   auto data = MakeMenu({"A"});
-  data->rootMenu->Descriptor(7)->value = "0xffffff";  // fontColor_n, as shown but lower case
-  data->rootMenu->Descriptor(5)->value = "arial";     // font, differing in case
+  data->rootMenu->SetDescriptorValue(7, "0xffffff");  // fontColor_n, as shown but lower case
+  data->rootMenu->SetDescriptorValue(5, "arial");     // font, differing in case
   grid.scrolledTo.clear();
   view.RefreshProperties({}, data->rootMenu->Descriptors(), {});
   EXPECT_EQ(grid.scrolledTo, (std::vector<std::string>{"font"}));
   // A shorter list leaves the lines beyond it alone.
   CPropertyView::DescriptorList shortList;
-  shortList.push_back(data->subMenu->Descriptor(0)->Clone());
-  shortList.back()->value = "true";
+  auto horizontal = data->subMenu->Descriptor(0)->Clone();
+  horizontal->value = "true";
+  shortList.push_back(std::move(horizontal));
   view.RefreshProperties({}, {}, shortList);
   EXPECT_EQ(Line(3, "horizontal").text, "true");
   EXPECT_EQ(Line(3, "offsetRoot_y").text, "0");

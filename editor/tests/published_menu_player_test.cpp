@@ -94,12 +94,8 @@ TEST_F(PublishedMenu, PlaysAtOnceFromDiskAndServerWithHoverSubmenuLinkAndBoldLab
   // submenus to the right, items 24 high. Under the mouse a root label is made regular here, so
   // that the same label shows in both weights, at the same size and colour.
   ASSERT_TRUE(ApplyTemplate("Ocean", 1));
-  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
-    // The value and its descriptor, as the property panel changes them.
-    for (const auto& descriptor : data.rootMenu->Descriptors())
-      if (descriptor->key == "fontBold_o") descriptor->value = "false";
-    return data.rootMenu->SetValue("fontBold_o", "false");
-  }));
+  ASSERT_TRUE(
+      frame.Editor().Edit([](CMenuData& data) { return data.rootMenu->SetValue("fontBold_o", "false"); }));
   ASSERT_TRUE(WaitForJobs());
   const std::filesystem::path page = Out() / "menu.html";
   window.savePaths.push_back(page.string().c_str());

@@ -214,10 +214,10 @@ namespace {
 
 // The whole script: the menu's settings from `head`, then each top-level item with its submenu.
 CString MenuScriptText(const CMenuData& head, const std::vector<const CMenuItem*>& topLevel) {
-  static const CPropertySet::DescriptorList kNoDescriptors;
-  const auto& generalList = head.general ? head.general->Descriptors() : kNoDescriptors;
-  const auto& rootList = head.rootMenu ? head.rootMenu->Descriptors() : kNoDescriptors;
-  const auto& subList = head.subMenu ? head.subMenu->Descriptors() : kNoDescriptors;
+  using DescriptorList = CPropertySet::DescriptorList;
+  const DescriptorList generalList = head.general ? head.general->Descriptors() : DescriptorList();
+  const DescriptorList rootList = head.rootMenu ? head.rootMenu->Descriptors() : DescriptorList();
+  const DescriptorList subList = head.subMenu ? head.subMenu->Descriptors() : DescriptorList();
 
   const int stageWidth = head.general ? ParseStageSize(head.general->GetValue("stageWidth")) : 0;
   const int stageHeight = head.general ? ParseStageSize(head.general->GetValue("stageHeight")) : 0;

@@ -18,9 +18,7 @@ CPropertySet::~CPropertySet() = default;
 
 void CPropertySet::CopyFrom(const CPropertySet& other) {
   values_ = other.values_;
-  descriptors_.clear();
-  descriptors_.reserve(other.descriptors_.size());
-  for (const auto& descriptor : other.descriptors_) descriptors_.push_back(descriptor->Clone());
+  descriptors_ = other.descriptors_;
   nextIndex_ = 0;
 }
 
@@ -60,28 +58,36 @@ bool CPropertySet::SameValuesAs(const CPropertySet& other) const {
 
 void CPropertySet::CreateDescriptors(int style) {
   if (style != 1) return;
-  zentrix::menu::RegisterMenuStrings();
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    const PropertyRow& row = rows_[i];
-    const int descriptionId = set_ == zentrix::menu::kSubSet ? row.subDescriptionId : row.descriptionId;
-    descriptors_.push_back(std::make_unique<CPropertyInf>(
-        set_, row.group, CString(row.key), values_[i], row.editorKind, CString(row.choices), nextIndex_++,
-        row.rangeType, CString(row.range), zentrix::ui::LoadString(descriptionId), CString(row.dependentKeys),
-        CString(row.dependentValues), CString(row.triggerValues)));
-  }
+  for (std::size_t i = 0; i < rows_.size(); ++i) descriptors_.push_back({i, nextIndex_++});
 }
 
 void CPropertySet::DeleteDescriptors() {
   descriptors_.clear();
 }
 
-CPropertyInf* CPropertySet::Descriptor(int position) {
+std::unique_ptr<const CPropertyInf> CPropertySet::Descriptor(int position) const {
   if (position < 0 || static_cast<std::size_t>(position) >= descriptors_.size()) return nullptr;
-  return descriptors_[position].get();
+  zentrix::menu::RegisterMenuStrings();
+  const DescriptorEntry& entry = descriptors_[static_cast<std::size_t>(position)];
+  const PropertyRow& row = rows_[entry.position];
+  const int descriptionId = set_ == zentrix::menu::kSubSet ? row.subDescriptionId : row.descriptionId;
+  return std::make_unique<const CPropertyInf>(
+      set_, row.group, CString(row.key), values_[entry.position], row.editorKind, CString(row.choices),
+      entry.index, row.rangeType, CString(row.range), zentrix::ui::LoadString(descriptionId),
+      CString(row.dependentKeys), CString(row.dependentValues), CString(row.triggerValues));
 }
 
-const CPropertyInf* CPropertySet::Descriptor(int position) const {
-  return const_cast<CPropertySet*>(this)->Descriptor(position);
+CPropertySet::DescriptorList CPropertySet::Descriptors() const {
+  DescriptorList list;
+  list.reserve(descriptors_.size());
+  for (int i = 0; i < DescriptorCount(); ++i) list.push_back(Descriptor(i));
+  return list;
+}
+
+bool CPropertySet::SetDescriptorValue(int position, const CString& value) {
+  if (position < 0 || static_cast<std::size_t>(position) >= descriptors_.size()) return false;
+  values_[descriptors_[static_cast<std::size_t>(position)].position] = value;
+  return true;
 }
 
 void CPropertySet::Serialize(CArchive& ar, int /*version*/, int style) {

@@ -1,7 +1,10 @@
 #pragma once
 // The three property sets of a menu: general (stage and background), root menu (top-level items)
 // and submenu (deeper items). Each holds one value text per property and, for style 1, the
-// descriptor list that the property panel and the script generator read.
+// descriptor list that the property panel and the script generator read. A value is stored once,
+// in the set: the list records which properties it shows under which index, and a descriptor is
+// made from the property table and the current value whenever it is asked for, so the list and the
+// values cannot disagree.
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -16,7 +19,8 @@ class CArchive;
 // What the three sets share; not used on its own.
 class CPropertySet {
  public:
-  using DescriptorList = std::vector<std::unique_ptr<CPropertyInf>>;
+  // Descriptors made for a reader: changing one changes nothing in the set (SetDescriptorValue does).
+  using DescriptorList = std::vector<std::unique_ptr<const CPropertyInf>>;
 
   virtual ~CPropertySet();
 
@@ -34,15 +38,18 @@ class CPropertySet {
   void SetValueAt(std::size_t position, const CString& value) { values_.at(position) = value; }
   std::size_t ValueCount() const { return values_.size(); }
 
-  // Appends one descriptor per property with the current values, when style is 1; else nothing.
+  // Appends one descriptor per property, when style is 1; else nothing.
   void CreateDescriptors(int style);
   // Deletes every descriptor; the next descriptor index is left as it is.
   void DeleteDescriptors();
-  const DescriptorList& Descriptors() const { return descriptors_; }
+  // The descriptor list, each descriptor with the current value of its property.
+  DescriptorList Descriptors() const;
   int DescriptorCount() const { return static_cast<int>(descriptors_.size()); }
-  // The descriptor at a position of the list; null when there is none.
-  CPropertyInf* Descriptor(int position);
-  const CPropertyInf* Descriptor(int position) const;
+  // The descriptor at a position of the list with its current value; null when there is none.
+  std::unique_ptr<const CPropertyInf> Descriptor(int position) const;
+  // Stores the value of the property of the descriptor at a position of the list; false when there
+  // is none.
+  bool SetDescriptorValue(int position, const CString& value);
   int NextDescriptorIndex() const { return nextIndex_; }
 
   // Writes or reads the values, in style 1 only.
@@ -51,7 +58,7 @@ class CPropertySet {
  protected:
   CPropertySet(int set, std::span<const zentrix::menu::PropertyRow> rows,
                std::span<const std::size_t> fileOrder);
-  // Copies the values and a clone of each descriptor; the next descriptor index starts at 0.
+  // Copies the values and the descriptor list; the next descriptor index starts at 0.
   void CopyFrom(const CPropertySet& other);
   // Whether every value equals the other set's, each compared as its row says (ValueCompare).
   bool SameValuesAs(const CPropertySet& other) const;
@@ -60,8 +67,14 @@ class CPropertySet {
   int set_;
   std::span<const zentrix::menu::PropertyRow> rows_;
   std::span<const std::size_t> fileOrder_;  // value positions in file order; empty: table order
+  // One descriptor of the list: the position of its property in rows_ and its index.
+  struct DescriptorEntry {
+    std::size_t position;
+    int index;
+  };
+
   std::vector<CString> values_;
-  DescriptorList descriptors_;
+  std::vector<DescriptorEntry> descriptors_;
   int nextIndex_ = 0;
 };
 

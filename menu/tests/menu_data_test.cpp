@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "menu/data/menu_data.h"
+#include "menu/properties/property_table.h"
 #include "menu/tests/menu_test_support.h"
 
 namespace {
 
+using zentrix::menu::GeneralPropertyRows;
+using zentrix::menu::RootPropertyRows;
+using zentrix::menu::SubPropertyRows;
 using zentrix::menu::testing::AddChild;
 using zentrix::menu::testing::AppendItem;
 
@@ -43,9 +47,9 @@ TEST(MenuData, CountsItemsAndChildren) {
   EXPECT_EQ(data->CountItems(), 4);  // the root and three top-level items
   EXPECT_EQ(data->root->CountChildren(), 0);
   EXPECT_EQ(data->root->next->CountChildren(), 2);
-  EXPECT_EQ(data->GeneralDescriptorCount(), 13);
-  EXPECT_EQ(data->RootDescriptorCount(), 25);
-  EXPECT_EQ(data->SubDescriptorCount(), 29);
+  EXPECT_EQ(data->GeneralDescriptorCount(), static_cast<int>(GeneralPropertyRows().size()));
+  EXPECT_EQ(data->RootDescriptorCount(), static_cast<int>(RootPropertyRows().size()));
+  EXPECT_EQ(data->SubDescriptorCount(), static_cast<int>(SubPropertyRows().size()));
 }
 
 TEST(MenuData, CloneIsDeepAndEqual) {
@@ -61,7 +65,7 @@ TEST(MenuData, CloneIsDeepAndEqual) {
   EXPECT_FALSE(copy->SharesPropertySets(*data));
   EXPECT_TRUE(data->SharesPropertySets(*data));
   EXPECT_EQ(copy->general->GetValue("stageWidth"), "500");
-  EXPECT_EQ(copy->SubDescriptorCount(), 29);
+  EXPECT_EQ(copy->SubDescriptorCount(), static_cast<int>(SubPropertyRows().size()));
 
   // Changing the copy leaves the original alone.
   copy->root->next->firstChild->next->firstChild->text = "2025";

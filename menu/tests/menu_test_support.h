@@ -105,4 +105,14 @@ inline CMenuItem* AddChild(CMenuItem* parent, const char* text, const char* link
   return raw;
 }
 
+// Menu data with a root item, no items, and the three property sets at their defaults.
+inline std::unique_ptr<CMenuData> EmptyMenuData() {
+  auto data = std::make_unique<CMenuData>();
+  data->root = std::make_unique<CMenuItem>();
+  data->general = std::make_unique<CGeneralProperties>();
+  data->rootMenu = std::make_unique<CRootProperties>();
+  data->subMenu = std::make_unique<CSubProperties>();
+  return data;
+}
+
 }  // namespace zentrix::menu::testing

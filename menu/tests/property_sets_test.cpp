@@ -108,9 +108,10 @@ std::vector<Expected> ItemSet(int set, std::size_t count) {
 
 void ExpectDescriptors(const CPropertySet& set, const std::vector<Expected>& expected) {
   ASSERT_EQ(set.DescriptorCount(), static_cast<int>(expected.size()));
+  const CPropertySet::DescriptorList list = set.Descriptors();
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const Expected& e = expected[i];
-    const CPropertyInf& d = *set.Descriptors()[i];
+    const CPropertyInf& d = *list[i];
     SCOPED_TRACE(std::string("set ") + std::to_string(e.set) + " key " + e.key);
     EXPECT_EQ(d.index, e.index);
     EXPECT_EQ(d.set, e.set);
@@ -184,6 +185,24 @@ TEST(PropertySets, DescriptorsCarryTheCurrentValuesAndOnlyStyleOneHasThem) {
   EXPECT_EQ(general.DescriptorCount(), 0);
 }
 
+TEST(PropertySets, AValueIsStoredOnceWhicheverWayItIsWritten) {
+  CSubProperties sub;
+  sub.CreateDescriptors(1);
+  // Written by key after the list was made: the list shows it.
+  ASSERT_TRUE(sub.SetValue("font", "Verdana"));
+  EXPECT_EQ(sub.Descriptor(5)->value, "Verdana");
+  EXPECT_EQ(sub.Descriptors()[5]->value, "Verdana");
+  // Written through the list: the set holds it.
+  EXPECT_TRUE(sub.SetDescriptorValue(28, "-2"));
+  EXPECT_EQ(sub.GetValue("offsetRoot_y"), "-2");
+  EXPECT_FALSE(sub.SetDescriptorValue(29, "x"));
+  EXPECT_FALSE(sub.SetDescriptorValue(-1, "x"));
+  // Without a list there is nothing to write through.
+  CSubProperties bare;
+  EXPECT_FALSE(bare.SetDescriptorValue(0, "true"));
+  EXPECT_EQ(bare.GetValue("horizontal"), "false");
+}
+
 TEST(PropertySets, RootAndSubDescriptorsDifferOnlyInSetAndDescription) {
   CRootProperties root;
   CSubProperties sub;
@@ -210,8 +229,8 @@ TEST(PropertySets, ClonesAreIndependentDeepCopies) {
     EXPECT_NE(copy->Descriptor(i), sub.Descriptor(i));
     EXPECT_EQ(*copy->Descriptor(i), *sub.Descriptor(i));
   }
-  copy->Descriptor(5)->value = "Tahoma";
-  copy->SetValue("font", "Tahoma");
+  EXPECT_TRUE(copy->SetDescriptorValue(5, "Tahoma"));
+  EXPECT_EQ(copy->GetValue("font"), "Tahoma");
   EXPECT_EQ(sub.Descriptor(5)->value, "Verdana");
   EXPECT_EQ(sub.GetValue("font"), "Verdana");
   EXPECT_FALSE(copy->IsSameValues(sub));

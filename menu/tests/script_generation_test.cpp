@@ -10,6 +10,7 @@
 #include "menu/builder/menu_builder.h"
 #include "menu/builder/menu_script.h"
 #include "menu/data/menu_data.h"
+#include "menu/properties/property_table.h"
 #include "menu/tests/menu_test_support.h"
 #include "platform/testing/test_output.h"
 
@@ -32,12 +33,8 @@ const std::string kClosing =
 
 // Menu data of a style without descriptor lists, stage 550 x 400, a root and no items.
 std::unique_ptr<CMenuData> MakeData(int style) {
-  auto data = std::make_unique<CMenuData>();
+  auto data = testing::EmptyMenuData();
   data->style = style;
-  data->root = std::make_unique<CMenuItem>();
-  data->general = std::make_unique<CGeneralProperties>();
-  data->rootMenu = std::make_unique<CRootProperties>();
-  data->subMenu = std::make_unique<CSubProperties>();
   data->general->SetValue("stageWidth", "550");
   data->general->SetValue("stageHeight", "400");
   return data;
@@ -120,14 +117,25 @@ TEST(ScriptGeneration, StyleOnePassesPropertiesInTableOrder) {
   };
   const std::string root = find("new CCurItems(");
   const std::string sub = find("MakingSub(");
-  EXPECT_EQ(CountArguments(root), 6 + 2 + 25);
-  EXPECT_EQ(CountArguments(sub), 3 + 2 + 29);
+  // Every item property of the set is passed: the item class reads them by position.
+  EXPECT_EQ(CountArguments(root), 6 + 2 + static_cast<int>(RootPropertyRows().size()));
+  EXPECT_EQ(CountArguments(sub), 3 + 2 + static_cast<int>(SubPropertyRows().size()));
   // General arguments first, then horizontal, subshowPos, alpha, width, height, font ...
   EXPECT_NE(root.find("\"\",\"\",\"rollover\",250,false,\"down\",80,0,0,\"Verdana\",15,\"0xFFFFFF\""),
             std::string::npos)
       << root;
   // ... and the submenu's four offsets last.
   EXPECT_NE(sub.find(",0,0,0,0,0,-4.5);"), std::string::npos) << sub;
+}
+
+TEST(ScriptGeneration, ValuesStoredAfterTheDescriptorsWereMadeReachTheScript) {
+  auto data = MakeData(1);
+  data->CreateDescriptors();
+  data->rootMenu->SetValue("font", "Verdana");
+  data->general->SetValue("fadeSpeed", "125");
+  AppendItem(data->root.get(), "Home");
+  const std::string script = GenerateMenuScriptText(*data).str();
+  EXPECT_NE(script.find(",125,false,\"down\",100,0,0,\"Verdana\","), std::string::npos) << script;
 }
 
 TEST(ScriptGeneration, EscapeScriptTextKeepsEveryTextInsideItsLiteral) {
@@ -247,11 +255,13 @@ TEST(ScriptCompile, HostileTextsAndValuesStillCompile) {
   auto data = MakeData(1);
   data->CreateDescriptors();
   // Every quoted and unquoted property gets a value that would end its literal or its argument.
-  for (auto* list :
-       {&data->general->Descriptors(), &data->rootMenu->Descriptors(), &data->subMenu->Descriptors()}) {
-    for (const auto& descriptor : *list) descriptor->value = "x\"); trace(\"injected\"); (\"\n";
+  for (CPropertySet* set :
+       {static_cast<CPropertySet*>(data->general.get()), static_cast<CPropertySet*>(data->rootMenu.get()),
+        static_cast<CPropertySet*>(data->subMenu.get())}) {
+    for (std::size_t i = 0; i < set->ValueCount(); ++i)
+      set->SetValueAt(i, "x\"); trace(\"injected\"); (\"\n");
   }
-  data->subMenu->Descriptor(0)->value = "";
+  data->subMenu->SetDescriptorValue(0, "");
   CMenuItem* home = AppendItem(data->root.get(), "\"); trace(\"injected\"); //", "C:\\path\\", "two\nlines");
   AddChild(home, "\\\"", "50%", "\r\x01");
   CMenuBuilder builder;
