@@ -15,6 +15,7 @@
 #include "menu/config/builder_settings.h"
 #include "menu/config/template_config.h"
 #include "menu/data/menu_data.h"
+#include "menu/layout/menu_layout.h"
 #include "platform/gdiplus/bitmap.h"
 #include "shapes/model/edge_record.h"
 #include "shapes/model/shape.h"
@@ -124,10 +125,6 @@ double Number(const CPropertySet& set, const char* key) {
   return set.GetValue(key).ToDouble();
 }
 
-bool Flag(const CPropertySet& set, const char* key) {
-  return set.GetValue(key).CompareNoCase("true") == 0;
-}
-
 std::uint32_t Colour(const CPropertySet& set, const char* key) {
   return RgbOfStyle(zentrix::menu::ParseColour(set.GetValue(key).GetString()) & 0xFFFFFF);
 }
@@ -144,17 +141,19 @@ struct ItemArt {
   double box[4] = {};
 };
 
-// One item as the menu's base class lays it out: its look scaled to the item, then its label.
-void DrawItem(Canvas& canvas, const ItemArt& art, const CPropertySet& look, const CMenuItem& item, double x,
-              double y) {
-  const double w = Number(look, "width");
-  const double h = Number(look, "height");
+// One item in its box: its look scaled to the box, then its label.
+void DrawItem(Canvas& canvas, const ItemArt& art, const CPropertySet& look,
+              const zentrix::menu::ItemBox& box) {
+  const double x = box.x;
+  const double y = box.y;
+  const double w = box.width;
+  const double h = box.height;
   const int alpha = std::clamp(static_cast<int>(Number(look, "alpha")), 0, 100);
   DrawPaths(canvas, art.paths, art.box, x, y, w, h, alpha);
   const double size = Number(look, "fontSize");
   const double xOff = Number(look, "textXoff");
   const double yOff = Number(look, "textYoff");
-  const double barWidth = std::min(w - 8 - std::abs(xOff), CountUtf8(item.text) * size * 0.5);
+  const double barWidth = std::min(w - 8 - std::abs(xOff), CountUtf8(box.item->text) * size * 0.5);
   const double barHeight = std::max(2.0, size * 0.35);
   if (barWidth <= 0) return;
   const CString alignX = look.GetValue("alignX");
@@ -284,42 +283,16 @@ std::string WritePreviewPicture(const std::filesystem::path& templateFolder, int
         canvas.pixels[static_cast<std::size_t>(row) * w + col] =
             (canvas.At(col, row) & 0xFF000000u) | PicturePixel((col + 0.5) / w, (row + 0.5) / h);
 
-  const CPropertySet& root = *data.rootMenu;
-  const CPropertySet& sub = *data.subMenu;
-  const double rw = Number(root, "width");
-  const double rh = Number(root, "height");
-  double x = settings.leftMargin;
-  double y = settings.topMargin;
+  // The top level, and the submenu of the first top-level item that has one.
+  const std::vector<zentrix::menu::ItemBox> boxes = zentrix::menu::LayOutMenu(data);
   const CMenuItem* opened = nullptr;
-  double openX = 0;
-  double openY = 0;
-  for (const CMenuItem* item = data.root->next.get(); item; item = item->next.get()) {
-    DrawItem(canvas, mainArt, root, *item, x, y);
-    if (!opened && item->firstChild) {
-      opened = item;
-      openX = x;
-      openY = y;
-    }
-    if (Flag(root, "horizontal"))
-      x += rw + Number(root, "spacingX");
-    else
-      y += rh + Number(root, "spacingY");
+  for (const zentrix::menu::ItemBox& box : boxes) {
+    if (box.level != 1) continue;
+    DrawItem(canvas, mainArt, *data.rootMenu, box);
+    if (!opened && box.item->firstChild) opened = box.item;
   }
-  if (opened) {
-    double sx = openX + Number(sub, "offsetRoot_x");
-    double sy = openY + Number(sub, "offsetRoot_y");
-    if (root.GetValue("subshowPos").CompareNoCase("right") == 0)
-      sx += rw;
-    else
-      sy += rh;
-    for (const CMenuItem* item = opened->firstChild.get(); item; item = item->next.get()) {
-      DrawItem(canvas, childArt, sub, *item, sx, sy);
-      if (Flag(sub, "horizontal"))
-        sx += Number(sub, "width") + Number(sub, "spacingX");
-      else
-        sy += Number(sub, "height") + Number(sub, "spacingY");
-    }
-  }
+  for (const zentrix::menu::ItemBox& box : boxes)
+    if (opened && box.opener == opened) DrawItem(canvas, childArt, *data.subMenu, box);
   return WritePng(canvas, picture);
 }
 

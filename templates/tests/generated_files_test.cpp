@@ -230,10 +230,10 @@ TEST(GeneratedTemplates, EveryLevelOfTheDefaultTreeFitsOnTheStage) {
     int deepest = 0;
     for (const ItemBox& box : LayOutMenu(data)) {
       deepest = std::max(deepest, box.level);
-      EXPECT_GE(box.x, 0) << box.text;
-      EXPECT_GE(box.y, 0) << box.text;
-      EXPECT_LE(box.x + box.width, settings.stageWidth) << box.text;
-      EXPECT_LE(box.y + box.height, settings.stageHeight) << box.text;
+      EXPECT_GE(box.x, 0) << box.item->text;
+      EXPECT_GE(box.y, 0) << box.item->text;
+      EXPECT_LE(box.x + box.width, settings.stageWidth) << box.item->text;
+      EXPECT_LE(box.y + box.height, settings.stageHeight) << box.item->text;
     }
     EXPECT_EQ(deepest, 3);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "menu/data/menu_data.h"
+#include "menu/layout/menu_layout.h"
 #include "templates/generator/template_looks.h"
 
 namespace zentrix::templates::testing {
@@ -51,59 +52,12 @@ inline constexpr ConfigCase kConfigCases[] = {
     {"Midnight", 2, 600, 170, 0x0A0C10, 10, 136, 30, 137, "click"},
 };
 
-// Where one item of a menu shows, in stage pixels, once the submenus that lead to it are open.
-struct ItemBox {
-  std::string text;
-  int level = 1;  // 1 for the top-level items
-  double x = 0, y = 0, width = 0, height = 0;
-};
-
-// Lays out every item of a loaded template (CMenuData with its property sets) the way the menu's
-// base class does: the top-level items from the margins in a row or a column, each submenu beside
-// or below its item (subshowPos) moved by the first sub item's offsets (offsetRoot_* under a
-// top-level item, offsetItems_* deeper), its items in a column or row by their own spacing.
-inline std::vector<ItemBox> LayOutMenu(const CMenuData& data) {
-  const auto number = [](const CPropertySet& set, const char* key) { return set.GetValue(key).ToDouble(); };
-  const auto flag = [](const CPropertySet& set, const char* key) { return set.GetValue(key) == "true"; };
-  struct Pending {
-    const CMenuItem* first;
-    const CPropertySet* set;
-    int level;
-    double x, y;
-  };
-  std::vector<ItemBox> boxes;
-  std::vector<Pending> stack{{data.root->next.get(), data.rootMenu.get(), 1,
-                              number(*data.general, "leftMargin"), number(*data.general, "topMargin")}};
-  while (!stack.empty()) {
-    const Pending run = stack.back();
-    stack.pop_back();
-    const CPropertySet& set = *run.set;
-    const CPropertySet& sub = *data.subMenu;
-    double x = run.x;
-    double y = run.y;
-    for (const CMenuItem* item = run.first; item != nullptr; item = item->next.get()) {
-      const double w = number(set, "width");
-      const double h = number(set, "height");
-      boxes.push_back({item->text.str(), run.level, x, y, w, h});
-      if (item->firstChild) {
-        const double dx = number(sub, run.level == 1 ? "offsetRoot_x" : "offsetItems_x");
-        const double dy = number(sub, run.level == 1 ? "offsetRoot_y" : "offsetItems_y");
-        const bool right = set.GetValue("subshowPos") == "right";
-        stack.push_back({item->firstChild.get(), &sub, run.level + 1, right ? x + w + dx : x + dx,
-                         right ? y + dy : y + h + dy});
-      }
-      if (flag(set, "horizontal"))
-        x += w + number(set, "spacingX");
-      else
-        y += h + number(set, "spacingY");
-    }
-  }
-  return boxes;
-}
+using zentrix::menu::ItemBox;
+using zentrix::menu::LayOutMenu;
 
 inline const ItemBox& BoxNamed(const std::vector<ItemBox>& boxes, const std::string& text) {
   for (const ItemBox& box : boxes)
-    if (box.text == text) return box;
+    if (box.item->text == text.c_str()) return box;
   throw std::runtime_error("no item " + text);
 }
 
