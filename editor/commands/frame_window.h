@@ -40,6 +40,9 @@ class IFrameWindow {
   virtual void DestroyWindow() = 0;
   // The menu, its path or its modified mark changed: commands' states and the title may differ.
   virtual void StateChanged() {}
+  // The status bar's text for an export or publish: how far it has come while `underWay` (the text
+  // stands until the build moves on or ends), then how it ended.
+  virtual void ShowBuildStatus(const CString& text, bool underWay) = 0;
 };
 
 }  // namespace zentrix::editor

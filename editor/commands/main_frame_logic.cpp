@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "authoring/movie.h"
+#include "editor/commands/build_status.h"
 #include "editor/commands/frame_strings.h"
 #include "editor/commands/save_paths.h"
+#include "editor/commands/template_messages.h"
 #include "editor/document/menu_doc.h"
 #include "editor/logic/info_view.h"
 #include "editor/logic/logic_strings.h"
@@ -25,6 +27,7 @@
 #include "menu/project/project_file.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
+#include "platform/win32/files.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
@@ -103,6 +106,18 @@ bool CMainFrameLogic::HasMenu() const {
   return editor_->HasMenu();
 }
 
+bool CMainFrameLogic::HasMenuMovie() const {
+  return builder_->GetMovie() != nullptr && builder_->HasMenuParts();
+}
+
+bool CMainFrameLogic::CheckMenuMovie(const char* action) const {
+  if (HasMenuMovie()) return true;
+  const bool folderPresent = !templateFolder_.IsEmpty() && win32::IsFolder(templateFolder_.str());
+  ui::ShowMessageBox(TemplateUnavailableText(action, templateName_, templateFolder_, folderPresent),
+                     MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
 void CMainFrameLogic::ResetBuilder() {
   ReplaceBuilder();
   editor_->ResetHistory();
@@ -164,15 +179,20 @@ bool CMainFrameLogic::LoadProject(std::unique_ptr<CMenuData> data) {
   templateFolder_ = menu::TemplateFolderPath(programFolder_.str(), data_->templateName).string().c_str();
   builder_->SetTemplateFolder(templateFolder_);
   data_->CreateDescriptors();
-  const bool loaded = RebuildEditor(true);
+  // Without its template the menu has no movie: one message says which template is missing,
+  // instead of one per component file it would fail to read and a preview without a menu.
+  const bool templatePresent = !templateFolder_.IsEmpty() && win32::IsFolder(templateFolder_.str());
+  if (!templatePresent)
+    ui::ShowMessageBox(MissingTemplateText(data_->templateName, templateFolder_), MB_OK | MB_ICONEXCLAMATION);
+  const bool loaded = RebuildEditor(true, false, templatePresent) && templatePresent;
   window_.StateChanged();
   return loaded;
 }
 
-bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings, bool continueHistory) {
+bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings, bool continueHistory, bool buildMovie) {
   // The movie gets its script layer now; its script is made on the build worker.
   builder_->SetScriptSource(CMenuSnapshot::Take(*data_));
-  if (!builder_->BuildMenuMovie()) return false;
+  if (buildMovie && !builder_->BuildMenuMovie()) return false;
   if (applyGeneralSettings) builder_->ApplyGeneralSettings(*data_);
   if (!tree_->RebuildTree(*data_)) return false;
   if (!properties_->LoadProperties(*data_)) return false;
@@ -182,7 +202,7 @@ bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings, bool continueHist
     editor_->StartHistory();
   // The loaded menu as the properties left it (their rules may have forced values into it).
   builder_->SetScriptSource(editor_->History().CurrentShared());
-  builder_->RefreshPreview();
+  if (buildMovie) builder_->RefreshPreview();
   return true;
 }
 
@@ -204,6 +224,7 @@ int CMainFrameLogic::PromptSaveChanges() {
 // ---- export and publish ----
 
 void CMainFrameLogic::OnExportSwf() {
+  if (!publishing_ && !CheckMenuMovie("exported")) return;
   if (publishing_) {
     // The page's web player takes the movie and its device fonts from a script beside it, made on
     // the build worker once the movie is written (the font movie takes a tenth of a second and more).
@@ -211,8 +232,10 @@ void CMainFrameLogic::OnExportSwf() {
       return WritePageMovieScript(output, problem) != FALSE;
     };
     // The page goes with its job: a later publish does not change what this one opens.
-    if (builder_->StartBuild(kBuildPublish, swfPath_, writePageScript))
+    if (builder_->StartBuild(kBuildPublish, swfPath_, writePageScript)) {
       builder_->Jobs().back()->SetPagePath(htmlPath_);
+      window_.ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
+    }
     return;
   }
   FileDialogRequest request;
@@ -222,10 +245,12 @@ void CMainFrameLogic::OnExportSwf() {
   request.defaultExtension = ui::LoadString(kIdsFrameExportExt).c_str();
   const CString chosen = window_.AskSavePath(request);
   if (chosen.IsEmpty()) return;
-  builder_->StartBuild(kBuildExport, WithDefaultExtension(chosen, request.defaultExtension));
+  if (builder_->StartBuild(kBuildExport, WithDefaultExtension(chosen, request.defaultExtension)))
+    window_.ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
 }
 
 void CMainFrameLogic::OnPublish() {
+  if (!CheckMenuMovie("published")) return;
   FileDialogRequest request;
   request.title = ui::LoadString(kIdsFramePublishTitle).c_str();
   request.filter = ui::LoadString(kIdsFramePublishFilter).c_str();
@@ -262,6 +287,10 @@ LRESULT CMainFrameLogic::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
   }
   if (message == kBuildJobEndedMessage) {
     OnJobEnded(reinterpret_cast<CSWFExportContext*>(lParam));
+    return 0;
+  }
+  if (message == kBuildJobProgressMessage) {
+    OnJobProgress(reinterpret_cast<const CWorkContext*>(lParam));
     return 0;
   }
   return 0;
@@ -338,10 +367,30 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
       shownPreview_ = output;
     }
   }
+  if (wanted && !job->IsPreview()) window_.ShowBuildStatus(BuildResultText(*job), false);
   if (wanted && job->GetResult() == 1) TellCompileFailure(*job, toldPreviewCompileMessages_);
   // A preview that is not shown is of no use: its file (written or not) goes.
   if (job->IsPreview() && !(wanted && job->GetResult() == 1)) RemoveFile(output.GetString(), true);
   builder_->FinishBuildJob(job);
+}
+
+void CMainFrameLogic::OnJobProgress(const CWorkContext* context) {
+  // Only the pointer is compared until the job is known to be alive: one of this builder's jobs or
+  // of a replaced menu's, not yet ended (its end message, posted after this one, frees it).
+  const auto isIt = [context](const CSWFExportContext* job) {
+    return static_cast<const CWorkContext*>(job) == context;
+  };
+  const CSWFExportContext* job = nullptr;
+  if (const auto found = std::find_if(builder_->Jobs().begin(), builder_->Jobs().end(), isIt);
+      found != builder_->Jobs().end())
+    job = *found;
+  else if (const auto orphan =
+               std::find_if(menu::OrphanBuildJobs().begin(), menu::OrphanBuildJobs().end(), isIt);
+           orphan != menu::OrphanBuildJobs().end())
+    job = *orphan;
+  if (job == nullptr || job->IsPreview() || job->IsCancelled() || job->GetState() == BuildJobState::posted)
+    return;
+  window_.ShowBuildStatus(BuildProgressText(*job), true);
 }
 
 bool CMainFrameLogic::OnClose() {

@@ -18,6 +18,7 @@
 class CMenuBuilder;
 class CMenuData;
 class CSWFExportContext;
+class CWorkContext;
 
 namespace zentrix::editor {
 
@@ -66,7 +67,10 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   bool LoadTemplate(const CString& folder, bool reuseCurrentItems);
   // The equivalent after a project file has been read: the data is put in place of a reset
   // builder's, the template folder comes from its template name, and the editor is rebuilt
-  // from it. False when the rebuild stopped (the steps report their own errors).
+  // from it. False when the rebuild stopped (the steps report their own errors). A project whose
+  // template folder is not there opens with its items and settings, after one message that names
+  // the template and its folder; it has no movie: nothing is previewed, and Export and Publish
+  // refuse (false).
   bool LoadProject(std::unique_ptr<CMenuData> data);
   // Deletes the preview file last shown in the window (the player keeps what it has loaded);
   // TRUE when there was one. Previews that are not shown are deleted when their job ends.
@@ -84,6 +88,10 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   const CString& ProgramFolder() const { return programFolder_; }
   // Whether a template or project has loaded completely (Export and Publish need one).
   bool HasMenu() const;
+  // Whether the menu's movie holds its template's parts (the base clip and the item symbols). False
+  // when the template's folder is missing or its files could not be read: Export and Publish then
+  // refuse with a message rather than write a movie without a menu.
+  bool HasMenuMovie() const;
 
   // ---- commands ----
   void OnExportSwf();
@@ -99,10 +107,13 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // opened, and the compiler's messages are told (for previews, a failure once until it changes).
   // Then frees the job.
   void OnJobEnded(CSWFExportContext* job);
+  // 0x468: an export or publish has moved on; the window's status bar says how far it has come.
+  // A job that is not one of this frame's (any more) is left alone.
+  void OnJobProgress(const CWorkContext* context);
   // 0x402: the picker applies its selected template.
   void OnApplySelectedTemplate();
 
-  // The messages of the frame's window (0x402, 0x467); others answer 0.
+  // The messages of the frame's window (0x402, 0x467, 0x468); others answer 0.
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // The handle that 0x402 is posted to and that build jobs post 0x467 to.
   HWND MessageHandle() const { return messageWindow_->hwnd(); }
@@ -124,7 +135,11 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // built: script, movie, (project: general settings), tree, properties, snapshot, preview.
   // `continueHistory`: the loaded data is pushed after the earlier menu's snapshots instead of
   // starting the history anew.
-  bool RebuildEditor(bool applyGeneralSettings, bool continueHistory = false);
+  // `buildMovie` false (the template is missing): the tree and properties only, no movie, no preview.
+  bool RebuildEditor(bool applyGeneralSettings, bool continueHistory = false, bool buildMovie = true);
+  // False, after a message naming the template and why ("exported", "published"), when the menu
+  // has no movie to build.
+  bool CheckMenuMovie(const char* action) const;
   // A new empty menu data and builder; the undo history stays.
   void ReplaceBuilder();
   // Undo or redo reached a snapshot of another template: the builder is made anew for the

@@ -54,6 +54,9 @@ class ScriptedWindow : public IFrameWindow {
   void ShowAboutBox() override { ++aboutShown; }
   void DestroyWindow() override { ++destroyed; }
   void StateChanged() override { ++stateChanges; }
+  void ShowBuildStatus(const CString& text, bool underWay) override {
+    buildStatuses.push_back({text.str(), underWay});
+  }
 
   std::deque<CString> savePaths;  // answers of the save dialogs, in order; none left: cancelled
   std::deque<CString> openPaths;
@@ -70,6 +73,11 @@ class ScriptedWindow : public IFrameWindow {
   int aboutShown = 0;
   int destroyed = 0;
   int stateChanges = 0;
+  struct BuildStatus {
+    std::string text;
+    bool underWay = false;
+  };
+  std::vector<BuildStatus> buildStatuses;  // every status bar text of an export or publish, in order
   std::function<void()> onApply;
 
  private:

@@ -9,8 +9,12 @@ namespace {
 
 TEST(FrameLayout, CreationAndFirstResizeUseTheFixedSizes) {
   EXPECT_EQ(CreationLayout(1280, 800), (PaneSizes{800 - 380, 185, 1280 - 385, 0}));
-  // The first resize takes the full client height for the tree and leaves 400 to the right.
-  EXPECT_EQ(FirstResizeLayout(1280, 800), (PaneSizes{800 - 380, 185, 1280 - 400, 0}));
+  // The first resize takes the full client height for the tree and gives the property column its
+  // initial width; a narrow frame takes it from the property column, not the template view.
+  EXPECT_EQ(FirstResizeLayout(1280, 800), (PaneSizes{800 - 380, 185, 1280 - 185 - 385, 385}));
+  EXPECT_EQ(FirstResizeLayout(1024, 768), (PaneSizes{768 - 380, 185, 1024 - 185 - 385, 385}));
+  EXPECT_EQ(FirstResizeLayout(900, 600), (PaneSizes{600 - 380, 185, 400, 900 - 185 - 400}));
+  EXPECT_EQ(FirstResizeLayout(500, 600), (PaneSizes{600 - 380, 185, 500 - 185 - 20, 20}));
 }
 
 TEST(FrameLayout, ProportionsAreKeptInsideThePaneLimits) {

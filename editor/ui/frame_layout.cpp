@@ -17,7 +17,12 @@ PaneSizes FirstResizeLayout(int clientWidth, int clientHeight) {
   sizes.leftWidth = kInitialLeftWidth;
   // The full client height, not the usable one.
   sizes.treeHeight = clientHeight - kInitialLinkPanelHeight;
-  sizes.templateWidth = clientWidth - kTemplateViewMinWidth;
+  // The property column gets its initial width beside the left column, where the template view
+  // keeps its minimum; the template view takes the rest.
+  const int right = clientWidth - kInitialLeftWidth;
+  sizes.propertyWidth =
+      std::max(std::min(kInitialPropertyWidth, right - kTemplateViewMinWidth), kPropertyMinWidth);
+  sizes.templateWidth = right - sizes.propertyWidth;
   return sizes;
 }
 

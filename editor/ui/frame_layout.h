@@ -44,7 +44,10 @@ inline int UsableHeight(int clientHeight) {
 
 // The layout made when the client area is created (client width and height).
 PaneSizes CreationLayout(int clientWidth, int clientHeight);
-// The layout of the first resize after start-up: 185, client height - 380 and W - 400.
+// The layout of the first resize after start-up: the left column 185, the tree client height - 380,
+// the property column 385 (less when the template view would get under its minimum 400, at least
+// 20) and the template view the rest. (A template view of W - 400 would leave the property column
+// about 200 pixels beside the left column, too narrow for its names and values.)
 PaneSizes FirstResizeLayout(int clientWidth, int clientHeight);
 // A later resize: the panes keep their proportions of W = client width and H = usable height,
 // within their limits. False (nothing to do) unless both tree proportions are above 0.

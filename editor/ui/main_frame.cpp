@@ -261,9 +261,11 @@ void CMainFrame::CreateCommandBars() {
     label->setEnabled(false);
     status->addPermanentWidget(label);
   }
-  // "Ready" stands whenever no other message (a command's prompt) is shown.
-  connect(status, &QStatusBar::messageChanged, this, [status](const QString& message) {
-    if (message.isEmpty()) status->showMessage(QString::fromUtf8(kIdleMessage));
+  // "Ready" stands whenever no other message (a command's prompt) is shown, and no export or publish
+  // is under way (its progress stands then).
+  connect(status, &QStatusBar::messageChanged, this, [this, status](const QString& message) {
+    if (message.isEmpty())
+      status->showMessage(buildStatus_.isEmpty() ? QString::fromUtf8(kIdleMessage) : buildStatus_);
   });
   status->showMessage(QString::fromUtf8(kIdleMessage));
 }
@@ -357,6 +359,12 @@ void CMainFrame::DestroyWindow() {
 
 void CMainFrame::StateChanged() {
   UpdateCommandStates();
+}
+
+void CMainFrame::ShowBuildStatus(const CString& text, bool underWay) {
+  buildStatus_ = underWay ? Q(text) : QString();
+  // The result stays until another message (a command's prompt) replaces it; "Ready" then follows.
+  statusBar()->showMessage(Q(text));
 }
 
 void CMainFrame::UpdateTitle() {

@@ -50,6 +50,7 @@ class CMainFrame : public QMainWindow, public IFrameWindow, public ITemplateAppl
   void ShowAboutBox() override;
   void DestroyWindow() override;
   void StateChanged() override;
+  void ShowBuildStatus(const CString& text, bool underWay) override;
 
   // ---- ITemplateApplyHost (the picker's apply) ----
   bool IsModified() const override;
@@ -123,6 +124,8 @@ class CMainFrame : public QMainWindow, public IFrameWindow, public ITemplateAppl
   CSelTemplateAndPreviewView* centre_ = nullptr;
   CPropertyPanel* propertyPane_ = nullptr;
   std::map<UINT, QAction*> actions_;
+  // The status of the export or publish under way: shown in place of "Ready" until it ends.
+  QString buildStatus_;
 };
 
 }  // namespace zentrix::editor

@@ -18,6 +18,7 @@
 
 #include "editor/logic/logic_strings.h"
 #include "editor/ui/colour_popup.h"
+#include "editor/ui/elided_text.h"
 #include "editor/ui/font_dialog.h"
 #include "editor/ui/picture_dialog.h"
 #include "editor/ui/qt_text.h"
@@ -246,8 +247,15 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
     }
     case menu::kEditorFont:
     case menu::kEditorPicture: {
+      const bool font = line.descriptor.editorKind == menu::kEditorFont;
       auto* row = new QWidget;
-      auto* edit = new QLineEdit;
+      // A face is chosen in the font dialog: its name is shown, whole or cut with an ellipsis. A
+      // picture's path may be typed as well.
+      QWidget* value = nullptr;
+      if (font)
+        value = new CElidedText;
+      else
+        value = MakeTextEdit(line);
       auto* browse = new QPushButton("...");
       browse->setObjectName("browseButton");
       // Narrow, yet with room for its text inside whatever padding the skin gives buttons.
@@ -256,12 +264,8 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
       auto* rowLayout = new QHBoxLayout(row);
       rowLayout->setContentsMargins(0, 0, 0, 0);
       rowLayout->setSpacing(2);
-      rowLayout->addWidget(edit, 1);
+      rowLayout->addWidget(value, 1);
       rowLayout->addWidget(browse);
-      connect(edit, &QLineEdit::editingFinished, this, [this, target, edit] {
-        if (!filling_ && C(edit->text()) != target->text) logic_.SetLineText(*target, C(edit->text()));
-      });
-      const bool font = line.descriptor.editorKind == menu::kEditorFont;
       connect(browse, &QPushButton::clicked, this, [this, target, font] {
         if (font)
           BrowseFont(*target);
@@ -271,14 +275,9 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
       editor = row;
       break;
     }
-    default: {
-      auto* edit = new QLineEdit;
-      connect(edit, &QLineEdit::editingFinished, this, [this, target, edit] {
-        if (!filling_ && C(edit->text()) != target->text) logic_.SetLineText(*target, C(edit->text()));
-      });
-      editor = edit;
+    default:
+      editor = MakeTextEdit(line);
       break;
-    }
   }
   editor->setToolTip(Q(line.descriptor.description));
   grid_->setItemWidget(item, 1, editor);
@@ -286,6 +285,15 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
   item->setSizeHint(1, QSize(0, editor->sizeHint().height()));
   WatchEditor(editor, item);
   ShowLine(line);
+}
+
+QLineEdit* CPropertyPanel::MakeTextEdit(PropertyLine& line) {
+  auto* edit = new QLineEdit;
+  PropertyLine* target = &line;
+  connect(edit, &QLineEdit::editingFinished, this, [this, target, edit] {
+    if (!filling_ && C(edit->text()) != target->text) logic_.SetLineText(*target, C(edit->text()));
+  });
+  return edit;
 }
 
 void CPropertyPanel::ShowLine(const PropertyLine& line) {
@@ -307,6 +315,8 @@ void CPropertyPanel::ShowLine(const PropertyLine& line) {
                               .arg(colour.name(), ReadableTextColour(colour).name()));
   } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
     edit->setText(Q(line.text));
+  } else if (auto* shown = editor->findChild<CElidedText*>()) {
+    shown->SetText(Q(line.text));
   } else if (auto* inner = editor->findChild<QLineEdit*>()) {
     inner->setText(Q(line.text));
   }

@@ -13,6 +13,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QLabel;
+class QLineEdit;
 
 namespace zentrix::editor {
 
@@ -43,6 +44,8 @@ class CPropertyPanel : public QWidget, public IPropertyViewListener {
 
  private:
   void AddLine(PropertyLine& line, QTreeWidgetItem* parent);
+  // A line edit whose finished text goes to the line.
+  QLineEdit* MakeTextEdit(PropertyLine& line);
   void ShowLine(const PropertyLine& line);
   void BrowseFont(PropertyLine& line);
   void BrowsePicture(PropertyLine& line);

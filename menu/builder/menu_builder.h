@@ -88,6 +88,9 @@ class CMenuBuilder {
   // ---- assembly ----
   // CreateBaseMovie, then AddMenuSymbols; 1 whatever they answer: a missing part is left out.
   int BuildMenuMovie();
+  // Whether the last BuildMenuMovie assembled the base clip and both item symbols: without them the
+  // movie has no menu to show. False before the first assembly.
+  bool HasMenuParts() const { return hasMenuParts_; }
   // A new template movie "Menu" with its scene "Menu", the script layer (when there is a script),
   // the base clip and the background picture (when there is an image path); 0 when base.kqz
   // cannot be imported.
@@ -179,4 +182,5 @@ class CMenuBuilder {
   std::vector<CSWFExportContext*> jobs_;
   // Set once the scene's own first layer has been given to a template part of the current movie.
   bool firstLayerTaken_ = false;
+  bool hasMenuParts_ = false;
 };

@@ -51,8 +51,8 @@ CFrame* FirstFrameOf(CLayer& layer) {
 }  // namespace
 
 int CMenuBuilder::BuildMenuMovie() {
-  CreateBaseMovie();
-  AddMenuSymbols();
+  const bool base = CreateBaseMovie() != 0;
+  hasMenuParts_ = AddMenuSymbols() != 0 && base;
   return 1;
 }
 

@@ -38,6 +38,7 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     return -1;
   }
   if (job.IsCancelled()) return 0;
+  job.EnterStep(BuildJobStep::building);
   // The script is made here, off the UI thread, from the snapshot the job was started with.
   if (job.GetScriptSource() && job.GetMovie())
     CMenuBuilder::StoreScriptInMovie(*job.GetMovie(), GenerateMenuScriptText(*job.GetScriptSource()));
@@ -55,6 +56,7 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     failure = std::strerror(errno);
     return -1;
   }
+  job.EnterStep(BuildJobStep::writing);
   if (emitter->Write(temp.Path().c_str()) != 1) {
     failure = "The file could not be written.";
     return -1;

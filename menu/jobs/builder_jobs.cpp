@@ -68,6 +68,8 @@ int CMenuBuilder::StartBuild(int mode, const CString& path,
   job->SetPublish(mode == kBuildPublish ? 1 : 0);
   job->SetPreview(mode == kBuildPreview ? 1 : 0);
   job->SetNotifyWindow(zentrix::menu::GetBuildMessageWindow());
+  // The user waits for an export or a publish: it tells the window how far it has come.
+  if (mode != kBuildPreview) job->ReportProgressTo(job->GetNotifyWindow());
   // A new preview makes the older ones useless; an export or publish the user asked for is never
   // given up for another build.
   if (mode == kBuildPreview) CancelJobsOfKind(kCancelPreviews);

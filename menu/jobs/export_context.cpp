@@ -1,6 +1,7 @@
 #include "menu/jobs/export_context.h"
 
 #include "authoring/movie.h"
+#include "platform/ui/posted_messages.h"
 
 namespace {
 constexpr int kJobRangeMax = 200;
@@ -18,4 +19,18 @@ CSWFExportContext::~CSWFExportContext() = default;
 
 void CSWFExportContext::OnEvent(int code, int) {
   if (code == -1) aborted_.store(1);
+}
+
+void CSWFExportContext::ReportProgressTo(HWND window) {
+  progressWindow_ = window;
+  // The work context's own progress, cancel and finish messages go there as well.
+  SetWindow(window);
+  SetMessages(kBuildJobProgressMessage, kBuildJobProgressMessage, kBuildJobProgressMessage);
+}
+
+void CSWFExportContext::EnterStep(BuildJobStep step) {
+  step_.store(step);
+  if (progressWindow_ != nullptr)
+    PostMessage(progressWindow_, kBuildJobProgressMessage, static_cast<WPARAM>(GetPos()),
+                reinterpret_cast<LPARAM>(static_cast<CWorkContext*>(this)));
 }

@@ -21,6 +21,10 @@ class CMenuSnapshot;
 
 // Posted to the main window when a job has ended; the job is the long parameter.
 constexpr UINT kBuildJobEndedMessage = 0x467;
+// Posted to the main window while an export or publish job runs: it has started, moved on, or begun
+// to write its file (ReportProgressTo). The long parameter is the job as its CWorkContext, the word
+// its position. Previews post none. Every one is posted before the job's end message.
+constexpr UINT kBuildJobProgressMessage = 0x468;
 
 // How far a job has come.
 enum class BuildJobState : int {
@@ -29,6 +33,10 @@ enum class BuildJobState : int {
   running,  // on the build worker
   posted,   // ended: the end message has been posted; the worker no longer touches the job
 };
+
+// What a running job is doing: building the movie description (compiling its scripts), or writing
+// the file.
+enum class BuildJobStep : int { building, writing };
 
 class CSWFExportContext : public CWorkContext {
  public:
@@ -106,6 +114,13 @@ class CSWFExportContext : public CWorkContext {
   BuildJobState GetState() const { return state_.load(); }
   void SetState(BuildJobState state) { state_.store(state); }
 
+  // The job tells `window` how far it has come (kBuildJobProgressMessage): its steps and the work
+  // context's positions. Set before the job is queued.
+  void ReportProgressTo(HWND window);
+  BuildJobStep GetStep() const { return step_.load(); }
+  // Moves to a step (worker thread) and, when the job reports progress, tells its window.
+  void EnterStep(BuildJobStep step);
+
  private:
   std::unique_ptr<CMovie> movieCopy_;
   std::shared_ptr<const CMenuSnapshot> scriptSource_;
@@ -128,4 +143,6 @@ class CSWFExportContext : public CWorkContext {
   CString compileMessages_;
   CString failure_;
   std::atomic<BuildJobState> state_{BuildJobState::notStarted};
+  std::atomic<BuildJobStep> step_{BuildJobStep::building};
+  HWND progressWindow_ = nullptr;
 };

@@ -1,0 +1,40 @@
+#include "editor/commands/build_status.h"
+
+#include <string>
+
+#include "menu/jobs/export_context.h"
+#include "swf/util/file_utils.h"
+
+namespace zentrix::editor {
+
+namespace {
+
+// What the job is at: waiting behind other builds, building the movie (with its share done), or
+// writing the file.
+std::string StepText(const CSWFExportContext& job) {
+  if (job.GetState() != BuildJobState::running) return "waiting for the build before it";
+  if (job.GetStep() == BuildJobStep::writing) return "writing the file";
+  const int span = job.GetRangeMax() - job.GetRangeMin();
+  const int done = span > 0 ? (job.GetPos() - job.GetRangeMin()) * 100 / span : 0;
+  return "building the movie (" + std::to_string(done) + "%)";
+}
+
+}  // namespace
+
+CString BuildProgressText(const CSWFExportContext& job) {
+  const CString& file = job.IsPublish() ? job.GetPagePath() : job.GetOutputPath();
+  const std::string text = std::string(job.IsPublish() ? "Publishing " : "Exporting ") +
+                           GetFileNameFromPath(file.GetString()).str() + ": " + StepText(job) + "...";
+  return CString(text);
+}
+
+CString BuildResultText(const CSWFExportContext& job) {
+  const bool publish = job.IsPublish() != 0;
+  if (job.GetResult() == 1)
+    return CString(publish ? "Published " + job.GetPagePath().str()
+                           : "Exported to " + job.GetOutputPath().str());
+  return CString(std::string(publish ? "Publish failed: " : "Export failed: ") +
+                 "the movie could not be written to " + job.GetOutputPath().str());
+}
+
+}  // namespace zentrix::editor

@@ -1,0 +1,17 @@
+#pragma once
+// The status bar's texts for the builds the user waits for: an export or publish under way (what,
+// which file, and how far it has come), and how it ended. Previews have none.
+#include "platform/mfc/cstring.h"
+
+class CSWFExportContext;
+
+namespace zentrix::editor {
+
+// "Exporting menu.swf: waiting for the build before it...", "...: building the movie (40%)...",
+// "...: writing the file..."; a publish names its page ("Publishing menu.html: ...").
+CString BuildProgressText(const CSWFExportContext& job);
+// "Exported to <file>", "Published <page>", or "Export failed: ..." / "Publish failed: ..." with the
+// file that was not written. Read after the job's end message.
+CString BuildResultText(const CSWFExportContext& job);
+
+}  // namespace zentrix::editor

@@ -1,0 +1,111 @@
+// The status bar's texts of an export and a publish over a headless frame: what is being built and
+// how far it has come while it runs, then how it ended. Previews leave the status bar alone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/commands/frame_commands.h"
+#include "editor/tests/commands_fixture.h"
+#include "editor/tests/stepped_build.h"
+#include "menu/jobs/build_jobs.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::FrameTest;
+using testing::SteppedBuild;
+
+class CommandsStatus : public FrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ApplyTemplate());
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(window.buildStatuses.empty()) << "a preview shows no status";
+    SteppedBuild::Reset();
+    previous = menu::SetJobEmitterFactory(&SteppedBuild::Factory);
+  }
+  void TearDown() override {
+    SteppedBuild::PassAll();
+    FrameTest::TearDown();
+    menu::SetJobEmitterFactory(previous);
+  }
+
+  // Delivers the posted messages until the last status contains `part` (a minute at most).
+  bool WaitForStatus(const std::string& part) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      queue.Drain();
+      if (!window.buildStatuses.empty() && window.buildStatuses.back().text.find(part) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  menu::JobEmitterFactory previous = nullptr;
+  const SteppedBuild::PassAllAtEnd passAllAtEnd;
+};
+
+TEST_F(CommandsStatus, ExportAndPublishShowTheirStepsThenTheirResult) {
+  const struct {
+    unsigned command;
+    std::filesystem::path chosen;
+    std::string running;  // the start of every text while it runs
+    std::string result;
+  } cases[] = {
+      {kIdCmdExportSwf, Out() / "status.swf",
+       "Exporting status.swf: ", "Exported to " + (Out() / "status.swf").string()},
+      {kIdCmdPublish, Out() / "status.html",
+       "Publishing status.html: ", "Published " + (Out() / "status.html").string()},
+  };
+  for (const auto& c : cases) {
+    SteppedBuild::Reset();
+    window.buildStatuses.clear();
+    window.savePaths.push_back(c.chosen.string().c_str());
+    ASSERT_TRUE(RunFrameCommand(frame, c.command));
+    // At once: what is built and where it goes.
+    ASSERT_FALSE(window.buildStatuses.empty()) << c.running;
+    ASSERT_TRUE(SteppedBuild::WaitUntilAt(1));
+    EXPECT_TRUE(WaitForStatus("building the movie (")) << c.running;
+    SteppedBuild::Pass(1);
+    ASSERT_TRUE(SteppedBuild::WaitUntilAt(2));
+    EXPECT_TRUE(WaitForStatus("writing the file...")) << c.running;
+    SteppedBuild::Pass(2);
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_GE(window.buildStatuses.size(), 3u);
+    for (std::size_t i = 0; i + 1 < window.buildStatuses.size(); ++i) {
+      EXPECT_EQ(window.buildStatuses[i].text.rfind(c.running, 0), 0u) << window.buildStatuses[i].text;
+      EXPECT_TRUE(window.buildStatuses[i].underWay) << window.buildStatuses[i].text;
+    }
+    EXPECT_EQ(window.buildStatuses.back().text, c.result);
+    EXPECT_FALSE(window.buildStatuses.back().underWay);
+  }
+}
+
+TEST_F(CommandsStatus, AFailedExportSaysSoAndAnEditsPreviewShowsNothing) {
+  SteppedBuild::PassAll();
+  const std::filesystem::path target = Out() / "no-such-folder" / "menu.swf";
+  window.savePaths.push_back(target.string().c_str());
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_FALSE(window.buildStatuses.empty());
+  EXPECT_EQ(window.buildStatuses.back().text,
+            "Export failed: the movie could not be written to " + target.string());
+  EXPECT_FALSE(window.buildStatuses.back().underWay);
+
+  const std::size_t shown = window.buildStatuses.size();
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = "Edited";
+    return true;
+  }));
+  ASSERT_TRUE(WaitForJobs());
+  EXPECT_EQ(window.buildStatuses.size(), shown);
+}
+
+}  // namespace
+}  // namespace zentrix::editor

@@ -1,0 +1,112 @@
+// A project or menu whose template cannot be used: a project whose template folder is gone opens
+// with its items after one message that names the template, and Export and Publish refuse, with a
+// message, to write a movie without a menu; so do they for a template whose files cannot be read.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "editor/commands/frame_commands.h"
+#include "editor/logic/menu_tree_view.h"
+#include "editor/tests/commands_fixture.h"
+#include "menu/data/menu_item.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::FrameTest;
+
+class TemplateMissing : public FrameTest {
+ protected:
+  // Export and Publish each show one message that starts with `start` and contains `named`; they
+  // ask for no file, start no build and write nothing.
+  void ExpectExportAndPublishRefused(CMainFrameLogic& logic, testing::ScriptedWindow& shown,
+                                     const std::string& start, const std::string& named) {
+    ASSERT_TRUE(logic.Builder()->Jobs().empty());
+    const std::filesystem::path movie = Out() / "refused.swf";
+    const std::filesystem::path page = Out() / "refused.html";
+    for (const auto& [command, action, file] :
+         {std::tuple{kIdCmdExportSwf, "exported", movie}, std::tuple{kIdCmdPublish, "published", page}}) {
+      ui::ScriptedResponder refusal;
+      refusal.Answer(IDOK);
+      shown.savePaths.push_back(file.string().c_str());
+      RunFrameCommand(logic, command);
+      ASSERT_EQ(refusal.Texts().size(), 1u) << action;
+      const std::string text = refusal.Texts()[0];
+      EXPECT_EQ(text.rfind(start + action + ":", 0), 0u) << text;
+      EXPECT_NE(text.find(named), std::string::npos) << text;
+      EXPECT_TRUE(shown.saveRequests.empty()) << action << ": no file is asked for";
+      shown.savePaths.clear();
+      EXPECT_TRUE(logic.Builder()->Jobs().empty()) << action << ": no build is started";
+    }
+    EXPECT_FALSE(std::filesystem::exists(movie));
+    EXPECT_FALSE(std::filesystem::exists(page));
+  }
+};
+
+TEST_F(TemplateMissing, AProjectOpensWithOneMessageNamingItsTemplateAndBuildsNothing) {
+  ASSERT_TRUE(ApplyTemplate("Ocean", 1));
+  ASSERT_TRUE(WaitForJobs());
+  // A project of a template that is not installed here.
+  frame.MenuData().templateName = "Standard\\Gone";
+  frame.MenuData().root->next->text = "Kept item";
+  const std::filesystem::path project = Out() / "gone.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(project.string().c_str()));
+
+  testing::ScriptedWindow otherWindow;
+  CMainFrameLogic other(otherWindow, testing::ProgramFolder().string().c_str());
+  ui::ScriptedResponder opening;
+  opening.Answer(IDOK);
+  otherWindow.openPaths.push_back(project.string().c_str());
+  ASSERT_TRUE(RunFrameCommand(other, kIdCmdFileOpen));
+  const std::string folder = (testing::ProgramFolder() / "Templates" / "Standard" / "Gone").string();
+  ASSERT_EQ(opening.Texts().size(), 1u);
+  EXPECT_NE(opening.Texts()[0].find("\"Standard\\Gone\""), std::string::npos) << opening.Texts()[0];
+  EXPECT_NE(opening.Texts()[0].find(folder), std::string::npos) << opening.Texts()[0];
+  EXPECT_EQ(opening.Texts()[0].find(".kqz"), std::string::npos) << "no component file is named";
+
+  // The project is open with its items, and can be saved; nothing is built.
+  EXPECT_EQ(other.Document().GetPathName(), CString(project.string().c_str()));
+  EXPECT_EQ(other.MenuData().root->next->text, CString("Kept item"));
+  EXPECT_GT(other.TreeView().NodeCount(), 1u);
+  EXPECT_FALSE(other.HasMenuMovie());
+  EXPECT_TRUE(other.Builder()->Jobs().empty()) << "no preview of a movie without a menu";
+  EXPECT_TRUE(otherWindow.previews.empty());
+  ASSERT_NO_FATAL_FAILURE(ExpectExportAndPublishRefused(other, otherWindow, "The menu cannot be ", folder));
+  EXPECT_TRUE(other.Document().OnSaveDocument((Out() / "saved-again.vqz").string().c_str()));
+}
+
+TEST_F(TemplateMissing, ATemplateWhoseFilesCannotBeReadIsNotExported) {
+  // A copy of a bundled template whose base clip is gone.
+  const std::filesystem::path program = Out() / "program";
+  const std::filesystem::path folder = program / "Templates" / "Standard" / "Broken";
+  std::filesystem::remove_all(program);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy(testing::ProgramFolder() / "Templates" / "Standard" / "Ocean", folder,
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(folder / "base.kqz");
+
+  testing::ScriptedWindow brokenWindow;
+  CMainFrameLogic broken(brokenWindow, program.string().c_str());
+  broken.SetTemplateIdentity(1, 1, "Standard\\Broken");
+  {
+    ui::ScriptedResponder loading;  // the component file's own message
+    loading.Answer(IDOK);
+    broken.LoadTemplate(folder.string().c_str(), false);
+  }
+  EXPECT_FALSE(broken.HasMenuMovie());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!broken.Builder()->Jobs().empty() && std::chrono::steady_clock::now() < deadline) {
+    queue.Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectExportAndPublishRefused(broken, brokenWindow, "The menu cannot be ", folder.string()));
+}
+
+}  // namespace
+}  // namespace zentrix::editor
