@@ -41,8 +41,9 @@ class IFrameWindow {
   // The menu, its path or its modified mark changed: commands' states and the title may differ.
   virtual void StateChanged() {}
   // The status bar's text for an export or publish: how far it has come while `underWay` (the text
-  // stands until the build moves on or ends), then how it ended.
-  virtual void ShowBuildStatus(const CString& text, bool underWay) = 0;
+  // stands until the build moves on or ends), then how it ended. A window without a status bar
+  // (a measurement's) shows nothing.
+  virtual void ShowBuildStatus(const CString& /*text*/, bool /*underWay*/) {}
 };
 
 }  // namespace zentrix::editor
