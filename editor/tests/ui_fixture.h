@@ -54,4 +54,14 @@ inline std::filesystem::path MakeProgramFolder(const std::filesystem::path& dir)
   return dir;
 }
 
+// Gives the templates of MakeProgramFolder the component files of a bundled template folder, so
+// that their menus are whole (Export and Publish refuse a menu without its template's parts).
+inline void CopyComponentFiles(const std::filesystem::path& bundledTemplate,
+                               const std::filesystem::path& dir) {
+  for (const char* name : {"base.kqz", "main.kqz", "child.kqz"})
+    for (const char* folder : {"Glass", "Flat"})
+      std::filesystem::copy_file(bundledTemplate / name, dir / "Templates" / "Blue" / folder / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+}
+
 }  // namespace zentrix::editor::testing

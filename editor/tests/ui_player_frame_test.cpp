@@ -82,7 +82,11 @@ TEST(PlayerStartup, APlayerThatCannotLoadAsksForTheDownloadPageAndEndsStartUp) {
 
 class MainFrameTest : public ::testing::Test {
  protected:
-  void SetUp() override { program_ = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program"); }
+  void SetUp() override {
+    program_ = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
+    testing::CopyComponentFiles(
+        std::filesystem::path(ZENTRIX_PROGRAM_FOLDER) / "Templates" / "Standard" / "Ocean", program_);
+  }
   // A main frame of the test's program folder, shown and active at 1200 x 800.
   std::unique_ptr<CMainFrame> ShownFrame() {
     auto frame = std::make_unique<CMainFrame>(CString(program_.string()));

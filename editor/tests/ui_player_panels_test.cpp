@@ -54,13 +54,8 @@ class FramePanels : public ::testing::Test {
  protected:
   void SetUp() override {
     program_ = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
-    // The test templates get the component files of a bundled one: their menus are whole.
-    const std::filesystem::path bundled =
-        std::filesystem::path(ZENTRIX_PROGRAM_FOLDER) / "Templates" / "Standard" / "Ocean";
-    for (const char* name : {"base.kqz", "main.kqz", "child.kqz"})
-      for (const char* folder : {"Glass", "Flat"})
-        std::filesystem::copy_file(bundled / name, program_ / "Templates" / "Blue" / folder / name,
-                                   std::filesystem::copy_options::overwrite_existing);
+    testing::CopyComponentFiles(
+        std::filesystem::path(ZENTRIX_PROGRAM_FOLDER) / "Templates" / "Standard" / "Ocean", program_);
   }
   // A frame of the given size with the picker's first template applied, its preview built.
   std::unique_ptr<CMainFrame> FrameWithMenu(QSize size) {
