@@ -6,9 +6,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QVariant>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -96,7 +93,7 @@ void PrintGrowth(const char* who, const std::map<std::string, long>& then,
   std::printf("\n");
 }
 
-void Report(Rounds& rounds, const char* when, QWebEnginePage* page) {
+void Report(Rounds& rounds, const char* when, flashplayer::FlashPlayerControl* player) {
   QElapsedTimer trimming;
   trimming.start();
   if (rounds.trim) malloc_trim(0);
@@ -129,18 +126,14 @@ void Report(Rounds& rounds, const char* when, QWebEnginePage* page) {
               cpu - rounds.warm_cpu);
   if (rounds.trim) std::printf(", trim %.1f ms", trim_milliseconds);
   std::printf("\n");
-  if (rounds.mappings && page != nullptr) {
-    // The page's own count of its script heap, printed when it answers.
+  if (rounds.mappings) {
+    // The player's own count of its script heap, printed when it answers.
     const int edits = std::max(rounds.done, 0);
-    page->runJavaScript(
-        "performance.memory ? [performance.memory.usedJSHeapSize, performance.memory.totalJSHeapSize] : []",
-        [edits](const QVariant& answer) {
-          const QVariantList sizes = answer.toList();
-          if (sizes.size() != 2) return;
-          std::printf("  script heap at %d edits: %.1f MB in use of %.1f MB\n", edits,
-                      Megabytes(sizes[0].toDouble()), Megabytes(sizes[1].toDouble()));
-          std::fflush(stdout);
-        });
+    player->ReadScriptMemory([edits](double used, double held) {
+      std::printf("  script heap at %d edits: %.1f MB in use of %.1f MB\n", edits, Megabytes(used),
+                  Megabytes(held));
+      std::fflush(stdout);
+    });
   }
   if (rounds.mappings) {
     const std::pair<const char*, std::string> followed[] = {{"editor", self},
@@ -156,8 +149,8 @@ void Report(Rounds& rounds, const char* when, QWebEnginePage* page) {
   std::fflush(stdout);
 }
 
-QWebEnginePage* PreviewPage(CMainFrame& frame) {
-  return frame.CentreView()->Preview()->Player()->View()->page();
+flashplayer::FlashPlayerControl* PreviewPlayer(CMainFrame& frame) {
+  return frame.CentreView()->Preview()->Player();
 }
 
 }  // namespace
@@ -179,9 +172,9 @@ void ArmEditRounds(CMainFrame& frame) {
   QObject::connect(
       frame.CentreView()->Preview()->Player(), &flashplayer::FlashPlayerControl::movieShown, &frame,
       [&frame, rounds, edit](double) {
-        if (rounds->done == 0 && rounds->started) Report(*rounds, "warm", PreviewPage(frame));
+        if (rounds->done == 0 && rounds->started) Report(*rounds, "warm", PreviewPlayer(frame));
         if (rounds->done > 0 && (rounds->done % kReportEvery == 0 || rounds->done >= rounds->total))
-          Report(*rounds, "edits", PreviewPage(frame));
+          Report(*rounds, "edits", PreviewPlayer(frame));
         if (rounds->done >= rounds->total) {
           // The renames are not the user's: no save question on the way out.
           frame.Logic().Document().SetModifiedFlag(false);

@@ -1,6 +1,4 @@
 // The editor program: start-up, the event loop, shutdown.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScreen>
@@ -31,11 +29,6 @@
 #include "platform/ui/posted_messages.h"
 #include "swf/util/file_utils.h"
 
-// Qt WebEngine's own code trips these two sanitizer checks; they stay on in every other program.
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
-  return "new_delete_type_mismatch=0:detect_leaks=0";
-}
-
 namespace {
 // How long the start-up check waits for the web player to load.
 constexpr int kPlayerCheckMilliseconds = 30000;
@@ -43,8 +36,6 @@ constexpr int kPlayerCheckMilliseconds = 30000;
 
 int main(int argc, char** argv) {
   using namespace zentrix;
-  // The web engine's sandbox cannot run as root.
-  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
   flashplayer::PrepareToHostPlayer();
   QApplication app(argc, argv);
   // Stored texts are formatted and parsed in the C locale, whatever Qt took from the environment.

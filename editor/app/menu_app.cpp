@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "editor/resources/editor_strings.h"
+#include "platform/flashplayer/player_properties.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -58,7 +59,7 @@ BOOL CheckFlashPlayer(const PlayerCheckServices& services) {
   if (major >= kMinimumPlayerMajor) return TRUE;
   RegisterEditorShellStrings();
   if (AfxMessageBox(kIdsPlayerMissing, MB_YESNO | MB_ICONQUESTION) == IDYES && services.openUrl)
-    services.openUrl(kPlayerDownloadPage);
+    services.openUrl(flashplayer::kPlayerDownloadPage);
   return FALSE;
 }
 

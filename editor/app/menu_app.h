@@ -16,8 +16,6 @@ inline constexpr UINT kApplyTemplateMessage = 0x402;
 
 // The lowest accepted player major version.
 inline constexpr int kMinimumPlayerMajor = 10;
-// Opened when the user agrees to fetch the player.
-inline constexpr const char* kPlayerDownloadPage = "https://ruffle.rs/#downloads";
 
 // What the command line asks for, as the framework's parser reads it.
 struct CommandLineInfo {

@@ -13,7 +13,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
-#include <QWebEngineView>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,6 +36,8 @@
 #include "menu/builder/menu_builder.h"
 #include "menu/data/menu_data.h"
 #include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/player_properties.h"
+#include "platform/flashplayer/testing/test_host.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/posted_messages.h"
 
@@ -57,10 +58,6 @@ bool Pump(ui::ManualMessageQueue& queue, int milliseconds, Done done) {
 }
 
 TEST(PlayerStartup, APlayerThatCannotLoadAsksForTheDownloadPageAndEndsStartUp) {
-  const auto empty = zentrix::testing::OutputDir() / "no-player";
-  std::filesystem::create_directories(empty);
-  const QByteArray saved = qgetenv("ZENTRIX_PLAYER_DIR");
-  qputenv("ZENTRIX_PLAYER_DIR", QByteArray::fromStdString(empty.string()));
   ui::ScriptedResponder responder;
   responder.Answer(IDYES);
   std::vector<std::string> opened;
@@ -69,15 +66,15 @@ TEST(PlayerStartup, APlayerThatCannotLoadAsksForTheDownloadPageAndEndsStartUp) {
   services.player.readPlayerVersion = [] { return flashplayer::ReadPlayerVersion(20000); };
   services.player.openUrl = [&](const std::string& url) { opened.push_back(url); };
   services.createMainWindow = [&] { return created = true; };
-  EXPECT_FALSE(InitInstance({}, services));
-  if (saved.isNull())
-    qunsetenv("ZENTRIX_PLAYER_DIR");
-  else
-    qputenv("ZENTRIX_PLAYER_DIR", saved);
+  {
+    const flashplayer::testing::ScopedUnloadablePlayer unloadable(zentrix::testing::OutputDir() /
+                                                                  "no-player");
+    EXPECT_FALSE(InitInstance({}, services));
+  }
   EXPECT_FALSE(created);
   ASSERT_EQ(responder.Texts().size(), 1u);
   EXPECT_EQ(responder.Texts()[0], ui::LoadString(kIdsPlayerMissing));
-  EXPECT_EQ(opened, std::vector<std::string>{kPlayerDownloadPage});
+  EXPECT_EQ(opened, std::vector<std::string>{flashplayer::kPlayerDownloadPage});
 }
 
 class MainFrameTest : public ::testing::Test {
@@ -304,11 +301,9 @@ TEST_F(MainFrameTest, TabLeavesThePreviewForThePropertyGrid) {
   queue_.Drain();
   ASSERT_EQ(frame.CentreView()->ActivePage(), kPreviewPage);
   flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
-  // The movie's page takes the focus once it has drawn.
-  auto* view = player->findChild<QWebEngineView*>();
-  ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(Pump(queue_, 60000, [&] { return view->focusProxy() != nullptr; }));
-  QWidget* inside = view->focusProxy();
+  // The movie takes the focus once it has drawn.
+  ASSERT_TRUE(Pump(queue_, 60000, [&] { return player->InputWidget() != nullptr; }));
+  QWidget* inside = player->InputWidget();
   const auto focusIsIn = [](const QWidget* pane) {
     return QApplication::focusWidget() != nullptr &&
            (QApplication::focusWidget() == pane || pane->isAncestorOf(QApplication::focusWidget()));
@@ -339,10 +334,10 @@ TEST(PreviewPage, MovieAreaAndScrollBarsFollowTheMovie) {
   EXPECT_FALSE(preview.Area().verticalBar);
   EXPECT_EQ(preview.Player()->geometry(), QRect(QPoint(0, 0), client));
   EXPECT_EQ(preview.Player()->BGColor(), "336699");
-  EXPECT_EQ(preview.Player()->AlignMode(), 5);
+  EXPECT_EQ(preview.Player()->AlignMode(), flashplayer::kAlignTopLeft);
   // A menu sets its stage to no scale: a control fitting the stage to the pane would show the
   // menu at its own size but the stage scaled up, items beyond the stage's edge included.
-  EXPECT_EQ(preview.Player()->ScaleMode(), 3);
+  EXPECT_EQ(preview.Player()->ScaleMode(), flashplayer::kScaleNoScale);
 
   preview.ShowPreviewMovie("/no/such/movie.swf", "0x", 2000, 1500);
   EXPECT_TRUE(preview.Area().horizontalBar);

@@ -4,16 +4,16 @@
 
 #include <QImage>
 
-#include "editor/tests/ui_event_loop.h"
 #include "editor/ui/preview_page.h"
 #include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/testing/event_loop.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/testing/test_output.h"
 
 namespace zentrix::editor {
 namespace {
 
-using testing::RunUntil;
+using flashplayer::testing::RunUntil;
 
 bool IsRed(QRgb pixel) {
   return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;

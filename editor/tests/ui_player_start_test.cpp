@@ -1,20 +1,20 @@
-// When player controls start: a control made to start later asks for nothing until told, and the
-// template picker's own player waits until the first preview is on show (or the user turns to the
-// picker), so that its cold start does not compete with the first preview's.
+// When the template picker's player control starts: it waits until the first preview is on show
+// (or the user turns to the picker), so that its cold start does not compete with the first
+// preview's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <filesystem>
+#include <optional>
 
-#include "editor/tests/ui_event_loop.h"
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/template_picker.h"
 #include "editor/ui/template_preview_view.h"
 #include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/testing/event_loop.h"
+#include "platform/flashplayer/testing/test_host.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/testing/test_output.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 using flashplayer::FlashPlayerControl;
 
-using testing::RunUntil;
+using flashplayer::testing::RunUntil;
 
 class PlayerStart : public ::testing::Test {
  protected:
@@ -37,38 +37,6 @@ class PlayerStart : public ::testing::Test {
   std::filesystem::path movie_;
   std::filesystem::path program_;
 };
-
-TEST_F(PlayerStart, AControlThatStartsLaterLoadsNothingUntilStartedThenPlaysItsMovie) {
-  FlashPlayerControl control(nullptr, FlashPlayerControl::PageStart::kLater);
-  control.resize(200, 100);
-  control.show();
-  bool loaded = false;
-  QObject::connect(&control, &FlashPlayerControl::movieLoaded, [&] { loaded = true; });
-  QStringList failures;
-  QObject::connect(&control, &FlashPlayerControl::movieFailed,
-                   [&](const QString& kind, const QString&) { failures << kind; });
-  control.SetMovie(Movie());
-  // A file that is no movie is refused at once, started or not; the movie given before stays.
-  const auto text = zentrix::testing::OutputDir() / "not_a_movie.swf";
-  zentrix::testing::WriteFile(text, {'t', 'e', 'x', 't'});
-  control.SetMovie(QString::fromStdString(text.string()));
-  EXPECT_EQ(failures, QStringList{"file"});
-  EXPECT_EQ(control.Movie(), Movie());
-  QApplication::processEvents();
-  EXPECT_FALSE(control.PageStarted());
-  EXPECT_TRUE(control.View()->page()->url().isEmpty())
-      << control.View()->page()->url().toString().toStdString();
-  EXPECT_FALSE(loaded);
-
-  control.StartPage();
-  EXPECT_TRUE(control.PageStarted());
-  EXPECT_TRUE(RunUntil(60000, [&] { return loaded; })) << "the movie given before the start did not play";
-  EXPECT_TRUE(control.IsPlayerReady());
-
-  // A control made the usual way starts at once.
-  FlashPlayerControl now;
-  EXPECT_TRUE(now.PageStarted());
-}
 
 TEST_F(PlayerStart, ThePickersPlayerStartsOnceTheFirstPreviewIsOnShow) {
   // No latest start: however long the preview's cold start takes, only its first movie on show
@@ -137,15 +105,10 @@ TEST_F(PlayerStart, ThePreviewPageShowsThatThePreviewIsComingUntilItsFirstMovieI
 }
 
 TEST_F(PlayerStart, ThePreviewPageSaysSoWhenThePlayerCannotLoad) {
-  const auto empty = zentrix::testing::OutputDir() / "no-player";
-  std::filesystem::create_directories(empty);
-  const QByteArray saved = qgetenv("ZENTRIX_PLAYER_DIR");
-  qputenv("ZENTRIX_PLAYER_DIR", QByteArray::fromStdString(empty.string()));
+  std::optional<flashplayer::testing::ScopedUnloadablePlayer> unloadable(
+      std::in_place, zentrix::testing::OutputDir() / "no-player");
   CPreview page;
-  if (saved.isNull())
-    qunsetenv("ZENTRIX_PLAYER_DIR");
-  else
-    qputenv("ZENTRIX_PLAYER_DIR", saved);
+  unloadable.reset();
   page.resize(400, 300);
   page.show();
   bool failed = false;

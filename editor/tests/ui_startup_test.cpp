@@ -16,6 +16,7 @@
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/about_dialog.h"
 #include "menu/strings/menu_strings.h"
+#include "platform/flashplayer/player_properties.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 
@@ -84,8 +85,8 @@ TEST(Startup, PlayerBelowVersionTenEndsStartUpWhateverTheAnswer) {
     ASSERT_EQ(responder.Requests().size(), 1u);
     EXPECT_EQ(responder.Requests()[0].type, MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(responder.Texts()[0], ui::LoadString(kIdsPlayerMissing));
-    EXPECT_EQ(opened,
-              answer == IDYES ? std::vector<std::string>{kPlayerDownloadPage} : std::vector<std::string>{});
+    EXPECT_EQ(opened, answer == IDYES ? std::vector<std::string>{flashplayer::kPlayerDownloadPage}
+                                      : std::vector<std::string>{});
   }
   ui::ScriptedResponder quiet;
   for (int version : {10 << 16, 32 << 16}) {

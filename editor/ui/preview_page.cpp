@@ -7,6 +7,7 @@
 
 #include "editor/ui/help_viewer.h"
 #include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/player_properties.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
@@ -14,14 +15,14 @@ namespace zentrix::editor {
 CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
   setObjectName("previewPage");
   setFrameShape(QFrame::NoFrame);
-  player_ = new flashplayer::FlashPlayerControl(viewport());
+  player_ = flashplayer::CreatePlayerControl(viewport()).release();
   player_->setObjectName("previewPlayer");
   // The movie sits at the top-left corner with its own background, at its own size: a menu's
   // script sets the stage to no scale, top left, so the control clips at the stage's own size and
   // what lies beyond the stage does not show, as in the exported movie and the published page.
-  player_->SetAlignMode(5);
-  player_->SetBackgroundColor(-1);
-  player_->SetScaleMode(3);
+  player_->SetAlignMode(flashplayer::kAlignTopLeft);
+  player_->SetBackgroundColor(flashplayer::kMovieBackground);
+  player_->SetScaleMode(flashplayer::kScaleNoScale);
   player_->SetClipToStage(true);
   horizontalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setSingleStep(1);

@@ -19,6 +19,7 @@
 #include "editor/ui/template_apply.h"
 #include "editor/ui/thumbnail_list.h"
 #include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/player_properties.h"
 #include "platform/win32/path.h"
 
 namespace zentrix::editor {
@@ -59,7 +60,8 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   showAll_->setChecked(true);
   list_ = new CImageListCtr(this);
   list_->setObjectName("thumbnailList");
-  player_ = new flashplayer::FlashPlayerControl(this, flashplayer::FlashPlayerControl::PageStart::kLater);
+  player_ =
+      flashplayer::CreatePlayerControl(this, flashplayer::FlashPlayerControl::PageStart::kLater).release();
   player_->setObjectName("pickerPlayer");
   apply_ = new QPushButton("OK", this);
   apply_->setObjectName("applyTemplate");
@@ -273,7 +275,7 @@ void CSelTemplate::keyPressEvent(QKeyEvent* event) {
 
 void CSelTemplate::PlayTemplateMovie(const QString& path) {
   playedMovie_ = path;
-  player_->SetBackgroundColor(-1);
+  player_->SetBackgroundColor(flashplayer::kMovieBackground);
   player_->SetMovie(kFallbackMovie);
   player_->SetMovie(path);
 }

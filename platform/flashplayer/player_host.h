@@ -1,6 +1,10 @@
 #pragma once
 // What a program that shows the player control sets up first in main(), before it constructs its
-// QApplication: the player's URL scheme (player_scheme.h) and the way the web view is drawn.
+// QApplication: the player's URL scheme (player_scheme.h), the way the web view is drawn, and
+// the web engine's sandbox, which cannot run as root (QTWEBENGINE_DISABLE_SANDBOX=1 then, unless
+// set otherwise). A program that calls it also takes the sanitizer build's defaults the web engine
+// needs (new_delete_type_mismatch=0:detect_leaks=0: Qt WebEngine's own code trips both checks);
+// ASAN_OPTIONS still wins.
 //
 // The web view draws through a Qt Quick scene inside this process. With the OpenGL scene graph
 // every frame of the page becomes a GL texture and a read-back image here; on machines where

@@ -7,7 +7,7 @@ namespace zentrix::flashplayer {
 int ParseBGColor(std::string_view hex) {
   while (!hex.empty() && (hex.front() == ' ' || hex.front() == '\t')) hex.remove_prefix(1);
   while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.remove_suffix(1);
-  if (hex.empty() || hex.size() > 6) return -1;
+  if (hex.empty() || hex.size() > 6) return kMovieBackground;
   int value = 0;
   for (char c : hex) {
     int digit = 0;
@@ -18,7 +18,7 @@ int ParseBGColor(std::string_view hex) {
     else if (c >= 'A' && c <= 'F')
       digit = c - 'A' + 10;
     else
-      return -1;
+      return kMovieBackground;
     value = value * 16 + digit;
   }
   return value;
@@ -33,11 +33,11 @@ std::string FormatBGColor(int colour) {
 
 std::string ScaleOption(int scale_mode) {
   switch (scale_mode) {
-    case 1:
+    case kScaleNoBorder:
       return "noBorder";
-    case 2:
+    case kScaleExactFit:
       return "exactFit";
-    case 3:
+    case kScaleNoScale:
       return "noScale";
     default:
       return "showAll";
@@ -46,13 +46,13 @@ std::string ScaleOption(int scale_mode) {
 
 std::string AlignOption(int align_mode) {
   std::string text;
-  if (align_mode & 4)
+  if (align_mode & kAlignTop)
     text += 'T';
-  else if (align_mode & 8)
+  else if (align_mode & kAlignBottom)
     text += 'B';
-  if (align_mode & 1)
+  if (align_mode & kAlignLeft)
     text += 'L';
-  else if (align_mode & 2)
+  else if (align_mode & kAlignRight)
     text += 'R';
   return text;
 }

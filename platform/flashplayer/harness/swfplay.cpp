@@ -43,14 +43,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/harness/mouse_script.h"
 #include "platform/flashplayer/harness/protocol.h"
-#include "platform/flashplayer/player_host.h"
+#include "platform/flashplayer/player_properties.h"
+#include "platform/flashplayer/testing/test_host.h"
+#include "platform/flashplayer/web_player_control.h"
 
 namespace {
 
-using zentrix::flashplayer::FlashPlayerControl;
+using zentrix::flashplayer::WebPlayerControl;
 using zentrix::playback::EncodeRecord;
 using zentrix::playback::MouseScript;
 using zentrix::playback::MouseStep;
@@ -81,8 +82,8 @@ struct Arguments {
   std::vector<std::string> then_movies;
   int control_width = 0;  // 0: the stage's size
   int control_height = 0;
-  int scale_mode = 0;
-  int align_mode = 5;
+  int scale_mode = zentrix::flashplayer::kScaleShowAll;
+  int align_mode = zentrix::flashplayer::kAlignTopLeft;
   bool clip = false;
   int realm_movies = 0;  // --realm-movies; 0: the control's default
   int sample_x = -1;     // --sample-swaps; -1: none
@@ -164,48 +165,35 @@ Arguments ParseArguments(const std::vector<std::string>& list) {
   return args;
 }
 
-// Sets what the web engine needs to run here, unless the caller already chose.
-void PrepareEnvironment() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#ifdef ZENTRIX_PLAYER_DIR_DEFAULT
-  if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
-    qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
-#endif
-}
-
 // One playback: load, mouse steps, play time, picture.
 class Session : public QObject {
  public:
   // on_done runs once the playback has ended; the caller writes its "done" record.
-  Session(FlashPlayerControl& control, const Arguments& args, MouseScript script,
+  Session(WebPlayerControl& control, const Arguments& args, MouseScript script,
           std::function<void(bool played)> on_done)
       : control_(control), args_(args), script_(std::move(script)), on_done_(std::move(on_done)) {}
 
   int exit_code = 1;
 
   void Start() {
-    connect(&control_, &FlashPlayerControl::traceLine, this, [this](const QString& text) {
+    connect(&control_, &WebPlayerControl::traceLine, this, [this](const QString& text) {
       Emit({"trace", Utf8(text)});
       ++traces_;
       EndAwaitWhenDue();
     });
-    connect(&control_, &FlashPlayerControl::playerLog, this,
-            [this](const QString& level, const QString& text) {
-              Emit({"error", "player", Utf8(level + ": " + text)});
-              ++player_errors_;
-              EndAwaitWhenDue();
-            });
-    connect(&control_, &FlashPlayerControl::linkRequested, this,
-            [](const QString& url, const QString& target) {
-              Emit({"link", Utf8(url), Utf8(target)});
-            });
-    connect(&control_, &FlashPlayerControl::playerFailed, this, [this](const QString& message) {
+    connect(&control_, &WebPlayerControl::playerLog, this, [this](const QString& level, const QString& text) {
+      Emit({"error", "player", Utf8(level + ": " + text)});
+      ++player_errors_;
+      EndAwaitWhenDue();
+    });
+    connect(&control_, &WebPlayerControl::linkRequested, this, [](const QString& url, const QString& target) {
+      Emit({"link", Utf8(url), Utf8(target)});
+    });
+    connect(&control_, &WebPlayerControl::playerFailed, this, [this](const QString& message) {
       Emit({"error", "load", "the web player did not load: " + Utf8(message)});
       Finish(false);
     });
-    connect(&control_, &FlashPlayerControl::movieFailed, this,
+    connect(&control_, &WebPlayerControl::movieFailed, this,
             [this](const QString& kind, const QString& message) {
               Emit({"error", Utf8(kind), Utf8(message)});
               // A replacement that is no movie leaves the one on show, which plays on.
@@ -217,9 +205,9 @@ class Session : public QObject {
               // Loading failed, or the player stopped while playing: the movie did not play.
               Finish(false);
             });
-    connect(&control_, &FlashPlayerControl::movieLoaded, this, &Session::OnLoaded);
+    connect(&control_, &WebPlayerControl::movieLoaded, this, &Session::OnLoaded);
     // Sampling goes on a little after the new movie is on show.
-    connect(&control_, &FlashPlayerControl::movieShown, this, [this] {
+    connect(&control_, &WebPlayerControl::movieShown, this, [this] {
       if (sampler_.isActive()) QTimer::singleShot(50, &sampler_, &QTimer::stop);
     });
     sampler_.setInterval(5);
@@ -230,7 +218,7 @@ class Session : public QObject {
       Emit({"sample", std::to_string(c.red()), std::to_string(c.green()), std::to_string(c.blue()),
             std::to_string(c.alpha())});
     });
-    connect(&control_, &FlashPlayerControl::settled, this, [this](int tag, const QImage& picture) {
+    connect(&control_, &WebPlayerControl::settled, this, [this](int tag, const QImage& picture) {
       auto found = after_settle_.find(tag);
       if (found == after_settle_.end()) return;
       auto next = std::move(found->second);
@@ -429,7 +417,7 @@ class Session : public QObject {
     QTimer::singleShot(0, this, [this, played] { on_done_(played); });
   }
 
-  FlashPlayerControl& control_;
+  WebPlayerControl& control_;
   Arguments args_;
   MouseScript script_;
   std::function<void(bool played)> on_done_;
@@ -464,8 +452,8 @@ std::string UsageError(const Arguments& args, const MouseScript& script) {
 }
 
 // The control a playback plays in, as its arguments set it up.
-std::unique_ptr<FlashPlayerControl> MakeControl(const Arguments& args) {
-  auto control = std::make_unique<FlashPlayerControl>();
+std::unique_ptr<WebPlayerControl> MakeControl(const Arguments& args) {
+  auto control = std::make_unique<WebPlayerControl>();
   control->SetScaleMode(args.scale_mode);
   control->SetAlignMode(args.align_mode);
   control->SetClipToStage(args.clip);
@@ -555,7 +543,7 @@ class Server : public QObject {
   bool input_ended_ = false;
   int playbacks_ = 0;
   int ending_ = 0;  // the playback whose page is about to go
-  std::unique_ptr<FlashPlayerControl> control_;
+  std::unique_ptr<WebPlayerControl> control_;
   std::unique_ptr<Session> session_;
 };
 
@@ -569,8 +557,8 @@ int main(int argc, char** argv) {
     Emit({"done", "0"});
     return 2;
   }
-  PrepareEnvironment();
-  zentrix::flashplayer::PrepareToHostPlayer();
+  zentrix::flashplayer::testing::PrepareTestProgramToHostPlayer(
+      zentrix::flashplayer::testing::TestPlayer::kBuilt);
   QApplication app(argc, argv);
   if (args.serve) {
     // Each playback's control is a window of its own, closed when the playback ends.
@@ -580,7 +568,7 @@ int main(int argc, char** argv) {
   }
   if (args.version) return RunVersion(args);
 
-  const std::unique_ptr<FlashPlayerControl> control = MakeControl(args);
+  const std::unique_ptr<WebPlayerControl> control = MakeControl(args);
   Session session(*control, args, std::move(script), [](bool played) {
     Emit({"done", played ? "1" : "0"});
     QCoreApplication::exit(0);
@@ -588,9 +576,4 @@ int main(int argc, char** argv) {
   session.Start();
   app.exec();
   return session.exit_code;
-}
-
-// Qt WebEngine's own code trips these two checks in the sanitizer build; ASAN_OPTIONS still wins.
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
-  return "new_delete_type_mismatch=0:detect_leaks=0";
 }

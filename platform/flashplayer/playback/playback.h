@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/flashplayer/player_properties.h"
+
 namespace zentrix::playback {
 
 // One colour sample of the stage picture.
@@ -80,10 +82,9 @@ struct PlaybackOptions {
   // control's instead of the stage's (for checking scale_mode and align_mode).
   int control_width = 0;
   int control_height = 0;
-  // The control's ScaleMode (0 show all, 1 no border, 2 exact fit, 3 no scale) and AlignMode
-  // (bits: 1 left, 2 right, 4 top, 8 bottom), as the editor's preview sets them.
-  int scale_mode = 0;
-  int align_mode = 5;
+  // The control's ScaleMode and AlignMode (player_properties.h), as the editor's preview sets them.
+  int scale_mode = flashplayer::kScaleShowAll;
+  int align_mode = flashplayer::kAlignTopLeft;
   // When set: while each movie of then_movies replaces the one on show, the control's view is
   // sampled at (sample_x, sample_y) every few milliseconds, until the new movie has drawn
   // (PlaybackResult::swap_samples).

@@ -206,7 +206,7 @@ TEST(Playback, ClipToStageShowsTheStageOnly) {
     options.control_width = 400;
     options.control_height = 400;
     options.scale_mode = c.scale_mode;
-    options.align_mode = 5;
+    options.align_mode = flashplayer::kAlignTopLeft;
     options.clip_to_stage = true;
     options.png = zentrix::testing::OutputDir() / ("clip_scale" + std::to_string(c.scale_mode) + ".png");
     const PlaybackResult result = Play(options);

@@ -33,7 +33,7 @@ TEST(PlaybackServer, PlaybacksShareOneProcessAndNothingCarriesOver) {
   first.link_url = "http://example.com/first";
   PlaybackOptions options = TinyPlayback("first", first);
   options.bgcolor = "FF00FF";
-  options.scale_mode = 3;
+  options.scale_mode = flashplayer::kScaleNoScale;
   options.mouse = "click 30 30";
   const PlaybackResult before = Play(options);
   ASSERT_TRUE(before.loaded) << before.Describe();

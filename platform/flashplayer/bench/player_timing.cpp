@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/flashplayer/flash_player_control.h"
-#include "platform/flashplayer/player_host.h"
+#include "platform/flashplayer/testing/test_host.h"
+#include "platform/flashplayer/web_player_control.h"
 
 namespace {
 
-using zentrix::flashplayer::FlashPlayerControl;
+using zentrix::flashplayer::WebPlayerControl;
 
 constexpr int kStageWidth = 200;
 constexpr int kStageHeight = 100;
@@ -82,12 +82,12 @@ double Percentile(std::vector<double> values, double p) {
 
 class SwapRun : public QObject {
  public:
-  SwapRun(FlashPlayerControl& control, const QString& dir, int swaps, bool preview)
+  SwapRun(WebPlayerControl& control, const QString& dir, int swaps, bool preview)
       : control_(control), dir_(dir), swaps_(swaps), preview_(preview) {
     fallback_ = dir_ + "/fallback.swf";
     WriteFile(fallback_, SolidMovie(qRgb(0x80, 0x80, 0x80)));
     sampler_.setInterval(2);
-    connect(&control_, &FlashPlayerControl::movieShown, this, [this](double ms) {
+    connect(&control_, &WebPlayerControl::movieShown, this, [this](double ms) {
       if (current_ > 0) page_times_.push_back(ms);
     });
     connect(&sampler_, &QTimer::timeout, this, [this] { Sample(); });
@@ -172,7 +172,7 @@ class SwapRun : public QObject {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
   }
 
-  FlashPlayerControl& control_;
+  WebPlayerControl& control_;
   QString dir_;
   QString fallback_;
   int swaps_;
@@ -190,11 +190,6 @@ class SwapRun : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DIR"))
-    qputenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PLAYER_DIR_DEFAULT);
   int swaps = 50;
   bool preview = false;
   std::string mode;
@@ -214,10 +209,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: player_timing swap [--swaps N] [--preview]\n");
     return 2;
   }
-  zentrix::flashplayer::PrepareToHostPlayer();
+  zentrix::flashplayer::testing::PrepareTestProgramToHostPlayer(
+      zentrix::flashplayer::testing::TestPlayer::kBuilt);
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  FlashPlayerControl control;
+  WebPlayerControl control;
   control.resize(kStageWidth, kStageHeight);
   control.show();
   if (!control.WaitForPlayer(60000)) {

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "editor/tests/ui_event_loop.h"
-#include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/testing/event_loop.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
+#include "platform/flashplayer/web_player_control.h"
 #include "platform/testing/test_output.h"
 
 namespace zentrix::flashplayer {
 namespace {
 
-using zentrix::editor::testing::RunFor;
-using zentrix::editor::testing::RunUntil;
+using testing::RunFor;
+using testing::RunUntil;
 
 // Counts the audio contexts of the page and its frames from the start of each document: every
 // one made, and those not closed.
@@ -44,7 +44,7 @@ constexpr char kAudioContextCount[] = R"js(
 )js";
 
 // The answer of the page to a script, once it has come.
-QVariant Evaluate(FlashPlayerControl& control, const QString& script) {
+QVariant Evaluate(WebPlayerControl& control, const QString& script) {
   QVariant answer;
   bool answered = false;
   control.View()->page()->runJavaScript(script, [&](const QVariant& result) {
@@ -67,14 +67,14 @@ QString NamedMovie(const std::string& name, int index) {
 
 TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
   constexpr int kMovies = 8;
-  FlashPlayerControl control;
+  WebPlayerControl control;
   control.resize(200, 100);
   control.show();
   std::vector<QString> traces;
   int shown = 0;
-  QObject::connect(&control, &FlashPlayerControl::traceLine,
+  QObject::connect(&control, &WebPlayerControl::traceLine,
                    [&](const QString& text) { traces.push_back(text); });
-  QObject::connect(&control, &FlashPlayerControl::movieShown, [&](double) { ++shown; });
+  QObject::connect(&control, &WebPlayerControl::movieShown, [&](double) { ++shown; });
   for (int i = 0; i < kMovies; ++i) {
     control.SetMovie(NamedMovie("movie " + std::to_string(i), i));
     ASSERT_TRUE(RunUntil(60000, [&] { return shown > i; })) << "movie " << i << " never came on show";
@@ -102,7 +102,7 @@ TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
 // outputs open, or the movie then on show plays silent.
 TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
   constexpr int kMovies = 30;
-  FlashPlayerControl control(nullptr, FlashPlayerControl::PageStart::kLater);
+  WebPlayerControl control(nullptr, WebPlayerControl::PageStart::kLater);
   QWebEngineScript counter;
   counter.setSourceCode(kAudioContextCount);
   counter.setInjectionPoint(QWebEngineScript::DocumentCreation);
@@ -113,10 +113,10 @@ TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
   control.show();
   ASSERT_TRUE(control.WaitForPlayer(60000));
   std::vector<QString> traces;
-  QObject::connect(&control, &FlashPlayerControl::traceLine,
+  QObject::connect(&control, &WebPlayerControl::traceLine,
                    [&](const QString& text) { traces.push_back(text); });
   QStringList failures;
-  QObject::connect(&control, &FlashPlayerControl::movieFailed,
+  QObject::connect(&control, &WebPlayerControl::movieFailed,
                    [&](const QString& kind, const QString& message) { failures << kind + ": " + message; });
   // A new movie every few hundredths of a second, as an editor's undo burst gives its preview:
   // most are replaced before their player has built its instance.
@@ -151,18 +151,18 @@ TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
 TEST(PlayerReuse, AfterItsMoviesTheWebPlayerGoesOnInAFreshRealm) {
   constexpr int kMovies = 7;
   constexpr int kMoviesPerRealm = 3;
-  FlashPlayerControl control;
+  WebPlayerControl control;
   control.SetMoviesPerRealm(kMoviesPerRealm);
   control.resize(200, 100);
   control.show();
   std::vector<QString> traces;
   QStringList links;
   int shown = 0;
-  QObject::connect(&control, &FlashPlayerControl::traceLine,
+  QObject::connect(&control, &WebPlayerControl::traceLine,
                    [&](const QString& text) { traces.push_back(text); });
-  QObject::connect(&control, &FlashPlayerControl::linkRequested,
+  QObject::connect(&control, &WebPlayerControl::linkRequested,
                    [&](const QString& url, const QString&) { links << url; });
-  QObject::connect(&control, &FlashPlayerControl::movieShown, [&](double) { ++shown; });
+  QObject::connect(&control, &WebPlayerControl::movieShown, [&](double) { ++shown; });
   std::vector<int> realms;
   for (int i = 0; i < kMovies; ++i) {
     const std::string name = "realm movie " + std::to_string(i);

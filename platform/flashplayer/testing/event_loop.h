@@ -1,10 +1,10 @@
 #pragma once
-// The event loop for tests of controls that answer later (the web player): run it until a
+// The event loop for tests of controls that answer later (the player): run it until a
 // condition holds or the time is up.
 #include <QApplication>
 #include <QElapsedTimer>
 
-namespace zentrix::editor::testing {
+namespace zentrix::flashplayer::testing {
 
 // Runs the event loop until `done` (true) or for at most `milliseconds` (false).
 template <typename Done>
@@ -23,4 +23,4 @@ inline void RunFor(int milliseconds) {
   RunUntil(milliseconds, [] { return false; });
 }
 
-}  // namespace zentrix::editor::testing
+}  // namespace zentrix::flashplayer::testing

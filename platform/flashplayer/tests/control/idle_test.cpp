@@ -7,19 +7,19 @@
 #include <QWebEngineView>
 #include <vector>
 
-#include "editor/tests/ui_event_loop.h"
-#include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/testing/event_loop.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
+#include "platform/flashplayer/web_player_control.h"
 #include "platform/testing/test_output.h"
 
 namespace zentrix::flashplayer {
 namespace {
 
-using zentrix::editor::testing::RunFor;
-using zentrix::editor::testing::RunUntil;
+using testing::RunFor;
+using testing::RunUntil;
 
 // The visibility state of the realm's document, as the page answers it.
-QString RealmVisibility(FlashPlayerControl& control) {
+QString RealmVisibility(WebPlayerControl& control) {
   QString state;
   bool answered = false;
   control.View()->page()->runJavaScript("zentrixHost.realmDocument().visibilityState",
@@ -39,11 +39,11 @@ TEST(PlayerIdle, AHiddenControlStopsPlayingAndPlaysOnOnceShown) {
   const auto movie = zentrix::testing::OutputDir() / "looping.swf";
   zentrix::testing::WriteFile(movie, testing::WriteTinyMovie(m));
 
-  FlashPlayerControl control;
+  WebPlayerControl control;
   control.resize(200, 100);
   control.show();
   std::vector<QString> traces;
-  QObject::connect(&control, &FlashPlayerControl::traceLine,
+  QObject::connect(&control, &WebPlayerControl::traceLine,
                    [&](const QString& text) { traces.push_back(text); });
   control.SetMovie(QString::fromStdString(movie.string()));
   ASSERT_TRUE(RunUntil(60000, [&] { return traces.size() >= 6; })) << traces.size() << " traces";

@@ -1,0 +1,361 @@
+#include "platform/flashplayer/web_player_control.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <utility>
+
+#include "platform/flashplayer/device_fonts.h"
+#include "platform/flashplayer/movie_file_check.h"
+#include "platform/flashplayer/movie_font_names.h"
+#include "platform/flashplayer/player_files.h"
+#include "platform/flashplayer/player_log.h"
+#include "platform/flashplayer/player_properties.h"
+#include "platform/flashplayer/player_scheme.h"
+
+namespace zentrix::flashplayer {
+
+namespace {
+
+constexpr char kHostEventPrefix[] = "zentrix-host:";
+
+// The smallest movie: an empty stage, one frame. Loading it proves that the web player works.
+const QByteArray& ProbeMovie() {
+  static const QByteArray bytes = [] {
+    QByteArray b("FWS");
+    b.append(char(10));                     // version
+    b.append(QByteArray("\x11\0\0\0", 4));  // file length 17
+    b.append(char(0));                      // stage rectangle: 0 bits per field
+    b.append(QByteArray("\0\x0c", 2));      // 12 frames per second (8.8)
+    b.append(QByteArray("\x01\0", 2));      // one frame
+    b.append(QByteArray("\x40\0", 2));      // ShowFrame
+    b.append(QByteArray("\0\0", 2));        // End
+    return b;
+  }();
+  return bytes;
+}
+
+// A link as the movie means it: relative names were resolved against the movie's folder URL of
+// the scheme, which stands for the movie's folder on disk.
+QString LinkUrl(const QString& url) {
+  const QUrl link(url);
+  const QString local = PlayerScheme()->MovieFolderFile(link);
+  if (local.isEmpty()) return url;
+  QUrl file = QUrl::fromLocalFile(local);
+  file.setQuery(link.query());
+  file.setFragment(link.fragment());
+  return file.toString();
+}
+
+}  // namespace
+
+// The web page of the control: passes the host page's console lines and link requests on.
+class PlayerPage : public QWebEnginePage {
+ public:
+  PlayerPage(WebPlayerControl* control) : QWebEnginePage(PlayerProfile(), control), control_(control) {}
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
+                                const QString&) override {
+    if (debug_) qInfo("player console %d: %s", int(level), qPrintable(message));
+    if (message.startsWith(kHostEventPrefix)) {
+      control_->OnHostEvent(message.mid(int(sizeof(kHostEventPrefix)) - 1));
+      return;
+    }
+    if (const auto line = ParsePlayerLogLine(message.toStdString())) {
+      const QString text = QString::fromStdString(line->location + ": " + line->message);
+      if (line->level == "ERROR") emit control_->playerLog("error", text);
+      if (line->level == "WARN") emit control_->playerLog("warning", text);
+      return;
+    }
+    if (level == WarningMessageLevel && IsClosedAudioContextNotice(message.toStdString())) return;
+    if (level == WarningMessageLevel) emit control_->playerLog("warning", message);
+    if (level == ErrorMessageLevel) emit control_->playerLog("error", message);
+  }
+
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
+    if (debug_) qInfo("player navigation: %s", qPrintable(url.toString()));
+    // The page is the one place the main frame goes, and its realms of the web player the one
+    // place its frames go; anything else is a link of the movie (a movie's link into its own
+    // window navigates its realm's frame).
+    if (is_main_frame ? url == QUrl(HostPageUrl()) : url == QUrl(PlayerRealmUrl())) return true;
+    if (!is_main_frame && (url.scheme() == "about" || url.scheme() == "data")) return true;
+    emit control_->linkRequested(LinkUrl(url.toString()), QString());
+    return false;
+  }
+
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+ private:
+  WebPlayerControl* control_;
+  // ZENTRIX_PLAYER_DEBUG=1 prints every console line and navigation on standard error.
+  const bool debug_ = !qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DEBUG");
+};
+
+WebPlayerControl::WebPlayerControl(QWidget* parent, PageStart start) : FlashPlayerControl(parent) {
+  view_ = new QWebEngineView(this);
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  page_ = new PlayerPage(this);
+  // What the view shows before the page has drawn (a new web view is black until then).
+  page_->setBackgroundColor(Qt::white);
+  page_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  view_->setPage(page_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  connect(page_, &QWebEnginePage::loadFinished, this, &WebPlayerControl::OnPageLoaded);
+  // The page's own widgets come and go with its renderer: the application's filter sees their keys.
+  qApp->installEventFilter(this);
+  if (PlayerFilesDir().isEmpty()) {
+    page_failed_ = true;
+    // Reported once the caller has had the chance to connect.
+    QTimer::singleShot(0, this, [this] {
+      emit playerFailed(
+          "the web player files are missing (expected in the folder \"player\" of the program "
+          "folder or in ZENTRIX_PLAYER_DIR)");
+    });
+    return;
+  }
+  if (start == PageStart::kNow) StartPage();
+}
+
+void WebPlayerControl::StartPage() {
+  if (page_started_ || page_failed_) return;
+  page_started_ = true;
+  page_->load(QUrl(HostPageUrl()));
+  if (!unserved_movie_.isEmpty()) ServeMovie(std::exchange(unserved_movie_, QString()));
+}
+
+WebPlayerControl::~WebPlayerControl() {
+  qApp->removeEventFilter(this);
+  if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
+  closing_ = true;
+  // The page goes before the view and the profile it belongs to.
+  view_->setPage(nullptr);
+  delete page_;
+}
+
+bool WebPlayerControl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+  if (!tab || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+  if (!view_->isAncestorOf(static_cast<QWidget*>(watched)) && watched != view_) return false;
+  const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+  focusNextPrevChild(forward);
+  return true;
+}
+
+void WebPlayerControl::SetMovie(const QString& path) {
+  const QString resolved = ResolveMoviePath(path);
+  const MovieFileCheck check = CheckMovieFile(resolved.toStdString());
+  if (!check.ok) {
+    emit movieFailed("file", QString::fromStdString(check.problem));
+    return;
+  }
+  AcceptMovie(path);
+  movie_pending_ = true;
+  // A control that has not started serves the last movie given once it starts: its device
+  // fonts take a while to gather, work that stays off the way until the control needs it.
+  if (!page_started_) {
+    unserved_movie_ = resolved;
+    return;
+  }
+  ServeMovie(resolved);
+  PostStartMovie();
+}
+
+void WebPlayerControl::ServeMovie(const QString& resolved) {
+  if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
+  movie_url_ = PlayerScheme()->AddMovie(resolved);
+  // The faces the movie names and does not embed, from the system's fonts.
+  font_url_ = PlayerScheme()->FontMovieUrl(DeviceFacesFor(MovieFontNameCandidatesOf(resolved.toStdString())));
+}
+
+void WebPlayerControl::PostStartMovie() {
+  if (!page_loaded_ || start_posted_) return;
+  start_posted_ = true;
+  QTimer::singleShot(0, this, [this] {
+    start_posted_ = false;
+    if (movie_pending_ && page_loaded_) StartMovie();
+  });
+}
+
+bool WebPlayerControl::WaitForPlayer(int timeout_milliseconds) {
+  if (player_ready_ || page_failed_) return player_ready_;
+  StartPage();
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  connect(this, &WebPlayerControl::playerReady, &loop, &QEventLoop::quit);
+  connect(this, &WebPlayerControl::playerFailed, &loop, &QEventLoop::quit);
+  timer.start(timeout_milliseconds);
+  loop.exec();
+  return player_ready_;
+}
+
+QWidget* WebPlayerControl::InputWidget() const {
+  return view_->focusProxy();
+}
+
+void WebPlayerControl::ReadScriptMemory(std::function<void(double used, double held)> answer) {
+  page_->runJavaScript(
+      "performance.memory ? [performance.memory.usedJSHeapSize, performance.memory.totalJSHeapSize] : []",
+      [answer = std::move(answer)](const QVariant& result) {
+        const QVariantList sizes = result.toList();
+        if (sizes.size() == 2) answer(sizes[0].toDouble(), sizes[1].toDouble());
+      });
+}
+
+void WebPlayerControl::OnPageLoaded(bool ok) {
+  if (!ok && page_loaded_) return;  // a refused navigation away from the page: the page stays
+  if (!ok) {
+    page_failed_ = true;
+    emit playerFailed("the player page did not load");
+    return;
+  }
+  // The page is there; its script may still be missing or broken.
+  page_->runJavaScript("typeof zentrixHost === 'object' && zentrixHost.playerScriptLoaded()",
+                       [this](const QVariant& ready) {
+                         if (closing_) return;  // the page answers pending calls as it goes
+                         if (!ready.toBool()) {
+                           page_failed_ = true;
+                           emit playerFailed("the player page's scripts did not load");
+                           return;
+                         }
+                         page_loaded_ = true;
+                         generation_ = 0;
+                         if (movie_pending_)
+                           StartMovie();
+                         else if (!player_ready_)
+                           StartProbe();
+                       });
+}
+
+QString WebPlayerControl::LoadOptionsJson() const {
+  QJsonObject options{
+      {"autoplay", "on"},
+      {"unmuteOverlay", "hidden"},
+      {"splashScreen", false},
+      {"contextMenu", "off"},
+      {"menu", false},
+      {"letterbox", "off"},
+      {"logLevel", "warn"},
+      {"playerVersion", kEmulatedMajorVersion},
+      {"scale", QString::fromStdString(ScaleOption(ScaleMode()))},
+      {"salign", QString::fromStdString(AlignOption(AlignMode()))},
+      // Lets links to the control's own page through as navigations, which the page reports and
+      // stops; the page's script policy keeps "javascript:" links from running.
+      {"allowScriptAccess", true},
+      // No GPU offscreen: the canvas renderer, without first failing through the WebGL ones.
+      {"preferredRenderer", "canvas"},
+      {"warnOnUnsupportedContent", false},
+      {"showSwfDownload", false},
+      // A hidden control (its window hidden or minimised) pauses the movie, which plays on once
+      // shown, instead of ticking it in the background: nobody sees a menu in a hidden window.
+      {"backgroundExecutionMode", "none"},
+  };
+  // Relative names in the movie (links, loaded movies) resolve against its own folder.
+  if (!probing_ && !movie_url_.isEmpty()) options["base"] = movie_url_.left(movie_url_.lastIndexOf('/') + 1);
+  if (BackgroundColor() != kMovieBackground) options["backgroundColor"] = "#" + BGColor();
+  if (!probing_ && !font_url_.isEmpty()) {
+    // The device fonts, and the faces the player's own default fonts stand for.
+    options["fontSources"] = QJsonArray{font_url_};
+    // Each list ends with a face the font movie always holds, so no text is left undrawn.
+    options["defaultFonts"] =
+        QJsonObject{{"sans", QJsonArray{kDefaultSansName}},
+                    {"serif", QJsonArray{kDefaultSerifName, kDefaultSansName}},
+                    {"typewriter", QJsonArray{kDefaultTypewriterName, kDefaultSansName}}};
+  }
+  return QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact));
+}
+
+void WebPlayerControl::StartMovie() {
+  movie_pending_ = false;
+  probing_ = false;
+  ++generation_;
+  QJsonObject source{{"url", movie_url_}};
+  QJsonObject host{{"clip", ClipToStage()}};
+  if (MoviesPerRealm() > 0) host["realmMovies"] = MoviesPerRealm();
+  page_->runJavaScript(QString("zentrixHost.load(%1, %2, %3);")
+                           .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)),
+                                LoadOptionsJson(),
+                                QString::fromUtf8(QJsonDocument(host).toJson(QJsonDocument::Compact))));
+}
+
+void WebPlayerControl::StartProbe() {
+  probing_ = true;
+  ++generation_;
+  QJsonArray data;
+  for (char c : ProbeMovie()) data.append(int(static_cast<unsigned char>(c)));
+  QJsonObject source{{"data", data}};
+  page_->runJavaScript(
+      QString("zentrixHost.load(%1, %2);")
+          .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)), LoadOptionsJson()));
+}
+
+int WebPlayerControl::Settle(bool with_picture) {
+  const int tag = ++settle_tag_;
+  // A movie given in this turn of the event loop starts first: the settling waits for it.
+  if (movie_pending_ && page_loaded_) StartMovie();
+  if (!page_loaded_ || probing_ || generation_ == 0) {
+    // No movie plays: nothing to wait for.
+    QTimer::singleShot(0, this, [this, tag] { emit settled(tag, QImage()); });
+    return tag;
+  }
+  picture_data_.clear();
+  page_->runJavaScript(QString("zentrixHost.settle(%1, %2);").arg(tag).arg(with_picture ? "true" : "false"));
+  return tag;
+}
+
+void WebPlayerControl::OnHostEvent(const QString& json) {
+  const QJsonObject event = QJsonDocument::fromJson(json.toUtf8()).object();
+  if (event.value("generation").toInt() != generation_) return;
+  const QString kind = event.value("event").toString();
+  const bool probe = probing_;
+  if ((kind == "started" || kind == "metadata") && !player_ready_) {
+    player_ready_ = true;
+    emit playerReady();
+  }
+  if (probe) {
+    if (kind == "error" || kind == "panic") emit playerFailed(event.value("message").toString());
+    return;
+  }
+  if (kind == "shown") {
+    emit movieShown(event.value("milliseconds").toDouble());
+  } else if (kind == "metadata") {
+    emit movieLoaded(event.value("width").toInt(), event.value("height").toInt(),
+                     event.value("frameRate").toDouble());
+  } else if (kind == "trace") {
+    emit traceLine(event.value("text").toString());
+  } else if (kind == "error") {
+    emit movieFailed("load", event.value("message").toString());
+  } else if (kind == "panic") {
+    emit movieFailed("panic", event.value("message").toString());
+  } else if (kind == "picture") {
+    picture_data_ += event.value("data").toString().toLatin1();
+  } else if (kind == "settled") {
+    QImage picture;
+    const QByteArray prefix = "data:image/png;base64,";
+    if (picture_data_.startsWith(prefix))
+      picture.loadFromData(QByteArray::fromBase64(picture_data_.mid(prefix.size())), "PNG");
+    picture_data_.clear();
+    emit settled(event.value("tag").toInt(), picture);
+  } else if (kind == "link") {
+    emit linkRequested(LinkUrl(event.value("url").toString()), event.value("target").toString());
+  }
+}
+
+}  // namespace zentrix::flashplayer

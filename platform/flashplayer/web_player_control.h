@@ -1,0 +1,70 @@
+#pragma once
+// The player control's host: the web player inside a Qt WebEngine view. Its page (web/host.html)
+// takes the control's calls and reports back as console lines; the player runs in realms of it
+// (web/realm.html), fed through the URL scheme of player_scheme.h. Only this folder knows it: the
+// rest of the system makes controls through CreatePlayerControl (flash_player_control.h).
+//
+// As root the web engine needs QTWEBENGINE_DISABLE_SANDBOX=1 (PrepareToHostPlayer sets it).
+#include <QByteArray>
+#include <QString>
+
+#include "platform/flashplayer/flash_player_control.h"
+
+class QWebEngineView;
+
+namespace zentrix::flashplayer {
+
+class PlayerPage;
+
+class WebPlayerControl : public FlashPlayerControl {
+  Q_OBJECT
+ public:
+  explicit WebPlayerControl(QWidget* parent = nullptr, PageStart start = PageStart::kNow);
+  ~WebPlayerControl() override;
+
+  void StartPage() override;
+  bool PageStarted() const override { return page_started_; }
+  void SetMovie(const QString& path) override;
+  bool IsPlayerReady() const override { return player_ready_; }
+  bool WaitForPlayer(int timeout_milliseconds) override;
+  int Settle(bool with_picture) override;
+  QWidget* InputWidget() const override;
+  void ReadScriptMemory(std::function<void(double used, double held)> answer) override;
+
+  // The view that shows the player (mouse input goes to its focus proxy).
+  QWebEngineView* View() const { return view_; }
+
+ protected:
+  // Tab and Shift+Tab pressed in the movie move the keyboard focus on to the window's next or
+  // previous widget: the movie's own items never keep it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class PlayerPage;
+  void OnPageLoaded(bool ok);
+  void OnHostEvent(const QString& json);
+  void ServeMovie(const QString& resolved);
+  void StartMovie();
+  void PostStartMovie();
+  void StartProbe();
+  QString LoadOptionsJson() const;
+
+  QWebEngineView* view_ = nullptr;
+  PlayerPage* page_ = nullptr;
+  QString unserved_movie_;  // the movie given before the page started (resolved path)
+  QString movie_url_;
+  QString font_url_;  // the device font movie of the movie, empty for none
+  bool page_started_ = false;
+  bool page_loaded_ = false;
+  bool page_failed_ = false;
+  bool player_ready_ = false;
+  bool movie_pending_ = false;
+  bool start_posted_ = false;  // a StartMovie waits for the next turn of the event loop
+  int generation_ = 0;         // the page's number of the load in progress
+  bool probing_ = false;
+  bool closing_ = false;
+  int settle_tag_ = 0;
+  QByteArray picture_data_;  // the pieces of the picture being received
+};
+
+}  // namespace zentrix::flashplayer
