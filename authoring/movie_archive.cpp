@@ -17,7 +17,7 @@ namespace {
 }
 
 template <class T>
-int32_t CountOf(const T* head) {
+int32_t ChainLength(const T* head) {
   int32_t n = 0;
   for (const T* t = head; t; t = t->next) ++n;
   return n;
@@ -25,7 +25,7 @@ int32_t CountOf(const T* head) {
 
 template <class T>
 void StoreList(CArchive& ar, const T* head, int version) {
-  ar << CountOf(head);
+  ar << ChainLength(head);
   for (const T* t = head; t; t = t->next) const_cast<T*>(t)->Serialize(ar, version);
 }
 

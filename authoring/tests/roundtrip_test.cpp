@@ -37,12 +37,12 @@ class TestSound : public CGSound {
   CString data;
 };
 
-class SoundModule {
+class RoundtripSoundModule {
  public:
-  SoundModule() {
+  RoundtripSoundModule() {
     SetSoundDefinitionFactory([]() -> CGSound* { return new TestSound; });
   }
-  ~SoundModule() { SetSoundDefinitionFactory(nullptr); }
+  ~RoundtripSoundModule() { SetSoundDefinitionFactory(nullptr); }
 };
 
 std::shared_ptr<ImageBitmap> Picture(int w, int h, uint32_t seed) {
@@ -150,7 +150,7 @@ std::string Export(CMovie& movie, int32_t kind, int32_t id, const std::string& n
 }
 
 TEST(ComponentRoundTrip, ExportImportExportGivesIdenticalBytes) {
-  SoundModule sounds;
+  RoundtripSoundModule sounds;
   Source source;
   const std::string first = Export(source.movie, kUnitMovieClip, source.outer, "first.kqz");
 
@@ -183,7 +183,7 @@ TEST(ComponentRoundTrip, ExportImportExportGivesIdenticalBytes) {
 }
 
 TEST(ComponentRoundTrip, ImportIntoAFilledMovieRemapsEveryReference) {
-  SoundModule sounds;
+  RoundtripSoundModule sounds;
   Source source;
   const std::string file = Export(source.movie, kUnitMovieClip, source.outer, "outer.kqz");
 
@@ -247,7 +247,7 @@ TEST(ComponentRoundTrip, ImportIntoAFilledMovieRemapsEveryReference) {
 }
 
 TEST(ComponentRoundTrip, MovieClonesShareNothingWithTheirSource) {
-  SoundModule sounds;
+  RoundtripSoundModule sounds;
   Source source;
   std::unique_ptr<CMovie> copy(source.movie.Clone());
   EXPECT_EQ(copy->CountMovieClips(), 2);
@@ -275,7 +275,7 @@ namespace {
 
 // Build jobs work on their own copies on their own threads, while the source goes on changing.
 TEST(ComponentRoundTrip, ClonesAreUsedOnOtherThreads) {
-  SoundModule sounds;
+  RoundtripSoundModule sounds;
   Source source;
   // What a job does with its copy: draw the top clip, build pixel buffers, write the component
   // (which stores the drawn elements' bounds too).

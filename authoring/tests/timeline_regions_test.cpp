@@ -10,9 +10,9 @@
 namespace {
 
 // Three records in a chain, owned by the fixture.
-struct Records {
+struct RegionRecords {
   CDDrawRecord a, b, c;
-  Records() {
+  RegionRecords() {
     a.next = &b;
     b.next = &c;
   }
@@ -83,7 +83,7 @@ TEST(RegionTree, TimelineTreeSkipsLayersAndHangsGuidedOnesBelowTheirGuide) {
 }
 
 TEST(RegionTree, CopiesAndRelinkPointRecordsAtTheirNodes) {
-  Records records;
+  RegionRecords records;
   auto* layerNode = new CRegionNode;
   layerNode->AppendGroup(Group(&records.a, &records.b));
   CRegionGroup* instance = Group(&records.c, &records.c);  // a symbol instance: nested nodes

@@ -18,7 +18,7 @@ namespace {
 // A current movie whose scene has two layers; layer 1 places a stroked rectangle (50 x 30) at
 // (10, 20) and a clip, layer 2 a stroked rectangle at (200, 100). The drawings of frame 1 are
 // built.
-struct Stage {
+struct SelectionStage {
   std::unique_ptr<CMovie> movie{CMovie::CreateWithScene()};
   CCyObject* scene = movie->scenes;
   CLayer* top = nullptr;
@@ -26,7 +26,7 @@ struct Stage {
   CSymbol* near = nullptr;
   CSymbol* far = nullptr;
   int32_t nearShape = 0;
-  Stage() {
+  SelectionStage() {
     TheProject().SetCurrentMovie(movie.get());
     const int32_t line = movie->lineStyles.FindOrAdd(2.0f, 0x112233, 100);
     top = scene->layers;
@@ -36,7 +36,7 @@ struct Stage {
     far = Place(bottom, kUnitShape, movie->AddShape(Rectangle(50, 30, line)), 200, 100);
     Draw();
   }
-  ~Stage() { TheProject().SetCurrentMovie(nullptr); }
+  ~SelectionStage() { TheProject().SetCurrentMovie(nullptr); }
   CSymbol* Place(CLayer* layer, int32_t kind, int32_t id, double x, double y) {
     auto* e = new CSymbol;
     e->AddUnit(kind, id);
@@ -68,13 +68,13 @@ int CurrentCount(const CPickedDDraw* r) {
 }
 
 TEST(TimelineSelection, PickAtHitsStrokesAndKeepsOneRecordPerElement) {
-  Stage stage;
+  SelectionStage stage;
   CDDraw* near = stage.Drawn(stage.top, stage.near);
   CDDraw* far = stage.Drawn(stage.bottom, stage.far);
   ASSERT_NE(near, nullptr);
   ASSERT_NE(far, nullptr);
   int kind = 0, orientation = 0;
-  auto [x, y] = Stage::OnStroke(near);
+  auto [x, y] = SelectionStage::OnStroke(near);
   CPickedDDraw* list = stage.scene->PickAt(x, y, kind, orientation, true, true, true);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(kind, 2);  // a stroke
@@ -83,7 +83,7 @@ TEST(TimelineSelection, PickAtHitsStrokesAndKeepsOneRecordPerElement) {
   EXPECT_EQ(list->kindBits, kKindBitShape);
   EXPECT_EQ(list->Resolve(), stage.near);
 
-  auto [fx, fy] = Stage::OnStroke(far);
+  auto [fx, fy] = SelectionStage::OnStroke(far);
   list = stage.scene->PickAt(fx, fy, kind, orientation, true, true, false);  // added
   ASSERT_EQ(Count(list), 2);
   EXPECT_EQ(list->drawn, far);
@@ -111,8 +111,8 @@ TEST(TimelineSelection, PickAtHitsStrokesAndKeepsOneRecordPerElement) {
 }
 
 TEST(TimelineSelection, HitDrawnElementReportsTheKindBitsOfTheCurrentFrame) {
-  Stage stage;
-  auto [x, y] = Stage::OnStroke(stage.Drawn(stage.top, stage.near));
+  SelectionStage stage;
+  auto [x, y] = SelectionStage::OnStroke(stage.Drawn(stage.top, stage.near));
   int kind = 0, orientation = 0;
   uint32_t bits = 99;
   EXPECT_EQ(stage.top->HitDrawnElement(x, y, kind, orientation, true, true, bits),
@@ -125,7 +125,7 @@ TEST(TimelineSelection, HitDrawnElementReportsTheKindBitsOfTheCurrentFrame) {
 }
 
 TEST(TimelineSelection, SelectInRectTakesWhatLiesInsideOnce) {
-  Stage stage;
+  SelectionStage stage;
   CPickedDDraw* list = stage.scene->SelectInRect(CRect{-1000, -1000, 1000, 1000});
   ASSERT_EQ(Count(list), 2);
   EXPECT_EQ(CurrentCount(list), 1);
@@ -145,7 +145,7 @@ TEST(TimelineSelection, SelectInRectTakesWhatLiesInsideOnce) {
 }
 
 TEST(TimelineSelection, SelectAllOnFrameTakesTheKeyframesOfSelectableLayers) {
-  Stage stage;
+  SelectionStage stage;
   stage.Place(stage.top, kUnitShape, stage.nearShape, 300, 300);
   stage.Draw();
   stage.scene->AddSelection(*stage.far);
@@ -170,7 +170,7 @@ TEST(TimelineSelection, SelectAllOnFrameTakesTheKeyframesOfSelectableLayers) {
 }
 
 TEST(TimelineSelection, ResolveFindsTheElementInTheTimelineBeingEdited) {
-  Stage stage;
+  SelectionStage stage;
   CPickedDDraw record(static_cast<uint32_t>(stage.bottom->id), 1, static_cast<uint32_t>(stage.far->id));
   EXPECT_EQ(record.Resolve(), stage.far);
   record.frameNumber = 2;
@@ -184,7 +184,7 @@ TEST(TimelineSelection, ResolveFindsTheElementInTheTimelineBeingEdited) {
 }
 
 TEST(TimelineSelection, CurrentStrokeAndFillReachTheSelectedShapesOnly) {
-  Stage stage;
+  SelectionStage stage;
   CProject& project = TheProject();
   stage.scene->AddSelection(*stage.near);
   const CGShape* nearShape = stage.movie->FindShape(stage.nearShape);
@@ -217,7 +217,7 @@ void Listen(int code) {
 }
 
 TEST(TimelineSelection, SettingsTellTheEditorOnlyWhenASelectionTookThem) {
-  Stage stage;
+  SelectionStage stage;
   CProject& project = TheProject();
   told.clear();
   SetEditorNotifier(Listen);

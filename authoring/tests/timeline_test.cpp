@@ -337,10 +337,10 @@ TEST(Timeline, ClonesCopyLayersAndSettingsButNoLinks) {
 namespace {
 
 // A movie made current for the test alone: the running editor never does this.
-class CurrentMovieScope {
+class TimelineMovieScope {
  public:
-  explicit CurrentMovieScope(CMovie* movie) { TheProject().SetCurrentMovie(movie); }
-  ~CurrentMovieScope() { TheProject().SetCurrentMovie(nullptr); }
+  explicit TimelineMovieScope(CMovie* movie) { TheProject().SetCurrentMovie(movie); }
+  ~TimelineMovieScope() { TheProject().SetCurrentMovie(nullptr); }
 };
 
 TEST(TimelineView, TweenMarksOfTheEditedLayer) {
@@ -353,7 +353,7 @@ TEST(TimelineView, TweenMarksOfTheEditedLayer) {
   for (CFrame* f = layer->frames; f; f = f->next) f->tween = 1;
   scene->view.Rebuild(scene);  // no movie is being edited: nothing is marked
   EXPECT_EQ(layer->GetFrame(1)->tween, 1);
-  CurrentMovieScope current(&movie);
+  TimelineMovieScope current(&movie);
   scene->view.Rebuild(scene);
   const int expected[] = {2, 2, 1, 1, 1};
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(layer->GetFrame(n)->tween, expected[n - 1]) << n;

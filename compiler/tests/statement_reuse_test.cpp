@@ -20,7 +20,7 @@ namespace {
 
 // The first frame of the scene named "Intro", as the movie answers (changed by a test).
 int gIntroFrame = 5;
-int SceneByName(void*, const char* name) {
+int ReuseSceneByName(void*, const char* name) {
   return std::string(name) == "Intro" ? gIntroFrame : -1;
 }
 
@@ -49,7 +49,7 @@ struct Outcome {
 // One build of a script by a session, started as the editor starts each build.
 Outcome Build(Session& session, const std::string& script, FindClassFileProc findClass = FindTestClass,
               _CODE_TYPE kind = FRAME_ACTIONS, const std::filesystem::path& file = ScriptsDir() / "menu.as") {
-  session.startBuild({SceneByName, nullptr, nullptr, findClass, ResolveTestInclude, nullptr});
+  session.startBuild({ReuseSceneByName, nullptr, nullptr, findClass, ResolveTestInclude, nullptr});
   Outcome out;
   BinCode code;
   InfsMgr infos;

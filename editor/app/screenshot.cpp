@@ -19,7 +19,7 @@ namespace zentrix::editor {
 
 namespace {
 constexpr int kLatestMilliseconds = 60000;
-constexpr int kSettleMilliseconds = 2000;
+constexpr int kScreenshotSettleMilliseconds = 2000;
 
 void Say(const char* line) {
   std::printf("%s\n", line);
@@ -52,7 +52,7 @@ void ArmScreenshot(CMainFrame& frame) {
   auto take = [&frame, file, quit, taken] {
     if (*taken) return;
     *taken = true;
-    QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, file, quit] {
+    QTimer::singleShot(kScreenshotSettleMilliseconds, &frame, [&frame, file, quit] {
       QDir().mkpath(QFileInfo(file).absolutePath());
       const bool saved = frame.grab().save(file, "PNG");
       std::printf(saved ? "Screenshot saved to %s\n" : "Could not save the screenshot to %s\n",

@@ -20,7 +20,7 @@ bool MenuLoaded(IEditCommandContext& context) {
 }
 
 // clang-format off
-constexpr EditCommand kCommands[] = {
+constexpr EditCommand kEditCommands[] = {
   {kIdCmdAddItem, "Add New Item", "Add a new item to the menu.",
    ButtonEnabled<kIdAddItem>, RunTreeOperation<&CMenuTreeView::OnAddItem>},
   {kIdCmdAddSubitem, "Add Subitem", "Add a subitem to the menu selected item.",
@@ -45,11 +45,11 @@ constexpr EditCommand kCommands[] = {
 }  // namespace
 
 std::span<const EditCommand> EditCommands() {
-  return kCommands;
+  return kEditCommands;
 }
 
 const EditCommand* FindEditCommand(unsigned id) {
-  for (const EditCommand& command : kCommands)
+  for (const EditCommand& command : kEditCommands)
     if (command.id == id) return &command;
   return nullptr;
 }

@@ -3,7 +3,7 @@
 namespace zentrix::editor {
 namespace {
 
-constexpr ui::StringEntry kStrings[] = {
+constexpr ui::StringEntry kLogicStrings[] = {
     {kIdsDescribeLink,
      "Specifies the link of the menu item. Give each item the address of a page, beginning with "
      "\"http://\"; it opens when the item is clicked."},
@@ -39,7 +39,7 @@ constexpr ui::StringEntry kStrings[] = {
 }  // namespace
 
 std::span<const ui::StringEntry> EditorLogicStrings() {
-  return kStrings;
+  return kLogicStrings;
 }
 
 void RegisterEditorLogicStrings() {

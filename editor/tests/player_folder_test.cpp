@@ -48,10 +48,10 @@ class FileSizeLimit {
 // A program folder's player files: the page's set in "page", another file beside it.
 fs::path MakePlayerFiles(const fs::path& root, unsigned char value, std::size_t wasmSize) {
   const fs::path from = root / "player";
-  testing::WriteFile(from / "page" / "ruffle.js", Filled(1000, value));
-  testing::WriteFile(from / "page" / "page.js", Filled(500, value));
-  testing::WriteFile(from / "page" / "abc.wasm.js", Filled(wasmSize, value));
-  testing::WriteFile(from / "host.html", Filled(10, value));
+  zentrix::testing::WriteFile(from / "page" / "ruffle.js", Filled(1000, value));
+  zentrix::testing::WriteFile(from / "page" / "page.js", Filled(500, value));
+  zentrix::testing::WriteFile(from / "page" / "abc.wasm.js", Filled(wasmSize, value));
+  zentrix::testing::WriteFile(from / "host.html", Filled(10, value));
   return from;
 }
 
@@ -67,17 +67,17 @@ TEST(PlayerFolder, TheSetOfThePageIsCopiedAndStaleBuildsGo) {
   fs::remove_all(root / "site");
   const fs::path from = MakePlayerFiles(root, 'a', 3000);
   // What an earlier publish of another player build left, and a file of the user's.
-  testing::WriteFile(root / "site" / kPagePlayerFolder / "old.wasm", Filled(100, 'x'));
-  testing::WriteFile(root / "site" / kPagePlayerFolder / "old.wasm.js", Filled(100, 'x'));
-  testing::WriteFile(root / "site" / kPagePlayerFolder / "core.ruffle.old.js", Filled(100, 'x'));
-  testing::WriteFile(root / "site" / kPagePlayerFolder / "notes.txt", Filled(100, 'x'));
+  zentrix::testing::WriteFile(root / "site" / kPagePlayerFolder / "old.wasm", Filled(100, 'x'));
+  zentrix::testing::WriteFile(root / "site" / kPagePlayerFolder / "old.wasm.js", Filled(100, 'x'));
+  zentrix::testing::WriteFile(root / "site" / kPagePlayerFolder / "core.ruffle.old.js", Filled(100, 'x'));
+  zentrix::testing::WriteFile(root / "site" / kPagePlayerFolder / "notes.txt", Filled(100, 'x'));
   CString problem;
   ASSERT_TRUE(
       CopyPlayerBesidePage(CString((root / "site" / "menu.html").string()), CString(from.string()), problem))
       << problem.str();
   EXPECT_EQ(NamesIn(root / "site" / kPagePlayerFolder),
             (std::vector<std::string>{"abc.wasm.js", "notes.txt", "page.js", "ruffle.js"}));
-  EXPECT_EQ(testing::ReadFile(root / "site" / kPagePlayerFolder / "abc.wasm.js"), Filled(3000, 'a'));
+  EXPECT_EQ(zentrix::testing::ReadFile(root / "site" / kPagePlayerFolder / "abc.wasm.js"), Filled(3000, 'a'));
 }
 
 TEST(PlayerFolder, ACopyThatFailsLeavesEveryFileAsItWasOrWhole) {
@@ -102,11 +102,11 @@ TEST(PlayerFolder, ACopyThatFailsLeavesEveryFileAsItWasOrWhole) {
   const fs::path folder = root / "site" / kPagePlayerFolder;
   EXPECT_EQ(NamesIn(folder),
             (std::vector<std::string>{"abc.wasm.js", "page.js", "ruffle.js"}));  // no private file
-  EXPECT_EQ(testing::ReadFile(folder / "abc.wasm.js"), Filled(300000, 'a'));
+  EXPECT_EQ(zentrix::testing::ReadFile(folder / "abc.wasm.js"), Filled(300000, 'a'));
   for (const char* name : {"page.js", "ruffle.js"}) {
-    const Bytes bytes = testing::ReadFile(folder / name);
-    EXPECT_TRUE(bytes == testing::ReadFile(root / "first" / "player" / "page" / name) ||
-                bytes == testing::ReadFile(next / "page" / name))
+    const Bytes bytes = zentrix::testing::ReadFile(folder / name);
+    EXPECT_TRUE(bytes == zentrix::testing::ReadFile(root / "first" / "player" / "page" / name) ||
+                bytes == zentrix::testing::ReadFile(next / "page" / name))
         << name;
   }
 }

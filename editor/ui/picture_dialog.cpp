@@ -15,7 +15,7 @@
 namespace zentrix::editor {
 
 namespace {
-QString Text(UINT id) {
+QString PictureText(UINT id) {
   return QString::fromStdString(ui::LoadString(id));
 }
 constexpr int kPanelWidth = 180;
@@ -54,22 +54,22 @@ CFileDlgEx::CFileDlgEx(const QString& initialFile, QWidget* parent) : QFileDialo
   setNameFilter(QString("%1 (%2)").arg(kPictureDialogFilter, QString(kPicturePatterns).replace(';', ' ')));
   if (!initialFile.isEmpty()) selectFile(initialFile);
 
-  auto* group = new QGroupBox(Text(kIdsImagePreview));
+  auto* group = new QGroupBox(PictureText(kIdsImagePreview));
   preview_ = new QLabel;
   preview_->setObjectName("picturePreview");
   preview_->setFixedSize(kPanelWidth, kPanelHeight);
   preview_->setFrameShape(QFrame::StyledPanel);
   preview_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  notShow_ = new QCheckBox(Text(kIdsNotShowImage));
+  notShow_ = new QCheckBox(PictureText(kIdsNotShowImage));
   width_ = new QLabel("0");
   height_ = new QLabel("0");
   auto* sizes = new QGridLayout;
-  sizes->addWidget(new QLabel(Text(kIdsWidthLabel)), 0, 0);
+  sizes->addWidget(new QLabel(PictureText(kIdsWidthLabel)), 0, 0);
   sizes->addWidget(width_, 0, 1);
-  sizes->addWidget(new QLabel(Text(kIdsPixel)), 0, 2);
-  sizes->addWidget(new QLabel(Text(kIdsHeightLabel)), 1, 0);
+  sizes->addWidget(new QLabel(PictureText(kIdsPixel)), 0, 2);
+  sizes->addWidget(new QLabel(PictureText(kIdsHeightLabel)), 1, 0);
   sizes->addWidget(height_, 1, 1);
-  sizes->addWidget(new QLabel(Text(kIdsPixel)), 1, 2);
+  sizes->addWidget(new QLabel(PictureText(kIdsPixel)), 1, 2);
   auto* panel = new QVBoxLayout(group);
   panel->addWidget(preview_);
   panel->addWidget(notShow_);
@@ -79,7 +79,7 @@ CFileDlgEx::CFileDlgEx(const QString& initialFile, QWidget* parent) : QFileDialo
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
     grid->addWidget(group, 0, grid->columnCount(), grid->rowCount(), 1);
 
-  preview_->setText(Text(kIdsPreviewHint));
+  preview_->setText(PictureText(kIdsPreviewHint));
   connect(this, &QFileDialog::currentChanged, this, &CFileDlgEx::OnSelectionChanged);
   connect(notShow_, &QCheckBox::toggled, this, &CFileDlgEx::OnNotShowToggled);
 }
@@ -99,11 +99,11 @@ void CFileDlgEx::OnNotShowToggled(bool checked) {
     preview_->setPixmap(QPixmap());
     width_->setText("0");
     height_->setText("0");
-    preview_->setText(Text(kIdsPreviewUnavailable));
+    preview_->setText(PictureText(kIdsPreviewUnavailable));
     return;
   }
   if (CurrentPictureFile().isEmpty())
-    preview_->setText(Text(kIdsPreviewHint));
+    preview_->setText(PictureText(kIdsPreviewHint));
   else
     PicturePreviewDraw(CurrentPictureFile());
 }

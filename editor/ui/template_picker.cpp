@@ -26,11 +26,11 @@ namespace zentrix::editor {
 
 namespace {
 
-constexpr int kNodeRole = Qt::UserRole;
+constexpr int kPickerNodeRole = Qt::UserRole;
 // A path that names no movie: the picker's player keeps the fallback movie.
 constexpr const char* kNoMovie = "...123";
 
-QString Text(UINT id) {
+QString PickerText(UINT id) {
   return QString::fromStdString(ui::LoadString(id));
 }
 
@@ -46,17 +46,17 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   setObjectName("templatePicker");
 
   // Every control is a child of the page; LayoutControls places them from the two bar positions.
-  categoryBox_ = new QGroupBox(Text(kIdsCategory), this);
-  pictureBox_ = new QGroupBox(Text(kIdsPictureList), this);
-  previewBox_ = new QGroupBox(Text(kIdsPreviewGroup), this);
+  categoryBox_ = new QGroupBox(PickerText(kIdsCategory), this);
+  pictureBox_ = new QGroupBox(PickerText(kIdsPictureList), this);
+  previewBox_ = new QGroupBox(PickerText(kIdsPreviewGroup), this);
   tree_ = new QTreeWidget(this);
   tree_->setObjectName("categoryTree");
   tree_->setHeaderHidden(true);
   tree_->setRootIsDecorated(true);
-  showType_ = new QLabel(Text(kIdsShowType), this);
-  showAll_ = new QRadioButton(Text(kIdsShowAll), this);
-  showHorizontal_ = new QRadioButton(Text(kIdsShowHorizontal), this);
-  showVertical_ = new QRadioButton(Text(kIdsShowVertical), this);
+  showType_ = new QLabel(PickerText(kIdsShowType), this);
+  showAll_ = new QRadioButton(PickerText(kIdsShowAll), this);
+  showHorizontal_ = new QRadioButton(PickerText(kIdsShowHorizontal), this);
+  showVertical_ = new QRadioButton(PickerText(kIdsShowVertical), this);
   showAll_->setChecked(true);
   list_ = new CImageListCtr(this);
   list_->setObjectName("thumbnailList");
@@ -180,7 +180,7 @@ void CSelTemplate::FillTree() {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
     item->setText(0, QString::fromStdString(node->name.str()));
     item->setIcon(0, closed);
-    item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    item->setData(0, kPickerNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
     for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
       pending.emplace_back(*child, item);
   }
@@ -189,12 +189,12 @@ void CSelTemplate::FillTree() {
 const CatalogueNode* CSelTemplate::SelectedNode() const {
   const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
   if (selected.isEmpty()) return nullptr;
-  return reinterpret_cast<const CatalogueNode*>(selected.front()->data(0, kNodeRole).value<quintptr>());
+  return reinterpret_cast<const CatalogueNode*>(selected.front()->data(0, kPickerNodeRole).value<quintptr>());
 }
 
 void CSelTemplate::SelectNode(const CatalogueNode* node) {
   for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
-    if (reinterpret_cast<const CatalogueNode*>((*it)->data(0, kNodeRole).value<quintptr>()) == node) {
+    if (reinterpret_cast<const CatalogueNode*>((*it)->data(0, kPickerNodeRole).value<quintptr>()) == node) {
       tree_->setCurrentItem(*it);
       return;
     }

@@ -8,7 +8,7 @@
 namespace zentrix::menu {
 namespace {
 
-bool IsDigit(char ch) {
+bool IsDecimalDigit(char ch) {
   return ch >= '0' && ch <= '9';
 }
 
@@ -30,18 +30,18 @@ double ParseMargin(const char* text) {
   const char* start = p;
   if (*p == '+' || *p == '-') ++p;
   bool digits = false;
-  while (IsDigit(*p)) ++p, digits = true;
+  while (IsDecimalDigit(*p)) ++p, digits = true;
   if (*p == '.') {
     ++p;
-    while (IsDigit(*p)) ++p, digits = true;
+    while (IsDecimalDigit(*p)) ++p, digits = true;
   }
   if (!digits) return 0.0;
   if (*p == 'e' || *p == 'E') {
     const char* exponent = p + 1;
     if (*exponent == '+' || *exponent == '-') ++exponent;
-    if (IsDigit(*exponent)) {
+    if (IsDecimalDigit(*exponent)) {
       p = exponent;
-      while (IsDigit(*p)) ++p;
+      while (IsDecimalDigit(*p)) ++p;
     }
   }
   const double value = mfc::ParseDouble(std::string(start, p).c_str());

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kSoundImportRangeMax = 10000;
-constexpr const char kImportFailedText[] = "Failed to import this file.";
+constexpr const char kSoundImportFailedText[] = "Failed to import this file.";
 }  // namespace
 
 CSoundImportContext::CSoundImportContext(SWFMovieData::CSound* sound, int option, const CString& path,
@@ -57,7 +57,7 @@ int CSoundImport::Wait() {
   const int result = result_.load();
   if (result == 0 && !announced_) {
     announced_ = true;
-    AfxMessageBox(kImportFailedText, MB_OK);
+    AfxMessageBox(kSoundImportFailedText, MB_OK);
   }
   return result == 1 ? 1 : 0;
 }

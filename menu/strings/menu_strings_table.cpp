@@ -10,7 +10,7 @@ namespace {
 #define ZX_ITALIC "This property enables you to set the Italic font or not when mouse is "
 #define ZX_UNDERLINE "This property enables you to add under line or not when mouse is "
 
-constexpr std::array kStrings = std::to_array<zentrix::ui::StringEntry>({
+constexpr std::array kMenuStrings = std::to_array<zentrix::ui::StringEntry>({
     // Project file.
     {34,
      "Zentrix version is too low to open this file that was created by Zentrix %d.%d.%d. Please install the "
@@ -146,7 +146,7 @@ constexpr std::array kStrings = std::to_array<zentrix::ui::StringEntry>({
 }  // namespace
 
 std::span<const zentrix::ui::StringEntry> MenuStrings() {
-  return kStrings;
+  return kMenuStrings;
 }
 
 void RegisterMenuStrings() {

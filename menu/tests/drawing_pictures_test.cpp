@@ -25,7 +25,7 @@
 namespace zentrix::drawing_test {
 namespace {
 
-CString PathText(const std::filesystem::path& path) {
+CString PicturePathText(const std::filesystem::path& path) {
   return CString(path.string().c_str());
 }
 
@@ -64,7 +64,7 @@ TEST(DrawingPictures, StillPicturesGiveOnePictureAndNoDelays) {
     const auto path = WriteEncodedPicture(c.name, c.format, 5, 3, 0xFF2040C0);
     PictureList pictures;
     FrameDelayTable delays;
-    ASSERT_EQ(LoadImageFrames(PathText(path), pictures, delays), 1);
+    ASSERT_EQ(LoadImageFrames(PicturePathText(path), pictures, delays), 1);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_TRUE(delays.empty());
     EXPECT_EQ(pictures[0]->GetWidth(), 5);
@@ -112,10 +112,10 @@ TEST(DrawingPictures, StillPicturesKeepTheFilesOwnBytesAndPixels) {
     const auto path = WriteBytes(c.name, encoded.Bytes());
     PictureList pictures;
     FrameDelayTable delays;
-    ASSERT_EQ(LoadImageFrames(PathText(path), pictures, delays), 1);
+    ASSERT_EQ(LoadImageFrames(PicturePathText(path), pictures, delays), 1);
     ASSERT_TRUE(pictures[0]->stream);
     EXPECT_TRUE(pictures[0]->stream->Bytes() == encoded.Bytes()) << "the picture was encoded again";
-    const std::unique_ptr<CGImage> asInTheFile(CGImage::CreateFromFile(PathText(path)));
+    const std::unique_ptr<CGImage> asInTheFile(CGImage::CreateFromFile(PicturePathText(path)));
     ASSERT_NE(asInTheFile, nullptr);
     EXPECT_TRUE(pictures[0]->IsSameBitmap(*asInTheFile)) << "the pixels differ from the file's";
     EXPECT_TRUE(pictures[0]->name.IsEmpty());
@@ -129,7 +129,7 @@ TEST(DrawingPictures, AnimatedGifBecomesAClipHeldByItsDelays) {
   const auto path = WriteBytes("anim.gif", gif);
   PictureList pictures;
   FrameDelayTable delays;
-  ASSERT_EQ(LoadImageFrames(PathText(path), pictures, delays), 3);
+  ASSERT_EQ(LoadImageFrames(PicturePathText(path), pictures, delays), 3);
   EXPECT_EQ(delays, (FrameDelayTable{10, 20, 30}));
   const char* names[] = {"anim 1", "anim 2", "anim 3"};
   const Gdiplus::ARGB colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
@@ -245,7 +245,7 @@ TEST(DrawingPictures, OneFrameGifHasNoDelayTable) {
   const auto path = WriteBytes("single.gif", MakeGif(3, 2, {{1, 2, 3, 0, 1, 2}}, {40}));
   PictureList pictures;
   FrameDelayTable delays = {7};
-  ASSERT_EQ(LoadImageFrames(PathText(path), pictures, delays), 1);
+  ASSERT_EQ(LoadImageFrames(PicturePathText(path), pictures, delays), 1);
   EXPECT_EQ(pictures[0]->name, "single 1");
   EXPECT_EQ(delays, (FrameDelayTable{7}));  // untouched
 }
@@ -369,13 +369,13 @@ TEST(DrawingPictures, DamagedAndMissingPicturesAddNothing) {
     const auto path = WriteBytes(c.name, c.bytes);
     PictureList pictures;
     FrameDelayTable delays = {99};
-    EXPECT_EQ(LoadImageFrames(PathText(path), pictures, delays), 0);
+    EXPECT_EQ(LoadImageFrames(PicturePathText(path), pictures, delays), 0);
     EXPECT_TRUE(pictures.empty());
     EXPECT_EQ(delays, (FrameDelayTable{99}));
   }
   PictureList pictures;
   FrameDelayTable delays;
-  EXPECT_EQ(LoadImageFrames(PathText(testing::OutputDir() / "missing.png"), pictures, delays), 0);
+  EXPECT_EQ(LoadImageFrames(PicturePathText(testing::OutputDir() / "missing.png"), pictures, delays), 0);
   EXPECT_EQ(LoadImageFrames(CString(), pictures, delays), 0);
   EXPECT_TRUE(pictures.empty());
 
@@ -386,7 +386,7 @@ TEST(DrawingPictures, DamagedAndMissingPicturesAddNothing) {
           WriteBytes("cut.bin", Bytes(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(length)));
       PictureList cut;
       FrameDelayTable cutDelays;
-      const int added = LoadImageFrames(PathText(path), cut, cutDelays);
+      const int added = LoadImageFrames(PicturePathText(path), cut, cutDelays);
       EXPECT_EQ(added, static_cast<int>(cut.size()));
       for (const auto& picture : cut) EXPECT_GT(picture->GetWidth(), 0);
     }
@@ -406,7 +406,7 @@ TEST(DrawingPictures, PathsThatAreNoPictureFileAreNeverRead) {
     SCOPED_TRACE(path.string());
     PictureList pictures;
     FrameDelayTable delays;
-    EXPECT_EQ(LoadImageFrames(PathText(path), pictures, delays), 0);
+    EXPECT_EQ(LoadImageFrames(PicturePathText(path), pictures, delays), 0);
     EXPECT_TRUE(pictures.empty());
   }
 }

@@ -281,9 +281,9 @@ TEST(EmitterLinkage, FirstFrameFlagAndUnlinkedDefinitions) {
 }
 
 // A work context that records the compile notices it receives.
-class RecordingJob : public CWorkContext {
+class StructureRecordingJob : public CWorkContext {
  public:
-  RecordingJob() : CWorkContext(nullptr, nullptr, 0, 200, 1) {}
+  StructureRecordingJob() : CWorkContext(nullptr, nullptr, 0, 200, 1) {}
   void OnEvent(int code, int) override { codes.push_back(code); }
   std::vector<int> codes;
 };
@@ -295,7 +295,7 @@ TEST(EmitterMovie, ProgressCoversHalfTheJobRange) {
   AddFrame(layer, 3);
   const int32_t shape = movie->AddShape(Rectangle(0, 0, 1, 1, 0, 0));
   Place(*movie, layer->GetFrame(3), {MakeElement(kUnitShape, shape), MakeElement(kUnitShape, shape)});
-  RecordingJob job;
+  StructureRecordingJob job;
   CSWFEmitter emitter(movie.get(), &job);
   emitter.EmitMovie();
   EXPECT_EQ(job.GetPos(), 100);
@@ -305,7 +305,7 @@ TEST(EmitterMovie, CancelledJobStopsAtTheNextElement) {
   auto movie = NewMovie();
   const int32_t shape = movie->AddShape(Rectangle(0, 0, 1, 1, 0, 0));
   Place(*movie, FirstSceneFrame(*movie), {MakeElement(kUnitShape, shape)});
-  RecordingJob job;
+  StructureRecordingJob job;
   job.Stop();
   CSWFEmitter emitter(movie.get(), &job);
   EXPECT_TRUE(ThrowsWorkCancel([&] { emitter.EmitMovie(); }));
@@ -316,7 +316,7 @@ TEST(EmitterWrite, WritesTheFileThroughTheLibrary) {
   const int32_t fill = movie->fillStyles.AddSolid(0x0000FF, 100);
   Place(*movie, FirstSceneFrame(*movie),
         {MakeElement(kUnitShape, movie->AddShape(Rectangle(0, 0, 10, 10, fill, 0)))});
-  RecordingJob job;
+  StructureRecordingJob job;
   CSWFEmitter emitter(movie.get(), &job);
   EXPECT_EQ(emitter.WriteSwf((zentrix::testing::OutputDir() / "nothing.swf").c_str()), -1);
   emitter.EmitMovie();
@@ -399,7 +399,7 @@ TEST(EmitterWrite, JobsEmitAndWriteSideBySide) {
       text->fontSize = 12;
       text->embeddedCharacters = "abc";
       Place(*movie, frame, {MakeElement(kUnitText, movie->AddText(text.release()))});
-      RecordingJob job;
+      StructureRecordingJob job;
       CSWFEmitter emitter(movie.get(), &job);
       emitter.EmitMovie();
       const auto path = zentrix::testing::OutputDir() / ("job" + std::to_string(i) + ".swf");

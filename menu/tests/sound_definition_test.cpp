@@ -33,9 +33,9 @@ constexpr zentrix::testing::ArchiveLoad<3> Load;
 constexpr zentrix::testing::ArchiveLoadFailure<3> LoadFailure;
 
 // Registers the sound module and unregisters it again at the end of a test.
-struct SoundModule {
-  SoundModule() { InitSoundDefinitions(); }
-  ~SoundModule() {
+struct SoundDefinitionModule {
+  SoundDefinitionModule() { InitSoundDefinitions(); }
+  ~SoundDefinitionModule() {
     SetSoundDefinitionFactory(nullptr);
     SetSoundDefinitionAccess(nullptr);
   }
@@ -281,7 +281,7 @@ TEST(LibrarySound, AHugeDataLengthIsRefusedWithoutAllocating) {
 }
 
 TEST(LibrarySound, AMovieCopyClonesEverySoundObject) {
-  SoundModule module;
+  SoundDefinitionModule module;
   CMovie movie;
   const int32_t first = movie.AddSound(ToneSound("sound_definition_a.wav", 1).release());
   const int32_t second = movie.AddSound(ToneSound("sound_definition_b.wav", 2).release());
@@ -319,7 +319,7 @@ std::string Export(CMovie& movie, int32_t kind, int32_t id, const char* name) {
 }
 
 TEST(LibrarySoundComponent, ExportImportExportGivesIdenticalBytes) {
-  SoundModule module;
+  SoundDefinitionModule module;
   CMovie source;
   auto tone = ToneSound("sound_definition_component.wav", 2);
   CLibrarySound* original = tone.get();
@@ -350,7 +350,7 @@ TEST(LibrarySoundComponent, ASoundIsRefusedWithoutTheModule) {
   const int32_t clip = ClipWithSound(source, ToneSound().release());
   std::string path;
   {
-    SoundModule module;
+    SoundDefinitionModule module;
     path = Export(source, kUnitMovieClip, clip, "sound_unregistered.kqz");
   }
   CMovie fresh;
@@ -361,7 +361,7 @@ TEST(LibrarySoundComponent, ASoundIsRefusedWithoutTheModule) {
 }
 
 TEST(LibrarySoundComponent, ADamagedSoundRecordLeavesTheMovieAsItWas) {
-  SoundModule module;
+  SoundDefinitionModule module;
   CMovie source;
   const int32_t clip = ClipWithSound(source, ToneSound().release());
   const std::string path = Export(source, kUnitMovieClip, clip, "sound_damaged.kqz");
@@ -399,7 +399,7 @@ std::vector<uint16_t> TagCodes(const Bytes& file) {
 }
 
 TEST(LibrarySoundEmitter, ConvertedAndWrittenAsDefineSoundAndStartSound) {
-  SoundModule module;
+  SoundDefinitionModule module;
   auto movie = NewMovie();
   auto tone = ToneSound();
   tone->SetFormatMode(kSoundExportFormat);
@@ -430,7 +430,7 @@ TEST(LibrarySoundEmitter, ConvertedAndWrittenAsDefineSoundAndStartSound) {
 }
 
 TEST(LibrarySoundEmitter, InitRegistersBothSeams) {
-  SoundModule module;
+  SoundDefinitionModule module;
   std::unique_ptr<CGSound> made(CreateSoundDefinition());
   ASSERT_NE(dynamic_cast<CLibrarySound*>(made.get()), nullptr);
   // A definition without an object gives the emitter nothing to convert.

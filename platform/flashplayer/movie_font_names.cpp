@@ -11,7 +11,7 @@ namespace zentrix::flashplayer {
 namespace {
 
 constexpr std::uint32_t kLargestBody = 64u << 20;
-constexpr size_t kHeaderSize = 8;
+constexpr size_t kMovieHeaderSize = 8;
 constexpr size_t kShortestName = 2;
 constexpr size_t kLongestName = 63;
 
@@ -44,20 +44,20 @@ void AddName(std::set<std::string>& names, std::string name) {
 
 // The uncompressed movie (header included); empty when it cannot be had.
 std::vector<std::uint8_t> Uncompressed(const std::vector<std::uint8_t>& file) {
-  if (file.size() < kHeaderSize) return {};
+  if (file.size() < kMovieHeaderSize) return {};
   const std::uint32_t length = std::uint32_t(file[4]) | std::uint32_t(file[5]) << 8 |
                                std::uint32_t(file[6]) << 16 | std::uint32_t(file[7]) << 24;
-  if (length > kLargestBody || length < kHeaderSize) return {};
+  if (length > kLargestBody || length < kMovieHeaderSize) return {};
   if (file[0] == 'F' && file[1] == 'W' && file[2] == 'S') return file;
   if (!(file[0] == 'C' && file[1] == 'W' && file[2] == 'S')) return {};
   std::vector<std::uint8_t> out(length);
-  std::copy(file.begin(), file.begin() + kHeaderSize, out.begin());
-  uLongf size = length - kHeaderSize;
-  const int status = uncompress(out.data() + kHeaderSize, &size, file.data() + kHeaderSize,
-                                uLong(file.size() - kHeaderSize));
+  std::copy(file.begin(), file.begin() + kMovieHeaderSize, out.begin());
+  uLongf size = length - kMovieHeaderSize;
+  const int status = uncompress(out.data() + kMovieHeaderSize, &size, file.data() + kMovieHeaderSize,
+                                uLong(file.size() - kMovieHeaderSize));
   // A body longer than the header says is cut at the declared length (Z_BUF_ERROR).
   if (status != Z_OK && status != Z_BUF_ERROR) return {};
-  out.resize(kHeaderSize + size);
+  out.resize(kMovieHeaderSize + size);
   return out;
 }
 
@@ -137,8 +137,8 @@ std::set<std::string> MovieFontNameCandidates(const std::vector<std::uint8_t>& f
   std::set<std::string> names;
   const std::vector<std::uint8_t> movie = Uncompressed(file);
   if (movie.empty()) return names;
-  const size_t rect_bits = 5 + 4 * (movie.size() > kHeaderSize ? movie[kHeaderSize] >> 3 : 0);
-  const size_t first_tag = kHeaderSize + (rect_bits + 7) / 8 + 4;  // rectangle, frame rate, frame count
+  const size_t rect_bits = 5 + 4 * (movie.size() > kMovieHeaderSize ? movie[kMovieHeaderSize] >> 3 : 0);
+  const size_t first_tag = kMovieHeaderSize + (rect_bits + 7) / 8 + 4;  // rectangle, frame rate, frame count
   if (first_tag < movie.size()) AddTagNames(movie, first_tag, movie.size(), names, 0);
   return names;
 }

@@ -44,7 +44,7 @@ void EmptyFolder(int folderFd, int depth) {
 }
 
 // Removes base/name when it is one of owner's folders and its lock can be taken.
-bool RemoveIfAbandoned(int baseFd, const std::string& name, uid_t owner) {
+bool RemoveFolderIfAbandoned(int baseFd, const std::string& name, uid_t owner) {
   struct stat opened;
   FileDescriptor folder(OpenOwnEntry(baseFd, name, owner, S_IFDIR, &opened));
   if (folder.Get() < 0) return false;
@@ -86,7 +86,7 @@ int RemoveAbandonedTempFolders(const std::string& base, uid_t owner) {
   if (baseFd.Get() < 0) return 0;
   int removed = 0;
   for (const std::string& name : FolderEntries(baseFd.Get())) {
-    if (IsFolderName(name) && RemoveIfAbandoned(baseFd.Get(), name, owner)) ++removed;
+    if (IsFolderName(name) && RemoveFolderIfAbandoned(baseFd.Get(), name, owner)) ++removed;
   }
   return removed;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kHalfTurn = std::numbers::pi;
 
 // An element with bounds 0..100 x 0..50 at (x, y), scaled and turned by `degrees` (clockwise on
 // the screen).
@@ -21,7 +21,7 @@ ElementTransform Element(double x, double y, double sx = 1, double sy = 1, doubl
   e.scaleX = sx;
   e.scaleY = sy;
   if (degrees != 0) {
-    double t = degrees * kPi / 180;
+    double t = degrees * kHalfTurn / 180;
     e.useMatrix = 1;
     e.a = e.d = std::cos(t);
     e.c = e.b = std::sin(t);
@@ -143,9 +143,9 @@ TEST(ElementTween, RotationKinds) {
     SCOPED_TRACE(c.name);
     ElementTransform result;
     TweenElementTransform(first, second, result, 1, 3, true, 0, c.kind, 0, c.turns);
-    double expected = std::remainder(c.degrees * kPi / 180, 2 * kPi);
+    double expected = std::remainder(c.degrees * kHalfTurn / 180, 2 * kHalfTurn);
     double turned = std::atan2(result.c, result.a);  // the x axis's direction, y down
-    EXPECT_NEAR(std::remainder(turned - expected, 2 * kPi), 0, 1e-9);
+    EXPECT_NEAR(std::remainder(turned - expected, 2 * kHalfTurn), 0, 1e-9);
     EXPECT_NEAR(result.scaleX, 1, 1e-9);
     EXPECT_NEAR(result.scaleY, 1, 1e-9);
     EXPECT_NEAR(result.centreX, 50, 1e-9);

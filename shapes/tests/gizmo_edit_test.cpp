@@ -10,7 +10,7 @@
 namespace {
 
 // A box from (0, 0) to (100, 50) on the screen, centre (50, 25), the element's origin at (20, 10).
-void LayBox(CDDraw& gizmo) {
+void LayEditBox(CDDraw& gizmo) {
   LayGizmoBox(gizmo, 0, 0, 100, 50);
   gizmo.translateX = 20;
   gizmo.translateY = 10;
@@ -41,7 +41,7 @@ TEST(GizmoEdit, HandleDragsTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CDDraw gizmo;
-    LayBox(gizmo);
+    LayEditBox(gizmo);
     double xs[5], ys[5], angle = 1;
     gizmo.ApplyHandleDrag(c.kind, c.dx, c.dy, c.pointerX, c.pointerY, xs, ys, angle);
     for (int i = 0; i < 4; ++i) {
@@ -83,7 +83,7 @@ TEST(GizmoEdit, CornerDragKeepsATurnedBoxAParallelogram) {
 
 TEST(GizmoEdit, DragAnchors) {
   CDDraw gizmo;
-  LayBox(gizmo);
+  LayEditBox(gizmo);
   struct Case {
     int kind;
     double x, y;

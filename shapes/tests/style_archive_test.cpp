@@ -48,7 +48,7 @@ CFillStyle* SampleFill(int32_t id) {
 }
 
 // id, type, colour, bitmap id, then gradient and bitmap matrices interleaved, then the gradient.
-ByteImage& AppendFill(ByteImage& image, const CFillStyle& f) {
+ByteImage& AppendFillStyle(ByteImage& image, const CFillStyle& f) {
   image.i32(f.id).i32(f.type).u32(f.colour).i32(f.bitmapId);
   for (int k = 0; k < 6; ++k) image.f32(f.gradientMatrix[k]).f32(f.bitmapMatrix[k]);
   return AppendGradient(image, f.gradient);
@@ -87,7 +87,7 @@ TEST(StyleArchive, GradientIsAlways123Bytes) {
 TEST(StyleArchive, FillStyleInterleavesTheTwoMatrices) {
   std::unique_ptr<CFillStyle> fill(SampleFill(3));
   ByteImage image;
-  Bytes expected = AppendFill(image, *fill).get();
+  Bytes expected = AppendFillStyle(image, *fill).get();
   ASSERT_EQ(expected.size(), 187u);
   // The second float after the four integers is the first bitmap matrix value.
   float second = 0;
@@ -127,7 +127,7 @@ TEST(StyleArchive, FillListRoundTripKeepsOrderAndAllStops) {
   list.Add(SampleFill(0));  // id 3
   ByteImage image;
   image.i32(3);
-  for (const CFillStyle* f = list.head; f; f = f->next) AppendFill(image, *f);
+  for (const CFillStyle* f = list.head; f; f = f->next) AppendFillStyle(image, *f);
   ASSERT_EQ(image.size(), 4u + 3 * 187);
   EXPECT_EQ(Store(list), image.get());
 

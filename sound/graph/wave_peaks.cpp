@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr long kPollMs = 5;
+constexpr long kPeaksPollMs = 5;
 // Points reserved ahead from the duration estimate at most; more grow on demand.
 constexpr int64_t kMaxReservedPoints = 1 << 20;
 
@@ -292,7 +292,7 @@ class CAudioPeakGraphImpl {
     bool result = true;
     for (;;) {
       long code = 0;
-      HRESULT hr = m_graph->WaitForCompletion(kPollMs, &code);
+      HRESULT hr = m_graph->WaitForCompletion(kPeaksPollMs, &code);
       if (hr == S_OK) {
         if (code == EC_USERABORT || code == EC_ERRORABORT) result = false;
         break;

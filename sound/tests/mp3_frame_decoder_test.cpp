@@ -24,13 +24,13 @@ std::unique_ptr<CSoundImpl> SoundOf(const std::vector<uint8_t>& bytes) {
   return sound;
 }
 
-struct Decoded {
+struct DecodedFrames {
   std::vector<int16_t> left, right;
   std::vector<int> blocks;
 };
 
-Decoded DecodeAll(const SWFMovieData::CSound& sound, const SWFMovieData::SoundInfo* info = nullptr) {
-  Decoded out;
+DecodedFrames DecodeAll(const SWFMovieData::CSound& sound, const SWFMovieData::SoundInfo* info = nullptr) {
+  DecodedFrames out;
   bool ok = false;
   CMP3FrameDecoder decoder(sound, info, 100, &ok);
   if (!ok) return out;
@@ -133,7 +133,7 @@ TEST(MP3FrameReader, EveryTruncationAndDamageFailsOrReadsWithinTheData) {
 TEST(MP3FrameDecoder, DecodesToneAt44100InFrameBlocks) {
   const auto encoded = EncodeMp3(Sine(1000, 44100, 44100, 2), 2, 44100, 44100, 128, kMp3ModeStereo);
   auto sound = SoundOf(encoded.bytes);
-  const Decoded d = DecodeAll(*sound);
+  const DecodedFrames d = DecodeAll(*sound);
   ASSERT_FALSE(d.blocks.empty());
   for (int b : d.blocks) EXPECT_EQ(b, 1152);
   // Every frame comes out, the last one included.
@@ -150,7 +150,7 @@ TEST(MP3FrameDecoder, ResamplesLowerRatesToWholeFramesKeepingTheTone) {
   for (const Case& c : {Case{22050, 32}, Case{11025, 16}}) {
     const auto mp3 = ToneMp3(c.rate, 1, c.kbps, 1.0, 440);
     auto sound = SoundOf(mp3);
-    const Decoded d = DecodeAll(*sound);
+    const DecodedFrames d = DecodeAll(*sound);
     ASSERT_FALSE(d.blocks.empty()) << c.rate;
     for (int b : d.blocks) {
       EXPECT_EQ(b % 1152, 0) << c.rate;
@@ -211,10 +211,10 @@ TEST(MP3FrameDecoder, LoopsPlayTheFramesAgain) {
 TEST(MP3FrameDecoder, EnvelopeScalesByInterpolatedLevels) {
   const auto mp3 = ToneMp3(44100, 2, 128, 1.0, 1000);
   auto sound = SoundOf(mp3);
-  const Decoded plain = DecodeAll(*sound);
+  const DecodedFrames plain = DecodeAll(*sound);
   SWFMovieData::SoundInfo info;
   info.envelope = {{0, 0, 32768}, {44100, 32768, 0}};
-  const Decoded shaped = DecodeAll(*sound, &info);
+  const DecodedFrames shaped = DecodeAll(*sound, &info);
   ASSERT_EQ(plain.left.size(), shaped.left.size());
   for (size_t i : {size_t(0), size_t(11025), size_t(22050), size_t(33075), size_t(44100), size_t(45000)}) {
     const double level = i >= 44100 ? 1.0 : double(i) / 44100;

@@ -9,9 +9,9 @@
 
 namespace {
 
-struct FileCloser {
+struct ProjectorFileCloser {
   FILE* f;
-  ~FileCloser() {
+  ~ProjectorFileCloser() {
     if (f) std::fclose(f);
   }
 };
@@ -33,11 +33,11 @@ int PackProjector(const char* playerPath, const char* swfPath, const char* proje
 
   FILE* out = std::fopen(zentrix::win32::ToNativePath(projectorPath).c_str(), "r+b");
   if (!out) return 0;
-  FileCloser outCloser{out};
+  ProjectorFileCloser outCloser{out};
   if (std::fseek(out, 0, SEEK_END) != 0) return 0;
   FILE* in = std::fopen(zentrix::win32::ToNativePath(swfPath).c_str(), "rb");
   if (!in) return 0;
-  FileCloser inCloser{in};
+  ProjectorFileCloser inCloser{in};
   if (fseeko(in, 0, SEEK_END) != 0) return 0;
   const off_t size = ftello(in);
   // The trailer holds the length in 32 bits: a longer file cannot be carried.

@@ -18,11 +18,11 @@ using swf_test::Bytes;
 using swf_test::Cat;
 using swf_test::TakeRecord;
 
-Bytes U16(uint32_t v) {
+Bytes U16Bytes(uint32_t v) {
   return {uint8_t(v), uint8_t(v >> 8)};
 }
-Bytes U32(uint32_t v) {
-  return Cat({U16(v & 0xFFFF), U16(v >> 16)});
+Bytes U32Bytes(uint32_t v) {
+  return Cat({U16Bytes(v & 0xFFFF), U16Bytes(v >> 16)});
 }
 
 // A movie whose library holds, at symbol numbers 1..n, symbols of the given kinds with character
@@ -54,7 +54,7 @@ struct Library {
   };
 };
 
-ButtonRecord Record(uint8_t flags, uint16_t symbol, uint16_t depth) {
+ButtonRecord MakeButtonRecord(uint8_t flags, uint16_t symbol, uint16_t depth) {
   ButtonRecord r;
   r.stateFlags = flags;
   r.symbol = symbol;
@@ -64,7 +64,7 @@ ButtonRecord Record(uint8_t flags, uint16_t symbol, uint16_t depth) {
 
 // Wraps record bytes for reading by a tag of class T, which the button then keeps.
 template <typename T>
-T* Wrap(Bytes& record) {
+T* WrapButton(Bytes& record) {
   uint32_t headerSize = (record[0] & 63) == 63 ? 6 : 2;
   uint32_t code = (record[0] | (record[1] << 8)) >> 6;
   return new T(TagRecord{code, uint32_t(record.size() - headerSize), record.data(), headerSize});
@@ -74,17 +74,17 @@ TEST(Button2, GoldenLayoutWithAndWithoutActions) {
   Library lib({kKindShape, kKindShape});
   CBtn button;
   button.menuFlags = 0;
-  button.records.push_back(Record(0x0F, 1, 1));
-  button.records.push_back(Record(0x02, 2, 2));
+  button.records.push_back(MakeButtonRecord(0x0F, 1, 1));
+  button.records.push_back(MakeButtonRecord(0x02, 2, 2));
   // Identity matrix (no scale, no rotation, 2 translate bits of 0) and identity transform.
   const Bytes identity = {0x04, 0x00, 0x00};
   const Bytes records = Cat({{0x0F},
-                             U16(10),
-                             U16(1),
+                             U16Bytes(10),
+                             U16Bytes(1),
                              identity,  //
                              {0x02},
-                             U16(11),
-                             U16(2),
+                             U16Bytes(11),
+                             U16Bytes(2),
                              identity,  //
                              {0x00}});
   const uint32_t r = uint32_t(records.size());
@@ -92,9 +92,9 @@ TEST(Button2, GoldenLayoutWithAndWithoutActions) {
   TagDefineButton2 plain;
   plain.SetCharacterId(7);
   ASSERT_EQ(plain.WriteDefinition(button, lib.builder), 1);
-  Bytes body = Cat({U16(7), {0x00}, U16(0), records});
+  Bytes body = Cat({U16Bytes(7), {0x00}, U16Bytes(0), records});
   EXPECT_EQ(body.size(), r + 5);
-  EXPECT_EQ(TakeRecord(plain), Cat({U16(34 << 6 | uint32_t(body.size())), body}));
+  EXPECT_EQ(TakeRecord(plain), Cat({U16Bytes(34 << 6 | uint32_t(body.size())), body}));
 
   uint8_t actions[10] = {0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
   button.actions = DataBlock{actions, 10};
@@ -102,9 +102,9 @@ TEST(Button2, GoldenLayoutWithAndWithoutActions) {
   TagDefineButton2 withActions;
   withActions.SetCharacterId(7);
   ASSERT_EQ(withActions.WriteDefinition(button, lib.builder), 1);
-  body = Cat({U16(7), {0x01}, U16(r + 2), records, Bytes(actions, actions + 10)});
+  body = Cat({U16Bytes(7), {0x01}, U16Bytes(r + 2), records, Bytes(actions, actions + 10)});
   EXPECT_EQ(body.size(), r + 15);
-  EXPECT_EQ(TakeRecord(withActions), Cat({U16(34 << 6 | uint32_t(body.size())), body}));
+  EXPECT_EQ(TakeRecord(withActions), Cat({U16Bytes(34 << 6 | uint32_t(body.size())), body}));
 }
 
 TEST(Button2, ReadsRecordsFlagsAndActions) {
@@ -114,15 +114,15 @@ TEST(Button2, ReadsRecordsFlagsAndActions) {
   } cases[] = {{0x00, false}, {0x01, true}, {0x80, true}};
   for (const auto& c : cases) {
     Bytes actions = {0x96, 0x02, 0x00, 0x00, 0x00, 0x07, 0x00};
-    Bytes records = Cat({{0x0F}, U16(10), U16(3), {0x00}, {0x00}, {0x00}});
-    Bytes body = Cat({U16(4),
+    Bytes records = Cat({{0x0F}, U16Bytes(10), U16Bytes(3), {0x00}, {0x00}, {0x00}});
+    Bytes body = Cat({U16Bytes(4),
                       {c.flagsByte},
-                      U16(c.withActions ? uint32_t(records.size() + 2) : 0),
+                      U16Bytes(c.withActions ? uint32_t(records.size() + 2) : 0),
                       records,
                       c.withActions ? actions : Bytes{}});
-    Bytes record = Cat({U16(34 << 6 | 63), U32(uint32_t(body.size())), body});
+    Bytes record = Cat({U16Bytes(34 << 6 | 63), U32Bytes(uint32_t(body.size())), body});
     CBtn button;
-    auto* tag = Wrap<TagDefineButton2>(record);
+    auto* tag = WrapButton<TagDefineButton2>(record);
     ASSERT_EQ(tag->ParseDefinition(button, 8, 0), 1);
     EXPECT_EQ(button.GetKeptTag(), tag);
     EXPECT_EQ(button.GetCharacterId(), 4);
@@ -147,7 +147,7 @@ TEST(Button2, LargestRecordsFitTheScratchSpaceAndRoundTrip) {
   Library lib({kKindShape});
   CBtn button;
   for (int i = 0; i < 3; ++i) {
-    ButtonRecord r = Record(0x0F, 1, uint16_t(i + 1));
+    ButtonRecord r = MakeButtonRecord(0x0F, 1, uint16_t(i + 1));
     r.matrix.scaleX = 16000.5f;
     r.matrix.scaleY = -16000.25f;
     r.matrix.rotateSkew0 = 16000.75f;
@@ -169,7 +169,7 @@ TEST(Button2, LargestRecordsFitTheScratchSpaceAndRoundTrip) {
   Bytes record = TakeRecord(tag);
 
   CBtn read;
-  auto* reader = Wrap<TagDefineButton2>(record);
+  auto* reader = WrapButton<TagDefineButton2>(record);
   ASSERT_EQ(reader->ParseDefinition(read, 8, 0), 1);
   ASSERT_EQ(read.records.size(), 3u);
   for (const ButtonRecord& r : read.records) {
@@ -186,7 +186,7 @@ TEST(Button2, LargestRecordsFitTheScratchSpaceAndRoundTrip) {
 TEST(Button2, ATransformBeyondItsEncodingWritesNoRecord) {
   Library lib({kKindShape});
   CBtn button;
-  button.records.push_back(Record(0x01, 1, 1));
+  button.records.push_back(MakeButtonRecord(0x01, 1, 1));
   button.records[0].colorTransform.redMult = 500.0f;  // needs more than 15 bits
   TagDefineButton2 tag;
   EXPECT_EQ(tag.WriteDefinition(button, lib.builder), 0);
@@ -194,22 +194,22 @@ TEST(Button2, ATransformBeyondItsEncodingWritesNoRecord) {
 }
 
 TEST(Button2, DamagedBodies) {
-  Bytes records = Cat({{0x0F}, U16(10), U16(3), {0x04, 0x00, 0x00}, {0x00}});
+  Bytes records = Cat({{0x0F}, U16Bytes(10), U16Bytes(3), {0x04, 0x00, 0x00}, {0x00}});
   struct Case {
     const char* name;
     Bytes body;
     size_t records;
   } cases[] = {
-      {"action offset past the end", Cat({U16(4), {0}, U16(200), records, {0x00}}), 1},
-      {"ends inside a record", Cat({U16(4), {0}, U16(0), {0x0F}, U16(10)}), 0},
-      {"no end flag", Cat({U16(4), {0}, U16(0), Bytes(records.begin(), records.end() - 1)}), 1},
+      {"action offset past the end", Cat({U16Bytes(4), {0}, U16Bytes(200), records, {0x00}}), 1},
+      {"ends inside a record", Cat({U16Bytes(4), {0}, U16Bytes(0), {0x0F}, U16Bytes(10)}), 0},
+      {"no end flag", Cat({U16Bytes(4), {0}, U16Bytes(0), Bytes(records.begin(), records.end() - 1)}), 1},
       {"ends inside the header", {4, 0, 0}, 0},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes record = Cat({U16(34 << 6 | 63), U32(uint32_t(c.body.size())), c.body});
+    Bytes record = Cat({U16Bytes(34 << 6 | 63), U32Bytes(uint32_t(c.body.size())), c.body});
     CBtn button;
-    auto* tag = Wrap<TagDefineButton2>(record);
+    auto* tag = WrapButton<TagDefineButton2>(record);
     EXPECT_EQ(tag->ParseDefinition(button, 8, 0), 0);
     EXPECT_EQ(button.records.size(), c.records);
     EXPECT_EQ(button.actions.data, nullptr);
@@ -220,18 +220,19 @@ TEST(Button2, DamagedBodies) {
 TEST(Button1, WriterAddsAClosingZeroAndReaderKeepsTheRest) {
   Library lib({kKindShape});
   CBtn button;
-  button.records.push_back(Record(0x0F, 1, 1));
+  button.records.push_back(MakeButtonRecord(0x0F, 1, 1));
   uint8_t actions[] = {0x07, 0x00};
   button.actions = DataBlock{actions, 2};
   TagDefineButton tag;
   tag.SetCharacterId(3);
   ASSERT_EQ(tag.WriteDefinition(button, lib.builder), 1);
-  Bytes body = Cat({U16(3), {0x0F}, U16(10), U16(1), {0x04, 0x00}, {0x00}, {0x07, 0x00}, {0x00}});
+  Bytes body =
+      Cat({U16Bytes(3), {0x0F}, U16Bytes(10), U16Bytes(1), {0x04, 0x00}, {0x00}, {0x07, 0x00}, {0x00}});
   Bytes record = TakeRecord(tag);
-  EXPECT_EQ(record, Cat({U16(7 << 6 | uint32_t(body.size())), body}));
+  EXPECT_EQ(record, Cat({U16Bytes(7 << 6 | uint32_t(body.size())), body}));
 
   CBtn read;
-  auto* reader = Wrap<TagDefineButton>(record);
+  auto* reader = WrapButton<TagDefineButton>(record);
   ASSERT_EQ(reader->ParseDefinition(read, 6, 0), 1);
   ASSERT_EQ(read.records.size(), 1u);
   EXPECT_EQ(read.records[0].symbol, 10);
@@ -252,30 +253,30 @@ TEST(ButtonSound, GoldenEntriesAndSyncFlags) {
   button.sounds[2].envelope = {{44, 1, 2}, {88, 0x8000, 0x7FFF}};
   TagDefineButtonSound tag;
   ASSERT_EQ(tag.WriteButtonSound(button, lib.builder, 10), 1);
-  Bytes body = Cat({U16(10),  //
-                    U16(11),
-                    {0x00},  // stream sync: no flags
-                    U16(0),  //
-                    U16(12),
+  Bytes body = Cat({U16Bytes(10),  //
+                    U16Bytes(11),
+                    {0x00},       // stream sync: no flags
+                    U16Bytes(0),  //
+                    U16Bytes(12),
                     {0x3F},
-                    U32(100),
-                    U32(0x10000),
-                    U16(3),
+                    U32Bytes(100),
+                    U32Bytes(0x10000),
+                    U16Bytes(3),
                     {2},  // every field
-                    U32(44),
-                    U16(1),
-                    U16(2),
-                    U32(88),
-                    U16(0x8000),
-                    U16(0x7FFF),  //
-                    U16(0)});
+                    U32Bytes(44),
+                    U16Bytes(1),
+                    U16Bytes(2),
+                    U32Bytes(88),
+                    U16Bytes(0x8000),
+                    U16Bytes(0x7FFF),  //
+                    U16Bytes(0)});
   Bytes record = TakeRecord(tag);
-  ASSERT_EQ(record, Cat({U16(17 << 6 | uint32_t(body.size())), body}));
+  ASSERT_EQ(record, Cat({U16Bytes(17 << 6 | uint32_t(body.size())), body}));
 
   // Read into a library of a file: the button is id 1, the sounds ids 2 and 3.
   Bytes fileBody = body;
   fileBody[0] = 1, fileBody[2] = 2, fileBody[7] = 3;
-  Bytes fileRecord = Cat({U16(17 << 6 | uint32_t(fileBody.size())), fileBody});
+  Bytes fileRecord = Cat({U16Bytes(17 << 6 | uint32_t(fileBody.size())), fileBody});
   Library target({kKindButton, kKindSound, kKindSound}, 1);
   TagDefineButtonSound reader(TagRecord{17, uint32_t(fileBody.size()), fileRecord.data(), 2});
   ASSERT_EQ(reader.ReadButtonSound(target.movie.properties->library), 1);
@@ -296,18 +297,18 @@ TEST(ButtonSound, GoldenEntriesAndSyncFlags) {
 
 TEST(ButtonSound, IdsThatNameNoSoundReadAsNoneAndTheNextEntryStillReads) {
   Library lib({kKindButton, kKindShape, kKindSound}, 1);
-  Bytes body = Cat({U16(1),  //
-                    U16(2),
+  Bytes body = Cat({U16Bytes(1),  //
+                    U16Bytes(2),
                     {0x01},
-                    U32(7),  // names the shape
-                    U16(99),
+                    U32Bytes(7),  // names the shape
+                    U16Bytes(99),
                     {0x04},
-                    U16(2),  // beyond the library
-                    U16(3),
+                    U16Bytes(2),  // beyond the library
+                    U16Bytes(3),
                     {0x02},
-                    U32(5),  // a sound
-                    U16(0)});
-  Bytes record = Cat({U16(17 << 6 | 63), U32(uint32_t(body.size())), body});
+                    U32Bytes(5),  // a sound
+                    U16Bytes(0)});
+  Bytes record = Cat({U16Bytes(17 << 6 | 63), U32Bytes(uint32_t(body.size())), body});
   TagDefineButtonSound tag(TagRecord{17, uint32_t(body.size()), record.data(), 6});
   ASSERT_EQ(tag.ReadButtonSound(lib.movie.properties->library), 1);
   auto* button = static_cast<CBtn*>(lib.movie.properties->library[0]);
@@ -320,14 +321,14 @@ TEST(ButtonSound, IdsThatNameNoSoundReadAsNoneAndTheNextEntryStillReads) {
 
   // A button id that names a shape, or nothing, changes nothing.
   for (uint16_t id : {2, 0, 40}) {
-    Bytes other = Cat({U16(id), U16(0), U16(0), U16(0), U16(0)});
-    Bytes otherRecord = Cat({U16(17 << 6 | uint32_t(other.size())), other});
+    Bytes other = Cat({U16Bytes(id), U16Bytes(0), U16Bytes(0), U16Bytes(0), U16Bytes(0)});
+    Bytes otherRecord = Cat({U16Bytes(17 << 6 | uint32_t(other.size())), other});
     TagDefineButtonSound t(TagRecord{17, uint32_t(other.size()), otherRecord.data(), 2});
     EXPECT_EQ(t.ReadButtonSound(lib.movie.properties->library), 0);
   }
   // A body that ends inside an entry.
-  Bytes cut = Cat({U16(1), U16(3), {0x01}, U16(1)});
-  Bytes cutRecord = Cat({U16(17 << 6 | uint32_t(cut.size())), cut});
+  Bytes cut = Cat({U16Bytes(1), U16Bytes(3), {0x01}, U16Bytes(1)});
+  Bytes cutRecord = Cat({U16Bytes(17 << 6 | uint32_t(cut.size())), cut});
   TagDefineButtonSound t(TagRecord{17, uint32_t(cut.size()), cutRecord.data(), 2});
   EXPECT_EQ(t.ReadButtonSound(lib.movie.properties->library), 0);
 }
@@ -357,7 +358,7 @@ TEST(ButtonCxform, IdAndTransformWithoutAlpha) {
   ColorTransform identity;
   TagBase tag;
   ASSERT_EQ(WriteButtonCxform(tag, 5, identity), 1);
-  EXPECT_EQ(TakeRecord(tag), Cat({U16(23 << 6 | 3), {5, 0, 0x00}}));
+  EXPECT_EQ(TakeRecord(tag), Cat({U16Bytes(23 << 6 | 3), {5, 0, 0x00}}));
   ColorTransform half;
   half.redMult = half.greenMult = half.blueMult = 0.5f;
   half.alphaMult = 0.25f;  // not carried

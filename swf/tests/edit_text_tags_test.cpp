@@ -13,14 +13,14 @@ using SWFMovieData::CTextField;
 using SWFMovieData::FontRecord;
 using SWFMovieData::RGBA;
 
-struct Written {
+struct EditTextWritten {
   TagDefineEditText tag;
   std::vector<uint8_t> body;
-  ~Written() { FreeTagBuffer(tag.GetRecord()); }
+  ~EditTextWritten() { FreeTagBuffer(tag.GetRecord()); }
 };
 
-std::unique_ptr<Written> Write(CTextField& field, const TextFontList& fonts = {}) {
-  auto w = std::make_unique<Written>();
+std::unique_ptr<EditTextWritten> WriteEditText(CTextField& field, const TextFontList& fonts = {}) {
+  auto w = std::make_unique<EditTextWritten>();
   w->tag.SetCharacterId(2);
   EXPECT_EQ(w->tag.WriteFromField(field, fonts), 1);
   EXPECT_EQ(w->tag.GetCode(), 37u);
@@ -43,8 +43,8 @@ struct ReadBack {
   int result = 0;
 };
 
-std::unique_ptr<ReadBack> Read(const std::vector<uint8_t>& body, int version,
-                               const std::vector<SWFMovieData::CSymbol*>& symbols = {}) {
+std::unique_ptr<ReadBack> ReadEditText(const std::vector<uint8_t>& body, int version,
+                                       const std::vector<SWFMovieData::CSymbol*>& symbols = {}) {
   auto r = std::make_unique<ReadBack>();
   r->record = {0xFF, 0x09, static_cast<uint8_t>(body.size()), static_cast<uint8_t>(body.size() >> 8), 0, 0};
   r->record.insert(r->record.end(), body.begin(), body.end());
@@ -61,7 +61,7 @@ const std::vector<uint8_t> kBounds = {0x60, 0x00, 0x3E, 0x80, 0x00, 0x0C, 0x80};
 TEST(EditTextTags, DefaultFieldGoldenBytes) {
   CTextField field;
   MakeField(field);
-  auto w = Write(field);
+  auto w = WriteEditText(field);
   std::vector<uint8_t> expected = {0x02, 0x00};
   expected.insert(expected.end(), kBounds.begin(), kBounds.end());
   expected.insert(expected.end(), {0x00, 0x08,  // Border only
@@ -102,14 +102,14 @@ TEST(EditTextTags, FlagsFromTheField) {
     CTextField field;
     MakeField(field);
     c.setup(field);
-    auto w = Write(field);
+    auto w = WriteEditText(field);
     EXPECT_EQ(w->tag.GetFlags(), c.flags);
     EXPECT_EQ((w->body[9] << 8) | w->body[10], c.flags);
   }
   CTextField five;
   MakeField(five);
   five.lineMode = 5;
-  Write(five);
+  WriteEditText(five);
   EXPECT_EQ(five.lineMode, 1);
 }
 
@@ -133,7 +133,7 @@ TEST(EditTextTags, OptionalFieldsInOrderAndReadBack) {
   field.leading = -8;
   field.variableName.text = "_root.v\xC3\xA9";
   field.initialText = "caf\xC3\xA9";
-  auto w = Write(field, {&font});
+  auto w = WriteEditText(field, {&font});
   std::vector<uint8_t> expected = {0x02, 0x00};
   expected.insert(expected.end(), kBounds.begin(), kBounds.end());
   expected.insert(expected.end(), {0x87, 0x28,  // HasText HasTextColor HasMaxLength HasFont, HasLayout Border
@@ -146,7 +146,7 @@ TEST(EditTextTags, OptionalFieldsInOrderAndReadBack) {
   EXPECT_EQ(w->body, expected);
 
   std::vector<SWFMovieData::CSymbol*> symbols = {&font};
-  auto r = Read(w->body, 10, symbols);
+  auto r = ReadEditText(w->body, 10, symbols);
   ASSERT_EQ(r->result, 1);
   const CTextField& f = r->field;
   EXPECT_EQ(f.GetCharacterId(), 2);
@@ -174,8 +174,8 @@ TEST(EditTextTags, ReadBackOfFlagsAndDefaults) {
   field.editable = 0;
   field.lineMode = 1;
   field.fontFace = "Missing";
-  auto w = Write(field);
-  auto r = Read(w->body, 8);
+  auto w = WriteEditText(field);
+  auto r = ReadEditText(w->body, 8);
   ASSERT_EQ(r->result, 1);
   EXPECT_EQ(r->field.editable, 0);
   EXPECT_EQ(r->field.selectable, 1);
@@ -188,7 +188,7 @@ TEST(EditTextTags, ReadBackOfFlagsAndDefaults) {
   std::vector<uint8_t> old = {0x02, 0x00};
   old.insert(old.end(), kBounds.begin(), kBounds.end());
   old.insert(old.end(), {0x80, 0x00, 'v', 0xE9, 0, 'x', 0xE9, 0});
-  auto r5 = Read(old, 5);
+  auto r5 = ReadEditText(old, 5);
   ASSERT_EQ(r5->result, 1);
   EXPECT_EQ(r5->field.variableName.text, CString("v\xE9"));
   EXPECT_EQ(r5->field.initialText, CString("x\xE9"));
@@ -203,12 +203,12 @@ TEST(EditTextTags, EveryTruncationIsRefused) {
   field.maxLength = 3;
   field.initialText = "text";
   field.variableName.text = "v";
-  auto w = Write(field);
+  auto w = WriteEditText(field);
   for (std::size_t n = 0; n < w->body.size(); ++n) {
-    auto r = Read(std::vector<uint8_t>(w->body.begin(), w->body.begin() + n), 10);
+    auto r = ReadEditText(std::vector<uint8_t>(w->body.begin(), w->body.begin() + n), 10);
     EXPECT_EQ(r->result, 0) << n;
   }
-  EXPECT_EQ(Read(w->body, 10)->result, 1);
+  EXPECT_EQ(ReadEditText(w->body, 10)->result, 1);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ EdgePoint Pt(int32_t x, int32_t y, uint8_t kind) {
 }
 
 // Bytes from groups of bit characters ("0101 1"), padded with zeros to a whole byte.
-std::vector<uint8_t> Bits(std::initializer_list<const char*> groups) {
+std::vector<uint8_t> GlyphBits(std::initializer_list<const char*> groups) {
   std::string bits;
   for (const char* g : groups) {
     for (const char* c = g; *c; ++c) {
@@ -35,7 +35,7 @@ std::vector<uint8_t> Bits(std::initializer_list<const char*> groups) {
   return bytes;
 }
 
-std::vector<uint8_t> Write(const std::vector<EdgePoint>& points) {
+std::vector<uint8_t> WriteGlyphBytes(const std::vector<EdgePoint>& points) {
   std::vector<uint8_t> buffer(4096 + 8, 0);
   CBitStream s;
   BitStreamOpen(s, buffer.data(), 4096);
@@ -45,7 +45,7 @@ std::vector<uint8_t> Write(const std::vector<EdgePoint>& points) {
   return buffer;
 }
 
-struct ReadBack {
+struct GlyphReadBack {
   std::vector<EdgePoint> outline;
   std::vector<SWFMovieData::StyleChange> styles;
   std::vector<SWFMovieData::FillStyle> fills;
@@ -53,8 +53,8 @@ struct ReadBack {
   int result = -1;
 };
 
-ReadBack Read(std::vector<uint8_t> bytes, int version = 1) {
-  ReadBack r;
+GlyphReadBack ReadGlyphBytes(std::vector<uint8_t> bytes, int version = 1) {
+  GlyphReadBack r;
   CBitStream s;
   BitStreamOpen(s, bytes.data(), static_cast<uint32_t>(bytes.size()));
   r.result = ReadGlyphShape(s, GlyphShapeTarget{r.outline, r.styles, r.fills, r.lines}, version);
@@ -75,23 +75,27 @@ TEST(GlyphShape, GoldenBits) {
       {"no contours", {}, {0x10, 0x0A, 0x00}},
       {"move to the origin",
        {Pt(0, 0, 1)},
-       Bits({kHeader, kFirstRecord, "0 00001", "00010", "00", "00", kEnd})},
+       GlyphBits({kHeader, kFirstRecord, "0 00001", "00010", "00", "00", kEnd})},
       {"horizontal line of 100",
        {Pt(100, 0, 0)},
-       Bits({kHeader, kFirstRecord, "1 1 0110", "0 0", "01100100", kEnd})},
-      {"vertical line of -3", {Pt(0, -3, 0)}, Bits({kHeader, kFirstRecord, "1 1 0001", "0 1", "101", kEnd})},
-      {"general line", {Pt(5, -1, 0)}, Bits({kHeader, kFirstRecord, "1 1 0010", "1", "0101", "1111", kEnd})},
+       GlyphBits({kHeader, kFirstRecord, "1 1 0110", "0 0", "01100100", kEnd})},
+      {"vertical line of -3",
+       {Pt(0, -3, 0)},
+       GlyphBits({kHeader, kFirstRecord, "1 1 0001", "0 1", "101", kEnd})},
+      {"general line",
+       {Pt(5, -1, 0)},
+       GlyphBits({kHeader, kFirstRecord, "1 1 0010", "1", "0101", "1111", kEnd})},
       {"unit curve",
        {Pt(1, 0, 4), Pt(2, 0, 0)},
-       Bits({kHeader, kFirstRecord, "1 0 0000", "01", "00", "01", "00", kEnd})},
+       GlyphBits({kHeader, kFirstRecord, "1 0 0000", "01", "00", "01", "00", kEnd})},
       {"move then relative line",
        {Pt(-1024, 7, 1), Pt(3, 0, 2)},
-       Bits({kHeader, kFirstRecord, "0 00001", "01100", "110000000000", "000000000111", "1 1 0001", "0 0",
-             "011", kEnd})},
+       GlyphBits({kHeader, kFirstRecord, "0 00001", "01100", "110000000000", "000000000111", "1 1 0001",
+                  "0 0", "011", kEnd})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Write(c.points), c.bytes);
+    EXPECT_EQ(WriteGlyphBytes(c.points), c.bytes);
   }
 }
 
@@ -99,7 +103,7 @@ TEST(GlyphShape, ReadingBackGivesAbsolutePointsAndOnlyTheEmptyStyleTriple) {
   const std::vector<EdgePoint> points = {Pt(10, -700, 1),  Pt(400, -700, 0), Pt(500, -350, 4),
                                          Pt(400, 0, 0),    Pt(10, 0, 0),     Pt(10, -700, 0),
                                          Pt(100, -500, 1), Pt(200, -400, 0)};
-  const ReadBack r = Read(Write(points));
+  const GlyphReadBack r = ReadGlyphBytes(WriteGlyphBytes(points));
   ASSERT_EQ(r.result, 1);
   ASSERT_EQ(r.outline.size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -122,7 +126,7 @@ TEST(GlyphShape, RealGlyphRoundTrips) {
     OutlineBuilder builder(points);
     face.GetGlyphOutline(builder, &code, 0);
     ASSERT_FALSE(points.empty());
-    const ReadBack r = Read(Write(points));
+    const GlyphReadBack r = ReadGlyphBytes(WriteGlyphBytes(points));
     ASSERT_EQ(r.result, 1);
     ASSERT_EQ(r.outline.size(), points.size()) << code;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -136,26 +140,27 @@ TEST(GlyphShape, RealGlyphRoundTrips) {
 TEST(GlyphShape, ReaderRefusesWhatGlyphsMayNotUse) {
   // A new-styles block with an extended fill count (0xFF) in a version-1 shape.
   const std::vector<uint8_t> extended =
-      Bits({kHeader, "0 10000", "00", "11111111", "00000001", "00000000", "00000000", "0000"});
-  ReadBack r = Read(extended);
+      GlyphBits({kHeader, "0 10000", "00", "11111111", "00000001", "00000000", "00000000", "0000"});
+  GlyphReadBack r = ReadGlyphBytes(extended);
   EXPECT_EQ(r.result, 0);
   ASSERT_EQ(r.styles.size(), 1u);  // what was read so far stays
 
   // A focal gradient fill in a new-styles block.
   const std::vector<uint8_t> focal =
-      Bits({kHeader, "0 10000", "00", "00000001", "00010011", "0000000000000000"});
-  EXPECT_EQ(Read(focal, 3).result, 0);
+      GlyphBits({kHeader, "0 10000", "00", "00000001", "00010011", "0000000000000000"});
+  EXPECT_EQ(ReadGlyphBytes(focal, 3).result, 0);
 
   // A stream that stops before its end record.
-  std::vector<uint8_t> cut = Write({Pt(100, 0, 0), Pt(100, 100, 0)});
+  std::vector<uint8_t> cut = WriteGlyphBytes({Pt(100, 0, 0), Pt(100, 100, 0)});
   cut.resize(cut.size() - 2);
-  EXPECT_EQ(Read(cut).result, 0);
+  EXPECT_EQ(ReadGlyphBytes(cut).result, 0);
 
   // Every truncation of a valid glyph stays within its bytes and never claims success wrongly.
-  const std::vector<uint8_t> whole = Write({Pt(-30, 40, 1), Pt(500, -350, 4), Pt(400, 0, 0), Pt(10, 0, 0)});
+  const std::vector<uint8_t> whole =
+      WriteGlyphBytes({Pt(-30, 40, 1), Pt(500, -350, 4), Pt(400, 0, 0), Pt(10, 0, 0)});
   for (std::size_t n = 0; n < whole.size(); ++n) {
     std::vector<uint8_t> part(whole.begin(), whole.begin() + n);
-    const ReadBack t = Read(part);
+    const GlyphReadBack t = ReadGlyphBytes(part);
     EXPECT_LE(t.outline.size(), 4u);
   }
 }
@@ -163,14 +168,14 @@ TEST(GlyphShape, ReaderRefusesWhatGlyphsMayNotUse) {
 TEST(GlyphShape, NewStylesBlockAddsItsStylesWithBases) {
   // Second record: new styles with one solid fill (version 1: RGB) and one line; then fill style
   // 0 = 1 with one fill bit, which is the first new style.
-  const std::vector<uint8_t> bytes = Bits(
+  const std::vector<uint8_t> bytes = GlyphBits(
       {kHeader,    kFirstRecord, "0 10000",  "000",                               // align
        "00000001", "00000000",   "11111111", "00000000", "00000000",              // one solid red fill
        "00000001", "00010100",   "00000000", "00000000", "00000000", "11111111",  // one blue line, width 20
        "0001",     "0000",                                     // NumFillBits 1, NumLineBits 0
        "0 00011",  "00011",      "001",      "010",      "1",  // move to (1, 2) and fill style 0 = 1
        kEnd});
-  const ReadBack r = Read(bytes);
+  const GlyphReadBack r = ReadGlyphBytes(bytes);
   ASSERT_EQ(r.result, 1);
   ASSERT_EQ(r.fills.size(), 1u);
   EXPECT_EQ(r.fills[0].color, (SWFMovieData::RGBA{255, 0, 0}));

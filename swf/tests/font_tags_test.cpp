@@ -24,7 +24,7 @@ struct FreeRecordAtEnd {
   ~FreeRecordAtEnd() { FreeTagBuffer(tag.GetRecord()); }
 };
 
-std::vector<uint8_t> Record(const TagBase& tag) {
+std::vector<uint8_t> FontTagRecord(const TagBase& tag) {
   return std::vector<uint8_t>(tag.GetRecord(), tag.GetRecord() + tag.GetTotalSize());
 }
 
@@ -80,7 +80,7 @@ TEST(FontTags, EmptyCodeTableGoldenBytes) {
       0x02, 0x00,                                                    // CodeTableOffset
   };
   EXPECT_EQ(Body(tag), expected);
-  EXPECT_EQ(Record(tag)[0], ((48 << 6) | expected.size()) & 0xFF);
+  EXPECT_EQ(FontTagRecord(tag)[0], ((48 << 6) | expected.size()) & 0xFF);
   EXPECT_EQ(font.record->ascent, 816);
   EXPECT_EQ(font.record->descent, 207);
   EXPECT_EQ(font.record->leading, 144);
@@ -221,7 +221,7 @@ TEST(FontTags, WrittenFontReadsBackWithItsGlyphs) {
     FreeRecordAtEnd free_tag{tag};
     tag.SetCharacterId(3);
     ASSERT_EQ(tag.BuildFromFont(*font.record), 1);
-    const std::vector<uint8_t> record = Record(tag);
+    const std::vector<uint8_t> record = FontTagRecord(tag);
 
     Parsed<TagDefineFont2> parsed(record, 48);
     auto* read = new FontRecord();
@@ -366,11 +366,11 @@ TEST(FontTags, DefineFontAndItsInfoTagsWrittenAndReadBack) {
     EXPECT_EQ(nameLength, infoCode == 13 ? 11 : 12);  // DefineFontInfo2 counts the zero
     EXPECT_EQ(infoBody[3 + nameLength], kFontInfoBold | kFontInfoWideCodes);  // the bold file serves
 
-    Parsed<TagDefineFont> parsedFont(Record(fontTag), 10);
+    Parsed<TagDefineFont> parsedFont(FontTagRecord(fontTag), 10);
     auto read = std::make_unique<FontRecord>();
     ASSERT_EQ(parsedFont.tag->ParseDefinition(*read, 8), 1);
     TagDefineFont* kept = parsedFont.tag.release();
-    Parsed<CFontInfTagBase> parsedInfo(Record(*info), infoCode);
+    Parsed<CFontInfTagBase> parsedInfo(FontTagRecord(*info), infoCode);
     std::unique_ptr<CFontInfTagBase> reader;
     if (infoCode == 13) {
       reader = std::make_unique<TagDefineFontInfo>(

@@ -17,7 +17,7 @@ namespace {
 using namespace SWFMovieData;
 using swf_test::TakeRecord;
 
-FillStyle Solid(uint32_t rgba) {
+FillStyle SolidFill(uint32_t rgba) {
   FillStyle f;
   f.color = RGBA::FromPacked(rgba);
   return f;
@@ -30,8 +30,8 @@ std::unique_ptr<CMorphShape> SquareToRectangle() {
   morph->endShape = new CShape();
   CShape& a = *morph->startShape;
   CShape& b = *morph->endShape;
-  a.fillStyles = {Solid(0xFF0000FF), Solid(0xFF00FF00), Solid(0xFFFF0000)};
-  b.fillStyles = {Solid(0x800000FF), Solid(0x8000FF00)};
+  a.fillStyles = {SolidFill(0xFF0000FF), SolidFill(0xFF00FF00), SolidFill(0xFFFF0000)};
+  b.fillStyles = {SolidFill(0x800000FF), SolidFill(0x8000FF00)};
   LineStyle line;
   line.width = 20;
   line.color = RGBA(1, 2, 3, 255);

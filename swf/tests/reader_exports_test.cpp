@@ -30,8 +30,8 @@ using ParseSWFFn = int (*)(CMovie**, const char*, CWorkContext*, int);
 using ParseSWFPropertyFn = int (*)(CMovieProperty*, const char*);
 using PackSWF2EXEFn = int (*)(const char*, const char*);
 
-struct Library {
-  explicit Library(const std::string& path) {
+struct ExportsLibrary {
+  explicit ExportsLibrary(const std::string& path) {
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return;
     buildSWF = Lookup<BuildSWFFn>(handle, "BuildSWF");
@@ -40,7 +40,7 @@ struct Library {
     parseSWFProperty = Lookup<ParseSWFPropertyFn>(handle, "ParseSWFProperty");
     packSWF2EXE = Lookup<PackSWF2EXEFn>(handle, "PackSWF2EXE");
   }
-  ~Library() {
+  ~ExportsLibrary() {
     if (handle) dlclose(handle);
   }
   bool Complete() const {
@@ -54,7 +54,7 @@ struct Library {
   PackSWF2EXEFn packSWF2EXE = nullptr;
 };
 
-std::string BuildThroughLibrary(const Library& lib, const std::string& name) {
+std::string BuildThroughLibrary(const ExportsLibrary& lib, const std::string& name) {
   std::unique_ptr<CMovie> movie(NewMovie(6000, 2000, 0x00102030, true));
   const uint32_t r = AddRect(movie.get(), 0, 0, 100, 100, 0xFF0000FF);
   Layer* layer = AddLayer(AddScene(movie.get()), 3);
@@ -65,7 +65,7 @@ std::string BuildThroughLibrary(const Library& lib, const std::string& name) {
 }
 
 TEST(RavlinReading, ParseSWFResultsAndOwnership) {
-  Library lib(RAVLIN_SO_PATH);
+  ExportsLibrary lib(RAVLIN_SO_PATH);
   ASSERT_TRUE(lib.Complete()) << dlerror();
   const std::string path = BuildThroughLibrary(lib, "built.swf");
 
@@ -125,7 +125,7 @@ class AnsweringContext : public CWorkContext {
 };
 
 TEST(RavlinReading, TheUnsupportedContentQuestionIsAnsweredByTheCaller) {
-  Library lib(RAVLIN_SO_PATH);
+  ExportsLibrary lib(RAVLIN_SO_PATH);
   ASSERT_TRUE(lib.Complete()) << dlerror();
   const std::string attributes = reader_test::WriteTestFile(
       "question.swf",
@@ -165,7 +165,7 @@ TEST(RavlinReading, PackSWF2EXEFindsThePlayerNextToTheLibrary) {
   fs::copy_file(RAVLIN_SO_PATH, copy, fs::copy_options::overwrite_existing);
   reader_test::Bytes player(4096, 0xCC);
   reader_test::WriteTestFile("FlashPlayer.exe", player);
-  Library lib(copy.string());
+  ExportsLibrary lib(copy.string());
   ASSERT_TRUE(lib.Complete()) << dlerror();
 
   const std::string swf = BuildThroughLibrary(lib, "menu.swf");

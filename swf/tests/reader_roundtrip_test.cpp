@@ -24,13 +24,13 @@ std::string WriteMovie(CMovie* movie, const std::string& name) {
   return path;
 }
 
-struct ReadBack {
+struct RoundtripReadBack {
   int result = 0;
   std::unique_ptr<CMovie> movie;
 };
 
-ReadBack Read(const std::string& path, int keepRaw = 0, CWorkContext* work = nullptr) {
-  ReadBack r;
+RoundtripReadBack ReadMovieBack(const std::string& path, int keepRaw = 0, CWorkContext* work = nullptr) {
+  RoundtripReadBack r;
   r.movie = std::make_unique<CMovie>();
   CBuildContext context;
   r.result = ReadMovieFile(context, r.movie.get(), path.c_str(), work, keepRaw);
@@ -62,7 +62,7 @@ TEST_P(ReaderRoundTrip, TweenedMovieComesBackAsWritten) {
   std::unique_ptr<CMovie> written(TweenMovie(GetParam()));
   const std::string path = WriteMovie(written.get(), GetParam() ? "tween_cws.swf" : "tween_fws.swf");
   zentrix::ui::ScriptedResponder responder;
-  ReadBack r = Read(path);
+  RoundtripReadBack r = ReadMovieBack(path);
   ASSERT_EQ(r.result, 1);
   EXPECT_TRUE(responder.Requests().empty());
 
@@ -116,7 +116,7 @@ TEST_P(ReaderRoundTrip, TweenedMovieComesBackAsWritten) {
 TEST_P(ReaderRoundTrip, KeptRawDataStaysWithTheMovie) {
   std::unique_ptr<CMovie> written(TweenMovie(GetParam()));
   const std::string path = WriteMovie(written.get(), GetParam() ? "raw_cws.swf" : "raw_fws.swf");
-  ReadBack r = Read(path, 1);
+  RoundtripReadBack r = ReadMovieBack(path, 1);
   ASSERT_EQ(r.result, 1);
   ASSERT_NE(r.movie->rawData, nullptr);
   const auto bytes = ReadAll(path);
@@ -142,7 +142,7 @@ TEST(ReaderRoundTripSymbols, SpriteExportsAndInitActions) {
   const std::string path = WriteMovie(movie.get(), "sprite.swf");
 
   for (int keepRaw : {0, 1}) {
-    ReadBack r = Read(path, keepRaw);
+    RoundtripReadBack r = ReadMovieBack(path, keepRaw);
     ASSERT_EQ(r.result, 1);
     const auto& library = r.movie->properties->library;
     ASSERT_EQ(library.size(), 2u);
@@ -179,8 +179,8 @@ TEST(ReaderProjector, ProjectorReadsLikeTheMovieItCarries) {
   EXPECT_EQ(packed[n - 4] | packed[n - 3] << 8 | packed[n - 2] << 16 | packed[n - 1] << 24,
             static_cast<int>(swfBytes.size()));
 
-  ReadBack plain = Read(swf);
-  ReadBack fromProjector = Read(projector);
+  RoundtripReadBack plain = ReadMovieBack(swf);
+  RoundtripReadBack fromProjector = ReadMovieBack(projector);
   ASSERT_EQ(fromProjector.result, 1);
   EXPECT_EQ(fromProjector.movie->properties->library.size(), plain.movie->properties->library.size());
   ASSERT_EQ(fromProjector.movie->scenes.size(), 1u);
@@ -230,7 +230,7 @@ TEST(ReaderProgress, ParsingMovesHalfOfWhatIsLeft) {
   const std::string path = WriteMovie(written.get(), "progress.swf");
   CWorkContext work(nullptr, nullptr, 0, 1000, 1);
   work.UpdatePos(200, false);
-  ReadBack r = Read(path, 0, &work);
+  RoundtripReadBack r = ReadMovieBack(path, 0, &work);
   ASSERT_EQ(r.result, 1);
   EXPECT_GT(work.GetPos(), 200);
   EXPECT_LE(work.GetPos(), 600);
@@ -266,7 +266,7 @@ TEST(ReaderRewrite, AReadMovieWritesAgainAsItWasRead) {
   const std::string first = WriteMovie(original.get(), "rewrite_first.swf");
 
   for (int keep : {0, 1}) {
-    ReadBack once = Read(first, keep);
+    RoundtripReadBack once = ReadMovieBack(first, keep);
     ASSERT_EQ(once.result, 1);
     const std::string second =
         (zentrix::testing::OutputDir() / (keep ? "rewrite_kept.swf" : "rewrite_second.swf")).string();
@@ -274,7 +274,7 @@ TEST(ReaderRewrite, AReadMovieWritesAgainAsItWasRead) {
       CBuildContext context;
       ASSERT_EQ(WriteMovieFile(context, once.movie.get(), second.c_str(), nullptr, 0), 1) << keep;
     }
-    ReadBack twice = Read(second, 0);
+    RoundtripReadBack twice = ReadMovieBack(second, 0);
     ASSERT_EQ(twice.result, 1) << keep;
     ASSERT_EQ(twice.movie->properties->library.size(), 2u) << keep;
     const auto* sprite = static_cast<const CMovieClip*>(twice.movie->properties->library[1]);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace swf_test;
 
-std::shared_ptr<Gdiplus::Bitmap> Solid(uint8_t r, uint8_t g, uint8_t b) {
+std::shared_ptr<Gdiplus::Bitmap> PlainBitmap(uint8_t r, uint8_t g, uint8_t b) {
   auto bitmap = std::make_shared<Gdiplus::Bitmap>(4, 4, Gdiplus::PixelFormat32bppARGB);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) bitmap->SetPixel(x, y, Gdiplus::Color(255, r, g, b));
@@ -40,7 +40,7 @@ uint32_t AddArialText(CMovie* movie, const char* text, uint16_t size) {
 TEST(ReaderSymbols, PicturesButtonsAndTextsComeBack) {
   std::unique_ptr<CMovie> movie(NewMovie());
   auto* picture = new CPicture();
-  picture->bitmap = Solid(0, 128, 255);
+  picture->bitmap = PlainBitmap(0, 128, 255);
   picture->format = 2;
   const uint32_t pictureNumber = movie->properties->AddSymbol(picture);
   const uint32_t filled = AddRect(movie.get(), 0, 0, 80, 80, 0xFF000000);
@@ -113,7 +113,7 @@ TEST(ReaderSymbols, MutatedSymbolTagsNeverCrash) {
   // The symbols movie of the test above, its bytes mutated with a fixed seed.
   std::unique_ptr<CMovie> movie(NewMovie());
   auto* picture = new CPicture();
-  picture->bitmap = Solid(10, 20, 30);
+  picture->bitmap = PlainBitmap(10, 20, 30);
   picture->format = 2;
   picture->alpha = 1;
   const uint32_t pictureNumber = movie->properties->AddSymbol(picture);

@@ -23,7 +23,7 @@ std::unique_ptr<CShape> RedSquare() {
   return owned;
 }
 
-Bytes Record(CShapeTagVersion& tag, const CShape& shape) {
+Bytes ShapeRecordBytes(CShapeTagVersion& tag, const CShape& shape) {
   tag.SetCharacterId(1);
   EXPECT_EQ(tag.WriteDefinition(shape), 1);
   return TakeRecord(tag);
@@ -31,7 +31,7 @@ Bytes Record(CShapeTagVersion& tag, const CShape& shape) {
 
 TEST(ShapeTags, SquareAsDefineShape3) {
   TagDefineShape3 tag;
-  Bytes record = Record(tag, *RedSquare());
+  Bytes record = ShapeRecordBytes(tag, *RedSquare());
   const Bytes body = swf_test::RedSquareShape3Body();
   EXPECT_EQ(record, Cat({{static_cast<uint8_t>(body.size()), 0x08}, body}));
   EXPECT_EQ(tag.GetShapeBounds(), (Rect{1, 101, 1, 101}));
@@ -41,7 +41,7 @@ TEST(ShapeTags, VersionDecidesAlphaAndStyleCountEscape) {
   auto owned = RedSquare();
   const CShape& shape = *owned;
   TagDefineShape one;
-  Bytes v1 = Record(one, shape);
+  Bytes v1 = ShapeRecordBytes(one, shape);
   // DefineShape: three colour bytes, code 2.
   EXPECT_EQ((v1[0] | (v1[1] << 8)) >> 6, kTagDefineShape);
   EXPECT_EQ(Bytes(v1.begin() + 2 + 2 + 5, v1.begin() + 2 + 2 + 5 + 7),
@@ -51,7 +51,7 @@ TEST(ShapeTags, VersionDecidesAlphaAndStyleCountEscape) {
     CShape many;
     many.fillStyles.resize(count);
     TagDefineShape3 tag;
-    Bytes r = Record(tag, many);
+    Bytes r = ShapeRecordBytes(tag, many);
     size_t at = r[1] == 0x08 && (r[0] & 63) == 63 ? 6 : 2;  // header
     at += 2 + 1;                                            // id, empty RECT n=2 -> 1 byte... see below
     (void)at;
@@ -75,7 +75,7 @@ TEST(ShapeTags, ZeroLengthEdgeAndCurves) {
   shape.styleChanges.push_back(StyleChange{1, 0, 0});
   shape.outline = {{0, 0, 1, kEdgeMoveTo}, {0, 0, 0, 0}, {10, 10, 0, kEdgeCurveControl}, {20, 0, 0, 0}};
   TagDefineShape3 tag;
-  Bytes record = Record(tag, shape);
+  Bytes record = ShapeRecordBytes(tag, shape);
   // After ids, bounds, styles: move with the line style, a zero edge, then a curve.
   const Bytes records = Bits(
       "001111 00010 00 00 0 0 1"
@@ -105,7 +105,7 @@ TEST(ShapeTags, SquareReadsBackAndSharesStyleChanges) {
   auto owned = RedSquare();
   const CShape& square = *owned;
   TagDefineShape3 tag;
-  Bytes record = Record(tag, square);
+  Bytes record = ShapeRecordBytes(tag, square);
   TagDefineShape3 reader(
       TagRecord{kTagDefineShape3, static_cast<uint32_t>(record.size() - 2), record.data(), 2});
   CShape back;
@@ -142,7 +142,7 @@ TEST(ShapeTags, EstimateCoversTheWrittenBody) {
   CShape& shape = *owned;
   for (int i = 0; i < 50; ++i) shape.outline.push_back({-30000 + i * 1000, 20000 - i * 7, 0, kEdgeRelative});
   TagDefineShape3 tag;
-  Bytes record = Record(tag, shape);
+  Bytes record = ShapeRecordBytes(tag, shape);
   EXPECT_LE(record.size() - 2, EstimateShapeSize(shape) + 32);
 }
 

@@ -13,13 +13,13 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using StreamBytes = std::vector<uint8_t>;
 using swf_test::Bits;
 
 // Runs a writer over a zeroed buffer and answers the bytes it wrote.
 template <typename F>
-Bytes Written(F write, uint32_t room = 64) {
-  Bytes buf(room + 8, 0);
+StreamBytes WrittenBits(F write, uint32_t room = 64) {
+  StreamBytes buf(room + 8, 0);
   CBitStream s;
   BitStreamOpen(s, buf.data(), room);
   write(s);
@@ -46,17 +46,17 @@ TEST(BitStream, SignExtendAndSignedField) {
 }
 
 TEST(BitStream, UnalignedOpenReadsAndWritesTheSameBits) {
-  const Bytes data = {0xA5, 0x3C, 0xF0, 0x0F, 0x12, 0x34};
-  Bytes shifted(3 + data.size() + 8, 0);
+  const StreamBytes data = {0xA5, 0x3C, 0xF0, 0x0F, 0x12, 0x34};
+  StreamBytes shifted(3 + data.size() + 8, 0);
   std::memcpy(shifted.data() + 3, data.data(), data.size());
-  Bytes aligned = data;
+  StreamBytes aligned = data;
   aligned.resize(data.size() + 8, 0);
   CBitStream a, b;
   BitStreamOpen(a, aligned.data(), static_cast<uint32_t>(data.size()));
   BitStreamOpen(b, shifted.data() + 3, static_cast<uint32_t>(data.size()));
   for (int n : {3, 7, 1, 13, 9, 5}) EXPECT_EQ(BitStreamReadBits(a, n), BitStreamReadBits(b, n));
 
-  Bytes out(16, 0);
+  StreamBytes out(16, 0);
   CBitStream w;
   BitStreamOpen(w, out.data() + 1, 8);
   BitStreamWriteBits(w, 0x5, 3);
@@ -68,7 +68,7 @@ TEST(BitStream, UnalignedOpenReadsAndWritesTheSameBits) {
 }
 
 TEST(BitStream, ZeroBitReadDoesNotMove) {
-  Bytes data = {0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+  StreamBytes data = {0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
   CBitStream s;
   BitStreamOpen(s, data.data(), 1);
   EXPECT_EQ(BitStreamReadBits(s, 0), 0u);
@@ -77,11 +77,11 @@ TEST(BitStream, ZeroBitReadDoesNotMove) {
 }
 
 TEST(BitStream, ThirtyTwoBitFieldAcrossWords) {
-  Bytes got = Written([](CBitStream& s) {
+  StreamBytes got = WrittenBits([](CBitStream& s) {
     BitStreamWriteBits(s, 0x3, 4);
     BitStreamWriteBits(s, 0xDEADBEEF, 32);
   });
-  EXPECT_EQ(got, (Bytes{0x3D, 0xEA, 0xDB, 0xEE, 0xF0}));
+  EXPECT_EQ(got, (StreamBytes{0x3D, 0xEA, 0xDB, 0xEE, 0xF0}));
 }
 
 // Every width at every bit position of a 12-byte stream, against the bits taken one by one: the
@@ -93,7 +93,7 @@ TEST(BitStream, ThirtyTwoBitFieldAcrossWords) {
 // bytes around it are all ones and must never reach a value, a position or the overrun flag.
 TEST(BitStream, EveryFieldMatchesItsBitsUpToAndPastTheEnd) {
   constexpr uint64_t kBits = 96;
-  Bytes data(4 + 12 + 24, 0xFF);
+  StreamBytes data(4 + 12 + 24, 0xFF);
   uint8_t* body = data.data() + 4;
   for (size_t i = 0; i < 12; ++i) body[i] = static_cast<uint8_t>(0x5A ^ (i * 37));
   auto bitAt = [&](uint64_t pos) -> uint32_t {
@@ -136,7 +136,7 @@ TEST(BitStream, EveryFieldMatchesItsBitsUpToAndPastTheEnd) {
 }
 
 TEST(BitStream, ReadPastTheEndIsBoundedAndFlagged) {
-  Bytes data = {0xAB, 0xCD, 0xEF};  // only 2 of them belong to the stream
+  StreamBytes data = {0xAB, 0xCD, 0xEF};  // only 2 of them belong to the stream
   CBitStream s;
   BitStreamOpen(s, data.data(), 2);
   EXPECT_EQ(BitStreamReadU16(s), 0xCDABu);
@@ -156,7 +156,7 @@ TEST(BitStream, ReadPastTheEndIsBoundedAndFlagged) {
 }
 
 TEST(BitStream, WritePastTheEndIsDroppedAndFlagged) {
-  Bytes buf(2 + 8, 0);
+  StreamBytes buf(2 + 8, 0);
   CBitStream s;
   BitStreamOpen(s, buf.data(), 2);
   BitStreamWriteU16(s, 0x1234);
@@ -168,13 +168,13 @@ TEST(BitStream, WritePastTheEndIsDroppedAndFlagged) {
 }
 
 TEST(BitStream, PadOnesAndPeekAfterBoundary) {
-  EXPECT_EQ(Written([](CBitStream& s) {
+  EXPECT_EQ(WrittenBits([](CBitStream& s) {
               BitStreamWriteBits(s, 1, 3);
               BitStreamPadOnes(s);
             }),
             Bits("001 0 1111"));
-  EXPECT_EQ(Written([](CBitStream& s) { BitStreamPadOnes(s); }), Bytes{0x7F});
-  Bytes data = {0x12, 0x34, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(WrittenBits([](CBitStream& s) { BitStreamPadOnes(s); }), StreamBytes{0x7F});
+  StreamBytes data = {0x12, 0x34, 0, 0, 0, 0, 0, 0, 0, 0};
   CBitStream r;
   BitStreamOpen(r, data.data(), 2);
   EXPECT_EQ(BitStreamPeekAfterBoundary(r, 8), 0x34u);
@@ -210,7 +210,7 @@ TEST(RecordCodecs, FixedPointTable) {
     SCOPED_TRACE(c.v);
     int width = c.fractionBits == 16 ? FixedBits16Width(c.v) : FixedBits8Width(c.v);
     EXPECT_EQ(width, c.width);
-    Bytes got = Written([&](CBitStream& s) {
+    StreamBytes got = WrittenBits([&](CBitStream& s) {
       if (c.fractionBits == 16)
         WriteFixedBits16(s, c.v, width);
       else
@@ -228,12 +228,12 @@ TEST(RecordCodecs, FixedPointTable) {
 TEST(RecordCodecs, Fixed8Table) {
   struct Case {
     double v;
-    Bytes bytes;
+    StreamBytes bytes;
   } cases[] = {{12.0, {0x00, 0x0C}},  {24.5, {0x80, 0x18}},   {0.25, {0x40, 0x00}},
                {-0.5, {0x80, 0xFF}},  {-1.5, {0x80, 0xFE}},   {-1.0, {0x00, 0xFF}},
                {-0.25, {0xC0, 0xFF}}, {-128.0, {0x00, 0x80}}, {127.99609375, {0xFF, 0x7F}}};
   for (const auto& c : cases) {
-    Bytes got = Written([&](CBitStream& s) { WriteFixed8(s, c.v); });
+    StreamBytes got = WrittenBits([&](CBitStream& s) { WriteFixed8(s, c.v); });
     EXPECT_EQ(got, c.bytes) << c.v;
     got.resize(got.size() + 8, 0);
     CBitStream r;
@@ -252,7 +252,7 @@ TEST(RecordCodecs, RectTable) {
       {{-1, 1, -2, 3}, "00011 111 001 110 011"},
   };
   for (const auto& c : cases) {
-    Bytes got = Written([&](CBitStream& s) { EXPECT_EQ(WriteRect(s, c.rect), 1); });
+    StreamBytes got = WrittenBits([&](CBitStream& s) { EXPECT_EQ(WriteRect(s, c.rect), 1); });
     EXPECT_EQ(got, Bits(c.bits));
     got.resize(got.size() + 8, 0);
     CBitStream r;
@@ -288,7 +288,7 @@ TEST(RecordCodecs, MatrixTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes got = Written([&](CBitStream& s) { EXPECT_EQ(WriteMatrix(s, c.m), 1); });
+    StreamBytes got = WrittenBits([&](CBitStream& s) { EXPECT_EQ(WriteMatrix(s, c.m), 1); });
     EXPECT_EQ(got, Bits(c.bits));
     got.resize(got.size() + 8, 0);
     CBitStream r;
@@ -308,9 +308,9 @@ TEST(RecordCodecs, MatrixTranslationIsTruncatedAndSaturated) {
   SWFMovieData::Matrix m;
   m.translateX = 10.9f;
   m.translateY = -10.9f;
-  EXPECT_EQ(Written([&](CBitStream& s) { WriteMatrix(s, m); }), Bits("0 0 00101 01010 10110"));
+  EXPECT_EQ(WrittenBits([&](CBitStream& s) { WriteMatrix(s, m); }), Bits("0 0 00101 01010 10110"));
   m.translateX = 1e30f;  // too large for any field: refused, not wrapped
-  Bytes buf(32, 0);
+  StreamBytes buf(32, 0);
   CBitStream s;
   BitStreamOpen(s, buf.data(), 24);
   EXPECT_EQ(WriteMatrix(s, m), 0);
@@ -337,7 +337,7 @@ TEST(RecordCodecs, ColorTransformTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes got = Written([&](CBitStream& s) {
+    StreamBytes got = WrittenBits([&](CBitStream& s) {
       EXPECT_EQ(c.alpha ? WriteColorTransformAlpha(s, c.cx) : WriteColorTransform(s, c.cx), 1);
     });
     EXPECT_EQ(got, Bits(c.bits));
@@ -359,7 +359,7 @@ TEST(RecordCodecs, GradientKeepsEightRecordsBelowVersionFour) {
   for (int i = 0; i < 12; ++i)
     g.records.push_back({static_cast<uint8_t>(i * 20), SWFMovieData::RGBA(1, 2, 3, 4)});
   for (int version : {2, 3, 4}) {
-    Bytes got = Written([&](CBitStream& s) { WriteGradient(s, g, version); }, 128);
+    StreamBytes got = WrittenBits([&](CBitStream& s) { WriteGradient(s, g, version); }, 128);
     size_t perRecord = version > 2 ? 5 : 4;
     size_t count = version < 4 ? 8 : 12;
     ASSERT_EQ(got.size(), 1 + count * perRecord) << version;
@@ -381,28 +381,28 @@ TEST(RecordCodecs, FocalGradientEndsWithFixed8) {
   g.interpolationMode = 1;
   g.records.push_back({0, SWFMovieData::RGBA(255, 0, 0, 255)});
   g.focalPoint = -0.5f;
-  Bytes got = Written([&](CBitStream& s) { WriteFocalGradient(s, g, 4); });
-  EXPECT_EQ(got, (Bytes{0x51, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x80, 0xFF}));
+  StreamBytes got = WrittenBits([&](CBitStream& s) { WriteFocalGradient(s, g, 4); });
+  EXPECT_EQ(got, (StreamBytes{0x51, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x80, 0xFF}));
 }
 
 // A focal point left of the centre was written as its mirror image (-0.5 as 80 00, which reads
 // +0.5): a movie read and written again moved the focus to the other side.
 TEST(RecordCodecs, NegativeFocalPointKeepsItsSideWhenWrittenAgain) {
-  Bytes file = {0x51, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x80, 0xFF};
+  StreamBytes file = {0x51, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x80, 0xFF};
   file.resize(file.size() + 8, 0);
   CBitStream r;
   BitStreamOpen(r, file.data(), 8);
   SWFMovieData::Gradient g;
   ReadFocalGradient(r, g, 4);
   EXPECT_FLOAT_EQ(g.focalPoint, -0.5f);
-  Bytes again = Written([&](CBitStream& s) { WriteFocalGradient(s, g, 4); });
-  EXPECT_EQ(again, Bytes(file.begin(), file.begin() + 8));
+  StreamBytes again = WrittenBits([&](CBitStream& s) { WriteFocalGradient(s, g, 4); });
+  EXPECT_EQ(again, StreamBytes(file.begin(), file.begin() + 8));
 }
 
 TEST(RecordCodecs, EncodedU32Table) {
   struct Case {
     uint32_t v;
-    Bytes bytes;
+    StreamBytes bytes;
   } cases[] = {{0, {0x00}},
                {127, {0x7F}},
                {128, {0x80, 0x01}},
@@ -414,7 +414,7 @@ TEST(RecordCodecs, EncodedU32Table) {
     BitStreamOpen(w, buf, sizeof buf);
     WriteEncodedU32(w, c.v);
     const uint32_t n = BitStreamByteCount(w);
-    EXPECT_EQ(Bytes(buf, buf + n), c.bytes) << c.v;
+    EXPECT_EQ(StreamBytes(buf, buf + n), c.bytes) << c.v;
     EXPECT_EQ(EncodedU32Size(c.v), c.bytes.size());
     CBitStream r;
     BitStreamOpen(r, buf, n);
@@ -427,7 +427,7 @@ TEST(RecordCodecs, CopySwapWords) {
   const uint8_t in[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   uint8_t out[8] = {};
   CopySwapWords(out, in, 8);
-  EXPECT_EQ(Bytes(out, out + 8), (Bytes{4, 3, 2, 1, 8, 7, 6, 5}));
+  EXPECT_EQ(StreamBytes(out, out + 8), (StreamBytes{4, 3, 2, 1, 8, 7, 6, 5}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace {
 
 // Runs every reader of this family that the code has over the body.
-void ReadAll(uint32_t code, const std::vector<uint8_t>& body) {
+void ReadTagBody(uint32_t code, const std::vector<uint8_t>& body) {
   // The record on the heap, exactly header + body long.
   auto record = std::make_unique<uint8_t[]>(body.size() + 6);
   std::copy(body.begin(), body.end(), record.get() + 6);
@@ -111,7 +111,7 @@ TEST(TagReaders, RandomAndTruncatedBodiesStayInsideTheirRecords) {
       for (auto& b : body) b = static_cast<uint8_t>(byte(rng));
       // Every truncation of the body, the empty one included.
       for (size_t cut = 0; cut <= body.size(); cut += 1 + body.size() / 8)
-        ReadAll(code, std::vector<uint8_t>(body.begin(), body.begin() + cut));
+        ReadTagBody(code, std::vector<uint8_t>(body.begin(), body.begin() + cut));
     }
   }
 }

@@ -11,7 +11,7 @@ namespace {
 
 using namespace SWFMovieData;
 
-TextRun MakeRun(const char* face, uint16_t size, RGBA color, const char* text) {
+TextRun MakeConversionRun(const char* face, uint16_t size, RGBA color, const char* text) {
   TextRun run;
   run.face = face;
   run.size = size;
@@ -25,7 +25,7 @@ TEST(TextConversions, ParagraphToMarkupAndBack) {
   CTextField field;
   TextParagraph p;
   p.alignment = 1;
-  p.runs.push_back(MakeRun("Arial", 240, RGBA(255, 0, 0, 255), "Hi"));
+  p.runs.push_back(MakeConversionRun("Arial", 240, RGBA(255, 0, 0, 255), "Hi"));
   field.paragraphs.push_back(p);
   ASSERT_EQ(ParagraphsToHtml(field), 1);
   EXPECT_EQ(field.textKind, 2);
@@ -124,9 +124,9 @@ TEST(TextConversions, PlainTextLines) {
   p1.alignment = 1;
   p1.lineSpacing = 7;
   p1.firstLineLeft = 0x12345;
-  p1.runs.push_back(MakeRun("Arial", 240, RGBA(1, 2, 3, 4), "ab"));
-  p1.runs.push_back(MakeRun("Arial", 240, RGBA(1, 2, 3, 4), "cd"));
-  p2.runs.push_back(MakeRun("Arial", 200, RGBA(), "e"));
+  p1.runs.push_back(MakeConversionRun("Arial", 240, RGBA(1, 2, 3, 4), "ab"));
+  p1.runs.push_back(MakeConversionRun("Arial", 240, RGBA(1, 2, 3, 4), "cd"));
+  p2.runs.push_back(MakeConversionRun("Arial", 200, RGBA(), "e"));
   field.paragraphs = {p1, p2};
   ASSERT_EQ(ParagraphsToPlainText(field), 1);
   EXPECT_STREQ(field.initialText.GetString(), "abcd\r\ne\r\n");

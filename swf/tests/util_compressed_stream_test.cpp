@@ -11,33 +11,33 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using ByteVector = std::vector<BYTE>;
 
-Bytes Pattern(std::size_t size, unsigned seed) {
+ByteVector Pattern(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
-  Bytes bytes(size);
+  ByteVector bytes(size);
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<BYTE>(i % 7 == 0 ? random() : i / 64);
   return bytes;
 }
 
-Bytes Compress(const Bytes& data) {
+ByteVector Compress(const ByteVector& data) {
   uLongf length = compressBound(static_cast<uLong>(data.size()));
-  Bytes out(length);
+  ByteVector out(length);
   EXPECT_EQ(compress(out.data(), &length, data.data(), static_cast<uLong>(data.size())), Z_OK);
   out.resize(length);
   return out;
 }
 
-FILE* FileWith(const Bytes& bytes) {
+FILE* FileWith(const ByteVector& bytes) {
   FILE* file = std::tmpfile();
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::rewind(file);
   return file;
 }
 
-Bytes FileContents(FILE* file) {
+ByteVector FileContents(FILE* file) {
   std::rewind(file);
-  Bytes out;
+  ByteVector out;
   BYTE buffer[4096];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.insert(out.end(), buffer, buffer + got);
@@ -47,13 +47,13 @@ Bytes FileContents(FILE* file) {
 TEST(CompressedStream, DeflateToFileRoundTrips) {
   for (std::size_t size :
        {std::size_t(0), std::size_t(1), kZlibChunk - 1, kZlibChunk, kZlibChunk + 1, std::size_t(200000)}) {
-    const Bytes data = Pattern(size, 7);
+    const ByteVector data = Pattern(size, 7);
     FILE* file = std::tmpfile();
     ASSERT_EQ(DeflateToFile(data.data(), data.size(), file, -1), 0);
-    const Bytes stream = FileContents(file);
+    const ByteVector stream = FileContents(file);
     std::fclose(file);
     uLongf length = static_cast<uLongf>(size);
-    Bytes back(size + 1);
+    ByteVector back(size + 1);
     ASSERT_EQ(uncompress(back.data(), &length, stream.data(), static_cast<uLong>(stream.size())), Z_OK)
         << size;
     back.resize(length);
@@ -62,11 +62,11 @@ TEST(CompressedStream, DeflateToFileRoundTrips) {
 }
 
 TEST(CompressedStream, InflateFromFileWithinCapacity) {
-  const Bytes data = Pattern(100000, 3);
-  Bytes stream = Compress(data);
+  const ByteVector data = Pattern(100000, 3);
+  ByteVector stream = Compress(data);
   stream.push_back(0xEE);  // bytes after the stream are left alone
   FILE* file = FileWith(stream);
-  Bytes out(data.size());
+  ByteVector out(data.size());
   std::size_t produced = 0;
   EXPECT_EQ(InflateFromFile(file, out.data(), out.size(), &produced), 0);
   EXPECT_EQ(produced, data.size());
@@ -77,41 +77,41 @@ TEST(CompressedStream, InflateFromFileWithinCapacity) {
 TEST(CompressedStream, InflateFromFileNeverPassesCapacity) {
   // A stream that expands a thousandfold into a buffer sized for far less: the bytes past the
   // capacity are never written (guard bytes and AddressSanitizer both watch).
-  const Bytes data(1 << 20, 0x41);
+  const ByteVector data(1 << 20, 0x41);
   FILE* file = FileWith(Compress(data));
   const std::size_t capacity = 5000;
-  Bytes out(capacity + 64, 0xCC);
+  ByteVector out(capacity + 64, 0xCC);
   std::size_t produced = 0;
   EXPECT_EQ(InflateFromFile(file, out.data(), capacity, &produced), kInflateOutputFull);
   EXPECT_EQ(produced, capacity);
   for (std::size_t i = capacity; i < out.size(); ++i) ASSERT_EQ(out[i], 0xCC) << i;
   std::fclose(file);
   // Exactly the capacity is fine.
-  const Bytes small = Pattern(kZlibChunk * 2, 9);
+  const ByteVector small = Pattern(kZlibChunk * 2, 9);
   file = FileWith(Compress(small));
-  Bytes exact(small.size());
+  ByteVector exact(small.size());
   EXPECT_EQ(InflateFromFile(file, exact.data(), exact.size()), 0);
   EXPECT_EQ(exact, small);
   std::fclose(file);
 }
 
 TEST(CompressedStream, InflateFromFileDamagedOrTruncated) {
-  const Bytes data = Pattern(50000, 5);
-  const Bytes stream = Compress(data);
-  Bytes out(data.size());
+  const ByteVector data = Pattern(50000, 5);
+  const ByteVector stream = Compress(data);
+  ByteVector out(data.size());
   struct Case {
     const char* name;
-    Bytes bytes;
+    ByteVector bytes;
   };
-  Bytes corrupt = stream;
+  ByteVector corrupt = stream;
   corrupt[0] = 0x00;  // bad header
-  Bytes badChecksum = stream;
+  ByteVector badChecksum = stream;
   badChecksum.back() ^= 0xFF;
   const Case cases[] = {
       {"empty file", {}},
       {"truncated in the middle",
-       Bytes(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2))},
-      {"truncated before checksum", Bytes(stream.begin(), stream.end() - 2)},
+       ByteVector(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2))},
+      {"truncated before checksum", ByteVector(stream.begin(), stream.end() - 2)},
       {"bad header", corrupt},
       {"bad checksum", badChecksum},
       {"dictionary request", {0x78, 0xBB, 0x00, 0x00, 0x00, 0x01, 0x03, 0x00}},
@@ -124,26 +124,26 @@ TEST(CompressedStream, InflateFromFileDamagedOrTruncated) {
 }
 
 TEST(CompressedStream, InflateToBufferGrowsForHighRatios) {
-  const Bytes data(400000, 0x00);  // far more than 3x its stream
-  const Bytes stream = Compress(data);
+  const ByteVector data(400000, 0x00);  // far more than 3x its stream
+  const ByteVector stream = Compress(data);
   ASSERT_LT(stream.size() * 100, data.size());
   BYTE* out = nullptr;
   std::size_t length = 0;
   EXPECT_EQ(InflateToBuffer(stream.data(), stream.size(), &out, &length), 0);
   EXPECT_EQ(length, data.size());
-  EXPECT_EQ(Bytes(out, out + length), data);
+  EXPECT_EQ(ByteVector(out, out + length), data);
   std::free(out);
 
-  const Bytes varied = Pattern(123457, 11);
-  const Bytes variedStream = Compress(varied);
+  const ByteVector varied = Pattern(123457, 11);
+  const ByteVector variedStream = Compress(varied);
   EXPECT_EQ(InflateToBuffer(variedStream.data(), variedStream.size(), &out, &length), 0);
-  EXPECT_EQ(Bytes(out, out + length), varied);
+  EXPECT_EQ(ByteVector(out, out + length), varied);
   std::free(out);
 }
 
 TEST(CompressedStream, InflateToBufferTruncatedAndLimited) {
-  const Bytes data = Pattern(60000, 13);
-  const Bytes stream = Compress(data);
+  const ByteVector data = Pattern(60000, 13);
+  const ByteVector stream = Compress(data);
   BYTE* out = nullptr;
   std::size_t length = 0;
   // Truncated: -3 after all input is used, the buffer kept with what came out.
@@ -161,13 +161,13 @@ TEST(CompressedStream, InflateToBufferTruncatedAndLimited) {
   EXPECT_EQ(length, data.size());
   std::free(out);
   // Garbage.
-  const Bytes garbage = Pattern(1000, 17);
+  const ByteVector garbage = Pattern(1000, 17);
   EXPECT_EQ(InflateToBuffer(garbage.data(), garbage.size(), &out, &length), Z_DATA_ERROR);
   std::free(out);
 }
 
 TEST(CompressedStream, FileToFileRoundTrip) {
-  const Bytes data = Pattern(70000, 19);
+  const ByteVector data = Pattern(70000, 19);
   FILE* source = FileWith(data);
   FILE* packed = std::tmpfile();
   ASSERT_EQ(DeflateFile(source, packed, 9), 0);

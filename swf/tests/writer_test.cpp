@@ -28,23 +28,23 @@ namespace {
 using namespace swf_test;
 using Codes = std::vector<uint32_t>;
 
-struct Written {
+struct WriterOutput {
   int result = 0;
   SwfFile swf;
 };
 
-Written Write(CMovie* movie, const std::string& name = "movie.swf", CWorkContext* work = nullptr,
-              int keepIds = 0) {
+WriterOutput Write(CMovie* movie, const std::string& name = "movie.swf", CWorkContext* work = nullptr,
+                   int keepIds = 0) {
   const auto path = zentrix::testing::OutputDir() / name;
   CBuildContext context;
-  Written w;
+  WriterOutput w;
   w.result = WriteMovieFile(context, movie, path.c_str(), work, keepIds);
   if (w.result == 1) w.swf = ReadSwf(path);
   return w;
 }
 
 // Tags with the given code, in order.
-std::vector<const Tag*> TagsOf(const SwfFile& swf, uint32_t code) {
+std::vector<const Tag*> WrittenTagsOf(const SwfFile& swf, uint32_t code) {
   std::vector<const Tag*> out;
   for (const auto& t : swf.tags)
     if (t.code == code) out.push_back(&t);
@@ -53,7 +53,7 @@ std::vector<const Tag*> TagsOf(const SwfFile& swf, uint32_t code) {
 
 TEST(MovieWriter, EmptyMovieIsHeaderAndBackgroundOnly) {
   std::unique_ptr<CMovie> movie(NewMovie(8000, 6000, 0x00336699));
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   const Bytes expected = Cat({{'F', 'W', 'S', 10, 25, 0, 0, 0},
                               Bits("01110 00000000000000 01111101000000 00000000000000 01011101110000"),
@@ -68,10 +68,10 @@ TEST(MovieWriter, CompressedFileInflatesToTheUncompressedBytes) {
   uint32_t rect = AddRect(movie.get(), 0, 0, 200, 200, 0xFF0000FF);
   Frame* frame = AddFrame(AddLayer(AddScene(movie.get()), 2), 1);
   Place(frame, rect, 100, 100);
-  Written plain = Write(movie.get(), "plain.swf");
+  WriterOutput plain = Write(movie.get(), "plain.swf");
   movie->properties->compressed = 1;
   // Ids are given again on every build; the shape keeps its fills.
-  Written packed = Write(movie.get(), "packed.swf");
+  WriterOutput packed = Write(movie.get(), "packed.swf");
   ASSERT_EQ(plain.result, 1);
   ASSERT_EQ(packed.result, 1);
   EXPECT_EQ(packed.swf.signature, "CWS");
@@ -87,7 +87,7 @@ TEST(MovieWriter, OneShapeOverThreeFrames) {
   std::unique_ptr<CMovie> movie(NewMovie());
   uint32_t rect = AddRect(movie.get(), 0, 0, 100, 100, 0xFF00FF00);
   Place(AddFrame(AddLayer(AddScene(movie.get()), 3), 1), rect);
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.frameCount, 3);
   EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineShape3, kTagPlaceObject2, kTagShowFrame,
@@ -103,7 +103,7 @@ TEST(MovieWriter, TwoScenesHandOverTheStage) {
   uint32_t b = AddRect(movie.get(), 0, 0, 50, 50, 0xFFFF0000);
   Place(AddFrame(AddLayer(AddScene(movie.get(), "one"), 10), 1), a);
   Place(AddFrame(AddLayer(AddScene(movie.get(), "two"), 5), 1), b);
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.frameCount, 15);
   const Codes codes = w.swf.Codes();
@@ -115,7 +115,7 @@ TEST(MovieWriter, TwoScenesHandOverTheStage) {
   EXPECT_EQ(w.swf.tags[i].U16(0), 1);
   EXPECT_EQ(codes[i + 1], kTagDefineShape3);
   EXPECT_EQ(codes.back(), kTagEnd);
-  EXPECT_EQ(TagsOf(w.swf, kTagEnd).size(), 1u);
+  EXPECT_EQ(WrittenTagsOf(w.swf, kTagEnd).size(), 1u);
 }
 
 TEST(MovieWriter, LayersOwnDepthBlocks) {
@@ -130,16 +130,16 @@ TEST(MovieWriter, LayersOwnDepthBlocks) {
   Place(f2, r, 20, 0);
   Frame* g = AddFrame(AddLayer(scene, 1), 1);
   for (int i = 0; i < 3; ++i) Place(g, r, 0, 40.0f * i);
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   std::vector<uint16_t> depths;
-  for (const Tag* t : TagsOf(w.swf, kTagPlaceObject2)) depths.push_back(t->U16(1));
+  for (const Tag* t : WrittenTagsOf(w.swf, kTagPlaceObject2)) depths.push_back(t->U16(1));
   // Frame 1: layer 1 element 0 (depth 1), layer 2 elements at 3, 4, 5; frame 2: the new element 1
   // (element 0 is kept unchanged and gets no record).
   EXPECT_EQ(depths, (std::vector<uint16_t>{1, 3, 4, 5, 2}));
   // Layer 2 ends after frame 1: its three elements are removed in frame 2.
   std::vector<uint16_t> removed;
-  for (const Tag* t : TagsOf(w.swf, kTagRemoveObject2)) removed.push_back(t->U16(0));
+  for (const Tag* t : WrittenTagsOf(w.swf, kTagRemoveObject2)) removed.push_back(t->U16(0));
   EXPECT_EQ(removed, (std::vector<uint16_t>{3, 4, 5}));
 }
 
@@ -152,14 +152,14 @@ TEST(MovieWriter, KeptClipsMoveOrAreReplacedByName) {
   Place(AddFrame(layer, 1), clipNumber, 0, 0, "mc");
   Place(AddFrame(layer, 2), clipNumber, 0, 0, "mc");     // same name, same matrix: kept
   Place(AddFrame(layer, 3), clipNumber, 0, 0, "other");  // new name: replaced
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   // Frame 2 keeps the clip as it is: no record (one with neither move nor character would be
   // invalid). Frame 3 removes it and places it again under the new name.
-  auto places = TagsOf(w.swf, kTagPlaceObject2);
+  auto places = WrittenTagsOf(w.swf, kTagPlaceObject2);
   ASSERT_EQ(places.size(), 2u);
   EXPECT_EQ(places[1]->body[0], 0x22);  // name and character, no move
-  auto removes = TagsOf(w.swf, kTagRemoveObject2);
+  auto removes = WrittenTagsOf(w.swf, kTagRemoveObject2);
   ASSERT_EQ(removes.size(), 1u);
   // The removal precedes the last placement.
   const Codes codes = w.swf.Codes();
@@ -180,9 +180,9 @@ TEST(MovieWriter, ClipRatioCountsTheFramesOfEarlierScenes) {
   Layer* layer = AddLayer(AddScene(movie.get()), 6);
   AddFrame(layer, 1);
   Place(AddFrame(layer, 5), clipNumber);
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
-  auto places = TagsOf(w.swf, kTagPlaceObject2);
+  auto places = WrittenTagsOf(w.swf, kTagPlaceObject2);
   ASSERT_EQ(places.size(), 1u);
   ASSERT_EQ(places[0]->body[0], 0x12);  // HasRatio, HasCharacter
   EXPECT_EQ(places[0]->U16(5), 14);
@@ -194,9 +194,9 @@ TEST(MovieWriter, ShapeTweenRatios) {
   Layer* layer = AddLayer(AddScene(movie.get()), 5);
   Place(AddFrame(layer, 1, kFrameShapeTween), r);
   Place(AddFrame(layer, 5), r);
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
-  auto places = TagsOf(w.swf, kTagPlaceObject2);
+  auto places = WrittenTagsOf(w.swf, kTagPlaceObject2);
   ASSERT_GE(places.size(), 4u);
   std::vector<uint16_t> ratios;
   for (size_t i = 1; i <= 3; ++i) {
@@ -218,9 +218,9 @@ TEST(MovieWriter, MaskCoversTheMaskedLayersThatFollowIt) {
   Place(masked2, r);
   Place(masked2, r);
   Place(AddFrame(AddLayer(scene, 1, 1), 1), r);
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
-  auto places = TagsOf(w.swf, kTagPlaceObject2);
+  auto places = WrittenTagsOf(w.swf, kTagPlaceObject2);
   ASSERT_EQ(places.size(), 1u + 1 + 2 + 1);
   // Depth bases 1, 3, 4, 6: the mask at depth 1 clips up to depth 5.
   EXPECT_EQ(places[0]->body[0], 0x42);
@@ -234,7 +234,7 @@ TEST(MovieWriter, LabelsAndFrameActionsInFrameOrder) {
   Frame* f = AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
   f->label = "start";
   SetActions(f, Cat({TraceAction("hi"), {0x00}}));
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.Codes(),
             (Codes{kTagBackGroundColor, kTagFrameLabel, kTagDoAction, kTagShowFrame, kTagEnd}));
@@ -253,7 +253,7 @@ TEST(MovieWriter, FirstFrameExportsPutClassPackagesFirst) {
   uint32_t unused = AddRect(movie.get(), 0, 0, 5, 5, 0xFF000000);
   (void)unused;
   AddScene(movie.get());
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineSprite, kTagDoInitAction,
                                   kTagDefineShape3, kTagExportAssets, kTagEnd}));
@@ -275,7 +275,7 @@ TEST(MovieWriter, SpriteDependenciesPrecedeItAndLinkageZeroExportsAfter) {
   static uint8_t init[] = {0x07, 0x00};
   clip->initActions = DataBlock{init, 2};
   Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), clipNumber);
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.Codes(),
             (Codes{kTagBackGroundColor, kTagDefineShape3, kTagDefineSprite, kTagDoInitAction,
@@ -293,7 +293,7 @@ TEST(MovieWriter, ReferencesToNoSymbolAreSkipped) {
   Frame* f = AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
   Place(f, 0);
   Place(f, 99);
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagShowFrame, kTagEnd}));
 }
@@ -305,7 +305,7 @@ TEST(MovieWriter, ClipsWithoutLayersWriteWithProgress) {
   AddClip(movie.get(), &number, "1__Packages.B")->classPackage = 1;
   AddScene(movie.get());  // a scene without layers too
   CWorkContext work(nullptr, nullptr, 0, 100, 1);
-  Written w = Write(movie.get(), "movie.swf", &work);
+  WriterOutput w = Write(movie.get(), "movie.swf", &work);
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.frameCount, 0);
 }
@@ -512,7 +512,7 @@ TEST(SceneWriter, SceneWithoutKeptTagCountsItsOwnFramesAndEnds) {
   SwfFile swf = ReadSwf(path);
   EXPECT_EQ(swf.frameCount, 4);
   EXPECT_EQ(swf.Codes().back(), kTagEnd);
-  EXPECT_TRUE(TagsOf(swf, kTagRemoveObject2).empty());
+  EXPECT_TRUE(WrittenTagsOf(swf, kTagRemoveObject2).empty());
 }
 
 }  // namespace
@@ -548,7 +548,7 @@ TEST(MovieWriter, BitmapFillsWriteTheirPicturesFirst) {
   second.bitmap = static_cast<uint16_t>(na);
   shape->fillStyles.push_back(second);
   Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), shapeNumber);
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefBitsLossLess2, kTagDefBitsLossless,
                                   kTagDefineShape3, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
@@ -567,7 +567,7 @@ TEST(MovieWriter, ButtonRecordsPrecedeTheButtonAndZeroLinkageExportsTwice) {
   button->linkageName = "0Go";
   uint32_t buttonNumber = movie->properties->AddSymbol(button);
   Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), buttonNumber);
-  Written w = Write(movie.get());
+  WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
   EXPECT_EQ(w.swf.Codes(),
             (Codes{kTagBackGroundColor, kTagDefineShape3, kTagDefineButton2, kTagExportAssets,
@@ -613,7 +613,7 @@ TEST(MovieWriter, KeptIdsContinueAfterTheLargestAndKeptRecordsTravelAsTheyAre) {
   Frame* f = AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
   Place(f, parsedNumber);
   Place(f, fresh);
-  Written w = Write(movie.get(), "kept.swf", nullptr, 1);
+  WriterOutput w = Write(movie.get(), "kept.swf", nullptr, 1);
   ASSERT_EQ(w.result, 1);
   ASSERT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineShape3, kTagPlaceObject2,
                                   kTagDefineShape3, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
@@ -645,7 +645,7 @@ CMovie* BusyMovie(bool compressed) {
 
 TEST(MovieWriter, ConcurrentBuildsWriteWhatOneBuildWrites) {
   std::unique_ptr<CMovie> reference(BusyMovie(true));
-  Written expected = Write(reference.get(), "reference.swf");
+  WriterOutput expected = Write(reference.get(), "reference.swf");
   ASSERT_EQ(expected.result, 1);
   std::vector<std::thread> threads;
   std::vector<Bytes> results(4);

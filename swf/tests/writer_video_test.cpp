@@ -15,7 +15,7 @@
 namespace {
 
 using namespace swf_test;
-using Bytes = std::vector<uint8_t>;
+using VideoBytes = std::vector<uint8_t>;
 using Codes = std::vector<uint32_t>;
 
 // A video of `frames` frames of `size` bytes each, frame n filled with n + 1; answers its number.
@@ -30,7 +30,7 @@ uint32_t AddVideo(CMovie* movie, uint32_t frames, uint32_t size = 12, uint32_t w
   return movie->properties->AddSymbol(video);
 }
 
-SwfFile Write(CMovie* movie, const std::string& name, int keepIds = 0) {
+SwfFile WriteVideoMovie(CMovie* movie, const std::string& name, int keepIds = 0) {
   const auto path = zentrix::testing::OutputDir() / name;
   CBuildContext context;
   EXPECT_EQ(WriteMovieFile(context, movie, path.c_str(), nullptr, keepIds), 1);
@@ -85,7 +85,7 @@ TEST(VideoWriter, StreamFirstThenOnePlacementAndFramePerFrame) {
   CMovieClip* scene = AddScene(movie.get());
   Place(AddFrame(AddLayer(scene, 8), 1), rect);
   Place(AddFrame(AddLayer(scene, 8), 2), video);
-  const SwfFile swf = Write(movie.get(), "video_one.swf");
+  const SwfFile swf = WriteVideoMovie(movie.get(), "video_one.swf");
 
   // Videos get their ids before the timelines: the video 1, the shape 2.
   const std::vector<Row> expected = {
@@ -119,16 +119,16 @@ TEST(VideoWriter, StreamFirstThenOnePlacementAndFramePerFrame) {
 
   // The stream's fields; every VideoFrame carries its frame's bytes unchanged.
   const Tag& stream = swf.tags.at(1);
-  EXPECT_EQ(stream.body, (Bytes{1, 0, 4, 0, 160, 0, 120, 0, 0, 2}));
+  EXPECT_EQ(stream.body, (VideoBytes{1, 0, 4, 0, 160, 0, 120, 0, 0, 2}));
   uint32_t n = 0;
   for (const Tag& t : swf.tags) {
     if (t.code != kTagVideoFrame) continue;
-    EXPECT_EQ(Bytes(t.body.begin() + 4, t.body.end()), Bytes(12, static_cast<uint8_t>(n + 1))) << n;
+    EXPECT_EQ(VideoBytes(t.body.begin() + 4, t.body.end()), VideoBytes(12, static_cast<uint8_t>(n + 1))) << n;
     ++n;
   }
 
   // A second build sends the frames again and counts them anew.
-  const SwfFile again = Write(movie.get(), "video_one_again.swf");
+  const SwfFile again = WriteVideoMovie(movie.get(), "video_one_again.swf");
   EXPECT_EQ(Rows(again), expected);
 }
 
@@ -155,8 +155,8 @@ TEST(VideoWriter, StreamsOfPlacedVideosOnlyLastInLibraryOrderFirst) {
     if (c.placeFirst) Place(AddFrame(AddLayer(scene, 3), 1), first);
     // Placed for one frame only: NumFrames counts the frames written, not the frames stored.
     if (c.placeSecond) Place(AddFrame(AddLayer(scene, 1), 1), second);
-    const SwfFile swf = Write(movie.get(), std::string("video_two_") + (c.placeFirst ? "a" : "") +
-                                               (c.placeSecond ? "b" : "") + ".swf");
+    const SwfFile swf = WriteVideoMovie(movie.get(), std::string("video_two_") + (c.placeFirst ? "a" : "") +
+                                                         (c.placeSecond ? "b" : "") + ".swf");
     std::vector<Row> streams;
     for (size_t i = 1; i < swf.tags.size() && swf.tags[i].code == kTagDefineVideoStream; ++i)
       streams.push_back(Describe(swf.tags[i]));
@@ -181,7 +181,7 @@ TEST(VideoWriter, ChangeRecordsKeepTheVideoPlayingFromItsKeyFrame) {
   Place(AddFrame(layer, 1), video);
   Place(AddFrame(layer, 3, kFrameChange), video, 40, 0);  // moved at frame 3
   Place(AddFrame(layer, 5, kFrameChange), video, 80, 0);  // and at frame 5
-  const SwfFile swf = Write(movie.get(), "video_change.swf");
+  const SwfFile swf = WriteVideoMovie(movie.get(), "video_change.swf");
   std::vector<Row> placed;
   for (const Tag& t : swf.tags)
     if (t.code == kPlace || t.code == kFrame) placed.push_back(Describe(t));
@@ -205,7 +205,7 @@ TEST(VideoWriter, VideoWithoutFramesIsNotPlacedAndOneFrameVideoIsPlacedOnce) {
   CMovieClip* scene = AddScene(movie.get());
   Place(AddFrame(AddLayer(scene, 3), 1), none);
   Place(AddFrame(AddLayer(scene, 3), 1), still);
-  const SwfFile swf = Write(movie.get(), "video_still.swf");
+  const SwfFile swf = WriteVideoMovie(movie.get(), "video_still.swf");
   const std::vector<Row> expected = {
       {kTagBackGroundColor},
       {kTagDefineVideoStream, 2, 1},  // the frameless one shows nothing and is not defined
@@ -271,7 +271,7 @@ TEST(VideoWriter, ReadBackThroughTheReader) {
   ASSERT_EQ(back->videoData->frames.size(), 3u);
   for (uint32_t n = 0; n < 3; ++n) {
     ASSERT_NE(back->videoData->frames[n], nullptr);
-    EXPECT_EQ(back->videoData->frames[n]->data, Bytes(20, static_cast<uint8_t>(n + 1)));
+    EXPECT_EQ(back->videoData->frames[n]->data, VideoBytes(20, static_cast<uint8_t>(n + 1)));
   }
   ASSERT_EQ(read->scenes.size(), 1u);
   EXPECT_EQ(read->scenes[0]->FrameCount(), 4u);
@@ -279,7 +279,8 @@ TEST(VideoWriter, ReadBackThroughTheReader) {
   // Written again, ids kept or not, the read movie gives the same stream and frames.
   for (int keep : {0, 1}) {
     SCOPED_TRACE(keep);
-    const SwfFile again = Write(read.get(), "video_read_again_" + std::to_string(keep) + ".swf", keep);
+    const SwfFile again =
+        WriteVideoMovie(read.get(), "video_read_again_" + std::to_string(keep) + ".swf", keep);
     std::vector<Row> video;
     for (const Tag& t : again.tags)
       if (t.code == kTagDefineVideoStream || t.code == kFrame) video.push_back(Describe(t));

@@ -15,7 +15,7 @@ using namespace SWFMovieData;
 
 namespace {
 
-uint32_t U32At(const uint8_t* p) {
+uint32_t SoundU32At(const uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
@@ -26,7 +26,7 @@ bool FindWaveSamples(const uint8_t* data, uint32_t length, uint32_t& offset, uin
     return false;
   uint32_t at = 12;
   while (length - at >= 8) {
-    const uint32_t size = U32At(data + at + 4);
+    const uint32_t size = SoundU32At(data + at + 4);
     if (std::memcmp(data + at, "data", 4) == 0) {
       offset = at + 8;
       count = std::min(size, length - offset);

@@ -92,7 +92,7 @@ struct ResultRecorder {
   }
 };
 
-const char kNeutralSeen[] = "scale 1 1 turn 0 b 0 c 0 colour 100 0 on 1 state 0;";
+const char kPluginNeutralSeen[] = "scale 1 1 turn 0 b 0 c 0 colour 100 0 on 1 state 0;";
 
 TEST(EffectsPlugin, InstalledPluginBuildsTheEffectOnceForEqualEffects) {
   ASSERT_TRUE(EffectsPackageInstalled(GetModuleFolder()));
@@ -101,7 +101,7 @@ TEST(EffectsPlugin, InstalledPluginBuildsTheEffectOnceForEqualEffects) {
   CEffectBuilder builder;
   EXPECT_EQ(builder.BuildEffect(scene.movie, *scene.element, recorder.Emit()), 100u);
   // The plug-in saw a neutral copy; the element itself is untouched.
-  EXPECT_EQ(scene.movie.undoCaption, kNeutralSeen);
+  EXPECT_EQ(scene.movie.undoCaption, kPluginNeutralSeen);
   EXPECT_EQ(scene.element->scaleX, 2);
   EXPECT_EQ(scene.element->colourTransform.redMultiplier, 50);
   ASSERT_EQ(builder.Cache().size(), 1u);
@@ -142,7 +142,7 @@ TEST(EffectsPlugin, ElementsWithoutEffectOrWithResultZeroAreEmittedNormally) {
   CEffectBuilder builder;
   EXPECT_EQ(builder.BuildEffect(scene.movie, *scene.element, recorder.Emit()), 0u);
   EXPECT_EQ(builder.BuildEffect(scene.movie, *scene.element, recorder.Emit()), 0u);
-  EXPECT_EQ(scene.movie.undoCaption, std::string(kNeutralSeen) + kNeutralSeen);
+  EXPECT_EQ(scene.movie.undoCaption, std::string(kPluginNeutralSeen) + kPluginNeutralSeen);
   EXPECT_TRUE(builder.Cache().empty());
   EXPECT_EQ(recorder.calls, 0);
   // An emission that fails caches nothing either.
@@ -245,7 +245,7 @@ TEST(EffectsPlugin, WithoutUninitializeTheEditorReleasesWhatThePluginMade) {
   ResultRecorder recorder;
   CEffectBuilder builder(folder);
   EXPECT_EQ(builder.BuildEffect(scene.movie, *scene.element, recorder.Emit()), 100u);
-  EXPECT_EQ(scene.movie.undoCaption, kNeutralSeen);
+  EXPECT_EQ(scene.movie.undoCaption, kPluginNeutralSeen);
 }
 
 TEST(EffectsPlugin, LibraryPathsLieBelowTheProgramFolder) {

@@ -16,7 +16,7 @@ using flashplayer::testing::TinyMovie;
 using flashplayer::testing::WriteTinyMovie;
 
 constexpr Rgba kMagenta{0xFF, 0x00, 0xFF, 0xFF};
-constexpr Rgba kBackground{0x00, 0x80, 0xFF, 0xFF};
+constexpr Rgba kServerBackground{0x00, 0x80, 0xFF, 0xFF};
 
 PlaybackOptions TinyPlayback(const std::string& name, const TinyMovie& movie) {
   PlaybackOptions options;
@@ -51,7 +51,7 @@ TEST(PlaybackServer, PlaybacksShareOneProcessAndNothingCarriesOver) {
   EXPECT_EQ(after.traces, std::vector<std::string>{"second"});
   EXPECT_TRUE(after.links.empty()) << after.Describe();
   EXPECT_TRUE(after.errors.empty()) << after.Describe();
-  EXPECT_EQ(after.PixelAt(0, 0), kBackground);
+  EXPECT_EQ(after.PixelAt(0, 0), kServerBackground);
   EXPECT_EQ(after.PixelAt(50, 40), (Rgba{0xFF, 0x00, 0x00, 0xFF}));
 }
 

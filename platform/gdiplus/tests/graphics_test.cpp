@@ -9,7 +9,7 @@ using gdiplus_test::MakeArgb;
 
 namespace {
 
-ARGB At(Bitmap& b, int x, int y) {
+ARGB PixelAt(Bitmap& b, int x, int y) {
   Color c;
   b.GetPixel(x, y, &c);
   return c.GetValue();
@@ -23,10 +23,10 @@ TEST(Graphics, ClearAndDrawKeepTheTargetFormatAndClip) {
   auto source = MakeArgb(3, 2, [](int x, int y) { return 0xFF000000u | ARGB(x * 80) << 16 | ARGB(y * 80); });
   ASSERT_EQ(g.DrawImage(source.get(), 4, 3), Ok);  // only (4..5, 3) lands on the picture
   EXPECT_EQ(target.GetPixelFormat(), PixelFormat24bppRGB);
-  EXPECT_EQ(At(target, 4, 3), 0xFF000000u);
-  EXPECT_EQ(At(target, 5, 3), 0xFF500000u);
-  EXPECT_EQ(At(target, 3, 3), 0xFFFFFFFFu);
-  EXPECT_EQ(At(target, 4, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(target, 4, 3), 0xFF000000u);
+  EXPECT_EQ(PixelAt(target, 5, 3), 0xFF500000u);
+  EXPECT_EQ(PixelAt(target, 3, 3), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(target, 4, 2), 0xFFFFFFFFu);
   EXPECT_EQ(g.DrawImage(source.get(), -10, -10), Ok);  // entirely outside: nothing drawn
   EXPECT_EQ(g.DrawImage(&target, 0, 0), InvalidParameter);
 }
@@ -46,7 +46,7 @@ TEST(Graphics, TransparentPixelsBlendOverWhatIsThere) {
   Bitmap clear(1, 1, PixelFormat32bppARGB);  // transparent black
   Graphics onClear(&clear);
   ASSERT_EQ(onClear.DrawImage(red.get(), 0, 0), Ok);
-  EXPECT_EQ(At(clear, 0, 0), 0x80FF0000u);
+  EXPECT_EQ(PixelAt(clear, 0, 0), 0x80FF0000u);
 }
 
 TEST(Graphics, ScalingUpAndDown) {
@@ -55,9 +55,9 @@ TEST(Graphics, ScalingUpAndDown) {
   Graphics g(&big);
   g.SetInterpolationMode(InterpolationModeNearestNeighbor);
   ASSERT_EQ(g.DrawImage(quad.get(), 0, 0, 4, 4), Ok);
-  EXPECT_EQ(At(big, 0, 1), 0xFFFF0000u);
-  EXPECT_EQ(At(big, 3, 0), 0xFF0000FFu);
-  EXPECT_EQ(At(big, 3, 3), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(big, 0, 1), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(big, 3, 0), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt(big, 3, 3), 0xFFFF0000u);
 
   // A thumbnail: a 100 x 50 picture fitted into 96 x 96 on white, centred.
   auto wide = MakeArgb(100, 50, [](int, int) { return 0xFF2040C0u; });
@@ -65,10 +65,10 @@ TEST(Graphics, ScalingUpAndDown) {
   Graphics t(&thumb);
   t.Clear(Color(0xFFFFFFFF));
   ASSERT_EQ(t.DrawImage(wide.get(), 0, 24, 96, 48), Ok);
-  EXPECT_EQ(At(thumb, 48, 48), 0xFF2040C0u);
-  EXPECT_EQ(At(thumb, 0, 24), 0xFF2040C0u);
-  EXPECT_EQ(At(thumb, 48, 10), 0xFFFFFFFFu);
-  EXPECT_EQ(At(thumb, 48, 80), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(thumb, 48, 48), 0xFF2040C0u);
+  EXPECT_EQ(PixelAt(thumb, 0, 24), 0xFF2040C0u);
+  EXPECT_EQ(PixelAt(thumb, 48, 10), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(thumb, 48, 80), 0xFFFFFFFFu);
 }
 
 TEST(Graphics, IndexedOrMissingPicturesCannotBeDrawnOn) {

@@ -32,7 +32,7 @@ std::string DeadFolder(const fs::path& base) {
   return made.path;
 }
 
-void Write(const fs::path& path, const std::string& text) {
+void WriteText(const fs::path& path, const std::string& text) {
   zentrix::testing::WriteFile(path, std::vector<unsigned char>(text.begin(), text.end()));
 }
 
@@ -40,7 +40,7 @@ TEST(TempFolders, AFolderOfAKilledProcessGoesAndOneInUseStays) {
   const fs::path base = FreshFolder("base");
   const fs::path outside = zentrix::testing::OutputDir() / "outside";
   fs::remove_all(outside);
-  Write(outside / "keep.txt", "mine");
+  WriteText(outside / "keep.txt", "mine");
 
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
@@ -73,7 +73,7 @@ TEST(TempFolders, AFolderOfAKilledProcessGoesAndOneInUseStays) {
 
   OwnedTempFolder inUse = MakeOwnedTempFolder(base.string());
   ASSERT_GE(inUse.lockFd, 0);
-  Write(fs::path(inUse.path) / "preview.swf", "in use");
+  WriteText(fs::path(inUse.path) / "preview.swf", "in use");
 
   EXPECT_EQ(RemoveAbandonedTempFolders(base.string(), ::getuid()), 1);
   EXPECT_FALSE(fs::exists(fs::symlink_status(killed)));
@@ -90,7 +90,7 @@ TEST(TempFolders, WhatIsNotOneOfOurAbandonedFoldersStays) {
   const fs::path base = FreshFolder("base");
   const fs::path elsewhere = FreshFolder("elsewhere");
   const fs::path outsideFile = zentrix::testing::OutputDir() / "outside.txt";
-  Write(outsideFile, "not ours");
+  WriteText(outsideFile, "not ours");
 
   struct Case {
     const char* what;
@@ -126,7 +126,7 @@ TEST(TempFolders, WhatIsNotOneOfOurAbandonedFoldersStays) {
        }},
       {"a file of a matching name",
        [](const fs::path& b, const fs::path&, const fs::path&) {
-         Write(b / "zentrix-File01", "x");
+         WriteText(b / "zentrix-File01", "x");
          return (b / "zentrix-File01").string();
        }},
   };

@@ -85,7 +85,7 @@ std::unique_ptr<CSoundImpl> ToneSound(uint32_t rate, int channels, uint32_t kbps
   return Mp3ToneSound(660, rate, channels, kbps, seconds);
 }
 
-std::vector<std::string> FrameTraces(int n) {
+std::vector<std::string> PlaybackFrameTraces(int n) {
   std::vector<std::string> traces;
   for (int f = 1; f <= n; ++f) traces.push_back("frame " + std::to_string(f));
   return traces;
@@ -173,7 +173,8 @@ TEST(SoundPlayback, StreamSoundFromTheMixer) {
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_TRUE(sound_test::ErrorsBesidesSkippedBlocks(result.errors).empty()) << result.Describe();
   ASSERT_GE(result.traces.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(result.traces.begin(), result.traces.begin() + 3), FrameTraces(3));
+  EXPECT_EQ(std::vector<std::string>(result.traces.begin(), result.traces.begin() + 3),
+            PlaybackFrameTraces(3));
 }
 
 TEST(SoundPlayback, TheHarnessHearsOfSoundsThatDoNotDecode) {

@@ -14,10 +14,10 @@ namespace {
 using namespace swf_test;
 using zentrix::playback::Rgba;
 
-constexpr Rgba kWhite{255, 255, 255, 255};
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kMovieWhite{255, 255, 255, 255};
+constexpr Rgba kMovieRed{255, 0, 0, 255};
+constexpr Rgba kMovieGreen{0, 255, 0, 255};
+constexpr Rgba kMovieBlue{0, 0, 255, 255};
 
 // A 200 x 150 pixel white stage at 12 frames per second.
 CMovie* Stage(bool compressed) {
@@ -50,9 +50,9 @@ TEST(MoviePlayback, NestedClipsTraceAndDraw) {
     EXPECT_TRUE(Traced(result, "root")) << result.Describe();
     EXPECT_TRUE(Traced(result, "inner")) << result.Describe();
     EXPECT_TRUE(Traced(result, "_level0.out.in")) << result.Describe();
-    EXPECT_EQ(result.PixelAt(60, 60), kRed) << result.Describe();
-    EXPECT_EQ(result.PixelAt(85, 60), kWhite);
-    EXPECT_EQ(result.PixelAt(10, 10), kWhite);
+    EXPECT_EQ(result.PixelAt(60, 60), kMovieRed) << result.Describe();
+    EXPECT_EQ(result.PixelAt(85, 60), kMovieWhite);
+    EXPECT_EQ(result.PixelAt(10, 10), kMovieWhite);
   }
 }
 
@@ -68,9 +68,9 @@ TEST(MoviePlayback, MaskedLayerShowsOnlyInsideTheMask) {
   Place(AddFrame(AddLayer(scene, 2, kLayerFlagNormal), 1), green);  // not masked
   auto result = BuildAndPlay(movie.get(), "mask.swf", 3);
   ASSERT_TRUE(result.loaded) << result.Describe();
-  EXPECT_EQ(result.PixelAt(50, 75), kBlue) << result.Describe();
-  EXPECT_EQ(result.PixelAt(150, 100), kWhite);
-  EXPECT_EQ(result.PixelAt(175, 25), kGreen);
+  EXPECT_EQ(result.PixelAt(50, 75), kMovieBlue) << result.Describe();
+  EXPECT_EQ(result.PixelAt(150, 100), kMovieWhite);
+  EXPECT_EQ(result.PixelAt(175, 25), kMovieGreen);
 }
 
 // Two scenes: a label in the second scene reached with gotoAndPlay; the first scene's stage is
@@ -98,8 +98,8 @@ TEST(MoviePlayback, TwoScenesAndLabelsWithGotoAndPlay) {
   auto result = BuildAndPlay(movie.get(), "scenes.swf", 8, LastFramePicture::kKept, 3);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_EQ(result.traces, (std::vector<std::string>{"one", "two", "end"})) << result.Describe();
-  EXPECT_EQ(result.PixelAt(125, 75), kGreen) << result.Describe();
-  EXPECT_EQ(result.PixelAt(25, 25), kWhite);  // scene one's shape is gone
+  EXPECT_EQ(result.PixelAt(125, 75), kMovieGreen) << result.Describe();
+  EXPECT_EQ(result.PixelAt(25, 25), kMovieWhite);  // scene one's shape is gone
 }
 
 // A clip exported in the first frame and attached by name from a frame script.
@@ -131,8 +131,8 @@ TEST(MoviePlayback, ExportedClipIsAttachedByName) {
   auto result = BuildAndPlay(movie.get(), "export.swf", 3);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_EQ(result.traces, (std::vector<std::string>{"t"})) << result.Describe();
-  EXPECT_EQ(result.PixelAt(25, 25), kGreen) << result.Describe();
-  EXPECT_EQ(result.PixelAt(100, 100), kWhite);
+  EXPECT_EQ(result.PixelAt(25, 25), kMovieGreen) << result.Describe();
+  EXPECT_EQ(result.PixelAt(100, 100), kMovieWhite);
 }
 
 }  // namespace
@@ -165,9 +165,10 @@ TEST(MoviePlayback, ChangeFramesMoveScaleAndRecolour) {
   auto result = BuildAndPlay(movie.get(), "change.swf", 6, LastFramePicture::kKept, 1);
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_EQ(result.traces, (std::vector<std::string>{"stopped"})) << result.Describe();
-  EXPECT_EQ(result.PixelAt(135, 85), kGreen) << result.Describe();  // inside the 40 x 40 square at (100, 50)
-  EXPECT_EQ(result.PixelAt(15, 15), kWhite);                        // gone from its first place
-  EXPECT_EQ(result.PixelAt(145, 95), kWhite);
+  EXPECT_EQ(result.PixelAt(135, 85), kMovieGreen)
+      << result.Describe();                        // inside the 40 x 40 square at (100, 50)
+  EXPECT_EQ(result.PixelAt(15, 15), kMovieWhite);  // gone from its first place
+  EXPECT_EQ(result.PixelAt(145, 95), kMovieWhite);
 }
 
 }  // namespace
