@@ -26,8 +26,8 @@
 namespace zentrix::editor {
 namespace {
 
-constexpr int kSettleMilliseconds = 3000;
-constexpr int kPickerWaitMilliseconds = 30000;
+constexpr int kTimingSettleMilliseconds = 3000;
+constexpr int kTimingPickerWaitMilliseconds = 30000;
 // The pause between an edit on screen and the next edit.
 constexpr int kPauseMilliseconds = 400;
 constexpr int kSampleMilliseconds = 4;
@@ -133,22 +133,23 @@ void ArmEditTiming(CMainFrame& frame) {
   });
   flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
   auto started = std::make_shared<bool>(false);
-  QObject::connect(
-      player, &flashplayer::FlashPlayerControl::movieShown, &frame,
-      [&frame, timing, started](double page_milliseconds) {
-        if (timing->done > 0 && timing->shown < 0) {
-          timing->shown = double(timing->clock.nsecsElapsed()) / 1e6;
-          timing->page = page_milliseconds;
-        }
-        if (*started) return;
-        *started = true;
-        // The picker's own player starts after the first preview: the edits come
-        // once its cold start is over.
-        flashplayer::WhenPlayerAnswers(
-            frame.CentreView()->Picker()->Player(), kPickerWaitMilliseconds, [&frame, timing](int) {
-              QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, timing] { NextEdit(frame, timing); });
-            });
-      });
+  QObject::connect(player, &flashplayer::FlashPlayerControl::movieShown, &frame,
+                   [&frame, timing, started](double page_milliseconds) {
+                     if (timing->done > 0 && timing->shown < 0) {
+                       timing->shown = double(timing->clock.nsecsElapsed()) / 1e6;
+                       timing->page = page_milliseconds;
+                     }
+                     if (*started) return;
+                     *started = true;
+                     // The picker's own player starts after the first preview: the edits come
+                     // once its cold start is over.
+                     flashplayer::WhenPlayerAnswers(frame.CentreView()->Picker()->Player(),
+                                                    kTimingPickerWaitMilliseconds, [&frame, timing](int) {
+                                                      QTimer::singleShot(
+                                                          kTimingSettleMilliseconds, &frame,
+                                                          [&frame, timing] { NextEdit(frame, timing); });
+                                                    });
+                   });
 }
 
 }  // namespace zentrix::editor
