@@ -38,9 +38,13 @@ TEST_F(CommandsPlayer, ExportedMenuPlaysWithTheEditedItems) {
   }));
   ASSERT_TRUE(WaitForJobs());
   window.previews.clear();
-  // The movie reports its top-level labels once the menu has been built.
+  // The builds carry the script that stands in the movie (made here from the edited menu data), to
+  // which a line is added that reports the top-level labels once the menu has been built.
+  frame.Builder()->GenerateMenuScript(frame.MenuData());
+  frame.Builder()->ApplyScriptToMovie();
   CFrame* scriptFrame = frame.Builder()->GetMovie()->scenes->layers->GetFrame(1);
   ASSERT_NE(scriptFrame, nullptr);
+  ASSERT_NE(scriptFrame->actions.Find("Edited first"), -1);
   scriptFrame->actions +=
       "\nfor (var i = 0; base.menu[\"root\" + i] != undefined; i++) "
       "trace(base.menu[\"root\" + i].label.text);\n";

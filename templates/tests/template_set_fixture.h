@@ -61,6 +61,29 @@ inline const ItemBox& BoxNamed(const std::vector<ItemBox>& boxes, const std::str
   throw std::runtime_error("no item " + text);
 }
 
+// A box with its item's text, kept for after the menu data it was laid out from is gone (its
+// item and opener are cleared then, so nothing can reach the freed items).
+struct NamedBox {
+  std::string text;
+  ItemBox box;
+};
+
+inline std::vector<NamedBox> NameBoxes(const std::vector<ItemBox>& boxes) {
+  std::vector<NamedBox> named;
+  for (ItemBox box : boxes) {
+    std::string text = static_cast<const char*>(box.item->text);
+    box.item = box.opener = nullptr;
+    named.push_back({std::move(text), box});
+  }
+  return named;
+}
+
+inline const ItemBox& BoxNamed(const std::vector<NamedBox>& boxes, const std::string& text) {
+  for (const NamedBox& named : boxes)
+    if (named.text == text) return named.box;
+  throw std::runtime_error("no item " + text);
+}
+
 inline const TemplateLook& LookNamed(const char* name) {
   for (const TemplateLook& look : BundledTemplates())
     if (std::string(look.name) == name) return look;

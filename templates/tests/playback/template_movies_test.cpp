@@ -238,11 +238,11 @@ TEST(TemplateMovies, EveryTemplateLabelsItsItemsOpensThreeLevelsAndFollowsLinks)
     SCOPED_TRACE(name);
     const TemplateLook& look = LookNamed(c.name);
     const auto movie = zentrix::testing::OutputDir() / (name + ".swf");
-    std::vector<ItemBox> boxes;
+    std::vector<NamedBox> boxes;  // the menu data is gone once the movie is built
     BuildAppliedMovie(look, 1, c.orientation,
                       "for (var i = 0; base.menu[\"root\" + i] != undefined; i++) "
                       "trace(base.menu[\"root\" + i].label.text);\n",
-                      movie, [&](CMenuData& data) { boxes = LayOutMenu(data); });
+                      movie, [&](CMenuData& data) { boxes = NameBoxes(LayOutMenu(data)); });
     if (HasFatalFailure()) return;
 
     const std::string gesture = std::string(c.showType) == "click" ? "click " : "move ";
