@@ -135,13 +135,19 @@ TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
   // movie on show.
   EXPECT_TRUE(failures.isEmpty()) << failures.join("; ").toStdString();
 
-  const QVariantList answer = Evaluate(control, "zentrixTestAudio()").toList();
+  // A replaced player's instance goes, and closes its output, a little after its movie was
+  // replaced; on a busy machine that can be well after the last movie's first trace. Once they
+  // have gone, the movie on show keeps its own (and the one it replaced may not have closed yet).
+  QVariantList answer;
+  const bool settled = RunUntil(60000, [&] {
+    answer = Evaluate(control, "zentrixTestAudio()").toList();
+    return answer.size() == 3 && answer[1].toInt() <= 2;
+  });
   ASSERT_EQ(answer.size(), 3);
+  EXPECT_TRUE(settled) << answer[1].toInt() << " audio outputs still open a minute after the burst";
+  EXPECT_GE(answer[1].toInt(), 1) << "the movie on show has no audio output";
   EXPECT_LE(answer[2].toInt(), 8) << "audio outputs open at once at most, of " << answer[0].toInt()
                                   << " opened";
-  // The movie on show keeps its own (and the one it replaced may not have closed yet).
-  EXPECT_GE(answer[1].toInt(), 1);
-  EXPECT_LE(answer[1].toInt(), 2) << "audio outputs open after the burst";
 }
 
 // The web player keeps a little of every movie for as long as its realm lives: after its number of
