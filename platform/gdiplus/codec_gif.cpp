@@ -40,6 +40,14 @@ int WriteToMemory(GifFileType* gif, const GifByteType* buffer, int count) {
   return count;
 }
 
+// The library keeps a record of every image it has read, in one array it grows by one record per
+// image, copied whole each time: over thousands of frames, quadratic work. Nothing here reads the
+// records, so each goes as soon as it is made.
+void ForgetSavedImage(GifFileType* gif) {
+  GifFreeSavedImages(gif);
+  gif->ImageCount = 0;
+}
+
 struct GifCloser {
   void operator()(GifFileType* gif) const {
     int error = 0;
@@ -138,6 +146,7 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
       damaged = true;
       break;
     }
+    ForgetSavedImage(gif.get());
     const GifImageDesc d = gif->Image;
     if (d.Width <= 0 || d.Height <= 0 || CheckSize(d.Width, d.Height) != Ok) {
       damaged = true;
