@@ -1,11 +1,16 @@
 # zentrix_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [ENVIRONMENT <k=v...>]
-#                  [SHARDS <n>])
+#                  [SHARDS <n>] [ALONE <filters...>])
 # One GoogleTest program. How it joins ctest depends on ZENTRIX_TEST_ENTRIES:
 #   case   each test case is its own ctest entry (ctest -R <case> runs one case);
 #   shard  the program runs as SHARDS entries (default 4, 8 for player programs), each running its
 #          share of the cases in one process (GoogleTest's sharding), named <name>/<i>. Starting a
 #          sanitized program costs about a second, which over a thousand cases was most of a small
 #          machine's test time. Player shards start first: they take the longest.
+#          Each ALONE filter (GoogleTest's, for example "Limits.A*:Limits.B") names cases that take
+#          many times what an ordinary case does: they run as an entry of their own, <name>/<filter>,
+#          which starts first, and the shards leave them out. Which shard a case falls in depends
+#          on its place among all cases, so two such cases could otherwise meet in one shard and
+#          make it the last entry by far, or, on an overloaded machine, run past its time.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -50,7 +55,7 @@ set(ZENTRIX_TEST_CORES ${zentrix_logical_cores} CACHE STRING
     "cores ctest runs on (scripts/test passes what nproc says); sets how many shards a program runs as")
 
 function(zentrix_add_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;LABELS;ENVIRONMENT;ALONE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zentrix_testing GTest::gtest GTest::gtest_main GTest::gmock)
   zentrix_use_test_pch(${name})
@@ -85,14 +90,34 @@ function(zentrix_add_test name)
     if(ARG_SHARDS)
       set(shards ${ARG_SHARDS})
     endif()
+    set(entries)
+    set(rest)
+    foreach(filter IN LISTS ARG_ALONE)
+      string(REPLACE "*" "" entry "${filter}")
+      string(REPLACE ":" "," entry "${entry}")
+      list(APPEND entries ${entry})
+      add_test(NAME ${name}/${entry} COMMAND ${runner} GTEST_FILTER=${filter} $<TARGET_FILE:${name}>)
+      math(EXPR alone_cost "${cost} * 10")
+      set_tests_properties(${name}/${entry} PROPERTIES COST ${alone_cost})
+      string(APPEND rest ":${filter}")
+    endforeach()
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
+      set(filter)
+      if(rest)
+        string(SUBSTRING "${rest}" 1 -1 rest_filters)
+        set(filter GTEST_FILTER=-${rest_filters})
+      endif()
       add_test(NAME ${name}/${index}
-               COMMAND ${runner} GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index} $<TARGET_FILE:${name}>)
-      set_tests_properties(${name}/${index} PROPERTIES COST ${cost}
-                           ENVIRONMENT "ZENTRIX_TEST_OUTPUT_DIR=${ZENTRIX_TEST_OUTPUT_DIR}")
+               COMMAND ${runner} ${filter} GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index}
+                       $<TARGET_FILE:${name}>)
+      set_tests_properties(${name}/${index} PROPERTIES COST ${cost})
+      list(APPEND entries ${index})
+    endforeach()
+    foreach(entry IN LISTS entries)
+      set_tests_properties(${name}/${entry} PROPERTIES ENVIRONMENT "ZENTRIX_TEST_OUTPUT_DIR=${ZENTRIX_TEST_OUTPUT_DIR}")
       if(ARG_LABELS)
-        set_tests_properties(${name}/${index} PROPERTIES LABELS "${ARG_LABELS}")
+        set_tests_properties(${name}/${entry} PROPERTIES LABELS "${ARG_LABELS}")
       endif()
     endforeach()
     return()
