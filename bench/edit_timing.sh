@@ -3,12 +3,14 @@
 # once the first preview is on show and settled, it renames the first item EDITS times and prints,
 # for each edit and as medians and worst, the time from the rename to the new movie reported on
 # show and to the first change of the preview on the screen (ZENTRIX_EDIT_TIMING,
-# editor/app/edit_timing.h). Prints the machine's load around the run.
-#   bench/edit_timing.sh PROGRAM [EDITS]      (PROGRAM: build/<type>/bin/zentrix)
+# bench/editor_hooks/hooks.h). Prints the machine's load around the run.
+#   bench/edit_timing.sh PROGRAM [EDITS]      (PROGRAM: build/<type>/bin/zentrix_measured, or the
+#                                             zentrix beside it)
 set -euo pipefail
 program=${1:?usage: bench/edit_timing.sh PROGRAM [EDITS]}
 edits=${2:-20}
 source "$(dirname "$0")/editor_under_xvfb.sh"
+program=$(measured_editor "$program")
 load_average
 ZENTRIX_EDIT_TIMING="$edits" editor_under_xvfb $((edits * 30 + 180)) "$program" | grep '^edit'
 load_average

@@ -1,6 +1,20 @@
-# Sourced by the whole-program benches that run the real editor (editor_memory.sh, idle_cpu.sh).
+# Sourced by the whole-program benches that run the real editor (editor_memory.sh, idle_cpu.sh,
+# edit_timing.sh, startup_timing.sh).
 # Figures compare only at a like load, so the benches print the machine's load around a run.
 load_average() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
+
+# measured_editor PROGRAM: the editor with the measuring hooks (bench/editor_hooks) that PROGRAM
+# stands for: zentrix_measured itself, or the one beside the editor `zentrix` of a program folder.
+# The editor itself has no hooks: fails with a message when there is no zentrix_measured.
+measured_editor() {
+  local program=$1
+  [[ $(basename "$program") == zentrix_measured ]] || program="$(dirname "$program")/zentrix_measured"
+  if [[ ! -x $program ]]; then
+    echo "no $program: build the target zentrix_measured (a Release build, or -DZENTRIX_BENCH=ON)" >&2
+    return 1
+  fi
+  echo "$program"
+}
 
 # editor_under_xvfb LIMIT PROGRAM: runs the editor under Xvfb (1280x800) with a fresh home folder,
 # killed after LIMIT seconds, its error output dropped; its status is the editor's (124 when

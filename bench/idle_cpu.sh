@@ -2,13 +2,15 @@
 # Whole-program figure of what a static preview costs: the editor starts under Xvfb with its
 # start-up template, and once the first preview is on show it measures its own CPU time and its
 # web engine processes' over SECONDS with the window shown, then hidden (ZENTRIX_IDLE_SECONDS,
-# editor/app/idle_cost.h). Prints the machine's load first: the figures are only comparable at a
-# like load.
-#   bench/idle_cpu.sh PROGRAM [SECONDS]      (PROGRAM: build/<type>/bin/zentrix)
+# bench/editor_hooks/hooks.h). Prints the machine's load first: the figures are only
+# comparable at a like load.
+#   bench/idle_cpu.sh PROGRAM [SECONDS]      (PROGRAM: build/<type>/bin/zentrix_measured, or the
+#                                            zentrix beside it)
 set -euo pipefail
 program=${1:?usage: bench/idle_cpu.sh PROGRAM [SECONDS]}
 seconds=${2:-20}
 source "$(dirname "$0")/editor_under_xvfb.sh"
+program=$(measured_editor "$program")
 load_average
 ZENTRIX_IDLE_SECONDS="$seconds" editor_under_xvfb $((seconds * 2 + 180)) "$program" | grep '^idle'
 load_average

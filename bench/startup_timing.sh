@@ -1,18 +1,22 @@
 #!/bin/bash
-# Whole-program timing of the editor's start-up, through the screenshot hook's lines
-# (ZENTRIX_SCREENSHOT, editor/app/screenshot.h): from launch to "Main window painted" and to
-# "First preview on show" (the first preview has drawn its first frame in the preview pane). A run
-# where the hook gave up waiting for the preview ("No preview on show", after a minute) counts as
-# a failure, never as a time. Runs offscreen; prints each run, then the medians and the best.
-#   bench/startup_timing.sh PROGRAM [RUNS]      (PROGRAM: build/<type>/bin/zentrix)
+# Whole-program timing of the editor's start-up, through the start-up hook's lines
+# (ZENTRIX_STARTUP_TIMING, bench/editor_hooks/hooks.h): from launch to "Main window
+# painted" and to "First preview on show" (the first preview has drawn its first frame in the
+# preview pane). A run where the hook gave up waiting for the preview ("No preview on show", after
+# a minute) counts as a failure, never as a time. Runs offscreen; prints each run, then the medians
+# and the best.
+#   bench/startup_timing.sh PROGRAM [RUNS]      (PROGRAM: build/<type>/bin/zentrix_measured, or the
+#                                               zentrix beside it)
 set -euo pipefail
 program=${1:?usage: bench/startup_timing.sh PROGRAM [RUNS]}
 runs=${2:-5}
+source "$(dirname "$0")/editor_under_xvfb.sh"
+program=$(measured_editor "$program")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export ZENTRIX_SCREENSHOT_QUIT=1
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+export ZENTRIX_STARTUP_TIMING=1
+load_average
 painted_times=()
 preview_times=()
 for ((i = 1; i <= runs; i++)); do
@@ -26,7 +30,7 @@ for ((i = 1; i <= runs; i++)); do
       "First preview on show"*) [[ -n $preview ]] || preview=$(((now - start) / 1000000)) ;;
       "No preview on show"*) break ;;
     esac
-  done < <(ZENTRIX_SCREENSHOT="$out/run$i.png" HOME="$out/home$i" timeout 120 "$program" 2>/dev/null || true)
+  done < <(HOME="$out/home$i" timeout 120 "$program" 2>/dev/null || true)
   if [[ -z $preview ]]; then
     echo "run $i: no first preview on show (the hook's one-minute fallback or a failed start)" >&2
     exit 1
@@ -39,4 +43,4 @@ median() { printf '%s\n' "$@" | sort -n | sed -n "$(($# / 2 + 1))p"; }
 best() { printf '%s\n' "$@" | sort -n | head -1; }
 echo "main window painted: median $(median "${painted_times[@]}") ms, best $(best "${painted_times[@]}") ms"
 echo "first preview on show: median $(median "${preview_times[@]}") ms, best $(best "${preview_times[@]}") ms over $runs runs"
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+load_average

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTimer>
@@ -20,27 +19,6 @@ namespace zentrix::editor {
 namespace {
 constexpr int kLatestMilliseconds = 60000;
 constexpr int kScreenshotSettleMilliseconds = 2000;
-
-void Say(const char* line) {
-  std::printf("%s\n", line);
-  std::fflush(stdout);
-}
-
-// Says once when the watched widget first paints.
-class FirstPaint : public QObject {
- public:
-  explicit FirstPaint(QObject* parent) : QObject(parent) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      watched->removeEventFilter(this);
-      Say("Main window painted");
-      deleteLater();
-    }
-    return false;
-  }
-};
 }  // namespace
 
 void ArmScreenshot(CMainFrame& frame) {
@@ -61,17 +39,18 @@ void ArmScreenshot(CMainFrame& frame) {
       if (quit) QApplication::quit();
     });
   };
-  frame.installEventFilter(new FirstPaint(&frame));
   auto* player = frame.CentreView()->Preview()->Player();
   auto shown = std::make_shared<bool>(false);
-  QObject::connect(player, &flashplayer::FlashPlayerControl::movieShown, &frame, [shown](double) {
-    if (!*shown) Say("First preview on show");
-    *shown = true;
-  });
+  QObject::connect(player, &flashplayer::FlashPlayerControl::movieShown, &frame,
+                   [shown](double) { *shown = true; });
   QObject::connect(player, &flashplayer::FlashPlayerControl::movieLoaded, &frame,
                    [take](int, int, double) { take(); });
   QTimer::singleShot(kLatestMilliseconds, &frame, [take, shown] {
-    if (!*shown) Say("No preview on show within a minute");
+    if (!*shown) {
+      // The picture will show no preview: say so before it is taken.
+      std::printf("No preview on show within a minute\n");
+      std::fflush(stdout);
+    }
     take();
   });
 }

@@ -1,4 +1,4 @@
-#include "editor/app/edit_rounds.h"
+#include "bench/editor_hooks/hooks.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/app/first_item_rename.h"
-#include "editor/app/process_figures.h"
+#include "bench/editor_hooks/first_item_rename.h"
+#include "bench/editor_hooks/process_figures.h"
 #include "editor/commands/main_frame_logic.h"
 #include "editor/document/menu_doc.h"
 #include "editor/ui/main_frame.h"
@@ -24,17 +24,12 @@
 #include "editor/ui/template_preview_view.h"
 #include "platform/flashplayer/flash_player_control.h"
 
-namespace zentrix::editor {
+namespace zentrix::editor::hooks {
 namespace {
 
 constexpr int kWarmUpEdits = 20;
 constexpr int kReportEvery = 100;
 constexpr int kMappingsShown = 6;
-
-bool Switched(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && std::atoi(value) > 0;
-}
 
 double Megabytes(double bytes) {
   return bytes / (1024.0 * 1024.0);
@@ -156,12 +151,12 @@ flashplayer::FlashPlayerControl* PreviewPlayer(CMainFrame& frame) {
 }  // namespace
 
 void ArmEditRounds(CMainFrame& frame) {
-  const char* value = std::getenv("ZENTRIX_EDIT_ROUNDS");
-  if (value == nullptr || std::atoi(value) <= 0) return;
+  const int total = PositiveSetting("ZENTRIX_EDIT_ROUNDS");
+  if (total == 0) return;
   auto rounds = std::make_shared<Rounds>();
-  rounds->total = std::atoi(value);
-  rounds->trim = Switched("ZENTRIX_EDIT_ROUNDS_TRIM");
-  rounds->mappings = Switched("ZENTRIX_EDIT_ROUNDS_MAPPINGS");
+  rounds->total = total;
+  rounds->trim = PositiveSetting("ZENTRIX_EDIT_ROUNDS_TRIM") > 0;
+  rounds->mappings = PositiveSetting("ZENTRIX_EDIT_ROUNDS_MAPPINGS") > 0;
   if (const char* most = std::getenv("ZENTRIX_EDIT_ROUNDS_MOST_MB")) rounds->most_growth = std::atof(most);
   auto edit = [&frame, rounds] {
     if (!RenameFirstItem(frame, "Item " + std::to_string(rounds->done))) {
@@ -194,4 +189,4 @@ void ArmEditRounds(CMainFrame& frame) {
       });
 }
 
-}  // namespace zentrix::editor
+}  // namespace zentrix::editor::hooks

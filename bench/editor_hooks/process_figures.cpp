@@ -1,11 +1,11 @@
-#include "editor/app/process_figures.h"
+#include "bench/editor_hooks/process_figures.h"
 
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
-namespace zentrix::editor {
+namespace zentrix::editor::hooks {
 
 double ResidentMegabytes(const std::string& pid) {
   std::ifstream statm("/proc/" + pid + "/statm");
@@ -130,4 +130,4 @@ std::map<std::string, long> ResidentKilobytesByMapping(const std::string& pid) {
   return found;
 }
 
-}  // namespace zentrix::editor
+}  // namespace zentrix::editor::hooks

@@ -1,11 +1,11 @@
-#include "editor/app/first_item_rename.h"
+#include "bench/editor_hooks/first_item_rename.h"
 
 #include "editor/commands/main_frame_logic.h"
 #include "editor/logic/info_view.h"
 #include "editor/logic/menu_tree_view.h"
 #include "editor/ui/main_frame.h"
 
-namespace zentrix::editor {
+namespace zentrix::editor::hooks {
 
 bool RenameFirstItem(CMainFrame& frame, const std::string& text) {
   CMenuTreeView& tree = frame.Logic().TreeView();
@@ -18,4 +18,4 @@ bool RenameFirstItem(CMainFrame& frame, const std::string& text) {
   return true;
 }
 
-}  // namespace zentrix::editor
+}  // namespace zentrix::editor::hooks

@@ -5,8 +5,11 @@
 #include <string>
 
 namespace zentrix::editor {
-
 class CMainFrame;
+}
+
+namespace zentrix::editor::hooks {
+
 bool RenameFirstItem(CMainFrame& frame, const std::string& text);
 
-}  // namespace zentrix::editor
+}  // namespace zentrix::editor::hooks

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zentrix::editor {
+namespace zentrix::editor::hooks {
 
 double ResidentMegabytes(const std::string& pid);
 // User and system time the process has used so far, in seconds; 0 when it is gone.
@@ -26,4 +26,4 @@ std::string ProcessKind(const std::string& pid);
 // mappings of one 4 GB region.
 std::map<std::string, long> ResidentKilobytesByMapping(const std::string& pid);
 
-}  // namespace zentrix::editor
+}  // namespace zentrix::editor::hooks

@@ -1,4 +1,4 @@
-#include "editor/app/edit_timing.h"
+#include "bench/editor_hooks/hooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,25 +9,22 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "editor/app/first_item_rename.h"
+#include "bench/editor_hooks/first_item_rename.h"
+#include "bench/editor_hooks/quiet_start.h"
 #include "editor/commands/main_frame_logic.h"
 #include "editor/document/menu_doc.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/preview_page.h"
-#include "editor/ui/template_picker.h"
 #include "editor/ui/template_preview_view.h"
 #include "platform/flashplayer/flash_player_control.h"
 
-namespace zentrix::editor {
+namespace zentrix::editor::hooks {
 namespace {
 
-constexpr int kTimingSettleMilliseconds = 3000;
-constexpr int kTimingPickerWaitMilliseconds = 30000;
 // The pause between an edit on screen and the next edit.
 constexpr int kPauseMilliseconds = 400;
 constexpr int kSampleMilliseconds = 4;
@@ -106,10 +103,10 @@ void NextEdit(CMainFrame& frame, const std::shared_ptr<Timing>& timing) {
 }  // namespace
 
 void ArmEditTiming(CMainFrame& frame) {
-  const char* value = std::getenv("ZENTRIX_EDIT_TIMING");
-  if (value == nullptr || std::atoi(value) <= 0) return;
+  const int total = PositiveSetting("ZENTRIX_EDIT_TIMING");
+  if (total == 0) return;
   auto timing = std::make_shared<Timing>();
-  timing->total = std::atoi(value);
+  timing->total = total;
   timing->sampler.setTimerType(Qt::PreciseTimer);
   timing->pictures = QString::fromLocal8Bit(qgetenv("ZENTRIX_EDIT_TIMING_PICTURES"));
   QObject::connect(&timing->sampler, &QTimer::timeout, &frame, [&frame, timing] {
@@ -132,24 +129,15 @@ void ArmEditTiming(CMainFrame& frame) {
     }
   });
   flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
-  auto started = std::make_shared<bool>(false);
   QObject::connect(player, &flashplayer::FlashPlayerControl::movieShown, &frame,
-                   [&frame, timing, started](double page_milliseconds) {
+                   [timing](double page_milliseconds) {
                      if (timing->done > 0 && timing->shown < 0) {
                        timing->shown = double(timing->clock.nsecsElapsed()) / 1e6;
                        timing->page = page_milliseconds;
                      }
-                     if (*started) return;
-                     *started = true;
-                     // The picker's own player starts after the first preview: the edits come
-                     // once its cold start is over.
-                     flashplayer::WhenPlayerAnswers(frame.CentreView()->Picker()->Player(),
-                                                    kTimingPickerWaitMilliseconds, [&frame, timing](int) {
-                                                      QTimer::singleShot(
-                                                          kTimingSettleMilliseconds, &frame,
-                                                          [&frame, timing] { NextEdit(frame, timing); });
-                                                    });
                    });
+  // The edits come once the picker's cold start is over.
+  WhenStartIsQuiet(frame, [&frame, timing] { NextEdit(frame, timing); });
 }
 
-}  // namespace zentrix::editor
+}  // namespace zentrix::editor::hooks
