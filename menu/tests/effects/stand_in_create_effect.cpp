@@ -5,19 +5,16 @@
 // effect) next to the square, 95 the same with effect id 5. It notes what it was given
 // in the movie's undo caption ("scale sx sy turn t b c colour r a on f state v;" per call), and a
 // transition counts its uses in the state's integer and keeps the element's x in the first double.
-// Built with STAND_IN_WITHOUT_UNINITIALIZE it exports no Uninitialize; built with
-// STAND_IN_WITHOUT_CREATE_EFFECT it exports neither function.
+// A plug-in is made of the parts it exports (menu/CMakeLists.txt): this CreateEffect,
+// stand_in_uninitialize.cpp, or stand_in_something_else.cpp alone for one that has neither.
 #include <stdexcept>
 
 #include "authoring/movie.h"
 #include "menu/effects/effect_container.h"
+#include "menu/tests/effects/stand_in_export.h"
 #include "shapes/model/edge_record.h"
 #include "shapes/model/shape.h"
 #include "shapes/model/shape_record.h"
-
-#define STAND_IN_EXPORT extern "C" __attribute__((visibility("default")))
-
-#ifndef STAND_IN_WITHOUT_CREATE_EFFECT
 
 namespace {
 
@@ -84,17 +81,3 @@ STAND_IN_EXPORT int CreateEffect(CMovie* movie, CSymbol* element, CEffectContain
   }
   return 1;
 }
-
-#ifndef STAND_IN_WITHOUT_UNINITIALIZE
-STAND_IN_EXPORT void Uninitialize(CEffectContainer* container) {
-  container->DeleteObjects();
-}
-#endif
-
-#else
-
-STAND_IN_EXPORT int SomethingElse() {
-  return 0;
-}
-
-#endif
