@@ -316,7 +316,9 @@ TEST_F(MainFrameTest, TabLeavesThePreviewForThePropertyGrid) {
                     round == 0 ? Qt::NoModifier : Qt::ShiftModifier);
     QApplication::processEvents();
     EXPECT_FALSE(focusIsIn(player)) << "round " << round;
-    if (round == 0) EXPECT_TRUE(focusIsIn(frame.PropertyPane())) << "Tab reaches the property grid";
+    if (round == 0) {
+      EXPECT_TRUE(focusIsIn(frame.PropertyPane())) << "Tab reaches the property grid";
+    }
   }
   EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
   frame.SetModified(false);
