@@ -114,8 +114,12 @@ function(zentrix_add_test name)
       set_tests_properties(${name}/${index} PROPERTIES COST ${cost})
       list(APPEND entries ${index})
     endforeach()
+    # An entry runs many cases, each of which bounds its own waits: the entry's bound is only for a
+    # process that hangs, and is set well beyond what a shard takes on an overloaded small machine
+    # (up to about 500 s, three entries to each of two cores), whatever default ctest is given.
     foreach(entry IN LISTS entries)
-      set_tests_properties(${name}/${entry} PROPERTIES ENVIRONMENT "ZENTRIX_TEST_OUTPUT_DIR=${ZENTRIX_TEST_OUTPUT_DIR}")
+      set_tests_properties(${name}/${entry} PROPERTIES TIMEOUT 1500
+                           ENVIRONMENT "ZENTRIX_TEST_OUTPUT_DIR=${ZENTRIX_TEST_OUTPUT_DIR}")
       if(ARG_LABELS)
         set_tests_properties(${name}/${entry} PROPERTIES LABELS "${ARG_LABELS}")
       endif()
