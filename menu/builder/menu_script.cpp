@@ -255,10 +255,7 @@ CString GenerateMenuScriptText(const CMenuData& data) {
 }
 
 CString GenerateMenuScriptText(const CMenuSnapshot& snapshot) {
-  std::vector<const CMenuItem*> topLevel;
-  topLevel.reserve(snapshot.Items().size());
-  for (const CMenuSnapshot::Item& item : snapshot.Items()) topLevel.push_back(item.get());
-  return MenuScriptText(snapshot.Head(), topLevel);
+  return MenuScriptText(snapshot.Head(), snapshot.Items());
 }
 
 }  // namespace zentrix::menu

@@ -1,43 +1,110 @@
 #include "menu/data/menu_snapshot.h"
 
 #include <algorithm>
+#include <utility>
 
-std::shared_ptr<const CMenuSnapshot> CMenuSnapshot::Take(const CMenuData& data,
-                                                         const CMenuSnapshot* previous) {
+namespace {
+
+// Gathers the runs of a new snapshot: whole runs shared with the snapshot before it, and items that
+// go into new runs of at most kRunLength. A few items waiting before a shared run take that run's
+// items with them instead, so that edits do not leave ever more short runs behind.
+template <typename Run, typename Item>
+class RunBuilder {
+ public:
+  RunBuilder(std::vector<Run>& runs, std::size_t runLength) : runs_(runs), runLength_(runLength) {}
+  void AddItem(Item item) {
+    pending_.push_back(std::move(item));
+    if (pending_.size() == runLength_) Flush();
+  }
+  void ShareRun(const Run& run) {
+    if (!pending_.empty() && pending_.size() < runLength_ / 2) {
+      for (const Item& item : *run) AddItem(item);
+      return;
+    }
+    Flush();
+    runs_.push_back(run);
+  }
+  void Flush() {
+    if (pending_.empty()) return;
+    runs_.push_back(std::make_shared<const std::vector<Item>>(std::move(pending_)));
+    pending_ = {};
+  }
+
+ private:
+  std::vector<Run>& runs_;
+  std::size_t runLength_;
+  std::vector<Item> pending_;
+};
+
+}  // namespace
+
+std::shared_ptr<const CMenuSnapshot> CMenuSnapshot::Take(const CMenuData& data, const CMenuSnapshot* previous,
+                                                         const CKeptItems* kept) {
   std::shared_ptr<CMenuSnapshot> snapshot(new CMenuSnapshot);
   snapshot->head_ = data.CloneWithoutItems();
   std::vector<const CMenuItem*> live;
   for (const CMenuItem* item = data.root ? data.root->next.get() : nullptr; item; item = item->next.get())
     live.push_back(item);
-  static const std::vector<Item> kNone;
-  const std::vector<Item>& before = previous != nullptr ? previous->items_ : kNone;
-  // The common items at the front, then at the back of what is left.
+  const std::vector<const CMenuItem*> before =
+      previous != nullptr ? previous->Items() : std::vector<const CMenuItem*>{};
+  // The common items at the front, then at the back of what is left; those the edit kept are not
+  // compared.
   const std::size_t common = std::min(live.size(), before.size());
-  std::size_t front = 0;
+  std::size_t front = kept != nullptr && previous != nullptr ? std::min(kept->front, common) : 0;
   while (front < common && live[front]->IsSameSubtree(*before[front])) ++front;
-  std::size_t back = 0;
+  std::size_t back = kept != nullptr && previous != nullptr ? std::min(kept->back, common - front) : 0;
   while (back < common - front &&
          live[live.size() - 1 - back]->IsSameSubtree(*before[before.size() - 1 - back]))
     ++back;
-  std::vector<Item>& items = snapshot->items_;
-  items.reserve(live.size());
-  items.insert(items.end(), before.begin(), before.begin() + static_cast<std::ptrdiff_t>(front));
-  for (std::size_t at = front; at < live.size() - back; ++at) items.push_back(live[at]->Clone());
-  items.insert(items.end(), before.end() - static_cast<std::ptrdiff_t>(back), before.end());
+
+  RunBuilder<Run, Item> runs(snapshot->runs_, kRunLength);
+  // The previous snapshot's items at positions [from, to), whole runs shared where they fit.
+  static const std::vector<Run> kNoRuns;
+  const std::vector<Run>& beforeRuns = previous != nullptr ? previous->runs_ : kNoRuns;
+  const auto share = [&](std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    std::size_t start = 0;
+    for (const Run& run : beforeRuns) {
+      const std::size_t end = start + run->size();
+      if (start >= from && end <= to) {
+        runs.ShareRun(run);
+      } else {
+        for (std::size_t at = std::max(start, from); at < std::min(end, to); ++at)
+          runs.AddItem((*run)[at - start]);
+      }
+      start = end;
+      if (start >= to) break;
+    }
+  };
+  share(0, front);
+  for (std::size_t at = front; at < live.size() - back; ++at) runs.AddItem(Item(live[at]->Clone()));
+  share(before.size() - back, before.size());
+  runs.Flush();
+  snapshot->count_ = live.size();
   return snapshot;
+}
+
+std::vector<const CMenuItem*> CMenuSnapshot::Items() const {
+  std::vector<const CMenuItem*> items;
+  items.reserve(count_);
+  for (const Run& run : runs_)
+    for (const Item& item : *run) items.push_back(item.get());
+  return items;
 }
 
 std::unique_ptr<CMenuData> CMenuSnapshot::ToData() const {
   std::unique_ptr<CMenuData> data = head_->CloneWithoutItems();
   if (!data->root) return data;
   CMenuItem* last = data->root.get();
-  for (const Item& item : items_) {
-    last->next = item->Clone();
-    last = last->next.get();
+  for (const Run& run : runs_) {
+    for (const Item& item : *run) {
+      last->next = item->Clone();
+      last = last->next.get();
+    }
   }
   return data;
 }
 
 int CMenuSnapshot::CountItems() const {
-  return head_->root ? 1 + static_cast<int>(items_.size()) : 0;
+  return head_->root ? 1 + static_cast<int>(count_) : 0;
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "menu/builder/menu_script.h"
 #include "menu/data/menu_snapshot.h"
@@ -62,9 +64,9 @@ CMenuItem* At(CMenuData& data, int position) {
 // For each item of `after`: S when it is the very item object of `before`, C when it is a copy.
 std::string Sharing(const CMenuSnapshot& before, const CMenuSnapshot& after) {
   std::set<const CMenuItem*> old;
-  for (const auto& item : before.Items()) old.insert(item.get());
+  for (const CMenuItem* item : before.Items()) old.insert(item);
   std::string out;
-  for (const auto& item : after.Items()) out += old.count(item.get()) ? 'S' : 'C';
+  for (const CMenuItem* item : after.Items()) out += old.count(item) ? 'S' : 'C';
   return out;
 }
 
@@ -121,6 +123,86 @@ TEST(MenuSnapshot, AnEditCopiesWhatItChangedAndSharesTheRest) {
   }
 }
 
+// A menu of `count` items L0, L1, ...: more than two runs of items as a snapshot holds them.
+std::unique_ptr<CMenuData> LongMenu(int count) {
+  auto data = std::make_unique<CMenuData>();
+  data->root = std::make_unique<CMenuItem>();
+  CMenuItem* last = data->root.get();
+  for (int n = 0; n < count; ++n) last = AppendItem(last, ("L" + std::to_string(n)).c_str(), "l.html");
+  return data;
+}
+
+void InsertAfter(CMenuData& data, int position, int count) {
+  std::unique_ptr<CMenuItem>& slot = position < 0 ? data.root->next : At(data, position)->next;
+  for (int n = 0; n < count; ++n) {
+    auto added = std::make_unique<CMenuItem>();
+    added->text = ("new" + std::to_string(n)).c_str();
+    added->next = std::move(slot);
+    slot = std::move(added);
+  }
+}
+
+void RemoveAfter(CMenuData& data, int position, int count) {
+  std::unique_ptr<CMenuItem>& slot = position < 0 ? data.root->next : At(data, position)->next;
+  for (int n = 0; n < count; ++n) slot = std::move(slot->next);
+}
+
+// Edits one after the other, each snapshot taken from the one before, over item positions at the
+// edges of the runs a snapshot keeps its items in (runs of 256): each snapshot copies exactly the
+// items its edit changed, shares all others, and gives back the data; the older ones stay as they
+// were.
+TEST(MenuSnapshot, ASeriesOfEditsOfALongMenuCopiesOnlyWhatEachChanged) {
+  const struct {
+    const char* name;
+    std::function<void(CMenuData&)> change;
+    std::vector<int> copied;  // positions of the copied items afterwards
+  } steps[] = {
+      {"the first item", [](CMenuData& d) { At(d, 0)->text = "x"; }, {0}},
+      {"the last of a run", [](CMenuData& d) { At(d, 255)->text = "x"; }, {255}},
+      {"the first of a run", [](CMenuData& d) { At(d, 256)->link = "x"; }, {256}},
+      {"the last item", [](CMenuData& d) { At(d, 699)->target = "x"; }, {699}},
+      {"one inserted between two runs", [](CMenuData& d) { InsertAfter(d, 255, 1); }, {256}},
+      {"that one removed", [](CMenuData& d) { RemoveAfter(d, 255, 1); }, {}},
+      {"one removed at a run's end", [](CMenuData& d) { RemoveAfter(d, 510, 1); }, {}},
+      {"two swapped across a run's edge",
+       [](CMenuData& d) {
+         std::swap(At(d, 255)->text, At(d, 256)->text);
+         std::swap(At(d, 255)->link, At(d, 256)->link);
+       },
+       {255, 256}},
+      {"the same item twice, first", [](CMenuData& d) { At(d, 400)->text = "y"; }, {400}},
+      {"the same item twice, again", [](CMenuData& d) { At(d, 400)->text = "z"; }, {400}},
+      {"more than a run inserted", [](CMenuData& d) { InsertAfter(d, 9, 300); },
+       [] {
+         std::vector<int> positions;
+         for (int n = 10; n < 310; ++n) positions.push_back(n);
+         return positions;
+       }()},
+      {"more than a run removed", [](CMenuData& d) { RemoveAfter(d, 99, 400); }, {}},
+      {"a submenu added", [](CMenuData& d) { AddChild(At(d, 200), "child"); }, {200}},
+      {"the first items removed", [](CMenuData& d) { RemoveAfter(d, -1, 3); }, {}},
+      {"items inserted at the front", [](CMenuData& d) { InsertAfter(d, -1, 2); }, {0, 1}},
+      {"nothing", [](CMenuData&) {}, {}},
+  };
+  std::unique_ptr<CMenuData> data = LongMenu(700);
+  std::shared_ptr<const CMenuSnapshot> before = CMenuSnapshot::Take(*data);
+  std::vector<std::pair<std::shared_ptr<const CMenuSnapshot>, std::string>> older;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    older.emplace_back(before, Describe(*data));
+    step.change(*data);
+    const auto after = CMenuSnapshot::Take(*data, before.get());
+    std::string expected(static_cast<std::size_t>(data->CountItems() - 1), 'S');
+    for (int position : step.copied) expected.at(static_cast<std::size_t>(position)) = 'C';
+    EXPECT_EQ(Sharing(*before, *after), expected);
+    EXPECT_EQ(Describe(*after->ToData()), Describe(*data));
+    EXPECT_EQ(after->CountItems(), data->CountItems());
+    EXPECT_EQ(after->Items().size(), after->ItemCount());
+    before = after;
+  }
+  for (const auto& [snapshot, described] : older) EXPECT_EQ(Describe(*snapshot->ToData()), described);
+}
+
 TEST(MenuSnapshot, NothingDoneToTheDataLaterReachesIt) {
   std::unique_ptr<CMenuData> data = TenItems();
   const auto snapshot = CMenuSnapshot::Take(*data);
@@ -134,7 +216,7 @@ TEST(MenuSnapshot, NothingDoneToTheDataLaterReachesIt) {
   EXPECT_EQ(Describe(*snapshot->ToData()), described);
   EXPECT_EQ(snapshot->Head().templateName, "Ocean");
   EXPECT_EQ(GenerateMenuScriptText(*snapshot).str(), script);
-  for (const auto& item : snapshot->Items()) EXPECT_EQ(item->next, nullptr);
+  for (const CMenuItem* item : snapshot->Items()) EXPECT_EQ(item->next, nullptr);
 }
 
 TEST(MenuSnapshot, DataWithoutRootOrItems) {
