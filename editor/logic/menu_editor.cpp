@@ -19,7 +19,7 @@ void CMenuEditor::RemoveListener(IMenuDataListener* listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-bool CMenuEditor::Edit(const Change& change) {
+bool CMenuEditor::Edit(const Change& change, const CKeptItems* kept) {
   const CMenuSnapshot* current = history_.Current();
   if (current == nullptr || !change) return false;
   bool changed = false;
@@ -36,7 +36,7 @@ bool CMenuEditor::Edit(const Change& change) {
   // The new snapshot shares what the change left alone with the one before; the preview build
   // makes its script from it on the build worker. The preview on show stays until the new one
   // replaces it (the main frame deletes it then).
-  history_.Push(host_.MenuData());
+  history_.Push(host_.MenuData(), false, kept);
   if (host_.SetScriptSource(history_.CurrentShared())) host_.RefreshPreview();
   return true;
 }

@@ -30,7 +30,9 @@ class CMenuEditor {
   // A change over the open menu data: true when it changed the data.
   using Change = std::function<bool(CMenuData& data)>;
   // Runs one user gesture. Refused (false, nothing run) while no menu is loaded (empty history).
-  bool Edit(const Change& change);
+  // `kept`, when given, is filled by the change as it runs: the top-level items it left alone,
+  // which the undo snapshot then shares without comparing them.
+  bool Edit(const Change& change, const CKeptItems* kept = nullptr);
 
   // After a template or a project has loaded: the history starts again with the loaded data.
   void StartHistory();

@@ -8,6 +8,7 @@
 #include "editor/logic/logic_strings.h"
 #include "editor/logic/menu_editor.h"
 #include "menu/data/menu_data.h"
+#include "menu/data/menu_snapshot.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -137,6 +138,25 @@ void CMenuTreeView::FillTree(const CMenuData& data) {
     }
   }
   Find(root_)->expanded = true;
+  MarkInSync(data);
+}
+
+void CMenuTreeView::MarkInSync(const CMenuData& data) {
+  const std::size_t count = Children(root_).size();
+  sync_ = {&data, count, count, count};
+}
+
+void CMenuTreeView::Touch(std::size_t first, std::size_t keptAfter) {
+  sync_.front = std::min(sync_.front, first);
+  sync_.back = std::min(sync_.back, keptAfter);
+}
+
+void CMenuTreeView::TouchItemOf(NodeId node) {
+  NodeId top = node;
+  while (Parent(top) != 0 && Parent(top) != root_) top = Parent(top);
+  const int position = SiblingPosition(top);
+  if (Parent(top) != root_ || position < 0) return;
+  Touch(static_cast<std::size_t>(position), Children(root_).size() - 1 - static_cast<std::size_t>(position));
 }
 
 std::unique_ptr<CMenuItem> CMenuTreeView::ItemsOf(std::span<const NodeId> siblings) const {
@@ -191,25 +211,28 @@ bool CMenuTreeView::Shows(NodeId top, const CMenuItem& item) const {
   return true;
 }
 
-void CMenuTreeView::UpdateData(CMenuData& data) const {
+CKeptItems CMenuTreeView::UpdateData(CMenuData& data) {
   const Node* root = Find(root_);
   const CMenuItem* rootItem = data.root.get();
   // TreeToData gives a bare root: a root that carries anything is made again with everything.
   if (root == nullptr || rootItem == nullptr || rootItem->firstChild || !rootItem->text.IsEmpty() ||
       !rootItem->link.IsEmpty() || !rootItem->target.IsEmpty()) {
     TreeToData(data);
-    return;
+    MarkInSync(data);
+    return {};
   }
   const std::vector<NodeId>& nodes = root->children;
   std::vector<CMenuItem*> items;
   for (CMenuItem* item = data.root->next.get(); item != nullptr; item = item->next.get())
     items.push_back(item);
   // The top-level items that the tree still shows at the front and at the back stay; those between
-  // are made again from their nodes.
+  // are made again from their nodes. Of the data the tree was last made equal to, the items no
+  // operation touched since are known to be shown; the comparison starts after them.
+  const bool known = sync_.data == &data && sync_.count == items.size();
   const std::size_t common = std::min(nodes.size(), items.size());
-  std::size_t front = 0;
+  std::size_t front = known ? std::min(sync_.front, common) : 0;
   while (front < common && Shows(nodes[front], *items[front])) ++front;
-  std::size_t back = 0;
+  std::size_t back = known ? std::min(sync_.back, common - front) : 0;
   while (back < common - front && Shows(nodes[nodes.size() - 1 - back], *items[items.size() - 1 - back]))
     ++back;
   const auto slotBefore = [&](std::size_t position) {
@@ -221,13 +244,18 @@ void CMenuTreeView::UpdateData(CMenuData& data) const {
   *slot = ItemsOf(std::span<const NodeId>(nodes).subspan(front, nodes.size() - back - front));
   while (*slot) slot = &(*slot)->next;
   *slot = std::move(kept);
+  MarkInSync(data);
+  return {front, back};
 }
 
 bool CMenuTreeView::OnItemChanged() {
-  return editor_.Edit([this](CMenuData& data) {
-    UpdateData(data);
-    return true;
-  });
+  CKeptItems kept;
+  return editor_.Edit(
+      [this, &kept](CMenuData& data) {
+        kept = UpdateData(data);
+        return true;
+      },
+      &kept);
 }
 
 int CMenuTreeView::SiblingPosition(NodeId node) const {
@@ -242,6 +270,10 @@ bool CMenuTreeView::AddUnder(NodeId parent, bool expandParent) {
   Node* up = Find(parent);
   if (up == nullptr) return false;
   const NodeId added = NewNode(parent, kNewItemLabel, "", "");
+  if (parent == root_)
+    Touch(up->children.size() - 1, 0);
+  else
+    TouchItemOf(parent);
   if (expandParent) up->expanded = true;
   NotifyTree();
   SelectNode(added);
@@ -286,6 +318,10 @@ bool CMenuTreeView::OnDeleteItem() {
   else if (position > 0)
     successor = siblings[position - 1];
   siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(position));
+  if (parent == root_)
+    Touch(position, siblings.size() - position);
+  else
+    TouchItemOf(parent);
   EraseSubtree(doomed);
   NotifyTree();
   SelectNode(successor);
@@ -299,6 +335,7 @@ bool CMenuTreeView::OnDeleteAllItems() {
   const std::vector<NodeId> children = std::move(root->children);
   root->children.clear();
   for (NodeId child : children) EraseSubtree(child);
+  Touch(0, 0);
   NotifyTree();
   SelectNode(root_);
   return OnItemChanged();
@@ -312,6 +349,12 @@ bool CMenuTreeView::Move(int step) {
   const int other = position + step;
   if (other < 0 || other >= static_cast<int>(siblings.size())) return false;
   std::swap(siblings[static_cast<std::size_t>(position)], siblings[static_cast<std::size_t>(other)]);
+  if (selected->parent == root_) {
+    const auto first = static_cast<std::size_t>(std::min(position, other));
+    Touch(first, siblings.size() - 2 - first);
+  } else {
+    TouchItemOf(selected->parent);
+  }
   NotifyTree();
   UpdateControls(selected_);
   return OnItemChanged();
@@ -378,6 +421,7 @@ bool CMenuTreeView::SetSelectedText(const CString& text) {
   Node* node = Find(selected_);
   if (node == nullptr || selected_ == root_) return false;
   node->text = text;
+  TouchItemOf(selected_);
   NotifyTree();
   return true;
 }
@@ -386,6 +430,7 @@ bool CMenuTreeView::SetSelectedLink(const CString& link) {
   Node* node = Find(selected_);
   if (node == nullptr || selected_ == root_) return false;
   node->link = link;
+  TouchItemOf(selected_);
   return true;
 }
 
@@ -393,6 +438,7 @@ bool CMenuTreeView::SetSelectedTarget(const CString& target) {
   Node* node = Find(selected_);
   if (node == nullptr || selected_ == root_) return false;
   node->target = target;
+  TouchItemOf(selected_);
   return true;
 }
 

@@ -16,6 +16,7 @@
 
 class CMenuData;
 class CMenuItem;
+struct CKeptItems;
 
 namespace zentrix::editor {
 
@@ -61,7 +62,14 @@ class CMenuTreeView : public IMenuDataListener {
   // Makes the data's items what TreeToData would make them, touching only what differs: the
   // top-level items (with their submenus) that the tree still shows at the front and at the back
   // stay as they are, those between are made again from their nodes. The road of every operation.
-  void UpdateData(CMenuData& data) const;
+  // Answers how many top-level items it kept at the front and at the back.
+  //
+  // The tree remembers which top-level items its operations touched since it last made the data
+  // equal to its nodes (a fill from the data, or this update), so only the items next to those are
+  // compared, not every item of a large menu. That holds while the data's items change only
+  // through this tree, or are replaced as a whole and the tree refilled from them; data the tree
+  // does not know (another object, another number of items) is compared item by item.
+  CKeptItems UpdateData(CMenuData& data);
   // Undo and Redo: the tree follows the restored data. The selection and the open branches stay
   // where they were: on the same item when its siblings are as many as before (an undone move),
   // else at the same place, or, where that place is gone, at the item before it, else at its
@@ -136,6 +144,13 @@ class CMenuTreeView : public IMenuDataListener {
   NodeId NodeAt(const std::vector<int>& path) const;
   void Clear();
   void EraseSubtree(NodeId node);
+  // The tree's nodes now show `data`'s items exactly.
+  void MarkInSync(const CMenuData& data);
+  // An operation changed the top-level items from `first` on, and left the last `keptAfter` of them
+  // (counted after the operation) as they were.
+  void Touch(std::size_t first, std::size_t keptAfter);
+  // An operation changed the node's subtree, and so the top-level item that holds it.
+  void TouchItemOf(NodeId node);
   // The position of a node among its parent's children; -1 for the root or an unknown node.
   int SiblingPosition(NodeId node) const;
   bool Move(int step);
@@ -153,6 +168,15 @@ class CMenuTreeView : public IMenuDataListener {
   NodeId selected_ = 0;
   NodeId nextId_ = 1;
   Buttons buttons_;
+  // The data the nodes were last made equal to, its number of top-level items then, and how many
+  // of those at the front and at the back no operation has touched since.
+  struct Sync {
+    const CMenuData* data = nullptr;
+    std::size_t count = 0;
+    std::size_t front = 0;
+    std::size_t back = 0;
+  };
+  Sync sync_;
 };
 
 }  // namespace zentrix::editor

@@ -10,7 +10,7 @@ namespace zentrix::editor {
 CUndoHistory::CUndoHistory() = default;
 CUndoHistory::~CUndoHistory() = default;
 
-void CUndoHistory::Push(const CMenuData& data, bool loaded) {
+void CUndoHistory::Push(const CMenuData& data, bool loaded, const CKeptItems* kept) {
   // Drop the redo entries, from the last one backwards.
   while (Count() > index_ + 1) {
     totalItems_ -= entries_.back().items;
@@ -18,7 +18,7 @@ void CUndoHistory::Push(const CMenuData& data, bool loaded) {
   }
   Entry entry;
   // What equals the current entry, the one the edit started from, is shared with it.
-  entry.data = CMenuSnapshot::Take(data, Current());
+  entry.data = CMenuSnapshot::Take(data, Current(), kept);
   entry.items = static_cast<std::size_t>(entry.data->CountItems());
   entry.loaded = loaded;
   totalItems_ += entry.items;

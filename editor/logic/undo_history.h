@@ -13,6 +13,7 @@
 
 class CMenuData;
 class CMenuSnapshot;
+struct CKeptItems;
 
 namespace zentrix::editor {
 
@@ -29,7 +30,8 @@ class CUndoHistory {
   // Drops the redo entries, appends a snapshot of `data` (sharing what equals the current entry) and
   // makes it the current entry.
   // `loaded`: the entry is a template or project as it was loaded, not the result of an edit.
-  void Push(const CMenuData& data, bool loaded = false);
+  // `kept`: the top-level items the edit from the current entry left alone (CMenuSnapshot::Take).
+  void Push(const CMenuData& data, bool loaded = false, const CKeptItems* kept = nullptr);
   // Deletes every entry; the index becomes -1.
   void Clear();
 

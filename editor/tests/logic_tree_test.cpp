@@ -359,6 +359,13 @@ TEST_F(ItemTree, AnOperationRemakesOnlyTheItemsItChangedAndUndoRestoresExactly) 
     (tree.*set)(value);
     tree.OnItemChanged();
   };
+  // Selects the node, then runs the operation.
+  const auto on = [this](const char* node, bool (CMenuTreeView::*operation)()) {
+    return [this, node, operation] {
+      tree.SelectNode(NodeOf(node));
+      (tree.*operation)();
+    };
+  };
   const struct {
     const char* name;
     std::function<void()> operation;
@@ -376,6 +383,14 @@ TEST_F(ItemTree, AnOperationRemakesOnlyTheItemsItChangedAndUndoRestoresExactly) 
          tree.OnMoveUp();
        },
        "01--4", false},
+      {"move the first down", on("A", &CMenuTreeView::OnMoveDown), "--234", false},
+      {"move a child down", on("A/a1", &CMenuTreeView::OnMoveDown), "-1234", false},
+      {"add a subitem to the root",
+       [this] {
+         tree.SelectNode(tree.Root());
+         tree.OnAddSubitem();
+       },
+       "01234-", false},
       {"add item",
        [this] {
          tree.SelectNode(NodeOf("B"));
@@ -400,6 +415,8 @@ TEST_F(ItemTree, AnOperationRemakesOnlyTheItemsItChangedAndUndoRestoresExactly) 
          tree.OnDeleteItem();
        },
        "-1234", true},
+      {"delete the last", on("E", &CMenuTreeView::OnDeleteItem), "0123", true},
+      {"delete all", [this] { tree.OnDeleteAllItems(); }, "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
