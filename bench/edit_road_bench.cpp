@@ -2,8 +2,9 @@
 // with a bundled template, and the clock stops when the preview job's end message (0x467) has been
 // handled and the preview file written. Wall time per edit (median and 95th percentile) and the
 // process's CPU time per edit (all threads), at 10, 100 and 1000 items; the UI thread's own time per
-// edit (the commit, and the handling of the end message); the build of the preview alone; and the
-// process's peak resident memory after each size.
+// edit (the commit, and the handling of the end message), as wall time and as the UI thread's own
+// CPU time (which a loaded machine's waits for a core do not inflate); the build of the preview
+// alone; and the process's peak resident memory after each size.
 //
 // The same run also times the build alone without the frame (the builder's preview build started
 // directly and its end message waited for) as the in-run baseline: the road's cost beyond it is the
@@ -41,6 +42,13 @@
 
 namespace {
 
+// The calling thread's CPU time in milliseconds.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 using zentrix::editor::CMainFrameLogic;
 using zentrix::editor::IFrameWindow;
 using zentrix::editor::InfoBox;
@@ -68,13 +76,16 @@ class WaitingQueue : public zentrix::ui::MessageSink {
         queue_.pop_front();
       }
       const auto t0 = Clock::now();
+      const double cpu0 = ThreadCpuMs();
       zentrix::ui::DeliverMessage(message);
       deliveringMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      deliveringCpuMs += ThreadCpuMs() - cpu0;
     }
     return true;
   }
-  // Time spent handling messages on the waiting (UI) thread.
+  // Time spent handling messages on the waiting (UI) thread: wall time and the thread's CPU time.
   double deliveringMs = 0;
+  double deliveringCpuMs = 0;
 
  private:
   std::mutex mutex_;
@@ -111,11 +122,13 @@ double CpuSeconds() {
 struct Sample {
   double wallMs;
   double cpuMs;
-  double uiMs;  // the UI thread's own work
+  double uiMs;     // the UI thread's own work
+  double uiCpuMs;  // the same work as the UI thread's CPU time
 };
 
 struct Summary {
-  double median = 0, p95 = 0, cpuMin = 0, cpuMedian = 0, uiMedian = 0, uiMax = 0;
+  double median = 0, p95 = 0, cpuMin = 0, cpuMedian = 0, uiMedian = 0, uiMax = 0, uiCpuMedian = 0,
+         uiCpuMax = 0;
 };
 
 double PeakResidentMb() {
@@ -132,14 +145,21 @@ double Quantile(std::vector<double> values, double q) {
 }
 
 Summary Summarise(const std::vector<Sample>& samples) {
-  std::vector<double> wall, cpu, ui;
+  std::vector<double> wall, cpu, ui, uiCpu;
   for (const Sample& s : samples) {
     wall.push_back(s.wallMs);
     cpu.push_back(s.cpuMs);
     ui.push_back(s.uiMs);
+    uiCpu.push_back(s.uiCpuMs);
   }
-  return {Quantile(wall, 0.5), Quantile(wall, 0.95), *std::min_element(cpu.begin(), cpu.end()),
-          Quantile(cpu, 0.5),  Quantile(ui, 0.5),    *std::max_element(ui.begin(), ui.end())};
+  return {Quantile(wall, 0.5),
+          Quantile(wall, 0.95),
+          *std::min_element(cpu.begin(), cpu.end()),
+          Quantile(cpu, 0.5),
+          Quantile(ui, 0.5),
+          *std::max_element(ui.begin(), ui.end()),
+          Quantile(uiCpu, 0.5),
+          *std::max_element(uiCpu.begin(), uiCpu.end())};
 }
 
 // Appends items "Item n" after the template's own until the menu has `count` top-level items.
@@ -183,13 +203,17 @@ struct Road {
     const int before = window.previews;
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
+    const double threadCpu0 = ThreadCpuMs();
     if (!panel.OnKillFocusText()) return false;
     const double commitMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double commitCpuMs = ThreadCpuMs() - threadCpu0;
     queue.deliveringMs = 0;
+    queue.deliveringCpuMs = 0;
     if (!WaitForPreview(before)) return false;
     sample.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     sample.cpuMs = (CpuSeconds() - cpu0) * 1e3;
     sample.uiMs = commitMs + queue.deliveringMs;
+    sample.uiCpuMs = commitCpuMs + queue.deliveringCpuMs;
     return std::filesystem::exists(window.lastPreview);
   }
 
@@ -198,13 +222,17 @@ struct Road {
     const int before = window.previews;
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
+    const double threadCpu0 = ThreadCpuMs();
     frame.RefreshPreview();
     const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double startCpuMs = ThreadCpuMs() - threadCpu0;
     queue.deliveringMs = 0;
+    queue.deliveringCpuMs = 0;
     if (!WaitForPreview(before)) return false;
     sample.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     sample.cpuMs = (CpuSeconds() - cpu0) * 1e3;
     sample.uiMs = startMs + queue.deliveringMs;
+    sample.uiCpuMs = startCpuMs + queue.deliveringCpuMs;
     return true;
   }
 };
@@ -273,6 +301,8 @@ int main(int argc, char** argv) {
                 b.cpuMin, b.cpuMedian, b.uiMedian, b.uiMax);
     std::printf("%6d | %-10s | %9.2f %9s %9.2f\n", items, "road/build", r.median / b.median, "",
                 r.cpuMin / b.cpuMin);
+    std::printf("%6d | %-10s | edit %.2f ms median, %.2f max; build only %.2f median, %.2f max\n", items,
+                "ui cpu", r.uiCpuMedian, r.uiCpuMax, b.uiCpuMedian, b.uiCpuMax);
     std::printf("%6d | %-10s | %9.1f MB (process peak so far)\n", items, "peak rss", PeakResidentMb());
     std::error_code error;
     const auto movieBytes = std::filesystem::file_size(road.window.lastPreview, error);
