@@ -54,22 +54,24 @@ void RegisterPlayerUrlScheme() {
 }
 
 QString PlayerSchemeHandler::AddMovie(const QString& file_path) {
+  const QFileInfo file(file_path);
+  QString name = file.fileName();
+  if (name.isEmpty()) name = "movie.swf";
+  return AddMovieFolder(file.path()) + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+QString PlayerSchemeHandler::AddMovieFolder(const QString& folder) {
   QMutexLocker lock(&mutex_);
   const int id = next_id_++;
-  movies_[id] = file_path;
-  QString name = QFileInfo(file_path).fileName();
-  if (name.isEmpty()) name = "movie.swf";
-  return QString("%1://host/movie/%2/%3")
-      .arg(kPlayerScheme)
-      .arg(id)
-      .arg(QString::fromLatin1(QUrl::toPercentEncoding(name)));
+  folders_[id] = folder;
+  return QString("%1://host/movie/%2/").arg(kPlayerScheme).arg(id);
 }
 
 void PlayerSchemeHandler::RemoveMovie(const QString& url) {
   const QStringList parts = QUrl(url).path().split('/', Qt::SkipEmptyParts);
   if (parts.size() < 2 || parts[0] != "movie") return;
   QMutexLocker lock(&mutex_);
-  movies_.erase(parts[1].toInt());
+  folders_.erase(parts[1].toInt());
 }
 
 QString PlayerSchemeHandler::MovieFolderFile(const QUrl& url) {
@@ -79,14 +81,14 @@ QString PlayerSchemeHandler::MovieFolderFile(const QUrl& url) {
   const QStringList inside = parts.mid(2);
   for (const QString& part : inside)
     if (part == "." || part == ".." || part.contains('\\')) return {};
-  QString movie;
+  QString folder;
   {
     QMutexLocker lock(&mutex_);
-    auto found = movies_.find(parts[1].toInt());
-    if (found == movies_.end()) return {};
-    movie = found->second;
+    auto found = folders_.find(parts[1].toInt());
+    if (found == folders_.end()) return {};
+    folder = found->second;
   }
-  return QFileInfo(movie).dir().filePath(inside.join('/'));
+  return QDir(folder).filePath(inside.join('/'));
 }
 
 QString PlayerSchemeHandler::FontMovieUrl(const std::vector<DeviceFace>& faces) {

@@ -32,7 +32,9 @@ class PlayerSchemeHandler : public QWebEngineUrlSchemeHandler {
 
   // Makes a movie file reachable; returns its URL (the file is read when the player asks).
   QString AddMovie(const QString& file_path);
-  // Forgets a movie added earlier.
+  // Makes the files in and below a folder reachable; returns the folder's URL, ending in "/".
+  QString AddMovieFolder(const QString& folder);
+  // Forgets a movie or folder added earlier.
   void RemoveMovie(const QString& url);
 
   // The local file a movie-folder URL of this scheme stands for; empty for any other URL.
@@ -55,7 +57,7 @@ class PlayerSchemeHandler : public QWebEngineUrlSchemeHandler {
   std::map<QString, FontMovie> font_movies_;
   int next_font_movie_ = 1;
   int next_id_ = 1;
-  std::map<int, QString> movies_;
+  std::map<int, QString> folders_;  // by id: the folder whose files a movie URL reaches
 };
 
 // The process's one web profile for players: kept in memory only (nothing is written to disk, so

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <algorithm>
 #include <utility>
 
 #include "platform/flashplayer/device_fonts.h"
@@ -26,6 +29,10 @@ namespace zentrix::flashplayer {
 namespace {
 
 constexpr char kHostEventPrefix[] = "zentrix-host:";
+// Movie folders whose URLs a control keeps.
+constexpr size_t kBaseFoldersKept = 4;
+// Movies up to this size go to the page with the call that loads them.
+constexpr qint64 kMovieBytesCarried = 4 << 20;
 
 // The smallest movie: an empty stage, one frame. Loading it proves that the web player works.
 const QByteArray& ProbeMovie() {
@@ -140,6 +147,7 @@ void WebPlayerControl::StartPage() {
 WebPlayerControl::~WebPlayerControl() {
   qApp->removeEventFilter(this);
   if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
+  for (const auto& [folder, url] : base_urls_) PlayerScheme()->RemoveMovie(url);
   closing_ = true;
   // The page goes before the view and the profile it belongs to.
   view_->setPage(nullptr);
@@ -179,6 +187,19 @@ void WebPlayerControl::SetMovie(const QString& path) {
 void WebPlayerControl::ServeMovie(const QString& resolved) {
   if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
   movie_url_ = PlayerScheme()->AddMovie(resolved);
+  movie_path_ = resolved;
+  const QString folder = QFileInfo(resolved).path();
+  auto known =
+      std::find_if(base_urls_.begin(), base_urls_.end(), [&](const auto& b) { return b.first == folder; });
+  if (known != base_urls_.end()) {
+    std::rotate(base_urls_.begin(), known, known + 1);
+  } else {
+    if (base_urls_.size() >= kBaseFoldersKept) {
+      PlayerScheme()->RemoveMovie(base_urls_.back().second);
+      base_urls_.pop_back();
+    }
+    base_urls_.insert(base_urls_.begin(), {folder, PlayerScheme()->AddMovieFolder(folder)});
+  }
   // The faces the movie names and does not embed, from the system's fonts.
   font_url_ = PlayerScheme()->FontMovieUrl(DeviceFacesFor(MovieFontNameCandidatesOf(resolved.toStdString())));
 }
@@ -268,7 +289,7 @@ QString WebPlayerControl::LoadOptionsJson() const {
       {"backgroundExecutionMode", "none"},
   };
   // Relative names in the movie (links, loaded movies) resolve against its own folder.
-  if (!probing_ && !movie_url_.isEmpty()) options["base"] = movie_url_.left(movie_url_.lastIndexOf('/') + 1);
+  if (!probing_ && !base_urls_.empty()) options["base"] = base_urls_.front().second;
   if (BackgroundColor() != kMovieBackground) options["backgroundColor"] = "#" + BGColor();
   if (!probing_ && !font_url_.isEmpty()) {
     // The device fonts, and the faces the player's own default fonts stand for.
@@ -287,6 +308,11 @@ void WebPlayerControl::StartMovie() {
   probing_ = false;
   ++generation_;
   QJsonObject source{{"url", movie_url_}};
+  // The movie's bytes travel with the call: the page need not ask the scheme for them, an answer
+  // that waits for a turn of this thread's event loop.
+  QFile file(movie_path_);
+  if (file.size() <= kMovieBytesCarried && file.open(QIODevice::ReadOnly))
+    source["bytes"] = QString::fromLatin1(file.readAll().toBase64());
   QJsonObject host{{"clip", ClipToStage()}};
   if (MoviesPerRealm() > 0) host["realmMovies"] = MoviesPerRealm();
   page_->runJavaScript(QString("zentrixHost.load(%1, %2, %3);")

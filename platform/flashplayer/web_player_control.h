@@ -7,6 +7,8 @@
 // As root the web engine needs QTWEBENGINE_DISABLE_SANDBOX=1 (PrepareToHostPlayer sets it).
 #include <QByteArray>
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "platform/flashplayer/flash_player_control.h"
 
@@ -53,7 +55,14 @@ class WebPlayerControl : public FlashPlayerControl {
   PlayerPage* page_ = nullptr;
   QString unserved_movie_;  // the movie given before the page started (resolved path)
   QString movie_url_;
-  QString font_url_;  // the device font movie of the movie, empty for none
+  QString movie_path_;  // the file movie_url_ stands for
+  // The folders of the last movies, newest first, each reached through a URL of its own that
+  // stays the same for every movie of that folder (the movie's base for relative names): the base
+  // is part of what a web player instance is built with, so movies of one folder can go into an
+  // instance built before they came, also when another folder's movie came between them (the
+  // editor gives its fallback movie before every preview).
+  std::vector<std::pair<QString, QString>> base_urls_;  // folder, URL
+  QString font_url_;                                    // the device font movie of the movie, empty for none
   bool page_started_ = false;
   bool page_loaded_ = false;
   bool page_failed_ = false;

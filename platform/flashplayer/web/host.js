@@ -153,14 +153,23 @@ window.zentrixHost = (() => {
     return !!realm && holdsPlayer(realm.win);
   }
 
-  // For tests: the realm playing the newest movie, its number (1 for the first made) and how
-  // many player elements it has made; and how many realms the page holds.
+  // For tests: the realm playing the newest movie, its number (1 for the first made), how many
+  // player elements it has made, how many movies went into an instance built ahead and whether
+  // one is ready now; and how many realms the page holds.
   function realmInUse() {
     return newRealm || shownRealm;
   }
   function playersMade() {
     const realm = realmInUse();
     return realm && realm.win ? realm.win.zentrixRealm.playersMade() : 0;
+  }
+  function moviesBuiltAhead() {
+    const realm = realmInUse();
+    return realm && realm.win ? realm.win.zentrixRealm.moviesBuiltAhead() : 0;
+  }
+  function instanceAhead() {
+    const realm = realmInUse();
+    return !!(realm && realm.win && realm.win.zentrixRealm.instanceAhead());
   }
   function realmNumber() {
     const realm = realmInUse();
@@ -175,6 +184,6 @@ window.zentrixHost = (() => {
   }
 
   newRealm = makeRealm(document.querySelector("#stage > iframe"));
-  return { load, settle, wasmModule, playerScriptLoaded, playersMade, realmNumber,
-           realmDocument, realmsHeld };
+  return { load, settle, wasmModule, playerScriptLoaded, playersMade, moviesBuiltAhead, instanceAhead,
+           realmNumber, realmDocument, realmsHeld };
 })();

@@ -42,6 +42,15 @@ const zentrixPage = window.parent;
     Object.defineProperty(response, "arrayBuffer", { value: () => Promise.resolve(bytes) });
     return Promise.resolve(response);
   };
+  // A movie's bytes given along with it, as the response to its request.
+  const carried = (url, base64) => {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    const response = new Response(bytes.buffer, { status: 200, headers: { "Content-Type": typeOf(url.pathname) } });
+    Object.defineProperty(response, "url", { value: url.href });
+    return response;
+  };
   // One request of our scheme, as a response the player can read.
   const request = (url) => new Promise((resolve, reject) => {
     const keep = url.pathname.startsWith("/fonts/");
@@ -70,15 +79,46 @@ const zentrixPage = window.parent;
     xhr.send();
   });
   // A movie asked for ahead of the player (while the player starts), by address; the player's own
-  // request for it takes the answer.
+  // request for it takes the answer. Its bytes (base64) when the control gave them along.
   const ahead = new Map();
-  window.zentrixPrefetch = (href) => {
+  window.zentrixPrefetch = (href, base64) => {
     ahead.clear();
     const url = new URL(href, document.baseURI);
     if (url.protocol !== location.protocol) return;
-    const answer = request(url);
+    const answer = typeof base64 === "string" ? Promise.resolve(carried(url, base64)) : request(url);
     answer.catch(() => {});  // a failure is the player's to report, when it asks
     ahead.set(url.href, answer);
+  };
+  // The movie of an instance built ahead (realm below): the instance asks for it under an address
+  // of its own before it is known, and gets the answer for the movie given later.
+  const warmAnswers = new Map();
+  window.zentrixWarmAddress = (number) => {
+    const href = new URL("/warm/" + number + ".swf", document.baseURI).href;
+    let give;
+    const answer = new Promise((resolve) => { give = resolve; });
+    warmAnswers.set(href, { answer, give });
+    return href;
+  };
+  // The movie at movieHref is the one asked for at the warm address (fetched ahead or now).
+  window.zentrixWarmGive = (href, movieHref) => {
+    const warm = warmAnswers.get(href);
+    if (!warm || warm.given) return;
+    const url = new URL(movieHref, document.baseURI);
+    const early = ahead.get(url.href);
+    ahead.delete(url.href);
+    // Kept until both the instance has asked and the movie is given.
+    warm.given = true;
+    if (warm.asked) warmAnswers.delete(href);
+    warm.give(early || request(url));
+  };
+  // No movie comes for the warm address: its request (made or to come) stays unanswered (the
+  // instance that made it has gone, and an answer would reach only the player's handling of a
+  // lost movie).
+  window.zentrixWarmForget = (href) => {
+    const warm = warmAnswers.get(href);
+    if (!warm) return;
+    warm.given = true;
+    if (warm.asked) warmAnswers.delete(href);
   };
   // Requests of our scheme under way, by address (a player replaced while loading goes back to
   // use only once the request for its movie has ended: the player acts on the answer even after its
@@ -103,6 +143,12 @@ const zentrixPage = window.parent;
     return watched(url, ourFetch(url, input, init));
   };
   const ourFetch = (url, input, init) => {
+    const warm = warmAnswers.get(url.href);
+    if (warm) {
+      warm.asked = true;
+      if (warm.given) warmAnswers.delete(url.href);
+      return warm.answer;
+    }
     if (url.pathname.startsWith("/fonts/") && kept.has(url.href)) return fromKept(url);
     if (url.pathname.startsWith("/player/") && url.pathname.endsWith(".wasm")) return window.zentrixWasmRequest(url);
     const method = (init && init.method) || (input instanceof Request ? input.method : "GET");
@@ -166,6 +212,15 @@ window.zentrixRealm = (() => {
   let usable = 0;  // made and not panicked
   const kMostPlayers = 4;
   let onReturned = [];
+  // An instance built ahead for the next movie: once a movie is on show, a spare element loads
+  // the movie to come with the same load options, under a warm address (see above) that is
+  // answered once that movie is given. A new instance takes a tenth of a second or more (the
+  // player's audio, renderer and fonts); the next movie with those options goes into this one
+  // instead. {p, key: the options' JSON, href: the warm address, built: promise of success,
+  // given: whether a movie was given}.
+  let warm = null;
+  let warmMade = 0;
+  let warmMovies = 0;  // movies that went into an instance built ahead (for tests)
   // The generation whose movie has no player element yet (a settle waits for it as for a pending
   // one).
   let awaiting = 0;
@@ -243,11 +298,14 @@ window.zentrixRealm = (() => {
       await new Promise((resolve) => onReturned.push(resolve));
       if (gen !== generation) return null;
     }
-    if (spare.length) return spare.pop();
+    return spare.length ? spare.pop() : makePlayer();
+  }
+
+  // A new player element, listening for the movie it loads (p.zentrixLoad).
+  function makePlayer() {
     const p = window.RufflePlayer.newest().createPlayer();
     ++made;
     ++usable;
-    // The element's listeners act for the movie it loads now (p.zentrixLoad).
     p.addEventListener("loadedmetadata", () => {
       const now = p.zentrixLoad;
       if (!now || now.gen !== generation) return;
@@ -293,7 +351,15 @@ window.zentrixRealm = (() => {
     p.style.zIndex = "1";
     p.style.visibility = "";
     const old = shown;
-    if (old) requestAnimationFrame(() => requestAnimationFrame(() => retire(old)));
+    // The next movie's instance is built once the old player has gone (its element serves it).
+    const options = p.zentrixLoad && p.zentrixLoad.options;
+    const warmUp = () => {
+      if (options && gen === generation && shown === p) prepareWarm(options);
+    };
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      if (old) retire(old);
+      warmUp();
+    }));
     shown = p;
     pending = null;
     report({ event: "shown", generation: gen, milliseconds: performance.now() - started });
@@ -350,10 +416,16 @@ window.zentrixRealm = (() => {
     // A settle from now on waits for this movie, also while its player element is being found.
     awaiting = gen;
     // The movie travels while the player starts.
-    if (source.url) window.zentrixPrefetch(source.url);
+    if (source.url) window.zentrixPrefetch(source.url, source.bytes);
+    const key = JSON.stringify(options);
+    if (warm && (!source.url || warm.key !== key)) dropWarm();
+    if (warm) {
+      loadWarm(gen, source, options, started);
+      return;
+    }
     const p = await freePlayer(gen);
     if (!p) return;
-    p.zentrixLoad = { gen: gen, started: started };
+    p.zentrixLoad = { gen: gen, started: started, options: source.url ? options : null };
     // Behind the player on show and hidden until it has drawn its first frame: it covers the
     // whole stage until its movie's size is known, and nothing of it shows before it takes over.
     p.style.zIndex = "0";
@@ -362,19 +434,7 @@ window.zentrixRealm = (() => {
     document.getElementById("stage").appendChild(p);
     pending = p;
     awaiting = 0;
-    const watch = setInterval(() => {
-      if (gen !== generation || !p.isConnected) {
-        clearInterval(watch);
-        return;
-      }
-      const panic = p.shadowRoot && p.shadowRoot.querySelector("#panic");
-      if (panic) {
-        clearInterval(watch);
-        // A panic shows the player's own message: it goes on show in place of the old movie.
-        if (pending === p) takeOver(p, gen, started);
-        report({ event: "panic", generation: gen, message: describePanic(panic) });
-      }
-    }, 50);
+    watchPanic(p, gen, started);
     try {
       const what = source.data ? { data: new Uint8Array(source.data) } : { url: String(source.url) };
       p.zentrixLoading = true;
@@ -414,6 +474,92 @@ window.zentrixRealm = (() => {
     }
   }
 
+  // Reports the player's panic for the movie of generation gen (its own message goes on show).
+  function watchPanic(p, gen, started) {
+    const watch = setInterval(() => {
+      if (gen !== generation || !p.isConnected) {
+        clearInterval(watch);
+        return;
+      }
+      const panic = p.shadowRoot && p.shadowRoot.querySelector("#panic");
+      if (panic) {
+        clearInterval(watch);
+        // A panic shows the player's own message: it goes on show in place of the old movie.
+        if (pending === p) takeOver(p, gen, started);
+        report({ event: "panic", generation: gen, message: describePanic(panic) });
+      }
+    }, 50);
+  }
+
+  // Builds the instance for the next movie, with these load options, in a spare element (none
+  // when every element is busy).
+  function prepareWarm(options) {
+    if (warm || generation === Infinity || (!spare.length && usable >= kMostPlayers)) return;
+    const p = spare.length ? spare.pop() : makePlayer();
+    const w = { p: p, key: JSON.stringify(options), href: window.zentrixWarmAddress(++warmMade), given: false };
+    warm = w;
+    p.zentrixLoad = null;
+    p.style.zIndex = "0";
+    p.style.visibility = "hidden";
+    fit(p);
+    document.getElementById("stage").appendChild(p);
+    p.zentrixLoading = true;
+    w.built = p.ruffle().load(Object.assign({ url: w.href }, options)).then(() => true, () => false);
+    w.built.then((ok) => {
+      p.zentrixLoading = false;
+      w.ready = ok;
+      if (warm === w && !ok) dropWarm();
+      else if (warm !== w && p !== pending && p !== shown) {
+        // Dropped while its instance was being built: that instance goes now, and the element
+        // serves again once the request for a movie given to it has ended.
+        p.disconnectedCallback();
+        p.zentrixLoading = true;
+        const ended = w.given ? window.zentrixFetchEnded(w.href) : Promise.resolve();
+        ended.then(() => setTimeout(() => {
+          p.zentrixLoading = false;
+          giveBack(p);
+        }, 0));
+      }
+    });
+  }
+
+  // The instance built ahead goes unused (its element goes back to the spares).
+  function dropWarm() {
+    const w = warm;
+    warm = null;
+    if (!w) return;
+    window.zentrixWarmForget(w.href);
+    retire(w.p);
+  }
+
+  // The movie of generation gen goes into the instance built ahead.
+  async function loadWarm(gen, source, options, started) {
+    const w = warm;
+    warm = null;
+    const p = w.p;
+    p.zentrixLoad = { gen: gen, started: started, options: options };
+    fit(p);
+    pending = p;
+    awaiting = 0;
+    p.ruffle().traceObserver = (text) => {
+      if (gen === generation) report({ event: "trace", generation: gen, text: String(text) });
+    };
+    w.given = true;
+    window.zentrixWarmGive(w.href, String(source.url));
+    watchPanic(p, gen, started);
+    const ok = await w.built;
+    if (gen !== generation) return;
+    if (!ok) {
+      dropPending(p);
+      report({ event: "error", generation: gen, message: "the player instance built ahead failed" });
+      return;
+    }
+    ++warmMovies;
+    console.debug("zentrix-timing: instance built ahead " + (performance.now() - started).toFixed(1));
+    report({ event: "started", generation: gen });
+    setTimeout(() => takeOver(p, gen, started), kLongestHiddenLoad);
+  }
+
   // A newer movie than this realm's: the one loading goes (the one on show stays until the page
   // takes this realm away).
   function supersede(gen) {
@@ -429,8 +575,9 @@ window.zentrixRealm = (() => {
   // output), not when the frame's memory is collected.
   function close() {
     generation = Infinity;
-    const players = new Set([shown, pending, ...spare, ...document.querySelectorAll("#stage > *")]);
-    shown = pending = null;
+    const players = new Set([shown, pending, warm && warm.p, ...spare, ...document.querySelectorAll("#stage > *")]);
+    if (warm) window.zentrixWarmForget(warm.href);
+    shown = pending = warm = null;
     spare.length = 0;
     onShown = [];
     onReturned = [];
@@ -473,6 +620,13 @@ window.zentrixRealm = (() => {
   function playersMade() {
     return made;
   }
+  // How many movies went into an instance built ahead, and whether one waits for the next movie.
+  function moviesBuiltAhead() {
+    return warmMovies;
+  }
+  function instanceAhead() {
+    return !!(warm && warm.ready);
+  }
 
-  return { load, supersede, close, settle, playersMade };
+  return { load, supersede, close, settle, playersMade, moviesBuiltAhead, instanceAhead };
 })();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/flashplayer/testing/event_loop.h"
+#include "platform/flashplayer/tests/control/page_answer.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/flashplayer/web_player_control.h"
 #include "platform/testing/test_output.h"
@@ -22,6 +23,7 @@
 namespace zentrix::flashplayer {
 namespace {
 
+using testing::PageAnswer;
 using testing::RunFor;
 using testing::RunUntil;
 
@@ -42,18 +44,6 @@ constexpr char kAudioContextCount[] = R"js(
   window.zentrixTestAudio = () => [counts.made.length, open(), counts.most];
 })();
 )js";
-
-// The answer of the page to a script, once it has come.
-QVariant Evaluate(WebPlayerControl& control, const QString& script) {
-  QVariant answer;
-  bool answered = false;
-  control.View()->page()->runJavaScript(script, [&](const QVariant& result) {
-    answer = result;
-    answered = true;
-  });
-  EXPECT_TRUE(RunUntil(60000, [&] { return answered; })) << script.toStdString();
-  return answer;
-}
 
 // A tiny movie that traces its name, with its own background colour, written for the test.
 QString NamedMovie(const std::string& name, int index) {
@@ -87,7 +77,7 @@ TEST(PlayerReuse, SuccessiveMoviesPlayInTheSamePlayerElements) {
   // The page made a few player elements, not one per movie; each holds one canvas at most (a
   // used element keeps nothing of its earlier movie).
   const QVariantList answer =
-      Evaluate(
+      PageAnswer(
           control,
           "[zentrixHost.playersMade(), Array.from(zentrixHost.realmDocument().querySelectorAll('#stage > *'))"
           ".map((p) => p.shadowRoot ? p.shadowRoot.querySelectorAll('canvas').length : 0)]")
@@ -137,10 +127,11 @@ TEST(PlayerReuse, ABurstOfMoviesKeepsFewAudioOutputsOpen) {
 
   // A replaced player's instance goes, and closes its output, a little after its movie was
   // replaced; on a busy machine that can be well after the last movie's first trace. Once they
-  // have gone, the movie on show keeps its own (and the one it replaced may not have closed yet).
+  // have gone, the movie on show keeps its own, and the instance built ahead for the next movie
+  // its own.
   QVariantList answer;
   const bool settled = RunUntil(60000, [&] {
-    answer = Evaluate(control, "zentrixTestAudio()").toList();
+    answer = PageAnswer(control, "zentrixTestAudio()").toList();
     return answer.size() == 3 && answer[1].toInt() <= 2;
   });
   ASSERT_EQ(answer.size(), 3);
@@ -184,7 +175,7 @@ TEST(PlayerReuse, AfterItsMoviesTheWebPlayerGoesOnInAFreshRealm) {
       control.SetMovie(NamedMovie(name, i));
     }
     ASSERT_TRUE(RunUntil(60000, [&] { return shown > i; })) << "movie " << i << " never came on show";
-    realms.push_back(Evaluate(control, "zentrixHost.realmNumber()").toInt());
+    realms.push_back(PageAnswer(control, "zentrixHost.realmNumber()").toInt());
   }
   EXPECT_EQ(realms, (std::vector<int>{1, 1, 1, 2, 2, 2, 3}));
   EXPECT_TRUE(RunUntil(60000, [&] { return !traces.empty() && traces.back() == "realm movie 6"; }));
@@ -193,8 +184,8 @@ TEST(PlayerReuse, AfterItsMoviesTheWebPlayerGoesOnInAFreshRealm) {
   EXPECT_TRUE(RunUntil(60000, [&] { return links.size() == 1; }));
   EXPECT_EQ(links, QStringList{"http://example.com/after-renewal"});
   // The realms before have gone from the page.
-  EXPECT_TRUE(RunUntil(60000, [&] { return Evaluate(control, "zentrixHost.realmsHeld()").toInt() == 1; }))
-      << Evaluate(control, "zentrixHost.realmsHeld()").toInt() << " realms held";
+  EXPECT_TRUE(RunUntil(60000, [&] { return PageAnswer(control, "zentrixHost.realmsHeld()").toInt() == 1; }))
+      << PageAnswer(control, "zentrixHost.realmsHeld()").toInt() << " realms held";
 }
 
 }  // namespace
