@@ -169,6 +169,15 @@ window.RufflePlayer.config = { publicPath: "./", polyfills: false };
 // system's gamepads sixty times a second. The page has none to offer.
 navigator.getGamepads = () => [];
 
+// The time the players see in animation frames runs ahead of the page's by the frame times
+// skipped: when a movie is there, its first frame runs at the player's next tick (the player
+// would run it one frame time later; a menu shows its first frame as it loads).
+let zentrixClockAhead = 0;
+(() => {
+  const native = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => native((time) => callback(time + zentrixClockAhead));
+})();
+
 // Frames the player has begun drawing, by canvas: the canvas renderer starts every frame by
 // clearing or filling its whole canvas.
 const canvasFrames = new WeakMap();
@@ -248,9 +257,6 @@ window.zentrixRealm = (() => {
 
   // How long a loaded movie may take to draw its first frame, in milliseconds.
   const kLongestFirstDrawing = 1000;
-  // How much earlier than one frame time after loading the first frame may be drawn (the player
-  // counts its frame time from the animation frame before).
-  const kFrameSlack = 20;
 
   // The canvas of a player element; null before the player has made one.
   function playerCanvas(p) {
@@ -258,26 +264,23 @@ window.zentrixRealm = (() => {
   }
 
   // Calls then once the loaded movie's first frame has been drawn. The player runs the first
-  // frame on its first tick one frame time after loading and draws each frame in one go, starting
-  // by covering its whole canvas with the stage's colour (counted in canvasFrames): once the
-  // count has grown past its value at load, the whole first frame is on the canvas, and what the
-  // page changes now reaches the screen together with it. A drawing well before one frame time
-  // is the player's own clearing of an empty stage (when the element was fitted to the movie's
-  // stage) and does not count. A player that draws nothing counted (another renderer) goes on
-  // show after one frame time and a little more, two animation frames later.
+  // frame on its first tick one frame time after loading, which the clock put ahead by one frame
+  // time (above) makes its next tick, and draws each frame in one go, starting by covering its
+  // whole canvas with the stage's colour (counted in canvasFrames): once the count has grown past
+  // its value at load, the whole first frame is on the canvas, and what the page changes now
+  // reaches the screen together with it. A player that draws nothing counted (another renderer)
+  // goes on show after one frame time and a little more, two animation frames later.
   function whenDrawn(p, then) {
     const loaded = performance.now();
     const m = p.ruffle().metadata || {};
     const frameTime = 1000 / (m.frameRate > 0 ? m.frameRate : 12);
     const framesAt = () => canvasFrames.get(playerCanvas(p)) || 0;
-    let before = framesAt();
+    const before = framesAt();
+    zentrixClockAhead += frameTime;
     const check = () => {
       const waited = performance.now() - loaded;
       const counted = canvasFrames.has(playerCanvas(p));
-      if (waited < frameTime - kFrameSlack) {
-        before = framesAt();
-        requestAnimationFrame(check);
-      } else if (framesAt() > before) {
+      if (framesAt() > before) {
         console.debug("zentrix-timing: first frame after " + waited.toFixed(1) + " (drawn)");
         then();
       } else if (waited >= kLongestFirstDrawing || (!counted && waited >= frameTime + 20)) {
