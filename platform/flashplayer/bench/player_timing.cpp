@@ -24,6 +24,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -209,6 +210,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: player_timing swap [--swaps N] [--preview]\n");
     return 2;
   }
+  // Timed with the web engine's own compilers, as the editor runs it (tests make do with one).
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS", "", 0);
   zentrix::flashplayer::testing::PrepareTestProgramToHostPlayer(
       zentrix::flashplayer::testing::TestPlayer::kBuilt);
   QApplication app(argc, argv);

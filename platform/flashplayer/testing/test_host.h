@@ -13,8 +13,9 @@ enum class TestPlayer {
   kNone,   // none: controls fail at once without starting a player (for tests of widgets)
 };
 
-// Before the QApplication: QT_QPA_PLATFORM=offscreen unless set, the player (the environment's
-// ZENTRIX_PLAYER_DIR still wins), then PrepareToHostPlayer().
+// Before the QApplication: QT_QPA_PLATFORM=offscreen unless set, the web engine's wasm code made
+// by its baseline compiler only (QTWEBENGINE_CHROMIUM_FLAGS, unless set), the player (the
+// environment's ZENTRIX_PLAYER_DIR still wins), then PrepareToHostPlayer().
 void PrepareTestProgramToHostPlayer(TestPlayer player);
 
 // While it lives, controls made cannot load their player (their FlashVersion stays 0 and they
