@@ -2,9 +2,9 @@
 # Whole-program figure of the memory the edit road keeps with the real player: the editor starts
 # under Xvfb with its start-up template and a fresh home folder, renames the first item EDITS
 # times, each once the previous preview is on show (ZENTRIX_EDIT_ROUNDS, bench/editor_hooks/hooks.h),
-# and prints its resident size, heap in use and its web engine processes' resident size after a
+# and prints its resident size, heap in use and its player processes' resident size after a
 # warm-up and every 100 edits. Extra environment (ZENTRIX_EDIT_ROUNDS_TRIM=1,
-# ZENTRIX_EDIT_ROUNDS_MAPPINGS=1, QTWEBENGINE_CHROMIUM_FLAGS) is passed on. Prints the machine's
+# ZENTRIX_EDIT_ROUNDS_MAPPINGS=1, the player's own variables) is passed on. Prints the machine's
 # load first and last: the figures are only comparable at a like load.
 #   bench/editor_memory.sh PROGRAM [EDITS]      (PROGRAM: build/<type>/bin/zentrix_measured, or the
 #                                               zentrix beside it)

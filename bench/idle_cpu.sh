@@ -1,7 +1,7 @@
 #!/bin/bash
 # Whole-program figure of what a static preview costs: the editor starts under Xvfb with its
 # start-up template, and once the first preview is on show it measures its own CPU time and its
-# web engine processes' over SECONDS with the window shown, then hidden (ZENTRIX_IDLE_SECONDS,
+# player processes' over SECONDS with the window shown, then hidden (ZENTRIX_IDLE_SECONDS,
 # bench/editor_hooks/hooks.h). Prints the machine's load first: the figures are only
 # comparable at a like load.
 #   bench/idle_cpu.sh PROGRAM [SECONDS]      (PROGRAM: build/<type>/bin/zentrix_measured, or the

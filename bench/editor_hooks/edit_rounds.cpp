@@ -41,7 +41,7 @@ struct Rounds {
   bool started = false;
   bool trim = false;
   bool mappings = false;
-  // Per process ("editor" and the largest web engine process): resident kilobytes by mapping
+  // Per process ("editor" and the largest player process): resident kilobytes by mapping
   // at the warm-up.
   std::map<std::string, std::map<std::string, long>> warm;
   QElapsedTimer clock;
@@ -52,7 +52,7 @@ struct Rounds {
   double most_growth = 0;
 };
 
-// The web engine process that holds most, the one whose mappings are followed.
+// The player process that holds most, the one whose mappings are followed.
 std::string LargestDescendant(const std::string& self) {
   std::string largest;
   double most = -1;
@@ -109,9 +109,10 @@ void Report(Rounds& rounds, const char* when, flashplayer::FlashPlayerControl* p
     rounds.warm_resident = resident;
   }
   const struct mallinfo2 heap = mallinfo2();
-  std::printf("%-6s edits %5d  resident %8.1f MB  heap in use %7.1f MB (of %7.1f)  web engine %8.1f MB (",
-              when, std::max(rounds.done, 0), resident, Megabytes(double(heap.uordblks + heap.hblkhd)),
-              Megabytes(double(heap.arena + heap.hblkhd)), engine_total);
+  std::printf(
+      "%-6s edits %5d  resident %8.1f MB  heap in use %7.1f MB (of %7.1f)  player processes %8.1f MB (", when,
+      std::max(rounds.done, 0), resident, Megabytes(double(heap.uordblks + heap.hblkhd)),
+      Megabytes(double(heap.arena + heap.hblkhd)), engine_total);
   bool first = true;
   for (const auto& [kind, resident] : engine) {
     std::printf("%s%s %.1f", first ? "" : ", ", kind.empty() ? "other" : kind.c_str(), resident);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/flashplayer/player_processes.h"
+
 namespace zentrix::editor::hooks {
 
 double ResidentMegabytes(const std::string& pid) {
@@ -69,26 +71,18 @@ double CpuSecondsWithDescendants(const std::string& pid) {
 }
 
 namespace {
-std::string TypeSwitch(const std::string& pid) {
+// The arguments of a process's command line; none when it is gone.
+std::vector<std::string> CommandLine(const std::string& pid) {
   std::ifstream cmdline("/proc/" + pid + "/cmdline");
-  std::string argument;
-  const std::string prefix = "--type=";
-  while (std::getline(cmdline, argument, '\0'))
-    if (argument.rfind(prefix, 0) == 0) return argument.substr(prefix.size());
-  return "";
-}
-
-// The parent's pid is field 4.
-std::string ParentOf(const std::string& pid) {
-  return StatField(StatFields(pid), 4);
+  std::vector<std::string> arguments;
+  for (std::string argument; std::getline(cmdline, argument, '\0');) arguments.push_back(argument);
+  return arguments;
 }
 }  // namespace
 
 std::string ProcessKind(const std::string& pid) {
-  const std::string kind = TypeSwitch(pid);
-  // Renderers are forked from the zygote and keep its command line.
-  if (kind == "zygote" && TypeSwitch(ParentOf(pid)) == "zygote") return "renderer";
-  return kind;
+  // The parent's pid is field 4.
+  return flashplayer::PlayerProcessKind(CommandLine(pid), CommandLine(StatField(StatFields(pid), 4)));
 }
 
 std::map<std::string, double> CpuSecondsByKind(const std::string& pid) {
@@ -121,7 +115,7 @@ std::map<std::string, long> ResidentKilobytesByMapping(const std::string& pid) {
     std::string perms, offset, device, inode, name;
     fields >> perms >> offset >> device >> inode;
     std::getline(fields >> std::ws, name);
-    // Anonymous mappings by the 4 GB region they lie in: the web engine's heaps reserve whole
+    // Anonymous mappings by the 4 GB region they lie in: the player's heaps may reserve whole
     // regions and commit pieces of them, each piece a mapping of its own.
     const std::string start = first.substr(0, first.find('-'));
     key = name.empty() ? "anon@" + (start.size() > 8 ? start.substr(0, start.size() - 8) : "0") + "xxxxxxxx"

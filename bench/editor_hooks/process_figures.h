@@ -1,7 +1,7 @@
 #pragma once
 // Figures of this program's processes from /proc, for the measuring hooks (edit rounds, idle
-// cost): resident size and CPU time of a process, and the processes started below one (the web
-// engine's).
+// cost): resident size and CPU time of a process, and the processes started below one (the
+// player's).
 #include <map>
 #include <string>
 #include <vector>
@@ -18,8 +18,8 @@ double CpuSecondsWithDescendants(const std::string& pid);
 // CPU seconds of `pid` (as "editor") and of the processes below it, by ProcessKind ("other" for
 // a process without one).
 std::map<std::string, double> CpuSecondsByKind(const std::string& pid);
-// What a web engine process is for: "renderer", or its "--type=" switch ("utility", "zygote"); ""
-// for a process without one.
+// What a process below the program is for, as the player names its processes
+// (flashplayer::PlayerProcessKind); "" for a process that is none of the player's.
 std::string ProcessKind(const std::string& pid);
 // Resident kilobytes of each mapping of a process (/proc/PID/smaps), keyed by what it maps: the
 // file or the kernel's name ("[heap]", "[stack]"), or "anon@<region>xxxxxxxx" for the anonymous

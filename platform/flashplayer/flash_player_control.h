@@ -97,7 +97,8 @@ class FlashPlayerControl : public QWidget {
   virtual QWidget* InputWidget() const = 0;
 
   // The player's script memory in bytes, in use and held, as its engine counts it; answers
-  // later, or never when the host has no such count.
+  // later, or never when the host has no such count. The web engine's count is exact only with
+  // QTWEBENGINE_CHROMIUM_FLAGS=--enable-precise-memory-info in the environment.
   virtual void ReadScriptMemory(std::function<void(double used, double held)> answer) = 0;
 
  signals:
