@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "swf/model/movie.h"
@@ -386,53 +387,17 @@ TEST(ActionTags, ReadersKeepTheBytesAndGiveEmptyTextWithoutPellox) {
 namespace {
 
 TEST(TagFactory, EveryCodeGetsTheClassOfItsName) {
-  // Every tag class of the library, by code; every other code travels as a plain record.
-  const std::map<uint32_t, std::string> classes = {
-      {0, "End"},
-      {1, "ShowFrame"},
-      {2, "DefineShape"},
-      {4, "PlaceObject"},
-      {5, "RemoveObject"},
-      {6, "DefBits"},
-      {7, "DefineButton"},
-      {8, "JpegTables"},
-      {9, "BackGroundColor"},
-      {10, "DefineFont"},
-      {11, "DefineText"},
-      {12, "DoAction"},
-      {13, "DefineFontInfo"},
-      {14, "DefineSound"},
-      {15, "StartSound"},
-      {17, "DefineButtonSound"},
-      {18, "SoundStreamHead"},
-      {19, "SoundStreamBlock"},
-      {20, "DefBitsLossless"},
-      {21, "DefBitsJpeg2"},
-      {22, "DefineShape2"},
-      {26, "PlaceObject2"},
-      {28, "RemoveObject2"},
-      {32, "DefineShape3"},
-      {33, "DefineText2"},
-      {34, "DefineButton2"},
-      {35, "DefBitsJpeg3"},
-      {36, "DefBitsLossLess2"},
-      {37, "DefineEditText"},
-      {39, "DefineSprite"},
-      {43, "FrameLabel"},
-      {45, "SoundStreamHead2"},
-      {46, "DefineMorphShape"},
-      {48, "DefineFont2"},
-      {56, "ExportAssets"},
-      {59, "DoInitAction"},
-      {60, "DefineVideoStream"},
-      {61, "VideoFrame"},
-      {62, "DefineFontInfo2"},
-      {70, "PlaceObject3"},
-      {75, "DefineFont3"},
-      {82, "DoABC"},
-      {83, "DefineShape4"},
-      {84, "DefineMorphShape2"},
-  };
+  // The tag list is the one place the class names are spelled: every code of a row gets the class
+  // of the row's name, a code and a name each in one row only; every other code travels as a
+  // plain record.
+  std::map<uint32_t, std::string> classes;
+  std::set<std::string> names;
+#define ZX_SWF_TAG_EXPECTED(code, Name, ...)                                       \
+  EXPECT_TRUE(classes.emplace(code, #Name).second) << "code " << code << " twice"; \
+  EXPECT_TRUE(names.insert(#Name).second) << #Name << " twice";
+  ZX_SWF_TAG_CLASSES(ZX_SWF_TAG_EXPECTED)
+#undef ZX_SWF_TAG_EXPECTED
+  ASSERT_FALSE(classes.empty());
   uint8_t record[] = {0x00, 0x00};
   for (uint32_t code = 0; code < 1024; ++code) {
     auto tag = CreateTagForRecord(TagRecord{code, 0, record, 2});
@@ -441,6 +406,7 @@ TEST(TagFactory, EveryCodeGetsTheClassOfItsName) {
     EXPECT_EQ(tag->GetRecord(), record);
     const auto it = classes.find(code);
     EXPECT_STREQ(tag->GetName(), it == classes.end() ? "Unknown" : it->second.c_str()) << code;
+    EXPECT_STREQ(TagNameOfCode(code), tag->GetName()) << code;
   }
   EXPECT_TRUE(CreateTagForRecord(TagRecord{kTagPlaceObject2, 0, record, 2})->IsControlTag());
   EXPECT_TRUE(CreateTagForRecord(TagRecord{kTagDefineShape3, 0, record, 2})->IsDefinitionTag());
