@@ -5,7 +5,7 @@
 // operation, at 10,000 and 100,000 items (a tenth of them top-level items, each with nine subitems;
 // every tenth top-level item open). The times hold the logic's part too (the edit road's undo entry).
 //
-//   QT_QPA_PLATFORM=offscreen tree_pane_bench [--rounds N] [--items N]
+//   QT_QPA_PLATFORM=offscreen tree_pane_bench [--rounds N] [--items N] [--only "add item"]
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,7 +68,7 @@ std::vector<std::string> MenuOf(int items) {
   return entries;
 }
 
-void RunSize(int items, int rounds) {
+void RunSize(int items, int rounds, const std::string& only) {
   testing::RecordingHost host;
   host.ReplaceMenuData(testing::MakeMenu(MenuOf(items)));
   CMenuEditor editor{host};
@@ -130,6 +130,7 @@ void RunSize(int items, int rounds) {
        [&] { pane.Button(kIdAddSubitem)->click(); }},
   };
   for (const Operation& operation : operations) {
+    if (!only.empty() && only != operation.name) continue;
     Times times;
     for (int round = 0; round < rounds; ++round) {
       operation.prepare();
@@ -154,15 +155,17 @@ void RunSize(int items, int rounds) {
 int main(int argc, char** argv) {
   int rounds = 15;
   std::vector<int> sizes = {10000, 100000};
+  std::string only;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--items") == 0) sizes = {std::max(10, std::atoi(argv[i + 1]))};
+    if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
   }
   QApplication app(argc, argv);
   RegisterEditorLogicStrings();
   AnswerOk answers;
   zentrix::ui::SetMessageBoxResponder(&answers);
-  for (int items : sizes) RunSize(items, rounds);
+  for (int items : sizes) RunSize(items, rounds, only);
   zentrix::ui::SetMessageBoxResponder(nullptr);
   return 0;
 }

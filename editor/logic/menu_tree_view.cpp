@@ -275,7 +275,7 @@ bool CMenuTreeView::AddUnder(NodeId parent, bool expandParent) {
   else
     TouchItemOf(parent);
   if (expandParent) up->expanded = true;
-  NotifyTree();
+  NotifyChildren(parent);
   SelectNode(added);
   return OnItemChanged();
 }
@@ -323,7 +323,7 @@ bool CMenuTreeView::OnDeleteItem() {
   else
     TouchItemOf(parent);
   EraseSubtree(doomed);
-  NotifyTree();
+  NotifyChildren(parent);
   SelectNode(successor);
   return OnItemChanged();
 }
@@ -355,7 +355,7 @@ bool CMenuTreeView::Move(int step) {
   } else {
     TouchItemOf(selected->parent);
   }
-  NotifyTree();
+  NotifyChildren(selected->parent);
   UpdateControls(selected_);
   return OnItemChanged();
 }
@@ -422,7 +422,7 @@ bool CMenuTreeView::SetSelectedText(const CString& text) {
   if (node == nullptr || selected_ == root_) return false;
   node->text = text;
   TouchItemOf(selected_);
-  NotifyTree();
+  NotifyText(selected_);
   return true;
 }
 
@@ -478,6 +478,14 @@ int CMenuTreeView::Image(NodeId node) const {
 
 void CMenuTreeView::NotifyTree() {
   if (listener_ != nullptr) listener_->OnTreeChanged();
+}
+
+void CMenuTreeView::NotifyText(NodeId node) {
+  if (listener_ != nullptr) listener_->OnNodeTextChanged(node);
+}
+
+void CMenuTreeView::NotifyChildren(NodeId parent) {
+  if (listener_ != nullptr) listener_->OnChildrenChanged(parent);
 }
 
 void CMenuTreeView::NotifySelection() {

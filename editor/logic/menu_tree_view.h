@@ -38,7 +38,19 @@ using NodeId = int;
 class ITreeViewListener {
  public:
   virtual ~ITreeViewListener() = default;
+  // Any node may have changed: the tree was filled again, or emptied.
   virtual void OnTreeChanged() = 0;
+  // Only the node's text changed.
+  virtual void OnNodeTextChanged(NodeId node) {
+    (void)node;
+    OnTreeChanged();
+  }
+  // Only the children of `parent` changed: added, removed or put in another order (each with its
+  // subtree as it was), and the parent's expanded mark.
+  virtual void OnChildrenChanged(NodeId parent) {
+    (void)parent;
+    OnTreeChanged();
+  }
   virtual void OnSelectionChanged(NodeId node) = 0;
 };
 
@@ -158,6 +170,8 @@ class CMenuTreeView : public IMenuDataListener {
   Node* Find(NodeId node);
   const Node* Find(NodeId node) const;
   void NotifyTree();
+  void NotifyText(NodeId node);
+  void NotifyChildren(NodeId parent);
   void NotifySelection();
 
   CMenuEditor& editor_;

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "editor/logic/info_view.h"
 #include "editor/logic/logic_strings.h"
@@ -47,6 +49,9 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
   tree_ = new QTreeWidget;
   tree_->setObjectName("menuTree");
   tree_->setHeaderHidden(true);
+  // Every row is one line of text: the view then measures one row, not every row above the one it
+  // scrolls to or selects (seconds in a large menu).
+  tree_->setUniformRowHeights(true);
   layout->addWidget(tree_, 1);
   auto* grid = new QGridLayout;
   int position = 0;
@@ -111,35 +116,61 @@ QPushButton* CMenuTreePane::Button(int buttonId) const {
 void CMenuTreePane::Refresh() {
   refreshing_ = true;
   tree_->clear();
+  rows_.clear();
   if (logic_.Root() != 0) {
-    // Iterative: a menu may be deep.
-    std::vector<std::pair<NodeId, QTreeWidgetItem*>> pending{{logic_.Root(), nullptr}};
-    std::vector<std::pair<QTreeWidgetItem*, bool>> expansions;
-    while (!pending.empty()) {
-      auto [node, parent] = pending.back();
-      pending.pop_back();
-      auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-      item->setText(0, Q(logic_.Text(node)));
-      item->setData(0, kNodeRole, node);
-      expansions.emplace_back(item, node == logic_.Root() || logic_.IsExpanded(node));
-      const auto& children = logic_.Children(node);
-      for (auto child = children.rbegin(); child != children.rend(); ++child)
-        pending.emplace_back(*child, item);
-    }
-    for (auto& [item, expanded] : expansions) item->setExpanded(expanded);
+    QTreeWidgetItem* root = MakeRows(logic_.Root());
+    tree_->addTopLevelItem(root);
+    ApplyExpansion(root);
   }
   SelectItemOf(logic_.Selected());
   refreshing_ = false;
   UpdateButtons();
 }
 
-void CMenuTreePane::SelectItemOf(NodeId node) {
-  for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
-    if ((*it)->data(0, kNodeRole).toInt() == node) {
-      tree_->setCurrentItem(*it);
-      return;
-    }
+QTreeWidgetItem* CMenuTreePane::MakeRows(NodeId top) {
+  QTreeWidgetItem* made = nullptr;
+  // Iterative: a menu may be deep.
+  std::vector<std::pair<NodeId, QTreeWidgetItem*>> pending{{top, nullptr}};
+  while (!pending.empty()) {
+    auto [node, parent] = pending.back();
+    pending.pop_back();
+    auto* row = new QTreeWidgetItem;
+    row->setText(0, Q(logic_.Text(node)));
+    row->setData(0, kNodeRole, node);
+    rows_.insert(node, row);
+    if (parent != nullptr)
+      parent->addChild(row);
+    else
+      made = row;
+    const auto& children = logic_.Children(node);
+    for (auto child = children.rbegin(); child != children.rend(); ++child) pending.emplace_back(*child, row);
   }
+  return made;
+}
+
+void CMenuTreePane::ApplyExpansion(QTreeWidgetItem* top) {
+  std::vector<QTreeWidgetItem*> pending{top};
+  while (!pending.empty()) {
+    QTreeWidgetItem* row = pending.back();
+    pending.pop_back();
+    const NodeId node = row->data(0, kNodeRole).toInt();
+    row->setExpanded(node == logic_.Root() || logic_.IsExpanded(node));
+    for (int i = 0; i < row->childCount(); ++i) pending.push_back(row->child(i));
+  }
+}
+
+void CMenuTreePane::ForgetRows(QTreeWidgetItem* top) {
+  std::vector<QTreeWidgetItem*> pending{top};
+  while (!pending.empty()) {
+    QTreeWidgetItem* row = pending.back();
+    pending.pop_back();
+    rows_.remove(row->data(0, kNodeRole).toInt());
+    for (int i = 0; i < row->childCount(); ++i) pending.push_back(row->child(i));
+  }
+}
+
+void CMenuTreePane::SelectItemOf(NodeId node) {
+  if (QTreeWidgetItem* row = rows_.value(node)) tree_->setCurrentItem(row);
 }
 
 void CMenuTreePane::UpdateButtons() {
@@ -152,13 +183,57 @@ void CMenuTreePane::OnTreeChanged() {
   Refresh();
 }
 
+void CMenuTreePane::OnNodeTextChanged(NodeId node) {
+  QTreeWidgetItem* row = rows_.value(node);
+  if (row == nullptr) return Refresh();
+  row->setText(0, Q(logic_.Text(node)));
+  UpdateButtons();
+}
+
+void CMenuTreePane::OnChildrenChanged(NodeId parent) {
+  QTreeWidgetItem* up = rows_.value(parent);
+  if (up == nullptr) return Refresh();
+  refreshing_ = true;
+  const std::vector<NodeId>& nodes = logic_.Children(parent);
+  const int wanted = static_cast<int>(nodes.size());
+  const int shown = up->childCount();
+  const auto same = [&](int row, int at) {
+    return up->child(row)->data(0, kNodeRole).toInt() == nodes[static_cast<std::size_t>(at)];
+  };
+  // The rows that still show the children at the front and at the back stay; those between are
+  // taken out and put back in the logic's order, made for new nodes, deleted for nodes gone.
+  const int common = std::min(shown, wanted);
+  int front = 0;
+  while (front < common && same(front, front)) ++front;
+  int back = 0;
+  while (back < common - front && same(shown - 1 - back, wanted - 1 - back)) ++back;
+  QHash<NodeId, QTreeWidgetItem*> taken;
+  for (int row = shown - back - 1; row >= front; --row) {
+    QTreeWidgetItem* item = up->takeChild(row);
+    taken.insert(item->data(0, kNodeRole).toInt(), item);
+  }
+  QList<QTreeWidgetItem*> middle;
+  for (int at = front; at < wanted - back; ++at) {
+    const NodeId node = nodes[static_cast<std::size_t>(at)];
+    QTreeWidgetItem* row = taken.take(node);
+    middle.append(row != nullptr ? row : MakeRows(node));
+  }
+  up->insertChildren(front, middle);
+  for (QTreeWidgetItem* row : std::as_const(middle)) ApplyExpansion(row);
+  for (QTreeWidgetItem* gone : std::as_const(taken)) {
+    ForgetRows(gone);
+    delete gone;
+  }
+  up->setExpanded(parent == logic_.Root() || logic_.IsExpanded(parent));
+  SelectItemOf(logic_.Selected());
+  refreshing_ = false;
+  UpdateButtons();
+}
+
 void CMenuTreePane::OnSelectionChanged(NodeId node) {
   if (!refreshing_) {
     refreshing_ = true;
     SelectItemOf(node);
-    // The item's label may have changed through the link panel.
-    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
-      (*it)->setText(0, Q(logic_.Text((*it)->data(0, kNodeRole).toInt())));
     refreshing_ = false;
   }
   UpdateButtons();

@@ -2,6 +2,7 @@
 // The left column's widgets: the item tree with its six buttons and the link and target panel.
 // Both only show what their logic (CMenuTreeView, CInfoView) holds and forward the user's gestures
 // to it; neither writes the menu data.
+#include <QHash>
 #include <QWidget>
 
 #include "editor/logic/info_view.h"
@@ -29,6 +30,9 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
   // Refills the widget from the logic.
   void Refresh();
   void OnTreeChanged() override;
+  // A text or a list of children changed: only their rows follow; the other rows stay as they are.
+  void OnNodeTextChanged(NodeId node) override;
+  void OnChildrenChanged(NodeId parent) override;
   void OnSelectionChanged(NodeId node) override;
   void SetInfoPanel(CInfoPanel* panel) { infoPanel_ = panel; }
   QTreeWidget* Tree() const { return tree_; }
@@ -41,12 +45,20 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
  private:
   void UpdateButtons();
   void SelectItemOf(NodeId node);
+  // A row for the node with rows for its subtree, not yet in the widget.
+  QTreeWidgetItem* MakeRows(NodeId node);
+  // Opens or closes the rows of the row's subtree as the logic marks their nodes.
+  void ApplyExpansion(QTreeWidgetItem* top);
+  // Drops the rows of the row's subtree from the node map.
+  void ForgetRows(QTreeWidgetItem* top);
 
   CMenuTreeView& logic_;
   CInfoPanel* infoPanel_ = nullptr;
   QTreeWidget* tree_ = nullptr;
   std::vector<std::pair<int, QPushButton*>> buttons_;
   bool refreshing_ = false;
+  // The row of every node shown.
+  QHash<NodeId, QTreeWidgetItem*> rows_;
 };
 
 // Ctrl+Z, Ctrl+Y and the platform's undo and redo keys: the boxes leave them to the frame.

@@ -1,0 +1,176 @@
+// The item tree pane follows each operation of its logic (offscreen): after every operation its
+// rows (texts, order, nesting, open rows, current row) are what a full refill shows, and the rows
+// of items the operation did not touch are the same row objects as before.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/logic/info_view.h"
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
+#include "editor/logic/menu_tree_view.h"
+#include "editor/tests/logic_fixture.h"
+#include "editor/ui/item_panes.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+namespace {
+
+using testing::MakeMenu;
+using testing::RecordingHost;
+
+constexpr int kMarkRole = Qt::UserRole + 50;
+
+// The pane over a small menu with A open: A[a1 a2] B[b1] C D.
+struct PaneWorld {
+  PaneWorld() {
+    RegisterEditorLogicStrings();
+    host.ReplaceMenuData(MakeMenu({"A", "A/a1", "A/a2", "B", "B/b1", "C", "D"}));
+    editor.StartHistory();
+    tree.RebuildTree(host.MenuData());
+    pane.resize(240, 400);
+    pane.show();
+    Row("A")->setExpanded(true);
+    QApplication::processEvents();
+  }
+  // The row of an item by its texts from the top level down: "A/a2"; "" is Root.
+  QTreeWidgetItem* Row(const std::string& path) {
+    QTreeWidgetItem* row = pane.Tree()->topLevelItem(0);
+    if (path.empty()) return row;
+    std::size_t start = 0;
+    while (row != nullptr && start <= path.size()) {
+      const std::size_t slash = path.find('/', start);
+      const QString part = QString::fromStdString(path.substr(start, slash - start));
+      QTreeWidgetItem* found = nullptr;
+      for (int i = 0; i < row->childCount(); ++i)
+        if (row->child(i)->text(0) == part) found = row->child(i);
+      row = found;
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    return row;
+  }
+  void Select(const std::string& path) {
+    QTreeWidgetItem* row = Row(path);
+    ASSERT_NE(row, nullptr) << path;
+    pane.Tree()->setCurrentItem(row);
+    ASSERT_EQ(tree.Selected(), row->data(0, Qt::UserRole).toInt());
+  }
+  void Rename(const char* text) {
+    info.OnSetFocus(InfoBox::Text);
+    info.OnBoxEdited(InfoBox::Text, text);
+    info.OnKillFocusText();
+  }
+  void Press(int button) { pane.Button(button)->click(); }
+  // Every row as "<depth><text>#<node>[+ open][* current]", one a line.
+  std::string Rows() {
+    std::string out;
+    std::vector<std::pair<QTreeWidgetItem*, int>> pending;
+    for (int i = pane.Tree()->topLevelItemCount() - 1; i >= 0; --i)
+      pending.emplace_back(pane.Tree()->topLevelItem(i), 0);
+    while (!pending.empty()) {
+      auto [row, depth] = pending.back();
+      pending.pop_back();
+      out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + row->text(0).toStdString() + "#" +
+             std::to_string(row->data(0, Qt::UserRole).toInt()) + (row->isExpanded() ? " +" : "") +
+             (row == pane.Tree()->currentItem() ? " *" : "") + "\n";
+      for (int i = row->childCount() - 1; i >= 0; --i) pending.emplace_back(row->child(i), depth + 1);
+    }
+    return out;
+  }
+  // Marks every row, so that a row made again is told from a row kept.
+  void MarkRows() {
+    for (QTreeWidgetItemIterator it(pane.Tree()); *it; ++it) (*it)->setData(0, kMarkRole, true);
+  }
+  // The texts of the rows without the mark.
+  std::vector<std::string> UnmarkedRows() {
+    std::vector<std::string> out;
+    for (QTreeWidgetItemIterator it(pane.Tree()); *it; ++it)
+      if (!(*it)->data(0, kMarkRole).toBool()) out.push_back((*it)->text(0).toStdString());
+    return out;
+  }
+
+  RecordingHost host;
+  CMenuEditor editor{host};
+  CInfoView info;
+  CMenuTreeView tree{editor, &info};
+  CMenuTreePane pane{tree};
+  ui::ScriptedResponder answers;
+};
+
+TEST(TreePane, EachOperationShowsWhatARefillShowsAndKeepsTheUntouchedRows) {
+  struct Case {
+    const char* name;
+    std::function<void(PaneWorld&)> before;  // not checked
+    std::function<void(PaneWorld&)> operation;
+    // The rows the operation may make again: new items' rows, or every row after a refill of the
+    // tree (undo, redo, delete all: the logic's nodes are all new).
+    std::vector<std::string> newRows;
+    bool refills = false;
+  };
+  const auto select = [](const char* path) { return [path](PaneWorld& w) { w.Select(path); }; };
+  const auto press = [](int button) { return [button](PaneWorld& w) { w.Press(button); }; };
+  const Case cases[] = {
+      {"rename a top-level item", select("B"), [](PaneWorld& w) { w.Rename("Bee"); }, {}},
+      {"rename a subitem", select("A/a2"), [](PaneWorld& w) { w.Rename("second"); }, {}},
+      {"add an item after B", select("B"), press(kIdAddItem), {"New Item"}},
+      {"add a subitem under a1 (opens it)", select("A/a1"), press(kIdAddSubitem), {"New Item"}},
+      {"add a subitem under closed B (opens it)", select("B"), press(kIdAddSubitem), {"New Item"}},
+      {"add a subitem under Root", select(""), press(kIdAddSubitem), {"New Item"}},
+      {"delete open A with its subitems", select("A"), press(kIdDeleteItem), {}},
+      {"delete the last item", select("D"), press(kIdDeleteItem), {}},
+      {"delete a subitem", select("A/a1"), press(kIdDeleteItem), {}},
+      {"move open A down", select("A"), press(kIdMoveDown), {}},
+      {"move D up", select("D"), press(kIdMoveUp), {}},
+      {"move a subitem up", select("A/a2"), press(kIdMoveUp), {}},
+      {"move an item with an open subitem up",
+       [](PaneWorld& w) {
+         w.Select("A/a1");
+         w.Press(kIdAddSubitem);
+         w.Select("A");
+         w.Press(kIdMoveDown);
+       },
+       press(kIdMoveUp),
+       {}},
+      {"undo a move",
+       [](PaneWorld& w) {
+         w.Select("C");
+         w.Press(kIdMoveUp);
+       },
+       [](PaneWorld& w) { ASSERT_TRUE(w.editor.Undo()); },
+       {},
+       true},
+      {"redo a move",
+       [](PaneWorld& w) {
+         w.Select("C");
+         w.Press(kIdMoveUp);
+         ASSERT_TRUE(w.editor.Undo());
+       },
+       [](PaneWorld& w) { ASSERT_TRUE(w.editor.Redo()); },
+       {},
+       true},
+      {"delete all", select("B"), press(kIdDeleteAllItems), {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaneWorld world;
+    world.answers.Answer(IDOK);
+    world.answers.Answer(IDOK);
+    c.before(world);
+    world.MarkRows();
+    c.operation(world);
+    QApplication::processEvents();
+    const std::string shown = world.Rows();
+    if (!c.refills) EXPECT_EQ(world.UnmarkedRows(), c.newRows);
+    world.pane.Refresh();
+    EXPECT_EQ(shown, world.Rows());
+  }
+}
+
+}  // namespace
+}  // namespace zentrix::editor
