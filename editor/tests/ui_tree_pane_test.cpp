@@ -166,7 +166,9 @@ TEST(TreePane, EachOperationShowsWhatARefillShowsAndKeepsTheUntouchedRows) {
     c.operation(world);
     QApplication::processEvents();
     const std::string shown = world.Rows();
-    if (!c.refills) EXPECT_EQ(world.UnmarkedRows(), c.newRows);
+    if (!c.refills) {
+      EXPECT_EQ(world.UnmarkedRows(), c.newRows);
+    }
     world.pane.Refresh();
     EXPECT_EQ(shown, world.Rows());
   }
