@@ -221,6 +221,41 @@ window.zentrixRealm = (() => {
   let usable = 0;  // made and not panicked
   const kMostPlayers = 4;
   let onReturned = [];
+  // Audio outputs open in this realm. An instance that goes closes its output a little later, so
+  // a burst of movies, each replaced while it loads, can open outputs faster than they close; past
+  // the web engine's sixteen a new instance gets none and its movie may never play. A new instance
+  // waits until fewer than kMostAudioOutputs are open (a few seconds at most: it never waits for
+  // good on an output that does not close).
+  const kMostAudioOutputs = 3;
+  const kLongestAudioWait = 3000;
+  let audioOpen = 0;
+  let onAudioClosed = [];
+  if (window.AudioContext) {
+    const Native = window.AudioContext;
+    window.AudioContext = class extends Native {
+      constructor(...options) {
+        super(...options);
+        ++audioOpen;
+        let open = true;
+        this.addEventListener("statechange", () => {
+          if (!open || this.state !== "closed") return;
+          open = false;
+          --audioOpen;
+          const waiting = onAudioClosed;
+          onAudioClosed = [];
+          for (const resolve of waiting) resolve();
+        });
+      }
+    };
+  }
+  async function audioRoom() {
+    const until = performance.now() + kLongestAudioWait;
+    while (audioOpen >= kMostAudioOutputs && performance.now() < until)
+      await new Promise((resolve) => {
+        onAudioClosed.push(resolve);
+        setTimeout(resolve, 100);
+      });
+  }
   // An instance built ahead for the next movie: once a movie is on show, a spare element loads
   // the movie to come with the same load options, under a warm address (see above) that is
   // answered once that movie is given. A new instance takes a tenth of a second or more (the
@@ -426,6 +461,8 @@ window.zentrixRealm = (() => {
       loadWarm(gen, source, options, started);
       return;
     }
+    await audioRoom();
+    if (gen !== generation) return;
     const p = await freePlayer(gen);
     if (!p) return;
     p.zentrixLoad = { gen: gen, started: started, options: source.url ? options : null };
