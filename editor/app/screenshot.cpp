@@ -17,8 +17,18 @@
 namespace zentrix::editor {
 
 namespace {
-constexpr int kLatestMilliseconds = 60000;
+constexpr int kDefaultLatestSeconds = 60;
 constexpr int kScreenshotSettleMilliseconds = 2000;
+
+// ZENTRIX_SCREENSHOT_WAIT in whole seconds, when it holds one from 1 to a day; else the default.
+int LatestSeconds() {
+  const char* text = std::getenv("ZENTRIX_SCREENSHOT_WAIT");
+  if (text == nullptr) return kDefaultLatestSeconds;
+  char* end = nullptr;
+  const long seconds = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || seconds < 1 || seconds > 86400) return kDefaultLatestSeconds;
+  return static_cast<int>(seconds);
+}
 }  // namespace
 
 void ArmScreenshot(CMainFrame& frame) {
@@ -45,10 +55,11 @@ void ArmScreenshot(CMainFrame& frame) {
                    [shown](double) { *shown = true; });
   QObject::connect(player, &flashplayer::FlashPlayerControl::movieLoaded, &frame,
                    [take](int, int, double) { take(); });
-  QTimer::singleShot(kLatestMilliseconds, &frame, [take, shown] {
+  const int latest = LatestSeconds();
+  QTimer::singleShot(latest * 1000, &frame, [take, shown, latest] {
     if (!*shown) {
       // The picture will show no preview: say so before it is taken.
-      std::printf("No preview on show within a minute\n");
+      std::printf("No preview on show within %d s\n", latest);
       std::fflush(stdout);
     }
     take();
