@@ -1,9 +1,10 @@
 // The item tree pane over a large menu, timed on the UI thread (offscreen Qt): one text edit typed
-// in the Text box and committed with Enter, one selection change made in the tree, and one each of
-// add, delete, move up and move down, each with the events it leaves (the shown pane's layout and
-// paint). Wall time per operation (median and 95th percentile) and the UI thread's CPU time per
-// operation, at 10,000 and 100,000 items (a tenth of them top-level items, each with nine subitems;
-// every tenth top-level item open). The times hold the logic's part too (the edit road's undo entry).
+// in the Text box and committed with Enter, one selection change made in the tree, one each of add,
+// delete, move up and move down, the undo or redo of some of them, and delete all, each with the
+// events it leaves (the shown pane's layout and paint). Wall time per operation (median and 95th
+// percentile) and the UI thread's CPU time per operation, at 10,000 and 100,000 items (a tenth of
+// them top-level items, each with nine subitems; every tenth top-level item open). The times hold
+// the logic's part too (the edit road's undo entry).
 //
 //   QT_QPA_PLATFORM=offscreen tree_pane_bench [--rounds N] [--items N] [--only "add item"]
 #include <QApplication>
@@ -128,6 +129,41 @@ void RunSize(int items, int rounds, const std::string& only) {
       {"move down", [&] { select(middle()); }, [&] { pane.Button(kIdMoveDown)->click(); }},
       {"add subitem", [&] { select(tree.Children(middle())[4]); },
        [&] { pane.Button(kIdAddSubitem)->click(); }},
+      {"undo a text edit",
+       [&] {
+         select(middle());
+         QTest::keyClicks(panel.TextBox(), QString::number(edits++ % 10));
+         QTest::keyClick(panel.TextBox(), Qt::Key_Return);
+       },
+       [&] { editor.Undo(); }},
+      {"redo a text edit",
+       [&] {
+         select(middle());
+         QTest::keyClicks(panel.TextBox(), QString::number(edits++ % 10));
+         QTest::keyClick(panel.TextBox(), Qt::Key_Return);
+         editor.Undo();
+       },
+       [&] { editor.Redo(); }},
+      {"undo add item",
+       [&] {
+         select(middle());
+         pane.Button(kIdAddItem)->click();
+       },
+       [&] { editor.Undo(); }},
+      {"undo move up",
+       [&] {
+         select(middle());
+         pane.Button(kIdMoveUp)->click();
+       },
+       [&] { editor.Undo(); }},
+      // Each round after the first starts from the menu the last one emptied, brought back by an
+      // untimed undo.
+      {"delete all",
+       [&] {
+         if (tree.Children(tree.Root()).empty()) editor.Undo();
+         select(middle());
+       },
+       [&] { pane.Button(kIdDeleteAllItems)->click(); }},
   };
   for (const Operation& operation : operations) {
     if (!only.empty() && only != operation.name) continue;

@@ -8,6 +8,7 @@
 
 class CMenuData;
 class CMenuSnapshot;
+struct CKeptItems;
 
 namespace zentrix::editor {
 
@@ -39,11 +40,13 @@ class IMenuEditHost {
   virtual void RefreshPreview() = 0;
 };
 
-// Told when the menu data has been replaced as a whole (undo, redo): the views refill themselves.
+// Told when the menu data has been replaced as a whole (undo, redo): the views follow it.
 class IMenuDataListener {
  public:
   virtual ~IMenuDataListener() = default;
-  virtual void OnMenuDataReplaced(const CMenuData& data) = 0;
+  // `kept`: how many top-level items at the front and at the back of `data` are the very items the
+  // replaced data held there (moved over unchanged); the items between may differ in any way.
+  virtual void OnMenuDataReplaced(const CMenuData& data, const CKeptItems& kept) = 0;
 };
 
 }  // namespace zentrix::editor

@@ -47,19 +47,26 @@ void CMenuEditor::StartHistory() {
 }
 
 bool CMenuEditor::Undo() {
+  const std::shared_ptr<const CMenuSnapshot> left = history_.CurrentShared();
   if (history_.StepBack() == nullptr) return false;
-  RestoreSnapshot(history_.CurrentShared());
+  RestoreSnapshot(*left, history_.CurrentShared());
   return true;
 }
 
 bool CMenuEditor::Redo() {
+  const std::shared_ptr<const CMenuSnapshot> left = history_.CurrentShared();
   if (history_.StepForward() == nullptr) return false;
-  RestoreSnapshot(history_.CurrentShared());
+  RestoreSnapshot(*left, history_.CurrentShared());
   return true;
 }
 
-void CMenuEditor::RestoreSnapshot(const std::shared_ptr<const CMenuSnapshot>& snapshot) {
-  host_.ReplaceMenuData(snapshot->ToData());
+void CMenuEditor::RestoreSnapshot(const CMenuSnapshot& left,
+                                  const std::shared_ptr<const CMenuSnapshot>& snapshot) {
+  // The open data equals the snapshot left: the items it shares with the one restored stay where
+  // they are, moved into the restored data; only the others are copied from the snapshot.
+  CKeptItems kept;
+  if (left.CountItems() == host_.MenuData().CountItems()) kept = CMenuSnapshot::SharedEnds(left, *snapshot);
+  host_.ReplaceMenuData(snapshot->ToData(host_.MenuData(), kept));
   CMenuData& data = host_.MenuData();
   // The restored state differs from what was last saved as much as the edit did.
   host_.MarkModified();
@@ -67,7 +74,7 @@ void CMenuEditor::RestoreSnapshot(const std::shared_ptr<const CMenuSnapshot>& sn
   const bool scriptStored = host_.SetScriptSource(snapshot);
   // The views always follow the data, also when the script could not be regenerated.
   const std::vector<IMenuDataListener*> listeners = listeners_;
-  for (IMenuDataListener* listener : listeners) listener->OnMenuDataReplaced(data);
+  for (IMenuDataListener* listener : listeners) listener->OnMenuDataReplaced(data, kept);
   if (scriptStored) host_.RefreshPreview();
 }
 

@@ -5,8 +5,9 @@
 // build starts. A change that reports none, or that throws, leaves
 // no undo entry and no trace in the data (the data is restored from the current snapshot).
 //
-// Undo and Redo put a copy of a snapshot in place, re-apply the general settings, give the snapshot
-// to the builder as the script's source, tell the views and start a preview build; they push nothing.
+// Undo and Redo put a copy of a snapshot in place (the items it shares with the data it replaces are
+// moved over, not copied), re-apply the general settings, give the snapshot to the builder as the
+// script's source, tell the views (with the items kept) and start a preview build; they push nothing.
 //
 // The snapshots (menu/data/menu_snapshot.h) are shared, never copied: the history holds them, and a
 // preview build generates its script from the one it was started with, on the build worker.
@@ -54,7 +55,8 @@ class CMenuEditor {
   IMenuEditHost& Host() { return host_; }
 
  private:
-  void RestoreSnapshot(const std::shared_ptr<const CMenuSnapshot>& snapshot);
+  // Puts `snapshot` in place of the open data, which equals the snapshot `left`.
+  void RestoreSnapshot(const CMenuSnapshot& left, const std::shared_ptr<const CMenuSnapshot>& snapshot);
 
   IMenuEditHost& host_;
   CUndoHistory history_;

@@ -70,36 +70,6 @@ bool CMenuTreeView::RebuildTree(const CMenuData& data) {
   return true;
 }
 
-void CMenuTreeView::OnMenuDataReplaced(const CMenuData& data) {
-  // The restored tree keeps the selection and the open branches where they were: on the same item
-  // when its siblings are as many as before (an undone move), else at the same place (an item
-  // brought back by the undo, or the one renamed), or, where that place is gone, at the item before
-  // it, else at its parent.
-  const std::vector<int> selectedPath = PathOf(selected_);
-  const Node was = Find(selected_) != nullptr ? *Find(selected_) : Node{};
-  const std::size_t siblings = Children(Parent(selected_)).size();
-  std::vector<std::vector<int>> openPaths;
-  for (const auto& [id, node] : nodes_)
-    if (node.expanded && id != root_) openPaths.push_back(PathOf(id));
-  FillTree(data);
-  for (const std::vector<int>& path : openPaths) {
-    const NodeId node = NodeAt(path);
-    if (PathOf(node) == path) Find(node)->expanded = true;
-  }
-  NodeId selected = NodeAt(selectedPath);
-  const auto same = [&was, this](NodeId node) {
-    const Node* found = Find(node);
-    return found->text == was.text && found->link == was.link && found->target == was.target;
-  };
-  if (selected != root_ && !same(selected) && Children(Parent(selected)).size() == siblings) {
-    for (NodeId sibling : Children(Parent(selected)))
-      if (same(sibling)) selected = sibling;
-  }
-  for (NodeId up = Parent(selected); up != 0; up = Parent(up)) Find(up)->expanded = true;
-  NotifyTree();
-  SelectNode(selected);
-}
-
 std::vector<int> CMenuTreeView::PathOf(NodeId node) const {
   std::vector<int> path;
   for (int at = SiblingPosition(node); at >= 0; at = SiblingPosition(node)) {
@@ -126,19 +96,29 @@ void CMenuTreeView::FillTree(const CMenuData& data) {
   const CMenuItem* rootItem = data.root.get();
   root_ = rootItem != nullptr ? NewNode(0, kRootLabel, rootItem->link, rootItem->target)
                               : NewNode(0, kRootLabel, "", "");
-  // Each pending entry is a chain of items and the node its items go under.
-  std::vector<std::pair<const CMenuItem*, NodeId>> pending;
-  if (rootItem != nullptr && rootItem->next) pending.emplace_back(rootItem->next.get(), root_);
-  while (!pending.empty()) {
-    auto [item, parent] = pending.back();
-    pending.pop_back();
-    for (; item != nullptr; item = item->next.get()) {
-      const NodeId node = NewNode(parent, item->text, item->link, item->target);
-      if (item->firstChild) pending.emplace_back(item->firstChild.get(), node);
-    }
-  }
+  std::vector<NodeId>& tops = Find(root_)->children;
+  for (const CMenuItem* item = rootItem != nullptr ? rootItem->next.get() : nullptr; item != nullptr;
+       item = item->next.get())
+    tops.push_back(NewSubtree(root_, *item));
   Find(root_)->expanded = true;
   MarkInSync(data);
+}
+
+NodeId CMenuTreeView::NewSubtree(NodeId parent, const CMenuItem& item) {
+  const NodeId top = NewNode(0, item.text, item.link, item.target);
+  Find(top)->parent = parent;
+  // Each pending entry is a chain of items and the node its items go under.
+  std::vector<std::pair<const CMenuItem*, NodeId>> pending;
+  if (item.firstChild) pending.emplace_back(item.firstChild.get(), top);
+  while (!pending.empty()) {
+    auto [child, up] = pending.back();
+    pending.pop_back();
+    for (; child != nullptr; child = child->next.get()) {
+      const NodeId node = NewNode(up, child->text, child->link, child->target);
+      if (child->firstChild) pending.emplace_back(child->firstChild.get(), node);
+    }
+  }
+  return top;
 }
 
 void CMenuTreeView::MarkInSync(const CMenuData& data) {

@@ -82,11 +82,14 @@ class CMenuTreeView : public IMenuDataListener {
   // through this tree, or are replaced as a whole and the tree refilled from them; data the tree
   // does not know (another object, another number of items) is compared item by item.
   CKeptItems UpdateData(CMenuData& data);
-  // Undo and Redo: the tree follows the restored data. The selection and the open branches stay
-  // where they were: on the same item when its siblings are as many as before (an undone move),
-  // else at the same place, or, where that place is gone, at the item before it, else at its
-  // parent; the branches above the selection open.
-  void OnMenuDataReplaced(const CMenuData& data) override;
+  // Undo and Redo: the tree follows the restored data, changing only the nodes of the items that
+  // differ (menu_tree_restore.cpp): the nodes of the `kept` top-level items stay as they are, and
+  // of the others, a node whose item is still there (moved, or with other texts or children) stays
+  // too. The listener hears of each changed text and list of children. The selection stays on the
+  // same item when its siblings are as many as before (an undone move), else at the same place, or,
+  // where that place is gone, at the item before it, else at its parent; the branches above the
+  // selection open, and the nodes kept keep their open marks.
+  void OnMenuDataReplaced(const CMenuData& data, const CKeptItems& kept) override;
 
   // ---- the six operations (buttons and the frame's Edit commands) ----
   bool OnAddItem();
@@ -147,6 +150,28 @@ class CMenuTreeView : public IMenuDataListener {
   // Whether the node's subtree shows the item and its submenu exactly (texts, links, targets, shape).
   bool Shows(NodeId top, const CMenuItem& item) const;
   NodeId NewNode(NodeId parent, const CString& text, const CString& link, const CString& target);
+  // The nodes of an item and its submenu; the top node is not yet among the parent's children.
+  NodeId NewSubtree(NodeId parent, const CMenuItem& item);
+  // What Undo and Redo changed, told to the listener once the nodes are all in place.
+  struct Followed {
+    std::vector<NodeId> texts;
+    std::vector<NodeId> lists;
+  };
+  // Makes the parent's children from `from` on, but for the last `keptBack`, show the chain of
+  // items that begins at `first` (and as many as `count` of them), keeping the nodes of the items
+  // still there; the children of the nodes kept are followed in turn.
+  void FollowItems(NodeId parent, std::size_t from, std::size_t keptBack, const CMenuItem* first,
+                   std::size_t count, Followed& followed);
+  // The selection after Undo or Redo (see OnMenuDataReplaced), from where it was.
+  struct Place {
+    std::vector<int> path;
+    CString text;
+    CString link;
+    CString target;
+    std::size_t siblings = 0;
+  };
+  Place PlaceOf(NodeId node) const;
+  NodeId NodeAfterRestore(const Place& was) const;
   // The nodes of the data, root expanded; nothing notified, nothing selected.
   void FillTree(const CMenuData& data);
   // A node's positions among its siblings from the root down; empty for the root.

@@ -160,7 +160,7 @@ bool CPropertyView::RefreshProperties(const DescriptorList& general, const Descr
   return true;
 }
 
-void CPropertyView::OnMenuDataReplaced(const CMenuData& data) {
+void CPropertyView::OnMenuDataReplaced(const CMenuData& data, const CKeptItems&) {
   RefreshProperties(ListOf(data.general.get()), ListOf(data.rootMenu.get()), ListOf(data.subMenu.get()));
   // The restored values carry their forced values already; the enabled states follow them.
   for (auto& group : groups_) ApplyAllDependencies(*group, nullptr);

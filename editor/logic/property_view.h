@@ -83,7 +83,7 @@ class CPropertyView : public IMenuDataListener {
   // Shows the values of the lists in the existing lines (matched by descriptor index). Always true.
   bool RefreshProperties(const DescriptorList& general, const DescriptorList& rootMenu,
                          const DescriptorList& subMenu);
-  void OnMenuDataReplaced(const CMenuData& data) override;
+  void OnMenuDataReplaced(const CMenuData& data, const CKeptItems& kept) override;
 
   // ---- the user's changes (the widget) ----
   // The user typed or chose a value; the change road runs. True when a change was recorded. The

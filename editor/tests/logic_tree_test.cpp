@@ -351,6 +351,32 @@ bool KeptAsBefore(const CMenuData& data, const std::vector<const CMenuItem*>& be
   return at == pattern.size();
 }
 
+// The same for the tree's top-level nodes.
+bool KeptAsBefore(const std::vector<NodeId>& nodes, const std::vector<NodeId>& before,
+                  const std::string& pattern) {
+  if (nodes.size() != pattern.size()) return false;
+  for (std::size_t at = 0; at < nodes.size(); ++at)
+    if (pattern[at] != '-' && nodes[at] != before.at(static_cast<std::size_t>(pattern[at] - '0')))
+      return false;
+  return true;
+}
+
+// The pattern of the way back: position `before` of the pattern's digit takes the item at the
+// digit's position; the others, of `count` positions, are new.
+std::string Inverse(const std::string& pattern, std::size_t count) {
+  std::string back(count, '-');
+  for (std::size_t at = 0; at < pattern.size(); ++at)
+    if (pattern[at] != '-')
+      back.at(static_cast<std::size_t>(pattern[at] - '0')) = static_cast<char>('0' + at);
+  return back;
+}
+
+std::vector<const CMenuItem*> TopItems(const CMenuData& data) {
+  std::vector<const CMenuItem*> items;
+  for (const CMenuItem* item = data.root->next.get(); item; item = item->next.get()) items.push_back(item);
+  return items;
+}
+
 TEST_F(ItemTree, AnOperationRemakesOnlyTheItemsItChangedAndUndoRestoresExactly) {
   ui::ScriptedResponder boxes;
   const auto commit = [this](const char* node, bool (CMenuTreeView::*set)(const CString&),
@@ -421,9 +447,7 @@ TEST_F(ItemTree, AnOperationRemakesOnlyTheItemsItChangedAndUndoRestoresExactly) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Load({"A", "A/a1", "A/a2", "B", "C", "D", "E"});
-    std::vector<const CMenuItem*> before;
-    for (const CMenuItem* item = host.MenuData().root->next.get(); item; item = item->next.get())
-      before.push_back(item);
+    const std::vector<const CMenuItem*> before = TopItems(host.MenuData());
     const std::string loaded = Exact(host.MenuData().root->next.get());
     if (c.asks) boxes.Answer(IDOK);
     c.operation();
@@ -434,10 +458,20 @@ TEST_F(ItemTree, AnOperationRemakesOnlyTheItemsItChangedAndUndoRestoresExactly) 
     tree.TreeToData(whole);
     const std::string edited = Exact(whole.root->next.get());
     EXPECT_EQ(Exact(host.MenuData().root->next.get()), edited);
+    // Undo and Redo keep the items and the nodes that the operation kept (the other way round).
+    const std::vector<const CMenuItem*> afterEdit = TopItems(host.MenuData());
+    const std::vector<NodeId> nodesAfterEdit = tree.Children(tree.Root());
+    const std::string back = Inverse(c.kept, before.size());
     ASSERT_TRUE(editor.Undo());
     EXPECT_EQ(Exact(host.MenuData().root->next.get()), loaded);
+    EXPECT_TRUE(KeptAsBefore(host.MenuData(), afterEdit, back)) << back;
+    EXPECT_TRUE(KeptAsBefore(tree.Children(tree.Root()), nodesAfterEdit, back)) << back;
+    const std::vector<const CMenuItem*> afterUndo = TopItems(host.MenuData());
+    const std::vector<NodeId> nodesAfterUndo = tree.Children(tree.Root());
     ASSERT_TRUE(editor.Redo());
     EXPECT_EQ(Exact(host.MenuData().root->next.get()), edited);
+    EXPECT_TRUE(KeptAsBefore(host.MenuData(), afterUndo, c.kept)) << c.kept;
+    EXPECT_TRUE(KeptAsBefore(tree.Children(tree.Root()), nodesAfterUndo, c.kept)) << c.kept;
   }
   EXPECT_EQ(boxes.PendingAnswers(), 0u);
 }

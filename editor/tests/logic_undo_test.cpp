@@ -25,7 +25,9 @@ CMenuEditor::Change Rename(const char* text) {
 }
 
 struct ViewRecorder : IMenuDataListener {
-  void OnMenuDataReplaced(const CMenuData& data) override { seen.push_back(Outline(data)); }
+  void OnMenuDataReplaced(const CMenuData& data, const CKeptItems&) override {
+    seen.push_back(Outline(data));
+  }
   std::vector<std::string> seen;
 };
 

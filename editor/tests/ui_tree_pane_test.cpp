@@ -1,6 +1,6 @@
 // The item tree pane follows each operation of its logic (offscreen): after every operation its
 // rows (texts, order, nesting, open rows, current row) are what a full refill shows, and the rows
-// of items the operation did not touch are the same row objects as before.
+// of items the operation did not touch are the same row objects as before, Undo and Redo included.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -109,12 +109,20 @@ TEST(TreePane, EachOperationShowsWhatARefillShowsAndKeepsTheUntouchedRows) {
     std::function<void(PaneWorld&)> before;  // not checked
     std::function<void(PaneWorld&)> operation;
     // The rows the operation may make again: new items' rows, or every row after a refill of the
-    // tree (undo, redo, delete all: the logic's nodes are all new).
+    // tree (delete all).
     std::vector<std::string> newRows;
     bool refills = false;
   };
   const auto select = [](const char* path) { return [path](PaneWorld& w) { w.Select(path); }; };
   const auto press = [](int button) { return [button](PaneWorld& w) { w.Press(button); }; };
+  const auto rename = [](const char* text) { return [text](PaneWorld& w) { w.Rename(text); }; };
+  const auto undo = [](PaneWorld& w) { ASSERT_TRUE(w.editor.Undo()); };
+  const auto redo = [](PaneWorld& w) { ASSERT_TRUE(w.editor.Redo()); };
+  const auto steps = [](std::vector<std::function<void(PaneWorld&)>> all) {
+    return [all](PaneWorld& w) {
+      for (const auto& step : all) step(w);
+    };
+  };
   const Case cases[] = {
       {"rename a top-level item", select("B"), [](PaneWorld& w) { w.Rename("Bee"); }, {}},
       {"rename a subitem", select("A/a2"), [](PaneWorld& w) { w.Rename("second"); }, {}},
@@ -137,23 +145,23 @@ TEST(TreePane, EachOperationShowsWhatARefillShowsAndKeepsTheUntouchedRows) {
        },
        press(kIdMoveUp),
        {}},
-      {"undo a move",
-       [](PaneWorld& w) {
-         w.Select("C");
-         w.Press(kIdMoveUp);
-       },
-       [](PaneWorld& w) { ASSERT_TRUE(w.editor.Undo()); },
-       {},
-       true},
-      {"redo a move",
-       [](PaneWorld& w) {
-         w.Select("C");
-         w.Press(kIdMoveUp);
-         ASSERT_TRUE(w.editor.Undo());
-       },
-       [](PaneWorld& w) { ASSERT_TRUE(w.editor.Redo()); },
-       {},
-       true},
+      {"undo a move", steps({select("C"), press(kIdMoveUp)}), undo, {}},
+      {"redo a move", steps({select("C"), press(kIdMoveUp), undo}), redo, {}},
+      {"undo a move of open A", steps({select("A"), press(kIdMoveDown)}), undo, {}},
+      {"undo a rename", steps({select("B"), rename("Bee")}), undo, {}},
+      {"redo a rename", steps({select("B"), rename("Bee"), undo}), redo, {}},
+      {"undo a subitem's rename", steps({select("A/a2"), rename("second")}), undo, {}},
+      {"undo an add", steps({select("B"), press(kIdAddItem)}), undo, {}},
+      {"redo an add", steps({select("B"), press(kIdAddItem), undo}), redo, {"New Item"}},
+      {"undo an add under closed B", steps({select("B"), press(kIdAddSubitem)}), undo, {}},
+      {"undo a delete of open A", steps({select("A"), press(kIdDeleteItem)}), undo, {"A", "a1", "a2"}},
+      {"redo a delete of open A", steps({select("A"), press(kIdDeleteItem), undo}), redo, {}},
+      {"undo a delete of a subitem", steps({select("A/a1"), press(kIdDeleteItem)}), undo, {"a1"}},
+      {"undo two operations", steps({select("C"), press(kIdMoveUp), rename("See"), undo}), undo, {}},
+      {"undo delete all",
+       steps({select("B"), press(kIdDeleteAllItems)}),
+       undo,
+       {"A", "a1", "a2", "B", "b1", "C", "D"}},
       {"delete all", select("B"), press(kIdDeleteAllItems), {}, true},
   };
   for (const Case& c : cases) {

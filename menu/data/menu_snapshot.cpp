@@ -105,6 +105,51 @@ std::unique_ptr<CMenuData> CMenuSnapshot::ToData() const {
   return data;
 }
 
+std::unique_ptr<CMenuData> CMenuSnapshot::ToData(CMenuData& live, const CKeptItems& shared) const {
+  std::unique_ptr<CMenuData> data = head_->CloneWithoutItems();
+  if (!data->root) return data;
+  // The links that hold the live items, and the items: the chain is cut at two of them.
+  std::vector<std::unique_ptr<CMenuItem>*> slots;
+  for (std::unique_ptr<CMenuItem>* slot = live.root ? &live.root->next : nullptr; slot != nullptr && *slot;
+       slot = &(*slot)->next)
+    slots.push_back(slot);
+  const std::size_t common = std::min(slots.size(), count_);
+  const std::size_t front = std::min(shared.front, common);
+  const std::size_t back = std::min(shared.back, common - front);
+  CMenuItem* last = front > 0 ? slots[front - 1]->get() : data->root.get();
+  std::unique_ptr<CMenuItem> kept = back > 0 ? std::move(*slots[slots.size() - back]) : nullptr;
+  if (front > 0) {
+    // The front items move over; the live data keeps those between, which go with it.
+    std::unique_ptr<CMenuItem> between = front < slots.size() ? std::move(*slots[front]) : nullptr;
+    data->root->next = std::move(live.root->next);
+    live.root->next = std::move(between);
+  }
+  std::size_t start = 0;
+  for (const Run& run : runs_) {
+    const std::size_t end = start + run->size();
+    for (std::size_t at = std::max(start, front); at < std::min(end, count_ - back); ++at) {
+      last->next = (*run)[at - start]->Clone();
+      last = last->next.get();
+    }
+    start = end;
+  }
+  last->next = std::move(kept);
+  return data;
+}
+
+CKeptItems CMenuSnapshot::SharedEnds(const CMenuSnapshot& from, const CMenuSnapshot& to) {
+  // A pointer per item: ten thousand items compare in microseconds, and the runs need not line up.
+  const std::vector<const CMenuItem*> before = from.Items();
+  const std::vector<const CMenuItem*> after = to.Items();
+  const std::size_t common = std::min(before.size(), after.size());
+  CKeptItems shared;
+  while (shared.front < common && before[shared.front] == after[shared.front]) ++shared.front;
+  while (shared.back < common - shared.front &&
+         before[before.size() - 1 - shared.back] == after[after.size() - 1 - shared.back])
+    ++shared.back;
+  return shared;
+}
+
 int CMenuSnapshot::CountItems() const {
   return head_->root ? 1 + static_cast<int>(count_) : 0;
 }

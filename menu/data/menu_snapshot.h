@@ -42,6 +42,14 @@ class CMenuSnapshot {
 
   // A deep copy as menu data, equal to the data the snapshot was taken of.
   std::unique_ptr<CMenuData> ToData() const;
+  // The same, made from `live`, data equal to another snapshot that has the `shared` items at its
+  // front and back in common with this one (SharedEnds): those items are taken out of `live` and
+  // put in the copy as they are, only the items between are copied. `live` keeps the rest.
+  std::unique_ptr<CMenuData> ToData(CMenuData& live, const CKeptItems& shared) const;
+
+  // How many top-level items at the front and at the back `to` holds as the very same items as
+  // `from` (shared when one was taken from the other, or both from a third), counted in both.
+  static CKeptItems SharedEnds(const CMenuSnapshot& from, const CMenuSnapshot& to);
 
   // The template identity, the root placeholder (with its own submenu, without the items that follow
   // it; null when the data had no root) and the three property sets.

@@ -70,6 +70,20 @@ std::string Sharing(const CMenuSnapshot& before, const CMenuSnapshot& after) {
   return out;
 }
 
+std::set<const CMenuItem*> ItemsOf(const CMenuData& data) {
+  std::set<const CMenuItem*> items;
+  for (const CMenuItem* item = data.root->next.get(); item; item = item->next.get()) items.insert(item);
+  return items;
+}
+
+// For each item of `made`: S when it is one of the `old` item objects, C when it is a copy.
+std::string Moved(const std::set<const CMenuItem*>& old, const CMenuData& made) {
+  std::string out;
+  for (const CMenuItem* item = made.root->next.get(); item; item = item->next.get())
+    out += old.count(item) ? 'S' : 'C';
+  return out;
+}
+
 TEST(MenuSnapshot, AnEditCopiesWhatItChangedAndSharesTheRest) {
   const struct {
     const char* name;
@@ -120,6 +134,18 @@ TEST(MenuSnapshot, AnEditCopiesWhatItChangedAndSharesTheRest) {
     EXPECT_EQ(after->Head().general->GetValue("stageWidth"), data->general->GetValue("stageWidth"));
     EXPECT_EQ(GenerateMenuScriptText(*after).str(), GenerateMenuScriptText(*data).str());
     EXPECT_EQ(after->CountItems(), data->CountItems());
+    // The way back from the changed data and forth again, as Undo and Redo take it: the items both
+    // snapshots share are moved over from the open data (S), only the others are copied (C).
+    const std::string changed = Describe(*data);
+    const std::set<const CMenuItem*> edited = ItemsOf(*data);
+    const std::unique_ptr<CMenuData> back = before->ToData(*data, CMenuSnapshot::SharedEnds(*after, *before));
+    EXPECT_EQ(Describe(*back), described);
+    EXPECT_EQ(Moved(edited, *back), Sharing(*after, *before));
+    const std::set<const CMenuItem*> undone = ItemsOf(*back);
+    const std::unique_ptr<CMenuData> forth = after->ToData(*back, CMenuSnapshot::SharedEnds(*before, *after));
+    EXPECT_EQ(Describe(*forth), changed);
+    EXPECT_EQ(Moved(undone, *forth), c.sharing);
+    EXPECT_EQ(forth->general->GetValue("stageWidth"), after->Head().general->GetValue("stageWidth"));
   }
 }
 
@@ -198,6 +224,12 @@ TEST(MenuSnapshot, ASeriesOfEditsOfALongMenuCopiesOnlyWhatEachChanged) {
     EXPECT_EQ(Describe(*after->ToData()), Describe(*data));
     EXPECT_EQ(after->CountItems(), data->CountItems());
     EXPECT_EQ(after->Items().size(), after->ItemCount());
+    // Back from the changed data: only the changed items are copied.
+    const std::unique_ptr<CMenuData> live = data->Clone();
+    const std::set<const CMenuItem*> edited = ItemsOf(*live);
+    const std::unique_ptr<CMenuData> back = before->ToData(*live, CMenuSnapshot::SharedEnds(*after, *before));
+    EXPECT_EQ(Describe(*back), older.back().second);
+    EXPECT_EQ(Moved(edited, *back), Sharing(*after, *before));
     before = after;
   }
   for (const auto& [snapshot, described] : older) EXPECT_EQ(Describe(*snapshot->ToData()), described);
@@ -230,6 +262,12 @@ TEST(MenuSnapshot, DataWithoutRootOrItems) {
   EXPECT_TRUE(bare->Items().empty());
   ASSERT_NE(bare->ToData()->root, nullptr);
   EXPECT_EQ(bare->ToData()->root->next, nullptr);
+  // Shared items counted past the end of either are none.
+  std::unique_ptr<CMenuData> live = TenItems();
+  EXPECT_EQ(none->ToData(*live, {5, 5})->root, nullptr);
+  EXPECT_EQ(bare->ToData(*live, {5, 5})->root->next, nullptr);
+  EXPECT_EQ(Describe(*live), Describe(*TenItems()));
+  EXPECT_EQ(Describe(*CMenuSnapshot::Take(*live)->ToData(empty, {5, 5})), Describe(*live));
 }
 
 }  // namespace
