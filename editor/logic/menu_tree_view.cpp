@@ -17,6 +17,8 @@ namespace {
 const char* const kRootLabel = "Root";
 const char* const kNewItemLabel = "New Item";
 const std::vector<NodeId> kNoChildren;
+// From this many top-level items on, the items an update drops are freed off the UI thread.
+constexpr std::size_t kFreedAsideFrom = 512;
 const CString kNoText;
 
 }  // namespace
@@ -220,7 +222,11 @@ CKeptItems CMenuTreeView::UpdateData(CMenuData& data) {
   };
   std::unique_ptr<CMenuItem> kept = back > 0 ? std::move(*slotBefore(items.size() - back)) : nullptr;
   std::unique_ptr<CMenuItem>* slot = slotBefore(front);
-  slot->reset();  // the items between, now cut off from those kept at the back
+  // The items between, now cut off from those kept at the back; many are freed off the UI thread.
+  if (items.size() - back - front >= kFreedAsideFrom)
+    freeing_.Free(std::move(*slot));
+  else
+    slot->reset();
   *slot = ItemsOf(std::span<const NodeId>(nodes).subspan(front, nodes.size() - back - front));
   while (*slot) slot = &(*slot)->next;
   *slot = std::move(kept);
@@ -312,9 +318,12 @@ bool CMenuTreeView::OnDeleteAllItems() {
   Node* root = Find(root_);
   if (root == nullptr || root->children.empty()) return false;
   if (AfxMessageBox(kIdsConfirmDeleteAll, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
-  const std::vector<NodeId> children = std::move(root->children);
-  root->children.clear();
-  for (NodeId child : children) EraseSubtree(child);
+  // Every node but the root goes: the nodes are handed whole to be freed off the UI thread.
+  Node kept = std::move(*root);
+  kept.children.clear();
+  freeing_.Free(std::make_unique<std::unordered_map<NodeId, Node>>(std::move(nodes_)));
+  nodes_ = {};
+  nodes_.emplace(root_, std::move(kept));
   Touch(0, 0);
   NotifyTree();
   SelectNode(root_);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/logic/edit_host.h"
+#include "editor/logic/freeing_thread.h"
 #include "platform/mfc/cstring.h"
 
 class CMenuData;
@@ -216,6 +217,8 @@ class CMenuTreeView : public IMenuDataListener {
     std::size_t back = 0;
   };
   Sync sync_;
+  // Frees the nodes and items of a whole menu let go of (delete all) off the UI thread.
+  CFreeingThread freeing_;
 };
 
 }  // namespace zentrix::editor

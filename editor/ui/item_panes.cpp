@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,9 @@ QPushButton* CMenuTreePane::Button(int buttonId) const {
 
 void CMenuTreePane::Refresh() {
   refreshing_ = true;
+  // The rows of a large menu are many: they are taken out at once and freed off the UI thread.
+  if (tree_->topLevelItemCount() > 0)
+    freeing_.Free(std::unique_ptr<QTreeWidgetItem>(tree_->takeTopLevelItem(0)));
   tree_->clear();
   rows_.clear();
   if (logic_.Root() != 0) {

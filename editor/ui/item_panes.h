@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include "editor/logic/freeing_thread.h"
 #include "editor/logic/info_view.h"
 #include "editor/logic/menu_tree_view.h"
 
@@ -59,6 +60,8 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
   bool refreshing_ = false;
   // The row of every node shown.
   QHash<NodeId, QTreeWidgetItem*> rows_;
+  // Frees the rows of a refill's predecessor.
+  CFreeingThread freeing_;
 };
 
 // Ctrl+Z, Ctrl+Y and the platform's undo and redo keys: the boxes leave them to the frame.
