@@ -1,9 +1,11 @@
-// page_player_files FROM WEB TO: makes TO the player folder of a published page from the web
-// player package FROM and our page script WEB/page.js: the loader (ruffle.js), the script chunk of
-// the build for current browsers' WebAssembly extensions, its wasm module carried deflated in
-// "<module>.js" (page_scripts.h), the licences and page.js (after a line that names the module);
-// nothing else. Any earlier content of
-// TO goes first. Exit 1 with a message when something is missing or cannot be written.
+// page_player_files FROM WEB TO [MODULE_SCRIPT]: makes TO the player folder of a published page
+// from the web player package FROM and our page script WEB/page.js: the loader (ruffle.js), the
+// script chunk of the build for current browsers' WebAssembly extensions, its wasm module carried
+// deflated in "<module>.js" (page_scripts.h), the licences and page.js (after a line that names
+// the module); nothing else. Any earlier content of TO goes first. With MODULE_SCRIPT, also writes
+// there the line that names the module alone: the control's page (host.js) reads it to fetch and
+// compile the module while the loader is still on its way. Exit 1 with a message when something is
+// missing or cannot be written.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +42,7 @@ int Fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return Fail("usage: page_player_files FROM WEB TO");
+  if (argc != 4 && argc != 5) return Fail("usage: page_player_files FROM WEB TO [MODULE_SCRIPT]");
   const fs::path from = argv[1], web = argv[2], to = argv[3];
   std::vector<std::uint8_t> loader;
   if (!Read(from / "ruffle.js", loader)) return Fail("cannot read " + (from / "ruffle.js").string());
@@ -58,11 +60,12 @@ int main(int argc, char** argv) {
       return Fail("cannot copy " + file.string() + ": " + error.message());
   }
   // page.js, after a line naming the module, which it then loads at once.
+  const std::string module_line = "window.zentrixPlayerModule = \"" + build.wasm + "\";\n";
   std::vector<std::uint8_t> page;
   if (!Read(web / "page.js", page)) return Fail("cannot read " + (web / "page.js").string());
-  if (!Write(to / "page.js", "window.zentrixPlayerModule = \"" + build.wasm + "\";\n" +
-                                 std::string(page.begin(), page.end())))
+  if (!Write(to / "page.js", module_line + std::string(page.begin(), page.end())))
     return Fail("cannot write " + (to / "page.js").string());
+  if (argc == 5 && !Write(argv[4], module_line)) return Fail(std::string("cannot write ") + argv[4]);
   std::vector<std::uint8_t> wasm;
   if (!Read(from / build.wasm, wasm)) return Fail("cannot read " + (from / build.wasm).string());
   const auto deflated = zentrix::flashplayer::DeflateBytes(wasm);

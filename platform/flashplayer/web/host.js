@@ -133,10 +133,13 @@ window.zentrixHost = (() => {
       xhr.send();
     });
   }
+  // Who asked for which module, in order ("page <href>" or "realm <href>"), for tests.
+  const modulesAsked = [];
   // The module at href, fetched and compiled here the first time: nothing of a realm takes part
   // (compiled from a realm's streaming response, the module kept about 25 MB more for good, as if
   // it held on to that realm), and no realm reads the megabytes through the player's script.
-  function wasmModule(href) {
+  function wasmModule(href, by) {
+    modulesAsked.push((by || "realm") + " " + href);
     if (!modules.has(href)) {
       const compiled = fileBytes(href).then((b) => WebAssembly.compile(b));
       // A module that failed is fetched again by the next realm.
@@ -183,7 +186,15 @@ window.zentrixHost = (() => {
     return document.querySelectorAll("#stage > iframe").length;
   }
 
+  function moduleRequests() {
+    return modulesAsked.slice();
+  }
+
   newRealm = makeRealm(document.querySelector("#stage > iframe"));
+  // The player's module (named by module.js) is on its way while the realm still loads and runs
+  // the player's script, which asks for it only then.
+  if (typeof window.zentrixPlayerModule === "string")
+    wasmModule(new URL(window.zentrixPlayerModule, document.baseURI).href, "page");
   return { load, settle, wasmModule, playerScriptLoaded, playersMade, moviesBuiltAhead, instanceAhead,
-           realmNumber, realmDocument, realmsHeld };
+           realmNumber, realmDocument, realmsHeld, moduleRequests };
 })();

@@ -1,5 +1,6 @@
 // When a control starts: one made to start later asks its page for nothing until told, yet
-// refuses a file that is no movie at once; once started, the movie given before plays.
+// refuses a file that is no movie at once; once started, the movie given before plays. The page
+// fetches the player's wasm module itself as it opens, the one its realm's player then asks for.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QWebEngineView>
 
 #include "platform/flashplayer/testing/event_loop.h"
+#include "platform/flashplayer/tests/control/page_answer.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/flashplayer/web_player_control.h"
 #include "platform/testing/test_output.h"
@@ -50,6 +52,20 @@ TEST(PlayerStart, AControlThatStartsLaterLoadsNothingUntilStartedThenPlaysItsMov
   // A control made the usual way starts at once.
   const std::unique_ptr<FlashPlayerControl> now = CreatePlayerControl();
   EXPECT_TRUE(now->PageStarted());
+}
+
+TEST(PlayerStart, ThePageFetchesThePlayersModuleBeforeItsRealmAsksForIt) {
+  WebPlayerControl control;
+  control.resize(200, 100);
+  control.show();
+  ASSERT_TRUE(control.WaitForPlayer(60000)) << "the player did not load";
+  // "page <address>" or "realm <address>", in the order asked.
+  const QStringList asked = testing::PageAnswer(control, "zentrixHost.moduleRequests()").toStringList();
+  ASSERT_GE(asked.size(), 2) << asked.join(", ").toStdString();
+  EXPECT_TRUE(asked.front().startsWith("page ")) << asked.join(", ").toStdString();
+  // The module the page fetched is the one the player uses: no second module is fetched.
+  for (const QString& request : asked)
+    EXPECT_EQ(request.section(' ', 1), asked.front().section(' ', 1)) << asked.join(", ").toStdString();
 }
 
 }  // namespace
