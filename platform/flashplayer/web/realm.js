@@ -248,14 +248,6 @@ window.zentrixRealm = (() => {
       }
     };
   }
-  async function audioRoom() {
-    const until = performance.now() + kLongestAudioWait;
-    while (audioOpen >= kMostAudioOutputs && performance.now() < until)
-      await new Promise((resolve) => {
-        onAudioClosed.push(resolve);
-        setTimeout(resolve, 100);
-      });
-  }
   // An instance built ahead for the next movie: once a movie is on show, a spare element loads
   // the movie to come with the same load options, under a warm address (see above) that is
   // answered once that movie is given. A new instance takes a tenth of a second or more (the
@@ -329,11 +321,24 @@ window.zentrixRealm = (() => {
   }
 
   // A player element for the movie of generation gen: a spare one, else a new one, else (with
-  // kMostPlayers busy) the first one back; null once a newer movie has come meanwhile.
+  // kMostPlayers busy) the first one back; given once fewer than kMostAudioOutputs outputs are
+  // open, or after kLongestAudioWait; null once a newer movie has come meanwhile.
   async function freePlayer(gen) {
-    while (!spare.length && usable >= kMostPlayers) {
+    const audioUntil = performance.now() + kLongestAudioWait;
+    for (;;) {
+      const noElement = !spare.length && usable >= kMostPlayers;
+      const noAudio = audioOpen >= kMostAudioOutputs && performance.now() < audioUntil;
+      if (!noElement && !noAudio) break;
       awaiting = gen;
-      await new Promise((resolve) => onReturned.push(resolve));
+      // Woken by an element back or an output closed; the audio wait looks again every tenth of a
+      // second, so that it ends in time.
+      await new Promise((resolve) => {
+        if (noElement) onReturned.push(resolve);
+        if (noAudio) {
+          onAudioClosed.push(resolve);
+          setTimeout(resolve, 100);
+        }
+      });
       if (gen !== generation) return null;
     }
     return spare.length ? spare.pop() : makePlayer();
@@ -461,8 +466,6 @@ window.zentrixRealm = (() => {
       loadWarm(gen, source, options, started);
       return;
     }
-    await audioRoom();
-    if (gen !== generation) return;
     const p = await freePlayer(gen);
     if (!p) return;
     p.zentrixLoad = { gen: gen, started: started, options: source.url ? options : null };
