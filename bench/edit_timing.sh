@@ -7,10 +7,9 @@
 #   bench/edit_timing.sh PROGRAM [EDITS]      (PROGRAM: build/<type>/bin/zentrix_measured, or the
 #                                             zentrix beside it)
 set -euo pipefail
-program=${1:?usage: bench/edit_timing.sh PROGRAM [EDITS]}
-edits=${2:-20}
 source "$(dirname "$0")/editor_under_xvfb.sh"
-program=$(measured_editor "$program")
+editor_bench_arguments EDITS 20 "$@"
+edits=$count
 load_average
 ZENTRIX_EDIT_TIMING="$edits" editor_under_xvfb $((edits * 30 + 180)) "$program" | grep '^edit'
 load_average

@@ -9,10 +9,9 @@
 #   bench/editor_memory.sh PROGRAM [EDITS]      (PROGRAM: build/<type>/bin/zentrix_measured, or the
 #                                               zentrix beside it)
 set -euo pipefail
-program=${1:?usage: bench/editor_memory.sh PROGRAM [EDITS]}
-edits=${2:-200}
 source "$(dirname "$0")/editor_under_xvfb.sh"
-program=$(measured_editor "$program")
+editor_bench_arguments EDITS 200 "$@"
+edits=$count
 load_average
 start=$(date +%s)
 ZENTRIX_EDIT_ROUNDS="$edits" editor_under_xvfb $((edits * 10 + 300)) "$program" | grep -E '^(warm|edits|  )'

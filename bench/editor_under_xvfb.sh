@@ -16,6 +16,20 @@ measured_editor() {
   echo "$program"
 }
 
+# editor_bench_arguments WHAT DEFAULT ARGUMENTS...: the arguments PROGRAM [WHAT] of a bench, taken
+# into program (the measured editor that PROGRAM stands for) and count (WHAT, DEFAULT when left
+# out); without PROGRAM, the usage line and status 2.
+editor_bench_arguments() {
+  local what=$1 default=$2
+  shift 2
+  if (($# < 1)); then
+    echo "usage: $0 PROGRAM [$what]" >&2
+    exit 2
+  fi
+  program=$(measured_editor "$1")
+  count=${2:-$default}
+}
+
 # editor_under_xvfb LIMIT PROGRAM: runs the editor under Xvfb (1280x800) with a fresh home folder,
 # killed after LIMIT seconds, its error output dropped; its status is the editor's (124 when
 # killed). The bench's hook variables (ZENTRIX_...) come from the caller's environment, as in

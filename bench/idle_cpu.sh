@@ -7,10 +7,9 @@
 #   bench/idle_cpu.sh PROGRAM [SECONDS]      (PROGRAM: build/<type>/bin/zentrix_measured, or the
 #                                            zentrix beside it)
 set -euo pipefail
-program=${1:?usage: bench/idle_cpu.sh PROGRAM [SECONDS]}
-seconds=${2:-20}
 source "$(dirname "$0")/editor_under_xvfb.sh"
-program=$(measured_editor "$program")
+editor_bench_arguments SECONDS 20 "$@"
+seconds=$count
 load_average
 ZENTRIX_IDLE_SECONDS="$seconds" editor_under_xvfb $((seconds * 2 + 180)) "$program" | grep '^idle'
 load_average

@@ -8,10 +8,9 @@
 #   bench/startup_timing.sh PROGRAM [RUNS]      (PROGRAM: build/<type>/bin/zentrix_measured, or the
 #                                               zentrix beside it)
 set -euo pipefail
-program=${1:?usage: bench/startup_timing.sh PROGRAM [RUNS]}
-runs=${2:-5}
 source "$(dirname "$0")/editor_under_xvfb.sh"
-program=$(measured_editor "$program")
+editor_bench_arguments RUNS 5 "$@"
+runs=$count
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
