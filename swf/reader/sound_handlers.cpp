@@ -1,12 +1,11 @@
-// The sound handlers of CSpriteParser: sound definitions, event sounds started in a frame, and
-// stream sounds cut into segments where a frame passes without a block.
+// What CSpriteParser does with the sounds that tag classes hand it: event sounds started in a
+// frame, and stream sounds cut into segments where a frame passes without a block.
 #include <algorithm>
 #include <memory>
 
 #include "swf/model/sound.h"
 #include "swf/model/sound_codecs.h"
 #include "swf/reader/sprite_parser.h"
-#include "swf/tags/button_tags.h"
 #include "swf/tags/sound_tags.h"
 #include "swf/tags/tag_codes.h"
 
@@ -21,40 +20,13 @@ Frame* NewSoundFrame(uint32_t start, SoundInfo* info) {
   return frame;
 }
 
-// An uncompressed sound (or ADPCM, decoded to 16-bit little-endian samples) keeps the format and
-// the sample count its DefineSound names. Making its peaks reads them from the WAV image again,
-// which calls every such image format 0 and counts a sample or two more than it holds.
-void KeepDefinedFormat(CSound& sound, const TagDefineSound& tag) {
-  const uint8_t byte = tag.GetFormatByte();
-  const uint8_t format = byte >> 4;
-  if (format != kSoundRaw && format != kSoundAdpcm && format != kSoundRawLittleEndian) return;
-  sound.format = format == kSoundAdpcm ? static_cast<uint8_t>(kSoundRawLittleEndian) : format;
-  sound.rateCode = (byte >> 2) & 3;
-  sound.size = format == kSoundAdpcm ? 1 : (byte >> 1) & 1;
-  sound.type = byte & 1;
-  sound.sampleCount = tag.GetSampleCount();
-}
-
 }  // namespace
 
-void CSpriteParser::OnDefineSound(const TagRecord& r) {
-  auto tag = std::make_unique<TagDefineSound>(r);
-  auto* sound = MakeSoundObject();
-  const bool parsed = tag->Parse(*sound);  // binds: the sound keeps the tag
-  if (parsed && sound->format != kSoundMp3) KeepDefinedFormat(*sound, *tag);
-  TagDefineSound* kept = tag.release();
-  if (sound->GetKeptTag() != kept) sound->SetKeptTag(kept);
-  StoreDefinition(kept->GetCharacterId(), sound);
+void CSpriteParser::StartSound(SoundInfo* info) {
+  pendingSounds_.push_back(info);
 }
 
-void CSpriteParser::OnStartSound(const TagRecord& r) {
-  TagStartSound tag(r);
-  auto info = std::make_unique<SoundInfo>();
-  if (!tag.Parse(*info)) return KeepDamaged(r);
-  pendingSounds_.push_back(info.release());
-}
-
-void CSpriteParser::StartStreamSegment(CSound* sound) {
+void CSpriteParser::StartStreamSound(CSound* sound) {
   currentStreamSound_ = sound;
   streamSounds_->push_back(sound);
   auto* info = new SoundInfo();
@@ -64,25 +36,8 @@ void CSpriteParser::StartStreamSegment(CSound* sound) {
   soundIdSlots_->push_back(&info->sound);
 }
 
-void CSpriteParser::OnSoundStreamHead(const TagRecord& r) {
-  auto* sound = MakeSoundObject();
-  if (r.code == kTagSoundStreamHead) {
-    auto tag = std::make_unique<TagSoundStreamHead>(r);
-    tag->Parse(*sound);
-    TagBase* kept = tag.release();
-    if (sound->GetKeptTag() != kept) sound->SetKeptTag(kept);
-  } else {
-    auto tag = std::make_unique<TagSoundStreamHead2>(r);
-    tag->Parse(*sound);
-    TagBase* kept = tag.release();
-    if (sound->GetKeptTag() != kept) sound->SetKeptTag(kept);
-  }
-  StartStreamSegment(sound);
-}
-
-void CSpriteParser::OnSoundStreamBlock(const TagRecord& r) {
-  // A block before any stream head has no sound to feed.
-  if (!currentStreamSound_) return;
+CSound* CSpriteParser::StreamBlockSound() {
+  if (!currentStreamSound_) return nullptr;
   if (streamGap_) {
     const CSound& previous = *currentStreamSound_;
     auto* segment = MakeSoundObject();
@@ -99,7 +54,7 @@ void CSpriteParser::OnSoundStreamBlock(const TagRecord& r) {
       else if (head->GetCode() == kTagSoundStreamHead2)
         segment->SetKeptTag(new TagSoundStreamHead2(head->AsRecord()));
     }
-    StartStreamSegment(segment);
+    StartStreamSound(segment);
     streamGap_ = 0;
     // The segment before the pause stops at its last block: an empty key frame right after it.
     if (streamSoundLayer_) {
@@ -109,15 +64,9 @@ void CSpriteParser::OnSoundStreamBlock(const TagRecord& r) {
         streamSoundLayer_->frames.push_back(NewSoundFrame(pause, nullptr));
     }
   }
-  TagSoundStreamBlock tag(r);
-  tag.Parse(*currentStreamSound_);
   // The layer lasts up to the frame of its last block.
   if (streamSoundLayer_) streamSoundLayer_->lastFrame = std::max(streamSoundLayer_->lastFrame, currentFrame_);
-}
-
-void CSpriteParser::OnDefineButtonSound(const TagRecord& r) {
-  TagDefineButtonSound tag(r);
-  tag.ReadButtonSound(*library_);
+  return currentStreamSound_;
 }
 
 void CSpriteParser::DropSoundInfo(SoundInfo* info) {

@@ -5,27 +5,16 @@
 #include <cstring>
 #include <mutex>
 
-#include "swf/model/video.h"
 #include "swf/reader/parse_contexts.h"
-#include "swf/tags/action_tags.h"
-#include "swf/tags/bitmap_tags.h"
-#include "swf/tags/button_tags.h"
-#include "swf/tags/control_tags.h"
-#include "swf/tags/edit_text_tags.h"
-#include "swf/tags/font_tags.h"
-#include "swf/tags/morph_shape_tags.h"
-#include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_factory.h"
-#include "swf/tags/text_tags.h"
-#include "swf/tags/video_tags.h"
 #include "swf/util/work_context.h"
 
 using namespace SWFMovieData;
 
 namespace {
 
-// One entry per tag code; empty entries are tags the reader does not know.
+// One entry per tag code, its class's reader; empty entries are tags the reader does not know.
 std::array<CSpriteParser::Handler, kTagCodeCount>& HandlerTable() {
   static std::array<CSpriteParser::Handler, kTagCodeCount> table{};
   return table;
@@ -34,7 +23,7 @@ std::array<CSpriteParser::Handler, kTagCodeCount>& HandlerTable() {
 // The codes whose records the model takes; every other record clears every-tag-understood.
 constexpr std::array<bool, kTagCodeCount> TakenCodes() {
   std::array<bool, kTagCodeCount> taken{};
-#define ZX_SWF_TAG_TAKEN(code, Name, Handler, Taken) taken[code] = (Taken) != 0;
+#define ZX_SWF_TAG_TAKEN(code, Name, Taken) taken[code] = (Taken) != 0;
   ZX_SWF_TAG_CLASSES(ZX_SWF_TAG_TAKEN)
 #undef ZX_SWF_TAG_TAKEN
   return taken;
@@ -77,9 +66,7 @@ int CSpriteParser::RegisterHandlers() {
   int filled = 0;
   std::call_once(g_handlersOnce, [&filled] {
     auto& t = HandlerTable();
-#define ZX_SWF_TAG_HANDLER(code, Name, Handler, Taken) t[code] = &CSpriteParser::Handler;
-    ZX_SWF_TAG_CLASSES(ZX_SWF_TAG_HANDLER)
-#undef ZX_SWF_TAG_HANDLER
+    for (uint32_t code = 0; code < kTagCodeCount; ++code) t[code] = TagReaderOf(code);
     filled = 1;
   });
   return filled;
@@ -88,8 +75,7 @@ int CSpriteParser::RegisterHandlers() {
 CSpriteParser::Handler CSpriteParser::HandlerFor(uint32_t code) {
   RegisterHandlers();
   const auto& t = HandlerTable();
-  const Handler handler = code < t.size() ? t[code] : nullptr;
-  return handler ? handler : &CSpriteParser::OnUnknownTag;
+  return code < t.size() ? t[code] : nullptr;
 }
 
 int CSpriteParser::Version() const {
@@ -158,7 +144,12 @@ int CSpriteParser::Parse(int keepRaw) {
     record.bytesAfter = BitStreamBytesLeft(*stream_) - record.length + BitStreamBytesAfterEnd(*stream_);
     if (!kTakenCodes[record.code]) ClearUnderstood();
     try {
-      (this->*HandlerFor(record.code))(record);
+      const Handler read = HandlerFor(record.code);
+      const TagRead result = read ? read(record, *this) : TagRead::kKept;
+      if (result == TagRead::kDamaged)
+        KeepDamaged(record);
+      else if (result == TagRead::kKept)
+        OnUnknownTag(record);
     } catch (CParseException* e) {
       const int code = e->code;
       e->Delete();
@@ -187,197 +178,25 @@ void CSpriteParser::FinishLayers() {
   actionLayer_ = nullptr;
 }
 
-// ---- definitions ----
-
-void CSpriteParser::OnDefineShape(const TagRecord& r) {
-  std::unique_ptr<CShapeTagVersion> tag = CreateTagAs<CShapeTagVersion>(r);
-  auto* shape = new CShape();
-  tag->ParseDefinition(*shape);
-  const uint16_t id = tag->GetCharacterId();
-  shape->SetKeptTag(tag.release());
-  shape->SetCharacterId(id);
-  StoreDefinition(id, shape);
-}
-
-void CSpriteParser::OnDefineMorphShape(const TagRecord& r) {
-  std::unique_ptr<CMorphShapeTagVersion> tag = CreateTagAs<CMorphShapeTagVersion>(r);
-  auto* morph = new CMorphShape();
-  tag->ParseDefinition(*morph);
-  const uint16_t id = tag->GetCharacterId();
-  morph->SetKeptTag(tag.release());
-  morph->SetCharacterId(id);
-  StoreDefinition(id, morph);
-}
-
-void CSpriteParser::OnDefineVideoStream(const TagRecord& r) {
-  auto tag = std::make_unique<TagDefineVideoStream>(r);
-  auto* video = new CVideo();
-  tag->ReadDefineVideoStream(*video);  // binds: the video keeps the tag
-  tag.release();
-  StoreDefinition(video->GetCharacterId(), video);
-}
-
-void CSpriteParser::OnVideoFrame(const TagRecord& r) {
-  TagVideoFrame tag(r);
-  if (!tag.ReadStreamId()) return;
-  // A frame of a stream that was never defined has nowhere to go.
-  const uint32_t id = tag.streamId;
-  if (id < 1 || id > library_->size() || !(*library_)[id - 1] || (*library_)[id - 1]->GetKind() != kKindVideo)
-    return;
-  tag.ReadVideoFrame(*static_cast<CVideo*>((*library_)[id - 1]));
-}
-
-void CSpriteParser::OnDefineBits(const TagRecord& r) {
-  std::unique_ptr<CBitsTagBase> tag = CreateTagAs<CBitsTagBase>(r);
-  auto* picture = new CPicture();
-  tag->ReadPicture(*picture, movie_->jpegTablesTag, pictures_);
-  const uint16_t id = tag->GetCharacterId();
-  picture->SetKeptTag(tag.release());
-  picture->SetCharacterId(id);
-  StoreDefinition(id, picture);
-}
-
-void CSpriteParser::OnDefineButton(const TagRecord& r) {
-  std::unique_ptr<CButtonTagBase> tag = CreateTagAs<CButtonTagBase>(r);
-  auto* button = new CBtn();
-  tag->ParseDefinition(*button, Version(), keepRaw_ == 0);
-  const uint16_t id = tag->GetCharacterId();
-  button->SetKeptTag(tag.release());
-  button->SetCharacterId(id);
-  StoreDefinition(id, button);
-}
-
-void CSpriteParser::OnDefineFont(const TagRecord& r) {
-  std::unique_ptr<CFontTagBase> tag = CreateTagAs<CFontTagBase>(r);
-  auto* font = new FontRecord();
-  tag->ParseDefinition(*font, Version());
-  const uint16_t id = tag->GetCharacterId();
-  font->SetKeptTag(tag.release());
-  font->SetCharacterId(id);
-  StoreDefinition(id, font);
-}
-
-void CSpriteParser::OnDefineText(const TagRecord& r) {
-  std::unique_ptr<CStaticTextTagVersion> tag = CreateTagAs<CStaticTextTagVersion>(r);
-  auto* text = new CTextField();
-  tag->ParseDefinition(*text, *library_, Version());
-  const uint16_t id = tag->GetCharacterId();
-  text->SetKeptTag(tag.release());
-  text->SetCharacterId(id);
-  StoreDefinition(id, text);
-}
-
-void CSpriteParser::OnDefineEditText(const TagRecord& r) {
-  auto tag = std::make_unique<TagDefineEditText>(r);
-  auto* text = new CTextField();
-  tag->ParseToField(*text, *library_, Version());
-  const uint16_t id = tag->GetCharacterId();
-  text->SetKeptTag(tag.release());
-  text->SetCharacterId(id);
-  StoreDefinition(id, text);
-}
-
-void CSpriteParser::OnDefineSprite(const TagRecord& r) {
-  if (nesting_ >= kMaxSpriteNesting) {
-    OnUnknownTag(r);
-    return;
+void CSpriteParser::ReadSpriteTimeline(CMovieClip& clip, const TagRecord& sprite) {
+  CBitStream body;
+  BitStreamOpenInBuffer(body, sprite.buffer + sprite.headerSize + 4, sprite.length - 4, sprite.bytesAfter);
+  try {
+    ParseSprite(movie_, &clip, definedIds_, &body, streamSounds_, soundIdSlots_, pictures_,
+                everyTagUnderstood_, nullptr, 0, keepRaw_, nesting_ + 1);
+  } catch (...) {
+    ForgetClip(*movie_, clip, *soundIdSlots_);
+    throw;
   }
-  auto tag = std::make_unique<TagDefineSprite>(r);
-  tag->ReadSpriteHeader();
-  const uint16_t id = tag->GetCharacterId();
-  auto* clip = new CMovieClip();
-  clip->SetIsScene(0);
-  clip->SetCharacterId(id);
-  clip->SetKeptTag(tag.release());
-  if (id == 0) {
-    delete clip;
-    return;
-  }
-  // Stored once its timeline is read: a definition inside the body cannot replace it meanwhile.
-  if (r.length > 4) {
-    CBitStream body;
-    BitStreamOpenInBuffer(body, r.buffer + r.headerSize + 4, r.length - 4, r.bytesAfter);
-    try {
-      ParseSprite(movie_, clip, definedIds_, &body, streamSounds_, soundIdSlots_, pictures_,
-                  everyTagUnderstood_, nullptr, 0, keepRaw_, nesting_ + 1);
-    } catch (...) {
-      ForgetClip(*movie_, *clip, *soundIdSlots_);
-      delete clip;
-      throw;
-    }
-  }
-  StoreDefinition(id, clip);
 }
 
-// ---- control tags ----
-
-void CSpriteParser::OnJPEGTables(const TagRecord& r) {
-  // The last tables read serve later DefineBits, in every timeline.
-  delete movie_->jpegTablesTag;
-  movie_->jpegTablesTag = new TagJpegTables(r);
-}
-
-void CSpriteParser::OnSetBackgroundColor(const TagRecord& r) {
-  TagBackGroundColor tag(r);
-  if (!tag.ParseBody()) return KeepDamaged(r);
-  movie_->properties->backgroundColor = tag.red | (tag.green << 8) | (tag.blue << 16);
-}
-
-void CSpriteParser::OnDoAction(const TagRecord& r) {
-  TagDoAction tag(r);
-  CString text;
-  tag.ReadDoAction(text, Version(), 0, keepRaw_ == 0);
+void CSpriteParser::AddFrameActions(const CString& text, const DataBlock& actions, const TagRecord& record) {
   if (keepRaw_ == 0) {
     actionText_ += text;
-    const DataBlock* block = tag.GetActions();
-    if (block->data && block->length)
-      actionBytes_.insert(actionBytes_.end(), block->data, block->data + block->length);
+    if (actions.data && actions.length)
+      actionBytes_.insert(actionBytes_.end(), actions.data, actions.data + actions.length);
   }
-  frameTags_->actionTags.push_back(RawTag::Of(r));
-}
-
-void CSpriteParser::OnDefineFontInfo(const TagRecord& r) {
-  std::unique_ptr<CFontInfTagBase> tag = CreateTagAs<CFontInfTagBase>(r);
-  tag->ParseDefinition(*library_, Version());
-  // The font's tag may point at it: kept as long as the movie.
-  movie_->attachedTags.push_back(tag.release());
-}
-
-void CSpriteParser::OnExportAssets(const TagRecord& r) {
-  TagExportAssets tag(r);
-  if (!tag.ParseBody()) return KeepDamaged(r);
-  for (const auto& entry : tag.entries) {
-    const uint32_t id = entry.characterId;
-    if (id >= 1 && id <= library_->size() && (*library_)[id - 1])
-      (*library_)[id - 1]->linkageName = "1" + entry.name;
-  }
-}
-
-void CSpriteParser::OnDoInitAction(const TagRecord& r) {
-  auto tag = std::make_unique<TagDoInitAction>(r);
-  CString text;
-  tag->ReadDoInitAction(text, Version(), 0, keepRaw_ == 0);
-  const uint32_t id = tag->spriteId;
-  if (id >= 1 && id <= library_->size() && (*library_)[id - 1] &&
-      (*library_)[id - 1]->GetKind() == kKindMovieClip) {
-    auto* clip = static_cast<CMovieClip*>((*library_)[id - 1]);
-    clip->initActionText = text;
-    // The block points into the file data, which the movie keeps.
-    if (r.length > 2) {
-      clip->initActions.data = r.buffer + r.headerSize + 2;
-      clip->initActions.length = r.length - 2;
-    }
-    delete clip->initActionTag;
-    clip->initActionTag = tag.release();
-  }
-}
-
-void CSpriteParser::OnDoABC(const TagRecord& r) {
-  auto tag = std::make_unique<TagDoABC>(r);
-  CString text;
-  tag->ReadDoABC(text, 0);
-  delete movie_->doAbcTag;
-  movie_->doAbcTag = tag.release();
+  frameTags_->actionTags.push_back(RawTag::Of(record));
 }
 
 void CSpriteParser::OnUnknownTag(const TagRecord& r) {

@@ -4,8 +4,9 @@
 // control tags set properties and attach actions, labels and exports, and the display list is
 // rebuilt into layers, frame records and elements (timeline_handlers.cpp).
 //
-// Handlers never read the parser's stream: each reads its record through the header (address,
-// length), and the loop moves past the body. A record whose length runs past the data ends the
+// Each record goes to its tag class's ReadRecord (the tag list makes the dispatch), which reads the
+// record through its header (address, length) and hands what it says to the parser through
+// CTimelineReader; the loop moves past the body. A record whose length runs past the data ends the
 // parse. Tags the model does not take clear every-tag-understood and are kept by the movie, and so
 // are records whose body ends inside their fields (KeepDamaged): nothing half read reaches the model.
 #include <cstdint>
@@ -20,10 +21,10 @@
 #include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/tag_base.h"
+#include "swf/tags/timeline_reader.h"
 
 class CWorkContext;
 class CPictureBudget;
-class CPlaceObject2Base;
 
 namespace SWFMovieData {
 class CFrameTagList;
@@ -33,7 +34,7 @@ class CSound;
 // Sprites nested deeper than this are kept as raw tags (valid movies nest none).
 inline constexpr int kMaxSpriteNesting = 8;
 
-class CSpriteParser {
+class CSpriteParser : public CTimelineReader {
  public:
   // Raised by a handler to end this timeline's loop; the parse still counts as done.
   class CParseException {
@@ -62,77 +63,48 @@ class CSpriteParser {
   // CWorkCancel* and exceptions other than CParseException pass through.
   virtual int Parse(int keepRaw);
 
-  using Handler = void (CSpriteParser::*)(const TagRecord&);
+  using Handler = CTimelineReader::ReadFunction;
   // Fills the process-wide handler table once from the tag list (tag_list.h); 1 when this call
   // filled it.
   static int RegisterHandlers();
+  // The class reader of a code; null for a code without a class of its own.
   static Handler HandlerFor(uint32_t code);
 
+  // ---- what tag classes hand to the timeline (timeline_reader.h) ----
+  SWFMovieData::CMovie& Movie() override { return *movie_; }
+  int Version() const override;
+  bool KeepsRaw() const override { return keepRaw_ != 0; }
+  CPictureBudget* Pictures() override { return pictures_; }
+  // Stores a definition at library index id - 1 and notes the id; id 0 is not stored (false).
+  bool StoreDefinition(uint16_t id, SWFMovieData::CSymbol* symbol) override;
+  bool CanReadSprite() const override { return nesting_ < kMaxSpriteNesting; }
+  void ReadSpriteTimeline(SWFMovieData::CMovieClip& clip, const TagRecord& sprite) override;
+  void AddFrameActions(const CString& text, const DataBlock& actions, const TagRecord& record) override;
+  void Place(const Placement& placement, bool placeObject1, const TagRecord& record) override;
+  void Remove(uint32_t depth, const TagRecord& record) override;
+  void AddLabel(const CString& label) override;
+  void ShowFrame(const TagRecord& record) override;
+  void EndTimeline(const TagRecord& record) override;
+  void StartSound(SWFMovieData::SoundInfo* info) override;
+  void StartStreamSound(SWFMovieData::CSound* sound) override;
+  SWFMovieData::CSound* StreamBlockSound() override;
+
  private:
-  // Definitions and control tags (sprite_parser.cpp).
-  void OnDefineShape(const TagRecord& r);
-  void OnDefineMorphShape(const TagRecord& r);
-  void OnDefineVideoStream(const TagRecord& r);
-  void OnVideoFrame(const TagRecord& r);
-  void OnDefineBits(const TagRecord& r);
-  void OnDefineButton(const TagRecord& r);
-  void OnJPEGTables(const TagRecord& r);
-  void OnSetBackgroundColor(const TagRecord& r);
-  void OnDefineFont(const TagRecord& r);
-  void OnDefineText(const TagRecord& r);
-  void OnDoAction(const TagRecord& r);
-  void OnDefineFontInfo(const TagRecord& r);
-  void OnDefineEditText(const TagRecord& r);
-  void OnDefineSprite(const TagRecord& r);
-  void OnExportAssets(const TagRecord& r);
-  void OnDoInitAction(const TagRecord& r);
-  void OnDoABC(const TagRecord& r);
+  // A record that no class reads, or that its class keeps: the movie keeps it as it is.
   void OnUnknownTag(const TagRecord& r);
   // A record whose body ends inside its fields: the model takes nothing of it, and it is kept as
   // it is, like a record the model does not take (so a reader without keepRaw asks the user).
   void KeepDamaged(const TagRecord& r);
   // Sounds (sound_handlers.cpp).
-  void OnDefineSound(const TagRecord& r);
-  void OnStartSound(const TagRecord& r);
-  void OnSoundStreamHead(const TagRecord& r);
-  void OnSoundStreamBlock(const TagRecord& r);
-  void OnDefineButtonSound(const TagRecord& r);
-  void StartStreamSegment(SWFMovieData::CSound* sound);
   void PlacePendingSounds();
   void PlaceStreamSound(SWFMovieData::SoundInfo* info);
   void PlaceEventSound(SWFMovieData::SoundInfo* info);
   void DropSoundInfo(SWFMovieData::SoundInfo* info);
-  // The display list and frames (timeline_handlers.cpp).
-  void OnPlaceObject(const TagRecord& r);
-  void OnPlaceObject2(const TagRecord& r);
-  void OnPlaceObject3(const TagRecord& r);
-  void OnRemoveObject(const TagRecord& r);
-  void OnRemoveObject2(const TagRecord& r);
-  void OnShowFrame(const TagRecord& r);
-  void OnFrameLabel(const TagRecord& r);
-  void OnEnd(const TagRecord& r);
 
-  // Stores a definition at library index id - 1 and notes the id; id 0 is not stored (false).
-  bool StoreDefinition(uint16_t id, SWFMovieData::CSymbol* symbol);
   void ClearUnderstood();
-  int Version() const;
 
   // Timeline helpers (timeline_handlers.cpp).
-  struct Placement {
-    uint16_t depth = 0;
-    uint16_t characterId = 0;
-    bool move = false, hasCharacter = false, hasMatrix = false, hasColorTransform = false;
-    bool hasName = false, hasRatio = false, hasClipDepth = false;
-    uint16_t ratio = 0, clipDepth = 0;
-    SWFMovieData::Matrix matrix;
-    SWFMovieData::ColorTransform colorTransform;
-    CString name;
-    CString clipActionText;
-    DataBlock clipActions;  // into the file data
-  };
   void ApplyPlacement(const Placement& p, bool placeObject1);
-  // A PlaceObject2 or PlaceObject3 that has been read: applied, and its record kept.
-  void PlaceFrom(const CPlaceObject2Base& tag, const TagRecord& r);
   void PlaceNew(const Placement& p, bool placeObject1);
   void PlaceModify(const Placement& p);
   void PlaceReplace(const Placement& p);

@@ -7,8 +7,6 @@
 #include "swf/model/placement_compare.h"
 #include "swf/reader/parse_contexts.h"
 #include "swf/reader/sprite_parser.h"
-#include "swf/tags/control_tags.h"
-#include "swf/tags/place_object_tags.h"
 #include "swf/tags/tag_codes.h"
 
 using namespace SWFMovieData;
@@ -27,27 +25,6 @@ Frame* NewFrame(uint32_t start) {
   auto* f = new Frame();
   f->start = start;
   return f;
-}
-
-template <typename PlaceTag>
-void FillPlacement(const PlaceTag& tag, CString name, bool hasName, uint16_t ratio, bool hasRatio,
-                   uint16_t clipDepth, bool hasClipDepth, bool hasMatrix, bool move, bool hasCharacter,
-                   const CString& clipText, auto& p) {
-  p.depth = tag.GetDepth();
-  p.characterId = tag.GetCharacterId();
-  p.move = move;
-  p.hasCharacter = hasCharacter;
-  p.hasMatrix = hasMatrix;
-  p.matrix = tag.GetMatrix();
-  p.hasColorTransform = tag.HasColorTransform() != 0;
-  p.colorTransform = tag.GetColorTransform();
-  p.hasName = hasName;
-  p.name = name;
-  p.hasRatio = hasRatio;
-  p.ratio = ratio;
-  p.hasClipDepth = hasClipDepth;
-  p.clipDepth = clipDepth;
-  p.clipActionText = clipText;
 }
 
 }  // namespace
@@ -229,34 +206,9 @@ void CSpriteParser::ApplyPlacement(const Placement& p, bool placeObject1) {
     PlaceReplace(p);
 }
 
-void CSpriteParser::OnPlaceObject(const TagRecord& r) {
-  TagPlaceObject tag(r);
-  if (!tag.ParseBody()) return KeepDamaged(r);
-  Placement p;
-  FillPlacement(tag, CString(), false, 0, false, 0, false, true, false, true, CString(), p);
-  ApplyPlacement(p, true);
-  frameTags_->displayListTags.push_back(RawTag::Of(r));
-}
-
-void CSpriteParser::PlaceFrom(const CPlaceObject2Base& tag, const TagRecord& r) {
-  Placement p;
-  FillPlacement(tag, tag.name, tag.hasName, tag.ratio, tag.hasRatio, tag.clipDepth, tag.hasClipDepth,
-                tag.hasMatrix, tag.move, tag.hasCharacter, tag.actionText, p);
-  if (tag.hasClipActions) p.clipActions = tag.clipActions;
-  ApplyPlacement(p, false);
-  frameTags_->displayListTags.push_back(RawTag::Of(r));
-}
-
-void CSpriteParser::OnPlaceObject2(const TagRecord& r) {
-  TagPlaceObject2 tag(r);
-  if (!tag.ReadPlaceObject2(Version(), keepRaw_ == 0)) return KeepDamaged(r);
-  PlaceFrom(tag, r);
-}
-
-void CSpriteParser::OnPlaceObject3(const TagRecord& r) {
-  TagPlaceObject3 tag(r);
-  tag.ReadPlaceObject3(Version(), keepRaw_ == 0);
-  PlaceFrom(tag, r);
+void CSpriteParser::Place(const Placement& placement, bool placeObject1, const TagRecord& record) {
+  ApplyPlacement(placement, placeObject1);
+  frameTags_->displayListTags.push_back(RawTag::Of(record));
 }
 
 void CSpriteParser::RemoveAtDepth(uint32_t depth) {
@@ -271,27 +223,14 @@ void CSpriteParser::RemoveAtDepth(uint32_t depth) {
   }
 }
 
-void CSpriteParser::OnRemoveObject(const TagRecord& r) {
-  TagRemoveObject tag(r);
-  if (!tag.ParseBody()) return KeepDamaged(r);
-  frameTags_->displayListTags.push_back(RawTag::Of(r));
-  const uint32_t depth = tag.depth;
+void CSpriteParser::Remove(uint32_t depth, const TagRecord& record) {
+  frameTags_->displayListTags.push_back(RawTag::Of(record));
   RemoveAtDepth(depth);
 }
 
-void CSpriteParser::OnRemoveObject2(const TagRecord& r) {
-  TagRemoveObject2 tag(r);
-  if (!tag.ParseBody()) return KeepDamaged(r);
-  frameTags_->displayListTags.push_back(RawTag::Of(r));
-  const uint32_t depth = tag.depth;
-  RemoveAtDepth(depth);
-}
-
-void CSpriteParser::OnFrameLabel(const TagRecord& r) {
-  TagFrameLabel tag(r);
-  if (!tag.ParseBody()) return KeepDamaged(r);
+void CSpriteParser::AddLabel(const CString& label) {
   Frame* frame = NewFrame(currentFrame_);
-  frame->label = tag.label;
+  frame->label = label;
   size_t at = 0;
   while (at < labelLayers_.size() && labelLayers_[at]->lastFrame >= currentFrame_) ++at;
   if (at == labelLayers_.size()) {
@@ -326,7 +265,7 @@ void CSpriteParser::FlushActionFrame() {
   actionBytes_.clear();
 }
 
-void CSpriteParser::OnShowFrame(const TagRecord& r) {
+void CSpriteParser::ShowFrame(const TagRecord& r) {
   FlushActionFrame();
   // A frame without a SoundStreamBlock ends the stream's segment: the next block starts another.
   // The layer still ends with the last frame that had a block.
@@ -338,7 +277,7 @@ void CSpriteParser::OnShowFrame(const TagRecord& r) {
   ++currentFrame_;
 }
 
-void CSpriteParser::OnEnd(const TagRecord& r) {
+void CSpriteParser::EndTimeline(const TagRecord& r) {
   // Actions of a last frame without ShowFrame still belong to it.
   FlushActionFrame();
   const uint32_t frames = currentFrame_ - 1;

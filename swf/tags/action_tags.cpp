@@ -5,8 +5,10 @@
 #include <string>
 
 #include "platform/win32/module.h"
+#include "swf/model/movie.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_record.h"
+#include "swf/tags/timeline_reader.h"
 #include "swf/util/file_utils.h"
 
 int TagDoAction::ReadDoAction(CString& text, int version, int, int withText) {
@@ -90,4 +92,40 @@ CString ActionBytesToText(const uint8_t* bytes, uint32_t length, int kind, int v
   }
   FreeLibrary(library);
   return text;
+}
+
+TagRead TagDoAction::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  TagDoAction tag(record);
+  CString text;
+  tag.ReadDoAction(text, reader.Version(), 0, !reader.KeepsRaw());
+  reader.AddFrameActions(text, *tag.GetActions(), record);
+  return TagRead::kTaken;
+}
+
+TagRead TagDoInitAction::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  auto tag = std::make_unique<TagDoInitAction>(record);
+  CString text;
+  tag->ReadDoInitAction(text, reader.Version(), 0, !reader.KeepsRaw());
+  SWFMovieData::CSymbol* symbol = reader.SymbolOfId(tag->spriteId);
+  if (!symbol || symbol->GetKind() != SWFMovieData::kKindMovieClip) return TagRead::kTaken;
+  auto* clip = static_cast<SWFMovieData::CMovieClip*>(symbol);
+  clip->initActionText = text;
+  // The block points into the file data, which the movie keeps.
+  if (record.length > 2) {
+    clip->initActions.data = record.buffer + record.headerSize + 2;
+    clip->initActions.length = record.length - 2;
+  }
+  delete clip->initActionTag;
+  clip->initActionTag = tag.release();
+  return TagRead::kTaken;
+}
+
+TagRead TagDoABC::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  auto tag = std::make_unique<TagDoABC>(record);
+  CString text;
+  tag->ReadDoABC(text, 0);
+  SWFMovieData::CMovie& movie = reader.Movie();
+  delete movie.doAbcTag;
+  movie.doAbcTag = tag.release();
+  return TagRead::kTaken;
 }

@@ -10,6 +10,7 @@ class TagDoAction : public CActionTagBase {
  public:
   using CActionTagBase::CActionTagBase;
   TagDoAction() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   // DoAction always takes the long header.
   int WriteTagHeader(uint32_t code, uint32_t length) override { return WriteLongTagHeader(code, length); }
@@ -21,6 +22,7 @@ class TagDoInitAction : public CActionTagBase {
  public:
   using CActionTagBase::CActionTagBase;
   TagDoInitAction() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   int WriteDoInitAction(const DataBlock& block);
   int ReadDoInitAction(CString& text, int version, int flag, int withText);
@@ -32,6 +34,7 @@ class TagDoABC : public CActionTagBase {
  public:
   using CActionTagBase::CActionTagBase;
   TagDoABC() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   int IsDoABC() const override { return 1; }
   int ReadDoABC(CString& text, int flag);

@@ -10,7 +10,9 @@
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/bitmap_pixels.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
+#include "swf/tags/timeline_reader.h"
 
 using namespace Gdiplus;
 using SWFMovieData::CPicture;
@@ -309,4 +311,19 @@ int TagDefBitsLossLess2::ReadDefBitsLossless2(CPicture& picture, CPictureBudget*
 
 int TagDefBitsLossLess2::WriteDefBitsLossless2(const CPicture& picture) {
   return WriteLossless(*this, kTagDefBitsLossLess2, characterId_, picture, true);
+}
+
+TagRead CBitsTagBase::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  std::unique_ptr<CBitsTagBase> tag = CreateTagAs<CBitsTagBase>(record);
+  auto picture = std::make_unique<SWFMovieData::CPicture>();
+  tag->ReadPicture(*picture, reader.Movie().jpegTablesTag, reader.Pictures());
+  return reader.StoreWithTag(std::move(picture), std::move(tag));
+}
+
+TagRead TagJpegTables::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  // The last tables read serve later DefineBits, in every timeline.
+  SWFMovieData::CMovie& movie = reader.Movie();
+  delete movie.jpegTablesTag;
+  movie.jpegTablesTag = new TagJpegTables(record);
+  return TagRead::kTaken;
 }

@@ -43,6 +43,7 @@ class CBitsTagBase : public CDefinitionTag {
  public:
   using CDefinitionTag::CDefinitionTag;
   CBitsTagBase() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   virtual int IsJpegBits() const { return 0; }
   virtual int IsLosslessBits() const { return 0; }
   // Reads the body into the picture through the class's own reader: DefineBits takes the
@@ -74,6 +75,7 @@ class TagJpegTables : public TagBase {
  public:
   using TagBase::TagBase;
   TagJpegTables() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
 };
 

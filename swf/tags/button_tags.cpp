@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "swf/model/movie.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/action_tags.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
+#include "swf/tags/timeline_reader.h"
 
 using namespace SWFMovieData;
 
@@ -197,4 +200,17 @@ int WriteButtonCxform(TagBase& tag, uint16_t characterId, const ColorTransform& 
     WriteColorTransform(s, transform);
     return true;
   });
+}
+
+TagRead CButtonTagBase::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  std::unique_ptr<CButtonTagBase> tag = CreateTagAs<CButtonTagBase>(record);
+  auto button = std::make_unique<SWFMovieData::CBtn>();
+  tag->ParseDefinition(*button, reader.Version(), !reader.KeepsRaw());
+  return reader.StoreWithTag(std::move(button), std::move(tag));
+}
+
+TagRead TagDefineButtonSound::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  TagDefineButtonSound tag(record);
+  tag.ReadButtonSound(reader.Library());
+  return TagRead::kTaken;
 }

@@ -28,6 +28,7 @@ class CButtonTagBase : public CDefinitionTag {
  public:
   using CDefinitionTag::CDefinitionTag;
   CButtonTagBase() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   int IsTrackAsMenu() const { return trackAsMenu_; }
   // Reads the held body into the button and binds it; answers 1, or 0 when the body ends inside
   // a field or its action offset points outside it (what was read is kept). With makeText the
@@ -64,6 +65,7 @@ class TagDefineButtonSound : public TagBase {
  public:
   using TagBase::TagBase;
   TagDefineButtonSound() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   // Reads the body into the button its id names (library entry id - 1). A sound id beyond the
   // library or naming a symbol that is not a sound reads as no sound. Answers 1; 0 when the id

@@ -1,10 +1,12 @@
 #include "swf/tags/control_tags.h"
 
+#include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_record.h"
 #include "swf/tags/tag_strings.h"
+#include "swf/tags/timeline_reader.h"
 
 namespace {
 
@@ -136,4 +138,53 @@ int WriteSceneLabels(TagBase& tag, const std::vector<SceneLabel>& scenes,
     }
     return true;
   });
+}
+
+TagRead TagEnd::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  reader.EndTimeline(record);
+  return TagRead::kTaken;
+}
+
+TagRead TagShowFrame::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  reader.ShowFrame(record);
+  return TagRead::kTaken;
+}
+
+TagRead TagBackGroundColor::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  TagBackGroundColor tag(record);
+  if (!tag.ParseBody()) return TagRead::kDamaged;
+  reader.Movie().properties->backgroundColor = tag.red | (tag.green << 8) | (tag.blue << 16);
+  return TagRead::kTaken;
+}
+
+TagRead TagFrameLabel::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  TagFrameLabel tag(record);
+  if (!tag.ParseBody()) return TagRead::kDamaged;
+  reader.AddLabel(tag.label);
+  return TagRead::kTaken;
+}
+
+TagRead TagExportAssets::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  TagExportAssets tag(record);
+  if (!tag.ParseBody()) return TagRead::kDamaged;
+  for (const Entry& entry : tag.entries)
+    if (SWFMovieData::CSymbol* symbol = reader.SymbolOfId(entry.characterId))
+      symbol->linkageName = "1" + entry.name;
+  return TagRead::kTaken;
+}
+
+TagRead TagDefineSprite::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  if (!reader.CanReadSprite()) return TagRead::kKept;
+  auto tag = std::make_unique<TagDefineSprite>(record);
+  tag->ReadSpriteHeader();
+  const uint16_t id = tag->GetCharacterId();
+  auto clip = std::make_unique<SWFMovieData::CMovieClip>();
+  clip->SetIsScene(0);
+  clip->SetCharacterId(id);
+  clip->SetKeptTag(tag.release());
+  if (id == 0) return TagRead::kTaken;
+  // Stored once its timeline is read: a definition inside the body cannot replace it meanwhile.
+  if (record.length > 4) reader.ReadSpriteTimeline(*clip, record);
+  reader.StoreDefinition(id, clip.release());
+  return TagRead::kTaken;
 }

@@ -12,6 +12,7 @@ class TagEnd : public CControlTag {
  public:
   using CControlTag::CControlTag;
   TagEnd() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   int WriteEnd() { return WriteTagHeader(0, 0); }
 };
@@ -20,6 +21,7 @@ class TagShowFrame : public CDisplayListTag {
  public:
   using CDisplayListTag::CDisplayListTag;
   TagShowFrame() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   int WriteShowFrame() { return WriteTagHeader(1, 0); }
 };
@@ -28,6 +30,7 @@ class TagBackGroundColor : public CControlTag {
  public:
   using CControlTag::CControlTag;
   TagBackGroundColor() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   int ParseBody() override;
   int WriteBackgroundColor();
@@ -41,6 +44,7 @@ class TagFrameLabel : public CControlTag {
  public:
   using CControlTag::CControlTag;
   TagFrameLabel() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   void FormatAsString(const CString& text) { label = text; }
   int WriteFrameLabel();
@@ -57,6 +61,7 @@ class TagExportAssets : public TagBase {
   };
   using TagBase::TagBase;
   TagExportAssets() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   void AddExportAsset(uint16_t characterId, const CString& name) { entries.push_back({characterId, name}); }
   int WriteExportAssets();
@@ -69,6 +74,7 @@ class TagDefineSprite : public CSpriteTagBase {
  public:
   using CSpriteTagBase::CSpriteTagBase;
   TagDefineSprite() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   // Writes SpriteId (the character id), then the block: frame count and control tags.
   int WriteDefinition(const uint8_t* block, uint32_t blockLength) override;

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "swf/fonts/text_encoding.h"
+#include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/font_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_record.h"
 #include "swf/tags/tag_strings.h"
+#include "swf/tags/timeline_reader.h"
 
 using SWFMovieData::CTextField;
 using SWFMovieData::FontRecord;
@@ -201,4 +203,11 @@ int TagDefineEditText::ParseToField(CTextField& field, const std::vector<SWFMovi
   }
   BindSymbol(&field);
   return 1;
+}
+
+TagRead TagDefineEditText::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  auto tag = std::make_unique<TagDefineEditText>(record);
+  auto text = std::make_unique<SWFMovieData::CTextField>();
+  tag->ParseToField(*text, reader.Library(), reader.Version());
+  return reader.StoreWithTag(std::move(text), std::move(tag));
 }

@@ -75,6 +75,7 @@ class TagDefineEditText : public CDynamicTextTagBase {
  public:
   using CDynamicTextTagBase::CDynamicTextTagBase;
   TagDefineEditText() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   int IsEditText() const override { return 1; }
 

@@ -9,10 +9,13 @@
 #include "swf/fonts/glyph_shape.h"
 #include "swf/fonts/system_font_list.h"
 #include "swf/fonts/text_encoding.h"
+#include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
+#include "swf/tags/timeline_reader.h"
 
 using SWFMovieData::CShape;
 using SWFMovieData::FontRecord;
@@ -505,4 +508,19 @@ void MeasureGlyphAdvances(const uint8_t* glyphData, uint32_t glyphDataSize,
     font.advances[i] = static_cast<uint16_t>(std::abs(bounds.xmax - bounds.xmin));
     delete shapes[i];
   }
+}
+
+TagRead CFontTagBase::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  std::unique_ptr<CFontTagBase> tag = CreateTagAs<CFontTagBase>(record);
+  auto font = std::make_unique<SWFMovieData::FontRecord>();
+  tag->ParseDefinition(*font, reader.Version());
+  return reader.StoreWithTag(std::move(font), std::move(tag));
+}
+
+TagRead CFontInfTagBase::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  std::unique_ptr<CFontInfTagBase> tag = CreateTagAs<CFontInfTagBase>(record);
+  tag->ParseDefinition(reader.Library(), reader.Version());
+  // The font's tag may point at it: kept as long as the movie.
+  reader.Movie().attachedTags.push_back(tag.release());
+  return TagRead::kTaken;
 }

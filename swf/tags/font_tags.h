@@ -38,6 +38,7 @@ class CFontTagBase : public CDefinitionTag {
  public:
   using CDefinitionTag::CDefinitionTag;
   CFontTagBase() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
 
   // Reads the held record into the font and binds it. 1, or 0 when the record is damaged (the
   // font then keeps what was read).
@@ -144,6 +145,7 @@ class CFontInfTagBase : public TagBase {
  public:
   using TagBase::TagBase;
   CFontInfTagBase() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
 
   // Finds the font it names among the symbols read so far, attaches itself to the font's tag and
   // fills the font's name, style and code table. 1, or 0 when the id names no font read from a

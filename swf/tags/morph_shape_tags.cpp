@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "swf/model/movie.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/shape_edge_records.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
+#include "swf/tags/timeline_reader.h"
 
 using namespace SWFMovieData;
 
@@ -411,4 +414,11 @@ int CMorphShapeTagVersion::ParseDefinition(CMorphShape& morph) {
       if (std::find(deps.begin(), deps.end(), id) == deps.end()) deps.push_back(id);
   BindSymbol(&morph);
   return ok;
+}
+
+TagRead CMorphShapeTagVersion::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  std::unique_ptr<CMorphShapeTagVersion> tag = CreateTagAs<CMorphShapeTagVersion>(record);
+  auto morph = std::make_unique<SWFMovieData::CMorphShape>();
+  tag->ParseDefinition(*morph);
+  return reader.StoreWithTag(std::move(morph), std::move(tag));
 }

@@ -33,6 +33,7 @@ class CMorphShapeTagVersion : public CMorphShapeTagBase {
  public:
   using CMorphShapeTagBase::CMorphShapeTagBase;
   CMorphShapeTagVersion() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   // Gives the morph two new shapes (replacing any it had), reads the body into them and binds
   // the morph. 1, or 0 when the body is damaged (what was read is kept).
   int ParseDefinition(SWFMovieData::CMorphShape& morph);

@@ -6,6 +6,7 @@
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_record.h"
 #include "swf/tags/tag_strings.h"
+#include "swf/tags/timeline_reader.h"
 
 namespace {
 
@@ -156,4 +157,74 @@ int TagPlaceObject3::ReadPlaceObject3(int version, int withText) {
   if (hasCacheAsBitmap) BitStreamReadU8(s);
   ReadClipActions(s, version, withText);
   return !BitStreamOverrun(s);
+}
+
+namespace {
+
+// The fields every PlaceObject version has.
+Placement PlacementOf(const CPlaceObjectTagBase& tag) {
+  Placement p;
+  p.depth = tag.GetDepth();
+  p.characterId = tag.GetCharacterId();
+  p.matrix = tag.GetMatrix();
+  p.hasColorTransform = tag.HasColorTransform() != 0;
+  p.colorTransform = tag.GetColorTransform();
+  return p;
+}
+
+TagRead PlaceFrom(const CPlaceObject2Base& tag, const TagRecord& record, CTimelineReader& reader) {
+  Placement p = PlacementOf(tag);
+  p.move = tag.move;
+  p.hasCharacter = tag.hasCharacter;
+  p.hasMatrix = tag.hasMatrix;
+  p.hasName = tag.hasName;
+  p.name = tag.name;
+  p.hasRatio = tag.hasRatio;
+  p.ratio = tag.ratio;
+  p.hasClipDepth = tag.hasClipDepth;
+  p.clipDepth = tag.clipDepth;
+  p.clipActionText = tag.actionText;
+  if (tag.hasClipActions) p.clipActions = tag.clipActions;
+  reader.Place(p, false, record);
+  return TagRead::kTaken;
+}
+
+template <typename RemoveTag>
+TagRead RemoveFrom(const TagRecord& record, CTimelineReader& reader) {
+  RemoveTag tag(record);
+  if (!tag.ParseBody()) return TagRead::kDamaged;
+  reader.Remove(tag.depth, record);
+  return TagRead::kTaken;
+}
+
+}  // namespace
+
+TagRead TagPlaceObject::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  TagPlaceObject tag(record);
+  if (!tag.ParseBody()) return TagRead::kDamaged;
+  Placement p = PlacementOf(tag);
+  p.hasMatrix = true;
+  p.hasCharacter = true;
+  reader.Place(p, true, record);
+  return TagRead::kTaken;
+}
+
+TagRead TagPlaceObject2::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  TagPlaceObject2 tag(record);
+  if (!tag.ReadPlaceObject2(reader.Version(), !reader.KeepsRaw())) return TagRead::kDamaged;
+  return PlaceFrom(tag, record, reader);
+}
+
+TagRead TagPlaceObject3::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  TagPlaceObject3 tag(record);
+  tag.ReadPlaceObject3(reader.Version(), !reader.KeepsRaw());
+  return PlaceFrom(tag, record, reader);
+}
+
+TagRead TagRemoveObject::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  return RemoveFrom<TagRemoveObject>(record, reader);
+}
+
+TagRead TagRemoveObject2::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  return RemoveFrom<TagRemoveObject2>(record, reader);
 }

@@ -9,6 +9,7 @@ class TagRemoveObject : public CRemoveObjectTagBase {
  public:
   using CRemoveObjectTagBase::CRemoveObjectTagBase;
   TagRemoveObject() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   int ParseBody() override;
 
@@ -20,6 +21,7 @@ class TagRemoveObject2 : public CRemoveObjectTagBase {
  public:
   using CRemoveObjectTagBase::CRemoveObjectTagBase;
   TagRemoveObject2() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   int ParseBody() override;
   int WriteRemoveObject2();
@@ -32,6 +34,7 @@ class TagPlaceObject : public CPlaceObjectTagBase {
  public:
   using CPlaceObjectTagBase::CPlaceObjectTagBase;
   TagPlaceObject() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   int IsPlaceObject() const override { return 1; }
   int ParseBody() override;
@@ -76,6 +79,7 @@ class TagPlaceObject2 : public CPlaceObject2Base {
  public:
   using CPlaceObject2Base::CPlaceObject2Base;
   TagPlaceObject2() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   // Clears the placement flags and sets the depth to 1; the record fields stay.
   void Reset() override;
@@ -104,6 +108,7 @@ class TagPlaceObject3 : public CPlaceObject2Base {
  public:
   using CPlaceObject2Base::CPlaceObject2Base;
   TagPlaceObject3() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   void Reset() override;
   int IsPlaceObject3() const override { return 1; }

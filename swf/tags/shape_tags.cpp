@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "swf/model/movie.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/shape_edge_records.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
+#include "swf/tags/timeline_reader.h"
 
 using SWFMovieData::CShape;
 using SWFMovieData::EdgePoint;
@@ -336,4 +339,11 @@ int CShapeTagVersion::ParseDefinition(CShape& shape) {
   int ok = ReadShapeWithStyle(s, shape, Version());
   BindSymbol(&shape);
   return ok;
+}
+
+TagRead CShapeTagVersion::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  std::unique_ptr<CShapeTagVersion> tag = CreateTagAs<CShapeTagVersion>(record);
+  auto shape = std::make_unique<SWFMovieData::CShape>();
+  tag->ParseDefinition(*shape);
+  return reader.StoreWithTag(std::move(shape), std::move(tag));
 }

@@ -26,6 +26,7 @@ class CShapeTagVersion : public CShapeTagBase {
  public:
   using CShapeTagBase::CShapeTagBase;
   CShapeTagVersion() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   int ParseDefinition(SWFMovieData::CShape& shape) override;
   int WriteDefinition(const SWFMovieData::CShape& shape) override;
   virtual int Version() const = 0;

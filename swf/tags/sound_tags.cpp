@@ -9,7 +9,9 @@
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
+#include "swf/tags/timeline_reader.h"
 
 using namespace SWFMovieData;
 
@@ -174,4 +176,60 @@ int TagSoundStreamBlock::Parse(CSound& sound) {
   if (kept && kept->IsDefinitionTag())
     if (auto* head = dynamic_cast<CSoundTagBase*>(kept)) head->AddSampleCount(samples);
   return 1;
+}
+
+namespace {
+
+// An uncompressed sound (or ADPCM, decoded to 16-bit little-endian samples) keeps the format and
+// the sample count its DefineSound names. Making its peaks reads them from the WAV image again,
+// which calls every such image format 0 and counts a sample or two more than it holds.
+void KeepDefinedFormat(SWFMovieData::CSound& sound, const TagDefineSound& tag) {
+  const uint8_t byte = tag.GetFormatByte();
+  const uint8_t format = byte >> 4;
+  if (format != kSoundRaw && format != kSoundAdpcm && format != kSoundRawLittleEndian) return;
+  sound.format = format == kSoundAdpcm ? static_cast<uint8_t>(kSoundRawLittleEndian) : format;
+  sound.rateCode = (byte >> 2) & 3;
+  sound.size = format == kSoundAdpcm ? 1 : (byte >> 1) & 1;
+  sound.type = byte & 1;
+  sound.sampleCount = tag.GetSampleCount();
+}
+
+}  // namespace
+
+TagRead TagDefineSound::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  auto tag = std::make_unique<TagDefineSound>(record);
+  SWFMovieData::CSound* sound = MakeSoundObject();
+  const bool parsed = tag->Parse(*sound);  // binds: the sound keeps the tag
+  if (parsed && sound->format != kSoundMp3) KeepDefinedFormat(*sound, *tag);
+  TagDefineSound* kept = tag.release();
+  if (sound->GetKeptTag() != kept) sound->SetKeptTag(kept);
+  reader.StoreDefinition(kept->GetCharacterId(), sound);
+  return TagRead::kTaken;
+}
+
+TagRead TagStartSound::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  TagStartSound tag(record);
+  auto info = std::make_unique<SWFMovieData::SoundInfo>();
+  if (!tag.Parse(*info)) return TagRead::kDamaged;
+  reader.StartSound(info.release());
+  return TagRead::kTaken;
+}
+
+TagRead CStreamSoundTagBase::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  SWFMovieData::CSound* sound = MakeSoundObject();
+  std::unique_ptr<CStreamSoundTagBase> tag = CreateTagAs<CStreamSoundTagBase>(record);
+  tag->ParseStreamHead(*sound);
+  TagBase* kept = tag.release();
+  if (sound->GetKeptTag() != kept) sound->SetKeptTag(kept);
+  reader.StartStreamSound(sound);
+  return TagRead::kTaken;
+}
+
+TagRead TagSoundStreamBlock::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  // A block before any stream head has no sound to feed.
+  SWFMovieData::CSound* sound = reader.StreamBlockSound();
+  if (!sound) return TagRead::kTaken;
+  TagSoundStreamBlock tag(record);
+  tag.Parse(*sound);
+  return TagRead::kTaken;
 }

@@ -60,6 +60,7 @@ class CStreamSoundTagBase : public CSoundTagBase {
  public:
   using CSoundTagBase::CSoundTagBase;
   CStreamSoundTagBase() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   int IsStreamSound() const override { return 1; }
 
  protected:
@@ -76,6 +77,7 @@ class TagDefineSound : public CEventSoundTagBase {
  public:
   using CEventSoundTagBase::CEventSoundTagBase;
   TagDefineSound() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   // Id, format byte, sample count, seek samples and the data; 1, or 0 for data beyond 4 GiB.
   int Write(const SWFMovieData::CSound& sound);
@@ -89,6 +91,7 @@ class TagStartSound : public TagBase {
  public:
   using TagBase::TagBase;
   TagStartSound() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   // The sound id and the SOUNDINFO of the reference (at most 255 envelope points); 1.
   int Write(const SWFMovieData::SoundInfo& info, uint16_t soundId);
@@ -117,6 +120,7 @@ class TagSoundStreamBlock : public TagBase {
  public:
   using TagBase::TagBase;
   TagSoundStreamBlock() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   // The mixer's block for the next frame; 1.
   int Write(CStreamSoundSource& mixer);

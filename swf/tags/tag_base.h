@@ -16,6 +16,9 @@ class CSymbol;
 class CShape;
 class CMovieClip;
 }  // namespace SWFMovieData
+// Tag classes read their records into the movie through the reader (timeline_reader.h).
+class CTimelineReader;
+enum class TagRead;
 
 // A record as found in a movie image: buffer points at the header, the body follows it.
 struct TagRecord {

@@ -33,3 +33,15 @@ std::unique_ptr<TagBase> CreateTagForRecord(const TagRecord& record) {
       return std::make_unique<TagBase>(record);
   }
 }
+
+CTimelineReader::ReadFunction TagReaderOf(uint32_t code) {
+  switch (code) {
+#define ZX_SWF_TAG_READER(code, Name, ...) \
+  case code:                               \
+    return &Tag##Name::ReadRecord;
+    ZX_SWF_TAG_CLASSES(ZX_SWF_TAG_READER)
+#undef ZX_SWF_TAG_READER
+    default:
+      return nullptr;
+  }
+}

@@ -6,8 +6,13 @@
 #include <memory>
 
 #include "swf/tags/tag_base.h"
+#include "swf/tags/timeline_reader.h"
 
 std::unique_ptr<TagBase> CreateTagForRecord(const TagRecord& record);
+
+// How the class registered for a code reads its records (Tag<Name>::ReadRecord); null for a code
+// without a class.
+CTimelineReader::ReadFunction TagReaderOf(uint32_t code);
 
 // The class registered for the record's code, as the family base B its reader works with; null
 // when that class is no B.

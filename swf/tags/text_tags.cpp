@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "swf/fonts/text_encoding.h"
+#include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
+#include "swf/tags/timeline_reader.h"
 
 using SWFMovieData::CTextField;
 using SWFMovieData::FontRecord;
@@ -471,4 +474,11 @@ int CStaticTextTagVersion::ParseDefinition(CTextField& text,
   }
   BindSymbol(&text);
   return 1;
+}
+
+TagRead CStaticTextTagVersion::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  std::unique_ptr<CStaticTextTagVersion> tag = CreateTagAs<CStaticTextTagVersion>(record);
+  auto text = std::make_unique<SWFMovieData::CTextField>();
+  tag->ParseDefinition(*text, reader.Library(), reader.Version());
+  return reader.StoreWithTag(std::move(text), std::move(tag));
 }

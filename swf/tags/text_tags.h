@@ -24,6 +24,7 @@ class CStaticTextTagVersion : public CStaticTextTagBase {
  public:
   using CStaticTextTagBase::CStaticTextTagBase;
   CStaticTextTagVersion() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
 
   // Lays out the text and builds the record (the tag carries the character id and the text
   // matrix already). 1, or 0 when a run names a font that is not in the list: no record is

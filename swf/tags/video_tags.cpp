@@ -6,6 +6,7 @@
 #include "swf/model/video.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_record.h"
+#include "swf/tags/timeline_reader.h"
 
 using SWFMovieData::CVideo;
 
@@ -97,4 +98,24 @@ int TagVideoFrame::ReadVideoFrame(CVideo& video) {
   const bool key = video.videoData->header->codec == 2 && IsH263KeyFrame(data, dataLength);
   video.AddFrame(data, dataLength, n, key);
   return 1;
+}
+
+TagRead TagDefineVideoStream::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  auto tag = std::make_unique<TagDefineVideoStream>(record);
+  auto video = std::make_unique<SWFMovieData::CVideo>();
+  tag->ReadDefineVideoStream(*video);  // binds: the video keeps the tag
+  tag.release();
+  const uint16_t id = video->GetCharacterId();
+  reader.StoreDefinition(id, video.release());
+  return TagRead::kTaken;
+}
+
+TagRead TagVideoFrame::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
+  TagVideoFrame tag(record);
+  if (!tag.ReadStreamId()) return TagRead::kTaken;
+  // A frame of a stream that was never defined has nowhere to go.
+  SWFMovieData::CSymbol* symbol = reader.SymbolOfId(tag.streamId);
+  if (!symbol || symbol->GetKind() != SWFMovieData::kKindVideo) return TagRead::kTaken;
+  tag.ReadVideoFrame(*static_cast<SWFMovieData::CVideo*>(symbol));
+  return TagRead::kTaken;
 }

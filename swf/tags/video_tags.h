@@ -33,6 +33,7 @@ class TagDefineVideoStream : public CVideoTagBase {
  public:
   using CVideoTagBase::CVideoTagBase;
   TagDefineVideoStream() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   // Builds the 10-byte record for the tag's character id; the video's frame count so far goes
   // into NumFrames, whose address the video keeps for the final count. 1.
@@ -46,6 +47,7 @@ class TagVideoFrame : public TagBase {
  public:
   using TagBase::TagBase;
   TagVideoFrame() = default;
+  static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
   // Builds the record of frame n of the video; 0, or -1 (no record) when the frame is not
   // stored or was already written in this write.

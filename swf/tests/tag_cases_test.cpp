@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "swf/model/movie.h"
@@ -16,6 +18,8 @@
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/sound_tags.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_factory.h"
+#include "swf/tags/timeline_reader.h"
 #include "swf/tests/tag_test_util.h"
 
 namespace {
@@ -226,6 +230,81 @@ TEST(TagCases, EveryCodecIsExercised) {
   std::map<uint32_t, int> seen;
   for (const TagCase& c : TagCases()) ++seen[(c.record[0] | (c.record[1] << 8)) >> 6];
   for (const auto& [code, codec] : Codecs()) EXPECT_GT(seen[code], 0) << TagNameOfCode(code);
+}
+
+// A timeline reader that notes what the class readers hand it.
+class NotingReader : public CTimelineReader {
+ public:
+  // The library holds three shapes, for export lists to name.
+  NotingReader() {
+    movie_.properties = new CMovieProperty();
+    for (int i = 0; i < 3; ++i) movie_.properties->AddSymbol(new CShape());
+  }
+  CMovie& Movie() override { return movie_; }
+  int Version() const override { return 6; }
+  bool KeepsRaw() const override { return false; }
+  CPictureBudget* Pictures() override { return nullptr; }
+  bool StoreDefinition(uint16_t id, CSymbol* symbol) override {
+    definitions.emplace_back(symbol);
+    return id != 0;
+  }
+  bool CanReadSprite() const override { return true; }
+  void ReadSpriteTimeline(CMovieClip&, const TagRecord&) override { ++handed; }
+  void AddFrameActions(const CString&, const DataBlock&, const TagRecord&) override { ++handed; }
+  void Place(const Placement&, bool, const TagRecord&) override { ++handed; }
+  void Remove(uint32_t, const TagRecord&) override { ++handed; }
+  void AddLabel(const CString&) override { ++handed; }
+  void ShowFrame(const TagRecord&) override { ++handed; }
+  void EndTimeline(const TagRecord&) override { ++handed; }
+  void StartSound(SoundInfo* info) override {
+    sounds.emplace_back(info);
+    ++handed;
+  }
+  void StartStreamSound(CSound*) override { ADD_FAILURE() << "no stream heads in the table"; }
+  CSound* StreamBlockSound() override { return nullptr; }
+  // What reached the movie: calls, definitions, a background colour, export names.
+  size_t Reached() const {
+    const CMovieProperty& p = *movie_.properties;
+    size_t named = 0;
+    for (const CSymbol* symbol : p.library) named += !symbol->linkageName.IsEmpty();
+    return handed + definitions.size() + (p.backgroundColor != 0xFFFFFF) + named;
+  }
+
+  int handed = 0;
+  std::vector<std::unique_ptr<CSymbol>> definitions;
+  std::vector<std::unique_ptr<SoundInfo>> sounds;
+
+ private:
+  CMovie movie_;
+};
+
+// The reader goes to each record's class by the tag list alone: a whole record reaches the movie,
+// and a body cut inside the fields of a class that checks them reaches nothing and is reported
+// damaged, so that the reader keeps it as it is.
+TEST(TagCases, ClassReadersHandWholeRecordsOnAndReportCutOnesDamaged) {
+  const std::set<uint32_t> checked = {kTagBackGroundColor, kTagFrameLabel,   kTagExportAssets,
+                                      kTagRemoveObject2,   kTagPlaceObject2, kTagStartSound};
+  for (const TagCase& c : TagCases()) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = c.record;
+    const TagRecord whole = RecordOf(bytes);
+    const CTimelineReader::ReadFunction read = TagReaderOf(whole.code);
+    if (!read) continue;  // a record without a class of its own: the reader keeps it
+    NotingReader reader;
+    EXPECT_EQ(read(whole, reader), TagRead::kTaken);
+    // Clip actions are the rest of the body: a cut list is a shorter one.
+    if (!checked.count(whole.code) || std::string(c.name).find("clip actions") != std::string::npos) continue;
+    // An empty export list names nothing.
+    if (whole.code != kTagExportAssets || whole.length > 2) EXPECT_GT(reader.Reached(), 0u);
+    for (uint32_t length = 0; length < whole.length; ++length) {
+      SCOPED_TRACE(length);
+      Bytes cut(bytes.begin(), bytes.begin() + whole.headerSize + length);
+      const TagRecord r{whole.code, length, cut.data(), whole.headerSize};
+      NotingReader damaged;
+      EXPECT_EQ(read(r, damaged), TagRead::kDamaged);
+      EXPECT_EQ(damaged.Reached(), 0u);
+    }
+  }
 }
 
 }  // namespace

@@ -407,6 +407,8 @@ TEST(TagFactory, EveryCodeGetsTheClassOfItsName) {
     const auto it = classes.find(code);
     EXPECT_STREQ(tag->GetName(), it == classes.end() ? "Unknown" : it->second.c_str()) << code;
     EXPECT_STREQ(TagNameOfCode(code), tag->GetName()) << code;
+    // The reader's dispatch: every class of the list reads its own records, other codes none.
+    EXPECT_EQ(TagReaderOf(code) != nullptr, it != classes.end()) << code;
   }
   EXPECT_TRUE(CreateTagForRecord(TagRecord{kTagPlaceObject2, 0, record, 2})->IsControlTag());
   EXPECT_TRUE(CreateTagForRecord(TagRecord{kTagDefineShape3, 0, record, 2})->IsDefinitionTag());
