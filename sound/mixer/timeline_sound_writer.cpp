@@ -4,7 +4,7 @@
 #include "swf/model/movie.h"
 #include "swf/model/sound.h"
 #include "swf/tags/sound_tags.h"
-#include "swf/writer/record_output.h"
+#include "swf/tags/tag_record.h"
 
 CTimelineStreamSound::CTimelineStreamSound(const SWFMovieData::CMovieProperty& properties,
                                            uint32_t frameCount) {

@@ -3,6 +3,7 @@
 #include "sound/object/sound_impl.h"
 #include "sound/tests/sound_fixtures.h"
 #include "swf/model/movie.h"
+#include "swf/tags/sound_tags.h"
 #include "swf/util/buf_manager.h"
 #include "swf/writer/timeline_sound_writer.h"
 
@@ -40,8 +41,8 @@ TEST(TimelineSoundWriter, HeadOnceThenABlockPerFrameWhileSoundsPlay) {
   EXPECT_EQ(bytes, out.GetTotalLength());
 
   BufManager records;
-  AppendDefineSound(sound, 3, records);
-  AppendStartSound(info, 3, records);
+  TagDefineSound::AppendDefinition(sound, 3, records);
+  TagStartSound::AppendStart(info, 3, records);
   ASSERT_EQ(records.GetChunkCount(), 2u);
   EXPECT_EQ(CodeOf(records.Chunk(0)), 14u);
   EXPECT_EQ(CodeOf(records.Chunk(1)), 15u);

@@ -129,3 +129,10 @@ TagRead TagDoABC::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
   movie.doAbcTag = tag.release();
   return TagRead::kTaken;
 }
+
+uint32_t TagDoInitAction::AppendInitActions(const DataBlock& actions, uint16_t spriteId, BufManager& out) {
+  TagDoInitAction tag;
+  tag.spriteId = spriteId;
+  tag.WriteDoInitAction(actions);
+  return AppendRecord(out, tag);
+}

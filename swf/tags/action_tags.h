@@ -23,6 +23,8 @@ class TagDoInitAction : public CActionTagBase {
   using CActionTagBase::CActionTagBase;
   TagDoInitAction() = default;
   static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
+  // DoInitAction of the sprite under spriteId with the actions; answers the bytes added to out.
+  static uint32_t AppendInitActions(const DataBlock& actions, uint16_t spriteId, BufManager& out);
   const char* GetName() const override;
   int WriteDoInitAction(const DataBlock& block);
   int ReadDoInitAction(CString& text, int version, int flag, int withText);

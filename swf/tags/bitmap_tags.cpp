@@ -327,3 +327,18 @@ TagRead TagJpegTables::ReadRecord(const TagRecord& record, CTimelineReader& read
   movie.jpegTablesTag = new TagJpegTables(record);
   return TagRead::kTaken;
 }
+
+uint32_t CBitsTagBase::AppendDefinition(const SWFMovieData::CPicture& picture, uint16_t id, BufManager& out) {
+  if (picture.format == 1) {
+    if (picture.alpha)
+      return AppendDefinitionRecord<TagDefBitsJpeg3>(
+          id, out, [&](TagDefBitsJpeg3& tag) { return tag.WriteDefBitsJpeg3(picture); });
+    return AppendDefinitionRecord<TagDefBitsJpeg2>(
+        id, out, [&](TagDefBitsJpeg2& tag) { return tag.WriteDefBitsJpeg2(picture); });
+  }
+  if (picture.alpha)
+    return AppendDefinitionRecord<TagDefBitsLossLess2>(
+        id, out, [&](TagDefBitsLossLess2& tag) { return tag.WriteDefBitsLossless2(picture); });
+  return AppendDefinitionRecord<TagDefBitsLossless>(
+      id, out, [&](TagDefBitsLossless& tag) { return tag.WriteDefBitsLossless(picture); });
+}

@@ -44,6 +44,10 @@ class CBitsTagBase : public CDefinitionTag {
   using CDefinitionTag::CDefinitionTag;
   CBitsTagBase() = default;
   static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
+  // The picture under id: JPEG (DefineBitsJPEG3 with its alpha plane when it has alpha) or
+  // lossless (DefineBitsLossless2 with alpha). Answers the bytes added to out; 0, with nothing
+  // added, for a picture without a usable bitmap or one the encoder refuses.
+  static uint32_t AppendDefinition(const SWFMovieData::CPicture& picture, uint16_t id, BufManager& out);
   virtual int IsJpegBits() const { return 0; }
   virtual int IsLosslessBits() const { return 0; }
   // Reads the body into the picture through the class's own reader: DefineBits takes the

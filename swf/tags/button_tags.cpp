@@ -214,3 +214,15 @@ TagRead TagDefineButtonSound::ReadRecord(const TagRecord& record, CTimelineReade
   tag.ReadButtonSound(reader.Library());
   return TagRead::kTaken;
 }
+
+uint32_t TagDefineButton2::AppendDefinition(const SWFMovieData::CBtn& button, uint16_t id,
+                                            const CCharacterIds& ids, BufManager& out) {
+  const uint32_t bytes = AppendDefinitionRecord<TagDefineButton2>(
+      id, out, [&](TagDefineButton2& tag) { return tag.WriteDefinition(button, ids); });
+  const bool withSound = std::any_of(std::begin(button.sounds), std::end(button.sounds),
+                                     [](const SWFMovieData::SoundInfo& sound) { return sound.sound != 0; });
+  if (!bytes || !withSound) return bytes;
+  TagDefineButtonSound sounds;
+  sounds.WriteButtonSound(button, ids, id);
+  return bytes + AppendRecord(out, sounds);
+}

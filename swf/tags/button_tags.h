@@ -56,6 +56,10 @@ class TagDefineButton2 : public CButtonTagBase {
  public:
   using CButtonTagBase::CButtonTagBase;
   TagDefineButton2() = default;
+  // DefineButton2 of the button under id, then its DefineButtonSound when a sound is set.
+  // Answers the bytes added to out; 0, with nothing added, when a field does not fit its encoding.
+  static uint32_t AppendDefinition(const SWFMovieData::CBtn& button, uint16_t id, const CCharacterIds& ids,
+                                   BufManager& out);
   const char* GetName() const override;
   int ParseDefinition(SWFMovieData::CBtn& button, int movieVersion, int makeText) override;
   int WriteDefinition(const SWFMovieData::CBtn& button, const CCharacterIds& ids) override;

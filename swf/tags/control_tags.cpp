@@ -188,3 +188,9 @@ TagRead TagDefineSprite::ReadRecord(const TagRecord& record, CTimelineReader& re
   reader.StoreDefinition(id, clip.release());
   return TagRead::kTaken;
 }
+
+uint32_t TagDefineSprite::AppendDefinition(const uint8_t* block, uint32_t blockLength, uint16_t id,
+                                           BufManager& out) {
+  return AppendDefinitionRecord<TagDefineSprite>(
+      id, out, [&](TagDefineSprite& tag) { return tag.WriteDefinition(block, blockLength); });
+}

@@ -75,6 +75,9 @@ class TagDefineSprite : public CSpriteTagBase {
   using CSpriteTagBase::CSpriteTagBase;
   TagDefineSprite() = default;
   static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
+  // DefineSprite under id of a block that the timeline writer made (frame count and control
+  // tags); answers the bytes added to out.
+  static uint32_t AppendDefinition(const uint8_t* block, uint32_t blockLength, uint16_t id, BufManager& out);
   const char* GetName() const override;
   // Writes SpriteId (the character id), then the block: frame count and control tags.
   int WriteDefinition(const uint8_t* block, uint32_t blockLength) override;

@@ -211,3 +211,9 @@ TagRead TagDefineEditText::ReadRecord(const TagRecord& record, CTimelineReader& 
   tag->ParseToField(*text, reader.Library(), reader.Version());
   return reader.StoreWithTag(std::move(text), std::move(tag));
 }
+
+uint32_t TagDefineEditText::AppendDefinition(SWFMovieData::CTextField& field, uint16_t id,
+                                             const TextFontList& fonts, BufManager& out) {
+  return AppendDefinitionRecord<TagDefineEditText>(
+      id, out, [&](TagDefineEditText& tag) { return tag.WriteFromField(field, fonts); });
+}

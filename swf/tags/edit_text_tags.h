@@ -76,6 +76,10 @@ class TagDefineEditText : public CDynamicTextTagBase {
   using CDynamicTextTagBase::CDynamicTextTagBase;
   TagDefineEditText() = default;
   static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
+  // DefineEditText of a dynamic or input text under id. Answers the bytes added to out; 0, with
+  // nothing added, when a field does not fit its encoding.
+  static uint32_t AppendDefinition(SWFMovieData::CTextField& field, uint16_t id, const TextFontList& fonts,
+                                   BufManager& out);
   const char* GetName() const override;
   int IsEditText() const override { return 1; }
 

@@ -524,3 +524,8 @@ TagRead CFontInfTagBase::ReadRecord(const TagRecord& record, CTimelineReader& re
   reader.Movie().attachedTags.push_back(tag.release());
   return TagRead::kTaken;
 }
+
+uint32_t TagDefineFont2::AppendDefinition(SWFMovieData::FontRecord& font, uint16_t id, BufManager& out) {
+  return AppendDefinitionRecord<TagDefineFont2>(id, out,
+                                                [&](TagDefineFont2& tag) { return tag.BuildFromFont(font); });
+}

@@ -110,6 +110,9 @@ class TagDefineFont2 : public CFontTag23 {
  public:
   using CFontTag23::CFontTag23;
   TagDefineFont2() = default;
+  // DefineFont2 of the font under id, built from the installed face of its name. Answers the bytes
+  // added to out; 0, with nothing added, when the face cannot be opened.
+  static uint32_t AppendDefinition(SWFMovieData::FontRecord& font, uint16_t id, BufManager& out);
   const char* GetName() const override;
   int IsDefineFont2() const override { return 1; }
 

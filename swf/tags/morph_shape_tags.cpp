@@ -422,3 +422,9 @@ TagRead CMorphShapeTagVersion::ReadRecord(const TagRecord& record, CTimelineRead
   tag->ParseDefinition(*morph);
   return reader.StoreWithTag(std::move(morph), std::move(tag));
 }
+
+uint32_t TagDefineMorphShape::AppendDefinition(const SWFMovieData::CMorphShape& morph, uint16_t id,
+                                               BufManager& out) {
+  return AppendDefinitionRecord<TagDefineMorphShape>(
+      id, out, [&](TagDefineMorphShape& tag) { return tag.WriteDefinition(morph); });
+}

@@ -45,6 +45,9 @@ class TagDefineMorphShape : public CMorphShapeTagVersion {
  public:
   using CMorphShapeTagVersion::CMorphShapeTagVersion;
   TagDefineMorphShape() = default;
+  // DefineMorphShape of the morph under id. Answers the bytes added to out; 0, with nothing
+  // added, for a morph without both shapes or with a coordinate beyond SWF fields.
+  static uint32_t AppendDefinition(const SWFMovieData::CMorphShape& morph, uint16_t id, BufManager& out);
   const char* GetName() const override;
   int IsDefineMorphShape() const override { return 1; }
   int Version() const override { return 1; }

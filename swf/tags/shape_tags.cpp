@@ -347,3 +347,8 @@ TagRead CShapeTagVersion::ReadRecord(const TagRecord& record, CTimelineReader& r
   tag->ParseDefinition(*shape);
   return reader.StoreWithTag(std::move(shape), std::move(tag));
 }
+
+uint32_t TagDefineShape3::AppendDefinition(const SWFMovieData::CShape& shape, uint16_t id, BufManager& out) {
+  return AppendDefinitionRecord<TagDefineShape3>(
+      id, out, [&](TagDefineShape3& tag) { return tag.WriteDefinition(shape); });
+}

@@ -54,6 +54,9 @@ class TagDefineShape3 : public CShapeTagVersion {
  public:
   using CShapeTagVersion::CShapeTagVersion;
   TagDefineShape3() = default;
+  // DefineShape3 of the shape under id. Answers the bytes added to out; 0, with nothing added, for
+  // a coordinate beyond SWF fields.
+  static uint32_t AppendDefinition(const SWFMovieData::CShape& shape, uint16_t id, BufManager& out);
   const char* GetName() const override;
   int IsDefineShape3() const override { return 1; }
   int Version() const override { return 3; }

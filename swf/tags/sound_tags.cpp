@@ -233,3 +233,14 @@ TagRead TagSoundStreamBlock::ReadRecord(const TagRecord& record, CTimelineReader
   tag.Parse(*sound);
   return TagRead::kTaken;
 }
+
+uint32_t TagDefineSound::AppendDefinition(const SWFMovieData::CSound& sound, uint16_t id, BufManager& out) {
+  return AppendDefinitionRecord<TagDefineSound>(id, out,
+                                                [&](TagDefineSound& tag) { return tag.Write(sound); });
+}
+
+uint32_t TagStartSound::AppendStart(const SWFMovieData::SoundInfo& info, uint16_t soundId, BufManager& out) {
+  TagStartSound tag;
+  tag.Write(info, soundId);
+  return AppendRecord(out, tag);
+}

@@ -78,6 +78,9 @@ class TagDefineSound : public CEventSoundTagBase {
   using CEventSoundTagBase::CEventSoundTagBase;
   TagDefineSound() = default;
   static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
+  // DefineSound of the sound under id; answers the bytes added to out, 0 with nothing added for
+  // data beyond what a record's 32-bit length can carry.
+  static uint32_t AppendDefinition(const SWFMovieData::CSound& sound, uint16_t id, BufManager& out);
   const char* GetName() const override;
   // Id, format byte, sample count, seek samples and the data; 1, or 0 for data beyond 4 GiB.
   int Write(const SWFMovieData::CSound& sound);
@@ -92,6 +95,8 @@ class TagStartSound : public TagBase {
   using TagBase::TagBase;
   TagStartSound() = default;
   static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
+  // StartSound of the reference, naming the sound by its character id; answers the bytes added.
+  static uint32_t AppendStart(const SWFMovieData::SoundInfo& info, uint16_t soundId, BufManager& out);
   const char* GetName() const override;
   // The sound id and the SOUNDINFO of the reference (at most 255 envelope points); 1.
   int Write(const SWFMovieData::SoundInfo& info, uint16_t soundId);

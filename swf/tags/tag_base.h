@@ -16,9 +16,12 @@ class CSymbol;
 class CShape;
 class CMovieClip;
 }  // namespace SWFMovieData
+
 // Tag classes read their records into the movie through the reader (timeline_reader.h).
 class CTimelineReader;
 enum class TagRead;
+// Definitions append their records to a writer's output list (tag_record.h).
+class BufManager;
 
 // A record as found in a movie image: buffer points at the header, the body follows it.
 struct TagRecord {

@@ -7,6 +7,7 @@
 
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/tag_base.h"
+#include "swf/util/buf_manager.h"
 
 enum class TagHeaderForm { kByLength, kLong };
 
@@ -25,4 +26,24 @@ int WriteTagRecord(TagBase& tag, uint32_t code, uint32_t room, Encode&& encode,
   CBitStream body = OpenTagBodyScratch(room);
   if (!encode(body)) return 0;
   return FinishTagRecord(tag, code, body, form);
+}
+
+// Appends the record the tag holds (header and body) as an owned chunk and drops it from the tag;
+// answers its length (0 when the tag holds none).
+inline uint32_t AppendRecord(BufManager& out, TagBase& tag) {
+  if (!tag.GetRecord()) return 0;
+  uint32_t n = tag.GetTotalSize();
+  out.AddChunk(tag.GetRecord(), n, 1);
+  tag.TagBase::Reset();
+  return n;
+}
+
+// A definition of class Tag under a character id, appended to out: write (Tag&) -> int builds its
+// record. Answers the bytes added; 0, with nothing added, when write made no record.
+template <typename Tag, typename Write>
+uint32_t AppendDefinitionRecord(uint16_t id, BufManager& out, Write&& write) {
+  Tag tag;
+  tag.SetCharacterId(id);
+  if (!write(tag)) return 0;
+  return AppendRecord(out, tag);
 }

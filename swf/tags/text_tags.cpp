@@ -482,3 +482,11 @@ TagRead CStaticTextTagVersion::ReadRecord(const TagRecord& record, CTimelineRead
   tag->ParseDefinition(*text, reader.Library(), reader.Version());
   return reader.StoreWithTag(std::move(text), std::move(tag));
 }
+
+uint32_t TagDefineText2::AppendDefinition(SWFMovieData::CTextField& text, uint16_t id,
+                                          const TextFontList& fonts, BufManager& out) {
+  return AppendDefinitionRecord<TagDefineText2>(id, out, [&](TagDefineText2& tag) {
+    tag.SetTextMatrix(SWFMovieData::Matrix());
+    return tag.WriteDefinition(text, fonts);
+  });
+}

@@ -50,6 +50,10 @@ class TagDefineText2 : public CStaticTextTagVersion {
  public:
   using CStaticTextTagVersion::CStaticTextTagVersion;
   TagDefineText2() = default;
+  // DefineText2 of a static text under id. Answers the bytes added to out; 0, with nothing added,
+  // when a run's face has no font record (an empty face).
+  static uint32_t AppendDefinition(SWFMovieData::CTextField& text, uint16_t id, const TextFontList& fonts,
+                                   BufManager& out);
   const char* GetName() const override;
   int IsDefineText2() const override { return 1; }
   int Version() const override { return 2; }

@@ -10,10 +10,10 @@
 #include "swf/tags/action_tags.h"
 #include "swf/tags/control_tags.h"
 #include "swf/tags/place_object_tags.h"
+#include "swf/tags/tag_record.h"
 #include "swf/util/buf_manager.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/character_builder.h"
-#include "swf/writer/record_output.h"
 #include "swf/writer/timeline_state.h"
 #include "swf/writer/video_streams.h"
 

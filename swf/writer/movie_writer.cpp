@@ -15,9 +15,9 @@
 #include "swf/stream/record_codecs.h"
 #include "swf/stream/tag_buffer.h"
 #include "swf/tags/control_tags.h"
+#include "swf/tags/tag_record.h"
 #include "swf/util/compressed_stream.h"
 #include "swf/util/work_context.h"
-#include "swf/writer/record_output.h"
 #include "swf/writer/video_streams.h"
 
 using namespace SWFMovieData;

@@ -9,9 +9,9 @@
 #include "swf/tags/font_tags.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
+#include "swf/tags/tag_record.h"
 #include "swf/util/buf_manager.h"
 #include "swf/writer/character_builder.h"
-#include "swf/writer/record_output.h"
 
 using namespace SWFMovieData;
 
@@ -198,10 +198,9 @@ uint32_t CCharacterBuilder::WriteBitmapFills(CShape* shape, BufManager& out) {
 uint32_t CCharacterBuilder::WriteShape(CShape* shape, BufManager& out) {
   uint32_t bytes = WriteBitmapFills(shape, out);
   shape->SetCharacterId(NextCharacterId());
-  TagDefineShape3 tag;
-  tag.SetCharacterId(shape->GetCharacterId());
-  if (!tag.WriteDefinition(*shape)) AfxThrowNotSupportedException();  // a coordinate beyond SWF fields
-  return bytes + AppendRecord(out, tag);
+  const uint32_t record = TagDefineShape3::AppendDefinition(*shape, shape->GetCharacterId(), out);
+  if (!record) AfxThrowNotSupportedException();  // a coordinate beyond SWF fields
+  return bytes + record;
 }
 
 uint32_t CCharacterBuilder::WriteSprite(CMovieClip* clip, BufManager& out) {
@@ -232,17 +231,9 @@ uint32_t CCharacterBuilder::WriteSprite(CMovieClip* clip, BufManager& out) {
   }
   clip->role = role;
 
-  TagDefineSprite sprite;
-  sprite.SetCharacterId(id);
-  sprite.WriteDefinition(block, blockLength);
+  bytes += TagDefineSprite::AppendDefinition(block, blockLength, id, out);
   FreeTagBuffer(block);
-  bytes += AppendRecord(out, sprite);
-
-  if (clip->initActions.data && clip->initActions.length) {
-    TagDoInitAction init;
-    init.spriteId = id;
-    init.WriteDoInitAction(clip->initActions);
-    bytes += AppendRecord(out, init);
-  }
+  if (clip->initActions.data && clip->initActions.length)
+    bytes += TagDoInitAction::AppendInitActions(clip->initActions, id, out);
   return bytes;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the movie writer does with sounds, as records appended to an output list: a sound symbol's
-// DefineSound, a frame's StartSound, and the stream sound of one timeline (its SoundStreamHead
-// before the first block, one SoundStreamBlock per frame while stream sounds play).
+// The stream sound of one timeline, as records appended to an output list: its SoundStreamHead
+// before the first block, one SoundStreamBlock per frame while stream sounds play. (A sound
+// symbol's DefineSound and a frame's StartSound come from their tag classes, tags/sound_tags.h.)
 // CTimelineStreamSound works through the sound library's mixer: it is defined in
 // sound/mixer/timeline_sound_writer.cpp.
 #include <cstdint>
@@ -15,11 +15,6 @@ namespace SWFMovieData {
 class CMovieProperty;
 class CSound;
 }  // namespace SWFMovieData
-
-// DefineSound of the sound under the character id; answers the bytes added.
-uint32_t AppendDefineSound(const SWFMovieData::CSound& sound, uint16_t characterId, BufManager& out);
-// StartSound of the reference, naming the sound by its character id; answers the bytes added.
-uint32_t AppendStartSound(const SWFMovieData::SoundInfo& info, uint16_t soundId, BufManager& out);
 
 class CTimelineStreamSound {
  public:

@@ -1,8 +1,8 @@
 // Font symbols: DefineFont2 built from the font record and the installed face of its name.
 #include "platform/mfc/exceptions.h"
 #include "swf/tags/font_tags.h"
+#include "swf/tags/tag_record.h"
 #include "swf/writer/character_builder.h"
-#include "swf/writer/record_output.h"
 
 using namespace SWFMovieData;
 
@@ -10,8 +10,7 @@ using namespace SWFMovieData;
 // character that the movie never defines.
 uint32_t CCharacterBuilder::WriteFont(FontRecord* font, BufManager& out) {
   font->SetCharacterId(NextCharacterId());
-  TagDefineFont2 tag;
-  tag.SetCharacterId(font->GetCharacterId());
-  if (!tag.BuildFromFont(*font)) AfxThrowFileException(CFileException::invalidFile, -1, font->faceName);
-  return AppendRecord(out, tag);
+  const uint32_t bytes = TagDefineFont2::AppendDefinition(*font, font->GetCharacterId(), out);
+  if (!bytes) AfxThrowFileException(CFileException::invalidFile, -1, font->faceName);
+  return bytes;
 }

@@ -1,8 +1,8 @@
 // Morph shape symbols: the pictures of both shapes' bitmap fills first, then DefineMorphShape.
 #include "platform/mfc/exceptions.h"
 #include "swf/tags/morph_shape_tags.h"
+#include "swf/tags/tag_record.h"
 #include "swf/writer/character_builder.h"
-#include "swf/writer/record_output.h"
 
 using namespace SWFMovieData;
 
@@ -11,9 +11,8 @@ uint32_t CCharacterBuilder::WriteMorphShape(CMorphShape* morph, BufManager& out)
   if (morph->startShape) bytes += WriteBitmapFills(morph->startShape, out);
   if (morph->endShape) bytes += WriteBitmapFills(morph->endShape, out);
   morph->SetCharacterId(NextCharacterId());
-  TagDefineMorphShape tag;
-  tag.SetCharacterId(morph->GetCharacterId());
   // A morph without both shapes, or with a coordinate beyond SWF fields, has no record.
-  if (!tag.WriteDefinition(*morph)) AfxThrowNotSupportedException();
-  return bytes + AppendRecord(out, tag);
+  const uint32_t record = TagDefineMorphShape::AppendDefinition(*morph, morph->GetCharacterId(), out);
+  if (!record) AfxThrowNotSupportedException();
+  return bytes + record;
 }

@@ -7,6 +7,7 @@
 #include "platform/mfc/exceptions.h"
 #include "swf/model/sound.h"
 #include "swf/model/sound_codecs.h"
+#include "swf/tags/sound_tags.h"
 #include "swf/writer/character_builder.h"
 #include "swf/writer/timeline_sound_writer.h"
 #include "swf/writer/timeline_state.h"
@@ -60,9 +61,9 @@ uint32_t CCharacterBuilder::WriteSound(CSymbol* symbol, BufManager& out) {
     samples->type = sound->type;
     samples->sampleCount = sound->sampleCount;
     samples->seekSamples = sound->seekSamples;
-    bytes = AppendDefineSound(*samples, id, out);
+    bytes = TagDefineSound::AppendDefinition(*samples, id, out);
   } else {
-    bytes = AppendDefineSound(*sound, id, out);
+    bytes = TagDefineSound::AppendDefinition(*sound, id, out);
   }
   // Data beyond what a record's 32-bit length can carry.
   if (!bytes) AfxThrowNotSupportedException();
@@ -81,5 +82,5 @@ uint32_t CCharacterBuilder::WriteFrameSound(TimelineState& t, const SoundInfo& i
     return 0;
   }
   const uint32_t bytes = WriteSymbolOnce(info.sound, out, 1);
-  return bytes + AppendStartSound(info, CharacterIdOf(info.sound), out);
+  return bytes + TagStartSound::AppendStart(info, CharacterIdOf(info.sound), out);
 }

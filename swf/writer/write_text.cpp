@@ -2,9 +2,9 @@
 // Fonts are DefineFont2 records built from the installed faces (write_font.cpp).
 #include "platform/mfc/exceptions.h"
 #include "swf/tags/edit_text_tags.h"
+#include "swf/tags/tag_record.h"
 #include "swf/tags/text_tags.h"
 #include "swf/writer/character_builder.h"
-#include "swf/writer/record_output.h"
 
 using namespace SWFMovieData;
 
@@ -23,17 +23,11 @@ TextFontList LibraryFonts(const CMovieProperty* properties) {
 uint32_t CCharacterBuilder::WriteText(CTextField* text, BufManager& out) {
   uint32_t bytes = WriteTextFonts(text, out);
   const TextFontList fonts = LibraryFonts(Properties());
-  text->SetCharacterId(NextCharacterId());
-  if (text->textKind == 0) {
-    TagDefineText2 tag;
-    tag.SetCharacterId(text->GetCharacterId());
-    tag.SetTextMatrix(Matrix());
-    // A run whose face has no font record (an empty face) cannot be drawn.
-    if (!tag.WriteDefinition(*text, fonts)) AfxThrowNotSupportedException();
-    return bytes + AppendRecord(out, tag);
-  }
-  TagDefineEditText tag;
-  tag.SetCharacterId(text->GetCharacterId());
-  if (!tag.WriteFromField(*text, fonts)) AfxThrowNotSupportedException();
-  return bytes + AppendRecord(out, tag);
+  const uint16_t id = NextCharacterId();
+  text->SetCharacterId(id);
+  // A run whose face has no font record (an empty face) cannot be drawn.
+  const uint32_t record = text->textKind == 0 ? TagDefineText2::AppendDefinition(*text, id, fonts, out)
+                                              : TagDefineEditText::AppendDefinition(*text, id, fonts, out);
+  if (!record) AfxThrowNotSupportedException();
+  return bytes + record;
 }

@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "swf/stream/tag_buffer.h"
+#include "swf/tags/tag_record.h"
 #include "swf/tags/video_tags.h"
 #include "swf/util/buf_manager.h"
 #include "swf/writer/character_builder.h"
-#include "swf/writer/record_output.h"
 #include "swf/writer/video_streams.h"
 
 using namespace SWFMovieData;
