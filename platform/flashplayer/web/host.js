@@ -158,7 +158,7 @@ window.zentrixHost = (() => {
 
   // For tests: the realm playing the newest movie, its number (1 for the first made), how many
   // player elements it has made, how many movies went into an instance built ahead and whether
-  // one is ready now; and how many realms the page holds.
+  // one is ready now, the states of its audio outputs; and how many realms the page holds.
   function realmInUse() {
     return newRealm || shownRealm;
   }
@@ -173,6 +173,10 @@ window.zentrixHost = (() => {
   function instanceAhead() {
     const realm = realmInUse();
     return !!(realm && realm.win && realm.win.zentrixRealm.instanceAhead());
+  }
+  function audioStates() {
+    const realm = realmInUse();
+    return realm && realm.win ? realm.win.zentrixRealm.audioStates() : null;
   }
   function realmNumber() {
     const realm = realmInUse();
@@ -196,5 +200,5 @@ window.zentrixHost = (() => {
   if (typeof window.zentrixPlayerModule === "string")
     wasmModule(new URL(window.zentrixPlayerModule, document.baseURI).href, "page");
   return { load, settle, wasmModule, playerScriptLoaded, playersMade, moviesBuiltAhead, instanceAhead,
-           realmNumber, realmDocument, realmsHeld, moduleRequests };
+           audioStates, realmNumber, realmDocument, realmsHeld, moduleRequests };
 })();

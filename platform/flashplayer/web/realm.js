@@ -230,24 +230,55 @@ window.zentrixRealm = (() => {
   const kLongestAudioWait = 3000;
   let audioOpen = 0;
   let onAudioClosed = [];
+  // An output renders continuously, silence too (the player mixes its sounds in wasm and queues
+  // the mix buffer by buffer), so one that nothing can be heard from is kept suspended: every
+  // output while the page is hidden, and the output of the instance built ahead until a movie goes
+  // into it (held: the player's own resumes leave it suspended). The player suspends its output
+  // when it pauses and resumes it when it plays: pausing the instance built ahead tells which
+  // output is its own (heldNext takes the output suspended then).
+  const outputs = new Set();
+  let heldNext = null;
+  let nativeSuspend = null;
   if (window.AudioContext) {
     const Native = window.AudioContext;
+    nativeSuspend = (output) => Native.prototype.suspend.call(output);
     window.AudioContext = class extends Native {
       constructor(...options) {
         super(...options);
         ++audioOpen;
+        outputs.add(this);
+        this.zentrixHeld = false;
         let open = true;
         this.addEventListener("statechange", () => {
           if (!open || this.state !== "closed") return;
           open = false;
           --audioOpen;
+          outputs.delete(this);
           const waiting = onAudioClosed;
           onAudioClosed = [];
           for (const resolve of waiting) resolve();
         });
       }
+      suspend() {
+        if (heldNext) heldNext(this);
+        return super.suspend();
+      }
+      resume() {
+        if (this.zentrixHeld || document.hidden) return Promise.resolve();
+        return super.resume();
+      }
     };
   }
+  // Suspends every output while the page is hidden (the player suspends the output of an
+  // instance it pauses as the page hides, but not one made while the page is hidden already).
+  function quietenIfHidden() {
+    if (!document.hidden) return;
+    for (const output of outputs) if (output.state === "running") nativeSuspend(output);
+  }
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) quietenIfHidden();
+    else for (const output of outputs) output.resume();
+  });
   // An instance built ahead for the next movie: once a movie is on show, a spare element loads
   // the movie to come with the same load options, under a warm address (see above) that is
   // answered once that movie is given. A new instance takes a tenth of a second or more (the
@@ -373,6 +404,7 @@ window.zentrixRealm = (() => {
     if (p === shown || p === pending) return;
     p.remove();
     p.zentrixLoad = null;
+    p.zentrixOutput = null;
     if (!p.zentrixLoading) giveBack(p);
   }
 
@@ -485,6 +517,9 @@ window.zentrixRealm = (() => {
         await p.ruffle().load(Object.assign(what, options));
       } finally {
         p.zentrixLoading = false;
+        // Not before the instance is built: suspended at once, its output would make the player
+        // wait and take the page for one without sound.
+        quietenIfHidden();
         if (gen !== generation && p !== pending && p !== shown) {
           // Replaced while loading: the element left the page then, before the player had built
           // its instance, which now runs off the page with an audio output; it goes at once (the
@@ -551,6 +586,7 @@ window.zentrixRealm = (() => {
     w.built.then((ok) => {
       p.zentrixLoading = false;
       w.ready = ok;
+      if (warm === w && ok) holdAhead(w);
       if (warm === w && !ok) dropWarm();
       else if (warm !== w && p !== pending && p !== shown) {
         // Dropped while its instance was being built: that instance goes now, and the element
@@ -564,6 +600,26 @@ window.zentrixRealm = (() => {
         }, 0));
       }
     });
+  }
+
+  // Until a movie goes into it, the instance built ahead stands still: paused, so it runs no
+  // frames, and its output suspended and held.
+  function holdAhead(w) {
+    heldNext = (output) => {
+      w.output = w.p.zentrixOutput = output;
+      output.zentrixHeld = true;
+    };
+    try {
+      w.p.ruffle().suspend();
+    } finally {
+      heldNext = null;
+    }
+  }
+
+  // A movie goes into the instance built ahead: it plays, with its output running.
+  function releaseAhead(w) {
+    if (w.output) w.output.zentrixHeld = false;
+    w.p.ruffle().resume();
   }
 
   // The instance built ahead goes unused (its element goes back to the spares).
@@ -592,6 +648,7 @@ window.zentrixRealm = (() => {
     watchPanic(p, gen, started);
     const ok = await w.built;
     if (gen !== generation) return;
+    if (ok) releaseAhead(w);
     if (!ok) {
       dropPending(p);
       report({ event: "error", generation: gen, message: "the player instance built ahead failed" });
@@ -670,6 +727,13 @@ window.zentrixRealm = (() => {
   function instanceAhead() {
     return !!(warm && warm.ready);
   }
+  // The states of the audio outputs (for tests): of the instance built ahead and of the one on
+  // show, where known ("" when not: an instance built for its movie), and of every open one.
+  function audioStates() {
+    const state = (output) => (output ? output.state : "");
+    return { ahead: state(warm && warm.output), shown: state(shown && shown.zentrixOutput),
+             open: [...outputs].map((output) => output.state) };
+  }
 
-  return { load, supersede, close, settle, playersMade, moviesBuiltAhead, instanceAhead };
+  return { load, supersede, close, settle, playersMade, moviesBuiltAhead, instanceAhead, audioStates };
 })();

@@ -1,7 +1,8 @@
 // The player instance built ahead: once a movie is on show, the page builds the web player's
 // instance for the next movie, with the same load options, and the next movie of the same folder
 // goes into it. A movie of another folder (another base for its relative names) gets an instance
-// of its own, and its relative links still resolve in its own folder.
+// of its own, and its relative links still resolve in its own folder. Until a movie goes into it,
+// the instance built ahead keeps its audio output suspended.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -103,6 +104,56 @@ TEST(PlayerAhead, AMovieOfAnotherFolderLinksInItsOwnFolder) {
   EXPECT_EQ(PageAnswer(control, "zentrixHost.moviesBuiltAhead()").toInt(), 1);
   EXPECT_TRUE(RunUntil(60000, [&] { return !watch.traces.empty() && watch.traces.back() == "there again"; }));
   EXPECT_TRUE(watch.failures.isEmpty()) << watch.failures.join("; ").toStdString();
+}
+
+// The state of the page's audio outputs: "ahead" (of the instance built ahead), "shown" (of the one
+// on show) or "running" (how many run).
+QString AudioState(WebPlayerControl& control, const QString& which) {
+  return PageAnswer(control,
+                    which == "running"
+                        ? "String(zentrixHost.audioStates().open.filter((s) => s === 'running').length)"
+                        : "zentrixHost.audioStates()." + which)
+      .toString();
+}
+
+// Waits until the page has an instance built ahead with its output suspended, and the output of the
+// movie on show alone runs.
+void ExpectAheadStandsStill(WebPlayerControl& control, const char* next) {
+  ASSERT_TRUE(RunUntil(60000,
+                       [&] {
+                         return PageAnswer(control, "zentrixHost.instanceAhead()").toBool() &&
+                                AudioState(control, "ahead") == "suspended";
+                       }))
+      << "the output of the instance built ahead for " << next << " is "
+      << AudioState(control, "ahead").toStdString();
+  EXPECT_TRUE(RunUntil(60000, [&] { return AudioState(control, "running") == "1"; }))
+      << AudioState(control, "running").toStdString() << " outputs run";
+}
+
+TEST(PlayerAhead, TheInstanceBuiltAheadStaysSilentUntilAMovieGoesIntoIt) {
+  AheadWatch watch(AheadMovie("silent", "first"));
+  WebPlayerControl& control = watch.control;
+  // An output renders silence all along, even with nothing to play.
+  for (const char* name : {"second", "third"}) {
+    ExpectAheadStandsStill(control, name);
+    ShowOnceAhead(watch, AheadMovie("silent", name));
+    EXPECT_TRUE(RunUntil(60000, [&] { return AudioState(control, "shown") == "running"; }))
+        << "the output of " << name << " on show is " << AudioState(control, "shown").toStdString();
+  }
+  // Each movie went into the instance built for it, and played.
+  EXPECT_EQ(PageAnswer(control, "zentrixHost.moviesBuiltAhead()").toInt(), 2);
+  EXPECT_TRUE(RunUntil(60000, [&] { return !watch.traces.empty() && watch.traces.back() == "third"; }));
+  EXPECT_TRUE(watch.failures.isEmpty()) << watch.failures.join("; ").toStdString();
+
+  // Hidden, no output runs; shown again, the one on show runs again, the one built ahead not.
+  ExpectAheadStandsStill(control, "fourth");
+  control.hide();
+  EXPECT_TRUE(RunUntil(60000, [&] { return AudioState(control, "running") == "0"; }))
+      << AudioState(control, "running").toStdString() << " outputs run while hidden";
+  control.show();
+  EXPECT_TRUE(RunUntil(60000, [&] { return AudioState(control, "shown") == "running"; }))
+      << "the output on show is " << AudioState(control, "shown").toStdString() << " once shown again";
+  EXPECT_EQ(AudioState(control, "ahead").toStdString(), "suspended");
 }
 
 }  // namespace

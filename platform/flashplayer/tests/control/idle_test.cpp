@@ -1,5 +1,6 @@
 // The player control at rest: a movie shown in a hidden control (a hidden or minimised window)
-// stops playing, so it keeps no core busy, and plays on once the control is shown again.
+// stops playing, so it keeps no core busy, and plays on once the control is shown again; an
+// audio output of a hidden control stays suspended.
 #include <gtest/gtest.h>
 
 #include <QVariant>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/flashplayer/testing/event_loop.h"
+#include "platform/flashplayer/tests/control/page_answer.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/flashplayer/web_player_control.h"
 #include "platform/testing/test_output.h"
@@ -15,6 +17,7 @@
 namespace zentrix::flashplayer {
 namespace {
 
+using testing::PageAnswer;
 using testing::RunFor;
 using testing::RunUntil;
 
@@ -61,6 +64,39 @@ TEST(PlayerIdle, AHiddenControlStopsPlayingAndPlaysOnOnceShown) {
   control.show();
   EXPECT_TRUE(RunUntil(60000, [&] { return traces.size() >= hidden + 6; }))
       << "the movie did not play on once shown: " << traces.size() - hidden << " traces";
+}
+
+TEST(PlayerIdle, AMovieLoadedInAHiddenControlKeepsItsAudioOutputSuspendedUntilShown) {
+  testing::TinyMovie m;
+  m.frame_rate = 30;
+  m.trace = "one";
+  m.frame2_trace = "two";
+  const auto movie = zentrix::testing::OutputDir() / "looping while hidden.swf";
+  zentrix::testing::WriteFile(movie, testing::WriteTinyMovie(m));
+
+  WebPlayerControl control;
+  control.resize(200, 100);
+  control.show();
+  ASSERT_TRUE(RunUntil(60000, [&] { return RealmVisibility(control) == "visible"; }));
+  control.hide();
+  ASSERT_TRUE(RunUntil(60000, [&] { return RealmVisibility(control) == "hidden"; }))
+      << "the realm's document was not hidden";
+  std::vector<QString> traces;
+  QObject::connect(&control, &WebPlayerControl::traceLine,
+                   [&](const QString& text) { traces.push_back(text); });
+  control.SetMovie(QString::fromStdString(movie.string()));
+  // Its instance's output renders silence all along unless suspended.
+  const auto outputs = [&] {
+    return PageAnswer(control, "zentrixHost.audioStates().open.join()").toString();
+  };
+  EXPECT_TRUE(RunUntil(60000, [&] { return outputs() == "suspended"; }))
+      << "the audio outputs of the hidden control: " << outputs().toStdString();
+
+  control.show();
+  EXPECT_TRUE(RunUntil(60000, [&] { return outputs().split(',').contains("running"); }))
+      << "no audio output runs once shown: " << outputs().toStdString();
+  EXPECT_TRUE(RunUntil(60000, [&] { return traces.size() >= 6; }))
+      << "the movie did not play once shown: " << traces.size() << " traces";
 }
 
 }  // namespace
