@@ -7,6 +7,7 @@
 #include "editor/logic/menu_tree_view.h"
 #include "menu/data/menu_data.h"
 #include "menu/data/menu_snapshot.h"
+#include "platform/win32/same_ends.h"
 
 namespace zentrix::editor {
 namespace {
@@ -78,12 +79,11 @@ void CMenuTreeView::FollowItems(NodeId parent, std::size_t from, std::size_t kep
     const std::vector<NodeId> nodes(children.begin() + static_cast<std::ptrdiff_t>(at.from),
                                     children.end() - static_cast<std::ptrdiff_t>(at.keptBack));
     // The siblings that still show their items at the front and at the back stay as they are.
-    const std::size_t common = std::min(nodes.size(), items.size());
-    std::size_t front = 0;
-    while (front < common && Shows(nodes[front], *items[front])) ++front;
-    std::size_t back = 0;
-    while (back < common - front && Shows(nodes[nodes.size() - 1 - back], *items[items.size() - 1 - back]))
-      ++back;
+    const win32::SameEnds ends = win32::CountSameEnds(
+        nodes.size(), items.size(),
+        [&](std::size_t node, std::size_t item) { return Shows(nodes[node], *items[item]); });
+    const std::size_t front = ends.front;
+    const std::size_t back = ends.back;
     const std::size_t old = nodes.size() - front - back;
     const std::size_t wanted = items.size() - front - back;
     if (old == 0 && wanted == 0) continue;

@@ -10,6 +10,7 @@
 #include "menu/data/menu_data.h"
 #include "menu/data/menu_snapshot.h"
 #include "platform/ui/message_box.h"
+#include "platform/win32/same_ends.h"
 
 namespace zentrix::editor {
 namespace {
@@ -211,12 +212,12 @@ CKeptItems CMenuTreeView::UpdateData(CMenuData& data) {
   // are made again from their nodes. Of the data the tree was last made equal to, the items no
   // operation touched since are known to be shown; the comparison starts after them.
   const bool known = sync_.data == &data && sync_.count == items.size();
-  const std::size_t common = std::min(nodes.size(), items.size());
-  std::size_t front = known ? std::min(sync_.front, common) : 0;
-  while (front < common && Shows(nodes[front], *items[front])) ++front;
-  std::size_t back = known ? std::min(sync_.back, common - front) : 0;
-  while (back < common - front && Shows(nodes[nodes.size() - 1 - back], *items[items.size() - 1 - back]))
-    ++back;
+  const win32::SameEnds ends = win32::CountSameEnds(
+      items.size(), nodes.size(),
+      [&](std::size_t item, std::size_t node) { return Shows(nodes[node], *items[item]); },
+      known ? win32::SameEnds{sync_.front, sync_.back} : win32::SameEnds{});
+  const std::size_t front = ends.front;
+  const std::size_t back = ends.back;
   const auto slotBefore = [&](std::size_t position) {
     return position == 0 ? &data.root->next : &items[position - 1]->next;
   };

@@ -17,6 +17,7 @@
 #include "editor/logic/info_view.h"
 #include "editor/logic/logic_strings.h"
 #include "editor/ui/qt_text.h"
+#include "platform/win32/same_ends.h"
 
 namespace zentrix::editor {
 
@@ -201,16 +202,14 @@ void CMenuTreePane::OnChildrenChanged(NodeId parent) {
   const std::vector<NodeId>& nodes = logic_.Children(parent);
   const int wanted = static_cast<int>(nodes.size());
   const int shown = up->childCount();
-  const auto same = [&](int row, int at) {
-    return up->child(row)->data(0, kNodeRole).toInt() == nodes[static_cast<std::size_t>(at)];
-  };
   // The rows that still show the children at the front and at the back stay; those between are
   // taken out and put back in the logic's order, made for new nodes, deleted for nodes gone.
-  const int common = std::min(shown, wanted);
-  int front = 0;
-  while (front < common && same(front, front)) ++front;
-  int back = 0;
-  while (back < common - front && same(shown - 1 - back, wanted - 1 - back)) ++back;
+  const win32::SameEnds ends = win32::CountSameEnds(
+      static_cast<std::size_t>(shown), nodes.size(), [&](std::size_t row, std::size_t at) {
+        return up->child(static_cast<int>(row))->data(0, kNodeRole).toInt() == nodes[at];
+      });
+  const int front = static_cast<int>(ends.front);
+  const int back = static_cast<int>(ends.back);
   QHash<NodeId, QTreeWidgetItem*> taken;
   for (int row = shown - back - 1; row >= front; --row) {
     QTreeWidgetItem* item = up->takeChild(row);

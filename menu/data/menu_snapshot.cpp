@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/win32/same_ends.h"
+
 namespace {
 
 // Gathers the runs of a new snapshot: whole runs shared with the snapshot before it, and items that
@@ -49,13 +51,14 @@ std::shared_ptr<const CMenuSnapshot> CMenuSnapshot::Take(const CMenuData& data, 
       previous != nullptr ? previous->Items() : std::vector<const CMenuItem*>{};
   // The common items at the front, then at the back of what is left; those the edit kept are not
   // compared.
-  const std::size_t common = std::min(live.size(), before.size());
-  std::size_t front = kept != nullptr && previous != nullptr ? std::min(kept->front, common) : 0;
-  while (front < common && live[front]->IsSameSubtree(*before[front])) ++front;
-  std::size_t back = kept != nullptr && previous != nullptr ? std::min(kept->back, common - front) : 0;
-  while (back < common - front &&
-         live[live.size() - 1 - back]->IsSameSubtree(*before[before.size() - 1 - back]))
-    ++back;
+  const zentrix::win32::SameEnds known = kept != nullptr && previous != nullptr
+                                             ? zentrix::win32::SameEnds{kept->front, kept->back}
+                                             : zentrix::win32::SameEnds{};
+  const zentrix::win32::SameEnds ends = zentrix::win32::CountSameEnds(
+      before.size(), live.size(),
+      [&](std::size_t was, std::size_t is) { return live[is]->IsSameSubtree(*before[was]); }, known);
+  const std::size_t front = ends.front;
+  const std::size_t back = ends.back;
 
   RunBuilder<Run, Item> runs(snapshot->runs_, kRunLength);
   // The previous snapshot's items at positions [from, to), whole runs shared where they fit.
@@ -141,13 +144,9 @@ CKeptItems CMenuSnapshot::SharedEnds(const CMenuSnapshot& from, const CMenuSnaps
   // A pointer per item: ten thousand items compare in microseconds, and the runs need not line up.
   const std::vector<const CMenuItem*> before = from.Items();
   const std::vector<const CMenuItem*> after = to.Items();
-  const std::size_t common = std::min(before.size(), after.size());
-  CKeptItems shared;
-  while (shared.front < common && before[shared.front] == after[shared.front]) ++shared.front;
-  while (shared.back < common - shared.front &&
-         before[before.size() - 1 - shared.back] == after[after.size() - 1 - shared.back])
-    ++shared.back;
-  return shared;
+  const zentrix::win32::SameEnds ends = zentrix::win32::CountSameEnds(
+      before.size(), after.size(), [&](std::size_t was, std::size_t is) { return before[was] == after[is]; });
+  return {ends.front, ends.back};
 }
 
 int CMenuSnapshot::CountItems() const {
