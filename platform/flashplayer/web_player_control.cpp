@@ -155,11 +155,18 @@ WebPlayerControl::~WebPlayerControl() {
 }
 
 bool WebPlayerControl::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
   if (!tab || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
-  if (!view_->isAncestorOf(static_cast<QWidget*>(watched)) && watched != view_) return false;
+  // The addressee is only compared with our own widgets, never asked anything: a key can be sent
+  // to an object that is being taken down (another control's view moves the focus on as it goes).
+  const QList<QWidget*> inside = view_->findChildren<QWidget*>();
+  const bool ours = watched == static_cast<QObject*>(view_) ||
+                    std::any_of(inside.begin(), inside.end(), [watched](QWidget* widget) {
+                      return static_cast<QObject*>(widget) == watched;
+                    });
+  if (!ours) return false;
   const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
   focusNextPrevChild(forward);
   return true;
