@@ -97,15 +97,21 @@ std::vector<const CMenuItem*> CMenuSnapshot::Items() const {
 
 std::unique_ptr<CMenuData> CMenuSnapshot::ToData() const {
   std::unique_ptr<CMenuData> data = head_->CloneWithoutItems();
-  if (!data->root) return data;
-  CMenuItem* last = data->root.get();
+  if (data->root) CopyItemsAfter(data->root.get(), 0, count_);
+  return data;
+}
+
+CMenuItem* CMenuSnapshot::CopyItemsAfter(CMenuItem* last, std::size_t from, std::size_t to) const {
+  std::size_t start = 0;
   for (const Run& run : runs_) {
-    for (const Item& item : *run) {
-      last->next = item->Clone();
+    const std::size_t end = start + run->size();
+    for (std::size_t at = std::max(start, from); at < std::min(end, to); ++at) {
+      last->next = (*run)[at - start]->Clone();
       last = last->next.get();
     }
+    start = end;
   }
-  return data;
+  return last;
 }
 
 std::unique_ptr<CMenuData> CMenuSnapshot::ToData(CMenuData& live, const CKeptItems& shared) const {
@@ -127,15 +133,7 @@ std::unique_ptr<CMenuData> CMenuSnapshot::ToData(CMenuData& live, const CKeptIte
     data->root->next = std::move(live.root->next);
     live.root->next = std::move(between);
   }
-  std::size_t start = 0;
-  for (const Run& run : runs_) {
-    const std::size_t end = start + run->size();
-    for (std::size_t at = std::max(start, front); at < std::min(end, count_ - back); ++at) {
-      last->next = (*run)[at - start]->Clone();
-      last = last->next.get();
-    }
-    start = end;
-  }
+  last = CopyItemsAfter(last, front, count_ - back);
   last->next = std::move(kept);
   return data;
 }

@@ -67,6 +67,9 @@ class CMenuSnapshot {
   using Run = std::shared_ptr<const std::vector<Item>>;
   // The most items a run made by Take holds.
   static constexpr std::size_t kRunLength = 256;
+  // Chains copies of the top-level items at positions [from, to) after `last`; answers the last
+  // item of the chain (`last` itself when none).
+  CMenuItem* CopyItemsAfter(CMenuItem* last, std::size_t from, std::size_t to) const;
 
   std::unique_ptr<CMenuData> head_;
   std::vector<Run> runs_;
