@@ -228,14 +228,13 @@ window.zentrixRealm = (() => {
   // good on an output that does not close).
   const kMostAudioOutputs = 3;
   const kLongestAudioWait = 3000;
-  let audioOpen = 0;
   let onAudioClosed = [];
   // An output renders continuously, silence too (the player mixes its sounds in wasm and queues
   // the mix buffer by buffer), so one that nothing can be heard from is kept suspended: every
   // output while the page is hidden, and the output of the instance built ahead until a movie goes
   // into it (held: the player's own resumes leave it suspended). The player suspends its output
   // when it pauses and resumes it when it plays: pausing the instance built ahead tells which
-  // output is its own (heldNext takes the output suspended then).
+  // output is its own (heldNext takes the output suspended then). `outputs`: those open.
   const outputs = new Set();
   let heldNext = null;
   let nativeSuspend = null;
@@ -245,15 +244,10 @@ window.zentrixRealm = (() => {
     window.AudioContext = class extends Native {
       constructor(...options) {
         super(...options);
-        ++audioOpen;
         outputs.add(this);
         this.zentrixHeld = false;
-        let open = true;
         this.addEventListener("statechange", () => {
-          if (!open || this.state !== "closed") return;
-          open = false;
-          --audioOpen;
-          outputs.delete(this);
+          if (this.state !== "closed" || !outputs.delete(this)) return;
           const waiting = onAudioClosed;
           onAudioClosed = [];
           for (const resolve of waiting) resolve();
@@ -358,7 +352,7 @@ window.zentrixRealm = (() => {
     const audioUntil = performance.now() + kLongestAudioWait;
     for (;;) {
       const noElement = !spare.length && usable >= kMostPlayers;
-      const noAudio = audioOpen >= kMostAudioOutputs && performance.now() < audioUntil;
+      const noAudio = outputs.size >= kMostAudioOutputs && performance.now() < audioUntil;
       if (!noElement && !noAudio) break;
       awaiting = gen;
       // Woken by an element back or an output closed; the audio wait looks again every tenth of a
@@ -606,7 +600,7 @@ window.zentrixRealm = (() => {
   // frames, and its output suspended and held.
   function holdAhead(w) {
     heldNext = (output) => {
-      w.output = w.p.zentrixOutput = output;
+      w.p.zentrixOutput = output;
       output.zentrixHeld = true;
     };
     try {
@@ -618,7 +612,7 @@ window.zentrixRealm = (() => {
 
   // A movie goes into the instance built ahead: it plays, with its output running.
   function releaseAhead(w) {
-    if (w.output) w.output.zentrixHeld = false;
+    if (w.p.zentrixOutput) w.p.zentrixOutput.zentrixHeld = false;
     w.p.ruffle().resume();
   }
 
@@ -731,7 +725,7 @@ window.zentrixRealm = (() => {
   // show, where known ("" when not: an instance built for its movie), and of every open one.
   function audioStates() {
     const state = (output) => (output ? output.state : "");
-    return { ahead: state(warm && warm.output), shown: state(shown && shown.zentrixOutput),
+    return { ahead: state(warm && warm.p.zentrixOutput), shown: state(shown && shown.zentrixOutput),
              open: [...outputs].map((output) => output.state) };
   }
 
