@@ -202,7 +202,13 @@ void CDC::CosmeticLine(int x0, int y0, int x1, int y1) {
 void CDC::Stroke(const std::vector<Figure>& figures) {
   if (!IsValid() || pen_.Style() == PS_NULL) return;
   if (pen_.Width() > 1) {
-    Paint(CRgn::FromFigures(gdi::detail::StrokeOutline(figures, pen_.Width()), WINDING), pen_.Color());
+    // Coordinates name pixels: a wide pen's band is centred on the pixels a thin pen would paint,
+    // that is on their centres, half a pixel right of and below the coordinates.
+    std::vector<Figure> centred = figures;
+    for (Figure& figure : centred) {
+      for (FPoint& point : figure.points) point = {point.x + 0.5, point.y + 0.5};
+    }
+    Paint(CRgn::FromFigures(gdi::detail::StrokeOutline(centred, pen_.Width()), WINDING), pen_.Color());
     return;
   }
   dotPhase_ = 0;
@@ -371,6 +377,13 @@ int CDC::SelectClipRgn(const CRgn* region) {
   clip_.CopyRgn(region);
   CRect box;
   return clip_.GetRgnBox(&box);
+}
+
+int CDC::GetClipRgn(CRgn* region) const {
+  if (!region) return -1;
+  if (!clipped_) return 0;
+  region->CopyRgn(&clip_);
+  return 1;
 }
 
 BOOL CDC::FillRgn(const CRgn* region, const CBrush* brush) {

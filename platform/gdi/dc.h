@@ -74,6 +74,9 @@ class CDC {
   // Drawing is limited to a copy of the region; null removes the clip. Answers the kind of the
   // new clip (SIMPLEREGION for the whole surface).
   int SelectClipRgn(const CRgn* region);
+  // 1 with a copy of the selected clip in the region, 0 (the region unchanged) when none is
+  // selected, -1 for a null region.
+  int GetClipRgn(CRgn* region) const;
   // Fills the region with the brush (the null brush fills nothing); FALSE for a null argument.
   BOOL FillRgn(const CRgn* region, const CBrush* brush);
   // Lays the colour over the region's pixels at alpha / 255 (255: as FillRgn with a solid brush,

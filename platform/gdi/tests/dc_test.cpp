@@ -83,6 +83,30 @@ TEST(GdiSurface, WidePenPaintsRoundEndedBand) {
   EXPECT_EQ(dc.GetPixel(5, 15), kWhite);  // where a square cap would reach, the round one does not
 }
 
+// The rows (columns) a pen paints across a horizontal (vertical) line at 20: the band is centred
+// on the pixels a 1-pixel pen paints, an even width reaching one more pixel before than after.
+TEST(GdiSurface, WidePenBandIsCentredOnTheLine) {
+  struct Case {
+    int width, first, last;
+  };
+  const Case cases[] = {{1, 20, 20}, {2, 19, 20}, {3, 19, 21}, {4, 18, 21}, {5, 18, 22}, {7, 17, 23}};
+  for (const Case& c : cases) {
+    CDC dc(40, 40);
+    CPen pen(PS_SOLID, c.width, kRed);
+    dc.SelectObject(&pen);
+    Line(dc, 5, 20, 35, 20);
+    Line(dc, 20, 5, 20, 35);
+    std::string across, down, expected;
+    for (int i = 10; i < 30; ++i) {
+      across += dc.GetPixel(10, i) == kRed ? 'x' : '.';
+      down += dc.GetPixel(i, 30) == kRed ? 'x' : '.';
+      expected += i >= c.first && i <= c.last ? 'x' : '.';
+    }
+    EXPECT_EQ(across, expected) << "width " << c.width << ", rows of the horizontal line";
+    EXPECT_EQ(down, expected) << "width " << c.width << ", columns of the vertical line";
+  }
+}
+
 TEST(GdiSurface, RectangleFillsWithBrushInsideItsPenOutline) {
   CDC dc(8, 6);
   CPen red(PS_SOLID, 1, kRed);
