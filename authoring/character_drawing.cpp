@@ -23,6 +23,7 @@ bool CCharacter::DrawOutline(CDC* dc, const CRect& clip) const {
   const COLORREF fill =
       (colour & 0xFFFFFF) == 0xFFFFFF ? kColourForWhite : ToColorRef(static_cast<uint32_t>(colour));
   CBrush brush(fill);
+  const CallerClip callerClip(*dc);
   CRgn clipRegion;
   clipRegion.CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
   dc->SelectClipRgn(&clipRegion);
@@ -31,6 +32,5 @@ bool CCharacter::DrawOutline(CDC* dc, const CRect& clip) const {
   const bool filled = dc->FillPath() != FALSE;
   dc->SelectObject(previous);
   dc->SetPolyFillMode(previousMode);
-  dc->SelectClipRgn(nullptr);
   return filled;
 }

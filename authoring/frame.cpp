@@ -185,6 +185,8 @@ void CFrame::ClearElementCaches() {
     e->ClearDrawing();
     e->InvalidateGeometry();
   }
+  // The links point into the records just freed.
+  DeleteRegionLinks();
 }
 
 void CFrame::Serialize(CArchive& ar, int version) {

@@ -95,7 +95,7 @@ class CFrame : public CGObject {
   // Every element builds its drawing; the drawings in element order (none when empty). The frame's
   // region links are made anew from the elements' record groups.
   std::vector<CDDraw*> BuildDrawing(const double view[5], int margin, int option, const CMovie* movie);
-  // Every element drops its drawing.
+  // Every element drops its drawing; the region links into them go too.
   void ClearElementCaches();
 
   void Serialize(CArchive& ar, int version) override;

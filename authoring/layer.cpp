@@ -102,6 +102,9 @@ void CLayer::SetView(double scrollX, double scrollY, double originX, double orig
 
 void CLayer::ClearElementCaches() {
   for (CFrame* f = frames; f; f = f->next) f->ClearElementCaches();
+  // The drawn elements and the region groups were the caches just freed.
+  DropDrawings();
+  SetRegionNode(nullptr);
 }
 
 void CLayer::SetRegionNode(CRegionNode* node) {

@@ -128,6 +128,8 @@ class CLayer : public CGObject {
   bool IsExcluded() const { return excluded != 0; }
   bool IsFolder() const { return kind == kLayerFolder; }
   void ToggleExcluded() { excluded = excluded ? 0 : 1; }
+  // Every element on every frame drops its drawing; the drawn elements and the region tree, which
+  // point into those drawings, go with them until the next BuildDrawing.
   void ClearElementCaches();
   // Forgets the drawn elements without deleting anything.
   void DropDrawings() { drawnElements.clear(); }
@@ -146,7 +148,7 @@ class CLayer : public CGObject {
   // Painting into a device context (layer_drawing.cpp), from the drawn elements that BuildDrawing
   // made; nothing without them or for a context that is not valid.
   // The runs of the region tree (one per element), the frame's first element on top; with a mask,
-  // only inside it (the context's clip is removed afterwards).
+  // only inside it (the clip the caller had selected is selected again afterwards).
   void Draw(CDC* dc, const CRgn* mask) const;
   // The records first ... last: each filled figure (the records of one group) filled with its
   // colour at its opacity (FillRegionPath), every record's line stroked, at least 1 pixel wide;

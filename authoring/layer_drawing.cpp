@@ -7,13 +7,6 @@
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/region/region_tree.h"
 
-namespace {
-// A record that starts a filled figure of the run: the first of its group there, or ungrouped.
-bool StartsFigure(const CDDrawRecord& record, const CDDrawRecord* previous) {
-  return record.group == 0 || !previous || previous->group != record.group;
-}
-}  // namespace
-
 void CLayer::DrawRun(CDC* dc, const CDDrawRecord* first, const CDDrawRecord* last) const {
   if (!dc || !dc->IsValid()) return;
   const CDDrawRecord* previous = nullptr;
@@ -22,7 +15,7 @@ void CLayer::DrawRun(CDC* dc, const CDDrawRecord* first, const CDDrawRecord* las
     if (r->fill.type == kFillBitmap) {
       // Bitmap fills are the screen's own business.
       DrawRecordHook(dc, r, &pen);
-    } else if (StartsFigure(*r, previous) && PathOfFigure(*dc, *r)) {
+    } else if (StartsFigure(*r, previous) && PathOfFigure(*dc, *r, last)) {
       FillRegionPath(dc, EffectiveFillColour(*r));
     }
     StrokeRecordOutline(*dc, *r, pen);
@@ -32,12 +25,12 @@ void CLayer::DrawRun(CDC* dc, const CDDrawRecord* first, const CDDrawRecord* las
 
 void CLayer::Draw(CDC* dc, const CRgn* mask) const {
   if (!dc || !dc->IsValid() || !regionNode) return;
+  const CallerClip callerClip(*dc);
   if (mask) dc->SelectClipRgn(mask);
   // The frame's first element lies on top: runs are painted from the last group to the first.
   std::vector<const CRegionGroup*> runs;
   for (const CRegionGroup* g = regionNode->groups; g; g = g->next) runs.push_back(g);
   for (auto it = runs.rbegin(); it != runs.rend(); ++it) DrawRun(dc, (*it)->first, (*it)->last);
-  if (mask) dc->SelectClipRgn(nullptr);
 }
 
 void CLayer::DrawOutline(CDC* dc, COLORREF colour) const {

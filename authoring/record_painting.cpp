@@ -25,10 +25,33 @@ void AddTracedPath(CDC& dc, const TracedPath& path) {
   }
 }
 
-bool PathOfFigure(CDC& dc, const CDDrawRecord& record) {
+namespace {
+bool SameGlyphColour(const CDDrawRecord& a, const CDDrawRecord& b) {
+  return a.type == kDrawTextGlyphs && b.type == kDrawTextGlyphs &&
+         EffectiveFillColour(a) == EffectiveFillColour(b);
+}
+}  // namespace
+
+bool StartsFigure(const CDDrawRecord& record, const CDDrawRecord* previous) {
+  if (!previous) return true;
+  if (record.type == kDrawTextGlyphs) return !SameGlyphColour(*previous, record);
+  return record.group == 0 || previous->group != record.group;
+}
+
+bool PathOfFigure(CDC& dc, const CDDrawRecord& record, const CDDrawRecord* last) {
   TracedPath path;
   bool any = false;
-  record.TracePath(path, any);
+  if (record.type == kDrawTextGlyphs) {
+    for (const CDDrawRecord* r = &record; r && (r == &record || SameGlyphColour(record, *r)); r = r->next) {
+      if (r->edges && r->fill.type != kFillNone && r->closed == 1) {
+        CRegionNode::TraceOutline(path, *r);
+        any = true;
+      }
+      if (r == last) break;
+    }
+  } else {
+    record.TracePath(path, any);
+  }
   if (!any) return false;
   dc.BeginPath();
   AddTracedPath(dc, path);

@@ -101,6 +101,7 @@ int32_t CCyObject::SetMarkFrame(int32_t n) {
 
 void CCyObject::ClearElementCaches() {
   for (CLayer* l = layers; l; l = l->next) l->ClearElementCaches();
+  ClearRegionTree();  // its groups point into the freed records
 }
 
 void CCyObject::ClearSelection() {

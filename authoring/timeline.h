@@ -74,6 +74,8 @@ class CCyObject : public CGDefObject {
   int32_t SetCurrentFrame(int32_t n);
   int32_t GetCurrentFrame() const { return currentFrame; }
   int32_t SetMarkFrame(int32_t n);
+  // Every layer's element drawings, drawn elements and region tree go, and the timeline's region
+  // tree with them.
   void ClearElementCaches();
 
   // Selection records.

@@ -3,7 +3,10 @@
 // elements, runs, masks, outlines, and records whose bitmap fill the screen hook leaves alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "authoring/movie.h"
 #include "authoring/project.h"
@@ -50,6 +53,17 @@ class Stage {
     CLayer* layer = scene->AppendLayer();
     layer->kind = kind;
     return layer;
+  }
+  // The text in 80 px Liberation Sans at (10, 10) on frame 1 of the layer, in the colour.
+  CSymbol* AddText(CLayer* layer, const char* text, COLORREF colour) {
+    auto* definition = new CDText;
+    definition->SetTextAndLayout(text, "Liberation Sans", 80, 10, 10, 0, 0);
+    for (CCharacter* ch = definition->characters; ch; ch = ch->next)
+      ch->colour = static_cast<int32_t>(colour);
+    auto* element = new CSymbol;
+    element->AddUnit(kUnitText, movie->AddText(definition));
+    layer->GetFrame(1)->AddElement(element, movie.get());
+    return element;
   }
   void Build() { scene->RebuildLayers(1, false, 0, movie.get()); }
 
@@ -217,6 +231,119 @@ TEST(StageDrawing, OutlinesOfTheLayersThatShow) {
   }
 }
 
+// The pixels of the row through the middle of what is not white: '.' white, 'x' the colour, '?'
+// anything else, runs of one kind shortened to one letter (".x.x." for a ring); empty when every
+// pixel is white.
+std::string MiddleRowRuns(const CDC& dc, COLORREF colour) {
+  int top = dc.Height(), bottom = -1;
+  for (int y = 0; y < dc.Height(); ++y) {
+    for (int x = 0; x < dc.Width(); ++x) {
+      if (dc.GetPixel(x, y) != kWhite) top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  std::string runs;
+  if (bottom < 0) return runs;
+  for (int x = 0; x < dc.Width(); ++x) {
+    const COLORREF c = dc.GetPixel(x, (top + bottom) / 2);
+    const char kind = c == kWhite ? '.' : c == colour ? 'x' : '?';
+    if (runs.empty() || runs.back() != kind) runs += kind;
+  }
+  return runs;
+}
+
+// The counter of an "O" stays open: its contours are filled as one figure, whether the text is
+// painted itself or masks a layer below it.
+TEST(StageDrawing, TheCounterOfALetterStaysOpen) {
+  {
+    Stage stage;
+    stage.AddText(stage.first, "O", kRed);
+    stage.Build();
+    CDC dc(100, 120);
+    stage.scene->DrawElements(&dc);
+    EXPECT_EQ(MiddleRowRuns(dc, kRed), ".x.x.");
+  }
+  {
+    Stage stage;
+    CLayer* mask = stage.first;
+    mask->kind = kLayerMask;
+    stage.AddText(mask, "O", kRed);
+    CLayer* masked = stage.NewLayer(kLayerMasked);
+    masked->maskId = mask->id;
+    stage.AddRectangle(masked, 0, 0, 100, 120, kBlue, 100);
+    stage.Build();
+    CDC dc(100, 120);
+    stage.scene->DrawElements(&dc);
+    EXPECT_EQ(MiddleRowRuns(dc, kBlue), ".x.x.");
+  }
+}
+
+// Painting that clips on its own selects the caller's clip again when it is done.
+TEST(StageDrawing, TheCallersClipIsKeptAfterPainting) {
+  Stage stage;
+  CLayer* mask = stage.first;
+  mask->kind = kLayerMask;
+  stage.AddRectangle(mask, 0, 0, 10, 10, kRed, 100);
+  CLayer* masked = stage.NewLayer(kLayerMasked);
+  masked->maskId = mask->id;
+  stage.AddRectangle(masked, 0, 0, 40, 20, kBlue, 100);
+  stage.Build();
+  CCharacter ch("Arial", 10);
+  ch.character[0] = 'o';
+  ch.cubicPoints = {CFPoint(0, 0), CFPoint(10, 0), CFPoint(10, 10), CFPoint(0, 10)};
+  ch.cubicFlags = {kOutlineStart, kOutlineLine, kOutlineLine, kOutlineLine | 1};
+  const std::function<void(CDC&)> paintings[] = {
+      [&](CDC& dc) { stage.scene->DrawElements(&dc); },
+      [&](CDC& dc) { ch.DrawOutline(&dc, CRect(0, 0, 40, 20)); },
+  };
+  for (const auto& paint : paintings) {
+    CDC dc(40, 20);
+    CRgn left;
+    left.CreateRectRgn(0, 0, 20, 20);
+    dc.SelectClipRgn(&left);
+    paint(dc);
+    CRgn kept;
+    ASSERT_EQ(dc.GetClipRgn(&kept), 1);
+    EXPECT_TRUE(kept.EqualRgn(&left));
+    CBrush green(kGreen);
+    CRgn all;
+    all.CreateRectRgn(0, 0, 40, 20);
+    dc.FillRgn(&all, &green);
+    EXPECT_EQ(dc.GetPixel(30, 15), kWhite);  // still clipped to the left half
+  }
+  // Without a clip before, there is none after.
+  CDC dc(40, 20);
+  stage.scene->DrawElements(&dc);
+  CRgn none;
+  EXPECT_EQ(dc.GetClipRgn(&none), 0);
+  EXPECT_EQ(dc.GetClipRgn(nullptr), -1);
+}
+
+// Dropping the elements' drawings drops what pointed into them: painting before the next build
+// paints nothing (and reads no freed record).
+TEST(StageDrawing, NothingIsPaintedFromDrawingsThatWereDropped) {
+  Stage stage;
+  CLayer* mask = stage.first;
+  mask->kind = kLayerMask;
+  stage.AddRectangle(mask, 0, 0, 20, 20, kRed, 100, &kBlack);
+  CLayer* masked = stage.NewLayer(kLayerMasked);
+  masked->maskId = mask->id;
+  stage.AddRectangle(masked, 0, 0, 40, 20, kBlue, 100, &kBlack);
+  stage.NewLayer(kLayerNormal);
+  stage.AddRectangle(stage.scene->layers->next->next, 25, 0, 10, 10, kGreen, 100, &kBlack);
+  stage.Build();
+  stage.scene->RebuildRegionTree();
+  stage.scene->ClearElementCaches();
+  CDC dc(40, 20);
+  stage.scene->DrawElements(&dc);
+  stage.scene->DrawOutline(&dc, kBlack);
+  EXPECT_EQ(MiddleRowRuns(dc, kBlue), "");  // not a pixel painted
+  EXPECT_EQ(stage.scene->regionTree, nullptr);
+  stage.Build();
+  stage.scene->DrawElements(&dc);
+  EXPECT_EQ(dc.GetPixel(10, 10), kBlue);
+  EXPECT_EQ(dc.GetPixel(30, 5), kGreen);
+}
+
 // Makes the character's outline a 10 x 10 square, placed at (5, 5).
 void MakeSquare(CCharacter& ch, int32_t colour) {
   ch.character[0] = 'o';
@@ -243,7 +370,7 @@ TEST(StageDrawing, ACharacterFillsItsOutlineInsideTheClip) {
     EXPECT_EQ(dc.GetPixel(3, 3), kWhite);   // outside the glyph
     dc.MoveTo(0, 20);
     dc.LineTo(30, 20);
-    EXPECT_EQ(dc.GetPixel(20, 20), kBlack);  // the clip is gone afterwards
+    EXPECT_EQ(dc.GetPixel(20, 20), kBlack);  // its clip is gone afterwards
   }
   CCharacter blank("Arial", 10);
   CDC dc(10, 10);
