@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "shapes/geometry/geometry.h"
 #include "shapes/geometry/screen_int.h"
@@ -49,15 +50,11 @@ void CDDraw::ApplyView(double offsetX, double offsetY, double originX, double or
   for (CDDrawRecord* r = records; r; r = r->next)
     r->ApplyView(offsetX, offsetY, originX, originY, zoom, margin);
   // Regions are built once per figure: by every ungrouped record, and by the first record of each
-  // group, which follows the rest of its group.
+  // group (of any kind of record), which follows the rest of its group.
+  std::unordered_set<int32_t> groupsSeen;
   for (CDDrawRecord* r = records; r; r = r->next) {
-    if (r->type == kDrawTextGlyphs) continue;
-    bool firstOfGroup = true;
-    if (r->group != 0) {
-      for (CDDrawRecord* q = records; q != r; q = q->next)
-        firstOfGroup = firstOfGroup && q->group != r->group;
-    }
-    if (r->group == 0 || firstOfGroup) r->BuildRegion(dc);
+    const bool firstOfGroup = r->group == 0 || groupsSeen.insert(r->group).second;
+    if (r->type != kDrawTextGlyphs && firstOfGroup) r->BuildRegion(dc);
   }
   view = {offsetX, offsetY, originX, originY, zoom, margin};
 }

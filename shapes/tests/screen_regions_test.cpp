@@ -162,6 +162,36 @@ TEST(ScreenRegions, NodeUpdateBuildsRegionsOnTheSurfaceItIsGiven) {
   EXPECT_FALSE(node.region.PtInRegion(55, 55));
 }
 
+// A figure's region is built by its first record only: every ungrouped record, and the first
+// record of each group, whatever kind of record came before it in that group; glyph records build
+// none.
+TEST(ScreenRegions, ApplyViewBuildsOneRegionPerFigure) {
+  struct Part {
+    int32_t group;
+    bool glyphs;
+    bool builds;
+  } const parts[] = {
+      {1, false, true}, {2, false, true},  {0, false, true},  {1, false, false}, {3, true, false},
+      {0, false, true}, {3, false, false}, {2, false, false}, {4, false, true},  {4, false, false},
+  };
+  CDC dc(200, 40);
+  CDDraw gizmo;
+  CDDrawRecord** tail = &gizmo.records;
+  double left = 0;
+  for (const Part& part : parts) {
+    *tail = SquareRecord(left, 10, left + 10, 20, part.group);
+    if (part.glyphs) (*tail)->type = kDrawTextGlyphs;
+    tail = &(*tail)->next;
+    left += 15;
+  }
+  gizmo.CommitView(0, 0, 0, 0, 1);
+  gizmo.ApplyView(0, 0, 0, 0, 1, 0, &dc);
+  std::string built, expected;
+  for (const CDDrawRecord* r = gizmo.records; r; r = r->next) built += r->regionValid ? 'r' : '-';
+  for (const Part& part : parts) expected += part.builds ? 'r' : '-';
+  EXPECT_EQ(built, expected);
+}
+
 TEST(ScreenRegions, GizmoFillHitAsksTheRegionForThePoint) {
   CDC dc(100, 100);
   CDDraw gizmo;
