@@ -23,7 +23,11 @@ class CImageExportSetting : public CGObject {
   CImageExportSetting(const CImageExportSetting&) = default;
   CImageExportSetting& operator=(const CImageExportSetting&) = default;
 
+  // A new setting with the same values; the caller owns it.
+  CImageExportSetting* Clone() const { return new CImageExportSetting(*this); }
   void Copy(const CImageExportSetting& other) { *this = other; }
+  int32_t GetQuality() const { return quality; }
+  int32_t GetUseDocumentQuality() const { return useDocumentQuality; }
   void SetLossless() { compression = kImageLossless; }
   // Compression 1, and the use-document-quality flag inverted.
   void SetLossyToggle() {

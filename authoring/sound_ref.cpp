@@ -14,6 +14,10 @@ void CGSoundEnvelope::Serialize(CArchive& ar, int) {
 
 void CGSoundRefInf::Set(int32_t id, int32_t sync, int32_t loops, int32_t effectValue) {
   soundId = id;
+  SetSyncLoopAndEffect(sync, loops, effectValue);
+}
+
+void CGSoundRefInf::SetSyncLoopAndEffect(int32_t sync, int32_t loops, int32_t effectValue) {
   syncType = sync;
   loopCount = loops;
   effect = effectValue;

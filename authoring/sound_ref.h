@@ -40,6 +40,8 @@ class CGSoundRefInf : public CGObject {
 
   CGSoundRefInf* Clone() const { return new CGSoundRefInf(*this); }
   void Set(int32_t id, int32_t sync, int32_t loops, int32_t effectValue);
+  // As Set, keeping the sound id.
+  void SetSyncLoopAndEffect(int32_t sync, int32_t loops, int32_t effectValue);
   void SetSoundId(int32_t id) { soundId = id; }
   // No sound: the id is below 1.
   bool IsEmpty() const { return soundId < 1; }

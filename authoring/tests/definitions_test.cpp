@@ -54,6 +54,79 @@ TEST(ImageDefinition, CompressionFollowsTheFileFormat) {
   EXPECT_EQ(empty.GetHeight(), 0);
 }
 
+// The export setting's steps, each from the one before, read back through its getters and tests,
+// and a clone that holds the same values and is a setting of its own.
+TEST(ImageDefinition, ExportSettingStepsGettersAndClone) {
+  struct Step {
+    const char* what;
+    void (*apply)(CImageExportSetting&);
+    int32_t compression, useDocumentQuality, quality;
+  };
+  const Step steps[] = {
+      {"new", [](CImageExportSetting&) {}, 0, 0, 80},
+      {"lossy at 55", [](CImageExportSetting& s) { s.SetLossy(55); }, kImageLossy, 0, 55},
+      {"toggled", [](CImageExportSetting& s) { s.SetLossyToggle(); }, kImageLossy, 1, 55},
+      {"lossless", [](CImageExportSetting& s) { s.SetLossless(); }, kImageLossless, 1, 55},
+      {"toggled back", [](CImageExportSetting& s) { s.SetLossyToggle(); }, kImageLossy, 0, 55},
+  };
+  CImageExportSetting setting;
+  for (const Step& step : steps) {
+    step.apply(setting);
+    EXPECT_EQ(setting.compression, step.compression) << step.what;
+    EXPECT_EQ(setting.GetUseDocumentQuality(), step.useDocumentQuality) << step.what;
+    EXPECT_EQ(setting.GetQuality(), step.quality) << step.what;
+    EXPECT_EQ(setting.IsLossy(), step.compression == kImageLossy) << step.what;
+    EXPECT_EQ(setting.IsLossless(), step.compression == kImageLossless) << step.what;
+  }
+  setting.SetLossy(30);
+  std::unique_ptr<CImageExportSetting> clone(setting.Clone());
+  ASSERT_NE(clone.get(), &setting);
+  EXPECT_TRUE(clone->IsLossy());
+  EXPECT_EQ(clone->GetQuality(), 30);
+  EXPECT_EQ(clone->GetUseDocumentQuality(), 0);
+  setting.SetLossless();
+  setting.SetLossy(90);
+  EXPECT_EQ(clone->GetQuality(), 30);  // its own values
+}
+
+// A shape made to show an image: a box centred on the origin whose sides are the image's halves
+// (an odd side loses its middle pixel), one closed path round it clockwise from the top-left, and
+// a bitmap fill of the image in the movie's list.
+TEST(ImageDefinition, AShapeOfAnImageIsItsBoxAboutTheOrigin) {
+  CMovie movie;
+  Gdiplus::Bitmap picture(101, 51, Gdiplus::PixelFormat32bppARGB);
+  CGImage* image = CGImage::CreateFromImage(picture, nullptr);
+  ASSERT_NE(image, nullptr);
+  const int32_t imageId = movie.AddImage(image);
+  CGShape* shape = CGShape::CreateFromImage(image, &movie);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(movie.FindShape(shape->id), shape);
+  EXPECT_EQ(shape->minX, -50);
+  EXPECT_EQ(shape->maxX, 50);
+  EXPECT_EQ(shape->minY, -25);
+  EXPECT_EQ(shape->maxY, 25);
+  const CFillStyle* fill = movie.fillStyles.Find(shape->fillId);
+  ASSERT_NE(fill, nullptr);
+  EXPECT_TRUE(fill->IsBitmapOf(imageId));
+  EXPECT_EQ(shape->lineId, 0);
+  const CGShapeRecord* path = shape->records;
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->next, nullptr);
+  EXPECT_EQ(path->closed, 1);
+  EXPECT_EQ(path->startX, -50);
+  EXPECT_EQ(path->startY, -25);
+  const double corners[4][2] = {{50, -25}, {50, 25}, {-50, 25}, {-50, -25}};
+  int n = 0;
+  for (const CGEdgeRecord* e = path->edges; e; e = e->next, ++n) {
+    ASSERT_LT(n, 4);
+    EXPECT_EQ(e->anchorX, corners[n][0]) << n;
+    EXPECT_EQ(e->anchorY, corners[n][1]) << n;
+  }
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(CGShape::CreateFromImage(nullptr, &movie), nullptr);
+  EXPECT_EQ(CGShape::CreateFromImage(image, nullptr), nullptr);
+}
+
 TEST(ImageDefinition, PixelBufferHoldsBgrAndAlphaInPercent) {
   Gdiplus::Bitmap picture(2, 1, Gdiplus::PixelFormat32bppARGB);
   picture.SetPixel(0, 0, Gdiplus::Color(255, 255, 0, 0));

@@ -22,6 +22,16 @@ TEST(SoundRef, StoredFormKeepsThePoints) {
   EXPECT_EQ(back.envelope, ref.envelope);
   EXPECT_TRUE(back.IsEqual(ref));
   EXPECT_FALSE(CGSoundRefInf().IsEqual(ref));
+
+  // Sync, loops and effect set in one call keep the sound.
+  CGSoundRefInf other;
+  other.SetSoundId(9);
+  other.SetSyncLoopAndEffect(1, 2, 7);
+  EXPECT_TRUE(other.IsEqual(ref));
+  EXPECT_EQ(other.GetSoundId(), 9);
+  EXPECT_EQ(other.GetSyncType(), 1);
+  EXPECT_EQ(other.GetLoopCount(), 2);
+  EXPECT_EQ(other.GetEffect(), 7);
   EXPECT_EQ(LoadFailure(back, ByteImage().i32(3).i32(1).i32(2).i32(7).u32(0x40000000).get()),
             CArchiveException::genericException);
 }
