@@ -9,6 +9,7 @@
 #include "authoring/tests/rectangle_shape.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/model/shape.h"
+#include "shapes/region/region_tree.h"
 
 namespace {
 
@@ -145,6 +146,33 @@ TEST(ElementGeometry, NestedTimelinesAreDrawnRelativeToTheirRegistrationPoint) {
   Records again;
   placed.BuildDrawRecords(&again.first, nullptr, &movie);
   EXPECT_EQ(CountRecords(again.first), 1);
+}
+
+// The drawing of a timeline is found for the element kinds that place timelines only: a shape's
+// kind finds none, even where a timeline of that id exists.
+TEST(ElementGeometry, SymbolDrawRecordsForTimelineKindsOnly) {
+  CMovie movie;
+  const int32_t shape = movie.AddShape(Rectangle(20, 10));
+  CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, "");
+  auto* inClip = new CSymbol;
+  inClip->AddUnit(kUnitShape, shape);
+  clip->layers->frames->AddElement(inClip, &movie);
+  for (int32_t id : {clip->id, shape}) {
+    for (int32_t kind : {kUnitShape, kUnitMovieClip}) {
+      Records list;
+      double bounds[4] = {7, 7, 7, 7};
+      int width = 9;
+      CRegionNode* groups = nullptr;
+      const bool found = GetSymbolDrawRecords(kind, id, 0, 0, &list.first, bounds, &width, &groups, &movie);
+      const bool expected = kind == kUnitMovieClip && id == clip->id;
+      EXPECT_EQ(found, expected) << "kind " << kind << ", id " << id;
+      EXPECT_EQ(list.first != nullptr, expected) << "kind " << kind << ", id " << id;
+      if (!expected) {
+        EXPECT_EQ(bounds[0], 7) << "kind " << kind << ", id " << id;
+      }
+      DeleteRegionNodeList(groups);
+    }
+  }
 }
 
 TEST(ElementGeometry, TheDrawingIsKeptUntilInvalidated) {

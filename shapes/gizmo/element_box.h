@@ -54,9 +54,11 @@ constexpr int kTweenTurnClockwise = 3;
 // rotation kind the angles blend with rotationEase / 100, the turn taken the shorter way (kind 1),
 // counter-clockwise (2) or clockwise (3) as seen on the screen, plus `turns` full turns that way
 // (kind 1: the way of the shorter turn); kind 0 keeps the first element's angles. The blended box
-// gives the result's scales, terms and translation (DecomposeTransformBoxYUp against the first
-// element's bounds); without sizeFlag the box then gets the first element's side lengths back
-// (SetElementBoxSize). The result's centre is the mean of the four blended corners.
+// gives the result's scales, terms and translation: the first element's bounds are placed on it,
+// their top and left sides along the box's sides from corner 0 (the box's own axes, each scale the
+// length of its side over the bounds' side, so a skewed box keeps its skew); without sizeFlag the
+// box then gets the first element's side lengths back (SetElementBoxSize). The result's centre is
+// the mean of the four blended corners.
 void TweenElementTransform(const ElementTransform& first, const ElementTransform& second,
                            ElementTransform& result, int i, int n, bool sizeFlag, int sizeEase,
                            int rotationKind, int rotationEase, int turns);
