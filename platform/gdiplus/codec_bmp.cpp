@@ -93,6 +93,10 @@ Status DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
       return GenericError;
   }
   if (bits == 16 && format == PixelFormat32bppARGB && masks[3] == 0) format = PixelFormat32bppRGB;
+  // The rows are stored uncompressed: a file shorter than them cannot fill its picture, which is
+  // refused before it is made.
+  std::size_t rowBytes = ((std::size_t(w) * bits + 31) / 32) * 4;
+  if (pixelOffset > size || rowBytes * std::size_t(ht) > size - pixelOffset) return OutOfMemory;
   Surface surface;
   if (Status status = MakeSurface(w, ht, format, &surface); status != Ok)
     return status == InvalidParameter ? GenericError : status;
@@ -111,8 +115,6 @@ Status DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
   }
   bool viaMasks = bits == 16 ? format != PixelFormat16bppRGB555 && format != PixelFormat16bppRGB565
                              : bits == 32 && compression != kRgb;
-  std::size_t rowBytes = ((std::size_t(w) * bits + 31) / 32) * 4;
-  if (pixelOffset > size || rowBytes * std::size_t(ht) > size - pixelOffset) return GenericError;
   for (INT y = 0; y < ht; ++y) {
     const std::uint8_t* src = data + pixelOffset + rowBytes * std::size_t(topDown ? y : ht - 1 - y);
     BYTE* dst = surface.Row(y);

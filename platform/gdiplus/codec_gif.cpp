@@ -152,6 +152,11 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
       damaged = true;
       break;
     }
+    // The image's codes are in the rest of the file: no more pixels than they could stand for.
+    const std::uint64_t codeBits = std::uint64_t(reader.size - reader.position) * 8;
+    if (std::uint64_t(d.Width) * std::uint64_t(d.Height) * config::kMostGifCodeBits >
+        codeBits * config::kMostGifPixelsPerCode)
+      return OutOfMemory;
     // Every frame is a whole screen in memory: the frames together stay within the size limit.
     if ((result.frames.size() + 1) * framePixels > config::kMaxPixels) return OutOfMemory;
     if (!ReadRaster(gif.get(), d.Width, d.Height, d.Interlace, raster)) {

@@ -26,6 +26,27 @@ void OnError(j_common_ptr info) {
 
 void OnMessage(j_common_ptr) {}  // warnings about damaged data are not printed
 
+// Whether the data could hold the picture its header claims: Huffman coding spends at least one
+// bit on every 8 x 8 block of every component. Arithmetic coding can spend less: its pictures are
+// bounded by the layer's size limit alone.
+bool DataCanHoldPicture(const jpeg_decompress_struct& info, std::size_t size) {
+  if (info.arith_code) return true;
+  int hMax = 1, vMax = 1;
+  for (int c = 0; c < info.num_components; ++c) {
+    hMax = std::max(hMax, info.comp_info[c].h_samp_factor);
+    vMax = std::max(vMax, info.comp_info[c].v_samp_factor);
+  }
+  std::uint64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const std::uint64_t width =
+        (std::uint64_t(info.image_width) * info.comp_info[c].h_samp_factor + hMax - 1) / hMax;
+    const std::uint64_t height =
+        (std::uint64_t(info.image_height) * info.comp_info[c].v_samp_factor + vMax - 1) / vMax;
+    blocks += (width + 7) / 8 * ((height + 7) / 8);
+  }
+  return blocks <= std::uint64_t(size) * 8;
+}
+
 // Everything with a destructor lives outside the function that calls setjmp.
 struct DecodeState {
   jpeg_decompress_struct info{};
@@ -50,6 +71,11 @@ bool RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size) {
   bool grey = s.info.num_components == 1;
   bool cmyk = s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK;
   s.info.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  if (!DataCanHoldPicture(s.info, size)) {
+    jpeg_destroy_decompress(&s.info);
+    s.status = OutOfMemory;  // refused by its size, like a picture above the limit
+    return false;
+  }
   s.status = MakeSurface(INT(std::min<JDIMENSION>(s.info.image_width, 0x7FFFFFFF)),
                          INT(std::min<JDIMENSION>(s.info.image_height, 0x7FFFFFFF)),
                          grey ? PixelFormat8bppIndexed : PixelFormat24bppRGB, &s.surface);

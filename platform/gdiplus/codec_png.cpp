@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gdiplus/codecs.h"
+#include "platform/gdiplus/config.h"
 
 namespace Gdiplus::detail {
 
@@ -17,6 +18,13 @@ Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
   bool mapped = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
   bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   PixelFormat format = mapped ? PixelFormat8bppIndexed : alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
+  // Each row inflates to a filter byte and at least one bit a pixel: a file that could not
+  // inflate to that much cannot fill its picture, which is refused before it is made.
+  const std::uint64_t leastRaw = std::uint64_t(image.height) * (1 + (std::uint64_t(image.width) + 7) / 8);
+  if (leastRaw > std::uint64_t(size) * config::kMostInflateRatio) {
+    png_image_free(&image);
+    return OutOfMemory;
+  }
   Surface surface;
   Status status = MakeSurface(INT(std::min<png_uint_32>(image.width, 0x7FFFFFFF)),
                               INT(std::min<png_uint_32>(image.height, 0x7FFFFFFF)), format, &surface);

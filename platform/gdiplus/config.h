@@ -9,6 +9,15 @@ namespace Gdiplus::config {
 inline constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
 inline constexpr std::int32_t kMaxSide = 65535;
 
+// What compressed picture data can make at most, so that a picture claiming more than its data
+// could fill is refused before it is allocated. Deflate (PNG) makes at most about 1032 bytes of
+// one (copies of 258 bytes at two bits each). A GIF code of w bits stands for at most 2^w pixels:
+// at most 4096 pixels for 12 bits. A Huffman-coded JPEG spends at least one bit on each 8 x 8
+// block of each component (an arithmetic-coded one can spend less, and is bounded by size only).
+inline constexpr std::uint64_t kMostInflateRatio = 1032;
+inline constexpr std::uint64_t kMostGifPixelsPerCode = 4096;
+inline constexpr std::uint64_t kMostGifCodeBits = 12;
+
 // Largest picture file that is read (a 24-bit BMP of the largest picture above fits).
 inline constexpr std::uint64_t kMaxPictureFileBytes = 256ull << 20;
 

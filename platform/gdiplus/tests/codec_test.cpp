@@ -328,6 +328,67 @@ TEST(Damaged, UndecodableBytesGiveAZeroSizedBitmap) {
   }
 }
 
+// Found by probing: a 74-byte PNG claiming 30000 x 2000 over a few bytes of zeros made the whole
+// picture (239 MB) before its data ran out; a 141-byte JPEG claiming 8000 x 8000 decoded whole.
+// A picture its data could not fill is refused by its size before it is made.
+TEST(Damaged, PicturesClaimingMoreThanTheirDataCouldFillAreRefusedBeforeTheyAreMade) {
+  const Bytes png30000x2000 = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                               0x48, 0x44, 0x52, 0x00, 0x00, 0x75, 0x30, 0x00, 0x00, 0x07, 0xd0, 0x08, 0x06,
+                               0x00, 0x00, 0x00, 0x0b, 0x94, 0x22, 0x3a, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
+                               0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0x18, 0x05, 0xa3, 0x60, 0x14, 0x0c, 0x77,
+                               0x00, 0x00, 0x03, 0xe8, 0x00, 0x01, 0xb3, 0xa6, 0xd3, 0x46, 0x00, 0x00, 0x00,
+                               0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  Bitmap flat(16, 16, PixelFormat24bppRGB);
+  auto put16 = [](Bytes& b, std::size_t at, unsigned v, bool bigEndian) {
+    b[at] = std::uint8_t(bigEndian ? v >> 8 : v), b[at + 1] = std::uint8_t(bigEndian ? v : v >> 8);
+  };
+  // A flat 16 x 16 JPEG whose frame header claims 8000 x 8000 (a million blocks, 141 bytes).
+  Bytes jpeg = Encode(flat, u"image/jpeg", 75);
+  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      put16(jpeg, i + 5, 8000, true), put16(jpeg, i + 7, 8000, true);
+      break;
+    }
+  // A one-pixel image whose descriptor claims 2000 x 2000 on a screen of that size.
+  Bytes gif = MakeAnimatedGif(1, 1, {{1}}, {1}, false);
+  put16(gif, 6, 2000, false), put16(gif, 8, 2000, false);
+  for (std::size_t i = 13; i + 9 < gif.size(); ++i)
+    if (gif[i] == 0x2C) {
+      put16(gif, i + 5, 2000, false), put16(gif, i + 7, 2000, false);
+      break;
+    }
+  // A 16 x 16 BMP whose header claims 8000 x 8000 rows.
+  Bytes bmp = Encode(flat, u"image/bmp");
+  put16(bmp, 18, 8000, false), put16(bmp, 22, 8000, false);
+  const struct {
+    const char* name;
+    const Bytes& bytes;
+  } cases[] = {{"png", png30000x2000}, {"jpeg", jpeg}, {"gif", gif}, {"bmp", bmp}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = Decode(c.bytes);
+    EXPECT_EQ(bitmap->GetLastStatus(), OutOfMemory);
+    EXPECT_EQ(bitmap->GetWidth(), 0u);
+  }
+
+  // Flat pictures, which their formats pack tightest, are well within what their data can fill.
+  Bitmap black(1024, 1024, PixelFormat24bppRGB);
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } honest[] = {{"jpeg", Encode(black, u"image/jpeg", 75)},
+                {"jpeg without subsampling", Encode(black, u"image/jpeg", 100)},
+                {"png", Encode(black, u"image/png")},
+                {"gif", Encode(black, u"image/gif")},
+                {"grey jpeg", MakeGreyJpeg(1024, 1024, [](int, int) { return std::uint8_t(0); })}};
+  for (const auto& c : honest) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = Decode(c.bytes);
+    EXPECT_EQ(bitmap->GetLastStatus(), Ok);
+    EXPECT_EQ(bitmap->GetWidth(), 1024u);
+  }
+}
+
 TEST(Damaged, EveryTruncationOfAValidFileIsHandled) {
   auto source = MakeArgb(9, 7, Gradient);
   std::vector<Bytes> files = {Encode(*source, u"image/jpeg", 80), Encode(*source, u"image/png"),
