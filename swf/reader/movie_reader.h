@@ -16,8 +16,8 @@ enum : int { kReadDone = 1, kReadDeclined = 0, kReadCannotOpen = -1, kReadNotSwf
 // when the parser met any (Cancel: 0, the movie keeps what was parsed). Either way the movie owns
 // the file data (rawData), into which its kept tags and action blocks point. 1; 0 declined; -1 the
 // file cannot be opened; -2 not a SWF file or projector. CWorkCancel* passes to the caller, and
-// memory running out is a CMemoryException*. A lossless picture bigger than its data could fill,
-// or than the room the movie's pictures share (kMostPictureBytesPerMovie), reads as 0 x 0.
+// memory running out is a CMemoryException*. A picture bigger than its data could fill, or than
+// the room the movie's pictures share (kMostPictureBytesPerMovie), reads as 0 x 0.
 int ReadMovieFile(CBuildContext& context, SWFMovieData::CMovie* movie, const char* path, CWorkContext* work,
                   int keepRaw);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "swf/model/movie.h"
 
@@ -106,13 +107,15 @@ bool ExtractAlphaPlane(Bitmap& bitmap, std::vector<uint8_t>& plane) {
 bool ApplyAlphaPlane(Bitmap& bitmap, const uint8_t* plane, uint32_t length) {
   ArgbLock lock(bitmap);
   if (!lock.ok()) return false;
-  size_t count = size_t(lock.width()) * lock.height();
-  std::vector<uint8_t> alpha = InflateBounded(plane, length, count);
-  size_t i = 0;
+  // The plane is inflated a row at a time: no whole-picture copy of it is ever made.
+  CZlibReader reader(plane, length);
+  std::vector<uint8_t> alpha(lock.width());
   for (UINT y = 0; y < lock.height(); ++y) {
+    const size_t made = reader.Read(alpha.data(), alpha.size());
+    std::fill(alpha.begin() + std::ptrdiff_t(made), alpha.end(), uint8_t(255));
     uint32_t* row = lock.Row(y);
-    for (UINT x = 0; x < lock.width(); ++x, ++i) {
-      uint32_t a = i < alpha.size() ? alpha[i] : 255;
+    for (UINT x = 0; x < lock.width(); ++x) {
+      uint32_t a = alpha[x];
       uint32_t p = row[x];
       uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
       // Colours up to alpha + 1 (JPEG noise) are premultiplied ones; a colour further above alpha
@@ -181,17 +184,76 @@ bool CompressBlock(const uint8_t* data, size_t length, std::vector<uint8_t>& out
 
 std::vector<uint8_t> InflateBounded(const uint8_t* data, uint32_t length, size_t limit) {
   std::vector<uint8_t> out(limit);
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return {};
-  z.next_in = const_cast<Bytef*>(data);
-  z.avail_in = length;
-  z.next_out = out.data();
-  z.avail_out = uInt(limit);
-  while (z.avail_out > 0) {
-    int result = inflate(&z, Z_NO_FLUSH);
-    if (result != Z_OK) break;  // end of stream, damaged data or no progress possible
-  }
-  out.resize(limit - z.avail_out);
-  inflateEnd(&z);
+  out.resize(CZlibReader(data, length).Read(out.data(), limit));
   return out;
+}
+
+struct CZlibReader::State {
+  z_stream z{};
+  bool open = false;
+};
+
+CZlibReader::CZlibReader(const uint8_t* data, uint32_t length) : state_(std::make_unique<State>()) {
+  if (inflateInit(&state_->z) != Z_OK) return;
+  state_->open = true;
+  state_->z.next_in = const_cast<Bytef*>(data);
+  state_->z.avail_in = length;
+}
+
+CZlibReader::~CZlibReader() {
+  if (state_->open) inflateEnd(&state_->z);
+}
+
+size_t CZlibReader::Read(uint8_t* out, size_t count) {
+  size_t made = 0;
+  z_stream& z = state_->z;
+  while (state_->open && made < count) {
+    z.next_out = out + made;
+    z.avail_out = uInt(std::min<size_t>(count - made, 1u << 30));
+    const uInt before = z.avail_out;
+    const int result = inflate(&z, Z_NO_FLUSH);
+    made += before - z.avail_out;
+    if (result != Z_OK) {
+      // End of stream, damaged data or no progress possible: nothing more comes.
+      inflateEnd(&z);
+      state_->open = false;
+    }
+  }
+  return made;
+}
+
+void SwapWordsInPlace(uint8_t* bytes, size_t byteCount) {
+  for (size_t i = 0; i + 4 <= byteCount; i += 4) {
+    std::swap(bytes[i], bytes[i + 3]);
+    std::swap(bytes[i + 1], bytes[i + 2]);
+  }
+}
+
+uint64_t JpegPictureBytes(const uint8_t* bytes, size_t length) {
+  if (length < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return 0;
+  size_t i = 2;
+  while (i < length) {
+    if (bytes[i] != 0xFF) {  // stray bytes between markers are passed over, as the decoder does
+      ++i;
+      continue;
+    }
+    while (i < length && bytes[i] == 0xFF) ++i;
+    if (i >= length) break;
+    const uint8_t marker = bytes[i++];
+    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (marker == 0xDA || marker == 0xD9) break;  // scan data or the end before any frame header
+    if (i + 2 > length) break;
+    const size_t segment = size_t(bytes[i]) << 8 | bytes[i + 1];
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (segment < 8 || i + 8 > length) break;
+      const uint64_t height = uint64_t(bytes[i + 3]) << 8 | bytes[i + 4];
+      const uint64_t width = uint64_t(bytes[i + 5]) << 8 | bytes[i + 6];
+      const uint64_t bytesPerPixel = bytes[i + 7] == 1 ? 1 : 3;
+      return (width * bytesPerPixel + 3) / 4 * 4 * height;
+    }
+    if (segment < 2) break;
+    i += segment;
+  }
+  return 0;
 }

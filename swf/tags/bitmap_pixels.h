@@ -1,7 +1,9 @@
 #pragma once
 // Pixel work of the bitmap tags: JPEG bytes to pictures and back, alpha planes, premultiplied
 // colours, and zlib packing of pixel data.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
@@ -55,3 +57,27 @@ bool CompressBlock(const uint8_t* data, size_t length, std::vector<uint8_t>& out
 // Inflates a zlib stream into at most `limit` bytes; what a damaged or short stream yields before
 // its fault is kept. Never grows beyond the limit, whatever the stream claims.
 std::vector<uint8_t> InflateBounded(const uint8_t* data, uint32_t length, size_t limit);
+
+// Inflates one zlib stream piece by piece into the caller's memory. A damaged or short stream
+// gives what it holds before its fault, then nothing more.
+class CZlibReader {
+ public:
+  CZlibReader(const uint8_t* data, uint32_t length);
+  ~CZlibReader();
+  CZlibReader(const CZlibReader&) = delete;
+  CZlibReader& operator=(const CZlibReader&) = delete;
+  // Makes up to `count` bytes at `out`; answers how many were made.
+  size_t Read(uint8_t* out, size_t count);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Reverses the byte order of each whole 32-bit word of the bytes, in place.
+void SwapWordsInPlace(uint8_t* bytes, size_t byteCount);
+
+// The bytes a picture decoded from these JPEG bytes holds (rows of 8-bit grey or 24-bit colour,
+// each padded to 4 bytes), read from the frame header without decoding; 0 when the bytes are not
+// a JPEG stream or hold no frame header before their scan data.
+uint64_t JpegPictureBytes(const uint8_t* bytes, size_t length);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
@@ -121,8 +122,64 @@ int WriteLossless(TagBase& tag, uint32_t code, uint16_t characterId, const CPict
       TagHeaderForm::kLong);
 }
 
+// What one picture's read holds of its movie's budget: the picture, kept, and the working copies
+// the read makes on the way, given back when the read ends. Without a budget it holds nothing.
+class PictureCharge {
+ public:
+  explicit PictureCharge(CPictureBudget* budget) : budget_(budget) {}
+  ~PictureCharge() {
+    if (budget_) budget_->Give(working_);
+  }
+  PictureCharge(const PictureCharge&) = delete;
+  PictureCharge& operator=(const PictureCharge&) = delete;
+
+  // Holds `kept` bytes of picture and `working` bytes of copies instead of what it held; false,
+  // holding what it held, when the budget has no room for the difference.
+  bool Hold(uint64_t kept, uint64_t working) {
+    if (!budget_) return true;
+    const uint64_t before = kept_ + working_, after = kept + working;
+    if (after > before && !budget_->Take(after - before)) return false;
+    if (after < before) budget_->Give(before - after);
+    kept_ = kept, working_ = working;
+    return true;
+  }
+
+ private:
+  CPictureBudget* budget_;
+  uint64_t kept_ = 0;
+  uint64_t working_ = 0;
+};
+
+// The bytes a bitmap holds, every frame of it.
+uint64_t BitmapBytes(Bitmap& bitmap) {
+  const uint64_t stride =
+      (uint64_t(bitmap.GetWidth()) * GetPixelFormatSize(bitmap.GetPixelFormat()) + 31) / 32 * 4;
+  return stride * bitmap.GetHeight() * std::max<UINT>(1, bitmap.GetFrameCount(&FrameDimensionTime));
+}
+
+// A picture refused before it was made.
+std::shared_ptr<Bitmap> RefusedBitmap(PixelFormat format) {
+  return std::make_shared<Bitmap>(0, 0, format);
+}
+
+// Decodes a JPEG tag's picture data into the picture within the charge: a JPEG stream is charged
+// by its frame header before it is decoded, other data once decoded. A picture the budget has no
+// room for reads as 0 x 0.
+void LoadChargedPicture(const uint8_t* bytes, uint32_t length, CPicture& picture, PictureCharge& charge) {
+  if (!charge.Hold(JpegPictureBytes(bytes, length), 0)) {
+    picture.bitmap = RefusedBitmap(PixelFormat24bppRGB);
+    return;
+  }
+  LoadPictureFromBytes(bytes, length, picture);
+  if (!charge.Hold(BitmapBytes(*picture.bitmap), 0)) {
+    picture.bitmap = RefusedBitmap(PixelFormat24bppRGB);
+    charge.Hold(0, 0);
+  }
+}
+
 // Fills a new bitmap from a lossless body; answers 0 for a body shorter than its fields. A picture
-// that its data could not fill, or the budget has no room for, reads as 0 x 0.
+// that its data could not fill, or the charge has no room for, reads as 0 x 0. The pixels are
+// inflated straight into the locked rows: the picture and its locked copy are all the read makes.
 int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, bool withAlpha,
                  CPictureBudget* budget) {
   const uint8_t* body = tag.GetTagData();
@@ -152,24 +209,24 @@ int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, b
   const size_t tableBytes = entries * entrySize;
   const size_t stride = (size_t(width) * GetPixelFormatSize(pixelFormat) + 31) / 32 * 4;
   const size_t rows = stride * size_t(height);
-  if (tableBytes + rows > uint64_t(length - header) * kMostInflateRatio ||
-      (budget && !budget->Take(tableBytes + rows))) {
-    picture.bitmap = std::make_shared<Bitmap>(0, 0, pixelFormat);
+  PictureCharge charge(budget);
+  if (tableBytes + rows > uint64_t(length - header) * kMostInflateRatio || !charge.Hold(rows, rows)) {
+    picture.bitmap = RefusedBitmap(pixelFormat);
     return 1;
   }
   auto bitmap = std::make_shared<Bitmap>(width, height, pixelFormat);
   picture.bitmap = bitmap;
   if (bitmap->GetLastStatus() != Ok) return 1;  // a size the layer refuses reads as 0 x 0
 
-  std::vector<uint8_t> data = InflateBounded(body + header, length - header, tableBytes + rows);
-  data.resize(std::max(data.size(), tableBytes), 0);  // a short table reads as black entries
-
+  CZlibReader pixelData(body + header, length - header);
   if (format == kBitmapColorMapped8) {
+    std::vector<uint8_t> table(tableBytes, 0);  // a short table reads as black entries
+    pixelData.Read(table.data(), tableBytes);
     ColorPalette palette;
     palette.Count = entries;
     palette.Flags = 0;
     for (uint32_t i = 0; i < entries; ++i) {
-      const uint8_t* e = data.data() + i * entrySize;
+      const uint8_t* e = table.data() + i * entrySize;
       ARGB alpha = withAlpha ? ARGB(e[3]) << 24 : 0xFF000000u;
       palette.Entries[i] = alpha | (ARGB(e[0]) << 16) | (ARGB(e[1]) << 8) | e[2];
       if (withAlpha && e[3] != 255) palette.Flags |= PaletteFlagsHasAlpha;
@@ -178,19 +235,17 @@ int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, b
   }
   WholeLock lock(*bitmap, ImageLockModeWrite, pixelFormat);
   if (!lock.ok()) return 1;
-  const uint8_t* pixels = data.data() + tableBytes;
-  const size_t available = std::min(data.size() - tableBytes, lock.size());
-  if (format == kBitmapColorMapped8) {
-    std::memcpy(lock.bytes(), pixels, available);
-  } else if (format == kBitmapRgb15) {
-    for (size_t i = 0; i + 1 < available; i += 2)
-      lock.bytes()[i] = pixels[i + 1], lock.bytes()[i + 1] = pixels[i];
-  } else {
+  uint8_t* pixels = lock.bytes();
+  const size_t available = pixelData.Read(pixels, lock.size());
+  if (format == kBitmapRgb15) {
+    for (size_t i = 0; i + 1 < available; i += 2) std::swap(pixels[i], pixels[i + 1]);
+  } else if (format == kBitmapRgb32) {
     const uint32_t whole = uint32_t(available & ~size_t(3));
     if (withAlpha && IsPremultipliedArgb(pixels, whole)) {
-      UnpremultiplyArgb(reinterpret_cast<uint32_t*>(lock.bytes()), pixels, whole);
-    } else if (whole > 0) {
-      CopySwapWords(lock.bytes(), pixels, whole);
+      // Each word is read whole before it is written: the conversion can run in place.
+      UnpremultiplyArgb(reinterpret_cast<uint32_t*>(pixels), pixels, whole);
+    } else {
+      SwapWordsInPlace(pixels, whole);
     }
   }
   return 1;
@@ -198,23 +253,24 @@ int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, b
 
 }  // namespace
 
-int TagDefBits::ReadDefBits(CPicture& picture, const TagBase* jpegTables) {
+int TagDefBits::ReadDefBits(CPicture& picture, const TagBase* jpegTables, CPictureBudget* budget) {
   const uint8_t* body = GetTagData();
   const uint32_t length = body ? GetBodyLength() : 0;
   int result = 0;
+  PictureCharge charge(budget);
   if (length >= 2) {
     characterId_ = U16(body);
     const uint8_t* tables = jpegTables ? jpegTables->GetTagData() : nullptr;
     const uint32_t tablesLength = tables ? jpegTables->GetBodyLength() : 0;
     if (tablesLength < 2) {
       // No tables (or too few bytes to hold any): the body is a whole JPEG stream.
-      LoadPictureFromBytes(body + 2, length - 2, picture);
+      LoadChargedPicture(body + 2, length - 2, picture, charge);
       result = 1;
     } else if (length >= 4) {
       // The tables without their end marker, then this stream without its start marker.
       std::vector<uint8_t> joined(tables, tables + tablesLength - 2);
       joined.insert(joined.end(), body + 4, body + length);
-      LoadPictureFromBytes(joined.data(), uint32_t(joined.size()), picture);
+      LoadChargedPicture(joined.data(), uint32_t(joined.size()), picture, charge);
       result = 1;
     }
   }
@@ -223,15 +279,16 @@ int TagDefBits::ReadDefBits(CPicture& picture, const TagBase* jpegTables) {
   return result;
 }
 
-int TagDefBitsJpeg2::ReadDefBitsJpeg2(CPicture& picture) {
+int TagDefBitsJpeg2::ReadDefBitsJpeg2(CPicture& picture, CPictureBudget* budget) {
   const uint8_t* body = GetTagData();
   const uint32_t length = body ? GetBodyLength() : 0;
   int result = 0;
+  PictureCharge charge(budget);
   if (length >= 2) {
     characterId_ = U16(body);
     std::vector<uint8_t> jpeg(length - 2);
     uint32_t n = StripJpegMarkerPair(jpeg.data(), body + 2, length - 2);
-    LoadPictureFromBytes(jpeg.data(), n, picture);
+    LoadChargedPicture(jpeg.data(), n, picture, charge);
     result = 1;
   }
   picture.format = 1;
@@ -249,10 +306,11 @@ int TagDefBitsJpeg2::WriteDefBitsJpeg2(const CPicture& picture) {
   });
 }
 
-int TagDefBitsJpeg3::ReadDefBitsJpeg3(CPicture& picture) {
+int TagDefBitsJpeg3::ReadDefBitsJpeg3(CPicture& picture, CPictureBudget* budget) {
   const uint8_t* body = GetTagData();
   const uint32_t length = body ? GetBodyLength() : 0;
   int result = 0;
+  PictureCharge charge(budget);
   if (length >= 2) characterId_ = U16(body);
   if (length >= 6) {
     const uint32_t jpegLength = U32(body + 2);
@@ -260,9 +318,19 @@ int TagDefBitsJpeg3::ReadDefBitsJpeg3(CPicture& picture) {
     if (jpegLength <= length - 6) {
       std::vector<uint8_t> jpeg(jpegLength);
       uint32_t n = StripJpegMarkerPair(jpeg.data(), body + 6, jpegLength);
-      LoadPictureFromBytes(jpeg.data(), n, picture);
-      if (picture.bitmap->GetWidth() > 0)
-        ApplyAlphaPlane(*picture.bitmap, body + 6 + jpegLength, length - 6 - jpegLength);
+      LoadChargedPicture(jpeg.data(), n, picture, charge);
+      Bitmap& decoded = *picture.bitmap;
+      // With its alpha the picture becomes 32-bit ARGB, written through a locked copy of that
+      // size while the decoded picture is still there.
+      const uint64_t argb = uint64_t(decoded.GetWidth()) * decoded.GetHeight() * 4;
+      if (decoded.GetWidth() > 0) {
+        if (charge.Hold(argb, BitmapBytes(decoded) + argb)) {
+          ApplyAlphaPlane(decoded, body + 6 + jpegLength, length - 6 - jpegLength);
+        } else {
+          picture.bitmap = RefusedBitmap(PixelFormat32bppARGB);
+          charge.Hold(0, 0);
+        }
+      }
       result = 1;
     }
   }

@@ -4,26 +4,30 @@
 // CPicture; DefineBits with its JPEGTables is only read.
 //
 // Readers answer 1, or 0 for a body too short for its fields (the picture then keeps no new
-// bitmap but is still bound to the tag). A lossless picture larger than its data could fill, or
-// than its movie's budget has room for, reads as 0 x 0 like a size the imaging layer refuses,
-// and nothing of its size is allocated. Writers answer 1, or 0 without a record when the picture
-// has no usable bitmap, the JPEG encoder fails or compression fails.
+// bitmap but is still bound to the tag). Every picture read is charged to its movie's budget
+// before it is made: a lossless picture by its header, a JPEG by its frame header (other picture
+// data a JPEG tag may hold, once decoded). A picture larger than its data could fill, or than the
+// budget has room for, reads as 0 x 0 like a size the imaging layer refuses, and nothing of its
+// size is allocated. Writers answer 1, or 0 without a record when the picture has no usable
+// bitmap, the JPEG encoder fails or compression fails.
 #include <cstdint>
 
+#include "platform/gdiplus/config.h"
 #include "swf/tags/tag_base.h"
 
 namespace SWFMovieData {
 class CPicture;
 }
 
-// Deflate makes at most about 1032 bytes of one (copies of 258 bytes at two bits each): a lossless
-// picture that claims more than its data could make has a damaged size.
-inline constexpr uint64_t kMostInflateRatio = 1032;
-// What the lossless pictures of one movie may take together, decoded.
+// A lossless picture that claims more than its data could inflate to has a damaged size.
+inline constexpr uint64_t kMostInflateRatio = Gdiplus::config::kMostInflateRatio;
+// What the decoded pictures of one movie may take together.
 inline constexpr uint64_t kMostPictureBytesPerMovie = uint64_t(1) << 30;
 
-// The room the decoded lossless pictures of one movie share: a reader hands the same budget to
-// every picture of a file.
+// The room the decoded pictures of one movie share: a reader hands the same budget to every
+// picture of a file. A picture's read takes the picture's bytes, kept while the movie holds it,
+// and the working copies it makes on the way, given back when the read ends; so the pictures of
+// a movie and the read of the next one stay within the budget together.
 class CPictureBudget {
  public:
   explicit CPictureBudget(uint64_t bytes = kMostPictureBytesPerMovie) : left_(bytes) {}
@@ -33,6 +37,8 @@ class CPictureBudget {
     left_ -= bytes;
     return true;
   }
+  // Gives back bytes taken before.
+  void Give(uint64_t bytes) { left_ += bytes; }
   uint64_t Left() const { return left_; }
 
  private:
@@ -51,7 +57,8 @@ class CBitsTagBase : public CDefinitionTag {
   virtual int IsJpegBits() const { return 0; }
   virtual int IsLosslessBits() const { return 0; }
   // Reads the body into the picture through the class's own reader: DefineBits takes the
-  // movie's last JPEGTables record (null: none), the lossless ones the movie's picture budget.
+  // movie's last JPEGTables record (null: none); every reader charges the movie's picture budget
+  // (null: the picture is bounded by its data alone).
   virtual int ReadPicture(SWFMovieData::CPicture& picture, const TagBase* jpegTables,
                           CPictureBudget* budget) = 0;
 };
@@ -89,12 +96,13 @@ class TagDefBits : public CBitsJPEGTagBase {
   TagDefBits() = default;
   const char* GetName() const override;
   int ReadPicture(SWFMovieData::CPicture& picture, const TagBase* jpegTables,
-                  CPictureBudget* /*budget*/) override {
-    return ReadDefBits(picture, jpegTables);
+                  CPictureBudget* budget) override {
+    return ReadDefBits(picture, jpegTables, budget);
   }
   int IsDefBits() const override { return 1; }
   // The picture from this body and the movie's last JPEGTables record (null or empty: none).
-  int ReadDefBits(SWFMovieData::CPicture& picture, const TagBase* jpegTables);
+  int ReadDefBits(SWFMovieData::CPicture& picture, const TagBase* jpegTables,
+                  CPictureBudget* budget = nullptr);
 };
 
 class TagDefBitsJpeg2 : public CBitsJPEGTagBase {
@@ -103,11 +111,11 @@ class TagDefBitsJpeg2 : public CBitsJPEGTagBase {
   TagDefBitsJpeg2() = default;
   const char* GetName() const override;
   int ReadPicture(SWFMovieData::CPicture& picture, const TagBase* /*jpegTables*/,
-                  CPictureBudget* /*budget*/) override {
-    return ReadDefBitsJpeg2(picture);
+                  CPictureBudget* budget) override {
+    return ReadDefBitsJpeg2(picture, budget);
   }
   int IsDefBitsJpeg2() const override { return 1; }
-  int ReadDefBitsJpeg2(SWFMovieData::CPicture& picture);
+  int ReadDefBitsJpeg2(SWFMovieData::CPicture& picture, CPictureBudget* budget = nullptr);
   int WriteDefBitsJpeg2(const SWFMovieData::CPicture& picture);
 };
 
@@ -117,11 +125,11 @@ class TagDefBitsJpeg3 : public CBitsJPEGTagBase {
   TagDefBitsJpeg3() = default;
   const char* GetName() const override;
   int ReadPicture(SWFMovieData::CPicture& picture, const TagBase* /*jpegTables*/,
-                  CPictureBudget* /*budget*/) override {
-    return ReadDefBitsJpeg3(picture);
+                  CPictureBudget* budget) override {
+    return ReadDefBitsJpeg3(picture, budget);
   }
   int IsDefBitsJpeg3() const override { return 1; }
-  int ReadDefBitsJpeg3(SWFMovieData::CPicture& picture);
+  int ReadDefBitsJpeg3(SWFMovieData::CPicture& picture, CPictureBudget* budget = nullptr);
   // Encodes a premultiplied copy of the picture's bitmap; the picture itself is left as it is.
   int WriteDefBitsJpeg3(const SWFMovieData::CPicture& picture);
 };

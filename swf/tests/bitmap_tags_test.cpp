@@ -248,25 +248,94 @@ TEST(BitmapLossless, ShortHugeAndUnknownBodies) {
   }
 }
 
-// The pictures of one movie share one budget: a picture it has no room for reads as 0 x 0 and takes
-// nothing from it.
-TEST(BitmapLossless, PicturesTakeTheirDecodedSizeFromTheMoviesBudget) {
-  Bytes body = Cat({U16(1), {5}, U16(4), U16(4), Compressed(Bytes(64, 0x7F))});
-  Bytes record = Cat({LongHeader(20, uint32_t(body.size())), body});
-  CPictureBudget budget(100);
-  const UINT expected[] = {4, 0, 0};
-  for (UINT width : expected) {
-    auto picture = ReadBack<TagDefBitsLossless>(
-        record, [&](auto& t, CPicture& p) { return t.ReadDefBitsLossless(p, &budget); });
-    EXPECT_EQ(picture->bitmap->GetWidth(), width);
-    EXPECT_EQ(budget.Left(), 36u);
+// Reads a bitmap record with its class's reader, charged to the budget.
+std::unique_ptr<CPicture> ReadCharged(Bytes& record, CPictureBudget& budget) {
+  const uint32_t code = (record[0] | (record[1] << 8)) >> 6;
+  switch (code) {
+    case 6:
+      return ReadBack<TagDefBits>(record,
+                                  [&](auto& t, CPicture& p) { return t.ReadDefBits(p, nullptr, &budget); });
+    case 21:
+      return ReadBack<TagDefBitsJpeg2>(record,
+                                       [&](auto& t, CPicture& p) { return t.ReadDefBitsJpeg2(p, &budget); });
+    case 35:
+      return ReadBack<TagDefBitsJpeg3>(record,
+                                       [&](auto& t, CPicture& p) { return t.ReadDefBitsJpeg3(p, &budget); });
+    case 20:
+      return ReadBack<TagDefBitsLossless>(
+          record, [&](auto& t, CPicture& p) { return t.ReadDefBitsLossless(p, &budget); });
+    default:
+      return ReadBack<TagDefBitsLossLess2>(
+          record, [&](auto& t, CPicture& p) { return t.ReadDefBitsLossless2(p, &budget); });
   }
-  Bytes body2 = Cat({U16(2), {5}, U16(3), U16(3), Compressed(Bytes(36, 0x7F))});
-  Bytes record2 = Cat({LongHeader(36, uint32_t(body2.size())), body2});
-  auto picture = ReadBack<TagDefBitsLossLess2>(
-      record2, [&](auto& t, CPicture& p) { return t.ReadDefBitsLossless2(p, &budget); });
-  EXPECT_EQ(picture->bitmap->GetWidth(), 3u);
-  EXPECT_EQ(budget.Left(), 0u);
+}
+
+// Every picture of a movie is charged to the movie's budget: the picture itself while the movie
+// keeps it, and the working copies of its read until the read ends. A picture the budget has no
+// room for reads as 0 x 0 and leaves the budget as it was.
+TEST(BitmapBudget, EveryPictureIsChargedWhileReadAndWhileKept) {
+  auto colours = MakeBitmap(16, 8, PixelFormat24bppRGB, {0xFF3366CC, 0xFFCC6633});
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(EncodeJpeg(*colours, 80, jpeg));
+  std::vector<uint8_t> png;
+  CLSID pngEncoder;
+  ASSERT_GE(FindImageEncoder(u"image/png", &pngEncoder), 0);
+  {
+    MemoryStream stream;
+    auto small = MakeBitmap(4, 4, PixelFormat24bppRGB, {0xFF102030});
+    ASSERT_EQ(small->Save(&stream, &pngEncoder, nullptr), Ok);
+    png = stream.Bytes();
+  }
+  auto record = [](uint32_t code, const Bytes& body) {
+    return Cat({LongHeader(code, uint32_t(body.size())), body});
+  };
+  const Bytes plane = Compressed(Bytes(16 * 8, 0x80));
+  const struct {
+    const char* name;
+    Bytes record;
+    uint64_t kept;  // what the picture holds once read
+    uint64_t peak;  // what its read holds at most
+    UINT width;
+  } cases[] = {
+      // 4 x 4 x 4 bytes, inflated into a locked copy of the same size.
+      {"lossless 32-bit", record(20, Cat({U16(1), {5}, U16(4), U16(4), Compressed(Bytes(64, 0x7F))})), 64,
+       128, 4},
+      {"lossless2 32-bit", record(36, Cat({U16(2), {5}, U16(3), U16(3), Compressed(Bytes(36, 0x7F))})), 36,
+       72, 3},
+      // 16 x 8 in 24-bit rows of 48 bytes, charged from the frame header before decoding.
+      {"JPEG2", record(21, Cat({U16(3), jpeg})), 384, 384, 16},
+      {"DefineBits, its own tables", record(6, Cat({U16(4), jpeg})), 384, 384, 16},
+      // Becomes 32-bit ARGB through a locked copy while the decoded picture is still there.
+      {"JPEG3 with its alpha", record(35, Cat({U16(5), U32(uint32_t(jpeg.size())), jpeg, plane})), 512, 1408,
+       16},
+      // PNG data in a JPEG2 tag: charged once decoded, 4 x 4 in 24-bit rows of 12 bytes.
+      {"JPEG2 holding PNG", record(21, Cat({U16(6), png})), 48, 48, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = c.record;
+    CPictureBudget room(c.peak);
+    auto read = ReadCharged(bytes, room);
+    ASSERT_TRUE(read->bitmap);
+    EXPECT_EQ(read->bitmap->GetWidth(), c.width);
+    EXPECT_EQ(room.Left(), c.peak - c.kept);
+
+    CPictureBudget tight(c.peak - 1);
+    auto refused = ReadCharged(bytes, tight);
+    ASSERT_TRUE(refused->bitmap);
+    EXPECT_EQ(refused->bitmap->GetWidth(), 0u);
+    EXPECT_EQ(tight.Left(), c.peak - 1);
+  }
+
+  // The pictures of one movie share its budget: the third 4 x 4 picture finds no room for its read.
+  Bytes lossless = cases[0].record;
+  CPictureBudget shared(64 + 128);
+  const UINT widths[] = {4, 4, 0};
+  const uint64_t left[] = {128, 64, 64};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ReadCharged(lossless, shared)->bitmap->GetWidth(), widths[i]) << i;
+    EXPECT_EQ(shared.Left(), left[i]) << i;
+  }
   EXPECT_EQ(CPictureBudget().Left(), kMostPictureBytesPerMovie);
 }
 

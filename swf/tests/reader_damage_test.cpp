@@ -28,6 +28,18 @@ int ReadFile(const std::string& path, int keepRaw, std::unique_ptr<CMovie>* out 
   return result;
 }
 
+// The pictures of the movie's library, each expected to have read as 0 x 0.
+size_t EmptyPictures(const CMovie& movie) {
+  size_t pictures = 0;
+  for (SWFMovieData::CSymbol* symbol : movie.properties->library) {
+    auto* picture = dynamic_cast<SWFMovieData::CPicture*>(symbol);
+    if (!picture) continue;
+    ++pictures;
+    EXPECT_TRUE(picture->bitmap && picture->bitmap->GetWidth() == 0) << "picture " << pictures;
+  }
+  return pictures;
+}
+
 int ReadHeader(const std::string& path, CMovieProperty& property) {
   CBuildContext context;
   return ReadMovieHeader(context, &property, path.c_str());
@@ -188,17 +200,37 @@ TEST(ReaderDamage, LosslessPicturesClaimingMoreThanTheirDataCouldFillReadAsEmpty
       SCOPED_TRACE(std::string(c.name) + " keepRaw " + std::to_string(keepRaw));
       std::unique_ptr<CMovie> movie;
       EXPECT_EQ(ReadFile(WriteTestFile(std::string(c.name) + ".swf", c.bytes), keepRaw, &movie), 1);
-      size_t pictures = 0;
-      for (SWFMovieData::CSymbol* symbol : movie->properties->library) {
-        auto* picture = dynamic_cast<SWFMovieData::CPicture*>(symbol);
-        if (!picture) continue;
-        ++pictures;
-        ASSERT_TRUE(picture->bitmap);
-        EXPECT_EQ(picture->bitmap->GetWidth(), 0u);
-      }
-      EXPECT_EQ(pictures, c.pictures);
+      EXPECT_EQ(EmptyPictures(*movie), c.pictures);
     }
   }
+}
+
+// Found by probing: forty DefineBitsJPEG2 of this 141-byte JPEG, whose frame header claims
+// 8000 x 8000, were each decoded whole (52 s and 2.4 GB); none was charged to the movie's budget.
+TEST(ReaderDamage, JpegPicturesClaimingMoreThanTheirDataCouldFillReadAsEmpty) {
+  Bytes jpeg = {0xff, 0xd8, 0xff, 0xdb, 0x00, 0x43, 0x00};
+  jpeg.insert(jpeg.end(), 64, 0x01);  // quantisation table
+  // Frame header (8000 x 8000, one component), two Huffman tables of one code each, a scan of one
+  // byte, the end.
+  const Bytes rest = {0xff, 0xc0, 0x00, 0x0b, 0x08, 0x1f, 0x40, 0x1f, 0x40, 0x01, 0x01, 0x11, 0x00, 0xff,
+                      0xc4, 0x00, 0x14, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xc4, 0x00, 0x14, 0x10, 0x01, 0x00,
+                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                      0x00, 0xff, 0xda, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00, 0x00, 0xff, 0xd9};
+  jpeg.insert(jpeg.end(), rest.begin(), rest.end());
+  ASSERT_EQ(jpeg.size(), 141u);
+  std::vector<Bytes> tags;
+  for (uint16_t id = 1; id <= 40; ++id) {
+    Bytes body;
+    PutU16(body, id);
+    body.insert(body.end(), jpeg.begin(), jpeg.end());
+    tags.push_back(TagRecordBytes(21, body));
+  }
+  tags.push_back(ShowFrame());
+  tags.push_back(End());
+  std::unique_ptr<CMovie> movie;
+  ASSERT_EQ(ReadFile(WriteTestFile("jpeg2-8000sq-x40.swf", SwfFileBytes(tags)), 0, &movie), 1);
+  EXPECT_EQ(EmptyPictures(*movie), 40u);
 }
 
 TEST(ReaderDamage, DeepSpriteNestingIsKeptRaw) {
