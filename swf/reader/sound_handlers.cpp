@@ -100,7 +100,8 @@ void CSpriteParser::PlaceEventSound(SoundInfo* info) {
     return false;
   };
   if (takeIn(labelLayers_, labelLayers_.size())) return;
-  if (takeIn(timeline_->layers, displayDepths_.size())) return;
+  const std::vector<Layer*> display = displayOrder_.Layers();
+  if (takeIn(display, display.size())) return;
   for (Layer* layer : eventSoundLayers_) {
     if (layer->frames.empty() || layer->frames.back()->start < currentFrame_) {
       layer->frames.push_back(NewSoundFrame(currentFrame_, info));

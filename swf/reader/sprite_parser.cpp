@@ -168,6 +168,9 @@ void CSpriteParser::FinishLayers() {
   // A timeline that ends without End still gives back its frame tags.
   if (frameTags_ && !frameTags_->IsEmpty()) timeline_->frameTagContexts.push_back(frameTags_.release());
   frameTags_.reset();
+  // The display layers, made in the order their depths came, take their display order.
+  const std::vector<Layer*> display = displayOrder_.Layers();
+  std::copy(display.begin(), display.end(), timeline_->layers.begin());
   for (Layer* layer : eventSoundLayers_) timeline_->layers.push_back(layer);
   eventSoundLayers_.clear();
   if (streamSoundLayer_) timeline_->layers.push_back(streamSoundLayer_);

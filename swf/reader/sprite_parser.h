@@ -19,6 +19,7 @@
 
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
+#include "swf/reader/display_layer_order.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/tag_base.h"
 #include "swf/tags/timeline_reader.h"
@@ -145,11 +146,10 @@ class CSpriteParser : public CTimelineReader {
   std::vector<SWFMovieData::SoundInfo*> pendingSounds_;  // owned until placed
   std::vector<SWFMovieData::Layer*> eventSoundLayers_;
   std::vector<SWFMovieData::Layer*> labelLayers_;
-  std::vector<uint32_t> displayDepths_;             // parallel to the timeline's display layers
+  CDisplayLayerOrder displayOrder_;                 // the timeline's first layers, in display order
+  CMaskCoverage masks_;                             // the depths the masks placed so far cover
   std::vector<SWFMovieData::Layer*> layerAtDepth_;  // by depth; null where none
-  std::unordered_set<const SWFMovieData::Element*>
-      namedElements_;  // those with an element context  // each depth has one layer
-  std::vector<std::pair<uint32_t, uint32_t>> maskRanges_;
+  std::unordered_set<const SWFMovieData::Element*> namedElements_;  // those with an element context
   std::vector<SWFMovieData::CSymbol*>* library_ = nullptr;
   bool ended_ = false;
 };

@@ -72,36 +72,21 @@ Layer* CSpriteParser::LayerForNewPlacement(uint32_t depth, bool withClipDepth, u
                                            bool placeObject1) {
   // A depth keeps its own layer, masked or not.
   if (Layer* existing = FindDisplayLayer(depth)) return existing;
-  size_t at = 0;
-  if (maskRanges_.empty()) {
-    // Without masks the depths are in increasing order.
-    at = static_cast<size_t>(std::lower_bound(displayDepths_.begin(), displayDepths_.end(), depth) -
-                             displayDepths_.begin());
-  } else {
-    for (; at < displayDepths_.size(); ++at) {
-      const uint32_t d = displayDepths_[at];
-      if (d < depth) continue;
-      if (!placeObject1 && !withClipDepth && (timeline_->layers[at]->flags & kLayerFlagMasked)) continue;
-      break;
-    }
-  }
-
   auto* layer = new Layer();
   layer->name.Format("Layer %d", static_cast<int>(depth));
   if (!placeObject1) {
     if (withClipDepth) {
       layer->flags |= kLayerFlagMasked | kLayerFlagMask;
-      maskRanges_.emplace_back(depth, clipDepth);
-    } else {
-      for (const auto& [maskDepth, maskClip] : maskRanges_)
-        if (maskDepth < depth && depth <= maskClip) {
-          layer->flags |= kLayerFlagMasked;
-          break;
-        }
+    } else if (masks_.Covers(depth)) {
+      layer->flags |= kLayerFlagMasked;
     }
   }
-  timeline_->layers.insert(timeline_->layers.begin() + static_cast<std::ptrdiff_t>(at), layer);
-  displayDepths_.insert(displayDepths_.begin() + static_cast<std::ptrdiff_t>(at), depth);
+  // A PlaceObject stops at the first greater depth; a placement without clip depth passes over
+  // masked layers. Without masks the layers are in increasing depth order either way.
+  displayOrder_.Add(depth, layer, (layer->flags & kLayerFlagMasked) != 0, !placeObject1 && !withClipDepth);
+  if (!placeObject1 && withClipDepth) masks_.AddMask(depth, clipDepth);
+  // The timeline owns its layers from the start; they take their display order when it ends.
+  timeline_->layers.push_back(layer);
   if (depth >= layerAtDepth_.size()) layerAtDepth_.resize(size_t{depth} + 1, nullptr);
   layerAtDepth_[depth] = layer;
   return layer;
@@ -281,7 +266,7 @@ void CSpriteParser::EndTimeline(const TagRecord& r) {
   // Actions of a last frame without ShowFrame still belong to it.
   FlushActionFrame();
   const uint32_t frames = currentFrame_ - 1;
-  for (size_t i = 0; i < displayDepths_.size(); ++i) {
+  for (size_t i = 0; i < displayOrder_.Size(); ++i) {
     Layer* layer = timeline_->layers[i];
     if (layer->lastFrame == 0 || layer->lastFrame <= frames) layer->lastFrame = frames;
   }

@@ -1,0 +1,54 @@
+#pragma once
+// The order of a timeline's display layers while it is read, bottom first. A new depth's layer
+// goes before the first layer of a greater depth, or, for a placement that passes over masked
+// layers, before the first unmasked layer of a greater depth. Each addition takes logarithmic time
+// whatever the order in which the depths arrive.
+#include <cstdint>
+#include <vector>
+
+namespace SWFMovieData {
+class Layer;
+}
+
+class CDisplayLayerOrder {
+ public:
+  // Adds the layer of a new depth. masked: the layer is masked or a mask; passMasked: masked
+  // layers of greater depths do not stop the new layer from going above them.
+  void Add(uint32_t depth, SWFMovieData::Layer* layer, bool masked, bool passMasked);
+  size_t Size() const { return nodes_.size(); }
+  // The layers in order, bottom first.
+  std::vector<SWFMovieData::Layer*> Layers() const;
+
+ private:
+  // A randomised search tree in display order: each subtree knows its greatest depth and its
+  // greatest unmasked depth (-1: none), so the first layer above a depth is found from the root.
+  struct Node {
+    int64_t depth;
+    bool masked;
+    SWFMovieData::Layer* layer;
+    uint32_t priority;
+    int32_t child[2] = {-1, -1};  // before it, after it
+    int64_t most = -1, mostUnmasked = -1;
+  };
+  int32_t Insert(int32_t at, int32_t fresh, bool passMasked);
+  void Update(int32_t n);
+  int64_t Most(int32_t n, bool unmasked) const;
+
+  std::vector<Node> nodes_;
+  int32_t root_ = -1;
+  uint32_t seed_ = 2463534242u;
+};
+
+// Which depths the masks placed so far cover: a mask at depth d with clip depth c covers the
+// depths above d up to c. Depths and clip depths are 16-bit.
+class CMaskCoverage {
+ public:
+  bool Empty() const { return counts_.empty(); }
+  void AddMask(uint32_t depth, uint32_t clipDepth);
+  bool Covers(uint32_t depth) const;
+
+ private:
+  // Prefix sums over the depths (a Fenwick tree) of +1 where a range starts and -1 after it ends.
+  void Change(uint32_t at, int32_t amount);
+  std::vector<int32_t> counts_;
+};
