@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "editor/resources/editor_strings.h"
 #include "editor/tests/ui_fixture.h"
+#include "editor/ui/list_moves.h"
 #include "editor/ui/qt_platform.h"
 #include "editor/ui/splitter_bar.h"
 #include "editor/ui/thumbnail_list.h"
@@ -79,6 +83,136 @@ TEST(ThumbnailList, ItemsMoveOnlyInsideTheList) {
   EXPECT_EQ(list.MarkedItem(), 1);
   list.ClearItemStates();
   EXPECT_EQ(list.MarkedItem(), -1);
+}
+
+// The list as letters, one per item: each case's moves applied to "ABCDEF".
+std::string Moved(const std::vector<ListMove>& moves) {
+  std::string items = "ABCDEF";
+  ApplyMoves(items, moves);
+  return items;
+}
+
+TEST(ListMoves, ASetMovesOnePlaceAndKeepsItsOrderAtTheEnds) {
+  const struct {
+    std::vector<int> indices;
+    bool down;
+    const char* result;
+  } cases[] = {
+      {{1, 3}, false, "BADCEF"},
+      {{1, 3}, true, "ACBEDF"},
+      {{0}, false, "ABCDEF"},               // the first item cannot go up
+      {{5}, true, "ABCDEF"},                // nor the last down
+      {{0, 1, 3}, false, "ABDCEF"},         // a run held at the top stays whole
+      {{3, 4, 5}, true, "ABCDEF"},          // likewise at the bottom
+      {{0, 2}, false, "ACBDEF"},            // the held item does not block one further on
+      {{4, 5, 2}, true, "ABDCEF"},          // given in any order
+      {{1, 1, -1, 6, 9}, false, "BACDEF"},  // repeated and outside ones are left out
+      {{}, true, "ABCDEF"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<ListMove> moves = StepMoves(6, c.indices, c.down);
+    EXPECT_EQ(Moved(moves), c.result) << ::testing::PrintToString(c.indices) << (c.down ? " down" : " up");
+    // Each is a single step, in the order the list takes them.
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      EXPECT_EQ(moves[i].distance, c.down ? 1 : -1);
+      if (i > 0) {
+        EXPECT_EQ(moves[i].index < moves[i - 1].index, c.down);
+      }
+    }
+  }
+}
+
+TEST(ListMoves, AGatheredSetFormsOneRunAtTheTarget) {
+  const struct {
+    std::vector<int> indices;
+    int target;
+    const char* result;
+  } cases[] = {
+      {{1, 4}, 2, "ACBEDF"}, {{4, 1}, 0, "BEACDF"}, {{0, 5}, 5, "BCDEAF"}, {{0, 1}, 3, "CDEABF"},
+      {{2}, 2, "ABCDEF"},    {{3, 5}, 0, "DFABCE"}, {{1}, 6, "ABCDEF"},    {{}, 1, "ABCDEF"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Moved(GatherMoves(6, c.indices, c.target)), c.result)
+        << ::testing::PrintToString(c.indices) << " at " << c.target;
+}
+
+TEST(ListMoves, DeletingSelectsTheItemThatTookTheLastPlace) {
+  const struct {
+    int count;
+    std::vector<int> deleted;
+    int selected;
+  } cases[] = {
+      {6, {1, 3}, 2}, {6, {5}, 4}, {6, {4, 5}, 3}, {6, {0}, 0}, {1, {0}, -1}, {6, {}, -1}, {6, {2, 2, 9}, 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SelectionAfterDelete(c.count, c.deleted), c.selected) << ::testing::PrintToString(c.deleted);
+}
+
+// The list itself: items keep their selection as they move, a deletion selects the next, and
+// a mouse drag moves nothing (no drag is ever started).
+TEST(ThumbnailList, SelectedItemsMoveAndAreDeletedTogether) {
+  CImageListCtr list;
+  list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list.resize(600, 300);
+  const auto letters = [&list] {
+    QString text;
+    for (int i = 0; i < list.count(); ++i) text += list.item(i)->text();
+    return text;
+  };
+  for (const char* name : {"A", "B", "C", "D", "E", "F"}) list.addItem(name);
+  EXPECT_EQ(list.MoveItemDown(0), 1);
+  EXPECT_EQ(list.MoveItemUp(0), 0);
+  EXPECT_EQ(letters(), "BACDEF");
+  list.MarkItem(1);
+  EXPECT_EQ(list.MoveItem(4, -3), 1);  // passes the marked item: it loses its mark
+  EXPECT_EQ(list.MarkedItem(), -1);
+  list.MarkItem(1);
+  EXPECT_EQ(list.MoveItemDown(1), 1);  // the moved item keeps its mark
+  EXPECT_EQ(list.MarkedItem(), 2);
+  EXPECT_EQ(letters(), "BAECDF");
+
+  for (int i : {0, 2, 5}) list.item(i)->setSelected(true);
+  EXPECT_EQ(list.MoveSelectedItems(false), 2);
+  EXPECT_EQ(letters(), "BEACFD");
+  EXPECT_EQ(list.SelectedIndices(), (std::vector<int>{0, 1, 4}));
+  EXPECT_EQ(list.MoveSelectedItems(true), 3);
+  EXPECT_EQ(letters(), "ABECDF");
+  list.RememberSelection();
+  EXPECT_EQ(list.RememberedItems(), (std::vector<int>{1, 2, 5}));
+
+  // A press, a move onto another item and a release: the list's own handling, nothing moves.
+  const QPoint from = list.visualItemRect(list.item(1)).center();
+  const QPoint to = list.visualItemRect(list.item(4)).center();
+  QTest::mousePress(list.viewport(), Qt::LeftButton, Qt::ControlModifier, from);
+  QTest::mouseMove(list.viewport(), to);
+  QTest::mouseRelease(list.viewport(), Qt::LeftButton, Qt::ControlModifier, to);
+  EXPECT_FALSE(list.IsDragging());
+  EXPECT_EQ(letters(), "ABECDF");
+
+  for (int i = 0; i < list.count(); ++i) list.item(i)->setSelected(i == 1 || i == 2 || i == 5);
+  EXPECT_EQ(list.DeleteSelectedItems(), 3);
+  EXPECT_EQ(letters(), "ACD");
+  EXPECT_EQ(list.SelectedIndices(), (std::vector<int>{2}));
+  list.selectAll();
+  EXPECT_EQ(list.DeleteSelectedItems(), 3);
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_EQ(list.DeleteSelectedItems(), 0);
+}
+
+TEST(ThumbnailList, EveryPathOfAListGetsItsThumbnail) {
+  const auto dir = zentrix::testing::OutputDir();
+  testing::WritePicture(dir / "one.png", 30, 10, QColor(Qt::red));
+  testing::WritePicture(dir / "two.png", 10, 30, QColor(Qt::blue));
+  ui::ScriptedResponder responder;
+  responder.Answer(IDOK);
+  CImageListCtr list;
+  const auto path = [&dir](const char* name) { return QString::fromStdString((dir / name).string()); };
+  EXPECT_EQ(list.AddThumbnails({path("one.png"), path("missing.png"), path("two.png")}), 0);
+  ASSERT_EQ(list.count(), 2);
+  EXPECT_EQ(list.item(0)->text(), "one");
+  EXPECT_EQ(list.item(1)->text(), "two");
+  EXPECT_EQ(list.item(1)->icon().pixmap(kThumbnailSize).toImage().pixelColor(48, 48), QColor(Qt::blue));
+  EXPECT_EQ(responder.Texts().size(), 1u);
 }
 
 TEST(SplitterBar, DragIsClampedAndReportsTheDistance) {

@@ -2,10 +2,12 @@
 
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "editor/logic/logic_strings.h"
+#include "editor/ui/list_moves.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -55,6 +57,8 @@ CImageListCtr::CImageListCtr(QWidget* parent) : QListWidget(parent) {
   setUniformItemSizes(true);
 }
 
+CImageListCtr::~CImageListCtr() = default;
+
 QImage CImageListCtr::LoadPicture(const QString& path) {
   QImageReader reader(path);
   // Refuse pictures whose pixels would need an unreasonable amount of memory.
@@ -89,6 +93,13 @@ int CImageListCtr::AddThumbnail(const QString& path) {
   return 0;
 }
 
+int CImageListCtr::AddThumbnails(const QStringList& paths) {
+  setUpdatesEnabled(false);
+  for (const QString& path : paths) InsertThumbnail(path, -1);
+  setUpdatesEnabled(true);
+  return 0;
+}
+
 void CImageListCtr::ClearItemStates() {
   clearSelection();
   for (int i = 0; i < count(); ++i) {
@@ -115,11 +126,44 @@ int CImageListCtr::MoveItem(int index, int distance) {
   if (distance == 0) return 1;
   const int target = index + distance;
   if (index < 0 || index >= count() || target < 0 || target >= count()) return 0;
+  // The items it passes move one place and lose their mark; the item keeps its own states.
+  const int step = distance < 0 ? -1 : 1;
+  for (int passed = index + step; passed != target + step; passed += step) {
+    item(passed)->setData(kMarkedRole, false);
+    item(passed)->setBackground(QBrush());
+  }
+  const bool selected = item(index)->isSelected();
   QListWidgetItem* moving = takeItem(index);
-  moving->setData(kMarkedRole, false);
   insertItem(target, moving);
+  moving->setSelected(selected);
   scrollToItem(moving);
   return 1;
+}
+
+int CImageListCtr::MoveItems(const std::vector<int>& indices, bool down) {
+  const std::vector<ListMove> moves = StepMoves(count(), indices, down);
+  for (const ListMove& move : moves) MoveItem(move.index, move.distance);
+  return static_cast<int>(moves.size());
+}
+
+int CImageListCtr::MoveSelectedItems(bool down) {
+  return MoveItems(SelectedIndices(), down);
+}
+
+std::vector<int> CImageListCtr::SelectedIndices() const {
+  std::vector<int> indices;
+  for (int i = 0; i < count(); ++i)
+    if (item(i)->isSelected()) indices.push_back(i);
+  return indices;
+}
+
+int CImageListCtr::DeleteSelectedItems() {
+  const std::vector<int> selected = SelectedIndices();
+  const int before = count();
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) delete takeItem(*it);
+  const int next = SelectionAfterDelete(before, selected);
+  if (next >= 0) item(next)->setSelected(true);
+  return static_cast<int>(selected.size());
 }
 
 int CImageListCtr::CellWidth() const {
@@ -140,6 +184,31 @@ void CImageListCtr::mousePressEvent(QMouseEvent* event) {
 void CImageListCtr::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) emit itemDoubleClickedAt(MarkedItem());
+}
+
+void CImageListCtr::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) {
+    QListWidget::mouseMoveEvent(event);
+    return;
+  }
+  if (dragImage_) dragImage_->move(event->globalPosition().toPoint());
+  if (!rect().contains(event->position().toPoint()) && dropTarget_ >= 0 && dropTarget_ < count()) {
+    item(dropTarget_)->setData(kMarkedRole, false);
+    item(dropTarget_)->setBackground(QBrush());
+  }
+}
+
+void CImageListCtr::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragging_) {
+    QListWidget::mouseReleaseEvent(event);
+    return;
+  }
+  dragging_ = false;
+  dragImage_.reset();
+  if (QListWidgetItem* hit = itemAt(event->position().toPoint())) {
+    for (const ListMove& move : GatherMoves(count(), dragItems_, row(hit)))
+      MoveItem(move.index, move.distance);
+  }
 }
 
 void CImageListCtr::keyPressEvent(QKeyEvent* event) {

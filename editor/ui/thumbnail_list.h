@@ -4,6 +4,11 @@
 #include <QImage>
 #include <QListWidget>
 #include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QLabel;
 
 namespace zentrix::editor {
 
@@ -28,6 +33,7 @@ class CImageListCtr : public QListWidget {
   Q_OBJECT
  public:
   explicit CImageListCtr(QWidget* parent = nullptr);
+  ~CImageListCtr() override;
 
   // Loads a picture; a null image after string 134 when it cannot be read.
   static QImage LoadPicture(const QString& path);
@@ -36,13 +42,33 @@ class CImageListCtr : public QListWidget {
   int InsertThumbnail(const QString& path, int index);
   // Inserts at the end with redrawing off; 0.
   int AddThumbnail(const QString& path);
+  // The same for every path of the list, in order; 0.
+  int AddThumbnails(const QStringList& paths);
   // Clears the selected and the current-entry mark of every item.
   void ClearItemStates();
   // Marks one item as the current entry (the drop-highlighted state); -1 marks none.
   void MarkItem(int index);
   int MarkedItem() const;
-  // Moves one item by `distance` places; 1, or 0 when the index or the target is outside the list.
+  // Moves one item by `distance` places, with its selection and mark; the items it passes lose
+  // their mark. 1, or 0 when the index or the target is outside the list.
   int MoveItem(int index, int distance);
+  // One place up (towards the first item) or down; as MoveItem.
+  int MoveItemUp(int index) { return MoveItem(index, -1); }
+  int MoveItemDown(int index) { return MoveItem(index, 1); }
+  // Moves each listed item one place (StepMoves: descending order when moving down, ascending when
+  // up; an item blocked at an end holds back those of the set behind it). The number moved.
+  int MoveItems(const std::vector<int>& indices, bool down);
+  // MoveItems over the selected items.
+  int MoveSelectedItems(bool down);
+  // Deletes the selected items, then selects the item that took the place of the last one deleted,
+  // or the new last item. The number deleted.
+  int DeleteSelectedItems();
+  // The selected items' indices, ascending.
+  std::vector<int> SelectedIndices() const;
+  // Remembers the selected items' indices for a drag.
+  void RememberSelection() { dragItems_ = SelectedIndices(); }
+  const std::vector<int>& RememberedItems() const { return dragItems_; }
+  bool IsDragging() const { return dragging_; }
   // Cell width for the arrow keys' rows.
   int CellWidth() const;
 
@@ -55,6 +81,17 @@ class CImageListCtr : public QListWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // While a drag runs: the drag image follows the cursor, and the drop target loses its mark when
+  // the cursor leaves the list. The release ends the drag and gathers the remembered items into
+  // one run at the item under the cursor. Nothing starts a drag: the list's own handling runs.
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool dragging_ = false;
+  int dropTarget_ = -1;
+  std::unique_ptr<QLabel> dragImage_;
+  std::vector<int> dragItems_;
 };
 
 }  // namespace zentrix::editor
