@@ -13,7 +13,11 @@
 #include <thread>
 
 #include "editor/app/menu_app.h"
+#include "editor/app/profile_settings.h"
 #include "editor/app/screenshot.h"
+#include "editor/commands/main_frame_logic.h"
+#include "editor/document/menu_doc.h"
+#include "editor/document/recent_files.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/qt_platform.h"
@@ -47,6 +51,11 @@ int RunEditor(int argc, char** argv, const std::function<void(CMainFrame&)>& att
   QtMessageSink sink;
   QtMessageBoxResponder responder;
 
+  // The program's settings: the recent-file list of four entries (kept, never shown in a menu).
+  CQtProfileStore profile;
+  CRecentFileList recentFiles(profile);
+  recentFiles.ReadList();
+
   std::unique_ptr<CMainFrame> frame;
   StartupServices services;
   // The preview's own player answers the check: its cold start runs while the window opens and
@@ -60,6 +69,7 @@ int RunEditor(int argc, char** argv, const std::function<void(CMainFrame&)>& att
   };
   services.createMainWindow = [&] {
     frame = std::make_unique<CMainFrame>(GetModuleFolder());
+    frame->Logic().Document().SetRecentFileList(&recentFiles);
     frame->openInShell = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     return true;
   };

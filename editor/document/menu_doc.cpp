@@ -5,6 +5,7 @@
 #include "editor/commands/frame_strings.h"
 #include "editor/commands/main_frame_logic.h"
 #include "editor/commands/save_paths.h"
+#include "editor/document/recent_files.h"
 #include "editor/logic/menu_editor.h"
 #include "menu/config/template_config.h"
 #include "menu/data/menu_data.h"
@@ -19,8 +20,9 @@
 
 namespace zentrix::editor {
 
-void CMenuDoc::SetPathName(const CString& path) {
+void CMenuDoc::SetPathName(const CString& path, bool addToRecentFiles) {
   pathName_ = path;
+  if (addToRecentFiles && recentFiles_ != nullptr) recentFiles_->Add(path);
   frame_.Window().StateChanged();
 }
 
@@ -55,7 +57,7 @@ bool CMenuDoc::OnOpenDocument(const CString& path) {
   }
   // A stop while rebuilding (a missing template) has shown its messages; the file is open.
   frame_.LoadProject(std::move(data));
-  pathName_ = path;
+  SetPathName(path);
   SetModifiedFlag(false);
   return true;
 }
@@ -77,7 +79,7 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
     error->Delete();
     return false;
   }
-  pathName_ = path;
+  SetPathName(path);
   SetModifiedFlag(false);
   return true;
 }

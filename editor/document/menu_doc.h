@@ -8,6 +8,7 @@
 namespace zentrix::editor {
 
 class CMainFrameLogic;
+class CRecentFileList;
 
 class CMenuDoc {
  public:
@@ -15,8 +16,11 @@ class CMenuDoc {
 
   // ---- the document's state ----
   const CString& GetPathName() const { return pathName_; }
-  // The path of the file the document is saved in (empty: untitled).
-  void SetPathName(const CString& path);
+  // The path of the file the document is saved in (empty: untitled). With `addToRecentFiles`, a
+  // file's path goes first in the recent-file list (an untitled document adds nothing).
+  void SetPathName(const CString& path, bool addToRecentFiles = true);
+  // The program's recent-file list that opened and saved files go to (not owned; null: none).
+  void SetRecentFileList(CRecentFileList* list) { recentFiles_ = list; }
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(bool modified = true);
   // The title: the file name, or "Untitled".
@@ -53,6 +57,7 @@ class CMenuDoc {
   CMainFrameLogic& frame_;
   CString pathName_;
   bool modified_ = false;
+  CRecentFileList* recentFiles_ = nullptr;
 };
 
 }  // namespace zentrix::editor
