@@ -42,10 +42,22 @@ TEST(BuilderEditHost, SettersScriptAndPreviewReachTheBuilder) {
   frame.RefreshPreview();  // no template movie: no build starts
   EXPECT_TRUE(builder.Jobs().empty());
 
+  // Without a builder the calls go nowhere: a builder given afterwards has none of them, and the
+  // menu data is not touched.
   FrameOverBuilder detached;
+  EXPECT_EQ(detached.Builder(), nullptr);
   EXPECT_FALSE(detached.SetScriptSource(CMenuSnapshot::Take(detached.MenuData())));
+  const CString widthBefore = detached.MenuData().general->GetValue("stageWidth");
   detached.ApplyBuilderSetting("stageWidth", "10");
   detached.RefreshPreview();
+  EXPECT_EQ(detached.MenuData().general->GetValue("stageWidth"), widthBefore);
+  CMenuBuilder later;
+  detached.SetBuilder(&later);
+  EXPECT_EQ(later.Settings().stageWidth, CMenuBuilder().Settings().stageWidth);
+  EXPECT_TRUE(later.GetScript().IsEmpty());
+  EXPECT_TRUE(later.Jobs().empty());
+  detached.ApplyBuilderSetting("stageWidth", "10");
+  EXPECT_EQ(later.Settings().stageWidth, 10);
 }
 
 }  // namespace
