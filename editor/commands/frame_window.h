@@ -16,6 +16,15 @@ struct FileDialogRequest {
   CString defaultExtension;  // "*.swf", "*.html", "*.vqz"
 };
 
+// A movie for the preview page: its path, the background colour text ("0x" and the digits) and the
+// stage size.
+struct PreviewMovie {
+  CString path;
+  CString colourText;
+  int width = 0;
+  int height = 0;
+};
+
 class IFrameWindow {
  public:
   virtual ~IFrameWindow() = default;

@@ -90,8 +90,23 @@ void CMainFrameLogic::SwitchTemplateFor(const CMenuData& data) {
   properties_->LoadProperties(*data_);
 }
 
+std::optional<PreviewMovie> CMainFrameLogic::CurrentPreviewMovie() const {
+  const CMovie* movie = builder_->GetMovie();
+  if (movie == nullptr) return std::nullopt;
+  PreviewMovie preview;
+  preview.path = builder_->GetPreviewPath();
+  if (data_->general) preview.colourText = data_->general->GetValue("bkColor");
+  preview.width = movie->width;
+  preview.height = movie->height;
+  return preview;
+}
+
 void CMainFrameLogic::MarkModified() {
   document_->SetModifiedFlag(true);
+}
+
+void CMainFrameLogic::UndoStateChanged() {
+  window_.StateChanged();
 }
 
 // ---- templates and projects ----

@@ -7,6 +7,7 @@
 // tests drive it with a scripted window and a manual message queue.
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "editor/commands/frame_window.h"
 #include "editor/logic/builder_edit_host.h"
@@ -49,6 +50,7 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   CMenuData& MenuData() override { return *data_; }
   void ReplaceMenuData(std::unique_ptr<CMenuData> data) override;
   void MarkModified() override;
+  void UndoStateChanged() override;
 
   // ---- IEditCommandContext ----
   CMenuEditor& Editor() override { return *editor_; }
@@ -77,6 +79,10 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   BOOL RemovePreviewFile();
   // The preview file last shown in the window; "" when none is.
   const CString& ShownPreview() const { return shownPreview_; }
+  // What the preview page shows again when it is asked to reload (0x401): the builder's current
+  // preview path at its template movie's stage size, on the general set's "bkColor". None while
+  // there is no template movie (nothing has been built to show).
+  std::optional<PreviewMovie> CurrentPreviewMovie() const;
   // The save question (string 6) with the document's file title or "Untitled": IDYES, IDNO or IDCANCEL.
   int PromptSaveChanges();
 

@@ -22,6 +22,9 @@ class IMenuEditHost {
   virtual void ReplaceMenuData(std::unique_ptr<CMenuData> data) = 0;
   // Marks the open document modified.
   virtual void MarkModified() = 0;
+  // An edit has pushed its undo snapshot (and dropped the entries Redo would have brought back):
+  // the window's Undo and Redo follow.
+  virtual void UndoStateChanged() {}
   // kCancelPreviews: cancels every preview build (CMenuBuilder::CancelJobsOfKind); exports and publishes go
   // on.
   virtual void CancelBuilds(int flag) = 0;

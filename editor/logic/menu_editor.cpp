@@ -37,6 +37,7 @@ bool CMenuEditor::Edit(const Change& change, const CKeptItems* kept) {
   // makes its script from it on the build worker. The preview on show stays until the new one
   // replaces it (the main frame deletes it then).
   history_.Push(host_.MenuData(), false, kept);
+  host_.UndoStateChanged();
   if (host_.SetScriptSource(history_.CurrentShared())) host_.RefreshPreview();
   return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The one road of every change to the menu data. An edit runs a change over the open menu data;
 // when it reports a change, the document is marked modified, the running preview builds are marked
-// cancelled, one undo snapshot is pushed and becomes the source of the script, and a new preview
-// build starts. A change that reports none, or that throws, leaves
-// no undo entry and no trace in the data (the data is restored from the current snapshot).
+// cancelled, one undo snapshot is pushed (the host hears that Undo and Redo may have changed) and
+// becomes the source of the script, and a new preview build starts. A change that reports none, or that
+// throws, leaves no undo entry and no trace in the data (the data is restored from the current snapshot).
 //
 // Undo and Redo put a copy of a snapshot in place (the items it shares with the data it replaces are
 // moved over, not copied), re-apply the general settings, give the snapshot to the builder as the

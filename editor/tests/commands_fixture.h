@@ -53,7 +53,10 @@ class ScriptedWindow : public IFrameWindow {
   void ShowHelp() override { ++helpShown; }
   void ShowAboutBox() override { ++aboutShown; }
   void DestroyWindow() override { ++destroyed; }
-  void StateChanged() override { ++stateChanges; }
+  void StateChanged() override {
+    ++stateChanges;
+    if (onStateChanged) onStateChanged();
+  }
   void ShowBuildStatus(const CString& text, bool underWay) override {
     buildStatuses.push_back({text.str(), underWay});
   }
@@ -79,6 +82,8 @@ class ScriptedWindow : public IFrameWindow {
   };
   std::vector<BuildStatus> buildStatuses;  // every status bar text of an export or publish, in order
   std::function<void()> onApply;
+  // Called at every StateChanged, as the window then reads the commands' states.
+  std::function<void()> onStateChanged;
 
  private:
   static CString Next(std::deque<CString>& answers) {

@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 
 #include "authoring/movie.h"
 #include "editor/commands/frame_commands.h"
 #include "editor/logic/edit_commands.h"
+#include "editor/logic/info_view.h"
 #include "editor/logic/menu_tree_view.h"
 #include "editor/logic/property_view.h"
 #include "editor/tests/commands_fixture.h"
@@ -235,6 +238,77 @@ TEST_F(CommandsFrame, ItemCommandsGoThroughTheEditRoad) {
   EXPECT_EQ(frame.MenuData().CountItems(), items);
   ASSERT_TRUE(WaitForJobs());
   EXPECT_FALSE(std::filesystem::exists(firstPreview)) << "the old preview goes once a new one is shown";
+}
+
+TEST_F(CommandsFrame, TheCurrentPreviewIsTheBuildersAtTheTemplateMoviesSize) {
+  EXPECT_FALSE(frame.CurrentPreviewMovie()) << "no template movie yet";
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.general->SetValue("bkColor", "0x102030");
+    return true;
+  }));
+  const std::optional<PreviewMovie> preview = frame.CurrentPreviewMovie();
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->path, frame.Builder()->GetPreviewPath());
+  EXPECT_FALSE(preview->path.IsEmpty());
+  EXPECT_EQ(preview->colourText, CString("0x102030"));
+  EXPECT_EQ(preview->width, frame.Builder()->GetMovie()->width);
+  EXPECT_EQ(preview->height, frame.Builder()->GetMovie()->height);
+  EXPECT_GT(preview->width, 0);
+  ASSERT_TRUE(WaitForJobs());
+}
+
+// The window reads Undo and Redo when it hears of a change: by then each edit road has pushed its
+// snapshot and dropped the entries ahead of it, whichever pane the edit came from.
+TEST_F(CommandsFrame, TheWindowHearsUndoAndRedoAsEveryEditLeavesThem) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  bool undoShown = false;
+  bool redoShown = false;
+  window.onStateChanged = [&] {
+    undoShown = IsFrameCommandEnabled(frame, kIdCmdUndo);
+    redoShown = IsFrameCommandEnabled(frame, kIdCmdRedo);
+  };
+  const NodeId first = frame.TreeView().Children(frame.TreeView().Root()).front();
+  const struct {
+    const char* road;
+    std::function<bool()> edit;
+  } roads[] = {
+      {"property grid",
+       [&] {
+         return frame.PropertyView().SetLineText(*frame.PropertyView().FindLine(1, "stageWidth"), "500");
+       }},
+      {"link panel",
+       [&] {
+         frame.TreeView().SelectNode(first);
+         frame.InfoView().OnSetFocus(InfoBox::Text);
+         frame.InfoView().OnBoxEdited(InfoBox::Text, "Helpdesk");
+         return frame.InfoView().OnKillFocusText();
+       }},
+      {"item tree",
+       [&] {
+         frame.TreeView().SelectNode(first);
+         return RunFrameCommand(frame, kIdCmdAddItem);
+       }},
+  };
+  for (const auto& road : roads) {
+    // A first edit undone leaves Redo enabled and the history at its start.
+    ASSERT_TRUE(road.edit()) << road.road;
+    EXPECT_TRUE(undoShown) << road.road << ": Undo after the edit";
+    EXPECT_FALSE(redoShown) << road.road;
+    ASSERT_TRUE(RunFrameCommand(frame, kIdCmdUndo)) << road.road;
+    EXPECT_FALSE(undoShown) << road.road;
+    EXPECT_TRUE(redoShown) << road.road;
+    // The same edit again drops the entry Redo would bring back.
+    undoShown = false;
+    redoShown = true;
+    ASSERT_TRUE(road.edit()) << road.road;
+    EXPECT_TRUE(undoShown) << road.road << ": Undo after the edit";
+    EXPECT_FALSE(redoShown) << road.road << ": no Redo after an edit";
+    ASSERT_TRUE(RunFrameCommand(frame, kIdCmdUndo)) << road.road;
+  }
+  ASSERT_TRUE(WaitForJobs());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <string>
 
+#include "editor/publish/player_folder.h"
 #include "editor/resources/editor_commands.h"
 #include "editor/ui/help_viewer.h"
 #include "platform/ui/message_box.h"
@@ -34,6 +35,8 @@ TEST(HelpViewer, EveryTopicOpensItsPageInOneWindow) {
   const Case cases[] = {
       {kTopicWelcome, "qrc:/help/welcome.htm", "Welcome to Zentrix"},
       {kTopicSelectStyles, "qrc:/help/select styles.htm", "Select Styles"},
+      {kTopicItems, "qrc:/help/items.htm", "Menu items"},
+      {kTopicProperties, "qrc:/help/properties.htm", "Menu properties"},
       {kTopicWorkingArea, "qrc:/help/workingarea.htm", "Working Area"},
   };
   CHelpViewer* first = nullptr;
@@ -116,6 +119,11 @@ TEST(HelpPages, TheCommandsPageNamesEveryCommandWithItsKeys) {
   }
   for (const MenuPopup& popup : MenuLayout())
     EXPECT_TRUE(text.contains(QString("<h2>%1</h2>").arg(popup.title))) << popup.title;
+  // A published page plays only with what the publish wrote beside it: the page names them.
+  const qsizetype publish = text.indexOf("<td>Publish</td>");
+  const QString entry = text.mid(publish, text.indexOf("</tr>", publish) - publish);
+  EXPECT_TRUE(entry.contains(kPagePlayerFolder)) << entry.toStdString();
+  EXPECT_TRUE(entry.contains(".swf.js")) << entry.toStdString();
 }
 
 }  // namespace

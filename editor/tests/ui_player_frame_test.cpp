@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -17,8 +18,10 @@
 #include <fstream>
 #include <memory>
 
+#include "authoring/movie.h"
 #include "editor/app/menu_app.h"
 #include "editor/logic/menu_editor.h"
+#include "editor/logic/property_view.h"
 #include "editor/resources/editor_commands.h"
 #include "editor/resources/editor_strings.h"
 #include "editor/tests/ui_fixture.h"
@@ -252,6 +255,11 @@ TEST_F(MainFrameTest, HelpAndF1OpenTheHelpAtThePanesTopic) {
   ui::ScriptedResponder responder;
   const std::unique_ptr<CMainFrame> shown = ShownFrame();
   CMainFrame& frame = *shown;
+  // A menu with its first item selected: the link panel's boxes take the focus.
+  PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);
+  queue_.Drain();
+  frame.TreePane()->Tree()->setCurrentItem(frame.TreePane()->Tree()->topLevelItem(0)->child(0));
+  ASSERT_TRUE(frame.InfoPane()->TextBox()->isEnabled());
   const auto viewerPage = [] {
     CHelpViewer* viewer = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -264,31 +272,35 @@ TEST_F(MainFrameTest, HelpAndF1OpenTheHelpAtThePanesTopic) {
     const char* page;
   };
   const Case cases[] = {
-      {"item tree", frame.TreePane()->Tree(), "qrc:/help/welcome.htm"},
-      {"property grid", frame.PropertyPane()->Grid(), "qrc:/help/welcome.htm"},
+      {"item tree", frame.TreePane()->Tree(), "qrc:/help/items.htm"},
+      {"Text box", frame.InfoPane()->TextBox(), "qrc:/help/items.htm"},
+      {"Link box", frame.InfoPane()->LinkBox(), "qrc:/help/items.htm"},
+      {"Target box", frame.InfoPane()->TargetBox(), "qrc:/help/items.htm"},
+      {"property grid", frame.PropertyPane()->Grid(), "qrc:/help/properties.htm"},
   };
   for (const Case& c : cases) {
     // The help window took the activation; the frame gets it back.
     frame.activateWindow();
     c.focus->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), c.focus)
+    ASSERT_TRUE(QApplication::focusWidget() == c.focus || c.focus->isAncestorOf(QApplication::focusWidget()))
         << c.what << ": " << QApplication::focusWidget()->metaObject()->className() << " "
         << QApplication::focusWidget()->objectName().toStdString();
-    QTest::keyClick(c.focus, Qt::Key_F1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     CHelpViewer* viewer = viewerPage();
     ASSERT_NE(viewer, nullptr) << c.what;
     EXPECT_TRUE(viewer->isVisible()) << c.what;
     EXPECT_EQ(viewer->CurrentPage(), QUrl(c.page)) << c.what;
     EXPECT_EQ(viewer->parentWidget(), &frame) << "the help closes with the window";
   }
-  // The Help command of the menu.
+  // The Help command of the menu, likewise.
   frame.activateWindow();
   frame.TreePane()->Tree()->setFocus();
   EXPECT_TRUE(frame.RunCommand(ID_HELP_TOPICS));
-  EXPECT_EQ(viewerPage()->CurrentPage(), QUrl("qrc:/help/welcome.htm"));
+  EXPECT_EQ(viewerPage()->CurrentPage(), QUrl("qrc:/help/items.htm"));
   // No message box on the way.
   EXPECT_TRUE(responder.Texts().empty());
+  EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
   frame.SetModified(false);
   frame.close();
 }
@@ -321,6 +333,90 @@ TEST_F(MainFrameTest, TabLeavesThePreviewForThePropertyGrid) {
     }
   }
   EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
+  frame.SetModified(false);
+  frame.close();
+}
+
+// A new user's edits: a value typed in the grid and a text typed in the link panel, each ended with
+// Enter, enable Undo on the toolbar at once, and Ctrl+Z then takes the edit back.
+TEST_F(MainFrameTest, AnEditInTheGridOrTheLinkPanelEnablesUndoAndCtrlZTakesItBack) {
+  ui::ScriptedResponder responder;
+  const std::unique_ptr<CMainFrame> shown = ShownFrame();
+  CMainFrame& frame = *shown;
+  PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);
+  queue_.Drain();
+  ASSERT_TRUE(frame.Editor().HasMenu());
+  QAction* undo = frame.Action(ID_EDIT_UNDO);
+  QAction* redo = frame.Action(ID_EDIT_REDO);
+  const auto typeAndEnter = [](QLineEdit* box, const char* text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+
+  // Stage Width 300 -> 500, Enter, Ctrl+Z.
+  const PropertyLine* width = frame.PropertyLogic().FindLine(1, "stageWidth");
+  ASSERT_NE(width, nullptr);
+  const CString before = width->text;
+  auto* widthBox = qobject_cast<QLineEdit*>(frame.PropertyPane()->EditorOf(*width));
+  ASSERT_NE(widthBox, nullptr);
+  EXPECT_FALSE(undo->isEnabled());
+  typeAndEnter(widthBox, "500");
+  ASSERT_EQ(frame.MenuData().general->GetValue("stageWidth"), CString("500"));
+  EXPECT_TRUE(undo->isEnabled()) << "Undo right after the grid's edit";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(frame.MenuData().general->GetValue("stageWidth"), before);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(redo->isEnabled());
+
+  // Rename the first item, Enter, click the tree, Ctrl+Z. The road starts with nothing to undo, and
+  // the edit drops the Redo entry.
+  while (frame.Editor().Undo()) {
+  }
+  frame.UpdateCommandStates();
+  QTreeWidget* tree = frame.TreePane()->Tree();
+  QTreeWidgetItem* first = tree->topLevelItem(0)->child(0);
+  ASSERT_NE(first, nullptr);
+  tree->setCurrentItem(first);
+  const CString name = frame.MenuData().root->next->text;
+  typeAndEnter(frame.InfoPane()->TextBox(), "Helpdesk");
+  ASSERT_EQ(frame.MenuData().root->next->text, CString("Helpdesk"));
+  EXPECT_TRUE(undo->isEnabled()) << "Undo right after the link panel's edit";
+  EXPECT_FALSE(redo->isEnabled()) << "the edit dropped what Redo would bring back";
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(first).center());
+  QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(frame.MenuData().root->next->text, name);
+  EXPECT_TRUE(redo->isEnabled());
+
+  EXPECT_TRUE(responder.Texts().empty());
+  EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
+  frame.SetModified(false);
+  frame.close();
+}
+
+// 0x401 shows the builder's current preview again at its template movie's size and the menu's
+// background colour, over whatever the page showed since.
+TEST_F(MainFrameTest, TheReloadMessageShowsTheCurrentPreviewAgain) {
+  ui::ScriptedResponder responder;
+  const std::unique_ptr<CMainFrame> shown = ShownFrame();
+  CMainFrame& frame = *shown;
+  CPreview* preview = frame.CentreView()->Preview();
+  // Before any template there is nothing to show again.
+  EXPECT_EQ(SendMessage(preview->MessageHandle(), kReloadMovieMessage, 0, 0), 1);
+  EXPECT_TRUE(preview->Player()->Movie().isEmpty());
+
+  PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);
+  queue_.Drain();
+  ASSERT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
+  preview->ShowPreviewMovie("/elsewhere/other.swf", "0x000000", 50, 40);
+  EXPECT_EQ(SendMessage(preview->MessageHandle(), kReloadMovieMessage, 0, 0), 1);
+  EXPECT_EQ(preview->Player()->Movie(), QString::fromUtf8(frame.Builder()->GetPreviewPath().GetString()));
+  EXPECT_EQ(preview->Player()->BGColor(), "336699");
+  const CMovie* movie = frame.Builder()->GetMovie();
+  const QRect page = preview->contentsRect();
+  EXPECT_EQ(preview->Area(), LayoutMovieArea(movie->width, movie->height, page.width(), page.height()));
+  EXPECT_TRUE(responder.Texts().empty());
   frame.SetModified(false);
   frame.close();
 }

@@ -30,8 +30,11 @@ std::string HelpTopicName(const char* topic) {
     const char* topic;
     const char* name;
   };
-  static constexpr Named kNames[] = {
-      {kTopicWelcome, "Welcome"}, {kTopicSelectStyles, "Select Styles"}, {kTopicWorkingArea, "Working Area"}};
+  static constexpr Named kNames[] = {{kTopicWelcome, "Welcome"},
+                                     {kTopicSelectStyles, "Select Styles"},
+                                     {kTopicWorkingArea, "Working Area"},
+                                     {kTopicItems, "Menu Items"},
+                                     {kTopicProperties, "Menu Properties"}};
   for (const Named& named : kNames)
     if (std::string_view(named.topic) == topic) return named.name;
   std::string name = topic;

@@ -16,8 +16,13 @@ namespace zentrix::editor {
 inline constexpr const char* kTopicWelcome = "::/welcome.htm";
 inline constexpr const char* kTopicSelectStyles = "::/select%20styles.htm";
 inline constexpr const char* kTopicWorkingArea = "::/workingarea.htm";
+// The item tree and the link panel's Text, Link and Target boxes.
+inline constexpr const char* kTopicItems = "::/items.htm";
+// The property grid.
+inline constexpr const char* kTopicProperties = "::/properties.htm";
 
-// The name of a help topic as the user knows it ("Welcome", "Select Styles", "Working Area");
+// The name of a help topic as the user knows it ("Welcome", "Select Styles", "Working Area", "Menu
+// Items", "Menu Properties");
 // the topic's page name for any other topic.
 std::string HelpTopicName(const char* topic);
 // The page of a topic ("::/select%20styles.htm" is qrc:/help/select styles.htm); an empty URL when

@@ -75,6 +75,7 @@ class CInfoPanel : public QWidget {
   void Refresh();
   QLineEdit* TextBox() const { return text_; }
   QLineEdit* LinkBox() const { return link_; }
+  QComboBox* TargetBox() const { return target_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -143,6 +143,7 @@ void CMainFrame::CreatePanes() {
   infoPane_ = new CInfoPanel(logic_->InfoView());
   treePane_->SetInfoPanel(infoPane_);
   centre_ = new CSelTemplateAndPreviewView(programFolder_, this);
+  centre_->Preview()->SetReloadSource([this] { return logic_->CurrentPreviewMovie(); });
   propertyPane_ = new CPropertyPanel(logic_->PropertyView());
 
   const FrameSplitters splitters = MakeFrameSplitters(treePane_, infoPane_, centre_, propertyPane_);
@@ -339,10 +340,17 @@ void CMainFrame::ApplySelectedTemplate() {
 void CMainFrame::ShowHelp() {
   // F1 reaches the frame's Help command wherever the focus is: the pane that has it picks the topic.
   const QWidget* focus = QApplication::focusWidget();
-  if (focus != nullptr && centre_->Picker()->isAncestorOf(focus))
+  const auto within = [focus](const QWidget* pane) {
+    return focus != nullptr && (focus == pane || pane->isAncestorOf(focus));
+  };
+  if (within(centre_->Picker()))
     OpenHelpTopic(this, kTopicSelectStyles);
-  else if (focus != nullptr && centre_->isAncestorOf(focus))
+  else if (within(centre_))
     OpenHelpTopic(this, kTopicWorkingArea);
+  else if (within(treePane_) || within(infoPane_))
+    OpenHelpTopic(this, kTopicItems);
+  else if (within(propertyPane_))
+    OpenHelpTopic(this, kTopicProperties);
   else
     OpenHelpTopic(this, kTopicWelcome);
 }

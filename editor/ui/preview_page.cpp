@@ -38,6 +38,20 @@ CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
     coming_->setText("The preview cannot be shown: the web player did not load.");
   });
   SetMovieArea(0, 0);
+  messages_ = std::make_unique<ui::MessageWindow>([this](UINT message, WPARAM, LPARAM) -> LRESULT {
+    if (message != kReloadMovieMessage) return 0;
+    OnReloadMovie();
+    return 1;
+  });
+}
+
+CPreview::~CPreview() = default;
+
+void CPreview::OnReloadMovie() {
+  const std::optional<PreviewMovie> movie = reloadSource_ ? reloadSource_() : std::nullopt;
+  if (!movie) return;
+  ShowPreviewMovie(QString::fromUtf8(movie->path.GetString()),
+                   QString::fromUtf8(movie->colourText.GetString()), movie->width, movie->height);
 }
 
 void CPreview::SetMovieArea(int width, int height) {

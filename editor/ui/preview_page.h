@@ -5,10 +5,15 @@
 // player cannot load, and goes when the first movie cannot be played either.
 #include <QAbstractScrollArea>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QLabel;
 
+#include "editor/commands/frame_window.h"
 #include "editor/ui/preview_area.h"
+#include "platform/ui/posted_messages.h"
 
 namespace zentrix::flashplayer {
 class FlashPlayerControl;
@@ -18,17 +23,28 @@ namespace zentrix::editor {
 
 // The movie shown before every movie, so that a file that cannot be loaded leaves it on show.
 inline constexpr const char* kFallbackMovie = "invalide_preview.swf";
+// Asks the page to show the current preview again (answered 1). Nothing in the editor sends it.
+inline constexpr UINT kReloadMovieMessage = 0x401;
 
 class CPreview : public QAbstractScrollArea {
   Q_OBJECT
  public:
   explicit CPreview(QWidget* parent = nullptr);
+  ~CPreview() override;
 
   // The fallback movie, the area laid out for width x height, BGColor from the colour text
   // ("0x" and the digits), then the movie.
   void ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height);
   // Lays the control out for a movie of that size.
   void SetMovieArea(int width, int height);
+  // 0x401: shows the movie the reload source names again (nothing when it names none).
+  void OnReloadMovie();
+  // Where the reload takes the current preview from (the main frame's builder and menu data).
+  void SetReloadSource(std::function<std::optional<PreviewMovie>()> source) {
+    reloadSource_ = std::move(source);
+  }
+  // The page's handle for posted and sent messages (0x401).
+  HWND MessageHandle() const { return messages_->hwnd(); }
 
   flashplayer::FlashPlayerControl* Player() const { return player_; }
   const MovieArea& Area() const { return area_; }
@@ -49,6 +65,8 @@ class CPreview : public QAbstractScrollArea {
 
   flashplayer::FlashPlayerControl* player_ = nullptr;
   QLabel* coming_ = nullptr;
+  std::unique_ptr<ui::MessageWindow> messages_;
+  std::function<std::optional<PreviewMovie>()> reloadSource_;
   MovieArea area_;
   int movieWidth_ = 0;
   int movieHeight_ = 0;
