@@ -34,13 +34,13 @@ Bitmap* UsableBitmap(const CPicture& picture) {
   return bitmap;
 }
 
-// Locks a whole bitmap and unlocks it when leaving scope.
-class WholeLock {
+// Locks a bitmap's rows (all of them, or those of a band) and unlocks them when leaving scope.
+class RowsLock {
  public:
-  WholeLock(Bitmap& bitmap, UINT mode, PixelFormat format) : bitmap_(bitmap) {
-    ok_ = bitmap.LockBits(nullptr, mode, format, &data_) == Ok;
+  RowsLock(Bitmap& bitmap, UINT mode, PixelFormat format, const Rect* band = nullptr) : bitmap_(bitmap) {
+    ok_ = bitmap.LockBits(band, mode, format, &data_) == Ok;
   }
-  ~WholeLock() {
+  ~RowsLock() {
     if (ok_) bitmap_.UnlockBits(&data_);
   }
   bool ok() const { return ok_; }
@@ -69,7 +69,7 @@ bool LosslessPixelData(Bitmap& bitmap, bool withAlpha, uint8_t* format, uint32_t
                            : *format == kBitmapRgb15      ? PixelFormat16bppRGB555
                            : withAlpha                    ? PixelFormat32bppARGB
                                                           : PixelFormat32bppRGB;
-  WholeLock lock(bitmap, ImageLockModeRead, lockFormat);
+  RowsLock lock(bitmap, ImageLockModeRead, lockFormat);
   if (!lock.ok()) return false;
   const size_t rows = lock.size();
   if (*format == kBitmapColorMapped8) {
@@ -177,9 +177,27 @@ void LoadChargedPicture(const uint8_t* bytes, uint32_t length, CPicture& picture
   }
 }
 
+// Lossless pixels are inflated into the picture a band of rows of about this many bytes at a time.
+constexpr size_t kLosslessBandBytes = size_t(1) << 20;
+
+// Lossless2 32-bit data: true when no pixel among its first `bytes` bytes has a colour above its
+// alpha (then every pixel is un-premultiplied), which a pass over the data tells before any is kept.
+bool DataIsPremultiplied(const uint8_t* data, uint32_t length, size_t bytes) {
+  CZlibReader reader(data, length);
+  std::vector<uint8_t> chunk(std::min(bytes, kLosslessBandBytes));
+  for (size_t seen = 0; seen < bytes;) {
+    const size_t made = reader.Read(chunk.data(), std::min(chunk.size(), bytes - seen));
+    if (!IsPremultipliedArgb(chunk.data(), uint32_t(made & ~size_t(3)))) return false;
+    if (made < std::min(chunk.size(), bytes - seen)) break;
+    seen += made;
+  }
+  return true;
+}
+
 // Fills a new bitmap from a lossless body; answers 0 for a body shorter than its fields. A picture
 // that its data could not fill, or the charge has no room for, reads as 0 x 0. The pixels are
-// inflated straight into the locked rows: the picture and its locked copy are all the read makes.
+// inflated straight into the locked rows of one band at a time: besides the picture, the read
+// holds one band's copy.
 int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, bool withAlpha,
                  CPictureBudget* budget) {
   const uint8_t* body = tag.GetTagData();
@@ -209,8 +227,10 @@ int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, b
   const size_t tableBytes = entries * entrySize;
   const size_t stride = (size_t(width) * GetPixelFormatSize(pixelFormat) + 31) / 32 * 4;
   const size_t rows = stride * size_t(height);
+  const INT bandRows = INT(std::clamp<size_t>(kLosslessBandBytes / std::max<size_t>(stride, 1), 1, 0xFFFF));
   PictureCharge charge(budget);
-  if (tableBytes + rows > uint64_t(length - header) * kMostInflateRatio || !charge.Hold(rows, rows)) {
+  if (tableBytes + rows > uint64_t(length - header) * kMostInflateRatio ||
+      !charge.Hold(rows, std::min(rows, stride * size_t(bandRows)))) {
     picture.bitmap = RefusedBitmap(pixelFormat);
     return 1;
   }
@@ -233,20 +253,26 @@ int ReadLossless(const TagBase& tag, uint16_t& characterId, CPicture& picture, b
     }
     bitmap->SetPalette(&palette);
   }
-  WholeLock lock(*bitmap, ImageLockModeWrite, pixelFormat);
-  if (!lock.ok()) return 1;
-  uint8_t* pixels = lock.bytes();
-  const size_t available = pixelData.Read(pixels, lock.size());
-  if (format == kBitmapRgb15) {
-    for (size_t i = 0; i + 1 < available; i += 2) std::swap(pixels[i], pixels[i + 1]);
-  } else if (format == kBitmapRgb32) {
-    const uint32_t whole = uint32_t(available & ~size_t(3));
-    if (withAlpha && IsPremultipliedArgb(pixels, whole)) {
-      // Each word is read whole before it is written: the conversion can run in place.
-      UnpremultiplyArgb(reinterpret_cast<uint32_t*>(pixels), pixels, whole);
-    } else {
-      SwapWordsInPlace(pixels, whole);
+  const bool unpremultiply =
+      format == kBitmapRgb32 && withAlpha && DataIsPremultiplied(body + header, length - header, rows);
+  for (INT y = 0; y < height; y += bandRows) {
+    const Rect band(0, y, width, std::min(bandRows, height - y));
+    RowsLock lock(*bitmap, ImageLockModeWrite, pixelFormat, &band);
+    if (!lock.ok()) return 1;
+    uint8_t* pixels = lock.bytes();
+    const size_t made = pixelData.Read(pixels, lock.size());
+    if (format == kBitmapRgb15) {
+      for (size_t i = 0; i + 1 < made; i += 2) std::swap(pixels[i], pixels[i + 1]);
+    } else if (format == kBitmapRgb32) {
+      const uint32_t whole = uint32_t(made & ~size_t(3));
+      if (unpremultiply) {
+        // Each word is read whole before it is written: the conversion can run in place.
+        UnpremultiplyArgb(reinterpret_cast<uint32_t*>(pixels), pixels, whole);
+      } else {
+        SwapWordsInPlace(pixels, whole);
+      }
     }
+    if (made < lock.size()) break;  // the data ends here: the rows left stay as made
   }
   return 1;
 }

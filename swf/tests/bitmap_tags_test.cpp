@@ -339,6 +339,60 @@ TEST(BitmapBudget, EveryPictureIsChargedWhileReadAndWhileKept) {
   EXPECT_EQ(CPictureBudget().Left(), kMostPictureBytesPerMovie);
 }
 
+// Large pictures are inflated into their rows a band at a time; every band reads as one piece would,
+// and a Lossless2 picture keeps straight colours when any pixel of any band has a colour above its
+// alpha.
+TEST(BitmapLossless, PicturesOfManyBandsReadWhole) {
+  const int width = 1024, height = 300;  // 1.2 MB of 32-bit rows
+  auto pixels = [&](auto pixel) {
+    Bytes raw(size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t p = pixel(x, y);
+        uint8_t* at = &raw[(size_t(y) * width + x) * 4];
+        at[0] = uint8_t(p >> 24), at[1] = uint8_t(p >> 16), at[2] = uint8_t(p >> 8), at[3] = uint8_t(p);
+      }
+    return raw;
+  };
+  const Bytes rows = pixels(
+      [](int x, int y) { return uint32_t(x & 255) << 16 | uint32_t(y & 255) << 8 | uint32_t(y >> 8); });
+  const Bytes premultiplied = pixels([](int, int) { return 0x80404040u; });
+  Bytes straightAtTheEnd = premultiplied;
+  straightAtTheEnd[straightAtTheEnd.size() - 3] = 200;  // the last pixel's red above its alpha
+  Bytes cut = Compressed(rows);
+  cut.resize(cut.size() / 2);
+  const struct {
+    const char* name;
+    uint32_t code;
+    Bytes data;
+    std::vector<std::pair<std::pair<int, int>, ARGB>> expected;
+  } cases[] = {
+      {"lossless",
+       20,
+       Compressed(rows),
+       {{{5, 0}, 0xFF050000}, {{300, 299}, 0xFF2C2B01}, {{1023, 256}, 0xFFFF0001}}},
+      {"lossless2 premultiplied",
+       36,
+       Compressed(premultiplied),
+       {{{0, 0}, 0x807F7F7F}, {{1023, 299}, 0x807F7F7F}}},
+      {"lossless2 straight in its last band",
+       36,
+       Compressed(straightAtTheEnd),
+       {{{0, 0}, 0x80404040}, {{1022, 299}, 0x80404040}}},
+      {"lossless with its data cut short", 20, cut, {{{5, 0}, 0xFF050000}, {{7, 299}, 0xFF000000}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes body = Cat({U16(1), {5}, U16(width), U16(height), c.data});
+    Bytes record = Cat({LongHeader(c.code, uint32_t(body.size())), body});
+    CPictureBudget budget;
+    auto picture = ReadCharged(record, budget);
+    ASSERT_EQ(picture->bitmap->GetHeight(), UINT(height));
+    for (const auto& [at, colour] : c.expected)
+      EXPECT_EQ(PixelOf(*picture->bitmap, at.first, at.second), colour) << at.first << ", " << at.second;
+  }
+}
+
 TEST(BitmapJpeg3, AlphaPlaneBytesAreExactAndThePictureIsLeftAlone) {
   // Three flat 8 x 8 blocks: opaque red, half-transparent red, transparent blue.
   auto bitmap = std::make_shared<Bitmap>(24, 8, PixelFormat32bppARGB);
