@@ -126,15 +126,20 @@ bool MatrixStepContinues(const Matrix& a0, const Matrix& b0, const Matrix& c0, i
 }
 
 bool IsLinearTween(const Frame& first, const Frame& last, const Element& next) {
+  return IsLinearTween(first, last, next.matrix, next.colorTransform);
+}
+
+bool IsLinearTween(const Frame& first, const Frame& last, const Matrix* nextMatrix,
+                   const ColorTransform* nextColorTransform) {
   if (first.elements.empty() || last.elements.empty()) return false;
   const Element& a = *first.elements.back();
   const Element& b = *last.elements.back();
   int n = static_cast<int>(last.start) - static_cast<int>(first.start);
   if (n < 1) n = 1;
-  if (!MatrixStepContinues(OrIdentity(a.matrix), OrIdentity(b.matrix), OrIdentity(next.matrix), n))
+  if (!MatrixStepContinues(OrIdentity(a.matrix), OrIdentity(b.matrix), OrIdentity(nextMatrix), n))
     return false;
   ColorTransform d = ColorTransformDifference(OrIdentity(b.colorTransform), OrIdentity(a.colorTransform));
-  ColorTransform w = ColorTransformDifference(OrIdentity(next.colorTransform), OrIdentity(b.colorTransform));
+  ColorTransform w = ColorTransformDifference(OrIdentity(nextColorTransform), OrIdentity(b.colorTransform));
   const float dm[4] = {d.redMult / n, d.greenMult / n, d.blueMult / n, d.alphaMult / n};
   const float da[4] = {d.redAdd / n, d.greenAdd / n, d.blueAdd / n, d.alphaAdd / n};
   const float wm[4] = {w.redMult - dm[0], w.greenMult - dm[1], w.blueMult - dm[2], w.alphaMult - dm[3]};

@@ -20,5 +20,8 @@ void DecomposeMatrix(Matrix& m);
 bool MatrixStepContinues(const Matrix& a, const Matrix& b, const Matrix& c, int n);
 // next, placed one frame after last's start, continues the linear change from first to last.
 bool IsLinearTween(const Frame& first, const Frame& last, const Element& next);
+// The same for a next placement given by its matrix and colour transform (null: none).
+bool IsLinearTween(const Frame& first, const Frame& last, const Matrix* nextMatrix,
+                   const ColorTransform* nextColorTransform);
 
 }  // namespace SWFMovieData

@@ -109,6 +109,8 @@ class CSpriteParser : public CTimelineReader {
   void PlaceNew(const Placement& p, bool placeObject1);
   void PlaceModify(const Placement& p);
   void PlaceReplace(const Placement& p);
+  // A morph moved on with a ratio from the keyframe k (null: none) starts its shape tween there.
+  void StartMorphTween(const Placement& p, const SWFMovieData::Element& e, SWFMovieData::Frame* k);
   void RemoveAtDepth(uint32_t depth);
   // The display layer of a depth; null when there is none.
   SWFMovieData::Layer* FindDisplayLayer(uint32_t depth) const;

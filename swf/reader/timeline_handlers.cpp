@@ -125,6 +125,30 @@ void CSpriteParser::PlaceModify(const Placement& p) {
   }
   layer->frames.push_back(k);
 
+  const Matrix* nextMatrix = p.hasMatrix ? &p.matrix : e0->matrix;
+  const ColorTransform* nextColorTransform = p.hasColorTransform ? &p.colorTransform : e0->colorTransform;
+  if (pe && keepRaw_ == 0 && !namedElements_.contains(e0) &&
+      IsLinearTween(*prev, *k, nextMatrix, nextColorTransform)) {
+    // The move continues the run: the run's last record moves on with the placement, its element
+    // taking the placement's fields in place.
+    k->start = currentFrame_;
+    if (p.hasName) e0->instanceName = p.name;
+    if (p.hasMatrix) {
+      if (e0->matrix)
+        *e0->matrix = p.matrix;
+      else
+        e0->matrix = new Matrix(p.matrix);
+    }
+    if (p.hasColorTransform) {
+      if (e0->colorTransform)
+        *e0->colorTransform = p.colorTransform;
+      else
+        e0->colorTransform = new ColorTransform(p.colorTransform);
+    }
+    StartMorphTween(p, *e0, k);
+    return;
+  }
+
   Element* e = NewElementFrom(e0->symbol, e0->clipActionText, e0->clipActions);
   e->instanceName = p.hasName ? p.name : e0->instanceName;
   if (p.hasMatrix)
@@ -148,9 +172,13 @@ void CSpriteParser::PlaceModify(const Placement& p) {
     k = layer->frames.size() >= 2 ? layer->frames[layer->frames.size() - 2] : nullptr;
   }
 
+  StartMorphTween(p, *e, k);
+}
+
+void CSpriteParser::StartMorphTween(const Placement& p, const Element& e, Frame* k) {
   // A morph moved on with a ratio: its tween lasts 65535 / ratio + 1 frames from K.
   if (p.hasRatio && p.ratio > 0 && k) {
-    CSymbol* symbol = e->symbol >= 1 && e->symbol <= library_->size() ? (*library_)[e->symbol - 1] : nullptr;
+    CSymbol* symbol = e.symbol >= 1 && e.symbol <= library_->size() ? (*library_)[e.symbol - 1] : nullptr;
     if (symbol && symbol->GetKind() == kKindMorphShape) {
       auto* morph = static_cast<CMorphShape*>(symbol);
       if (morph->frameCount == 0) {

@@ -135,7 +135,9 @@ TEST(ReaderTimeline, RemovalAtAnEmptyDepthEndsTheTimelineKeepingItsLayers) {
 TEST(ReaderTimeline, RegularMovesFoldIntoTwoKeyframes) {
   std::vector<Bytes> tags = {PlaceObject2(NewAt(1, 1, 0, 0)), ShowFrame()};
   for (int frame = 2; frame <= 10; ++frame) {
-    tags.push_back(PlaceObject2(MoveTo(1, 100.0f * (frame - 1))));
+    Place2 move = MoveTo(1, 100.0f * (frame - 1));
+    if (frame == 10) move.name = "last";  // a move's name goes with the run it continues
+    tags.push_back(PlaceObject2(move));
     tags.push_back(ShowFrame());
   }
   tags.push_back(End());
@@ -147,6 +149,7 @@ TEST(ReaderTimeline, RegularMovesFoldIntoTwoKeyframes) {
   EXPECT_EQ(l->frames[0]->type, kFrameChange);
   EXPECT_EQ(l->frames[1]->start, 10u);
   EXPECT_FLOAT_EQ(l->frames[1]->elements[0]->matrix->translateX, 900.0f);
+  EXPECT_STREQ(l->frames[1]->elements[0]->instanceName.GetString(), "last");
   EXPECT_EQ(l->lastFrame, 10u);
 
   auto raw = ReadTags("folded_raw", tags, 1);
