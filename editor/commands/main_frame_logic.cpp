@@ -14,8 +14,8 @@
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/menu_tree_view.h"
 #include "editor/logic/property_view.h"
-#include "editor/publish/html_page.h"
-#include "editor/publish/page_movie.h"
+#include "editor/publish/label_faces.h"
+#include "editor/publish/page_publish.h"
 #include "editor/publish/player_folder.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/config/template_config.h"
@@ -241,13 +241,14 @@ int CMainFrameLogic::PromptSaveChanges() {
 void CMainFrameLogic::OnExportSwf() {
   if (!publishing_ && !CheckMenuMovie("exported")) return;
   if (publishing_) {
-    // The page's web player takes the movie and its device fonts from a script beside it, made on
-    // the build worker once the movie is written (the font movie takes a tenth of a second and more).
-    const auto writePageScript = [](const CString& output, CString& problem) {
-      return WritePageMovieScript(output, problem) != FALSE;
+    // The page, the movie's script and the web player are made on the build worker once the movie
+    // is written, and placed with it as one set: a publish that fails leaves the old one whole.
+    const auto publishPage = [request = PublishRequest()](win32::SiblingTempFile& movie, const CString&,
+                                                          CString& problem) {
+      return PublishPage(request, movie, problem);
     };
     // The page goes with its job: a later publish does not change what this one opens.
-    if (builder_->StartBuild(kBuildPublish, swfPath_, writePageScript)) {
+    if (builder_->StartBuild(kBuildPublish, swfPath_, publishPage)) {
       builder_->Jobs().back()->SetPagePath(htmlPath_);
       window_.ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
     }
@@ -264,6 +265,22 @@ void CMainFrameLogic::OnExportSwf() {
     window_.ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
 }
 
+PagePublish CMainFrameLogic::PublishRequest() const {
+  PagePublish request;
+  request.htmlPath = htmlPath_;
+  request.page.swfPath = swfPath_;
+  if (const CMovie* movie = builder_->GetMovie()) {
+    request.page.stageWidth = movie->width;
+    request.page.stageHeight = movie->height;
+    request.page.backgroundColor = movie->backgroundColour;
+  }
+  if (data_->general) request.page.transparent = data_->general->GetValue("transparent");
+  // The web player beside the page, for browsers without a plug-in.
+  request.playerFiles = PlayerFilesFolder();
+  request.faces = MenuLabelFaces(*data_);
+  return request;
+}
+
 void CMainFrameLogic::OnPublish() {
   if (!CheckMenuMovie("published")) return;
   FileDialogRequest request;
@@ -274,21 +291,7 @@ void CMainFrameLogic::OnPublish() {
   if (chosen.IsEmpty()) return;
   htmlPath_ = WithDefaultExtension(chosen, request.defaultExtension);
   swfPath_ = ReplaceFileExtension(htmlPath_.GetString(), "swf");
-  HtmlPageSource source;
-  source.swfPath = swfPath_;
-  if (const CMovie* movie = builder_->GetMovie()) {
-    source.stageWidth = movie->width;
-    source.stageHeight = movie->height;
-    source.backgroundColor = movie->backgroundColour;
-  }
-  if (data_->general) source.transparent = data_->general->GetValue("transparent");
   publishing_ = 1;
-  // The movie is built whether or not the page could be written (a failure has been shown).
-  if (WriteHtmlPage(htmlPath_, source)) {
-    // The web player beside the page, for browsers without a plug-in.
-    CString problem;
-    if (!CopyPlayerBesidePage(htmlPath_, PlayerFilesFolder(), problem)) AfxMessageBox(problem, MB_OK);
-  }
   OnExportSwf();
   publishing_ = 0;
 }
@@ -365,8 +368,6 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
     ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
   } else if (wanted && job->IsPublish()) {
-    // The script beside the page was written by the build worker.
-    if (!job->GetAfterWriteProblem().IsEmpty()) AfxMessageBox(job->GetAfterWriteProblem(), MB_OK);
     window_.OpenInShell(job->GetPagePath());
   } else if (const CMovie* movie = job->GetMovie(); wanted && movie) {
     CString colour;

@@ -12,6 +12,7 @@
 #include "editor/commands/frame_window.h"
 #include "editor/logic/builder_edit_host.h"
 #include "editor/logic/edit_commands.h"
+#include "editor/publish/page_publish.h"
 #include "platform/mfc/cstring.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/win32/types.h"
@@ -146,6 +147,9 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // False, after a message naming the template and why ("exported", "published"), when the menu
   // has no movie to build.
   bool CheckMenuMovie(const char* action) const;
+  // What the publish of htmlPath_ and swfPath_ is made of: the page's stage, colour and window
+  // mode, the player files and the faces of the menu's labels, as they are now.
+  PagePublish PublishRequest() const;
   // A new empty menu data and builder; the undo history stays.
   void ReplaceBuilder();
   // Undo or redo reached a snapshot of another template: the builder is made anew for the

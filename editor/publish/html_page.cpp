@@ -3,8 +3,6 @@
 #include <string>
 
 #include "editor/publish/player_folder.h"
-#include "platform/mfc/exceptions.h"
-#include "platform/mfc/file.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -125,24 +123,6 @@ CString BuildHtmlPage(const HtmlPageSource& source) {
     page += line;
   }
   return CString(std::move(page));
-}
-
-BOOL WriteHtmlPage(const CString& htmlPath, const HtmlPageSource& source) {
-  const CString page = BuildHtmlPage(source);
-  try {
-    // An existing page is replaced only by a complete one.
-    CReplacingFile file(htmlPath);
-    file.Write(page.GetString(), static_cast<UINT>(page.GetLength()));
-    file.Commit();
-  } catch (CException* error) {
-    // The standard message of the error, shown through this program's own message boxes.
-    CString message;
-    if (!error->GetErrorMessage(message)) message = "No error message is available.";
-    error->Delete();
-    AfxMessageBox(message, MB_OK);
-    return FALSE;
-  }
-  return TRUE;
 }
 
 }  // namespace zentrix::editor

@@ -24,11 +24,6 @@ struct HtmlPageSource {
 // percent-encoded, so any file name gives a well-formed page that finds its movie.
 CString BuildHtmlPage(const HtmlPageSource& source);
 
-// Builds the page and writes it to htmlPath, replacing an existing file only with a complete page
-// (a failed write leaves the old page whole). A file error is shown with its standard message
-// (OK button) and answered FALSE.
-BOOL WriteHtmlPage(const CString& htmlPath, const HtmlPageSource& source);
-
 // & < > " ' as character references.
 CString EscapeHtml(std::string_view text);
 // A file name as a relative URL: '%', '#', '?' and control characters as %XX; the rest unchanged.

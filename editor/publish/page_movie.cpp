@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "editor/publish/html_page.h"
-#include "editor/publish/whole_file.h"
 #include "platform/flashplayer/device_fonts.h"
 #include "platform/flashplayer/font_licence.h"
-#include "platform/flashplayer/movie_font_names.h"
 #include "platform/flashplayer/page_scripts.h"
 
 namespace zentrix::editor {
@@ -34,8 +32,8 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-// zlib's fastest level: the font movie is made on the UI thread once the movie is written, and
-// the best level took twelve times as long for 5 per cent less (3.3 MB of faces: 1.1 s, 0.09 s).
+// zlib's fastest level: the font movie is made while the user waits for the page, and the best
+// level took twelve times as long for 5 per cent less (3.3 MB of faces: 1.1 s, 0.09 s).
 constexpr int kFontMovieLevel = 1;
 
 // The font movie compressed as a "CWS" movie: its header, then its body as one zlib stream.
@@ -54,16 +52,12 @@ CString PageMovieScriptPath(const CString& swfPath) {
   return CString((swfPath.str() + ".js").c_str());
 }
 
-BOOL WritePageMovieScript(const CString& swfPath, CString& problem) {
-  Bytes movie;
-  if (!ReadAll(fs::path(swfPath.str()), movie) || movie.empty()) {
-    problem = CString(("Cannot read " + swfPath.str()).c_str());
-    return FALSE;
-  }
+std::string PageMovieScript(const CString& swfPath, const Bytes& movie,
+                            const std::vector<flashplayer::WantedFace>& wanted) {
   std::string notices;
   std::vector<flashplayer::DeviceFace> faces;
   std::map<std::string, bool> allowed;  // by font file
-  for (const auto& face : flashplayer::DeviceFacesFor(flashplayer::MovieFontNameCandidates(movie))) {
+  for (const auto& face : flashplayer::DeviceFacesInStyles(wanted)) {
     auto found = allowed.find(face.file);
     if (found == allowed.end()) {
       Bytes file;
@@ -78,12 +72,12 @@ BOOL WritePageMovieScript(const CString& swfPath, CString& problem) {
   }
   const std::string name = FileNameAsUrl(fs::path(swfPath.str()).filename().string()).str();
   std::string script =
-      "// The movie " + name + " and the device fonts it names, for the web player of its page.\n";
+      "// The movie " + name + " and the device fonts its labels draw in, for the web player of its page.\n";
   if (!notices.empty()) script += "// Fonts carried here, with their copyright and licence:\n" + notices;
   script += flashplayer::CarrierLine(name, movie, false);
   script += flashplayer::CarrierLine(name + ".fonts.swf",
                                      Compressed(flashplayer::BuildDeviceFontMovie(faces)), false);
-  return WriteWholeFile(PageMovieScriptPath(swfPath), script, problem) ? TRUE : FALSE;
+  return script;
 }
 
 }  // namespace zentrix::editor

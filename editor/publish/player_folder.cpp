@@ -4,10 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
-#include <string>
 
-#include "editor/publish/whole_file.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
@@ -15,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool ReadAll(const fs::path& path, std::string& bytes) {
+bool ReadPlayerFile(const fs::path& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -31,6 +28,10 @@ bool IsPlayerBuildFile(const std::string& name) {
   return name.rfind("core.ruffle.", 0) == 0 || EndsWith(name, ".wasm") || EndsWith(name, ".wasm.js");
 }
 
+fs::path PlayerFolderBeside(const CString& htmlPath) {
+  return fs::path(htmlPath.str()).parent_path() / kPagePlayerFolder;
+}
+
 }  // namespace
 
 CString PlayerFilesFolder() {
@@ -38,42 +39,41 @@ CString PlayerFilesFolder() {
   return CombinePath("player", GetModuleFolder().GetString());
 }
 
-BOOL CopyPlayerBesidePage(const CString& htmlPath, const CString& from, CString& problem) {
+bool AddPlayerFiles(CPublishSet& set, const CString& htmlPath, const CString& from,
+                    std::set<std::string>& names, CString& problem) {
   std::error_code error;
   const fs::path source = fs::path(from.str()) / "page";
   if (!fs::is_regular_file(source / "ruffle.js", error) || !fs::is_regular_file(source / "page.js", error)) {
     problem = CString(("The web player files are missing in " + source.string()).c_str());
-    return FALSE;
+    return false;
   }
-  const fs::path target = fs::path(htmlPath.str()).parent_path() / kPagePlayerFolder;
-  fs::create_directories(target, error);
-  if (error) {
-    problem = CString(("Cannot make the folder " + target.string() + ": " + error.message()).c_str());
-    return FALSE;
-  }
-  std::set<std::string> copied;
+  const fs::path target = PlayerFolderBeside(htmlPath);
+  if (!set.MakeFolder(target.string(), problem)) return false;
   for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
     std::string bytes;
-    if (!ReadAll(entry.path(), bytes)) {
+    if (!ReadPlayerFile(entry.path(), bytes)) {
       problem = CString(("Cannot read " + entry.path().string()).c_str());
-      return FALSE;
+      return false;
     }
-    if (!WriteWholeFile(CString((target / name).string()), bytes, problem)) return FALSE;
-    copied.insert(name);
+    if (!set.Add((target / name).string(), bytes, problem)) return false;
+    names.insert(name);
   }
   if (error) {
     problem = CString(("Cannot list " + source.string() + ": " + error.message()).c_str());
-    return FALSE;
+    return false;
   }
-  // What an earlier publish left that the page no longer loads (another player build: megabytes).
-  for (const fs::directory_entry& entry : fs::directory_iterator(target, error)) {
+  return true;
+}
+
+void RemoveStalePlayerBuilds(const CString& htmlPath, const std::set<std::string>& kept) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(PlayerFolderBeside(htmlPath), error)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && IsPlayerBuildFile(name) && !copied.count(name))
+    if (entry.is_regular_file() && IsPlayerBuildFile(name) && !kept.count(name))
       fs::remove(entry.path(), error);
   }
-  return TRUE;
 }
 
 }  // namespace zentrix::editor

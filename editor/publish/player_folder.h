@@ -4,8 +4,11 @@
 // loader and script chunk, its wasm module carried in a script (pages opened from disk may load
 // scripts, never fetch files), its licences. The player then replaces the page's object/embed
 // element. The build makes this set in the program's player folder (page_player_files).
+#include <set>
+#include <string>
+
+#include "editor/publish/publish_set.h"
 #include "platform/mfc/cstring.h"
-#include "platform/win32/types.h"
 
 namespace zentrix::editor {
 
@@ -16,11 +19,15 @@ inline constexpr char kPagePlayerFolder[] = "zentrix-player";
 // in the program folder. The page's set is its "page" folder.
 CString PlayerFilesFolder();
 
-// Copies the page's player files from the "page" folder of `from` into kPagePlayerFolder beside
-// htmlPath, each written privately and renamed over a file of the same name, then removes player
-// builds and wasm modules an earlier publish left there that the page no longer loads. FALSE with
-// what went wrong in problem when a file cannot be read or written: every file then is either as
-// it was or whole.
-BOOL CopyPlayerBesidePage(const CString& htmlPath, const CString& from, CString& problem);
+// Adds the page's player files, from the "page" folder of `from`, to the set as files of
+// kPagePlayerFolder beside htmlPath (the folder is made when missing), and answers their names in
+// `names`. FALSE with what went wrong in problem when a file cannot be read or written.
+bool AddPlayerFiles(CPublishSet& set, const CString& htmlPath, const CString& from,
+                    std::set<std::string>& names, CString& problem);
+
+// Removes the player builds and wasm modules of kPagePlayerFolder beside htmlPath that are not
+// among `kept` (what an earlier publish of another player build left: megabytes the page no
+// longer loads). Other files stay.
+void RemoveStalePlayerBuilds(const CString& htmlPath, const std::set<std::string>& kept);
 
 }  // namespace zentrix::editor

@@ -5,18 +5,25 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "editor/commands/frame_commands.h"
 #include "editor/commands/save_paths.h"
+#include "editor/publish/label_faces.h"
+#include "editor/publish/player_folder.h"
 #include "editor/tests/commands_fixture.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/jobs/build_jobs.h"
 #include "menu/jobs/build_worker.h"
+#include "platform/testing/file_size_limit.h"
 
 namespace zentrix::editor {
 namespace {
@@ -32,7 +39,17 @@ class CommandsExport : public FrameTest {
     ASSERT_TRUE(WaitForJobs());
     window.previews.clear();
   }
+  std::optional<testing::SmallPlayerFiles> player{std::in_place};
 };
+
+// Every file in and below a folder, by its path relative to it, with its bytes.
+std::map<std::string, std::vector<unsigned char>> FilesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<unsigned char>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (!entry.is_directory())
+      files[std::filesystem::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+  return files;
+}
 
 bool IsSwf(const std::filesystem::path& path) {
   const auto bytes = ReadBytes(path);
@@ -103,17 +120,81 @@ TEST_F(CommandsExport, PublishWritesThePageAndTheMovieAndOpensThePage) {
   EXPECT_EQ(frame.IsPublishing(), 0);
   EXPECT_EQ(frame.PublishedPagePath(), CString(page.string().c_str()));
   EXPECT_EQ(frame.PublishedMoviePath(), CString(movie.string().c_str()));
-  ASSERT_TRUE(std::filesystem::exists(page)) << "the page is written before the build starts";
-  const auto html = ReadBytes(page);
-  EXPECT_NE(std::string(html.begin(), html.end()).find("published.swf"), std::string::npos);
   ASSERT_EQ(frame.Builder()->Jobs().size(), 1u);
   EXPECT_TRUE(frame.Builder()->Jobs()[0]->IsPublish());
 
   ASSERT_TRUE(WaitForJobs());
   EXPECT_TRUE(IsSwf(movie));
+  const auto html = ReadBytes(page);
+  EXPECT_NE(std::string(html.begin(), html.end()).find("published.swf"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_regular_file(Out() / "published.swf.js"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(Out() / kPagePlayerFolder / "small.wasm.js"));
   ASSERT_EQ(window.shellOpened.size(), 1u);
   EXPECT_EQ(window.shellOpened[0], page.string());
   EXPECT_TRUE(window.previews.empty()) << "a publish is opened, not previewed";
+}
+
+TEST_F(CommandsExport, APublishThatCannotBeWrittenWholeLeavesTheOldOneAsItWas) {
+  const std::filesystem::path site = Out() / "site";
+  const std::filesystem::path page = site / "menu.html";
+  std::filesystem::create_directories(site);
+  window.savePaths.push_back(page.string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(window.shellOpened.size(), 1u) << (boxes.Requests().empty() ? "" : boxes.Requests()[0].text);
+  const auto old = FilesIn(site);
+  ASSERT_EQ(old.size(), 6u);  // the page, the movie, its script and three player files
+
+  // Another menu and another player build, on a disk that takes 100,000 bytes to a file: the
+  // module of 300,000 bytes (and the script with its faces) cannot be written.
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = "Changed";
+    return true;
+  }));
+  ASSERT_TRUE(WaitForJobs());
+  player.reset();
+  player.emplace(300000, 'q');
+  boxes.Answer(IDOK);
+  window.savePaths.push_back(page.string().c_str());
+  {
+    zentrix::testing::FileSizeLimit full(100000);
+    ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
+    ASSERT_TRUE(WaitForJobs());
+  }
+  EXPECT_EQ(window.shellOpened.size(), 1u) << "a failed publish opens no page";
+  ASSERT_FALSE(boxes.Requests().empty());
+  EXPECT_NE(boxes.Requests().back().text.find("menu.swf"), std::string::npos) << boxes.Requests().back().text;
+  EXPECT_TRUE(FilesIn(site) == old) << "every file of the old publish is as it was, and nothing more";
+
+  // With room, the next publish replaces every file, the old player build's module included.
+  window.savePaths.push_back(page.string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(window.shellOpened.size(), 2u);
+  const auto now = FilesIn(site);
+  ASSERT_EQ(now.size(), old.size());
+  for (const char* name :
+       {"menu.swf", "menu.swf.js", "zentrix-player/page.js", "zentrix-player/small.wasm.js"})
+    EXPECT_NE(now.at(name), old.at(name)) << name;
+  EXPECT_EQ(now.at("menu.html"), old.at("menu.html"));
+}
+
+TEST_F(CommandsExport, APublishedPageCarriesOnlyTheFacesItsLabelsDrawIn) {
+  // Ocean's labels: Arial, bold and regular. Its movie names more (the player's defaults, the
+  // text field face): the page carries none of those, nor Arial's italic faces.
+  EXPECT_EQ(MenuLabelFaces(frame.MenuData()),
+            (std::vector<flashplayer::WantedFace>{{"Arial", true, false}, {"Arial", false, false}}));
+  window.savePaths.push_back((Out() / "faces.html").string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
+  ASSERT_TRUE(WaitForJobs());
+  const auto bytes = ReadBytes(Out() / "faces.swf.js");
+  std::istringstream script(std::string(bytes.begin(), bytes.end()));
+  std::set<std::string> carried;  // the font files named in the script's notices
+  for (std::string line; std::getline(script, line);) {
+    const std::size_t colon = line.find(".ttf: ");
+    if (line.rfind("// ", 0) == 0 && colon != std::string::npos) carried.insert(line.substr(3, colon + 1));
+  }
+  EXPECT_EQ(carried, (std::set<std::string>{"LiberationSans-Bold.ttf", "LiberationSans-Regular.ttf"}));
 }
 
 TEST_F(CommandsExport, EveryPublishOpensItsOwnPage) {

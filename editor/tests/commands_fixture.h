@@ -4,6 +4,7 @@
 // and 0x467, and scripted message boxes. Templates come from the bundled set of the build's
 // program folder.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <deque>
@@ -107,6 +108,26 @@ inline std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// A stand-in for the program's web player files while it lives (ZENTRIX_PLAYER_DIR): the page's
+// two scripts and a module of `moduleSize` bytes, so that a publish writes a few kilobytes.
+class SmallPlayerFiles {
+ public:
+  explicit SmallPlayerFiles(std::size_t moduleSize = 4000, unsigned char fill = 'p')
+      : folder_(zentrix::testing::OutputDir() / (std::string("program-player-") + char(fill))) {
+    zentrix::testing::WriteFile(folder_ / "page" / "ruffle.js", std::vector<unsigned char>(300, fill));
+    zentrix::testing::WriteFile(folder_ / "page" / "page.js", std::vector<unsigned char>(200, fill));
+    zentrix::testing::WriteFile(folder_ / "page" / "small.wasm.js",
+                                std::vector<unsigned char>(moduleSize, fill));
+    ::setenv("ZENTRIX_PLAYER_DIR", folder_.c_str(), 1);
+  }
+  ~SmallPlayerFiles() { ::unsetenv("ZENTRIX_PLAYER_DIR"); }
+  SmallPlayerFiles(const SmallPlayerFiles&) = delete;
+  SmallPlayerFiles& operator=(const SmallPlayerFiles&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};
 
 class FrameTest : public ::testing::Test {
  protected:

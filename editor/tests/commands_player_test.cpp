@@ -1,6 +1,7 @@
 // The movies that the frame's commands build, played in the player: an exported menu shows the
 // items of the edited menu, and a published movie plays at the stage size its page gives.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -19,7 +20,15 @@ namespace {
 
 using testing::FrameTest;
 
-class CommandsPlayer : public FrameTest {};
+// Publish copies the player files of the build's program folder, which the player plays with too.
+class CommandsPlayer : public FrameTest {
+ protected:
+  void SetUp() override { ::setenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player", 1); }
+  void TearDown() override {
+    FrameTest::TearDown();
+    ::unsetenv("ZENTRIX_PLAYER_DIR");
+  }
+};
 
 // Player messages that are faults of the movie (a missing device font is the machine's).
 std::vector<std::string> Faults(const playback::PlaybackResult& result) {

@@ -48,6 +48,7 @@ class CommandsStatus : public FrameTest {
 
   menu::JobEmitterFactory previous = nullptr;
   const SteppedBuild::PassAllAtEnd passAllAtEnd;
+  const testing::SmallPlayerFiles player;
 };
 
 TEST_F(CommandsStatus, ExportAndPublishShowTheirStepsThenTheirResult) {

@@ -2,25 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/testing/file_size_limit.h"
-#include "platform/testing/test_output.h"
-#include "platform/ui/message_box.h"
-
 namespace zentrix::editor {
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& page) {
   std::vector<std::string> lines;
@@ -143,45 +129,6 @@ TEST(HtmlPage, NamesFromThePathAreEscaped) {
     EXPECT_NE(lines[15].find(std::string("name=\"") + c.title + "\""), std::string::npos) << lines[15];
   }
   EXPECT_EQ(FileNameAsUrl("a\tb\x7F").str(), "a%09b%7F");
-}
-
-TEST(HtmlPage, WritingReplacesAnExistingPage) {
-  const auto path = zentrix::testing::OutputDir() / "site.html";
-  std::ofstream(path, std::ios::binary) << std::string(20000, 'x');
-  zentrix::ui::ScriptedResponder boxes;
-  EXPECT_TRUE(WriteHtmlPage(CString(path.string()), RedSite()));
-  EXPECT_EQ(ReadText(path), BuildHtmlPage(RedSite()).str());
-  EXPECT_TRUE(boxes.Requests().empty());
-}
-
-TEST(HtmlPage, AFailedWriteLeavesTheOldPageWhole) {
-  const auto folder = zentrix::testing::OutputDir();
-  const auto path = folder / "site.html";
-  const std::string old(300, 'o');
-  std::ofstream(path, std::ios::binary) << old;
-  zentrix::ui::ScriptedResponder boxes;
-  boxes.Answer(IDOK);
-  {
-    zentrix::testing::FileSizeLimit full(100);
-    EXPECT_FALSE(WriteHtmlPage(CString(path.string()), RedSite()));
-  }
-  EXPECT_EQ(boxes.Requests().size(), 1u);
-  EXPECT_EQ(ReadText(path), old);
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.path() != path;
-  EXPECT_EQ(files, 0);
-}
-
-TEST(HtmlPage, AFileErrorIsShownAndAnsweredFalse) {
-  const auto path = zentrix::testing::OutputDir() / "no such folder" / "site.html";
-  zentrix::ui::ScriptedResponder boxes;
-  boxes.Answer(IDOK);
-  EXPECT_FALSE(WriteHtmlPage(CString(path.string()), RedSite()));
-  const auto requests = boxes.Requests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].type & MB_TYPEMASK, MB_OK);
-  EXPECT_NE(requests[0].text.find("site.html"), std::string::npos) << requests[0].text;
-  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -4,40 +4,50 @@
 
 #include <filesystem>
 
-#include "editor/publish/html_page.h"
 #include "editor/publish/page_movie.h"
+#include "editor/publish/page_publish.h"
 #include "editor/publish/player_folder.h"
 #include "editor/tests/page_play.h"
 #include "platform/flashplayer/page_scripts.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/testing/test_output.h"
+#include "platform/win32/replace_file.h"
 
 namespace zentrix::editor {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PublishedPage, PlaysFromDiskAndFromAServerAndReportsTheClickedLink) {
-  flashplayer::testing::TinyMovie m;  // 200 x 100, blue, a red button at 20..80 x 20..60
+// Publishes a page beside `site` for the tiny movie `m`: menu.htm, menu.swf and what goes with them.
+void PublishTinyPage(const fs::path& site, const flashplayer::testing::TinyMovie& m) {
+  fs::create_directories(site);
+  PagePublish request;
+  request.htmlPath = CString((site / "menu.htm").string());
+  request.page.swfPath = CString((site / "menu.swf").string());
+  request.page.stageWidth = m.width;
+  request.page.stageHeight = m.height;
+  request.page.backgroundColor = 0xFF8000;  // the movie's blue, red in the lowest byte
+  request.playerFiles = ZENTRIX_PROGRAM_FOLDER "/player";
+  win32::SiblingTempFile written(request.page.swfPath.str());
+  zentrix::testing::WriteFile(written.Path(), flashplayer::testing::WriteTinyMovie(m));
+  CString problem;
+  ASSERT_TRUE(PublishPage(request, written, problem)) << problem.str();
+}
+
+// 200 x 100, blue, a red button at 20..80 x 20..60 that opens "next.htm".
+flashplayer::testing::TinyMovie TinyButtonMovie() {
+  flashplayer::testing::TinyMovie m;
   m.trace.clear();
   m.as_button = true;
   m.button_link = "next.htm";
+  return m;
+}
+
+TEST(PublishedPage, PlaysFromDiskAndFromAServerAndReportsTheClickedLink) {
   const fs::path site = zentrix::testing::OutputDir() / "site";
-  fs::create_directories(site);
-  zentrix::testing::WriteFile(site / "menu.swf", flashplayer::testing::WriteTinyMovie(m));
-  HtmlPageSource source;
-  source.swfPath = CString((site / "menu.swf").string());
-  source.stageWidth = m.width;
-  source.stageHeight = m.height;
-  source.backgroundColor = 0xFF8000;  // the movie's blue, red in the lowest byte
-  const CString page((site / "menu.htm").string());
-  ASSERT_TRUE(WriteHtmlPage(page, source));
-  CString problem;
-  ASSERT_TRUE(CopyPlayerBesidePage(page, ZENTRIX_PROGRAM_FOLDER "/player", problem)) << problem.str();
+  ASSERT_NO_FATAL_FAILURE(PublishTinyPage(site, TinyButtonMovie()));
   EXPECT_TRUE(fs::is_regular_file(site / kPagePlayerFolder / "ruffle.js"));
   EXPECT_FALSE(fs::exists(site / kPagePlayerFolder / "host.html"));
-
-  ASSERT_TRUE(WritePageMovieScript(source.swfPath, problem)) << problem.str();
 
   const testing::PageRun run = testing::PlayPage(site / "menu.htm", "click 50 40; wait 1000");
   EXPECT_TRUE(run.done) << run.describe;
@@ -57,18 +67,14 @@ TEST(PublishedPage, PlaysFromDiskAndFromAServerAndReportsTheClickedLink) {
   }
 }
 
-TEST(PublishedPage, TheMovieScriptCarriesTheMovieAndTheFacesItNamesWithTheirNotices) {
+TEST(PublishedPage, TheMovieScriptCarriesTheMovieAndTheWantedFacesWithTheirNotices) {
   flashplayer::testing::TinyMovie m;
   m.labels = {{"Arial", true, false}};
-  const fs::path site = zentrix::testing::OutputDir() / "site";
   const auto movie = flashplayer::testing::WriteTinyMovie(m);
-  zentrix::testing::WriteFile(site / "menu 1%.swf", movie);
-  CString problem;
-  ASSERT_TRUE(WritePageMovieScript(CString((site / "menu 1%.swf").string()), problem)) << problem.str();
-  const auto bytes = zentrix::testing::ReadFile(site / "menu 1%.swf.js");
-  const std::string script(bytes.begin(), bytes.end());
-  // "Arial" is played with its metric-compatible face, named with its licence.
+  const std::string script = PageMovieScript(CString("/site/menu 1%.swf"), movie, {{"Arial", true, false}});
+  // "Arial" is played with its metric-compatible face, named with its licence; nothing else.
   EXPECT_NE(script.find("// LiberationSans-Bold.ttf: "), std::string::npos) << script.substr(0, 2000);
+  EXPECT_EQ(script.find("// LiberationSans-Regular.ttf: "), std::string::npos) << script.substr(0, 2000);
   EXPECT_NE(script.find("Licensed under the Liberation Fonts license"), std::string::npos)
       << script.substr(0, 2000);
   // The movie by its address beside the script, as it is; the font movie compressed ("CWS").
@@ -76,9 +82,6 @@ TEST(PublishedPage, TheMovieScriptCarriesTheMovieAndTheFacesItNamesWithTheirNoti
       script.find("zentrixPlayerFile(\"menu 1%25.swf\", \"" + flashplayer::Base64(movie) + "\", \"\");\n"),
       std::string::npos);
   EXPECT_NE(script.find("zentrixPlayerFile(\"menu 1%25.swf.fonts.swf\", \"Q1dT"), std::string::npos);
-  // A movie that cannot be read leaves no script.
-  EXPECT_FALSE(WritePageMovieScript(CString((site / "missing.swf").string()), problem));
-  EXPECT_FALSE(fs::exists(site / "missing.swf.js"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Tests that create player controls (Qt WebEngine): the start-up check against a player that cannot
 // load, the main frame with its panes and the start-up template, the preview page.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -223,7 +224,8 @@ TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp)
   EXPECT_TRUE(frame.RunCommand(ID_EXPORT_SWF));
   EXPECT_EQ(frame.Builder()->Jobs().size(), jobs);
 
-  // Publish writes the page and builds the movie of the same name beside it.
+  // Publish builds the movie and writes the page of the same name beside it, with the program's
+  // web player files, then opens the page.
   const auto page = zentrix::testing::OutputDir() / "menu.htm";
   std::filesystem::remove(page);
   frame.askSavePath = [&](const QString&, const QString&, const QString&) {
@@ -231,9 +233,12 @@ TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp)
   };
   std::vector<QString> shell;
   frame.openInShell = [&](const QString& path) { shell.push_back(path); };
+  ::setenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player", 1);
   EXPECT_TRUE(frame.RunCommand(ID_PUBLISH));
-  EXPECT_TRUE(std::filesystem::exists(page));
   EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
+  ::unsetenv("ZENTRIX_PLAYER_DIR");
+  EXPECT_TRUE(std::filesystem::exists(page));
+  EXPECT_EQ(shell, std::vector<QString>{QString::fromStdString(page.string())});
 
   // Ctrl+Tab switches the sheet's pages.
   const int shownPage = frame.CentreView()->ActivePage();

@@ -23,6 +23,9 @@ class CGImage;
 class CMenuData;
 class CMenuSnapshot;
 class CSWFExportContext;
+namespace zentrix::win32 {
+class SiblingTempFile;
+}
 
 namespace zentrix::menu {
 // Frees the jobs of destroyed builders that have ended and whose end message can no longer
@@ -148,9 +151,11 @@ class CMenuBuilder {
   // publish write `path`, mode 1 preview writes the builder's preview path. A preview cancels the
   // older previews for good; exports and publishes are never cancelled by another build. 1, or 0
   // when there is no template movie or no output path (nothing is started).
-  // `afterWrite`: what the worker makes of the written movie (CSWFExportContext::SetAfterWrite).
-  int StartBuild(int mode, const CString& path,
-                 std::function<bool(const CString&, CString&)> afterWrite = {});
+  // `afterWrite`: what the worker makes of the written movie before it takes its name
+  // (CSWFExportContext::SetAfterWrite).
+  int StartBuild(
+      int mode, const CString& path,
+      std::function<bool(zentrix::win32::SiblingTempFile&, const CString&, CString&)> afterWrite = {});
   // A new preview path (MakePreviewFileName: a name no other build of the program writes) and a
   // preview build; 1, or 0 when no build could be started.
   int RefreshPreview();

@@ -62,6 +62,19 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     return -1;
   }
   emitter.reset();
+  // What goes with the movie is made and placed with it, before it takes its name; a job given up
+  // meanwhile places nothing.
+  if (job.GetAfterWrite()) {
+    if (job.IsCancelled()) return 0;
+    CString problem;
+    if (!job.GetAfterWrite()(temp, job.GetOutputPath(), problem)) {
+      failure = problem;
+      if (failure.IsEmpty())
+        failure.Format("What belongs with %s could not be written.", job.GetOutputPath().GetString());
+      return -1;
+    }
+    if (temp.Path().empty()) return 1;  // the step placed it
+  }
   // A preview lives in the temporary folder and is built again on the next start: it need not
   // wait for the disk.
   if (!temp.Commit(!job.IsPreview())) {
@@ -69,26 +82,6 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     return -1;
   }
   return 1;
-}
-
-// The job's step over its written movie; no error of it escapes, and the movie stays written.
-void RunAfterWrite(CSWFExportContext& job) {
-  CString problem;
-  bool done = false;
-  try {
-    done = job.GetAfterWrite()(job.GetOutputPath(), problem);
-  } catch (CException* error) {
-    problem = ExceptionText(*error, "");
-    error->Delete();
-  } catch (const std::bad_alloc&) {
-    problem = "There is not enough memory.";
-  } catch (const std::exception& error) {
-    problem = error.what();
-  } catch (...) {
-  }
-  if (!done && problem.IsEmpty())
-    problem.Format("What belongs with %s could not be written.", job.GetOutputPath().GetString());
-  job.SetAfterWriteProblem(done ? CString() : problem);
 }
 
 }  // namespace
@@ -129,7 +122,6 @@ void RunBuildJob(CSWFExportContext& job) {
   if (result < 0 && failure.IsEmpty()) failure = "The build failed.";
   job.SetFailure(result < 0 ? failure : CString());
   job.SetResult(result);
-  if (result == 1 && job.GetAfterWrite() && !job.IsCancelled()) RunAfterWrite(job);
 }
 
 void BuildThreadProc(CSWFExportContext* job) {

@@ -55,8 +55,9 @@ CMenuBuilder::~CMenuBuilder() {
   jobs_.clear();
 }
 
-int CMenuBuilder::StartBuild(int mode, const CString& path,
-                             std::function<bool(const CString&, CString&)> afterWrite) {
+int CMenuBuilder::StartBuild(
+    int mode, const CString& path,
+    std::function<bool(zentrix::win32::SiblingTempFile&, const CString&, CString&)> afterWrite) {
   const CString outputPath = mode == kBuildPreview ? previewPath_ : path;
   if (!templateMovie_ || outputPath.IsEmpty()) return 0;
   ReleaseUnheardJobs(jobs_);

@@ -18,6 +18,9 @@
 class CMovie;
 class CCyObject;
 class CMenuSnapshot;
+namespace zentrix::win32 {
+class SiblingTempFile;
+}
 
 // Posted to the main window when a job has ended; the job is the long parameter.
 constexpr UINT kBuildJobEndedMessage = 0x467;
@@ -66,15 +69,15 @@ class CSWFExportContext : public CWorkContext {
   // A preview build (its file is temporary: shown, then deleted).
   int IsPreview() const { return preview_; }
   void SetPreview(int preview) { preview_ = preview; }
-  // What the worker makes of the written movie before the job ends (the script of a published page):
-  // run only once the file is complete and while the job is wanted. False with what went wrong in
-  // `problem`; the movie stays written either way. Set before the job is queued.
-  using AfterWrite = std::function<bool(const CString& output, CString& problem)>;
+  // What the worker makes of the written movie before it takes its name (a publish: the page and
+  // the files beside it, placed with the movie as one set): run once the movie is complete in its
+  // private file `written`, while the job is wanted. The step may place that file itself (taking
+  // it over); a file it leaves is renamed into place after it. False with what went wrong in
+  // `problem`: the job fails and nothing of it takes its name. Set before the job is queued.
+  using AfterWrite =
+      std::function<bool(zentrix::win32::SiblingTempFile& written, const CString& output, CString& problem)>;
   const AfterWrite& GetAfterWrite() const { return afterWrite_; }
   void SetAfterWrite(AfterWrite step) { afterWrite_ = std::move(step); }
-  // What went wrong in that step ("" when it went well or did not run); read after the end message.
-  const CString& GetAfterWriteProblem() const { return afterWriteProblem_; }
-  void SetAfterWriteProblem(const CString& problem) { afterWriteProblem_ = problem; }
   // The page a publish job opens once its movie is written.
   const CString& GetPagePath() const { return pagePath_; }
   void SetPagePath(const CString& path) { pagePath_ = path; }
@@ -135,7 +138,6 @@ class CSWFExportContext : public CWorkContext {
   int preview_ = 0;
   CString pagePath_;
   AfterWrite afterWrite_;
-  CString afterWriteProblem_;
   std::atomic<int> cancelled_{0};
   std::atomic<int> aborted_{0};
   HWND notifyWindow_ = nullptr;

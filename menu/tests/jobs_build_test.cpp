@@ -27,6 +27,7 @@
 #include "menu/tests/builder_test_support.h"
 #include "menu/tests/menu_test_support.h"
 #include "platform/ui/posted_messages.h"
+#include "platform/win32/replace_file.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::menu {
@@ -141,7 +142,6 @@ struct Handled {
   int finished;
   CString compileMessages;
   CString failure;
-  CString afterWriteProblem;
 };
 
 class JobsTest : public ::testing::Test {
@@ -198,8 +198,8 @@ class JobsTest : public ::testing::Test {
   MessageWindow window_{[this](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
     if (message != kBuildJobEndedMessage) return 0;
     auto* job = reinterpret_cast<CSWFExportContext*>(lParam);
-    Handled record{job, job->IsCancelled() != 0,   job->GetResult(),  job->GetOutputPath(),
-                   0,   job->GetCompileMessages(), job->GetFailure(), job->GetAfterWriteProblem()};
+    Handled record{job, job->IsCancelled() != 0,   job->GetResult(), job->GetOutputPath(),
+                   0,   job->GetCompileMessages(), job->GetFailure()};
     record.finished = builder_ ? builder_->FinishBuildJob(job) : 0;
     handled_.push_back(record);
     return 0;
@@ -254,53 +254,68 @@ TEST_F(JobsTest, EachJobMakesItsScriptFromTheSnapshotItWasStartedWith) {
   EXPECT_TRUE(templateFrame->actions.IsEmpty());
 }
 
-TEST_F(JobsTest, TheAfterWriteStepRunsOnTheWorkerOverTheWrittenMovie) {
+TEST_F(JobsTest, TheAfterWriteStepRunsOnTheWorkerBeforeTheMovieTakesItsName) {
   const std::thread::id ui = std::this_thread::get_id();
+  using Step = std::function<bool(zentrix::win32::SiblingTempFile&, CString&)>;
   const struct {
     const char* name;
-    std::function<bool(CString&)> step;  // the step's own answer
-    const char* problem;                 // what the end message finds
+    Step step;            // the step's own answer
+    int result;           // the job's
+    const char* problem;  // in the job's failure
   } cases[] = {
-      {"done", [](CString&) { return true; }, ""},
+      {"done", [](auto&, CString&) { return true; }, 1, ""},
+      {"placed by the step",
+       [](zentrix::win32::SiblingTempFile& written, CString&) { return written.Commit(); }, 1, ""},
       {"refused",
-       [](CString& problem) {
+       [](auto&, CString& problem) {
          problem = "no room";
          return false;
        },
-       "no room"},
-      {"refused without a word", [](CString&) { return false; }, "could not be written"},
-      {"throws", [](CString&) -> bool { throw std::runtime_error("broken font"); }, "broken font"},
+       -1, "no room"},
+      {"refused without a word", [](auto&, CString&) { return false; }, -1, "could not be written"},
+      {"throws", [](auto&, CString&) -> bool { throw std::runtime_error("broken font"); }, -1, "broken font"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     handled_.clear();
     const CString path = OutputPath("published.swf");
-    std::string seen;
+    std::ofstream(path.str(), std::ios::binary) << "old";
+    std::string seen, named;
     bool onWorker = false;
-    ASSERT_EQ(builder_->StartBuild(kBuildPublish, path,
-                                   [&](const CString& output, CString& problem) {
-                                     std::ifstream file(output.str(), std::ios::binary);
-                                     seen.assign(std::istreambuf_iterator<char>(file),
-                                                 std::istreambuf_iterator<char>());
-                                     onWorker = std::this_thread::get_id() != ui;
-                                     return c.step(problem);
-                                   }),
+    ASSERT_EQ(builder_->StartBuild(
+                  kBuildPublish, path,
+                  [&](zentrix::win32::SiblingTempFile& written, const CString& output, CString& problem) {
+                    std::ifstream file(written.Path(), std::ios::binary);
+                    seen.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+                    std::ifstream old(output.str(), std::ios::binary);
+                    named.assign(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>());
+                    onWorker = std::this_thread::get_id() != ui;
+                    return c.step(written, problem);
+                  }),
               1);
     ASSERT_TRUE(DeliverEndMessages(1));
     ASSERT_EQ(handled_.size(), 1u);
-    EXPECT_EQ(handled_[0].result, 1) << "the movie stays written";
-    EXPECT_EQ(seen, "written") << "the step sees the whole movie under its own name";
+    EXPECT_EQ(seen, "written") << "the step sees the whole movie in its private file";
+    EXPECT_EQ(named, "old") << "the movie has not yet taken its name";
     EXPECT_TRUE(onWorker);
+    EXPECT_EQ(handled_[0].result, c.result);
+    std::ifstream file(path.str(), std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, c.result == 1 ? "written" : "old") << "a refused step leaves the old file";
     if (*c.problem == '\0')
-      EXPECT_TRUE(handled_[0].afterWriteProblem.IsEmpty());
+      EXPECT_TRUE(handled_[0].failure.IsEmpty());
     else
-      EXPECT_NE(handled_[0].afterWriteProblem.Find(c.problem), -1) << handled_[0].afterWriteProblem.str();
+      EXPECT_NE(handled_[0].failure.Find(c.problem), -1) << handled_[0].failure.str();
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(zentrix::testing::OutputDir()))
+      files += entry.path().filename().string().rfind(".published.swf.", 0) == 0;
+    EXPECT_EQ(files, 0u) << "no private file is left";
   }
 }
 
 TEST_F(JobsTest, NoAfterWriteStepForABuildThatWasCancelledOrFailed) {
   int ran = 0;
-  const auto step = [&ran](const CString&, CString&) { return ++ran > 0; };
+  const auto step = [&ran](zentrix::win32::SiblingTempFile&, const CString&, CString&) { return ++ran > 0; };
   gate_.Close();
   builder_->StartBuild(kBuildPublish, OutputPath("cancelled.swf"), step);
   ASSERT_TRUE(gate_.AwaitWaiting(1));

@@ -157,6 +157,22 @@ std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates) 
   return faces;
 }
 
+std::vector<DeviceFace> DeviceFacesInStyles(const std::vector<WantedFace>& wanted) {
+  std::lock_guard<std::mutex> lock(Lock());
+  std::vector<DeviceFace> faces;
+  const auto styled = [](const std::vector<DeviceFace>& of, const WantedFace& face) -> const DeviceFace* {
+    for (const DeviceFace& candidate : of)
+      if (candidate.bold == face.bold && candidate.italic == face.italic) return &candidate;
+    return nullptr;
+  };
+  for (const WantedFace& face : wanted) {
+    const DeviceFace* found = styled(FacesOf(face.name), face);
+    if (!found) found = styled(FacesOf(kDefaultSansName), face);
+    if (found && std::find(faces.begin(), faces.end(), *found) == faces.end()) faces.push_back(*found);
+  }
+  return faces;
+}
+
 std::vector<std::uint8_t> BuildDeviceFontMovie(const std::vector<DeviceFace>& faces) {
   std::vector<std::uint8_t> movie = {'F', 'W', 'S', 10, 0, 0, 0, 0};
   movie.push_back(0);   // empty stage rectangle (0 bits per field)

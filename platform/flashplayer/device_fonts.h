@@ -40,6 +40,20 @@ struct DeviceFace {
 // are cached for the process.
 std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates);
 
+// A face a text asks for: its font name and style.
+struct WantedFace {
+  std::string name;
+  bool bold = false;
+  bool italic = false;
+  friend bool operator==(const WantedFace&, const WantedFace&) = default;
+};
+
+// The faces for exactly these texts: each wanted face in its style, found as DeviceFacesFor finds
+// it; for one the system has no face for (a name it does not know) the sans default's face of that
+// style, which the player then draws it in. Each face once, in the order first wanted.
+// Thread-safe.
+std::vector<DeviceFace> DeviceFacesInStyles(const std::vector<WantedFace>& wanted);
+
 // The font movie of those faces (an uncompressed SWF of version 10 with one DefineFont4 tag per
 // face); faces whose file cannot be read are left out.
 std::vector<std::uint8_t> BuildDeviceFontMovie(const std::vector<DeviceFace>& faces);

@@ -63,6 +63,25 @@ double Difference(const Row& a, const Row& b) {
   return double(differing) / double(a.grey.size());
 }
 
+TEST(DeviceFonts, FacesInStylesAreTheWantedOnesOnceAndTheSansFaceForAnUnknownName) {
+  const std::vector<DeviceFace> arial = DeviceFacesFor({"Arial"});
+  const auto styled = [&arial](bool bold, bool italic) {
+    const auto found = std::find_if(arial.begin(), arial.end(), [&](const DeviceFace& face) {
+      return face.name == "Arial" && face.bold == bold && face.italic == italic;
+    });
+    return found == arial.end() ? DeviceFace() : *found;
+  };
+  ASSERT_FALSE(styled(true, false).file.empty());
+  EXPECT_EQ(DeviceFacesInStyles({{"Arial", true, false}, {"Arial", false, false}, {"Arial", true, false}}),
+            (std::vector<DeviceFace>{styled(true, false), styled(false, false)}));
+  const std::vector<DeviceFace> unknown = DeviceFacesInStyles({{"Zq No Such Family", false, true}});
+  ASSERT_EQ(unknown.size(), 1u);
+  EXPECT_EQ(unknown[0].name, kDefaultSansName);
+  EXPECT_FALSE(unknown[0].bold);
+  EXPECT_TRUE(unknown[0].italic);
+  EXPECT_TRUE(DeviceFacesInStyles({}).empty());
+}
+
 TEST(DeviceFonts, ScriptTextsAndFontTagsAreCandidates) {
   const TinyMovie m = LabelMovie({{"Times New Roman"}, {"Arial", true}});
   const auto names = MovieFontNameCandidates(WriteTinyMovie(m));

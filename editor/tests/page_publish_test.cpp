@@ -1,0 +1,168 @@
+// A publish places its whole set (page, movie, the movie's script, the player files) or none of
+// it: a failure at any step of any file leaves the old publish byte for byte as it was, with no
+// private file behind, and a publish that succeeds replaces every file and drops the player build
+// the page no longer loads.
+#include "editor/publish/page_publish.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/publish/page_movie.h"
+#include "editor/publish/player_folder.h"
+#include "editor/publish/publish_set.h"
+#include "platform/flashplayer/page_scripts.h"
+#include "platform/testing/file_size_limit.h"
+#include "platform/testing/test_output.h"
+#include "platform/win32/replace_file.h"
+
+namespace zentrix::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+using Files = std::map<std::string, Bytes>;
+
+// A program folder's player files: the page's set in "page" (its module named `module`), and a
+// file beside it that is not the page's.
+fs::path MakePlayerFiles(const fs::path& root, unsigned char fill, const std::string& module,
+                         std::size_t size) {
+  const fs::path from = root / "player";
+  zentrix::testing::WriteFile(from / "page" / "ruffle.js", Bytes(1000, fill));
+  zentrix::testing::WriteFile(from / "page" / "page.js", Bytes(500, fill));
+  zentrix::testing::WriteFile(from / "page" / module, Bytes(size, fill));
+  zentrix::testing::WriteFile(from / "host.html", Bytes(10, fill));
+  return from;
+}
+
+Files FilesIn(const fs::path& folder) {
+  Files files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (!entry.is_directory())
+      files[fs::relative(entry.path(), folder).string()] = zentrix::testing::ReadFile(entry.path());
+  return files;
+}
+
+class PagePublishTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = zentrix::testing::OutputDir();
+    fs::remove_all(root);
+    site = root / "site";
+    fs::create_directories(site);
+  }
+  void TearDown() override { CPublishSet::SetFaultForTesting({}); }
+
+  // Publishes menu.html with the movie `movie` and the player files of `from`.
+  bool Publish(const std::string& movie, const fs::path& from, CString& problem) {
+    PagePublish request;
+    request.htmlPath = CString((site / "menu.html").string());
+    request.page.swfPath = CString((site / "menu.swf").string());
+    request.page.stageWidth = 200;
+    request.page.stageHeight = 100;
+    request.playerFiles = CString(from.string());
+    win32::SiblingTempFile written(request.page.swfPath.str());
+    std::ofstream(written.Path(), std::ios::binary) << movie;
+    return PublishPage(request, written, problem);
+  }
+
+  fs::path root, site;
+};
+
+TEST_F(PagePublishTest, APublishPlacesTheWholeSetAndDropsThePlayerBuildItReplaced) {
+  CString problem;
+  ASSERT_TRUE(Publish("FWS first", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
+      << problem.str();
+  zentrix::testing::WriteFile(site / kPagePlayerFolder / "notes.txt", Bytes(5, 'n'));  // the user's
+  ASSERT_TRUE(Publish("FWS second", MakePlayerFiles(root / "b", 'b', "b.wasm.js", 4000), problem))
+      << problem.str();
+  const Files files = FilesIn(site);
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"menu.html", "menu.swf", "menu.swf.js",
+                                             "zentrix-player/b.wasm.js", "zentrix-player/notes.txt",
+                                             "zentrix-player/page.js", "zentrix-player/ruffle.js"}));
+  EXPECT_EQ(files.at("menu.swf"), Bytes({'F', 'W', 'S', ' ', 's', 'e', 'c', 'o', 'n', 'd'}));
+  const std::string script(files.at("menu.swf.js").begin(), files.at("menu.swf.js").end());
+  EXPECT_NE(script.find(flashplayer::Base64(files.at("menu.swf"))), std::string::npos)
+      << "the script plays the movie beside it";
+  EXPECT_EQ(files.at("zentrix-player/page.js"), Bytes(500, 'b'));
+  EXPECT_EQ(files.at("zentrix-player/b.wasm.js"), Bytes(4000, 'b'));
+  const std::string page(files.at("menu.html").begin(), files.at("menu.html").end());
+  EXPECT_NE(page.find("\"menu.swf\""), std::string::npos);
+}
+
+TEST_F(PagePublishTest, AFailureAtAnyStepOfAnyFileLeavesTheOldPublishAsItWas) {
+  CString problem;
+  ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
+      << problem.str();
+  const Files old = FilesIn(site);
+  const fs::path next = MakePlayerFiles(root / "b", 'b', "b.wasm.js", 4000);
+  // Each step of each file of the next publish fails in turn, until one publish gets through.
+  std::vector<std::string> failed;
+  for (int failAt = 0;; ++failAt) {
+    int calls = 0;
+    std::string where;
+    CPublishSet::SetFaultForTesting([&](std::string_view step, const std::string& target) {
+      if (calls++ != failAt) return 0;
+      where = std::string(step) + " " + fs::path(target).filename().string();
+      return ENOSPC;
+    });
+    const bool published = Publish("FWS new", next, problem);
+    if (where.empty()) {
+      EXPECT_TRUE(published) << problem.str();
+      break;
+    }
+    SCOPED_TRACE(where);
+    failed.push_back(where);
+    EXPECT_FALSE(published);
+    EXPECT_NE(problem.Find(fs::path(where.substr(where.find(' ') + 1)).string().c_str()), -1)
+        << problem.str();
+    EXPECT_TRUE(FilesIn(site) == old) << "the old publish changed, or a private file was left";
+    ASSERT_LT(failAt, 100);
+  }
+  // Each of the six files was written, kept aside and placed, the page last.
+  EXPECT_EQ(failed.size(), 6u * 3u) << ::testing::PrintToString(failed);
+  EXPECT_EQ(failed.back(), "place menu.html");
+  EXPECT_EQ(FilesIn(site).at("menu.swf"), Bytes({'F', 'W', 'S', ' ', 'n', 'e', 'w'}));
+}
+
+TEST_F(PagePublishTest, AFullDiskLeavesTheOldPublishAndTheFirstPublishLeavesNothing) {
+  CString problem;
+  // No publish yet: nothing is left of one that fails, not even the player folder.
+  const fs::path big = MakePlayerFiles(root / "big", 'x', "x.wasm.js", 200000);
+  {
+    zentrix::testing::FileSizeLimit full(100000);
+    EXPECT_FALSE(Publish("FWS first", big, problem));
+  }
+  EXPECT_TRUE(FilesIn(site).empty());
+  ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
+      << problem.str();
+  const Files old = FilesIn(site);
+  const fs::path next = MakePlayerFiles(root / "b", 'b', "b.wasm.js", 200000);
+  {
+    zentrix::testing::FileSizeLimit full(100000);
+    EXPECT_FALSE(Publish("FWS new", next, problem));
+  }
+  EXPECT_FALSE(problem.IsEmpty());
+  EXPECT_TRUE(FilesIn(site) == old);
+}
+
+TEST_F(PagePublishTest, MissingPlayerFilesOrAnUnreadableMovieRefuseThePublish) {
+  CString problem;
+  ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
+      << problem.str();
+  const Files old = FilesIn(site);
+  EXPECT_FALSE(Publish("FWS new", root / "nothing", problem));
+  EXPECT_NE(problem.Find("web player files are missing"), -1) << problem.str();
+  EXPECT_FALSE(Publish("", root / "a" / "player", problem));
+  EXPECT_NE(problem.Find("Cannot read the movie"), -1) << problem.str();
+  EXPECT_TRUE(FilesIn(site) == old);
+}
+
+}  // namespace
+}  // namespace zentrix::editor
