@@ -9,6 +9,7 @@
 #include "editor/publish/player_folder.h"
 #include "editor/tests/page_play.h"
 #include "platform/flashplayer/page_scripts.h"
+#include "platform/flashplayer/playback/child_process.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/testing/test_output.h"
 #include "platform/win32/replace_file.h"
@@ -65,6 +66,24 @@ TEST(PublishedPage, PlaysFromDiskAndFromAServerAndReportsTheClickedLink) {
     const std::string folder = way.address.substr(0, way.address.rfind('/') + 1);
     EXPECT_EQ(way.links[0], folder + "next.htm");
   }
+}
+
+// Chromium without a graphics card draws through its software WebGL adapter; the player then
+// covers the movie with a panel about hardware acceleration at the first pointer over it, unless
+// the page turns it off.
+TEST(PublishedPage, InChromiumWithoutAGraphicsCardNoPanelCoversTheMenu) {
+  const fs::path site = zentrix::testing::OutputDir() / "site";
+  ASSERT_NO_FATAL_FAILURE(PublishTinyPage(site, TinyButtonMovie()));
+  const auto run = playback::RunChild(
+      "/usr/bin/python3", {ZENTRIX_CHROMIUM_PAGE_PATH, (site / "menu.htm").string(), "50", "40"}, {}, 300000);
+  const std::string told =
+      run.failure + run.out + run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+  ASSERT_EQ(run.exit_code, 0) << told;
+  // The software adapter is what shows the fault: another renderer would prove nothing.
+  EXPECT_NE(run.out.find("renderer wgpu-webgl\n"), std::string::npos) << told;
+  EXPECT_NE(run.out.find("panel none\n"), std::string::npos) << told;
+  // The click reaches the movie's button, which opens its link.
+  EXPECT_NE(run.out.find("/site/next.htm\n"), std::string::npos) << told;
 }
 
 TEST(PublishedPage, TheMovieScriptCarriesTheMovieAndTheWantedFacesWithTheirNotices) {

@@ -1,6 +1,7 @@
 // Loaded by a published menu page before the web player's own script, from the player folder
 // beside the page. The player then replaces the page's object/embed element and plays the movie
-// at once: a menu is a silent part of the page, with no play button, splash or unmute overlay.
+// at once: a menu is a silent part of the page, with no play button, splash, unmute overlay or
+// hardware acceleration panel.
 //
 // Browsers refuse pages opened from disk fetch() and XMLHttpRequest of file: addresses, but let
 // them load scripts beside them. So every file the player asks for comes from a carrier script
@@ -27,6 +28,24 @@
         defaultFonts: { sans: ["sans-serif"], serif: ["serif", "sans-serif"], typewriter: ["monospace", "sans-serif"] },
       },
       window.RufflePlayer.config || {});
+
+  // Drawing without a graphics card (a software WebGL adapter), the player opens a panel saying
+  // that hardware acceleration is disabled over the whole movie at the first pointer over it, and
+  // the menu cannot be used until it is closed. No option of the player turns it off: each player
+  // element gets a rule in its own shadow tree that never shows it.
+  const hidePanel = (element) => {
+    const root = element.shadowRoot;
+    if (!root || root.getElementById("zentrix-page-rules")) return;
+    const rules = document.createElement("style");
+    rules.id = "zentrix-page-rules";
+    rules.textContent = "#hardware-acceleration-modal { display: none !important; }";
+    root.appendChild(rules);
+  };
+  new MutationObserver((changes) => {
+    for (const change of changes)
+      for (const node of change.addedNodes)
+        if (node.nodeType === Node.ELEMENT_NODE && node.shadowRoot) hidePanel(node);
+  }).observe(document, { childList: true, subtree: true });
 
   const nativeFetch = window.fetch.bind(window);
   // Files by address: the promise of their bytes, settled by their carrier.
