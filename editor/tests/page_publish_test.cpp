@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -128,6 +130,42 @@ TEST_F(PagePublishTest, AFailureAtAnyStepOfAnyFileLeavesTheOldPublishAsItWas) {
   // Each of the six files was written, kept aside and placed, the page last.
   EXPECT_EQ(failed.size(), 6u * 3u) << ::testing::PrintToString(failed);
   EXPECT_EQ(failed.back(), "place menu.html");
+  EXPECT_EQ(FilesIn(site).at("menu.swf"), Bytes({'F', 'W', 'S', ' ', 'n', 'e', 'w'}));
+}
+
+// The private files a writer killed mid-way leaves: ".<name>.<12 hex digits>~".
+bool IsPrivateName(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  return name.size() > 2 && name.front() == '.' && name.back() == '~';
+}
+
+TEST_F(PagePublishTest, AKillBeforeThePlacingLeavesTheOldPublishAndTheNextOneRemovesWhatItLeft) {
+  CString problem;
+  ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
+      << problem.str();
+  const Files old = FilesIn(site);
+  const fs::path next = MakePlayerFiles(root / "b", 'b', "b.wasm.js", 4000);
+  // Killed at each write and at each keeping aside of an old file (6 files: 12 steps).
+  for (int killAt = 0; killAt < 12; ++killAt) {
+    SCOPED_TRACE(killAt);
+    EXPECT_EXIT(
+        {
+          int calls = 0;
+          CPublishSet::SetFaultForTesting([&](std::string_view, const std::string&) {
+            if (calls++ == killAt) ::raise(SIGKILL);
+            return 0;
+          });
+          CString lost;
+          Publish("FWS new", next, lost);
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    Files seen = FilesIn(site);
+    std::erase_if(seen, [](const auto& file) { return IsPrivateName(file.first); });
+    EXPECT_TRUE(seen == old) << "the old publish changed";
+  }
+  ASSERT_TRUE(Publish("FWS new", next, problem)) << problem.str();
+  for (const auto& [name, bytes] : FilesIn(site)) EXPECT_FALSE(IsPrivateName(name)) << name << " was left";
   EXPECT_EQ(FilesIn(site).at("menu.swf"), Bytes({'F', 'W', 'S', ' ', 'n', 'e', 'w'}));
 }
 
