@@ -295,7 +295,9 @@ TEST(TagCases, ClassReadersHandWholeRecordsOnAndReportCutOnesDamaged) {
     // Clip actions are the rest of the body: a cut list is a shorter one.
     if (!checked.count(whole.code) || std::string(c.name).find("clip actions") != std::string::npos) continue;
     // An empty export list names nothing.
-    if (whole.code != kTagExportAssets || whole.length > 2) EXPECT_GT(reader.Reached(), 0u);
+    if (whole.code != kTagExportAssets || whole.length > 2) {
+      EXPECT_GT(reader.Reached(), 0u);
+    }
     for (uint32_t length = 0; length < whole.length; ++length) {
       SCOPED_TRACE(length);
       Bytes cut(bytes.begin(), bytes.begin() + whole.headerSize + length);
