@@ -104,6 +104,31 @@ TEST_F(PlayerStart, ThePreviewPageShowsThatThePreviewIsComingUntilItsFirstMovieI
   EXPECT_FALSE(sign->isVisible()) << "the sign stayed over the movie on show";
 }
 
+// A menu whose script the player stops (it ran longer than the player allows) shows an empty
+// stage: the page says why over it, until the next movie is on show.
+TEST_F(PlayerStart, ThePreviewPageSaysSoWhenThePlayerStopsTheMenusScript) {
+  flashplayer::testing::TinyMovie endless;
+  endless.endless_loop = true;
+  const auto stopping = zentrix::testing::OutputDir() / "endless.swf";
+  zentrix::testing::WriteFile(stopping, flashplayer::testing::WriteTinyMovie(endless));
+  CPreview page;
+  page.resize(400, 300);
+  page.show();
+  int shown = 0;
+  QObject::connect(page.Player(), &FlashPlayerControl::movieShown, [&] { ++shown; });
+  page.ShowPreviewMovie(QString::fromStdString(stopping.string()), "0xFFFFFF", endless.width, endless.height);
+  ASSERT_TRUE(RunUntil(90000, [&] { return shown == 1; })) << "the movie did not show";
+  const auto* sign = page.findChild<QLabel*>("previewComing");
+  ASSERT_NE(sign, nullptr);
+  EXPECT_TRUE(sign->isVisible()) << "an empty stage without a word";
+  EXPECT_TRUE(sign->text().contains("stopped its script")) << sign->text().toStdString();
+  EXPECT_TRUE(sign->text().contains("too long")) << sign->text().toStdString();
+
+  page.ShowPreviewMovie(Movie(), "0xFFFFFF", 200, 100);
+  ASSERT_TRUE(RunUntil(60000, [&] { return shown == 2; })) << "the next movie did not show";
+  EXPECT_FALSE(sign->isVisible()) << "the sign stayed over a movie whose script ran";
+}
+
 TEST_F(PlayerStart, ThePreviewPageSaysSoWhenThePlayerCannotLoad) {
   std::optional<flashplayer::testing::ScopedUnloadablePlayer> unloadable(
       std::in_place, zentrix::testing::OutputDir() / "no-player");

@@ -32,8 +32,20 @@ CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
   coming_->setAlignment(Qt::AlignCenter);
   coming_->setStyleSheet("QLabel { background: #ffffff; color: #404040; font-size: 13pt; }");
   coming_->raise();
-  connect(player_, &flashplayer::FlashPlayerControl::movieShown, coming_, &QLabel::hide);
+  coming_->setWordWrap(true);
+  connect(player_, &flashplayer::FlashPlayerControl::movieShown, coming_, [this] {
+    if (!scriptStopped_) coming_->hide();
+  });
   connect(player_, &flashplayer::FlashPlayerControl::movieFailed, coming_, &QLabel::hide);
+  // A menu whose script the player stopped shows an empty stage, or only part of the menu: the
+  // page says why in its place until the next movie is on show.
+  connect(player_, &flashplayer::FlashPlayerControl::scriptStopped, coming_, [this](const QString& message) {
+    scriptStopped_ = true;
+    coming_->setText(QString("The menu cannot be previewed: the player stopped its script, which ran longer "
+                             "than the player allows.\n(%1)")
+                         .arg(message));
+    coming_->show();
+  });
   connect(player_, &flashplayer::FlashPlayerControl::playerFailed, coming_, [this](const QString&) {
     coming_->setText("The preview cannot be shown: the web player did not load.");
   });
@@ -83,6 +95,7 @@ void CPreview::SetMovieArea(int width, int height) {
 }
 
 void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height) {
+  scriptStopped_ = false;
   player_->SetMovie(kFallbackMovie);
   SetMovieArea(width, height);
   player_->SetBGColor(QString::fromUtf8(BGColorDigits(colourText.toUtf8().constData())));

@@ -2,7 +2,9 @@
 // The preview page ("Preview", page 1 of the centre sheet): hosts the player control and scrolls it
 // when the movie is larger than the page. Until the player has shown its first movie, a sign
 // over the page ("previewComing") says that the preview is on its way; it says so too when the
-// player cannot load, and goes when the first movie cannot be played either.
+// player cannot load, and goes when the first movie cannot be played either. When the player
+// stops the script of a movie given to ShowPreviewMovie (it ran longer than the player allows),
+// the sign says so over that movie until the next one is on show.
 #include <QAbstractScrollArea>
 #include <QString>
 #include <functional>
@@ -48,7 +50,7 @@ class CPreview : public QAbstractScrollArea {
 
   flashplayer::FlashPlayerControl* Player() const { return player_; }
   const MovieArea& Area() const { return area_; }
-  // The sign shown until the first movie is on show.
+  // The sign shown until the first movie is on show, and over a movie whose script was stopped.
   QLabel* ComingSign() const { return coming_; }
   int HorizontalOffset() const { return offsetX_; }
   int VerticalOffset() const { return offsetY_; }
@@ -72,6 +74,8 @@ class CPreview : public QAbstractScrollArea {
   int movieHeight_ = 0;
   int offsetX_ = 0;
   int offsetY_ = 0;
+  // The player stopped the script of the movie last given.
+  bool scriptStopped_ = false;
 };
 
 }  // namespace zentrix::editor

@@ -114,6 +114,11 @@ class FlashPlayerControl : public QWidget {
   // A movie could not be played. kind: "file" (not a readable movie file), "load" (the player
   // refused it), "panic" (the player stopped while loading or playing it).
   void movieFailed(QString kind, QString message);
+  // The player stopped a script of the movie given to SetMovie because it ran longer than the
+  // player allows; it runs none of that movie's scripts any more, and the movie shows what they
+  // had drawn by then (a menu whose items were still being made: an empty stage). message: the
+  // player's own. Not a load failure: movieShown still follows once the movie has drawn.
+  void scriptStopped(QString message);
   // One AVM1 trace line of the movie on show.
   void traceLine(QString text);
   // A warning or error the player logged: level "warning" or "error".

@@ -39,4 +39,13 @@ bool IsClosedAudioContextNotice(std::string_view text) {
          text.ends_with("after the context has been closed is not useful.");
 }
 
+bool IsScriptStoppedError(const PlayerLogLine& line) {
+  return line.level == "ERROR" &&
+         line.message.find("has taken too long to execute and has been terminated") != std::string::npos;
+}
+
+bool IsScriptsEndedError(const PlayerLogLine& line) {
+  return line.level == "ERROR" && line.message == "No more actions will be executed in this movie.";
+}
+
 }  // namespace zentrix::flashplayer

@@ -24,4 +24,12 @@ std::optional<PlayerLogLine> ParsePlayerLogLine(std::string_view text);
 // shown, never the movie on show, whose context is open.
 bool IsClosedAudioContextNotice(std::string_view text);
 
+// The player's error that it stopped a script which ran longer than it allows (15 seconds): it
+// runs no script of that movie any more, which stays on show as the script left it (a menu whose
+// script is stopped while it builds its items shows an empty stage). The error that follows it,
+// that no more actions run in the movie (IsScriptsEndedError, which follows other errors that
+// end a movie's scripts too), says the same again.
+bool IsScriptStoppedError(const PlayerLogLine& line);
+bool IsScriptsEndedError(const PlayerLogLine& line);
+
 }  // namespace zentrix::flashplayer

@@ -78,6 +78,13 @@ class PlayerPage : public QWebEnginePage {
       return;
     }
     if (const auto line = ParsePlayerLogLine(message.toStdString())) {
+      if (IsScriptStoppedError(*line)) {
+        stop_told_ = true;
+        emit control_->scriptStopped(QString::fromStdString(line->message));
+        return;
+      }
+      // The stop just told, said again.
+      if (std::exchange(stop_told_, false) && IsScriptsEndedError(*line)) return;
       const QString text = QString::fromStdString(line->location + ": " + line->message);
       if (line->level == "ERROR") emit control_->playerLog("error", text);
       if (line->level == "WARN") emit control_->playerLog("warning", text);
@@ -103,6 +110,8 @@ class PlayerPage : public QWebEnginePage {
 
  private:
   WebPlayerControl* control_;
+  // The last log line was a script stop.
+  bool stop_told_ = false;
   // ZENTRIX_PLAYER_DEBUG=1 prints every console line and navigation on standard error.
   const bool debug_ = !qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DEBUG");
 };

@@ -186,6 +186,10 @@ class Session : public QObject {
       ++player_errors_;
       EndAwaitWhenDue();
     });
+    // The movie stays on show without its scripts: the playback goes on.
+    connect(&control_, &WebPlayerControl::scriptStopped, this, [](const QString& message) {
+      Emit({"error", "script", Utf8(message)});
+    });
     connect(&control_, &WebPlayerControl::linkRequested, this, [](const QString& url, const QString& target) {
       Emit({"link", Utf8(url), Utf8(target)});
     });

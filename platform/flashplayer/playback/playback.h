@@ -113,7 +113,9 @@ struct PlaybackError {
   // "file" (missing, unreadable, not a SWF file, or shorter than its header says: checked before
   // the player sees it), "load" (the player refused the movie), "panic" (the player stopped),
   // "player" (a warning or error the player logged while playing; the message starts with
-  // "warning: " or "error: " and names the player's source location), "usage" (bad options),
+  // "warning: " or "error: " and names the player's source location), "script" (the player
+  // stopped a script that ran longer than it allows and runs none of the movie's scripts any
+  // more; the playback goes on, the movie shows what they had drawn), "usage" (bad options),
   // "timeout", "await" (an await step or await_traces ended without what it waited for), "crash"
   // (the tool ended abnormally), "harness" (the tool could not be started, or
   // a stage side above 4096 pixels, which a playback does not show unless control_width is set).

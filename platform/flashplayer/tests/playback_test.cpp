@@ -100,6 +100,25 @@ TEST(Playback, UncaughtScriptErrorIsReported) {
   EXPECT_NE(thrown, result.errors.end()) << result.Describe();
 }
 
+TEST(Playback, AScriptThePlayerStopsIsReportedAndTheMovieStaysOnShow) {
+  // The player stops a script after 15 seconds and then runs none of the movie's scripts: frame 2
+  // never traces, and what frame 1 drew stays on show.
+  TinyMovie m;
+  m.endless_loop = true;
+  m.frame2_trace = "frame 2";
+  PlaybackOptions options = OptionsFor(WriteMovie("endless.swf", WriteTinyMovie(m)));
+  options.frames = 4;
+  const PlaybackResult result = Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, std::vector<std::string>{m.trace});
+  ASSERT_TRUE(result.HasError("script")) << result.Describe();
+  EXPECT_FALSE(result.HasError("player")) << result.Describe();
+  const auto stopped = std::find_if(result.errors.begin(), result.errors.end(),
+                                    [](const PlaybackError& e) { return e.kind == "script"; });
+  EXPECT_NE(stopped->message.find("too long"), std::string::npos) << stopped->message;
+  ExpectStage(result, m);
+}
+
 TEST(Playback, BGColorReplacesTheMovieBackground) {
   const TinyMovie m;
   PlaybackOptions options = OptionsFor(WriteMovie("tiny.swf", WriteTinyMovie(m)));

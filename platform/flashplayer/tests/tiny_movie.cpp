@@ -274,7 +274,7 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   }
   if (m.sound) Append(body, ToneTags(3));
   if (!m.trace.empty() || !m.link_url.empty() || !m.throw_value.empty() || !m.labels.empty() ||
-      m.stage_no_scale) {
+      m.stage_no_scale || m.endless_loop) {
     Bytes actions;
     if (m.stage_no_scale) {
       SetMember(actions, "Stage", "scaleMode", Push().Text("noScale"));
@@ -286,6 +286,11 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
       Bytes thrown = TraceActions(m.throw_value);
       thrown.back() = 0x2A;  // ActionThrow in place of ActionTrace
       Append(actions, thrown);
+      Append(actions, TraceActions("not reached"));
+    }
+    if (m.endless_loop) {
+      // ActionJump back over its own five bytes.
+      Append(actions, Bytes{0x99, 0x02, 0x00, 0xFB, 0xFF});
       Append(actions, TraceActions("not reached"));
     }
     if (!m.link_url.empty()) Append(actions, GetUrlActions(m.link_url, m.link_target));

@@ -32,6 +32,8 @@ struct TinyMovie {
   std::string trace = "hello from frame 1";
   // When not empty, frame 1 then throws this string and traces "not reached".
   std::string throw_value;
+  // When true, frame 1 then jumps back to that jump for ever, and traces "not reached" after it.
+  bool endless_loop = false;
   // When not empty, frame 1 then calls getURL(link_url, link_target).
   std::string link_url;
   std::string link_target;
