@@ -3,14 +3,18 @@
 # (ZENTRIX_STARTUP_TIMING, bench/editor_hooks/hooks.h): from launch to "Main window
 # painted" and to "First preview on show" (the first preview has drawn its first frame in the
 # preview pane). A run where the hook gave up waiting for the preview ("No preview on show", after
-# a minute) counts as a failure, never as a time. Runs offscreen; prints each run, then the medians
-# and the best.
-#   bench/startup_timing.sh PROGRAM [RUNS]      (PROGRAM: build/<type>/bin/zentrix_measured, or the
-#                                               zentrix beside it)
+# a minute) or where the player stopped the preview's script (no menu shows) counts as a failure,
+# never as a time. Runs offscreen; prints each run, then the medians and the best.
+#   bench/startup_timing.sh PROGRAM [RUNS] [PROJECT]
+#     PROGRAM: build/<type>/bin/zentrix_measured, or the zentrix beside it; PROJECT: a project
+#     (.vqz) the editor opens in place of the start-up template (bench/make_menu_project writes
+#     large ones)
 set -euo pipefail
 source "$(dirname "$0")/editor_under_xvfb.sh"
 editor_bench_arguments RUNS 5 "$@"
 runs=$count
+project=${3:-}
+[[ -z $project ]] || project=$(realpath "$project")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -28,8 +32,13 @@ for ((i = 1; i <= runs; i++)); do
       "Main window painted"*) [[ -n $painted ]] || painted=$(((now - start) / 1000000)) ;;
       "First preview on show"*) [[ -n $preview ]] || preview=$(((now - start) / 1000000)) ;;
       "No preview on show"*) break ;;
+      "Preview script stopped"*) stopped=$(((now - start) / 1000000)) && break ;;
     esac
-  done < <(HOME="$out/home$i" timeout 120 "$program" 2>/dev/null || true)
+  done < <(HOME="$out/home$i" timeout 120 "$program" ${project:+"$project"} 2>/dev/null || true)
+  if [[ -n ${stopped:-} ]]; then
+    echo "run $i: the player stopped the preview's script after $stopped ms: no menu on show" >&2
+    exit 1
+  fi
   if [[ -z $preview ]]; then
     echo "run $i: no first preview on show (the hook's one-minute fallback or a failed start)" >&2
     exit 1

@@ -12,8 +12,9 @@ namespace zentrix::editor::hooks {
 // ZENTRIX_STARTUP_TIMING=1: prints "Main window painted" when the main window first paints and
 // "First preview on show" when the first preview has drawn its first frame, then ends the program;
 // when no preview is on show within a minute it prints "No preview on show within a minute" and
-// ends with status 1. The lines are printed as the events come, for a caller that times them from
-// the launch (bench/startup_timing.sh).
+// ends with status 1, and when the player stops the preview's script (the menu does not show) it
+// prints "Preview script stopped by the player" and ends with status 1. The lines are printed as the events
+// come, for a caller that times them from the launch (bench/startup_timing.sh).
 void ArmStartupTiming(CMainFrame& frame);
 
 // ZENTRIX_EDIT_TIMING=<n>: once the first preview is on show, the picker's player has answered and

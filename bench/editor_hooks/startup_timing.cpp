@@ -41,11 +41,16 @@ class FirstPaint : public QObject {
 void ArmStartupTiming(CMainFrame& frame) {
   if (PositiveSetting("ZENTRIX_STARTUP_TIMING") == 0) return;
   frame.installEventFilter(new FirstPaint(&frame));
-  QObject::connect(frame.CentreView()->Preview()->Player(), &flashplayer::FlashPlayerControl::movieShown,
-                   &frame, [](double) {
-                     SayNow("First preview on show");
-                     QApplication::exit(0);
-                   });
+  flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
+  // A menu whose script the player stopped shows no menu: no first preview.
+  QObject::connect(player, &flashplayer::FlashPlayerControl::scriptStopped, &frame, [](const QString&) {
+    SayNow("Preview script stopped by the player");
+    QApplication::exit(1);
+  });
+  QObject::connect(player, &flashplayer::FlashPlayerControl::movieShown, &frame, [](double) {
+    SayNow("First preview on show");
+    QApplication::exit(0);
+  });
   QTimer::singleShot(kLongestStartMilliseconds, &frame, [] {
     SayNow("No preview on show within a minute");
     QApplication::exit(1);

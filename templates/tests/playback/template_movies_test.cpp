@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,72 @@ TEST(TemplateMovies, AppliedTemplateBuildsItsItemsWithTheirTexts) {
               (std::vector<std::string>{"true", c.layout, "Start \"here\"", "Products", "Support", "Contact",
                                         "  Software", "  Hardware", "  Services"}));
   }
+}
+
+// Items share the look read from their values only when the values are the same one by one: "16"
+// and 16 read as different colours (hexadecimal text, a number), though both print as "16".
+TEST(TemplateMovies, ItemsShareALookOnlyForTheSameValues) {
+  const auto movie = zentrix::testing::OutputDir() / "shared_looks.swf";
+  BuildAppliedMovie(
+      LookNamed("Ocean"), 2, 1,
+      "var look = [\"click\", 0, false, \"down\", 100, 120, 24, \"Arial\", 12];\n"
+      "var text = new CCurItems(1, 1, 0, \"a\", \"\", \"\", look[0], look[1], look[2], look[3], "
+      "look[4], look[5], look[6], look[7], look[8], \"16\");\n"
+      "var number = new CCurItems(2, 1, 0, \"b\", \"\", \"\", look[0], look[1], look[2], look[3], "
+      "look[4], look[5], look[6], look[7], look[8], 16);\n"
+      "var again = text.MakingSub(\"c\", \"\", \"\", look[0], look[1], look[2], look[3], look[4], "
+      "look[5], look[6], look[7], look[8], \"16\");\n"
+      "var none = new CCurItems(4, 1, 0, \"d\", \"\", \"\");\n"
+      "trace(text.fontColor_n + \" \" + number.fontColor_n + \" \" + again.fontColor_n + \" \" + "
+      "none.fontColor_n);\n"
+      "trace(again.showType + \" \" + none.showType + \" \" + (again instanceof CCurItems) + \" \" + "
+      "again.parentItem.text + \" \" + text.subs.length);\n",
+      movie, [](CMenuData&) {});
+  if (HasFatalFailure()) return;
+  zentrix::playback::PlaybackOptions options;
+  options.movie = movie;
+  const auto result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_TRUE(Faults(result).empty()) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"22 16 22 0", "click roll over true a 1"}));
+}
+
+// A menu of 20,000 items (200 top-level items with 99 sub items each) is made in the first frame's
+// script, which the player stops after 15 seconds: it must be done well within that, or the stage
+// stays empty. The script lists the items it made and opens the last submenu.
+TEST(TemplateMovies, AMenuOfTwentyThousandItemsIsMadeWithinThePlayersLimit) {
+  const auto movie = zentrix::testing::OutputDir() / "items_20000.swf";
+  BuildAppliedMovie(LookNamed("Ocean"), 1, 1,
+                    "var sub = 0;\n"
+                    "for (var i = 0; i < RootItem.length; i++) sub += RootItem[i].subs.length;\n"
+                    "trace(RootItem.length + \" \" + sub);\n"
+                    "base.OpenSubmenu(base.menu.root199);\n"
+                    "trace(base.menu.root199.label.text + \": \" + base.menu.sub1.item98.label.text);\n",
+                    movie, [](CMenuData& data) {
+                      CMenuItem* last = data.root.get();
+                      last->next.reset();
+                      for (int i = 1; i <= 200; ++i) {
+                        last->next = std::make_unique<CMenuItem>();
+                        last = last->next.get();
+                        last->text = ("Section " + std::to_string(i)).c_str();
+                        std::unique_ptr<CMenuItem>* slot = &last->firstChild;
+                        for (int j = 1; j <= 99; ++j) {
+                          *slot = std::make_unique<CMenuItem>();
+                          (*slot)->text = ("Page " + std::to_string(i) + "." + std::to_string(j)).c_str();
+                          (*slot)->link = "http://example.com/page.html";
+                          slot = &(*slot)->next;
+                        }
+                      }
+                    });
+  if (HasFatalFailure()) return;
+  zentrix::playback::PlaybackOptions options;
+  options.movie = movie;
+  options.await_traces = 2;
+  const auto result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_FALSE(result.HasError("script")) << result.Describe();
+  EXPECT_TRUE(Faults(result).empty()) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"200 19800", "Section 200: Page 200.99"}));
 }
 
 // Where an item shows its look: on its accent stripe when it has one, else on its body (lower
