@@ -60,14 +60,14 @@ CMP3FrameDecoder::~CMP3FrameDecoder() {
 }
 
 uint64_t CMP3FrameDecoder::ReadBits(int count, bool peek) {
-  if (count < 1 || count > 56) return 0;
+  if (count < 1 || count > 64) return 0;
   while (bitCount_ < count) {
     if (bytePosition_ >= dataLength_) return 0;
     bitBuffer_ = (bitBuffer_ << 8) | data_[bytePosition_++];
     bitCount_ += 8;
   }
-  const uint64_t mask = (uint64_t(1) << count) - 1;
-  const uint64_t value = (bitBuffer_ >> (bitCount_ - count)) & mask;
+  const unsigned __int128 mask = (static_cast<unsigned __int128>(1) << count) - 1;
+  const uint64_t value = static_cast<uint64_t>((bitBuffer_ >> (bitCount_ - count)) & mask);
   if (!peek) bitCount_ -= count;
   return value;
 }
@@ -128,7 +128,7 @@ bool CMP3FrameDecoder::ParseFrameHeader(Mp3FrameHeader& header, uint64_t searchL
 }
 
 bool CMP3FrameDecoder::ParseHeaderWord(Mp3FrameHeader& header, uint32_t word) {
-  if (!IsMpegHeaderWord(word)) return false;
+  if (!IsPlausibleHeader(word)) return false;
   const uint64_t position = GetBytePosition();
   if (position < 4) return false;
   SeekTo(position - 4);
@@ -189,7 +189,7 @@ bool CMP3FrameDecoder::FindFirstFrame() {
     if (!ReadWord(word)) return false;
     if (GetBytePosition() > kSearchLimit) return false;
     uint64_t start = GetBytePosition() - 4;
-    if (!IsMpegHeaderWord(word)) {
+    if (!IsPlausibleHeader(word)) {
       if (IsFreeFormatMpegHeaderWord(word)) continue;  // passed over as a whole
       if ((word >> 8) == 0x494433) {                   // "ID3"
         const int size = GetId3v2Size(word);
@@ -201,7 +201,7 @@ bool CMP3FrameDecoder::FindFirstFrame() {
         SeekTo(GetBytePosition() - 3);
         if (!ReadWord(word)) return false;
         if (GetBytePosition() > kSearchLimit) return false;
-        if (IsMpegHeaderWord(word) && ParseHeaderWord(candidate, word)) accepted = true;
+        if (IsPlausibleHeader(word) && ParseHeaderWord(candidate, word)) accepted = true;
       }
       if (!accepted) return false;
       start = GetBytePosition() - 4;
@@ -225,7 +225,7 @@ bool CMP3FrameDecoder::FindFirstFrame() {
       SeekTo(nextFrame);
       const uint32_t nextWord = static_cast<uint32_t>(ReadBits(32, false));
       confirmed =
-          IsMpegHeaderWord(nextWord) && (nextWord & kMpegFixedHeaderBits) == (word & kMpegFixedHeaderBits);
+          IsPlausibleHeader(nextWord) && (nextWord & kMpegFixedHeaderBits) == (word & kMpegFixedHeaderBits);
     }
     if (!confirmed) {
       SeekTo(start + 1);

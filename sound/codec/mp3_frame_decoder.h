@@ -54,7 +54,7 @@ class CMP3FrameDecoder {
   ~CMP3FrameDecoder();
 
   // ---- bit reader ----
-  uint64_t ReadBits(int count, bool peek);  // count 1..56; 0 when the data ends first
+  uint64_t ReadBits(int count, bool peek);  // count 1..64; 0 when the data ends first
   uint64_t GetBytePosition() const { return bytePosition_ - uint64_t(bitCount_ / 8); }
   void SeekTo(uint64_t offset);
   uint64_t ReadBytes(uint8_t* destination, uint64_t count);
@@ -105,7 +105,7 @@ class CMP3FrameDecoder {
   uint32_t DecodeLimit() const;
 
   uint8_t found_ = 0;
-  uint64_t bitBuffer_ = 0;
+  unsigned __int128 bitBuffer_ = 0;  // wide enough that a 64-bit read never loses held bits
   int32_t bitCount_ = 0;
   const uint8_t* data_ = nullptr;
   uint64_t bytePosition_ = 0;

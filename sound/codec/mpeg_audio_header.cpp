@@ -25,7 +25,7 @@ bool HasSyncLayerAndRate(uint32_t word) {
 
 }  // namespace
 
-bool IsMpegHeaderWord(uint32_t word) {
+bool IsPlausibleHeader(uint32_t word) {
   const uint32_t bitRateIndex = (word >> 12) & 15;
   return HasSyncLayerAndRate(word) && bitRateIndex != 0 && bitRateIndex != 15;
 }

@@ -9,7 +9,7 @@ inline constexpr uint32_t kMpegFixedHeaderBits = 0xFFFE0C00;
 
 // A word that can start a frame: 11 sync bits, a layer, a bit-rate index other than 0 (free
 // format) and 15, a sample-rate index other than 3. The version bits are not checked.
-bool IsMpegHeaderWord(uint32_t word);
+bool IsPlausibleHeader(uint32_t word);
 // The same with bit-rate index 0: a free-format frame, whose length no header tells.
 bool IsFreeFormatMpegHeaderWord(uint32_t word);
 

@@ -1,16 +1,11 @@
 #include "sound/graph/audio_mem_filter.h"
 
+#include "sound/graph/little_endian.h"
+
 const CLSID CLSID_AudioMemSource = {
     0x9656D632, 0x17F8, 0x48D0, {0x96, 0x39, 0xA0, 0x86, 0x84, 0xCC, 0xEF, 0xF0}};
 
 namespace {
-
-uint16_t ReadLe16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t ReadLe32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
-}
 
 constexpr uint32_t kRiff = 0x46464952;
 constexpr uint32_t kWave = 0x45564157;

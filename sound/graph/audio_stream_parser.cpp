@@ -111,6 +111,22 @@ uint64_t CAudioStreamParser::ReadBits(int n, bool peek) {
   return value;
 }
 
+int64_t CAudioStreamParser::GetAvailableLength() {
+  int64_t total = 0;
+  int64_t available = 0;
+  if (!m_reader || FAILED(m_reader->Length(&total, &available))) return 0;
+  return available;
+}
+
+HRESULT CAudioStreamParser::HasMoreData() {
+  return GetPosition() < StreamLength() ? S_OK : E_FAIL;
+}
+
+void CAudioStreamParser::AlignToByte() {
+  m_bitsHeld -= m_bitsHeld % 8;
+  m_bits &= (static_cast<unsigned __int128>(1) << m_bitsHeld) - 1;
+}
+
 HRESULT CAudioStreamParser::ReadData(uint8_t* destination, int64_t count) {
   SetPosition(GetPosition());
   return Read(destination, count);
@@ -182,7 +198,7 @@ bool CAudioStreamParser::DecodeFromStream(int64_t window, MpegFrameHeader* heade
 }
 
 bool CAudioStreamParser::DecodeFromWord(uint32_t word, MpegFrameHeader* header) {
-  if (!IsMpegHeaderWord(word)) return false;
+  if (!IsPlausibleHeader(word)) return false;
   SetPosition(GetPosition() - 4);
   return DecodeBits(static_cast<uint32_t>(ReadBits(32)), header);
 }
@@ -256,7 +272,7 @@ bool CAudioStreamParser::FindFirstFrame() {
     if (!ReadHeaderWord(&word)) return false;
     if (GetPosition() > kFirstFrameLimit) return false;
     MpegFrameHeader header;
-    if (!IsMpegHeaderWord(word) && !IsFreeFormatMpegHeaderWord(word)) {
+    if (!IsPlausibleHeader(word) && !IsFreeFormatMpegHeaderWord(word)) {
       if ((word >> 8) == 0x494433) {  // "ID3"
         int64_t length = SkipId3Tag(word);
         if (length > 0) SetPosition(GetPosition() + length);
@@ -265,7 +281,7 @@ bool CAudioStreamParser::FindFirstFrame() {
       bool found = false;
       for (int i = 0; i < kSearchWords; ++i) {
         if (!ReadHeaderWord(&word)) return false;
-        if (IsMpegHeaderWord(word) && DecodeFromWord(word, &header)) {
+        if (IsPlausibleHeader(word) && DecodeFromWord(word, &header)) {
           found = true;
           break;
         }
@@ -273,20 +289,21 @@ bool CAudioStreamParser::FindFirstFrame() {
       }
       if (!found) return false;
     }
-    if (m_hasTag == 0 && IsMpegHeaderWord(word) && DecodeFromWord(word, &header) && header.layer == 3 &&
+    if (m_hasTag == 0 && IsPlausibleHeader(word) && DecodeFromWord(word, &header) && header.layer == 3 &&
         ReadVbrTag()) {
       m_hasTag = 1;
       m_dataStart = GetPosition();
       continue;
     }
-    if (!IsMpegHeaderWord(word) || !DecodeFromWord(word, &header)) continue;
+    if (!IsPlausibleHeader(word) || !DecodeFromWord(word, &header)) continue;
     int64_t candidate = GetPosition() - 4;
     int64_t next = candidate + header.frameLength;
     if (next > m_dataEnd) return false;
     SetPosition(next);
     uint32_t following = 0;
     if (!ReadHeaderWord(&following)) return false;
-    if (!IsMpegHeaderWord(following) || (following & kMpegFixedHeaderBits) != (word & kMpegFixedHeaderBits)) {
+    if (!IsPlausibleHeader(following) ||
+        (following & kMpegFixedHeaderBits) != (word & kMpegFixedHeaderBits)) {
       SetPosition(candidate + 1);
       continue;
     }

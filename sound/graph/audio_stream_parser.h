@@ -62,6 +62,13 @@ class CAudioStreamParser {
   // n from 1 to 64 bits, most significant first; with peek the bits stay unread. 0 when the
   // stream ends first.
   uint64_t ReadBits(int n, bool peek = false);
+  // What the reader says is available of the stream now; 0 when it cannot tell.
+  int64_t GetAvailableLength();
+  // S_OK while a byte remains after the position, E_FAIL at or past the stream's end.
+  HRESULT HasMoreData();
+  // Drops the bits read ahead that do not fill a whole byte, so that the next read starts on the
+  // byte boundary after the bits already read.
+  void AlignToByte();
   // Drops the bits read ahead, then reads count bytes.
   HRESULT ReadData(uint8_t* destination, int64_t count);
   // Reads count bytes at the read position through the block cache: S_OK, S_FALSE at the end of

@@ -11,6 +11,15 @@ HRESULT GetUnconnectedPins(CBaseFilter* filter, PIN_DIRECTION direction, std::ve
   return S_OK;
 }
 
+CBasePin* FindOutputPin(CBaseFilter* filter, bool connected) {
+  if (!filter) return nullptr;
+  for (int i = 0; i < filter->GetPinCount(); ++i) {
+    CBasePin* pin = filter->GetPin(i);
+    if (pin && pin->Direction() == PINDIR_OUTPUT && pin->IsConnected() == connected) return pin;
+  }
+  return nullptr;
+}
+
 HRESULT ConnectFilters(CFilterGraph* graph, CBaseFilter* source, CBaseFilter* destination) {
   if (!graph || !source || !destination) return E_POINTER;
   std::vector<CBasePin*> outputs;

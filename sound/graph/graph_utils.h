@@ -6,6 +6,9 @@
 
 // The filter's pins of a direction that are not connected.
 HRESULT GetUnconnectedPins(CBaseFilter* filter, PIN_DIRECTION direction, std::vector<CBasePin*>* pins);
+// The filter's first output pin (in pin order) whose connection state is the one asked for:
+// connected or not. Null when there is none, or no filter. No reference is added.
+CBasePin* FindOutputPin(CBaseFilter* filter, bool connected);
 // Tries every unconnected output of source with every unconnected input of destination through
 // intelligent connect: S_OK at the first success, E_FAIL when none connects.
 HRESULT ConnectFilters(CFilterGraph* graph, CBaseFilter* source, CBaseFilter* destination);

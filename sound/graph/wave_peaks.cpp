@@ -331,8 +331,12 @@ class CAudioPeakGraphImpl {
     }
     if (peaks) *peaks = made;
     ReleaseAll();
-    if (m_context && m_context->IsCancelled()) m_context->ThrowCancel();
+    ThrowIfCancelled();
     return result;
+  }
+
+  void ThrowIfCancelled() {
+    if (m_context && m_context->IsCancelled()) m_context->ThrowCancel();
   }
 
   CComPtr<CFilterGraph> m_graph;

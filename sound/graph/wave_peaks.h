@@ -86,8 +86,9 @@ class ZX_EXPORT CAudioPeakGraph {
   bool CreateGraph();
   // Builds the graph over the data: 0 on success; -2 when a filter cannot be created, added or
   // connected (data that is neither a WAVE file nor MPEG audio Layer III); -3 when there is no
-  // graph or the decoded type is not PCM audio; -5 when the duration cannot be learned or is
-  // not usable (0, or a buffer too large to allocate).
+  // graph or the decoded type is not PCM audio; -5 when the duration cannot be learned (the graph
+  // cannot tell it, or tells a negative one). A duration of 0 opens: the peaks then reserve no
+  // room ahead and grow with the buffers that come.
   int Open(const BYTE* data, int count);
   // Cancelling the context stops the run: the delivery path takes no buffer after the cancel, and
   // the polling thread stops the graph at its next poll.

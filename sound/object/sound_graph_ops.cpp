@@ -40,7 +40,7 @@ int EncodeThroughGraph(CAudioGraphDecoder& decoder, int* ok, const char* mp3Path
   CMP3Writer writer(ok, mp3Path);
   if (!probe()) return -2;
   if (!decoder.HasAudio()) return -3;
-  if (!IsValidSoundFormat(format)) return -4;
+  if (!format.IsValid()) return -4;
   const int mode = format.channels != 2 ? kMp3ModeMono : kMp3ModeStereo;
   if (encoder.Setup(decoder.GetChannels(), decoder.GetSampleRate(), format.sampleRate, kbps, mode) < 0)
     return -4;

@@ -7,6 +7,7 @@
 #include "platform/dshow/filter_graph.h"
 #include "sound/graph/audio_mem_filter.h"
 #include "sound/graph/audio_splitter.h"
+#include "sound/graph/graph_utils.h"
 #include "sound/graph/memory_source_chain.h"
 #include "sound/graph/sound_filters.h"
 #include "sound/tests/graph_fixtures.h"
@@ -59,6 +60,13 @@ TEST(GraphMemoryChain, AnMpegStreamGetsASplitterConnectedBehindTheSource) {
   EXPECT_TRUE(chain.splitter->GetPin(0)->IsConnected());
   EXPECT_EQ(chain.splitter->StreamInfo().sampleRate, 22050u);
   EXPECT_EQ(chain.splitter->StreamInfo().channels, 1u);
+  // The source's one output pin is connected; the splitter's input is, but its output is not.
+  EXPECT_EQ(FindOutputPin(chain.source, true), chain.source->GetPin(0));
+  EXPECT_EQ(FindOutputPin(chain.source, false), nullptr);
+  ASSERT_EQ(chain.splitter->GetPinCount(), 2);
+  EXPECT_EQ(FindOutputPin(chain.splitter, false), chain.splitter->GetPin(1));
+  EXPECT_EQ(FindOutputPin(chain.splitter, true), nullptr);
+  EXPECT_EQ(FindOutputPin(nullptr, false), nullptr);
   graph->Stop();
   graph.Reset();
   chain.Release();

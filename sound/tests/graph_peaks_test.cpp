@@ -187,6 +187,18 @@ TEST(GraphPeaks, DataThatIsNoSoundFailsInOpen) {
   EXPECT_FALSE(twice.CreateGraph());
 }
 
+// A WAVE file without samples lasts 0: it opens (only a duration the graph cannot tell fails) and
+// gives an empty peak buffer.
+TEST(GraphPeaks, ASoundWithoutSamplesOpensAndGivesNoPoints) {
+  PeakRun run = RunPeaks(MakeWav({}, 2, 22050, 16, 1));
+  ASSERT_EQ(run.open, 0);
+  EXPECT_EQ(run.duration, 0);
+  EXPECT_TRUE(run.ran);
+  ASSERT_TRUE(run.peaks);
+  EXPECT_EQ(run.peaks->m_count, 0u);
+  EXPECT_EQ(run.frames, 0);
+}
+
 // A 10-second sound at 44100 Hz over a context from 0 to 200: a quarter of the frames is position
 // 50. A context already at 50 shares out the 150 left, from 0 up; UpdatePos takes what passes 50.
 TEST(GraphPeaks, ProgressFollowsDecodedFrames) {

@@ -3,6 +3,7 @@
 
 #include "sound/graph/audio_mem_filter.h"
 #include "sound/graph/audio_stream_parser.h"
+#include "sound/graph/little_endian.h"
 #include "sound/tests/graph_fixtures.h"
 
 using namespace graphtest;
@@ -107,6 +108,20 @@ TEST(GraphMemSource, RecognisesWaveFilesAndTakesTheRestForMpegStreams) {
   EXPECT_EQ(empty->SetData(nullptr, 0, 2), 1);
   EXPECT_EQ(empty->m_info.isMp3, 1u);
   empty->Release();
+}
+
+// Each reader takes exactly its own bytes (the vectors are sized to them, so the sanitizer sees a
+// read past them), least significant first, with no sign.
+TEST(GraphMemSource, LittleEndianReadersTakeTheirBytesUnsigned) {
+  const std::vector<uint8_t> one = {0xFE};
+  const std::vector<uint8_t> two = {0x34, 0xF2};
+  const std::vector<uint8_t> three = {0xFF, 0xFE, 0x80};
+  const std::vector<uint8_t> four = {0x52, 0x49, 0x46, 0xC6};
+  EXPECT_EQ(ReadLe8(one.data()), 0xFEu);
+  EXPECT_EQ(ReadLe16(two.data()), 0xF234u);
+  EXPECT_EQ(ReadLe24(three.data()), 0x80FEFFu);
+  EXPECT_EQ(ReadLe24(four.data()), 0x464952u);
+  EXPECT_EQ(ReadLe32(four.data()), 0xC6464952u);
 }
 
 TEST(GraphStreamParser, FindsTheFirstFrameBehindTags) {
@@ -230,8 +245,22 @@ TEST(GraphStreamParser, BitsAndPositions) {
   EXPECT_EQ(p.ReadBits(64, true), 0x123456789ABCDEF0ull);  // 4 bits held and 64 wanted
   EXPECT_EQ(p.ReadBits(12), 0x123u);
   EXPECT_EQ(p.GetPosition(), 102);
+  // Aligning drops only the part of a byte held: 4 bits read, 68 held, 64 kept.
+  p.SetPosition(100);
+  p.ReadBits(4);
+  p.ReadBits(64, true);
+  p.AlignToByte();
+  EXPECT_EQ(p.GetPosition(), 101);
+  EXPECT_EQ(p.ReadBits(8), 0x23u);
+  p.AlignToByte();  // nothing to drop on a byte boundary
+  EXPECT_EQ(p.ReadBits(8), 0x45u);
+  EXPECT_EQ(p.GetAvailableLength(), int64_t(bytes.size()));
+  EXPECT_EQ(p.HasMoreData(), S_OK);
+  p.SetPosition(int64_t(bytes.size()) - 1);
+  EXPECT_EQ(p.HasMoreData(), S_OK);
   p.SetPosition(1 << 30);
   EXPECT_EQ(p.GetPosition(), int64_t(bytes.size()));
+  EXPECT_EQ(p.HasMoreData(), E_FAIL);
   EXPECT_EQ(p.ReadBits(8), 0u);  // past the end
   // Reads that cross cached blocks.
   std::vector<uint8_t> big = CbrFrames(12);

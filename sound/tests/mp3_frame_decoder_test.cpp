@@ -101,6 +101,42 @@ TEST(MP3FrameReader, SkipsAVbrHeaderFrameAndLeadingGarbage) {
   EXPECT_FALSE(found);
 }
 
+// Reads of every width up to 64 bits, with none, 4 or 12 bits held before; a read that the data
+// cannot fill answers 0.
+TEST(MP3FrameReader, ReadBitsTakesOneToSixtyFourBits) {
+  const std::vector<uint8_t> bytes = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xF0, 0x0F};
+  bool found = true;
+  CMP3FrameDecoder reader(bytes.data(), bytes.size(), &found);
+  EXPECT_FALSE(found);
+  struct Case {
+    int skip, count;
+    uint64_t value;
+  } cases[] = {
+      {0, 1, 0x0},
+      {0, 56, 0x0123456789ABCDull},
+      {0, 57, 0x02468ACF13579Bull},
+      {0, 63, 0x0091A2B3C4D5E6F7ull},
+      {0, 64, 0x0123456789ABCDEFull},
+      {4, 64, 0x123456789ABCDEFFull},
+      {12, 64, 0x3456789ABCDEFF00ull},
+      {16, 64, 0x456789ABCDEFF00Full},
+      {24, 64, 0},  // 24 + 64 bits is more than the data holds
+      {0, 65, 0},
+      {0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    reader.SeekTo(0);
+    if (c.skip) reader.ReadBits(c.skip, false);
+    EXPECT_EQ(reader.ReadBits(c.count, true), c.value) << c.skip << " + " << c.count;
+    EXPECT_EQ(reader.ReadBits(c.count, false), c.value) << c.skip << " + " << c.count;
+  }
+  reader.SeekTo(0);
+  reader.ReadBits(4, false);
+  reader.ReadBits(64, false);
+  EXPECT_EQ(reader.GetBytePosition(), 9u);  // half of byte 8 is still held
+  EXPECT_EQ(reader.ReadBits(12, false), 0x00Fu);
+}
+
 TEST(MP3FrameReader, EveryTruncationAndDamageFailsOrReadsWithinTheData) {
   const auto mp3 = ToneMp3(22050, 1, 32, 0.5);
   auto sound = SoundOf(mp3);

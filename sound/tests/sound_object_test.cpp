@@ -43,7 +43,7 @@ TEST(SoundFormat, Validity) {
       {{44100, 100, 2}, false}, {{44100, 320, 2}, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(IsValidSoundFormat(c.format), c.valid)
+    EXPECT_EQ(c.format.IsValid(), c.valid)
         << c.format.sampleRate << " Hz " << c.format.bitRate << " kbps " << c.format.channels;
   EXPECT_FALSE(IsValidBitRate(0));
 }
@@ -264,6 +264,18 @@ TEST(SoundObject, ImportAndLoadFiles) {
   EXPECT_EQ(importer.data, nullptr);  // the object's data is not changed
   EXPECT_GT(importer.seekSamples, 0);
   EXPECT_GT(std::filesystem::file_size(out), 1000u);
+  // The import encodes at 32 kbps whatever the format names; a conversion of the same sound to the
+  // same format takes the format's 64.
+  auto bitRateOf = [](const std::filesystem::path& path) {
+    const std::vector<unsigned char> bytes = zentrix::testing::ReadFile(path);
+    bool found = false;
+    CMP3FrameDecoder reader(bytes.data(), bytes.size(), &found);
+    return found ? reader.GetBitRate() : 0u;
+  };
+  EXPECT_EQ(bitRateOf(out), 32000u);
+  const auto converted = zentrix::testing::OutputDir() / "converted.mp3";
+  ASSERT_GT(sound->ConvertData(converted.string().c_str(), SoundFormat{22050, 64, 1}, nullptr), 0);
+  EXPECT_EQ(bitRateOf(converted), 64000u);
   EXPECT_EQ(importer.ImportFile(source.string().c_str(), out.string().c_str(), SoundFormat{22050, 64, 3}),
             -4);
 

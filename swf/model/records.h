@@ -184,6 +184,8 @@ struct SoundFormat {
   uint32_t sampleRate = 44100;  // Hz
   uint32_t bitRate = 96;        // kbps
   uint32_t channels = 2;
+  // Channels 1 or 2; a listed bit rate; 11025 or 22050 Hz below 192 kbps, 44100 Hz above 24 kbps.
+  bool IsValid() const;
 };
 
 }  // namespace SWFMovieData

@@ -51,11 +51,11 @@ bool IsValidBitRate(uint32_t kbps) {
   return false;
 }
 
-bool IsValidSoundFormat(const SoundFormat& format) {
-  if (format.channels != 1 && format.channels != 2) return false;
-  if (!IsValidBitRate(format.bitRate)) return false;
-  if (format.sampleRate == 11025 || format.sampleRate == 22050) return format.bitRate < 192;
-  if (format.sampleRate == 44100) return format.bitRate > 24;
+bool SoundFormat::IsValid() const {
+  if (channels != 1 && channels != 2) return false;
+  if (!IsValidBitRate(bitRate)) return false;
+  if (sampleRate == 11025 || sampleRate == 22050) return bitRate < 192;
+  if (sampleRate == 44100) return bitRate > 24;
   return false;
 }
 

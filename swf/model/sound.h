@@ -74,8 +74,6 @@ uint8_t CodeOfRate(uint32_t hz);
 
 // The MP3 bit rates (kbps) a sound format may name.
 bool IsValidBitRate(uint32_t kbps);
-// Channels 1 or 2; a listed bit rate; 11025 or 22050 Hz below 192 kbps, 44100 Hz above 24 kbps.
-bool IsValidSoundFormat(const SoundFormat& format);
 
 }  // namespace SWFMovieData
 
