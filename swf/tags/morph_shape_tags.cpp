@@ -300,16 +300,6 @@ int ReadMorphLineStyleArray(CBitStream& s, CMorphShape& morph, int version) {
   return !BitStreamOverrun(s);
 }
 
-namespace {
-
-void ReadMove(CBitStream& s, int64_t& x, int64_t& y) {
-  const int n = static_cast<int>(BitStreamReadBits(s, 5));
-  x = n ? BitStreamReadSignedBits(s, n) : 0;
-  y = n ? BitStreamReadSignedBits(s, n) : 0;
-}
-
-}  // namespace
-
 int ReadMorphEdges(CBitStream& a, CBitStream& b, CMorphShape& morph) {
   CShape& start = *morph.startShape;
   CShape& end = *morph.endShape;
@@ -325,53 +315,30 @@ int ReadMorphEdges(CBitStream& a, CBitStream& b, CMorphShape& morph) {
     const uint32_t r = BitStreamReadBits(a, 6);
     if (r == 0) break;
     if (r & 0x20) {
-      ReadShapeEdge(a, r, ax, ay, startPoint, start.outline);
+      ReadEdge(a, r, ax, ay, startPoint, start.outline);
       // The partner edge, after a move of its own when the end shape starts a new path.
       uint32_t q = BitStreamReadBits(b, 6);
       if (!(q & 0x20) && (q & 0x01) && !BitStreamOverrun(b)) {
-        ReadMove(b, bx, by);
-        endPoint.x = static_cast<int32_t>(bx);
-        endPoint.y = static_cast<int32_t>(by);
-        endPoint.flags = kEdgeMoveTo;
+        ReadMoveTo(b, bx, by, endPoint);
         end.outline.push_back(endPoint);
         endPoint.styleChange = 0;
         q = BitStreamReadBits(b, 6);
       }
-      if ((q & 0x20) && !BitStreamOverrun(b)) ReadShapeEdge(b, q, bx, by, endPoint, end.outline);
+      if ((q & 0x20) && !BitStreamOverrun(b)) ReadEdge(b, q, bx, by, endPoint, end.outline);
       endPoint.styleChange = 0;
       continue;
     }
     const bool moveTo = r & 0x01;
-    if (moveTo) {
-      ReadMove(a, ax, ay);
-      startPoint.x = static_cast<int32_t>(ax);
-      startPoint.y = static_cast<int32_t>(ay);
-      startPoint.flags = kEdgeMoveTo;
-    }
-    if (r & 0x0E) {
-      bool read = false;
-      if ((r & 0x02) && fillBits >= 1) {
-        current.fillStyle0 = static_cast<uint16_t>(BitStreamReadBits(a, fillBits));
-        read = true;
+    if (moveTo) ReadMoveTo(a, ax, ay, startPoint);
+    if (ReadStyleIndices(a, r, fillBits, lineBits, 0, 0, current)) {
+      auto it = std::find(start.styleChanges.begin(), start.styleChanges.end(), current);
+      if (it == start.styleChanges.end()) {
+        start.styleChanges.push_back(current);
+        end.styleChanges.push_back(current);
+        it = start.styleChanges.end() - 1;
       }
-      if ((r & 0x04) && fillBits >= 1) {
-        current.fillStyle1 = static_cast<uint16_t>(BitStreamReadBits(a, fillBits));
-        read = true;
-      }
-      if ((r & 0x08) && lineBits >= 1) {
-        current.lineStyle = static_cast<uint16_t>(BitStreamReadBits(a, lineBits));
-        read = true;
-      }
-      if (read) {
-        auto it = std::find(start.styleChanges.begin(), start.styleChanges.end(), current);
-        if (it == start.styleChanges.end()) {
-          start.styleChanges.push_back(current);
-          end.styleChanges.push_back(current);
-          it = start.styleChanges.end() - 1;
-        }
-        startPoint.styleChange = endPoint.styleChange =
-            static_cast<uint16_t>(it - start.styleChanges.begin() + 1);
-      }
+      startPoint.styleChange = endPoint.styleChange =
+          static_cast<uint16_t>(it - start.styleChanges.begin() + 1);
     }
     if (moveTo) {
       start.outline.push_back(startPoint);

@@ -80,8 +80,17 @@ int WriteShapeStraightEdge(CBitStream& s, const EdgePoint& p, int64_t& penX, int
   return 1;
 }
 
-void ReadShapeEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, EdgePoint& point,
-                   std::vector<EdgePoint>& outline) {
+void ReadMoveTo(CBitStream& s, int64_t& x, int64_t& y, EdgePoint& point) {
+  const int n = static_cast<int>(BitStreamReadBits(s, 5));
+  x = n ? BitStreamReadSignedBits(s, n) : 0;
+  y = n ? BitStreamReadSignedBits(s, n) : 0;
+  point.x = static_cast<int32_t>(x);
+  point.y = static_cast<int32_t>(y);
+  point.flags = SWFMovieData::kEdgeMoveTo;
+}
+
+void ReadEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, EdgePoint& point,
+              std::vector<EdgePoint>& outline) {
   const int width = static_cast<int>(r & 15) + 2;
   point.flags = 0;
   if (r & 0x10) {
@@ -110,4 +119,26 @@ void ReadShapeEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, EdgePoint&
   point.y = static_cast<int32_t>(y);
   if (!BitStreamOverrun(s)) outline.push_back(point);
   point.styleChange = 0;
+}
+
+bool ReadStyleIndices(CBitStream& s, uint32_t r, int fillBits, int lineBits, uint32_t fillOffset,
+                      uint32_t lineOffset, SWFMovieData::StyleChange& change) {
+  auto read = [&](int bits, uint32_t offset) {
+    const uint32_t v = BitStreamReadBits(s, bits);
+    return static_cast<uint16_t>(v ? v + offset : 0);
+  };
+  bool any = false;
+  if ((r & 0x02) && fillBits >= 1) {
+    change.fillStyle0 = read(fillBits, fillOffset);
+    any = true;
+  }
+  if ((r & 0x04) && fillBits >= 1) {
+    change.fillStyle1 = read(fillBits, fillOffset);
+    any = true;
+  }
+  if ((r & 0x08) && lineBits >= 1) {
+    change.lineStyle = read(lineBits, lineOffset);
+    any = true;
+  }
+  return any;
 }

@@ -25,8 +25,19 @@ int WriteShapeCurvedEdge(CBitStream& s, const SWFMovieData::EdgePoint& control,
 // names one delta only.
 int WriteShapeStraightEdge(CBitStream& s, const SWFMovieData::EdgePoint& p, int64_t& penX, int64_t& penY);
 
+// The move of a style-change record (StateMoveTo set): the field width, then the point. The pen
+// (x, y) and the point go there and the point becomes a move; a width of 0 moves to (0, 0).
+void ReadMoveTo(CBitStream& s, int64_t& x, int64_t& y, SWFMovieData::EdgePoint& point);
+
 // One edge record after its 6 leading bits r: the pen (x, y) moves to the edge's end and the
 // points go onto the outline, a curve's control point first. The point carries the style change
 // for the first of them, which is cleared once it is used; its flags are set here.
-void ReadShapeEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, SWFMovieData::EdgePoint& point,
-                   std::vector<SWFMovieData::EdgePoint>& outline);
+void ReadEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, SWFMovieData::EdgePoint& point,
+              std::vector<SWFMovieData::EdgePoint>& outline);
+
+// The style indices a style-change record names by the bits of r (0x02 fill 0, 0x04 fill 1 in
+// fillBits bits, 0x08 line in lineBits bits; a width of 0 reads nothing) into change; the others
+// stay as they were. A non-zero index read gets its array's offset added (the styles of earlier
+// arrays before it). True when something was read.
+bool ReadStyleIndices(CBitStream& s, uint32_t r, int fillBits, int lineBits, uint32_t fillOffset,
+                      uint32_t lineOffset, SWFMovieData::StyleChange& change);

@@ -267,48 +267,19 @@ int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
     uint32_t r = BitStreamReadBits(s, 6);
     if (r == 0) break;
     if (r & 0x20) {  // edge
-      ReadShapeEdge(s, r, x, y, point, shape.outline);
+      ReadEdge(s, r, x, y, point, shape.outline);
       continue;
     }
-    // Style change.
+    // Style change; styles not named in this record stay as they were.
     const bool moveTo = r & 0x01;
-    if (moveTo) {
-      int n = static_cast<int>(BitStreamReadBits(s, 5));
-      if (n != 0) {
-        x = BitStreamReadSignedBits(s, n);
-        y = BitStreamReadSignedBits(s, n);
-        point.x = static_cast<int32_t>(x);
-        point.y = static_cast<int32_t>(y);
-        point.flags = SWFMovieData::kEdgeMoveTo;
+    if (moveTo) ReadMoveTo(s, x, y, point);
+    if (ReadStyleIndices(s, r, fillBits, lineBits, fillOffset, lineOffset, current)) {
+      auto it = std::find(shape.styleChanges.begin(), shape.styleChanges.end(), current);
+      if (it == shape.styleChanges.end()) {
+        shape.styleChanges.push_back(current);
+        it = shape.styleChanges.end() - 1;
       }
-    }
-    if (r & 0x0E) {
-      // Styles not named in this record stay as they were.
-      StyleChange& change = current;
-      bool read = false;
-      if ((r & 0x02) && fillBits >= 1) {
-        uint32_t v = BitStreamReadBits(s, fillBits);
-        change.fillStyle0 = static_cast<uint16_t>(v ? v + fillOffset : 0);
-        read = true;
-      }
-      if ((r & 0x04) && fillBits >= 1) {
-        uint32_t v = BitStreamReadBits(s, fillBits);
-        change.fillStyle1 = static_cast<uint16_t>(v ? v + fillOffset : 0);
-        read = true;
-      }
-      if ((r & 0x08) && lineBits >= 1) {
-        uint32_t v = BitStreamReadBits(s, lineBits);
-        change.lineStyle = static_cast<uint16_t>(v ? v + lineOffset : 0);
-        read = true;
-      }
-      if (read) {
-        auto it = std::find(shape.styleChanges.begin(), shape.styleChanges.end(), change);
-        if (it == shape.styleChanges.end()) {
-          shape.styleChanges.push_back(change);
-          it = shape.styleChanges.end() - 1;
-        }
-        point.styleChange = static_cast<uint16_t>(it - shape.styleChanges.begin() + 1);
-      }
+      point.styleChange = static_cast<uint16_t>(it - shape.styleChanges.begin() + 1);
     }
     if (moveTo) {
       shape.outline.push_back(point);

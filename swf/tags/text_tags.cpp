@@ -68,10 +68,11 @@ struct LineMetrics {
   }
 };
 
-class TextLayoutWriter {
+// The layout of a text's paragraphs into lines, each written as text records.
+class TextLayout {
  public:
-  TextLayoutWriter(CBitStream& s, const TextFontList& fonts, const Rect& bounds, int glyphBits,
-                   int advanceBits, int version)
+  TextLayout(CBitStream& s, const TextFontList& fonts, const Rect& bounds, int glyphBits, int advanceBits,
+             int version)
       : s_(s),
         fonts_(fonts),
         bounds_(bounds),
@@ -82,7 +83,7 @@ class TextLayoutWriter {
         left_(bounds.xmin),
         right_(bounds.xmax) {}
 
-  bool WriteAll(const CTextField& text) {
+  bool WriteTextRecords(const CTextField& text) {
     for (const TextParagraph& paragraph : text.paragraphs) {
       if (!WriteParagraph(paragraph)) return false;
     }
@@ -127,7 +128,7 @@ class TextLayoutWriter {
         if (x0 + w > right_ && lineHoldsGlyphs) {
           w -= adv + run.letterSpacing;
           if (k > 0) metrics.Take(run, *runs[r].font);
-          if (!WriteLine(p, runs, start, Pos{r, k}, NextStep(metrics), w)) return false;
+          if (!WriteTextLine(p, runs, start, Pos{r, k}, NextStep(metrics), w)) return false;
           x0 = p.leftMargin + left_ + 2 * kGutter + p.rightMargin;
           w = 0;
           metrics = LineMetrics{};
@@ -138,7 +139,8 @@ class TextLayoutWriter {
       }
       metrics.Take(run, *runs[r].font);
     }
-    return WriteLine(p, runs, start, Pos{runs.size() - 1, runs.back().glyphs.size()}, NextStep(metrics), w);
+    return WriteTextLine(p, runs, start, Pos{runs.size() - 1, runs.back().glyphs.size()}, NextStep(metrics),
+                         w);
   }
 
   int32_t NextStep(const LineMetrics& m) {
@@ -148,8 +150,8 @@ class TextLayoutWriter {
   }
 
   // One line from start up to end (exclusive).
-  bool WriteLine(const TextParagraph& p, const std::vector<RunGlyphs>& runs, Pos start, Pos end, int32_t step,
-                 int32_t w) {
+  bool WriteTextLine(const TextParagraph& p, const std::vector<RunGlyphs>& runs, Pos start, Pos end,
+                     int32_t step, int32_t w) {
     const int32_t width = bounds_.xmax - bounds_.xmin;
     const bool firstLine = start.run == 0 && start.ch == 0;
     const int32_t indent = firstLine ? p.firstLineLeft : 0;
@@ -268,6 +270,12 @@ uint32_t EstimateRecordsSize(const CTextField& text) {
 
 }  // namespace
 
+bool WriteTextRecords(const CTextField& text, const TextFontList& fonts, CBitStream& s, const Rect& bounds,
+                      int glyphBits, int advanceBits, int version) {
+  TextLayout layout(s, fonts, bounds, glyphBits, advanceBits, version);
+  return layout.WriteTextRecords(text);
+}
+
 FontRecord* FindTextFont(const TextFontList& fonts, const CString& face, uint8_t flags) {
   for (FontRecord* font : fonts) {
     if (font != nullptr && font->faceName == face && font->styleFlags == flags) return font;
@@ -320,8 +328,7 @@ int CStaticTextTagVersion::WriteDefinition(CTextField& text, const TextFontList&
     BitStreamAlignWrite(s);
     BitStreamWriteU8(s, glyphBits_);
     BitStreamWriteU8(s, advanceBits_);
-    TextLayoutWriter layout(s, fonts, bounds, glyphBits_, advanceBits_, version);
-    return layout.WriteAll(text);
+    return WriteTextRecords(text, fonts, s, bounds, glyphBits_, advanceBits_, version);
   });
 }
 
@@ -346,26 +353,8 @@ uint16_t RoundedSize(double size) {
 
 }  // namespace
 
-int CStaticTextTagVersion::ParseDefinition(CTextField& text,
-                                           const std::vector<SWFMovieData::CSymbol*>& symbols,
-                                           int /*movieVersion*/) {
-  const int version = Version();
-  if (GetTagData() == nullptr) return 0;
-  CBitStream s = BodyStream();
-  characterId_ = BitStreamReadU16(s);
-  if (!ReadRect(s, textBounds_)) return 0;
-  textBounds_.xmax += kBoundsRightInset;
-  textBounds_.ymin += kBoundsTopInset;
-  text.xmin = textBounds_.xmin;
-  text.xmax = textBounds_.xmax;
-  text.ymin = textBounds_.ymin;
-  text.ymax = textBounds_.ymax;
-  if (!ReadMatrix(s, textMatrix_)) return 0;
-  BitStreamAlignRead(s);
-  glyphBits_ = BitStreamReadU8(s);
-  advanceBits_ = BitStreamReadU8(s);
-  if (BitStreamOverrun(s) || glyphBits_ > 32 || advanceBits_ > 32) return 0;
-
+int ReadTextRecords(CBitStream& s, const std::vector<SWFMovieData::CSymbol*>& symbols, CTextField& text,
+                    const SWFMovieData::Matrix& matrix, int glyphBits, int advanceBits, int version) {
   FontRecord* font = nullptr;
   TextRun state;
   uint8_t flags = BitStreamReadU8(s);
@@ -401,8 +390,7 @@ int CStaticTextTagVersion::ParseDefinition(CTextField& text,
       if (flags & kHasXOffset) {
         const int16_t xOffset = static_cast<int16_t>(BitStreamReadU16(s));
         if (firstX) {
-          paragraph.firstLineLeft =
-              xOffset - (textBounds_.xmin - static_cast<int32_t>(textMatrix_.translateX));
+          paragraph.firstLineLeft = xOffset - (text.xmin - static_cast<int32_t>(matrix.translateX));
           firstX = false;
         }
       }
@@ -420,8 +408,8 @@ int CStaticTextTagVersion::ParseDefinition(CTextField& text,
       std::u16string units;
       bool valid = true;
       for (uint8_t g = 0; g < count; ++g) {
-        const uint32_t index = BitStreamReadBits(s, glyphBits_);
-        BitStreamReadBits(s, advanceBits_);
+        const uint32_t index = BitStreamReadBits(s, glyphBits);
+        BitStreamReadBits(s, advanceBits);
         if (index >= font->codeTable.size()) {
           valid = false;
         } else {
@@ -472,6 +460,30 @@ int CStaticTextTagVersion::ParseDefinition(CTextField& text,
     }
     text.paragraphs.push_back(std::move(paragraph));
   }
+  return 1;
+}
+
+int CStaticTextTagVersion::ParseDefinition(CTextField& text,
+                                           const std::vector<SWFMovieData::CSymbol*>& symbols,
+                                           int /*movieVersion*/) {
+  const int version = Version();
+  if (GetTagData() == nullptr) return 0;
+  CBitStream s = BodyStream();
+  characterId_ = BitStreamReadU16(s);
+  if (!ReadRect(s, textBounds_)) return 0;
+  textBounds_.xmax += kBoundsRightInset;
+  textBounds_.ymin += kBoundsTopInset;
+  text.xmin = textBounds_.xmin;
+  text.xmax = textBounds_.xmax;
+  text.ymin = textBounds_.ymin;
+  text.ymax = textBounds_.ymax;
+  if (!ReadMatrix(s, textMatrix_)) return 0;
+  BitStreamAlignRead(s);
+  glyphBits_ = BitStreamReadU8(s);
+  advanceBits_ = BitStreamReadU8(s);
+  if (BitStreamOverrun(s) || glyphBits_ > 32 || advanceBits_ > 32) return 0;
+
+  ReadTextRecords(s, symbols, text, textMatrix_, glyphBits_, advanceBits_, version);
   BindSymbol(&text);
   return 1;
 }

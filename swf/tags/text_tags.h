@@ -8,6 +8,7 @@
 
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
+#include "swf/stream/bit_stream.h"
 #include "swf/tags/tag_base.h"
 
 // The fonts a text can use: the font records of the movie being written, with their character
@@ -19,6 +20,19 @@ SWFMovieData::FontRecord* FindTextFont(const TextFontList& fonts, const CString&
 // Advance of a glyph at a size as static text writes it: the scaled advance truncated to a
 // multiple of 20 twips plus 20.
 uint16_t RoundedAdvance(const SWFMovieData::FontRecord& font, uint32_t glyph, uint16_t size);
+
+// The text records of a text's paragraphs, laid out into lines inside bounds (the text's own, the
+// top serving as the running baseline), then the end flag. False when a run names a font that is
+// not in the list (the records written so far stay, without the end flag) or the stream overruns.
+bool WriteTextRecords(const SWFMovieData::CTextField& text, const TextFontList& fonts, CBitStream& s,
+                      const SWFMovieData::Rect& bounds, int glyphBits, int advanceBits, int version);
+// Text records up to the end flag back into paragraphs of runs, appended to the text field (whose
+// bounds are read already); the fonts are found among symbols by character id. A font that cannot
+// be found ends the reading with the paragraphs complete so far; a glyph index beyond its font drops
+// the run. 1.
+int ReadTextRecords(CBitStream& s, const std::vector<SWFMovieData::CSymbol*>& symbols,
+                    SWFMovieData::CTextField& text, const SWFMovieData::Matrix& matrix, int glyphBits,
+                    int advanceBits, int version);
 
 class CStaticTextTagVersion : public CStaticTextTagBase {
  public:

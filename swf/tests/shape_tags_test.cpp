@@ -131,6 +131,29 @@ TEST(ShapeTags, SquareReadsBackAndSharesStyleChanges) {
   }
 }
 
+// A move whose field width is 0 moves the pen to (0, 0), as a move of width 1 to (0, 0) would: the
+// edge after it starts there, and the point is a move, not a line to where the pen was.
+TEST(ShapeTags, AMoveOfWidthZeroGoesToTheOrigin) {
+  Bytes bytes = Cat({{0x00, 0x00, 0x00},          // no fill styles, no line styles, 0 index bits
+                     Bits("000001 00011 010 010"  // move to (2, 2)
+                          "11 0000 0 1 01"        // down 1
+                          "000001 00000"          // move of width 0
+                          "11 0000 0 0 01"        // right 1
+                          "000000")});
+  CBitStream s;
+  BitStreamOpen(s, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  CShape shape;
+  EXPECT_EQ(ReadShapeWithStyle(s, shape, 3), 1);
+  const std::vector<EdgePoint> expected = {
+      {2, 2, 0, kEdgeMoveTo}, {2, 3, 0, 0}, {0, 0, 0, kEdgeMoveTo}, {1, 0, 0, 0}};
+  ASSERT_EQ(shape.outline.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(shape.outline[i].x, expected[i].x) << i;
+    EXPECT_EQ(shape.outline[i].y, expected[i].y) << i;
+    EXPECT_EQ(shape.outline[i].flags, expected[i].flags) << i;
+  }
+}
+
 TEST(ShapeTags, DefineShape4WritesNothing) {
   TagDefineShape4 tag;
   EXPECT_EQ(tag.WriteDefinition(*RedSquare()), 0);
