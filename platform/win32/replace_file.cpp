@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <string_view>
@@ -31,6 +32,23 @@ std::string RandomSuffix() {
   std::snprintf(text, sizeof text, "%08llx%04x", static_cast<unsigned long long>(random() & 0xFFFFFFFFull),
                 counter.fetch_add(1) & 0xFFFFu);
   return text;
+}
+
+// The bytes a private name adds to the part of the target's name it keeps: ".", ".", the digits, "~".
+constexpr std::size_t kPrivateNameExtra = kSuffixDigits + 3;
+
+// The part of the target's name that a private name in `folder` keeps: all of it when the private
+// name fits the folder's file system, else as many leading bytes as fit, cut before a character
+// (not inside a UTF-8 sequence). Empty when not even one byte fits, or when the target's name
+// itself is too long for a file there.
+std::string PrivateNameStem(const std::string& folder, const std::string& name) {
+  long most = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (most <= 0) most = NAME_MAX;
+  if (name.size() + kPrivateNameExtra <= std::size_t(most)) return name;
+  if (name.size() > std::size_t(most) || std::size_t(most) <= kPrivateNameExtra) return std::string();
+  std::size_t keep = std::size_t(most) - kPrivateNameExtra;
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep);
 }
 
 // ".<name>.<kSuffixDigits hex digits>~" with a name of at least one character.
@@ -113,7 +131,13 @@ SiblingTempFile::SiblingTempFile(const std::string& target) {
     return;
   }
   RemoveAbandonedSiblingTempFiles(folder);
-  const std::string prefix = folder + "." + name + ".";
+  // A long target name is shortened in its private name, which must fit where the target does.
+  const std::string stem = PrivateNameStem(folder, name);
+  if (stem.empty()) {
+    errno = ENAMETOOLONG;
+    return;
+  }
+  const std::string prefix = folder + "." + stem + ".";
   std::string path;
   int fd = LinkLockedUnnamedFile(folder, prefix, &path);
   if (fd < 0) fd = CreateLockedFile(prefix, &path);

@@ -3,11 +3,12 @@
 // which takes the target's name only once it is complete (a rename on one file system). A reader
 // never sees a missing or partial file, and a failed write leaves an existing target as it was.
 //
-// A private file is named ".<target's name>.<12 hex digits>~", and its writer holds a lock on it
-// (flock) for as long as the file is its own. A writer killed mid-write cannot remove its file, but
-// the kernel drops its lock: the next private file made in that folder removes every such file of
-// the same user whose lock it can take. A file whose lock is held (a live writer, in this process
-// or another), one of another user, a symbolic link, a folder and any other name are left alone.
+// A private file is named ".<target's name>.<12 hex digits>~" (the target's name cut short, before
+// a character, where the whole would be too long for the folder's file system), and its writer holds a lock
+// on it (flock) for as long as the file is its own. A writer killed mid-write cannot remove its file, but the
+// kernel drops its lock: the next private file made in that folder removes every such file of the same user
+// whose lock it can take. A file whose lock is held (a live writer, in this process or another), one of
+// another user, a symbolic link, a folder and any other name are left alone.
 #include <string>
 
 namespace zentrix::win32 {

@@ -1,6 +1,7 @@
 #include "swf/writer/movie_writer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +33,8 @@ namespace {
 // a private file beside it that takes its name only once the movie is complete: a failed or
 // cancelled write leaves an existing file as it was and nothing beside it. A device or a pipe is
 // written directly, and so is a private file that a live writer holds (the editor's), which is
-// private already and whose writer decides what becomes of it.
+// private already and whose writer decides what becomes of it, and, as the last resort, an output
+// beside which no private file can be made.
 class OutputFile {
  public:
   explicit OutputFile(const char* path) : path_(path ? path : "") {}
@@ -40,6 +42,7 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() {
     if (file_) std::fclose(file_);
+    if (madeDirectly_ && !committed_) ::unlink(path_.c_str());
   }
   bool Open() {
     if (path_.empty()) return false;
@@ -59,8 +62,14 @@ class OutputFile {
     // leaves one of the two whole; a new file need not.
     durable_ = exists && st.st_size > 0;
     temp_ = zentrix::win32::SiblingTempFile(target);
-    if (temp_.Path().empty()) return false;
-    file_ = std::fopen(temp_.Path().c_str(), "wb");
+    if (!temp_.Path().empty()) file_ = std::fopen(temp_.Path().c_str(), "wb");
+    if (file_) return true;
+    // No private file can be made beside the output (a folder that takes no new file, where the
+    // output itself can be written): the output is written directly rather than not at all. One
+    // made here goes again when the write fails.
+    temp_.Discard();
+    file_ = std::fopen(path_.c_str(), "wb");
+    madeDirectly_ = file_ != nullptr && !exists;
     return file_ != nullptr;
   }
   FILE* get() const { return file_; }
@@ -72,13 +81,18 @@ class OutputFile {
     return ok;
   }
   // The closed private file takes the output's name; true at once for a file written directly.
-  bool Commit() { return temp_.Path().empty() || temp_.Commit(durable_); }
+  bool Commit() {
+    committed_ = temp_.Path().empty() || temp_.Commit(durable_);
+    return committed_;
+  }
 
  private:
   std::string path_;
   zentrix::win32::SiblingTempFile temp_;  // removes itself unless committed
   FILE* file_ = nullptr;
   bool durable_ = false;
+  bool madeDirectly_ = false;  // the last resort made the output: it goes unless committed
+  bool committed_ = false;
 };
 
 uint32_t TotalFrameCount(const CMovie* movie) {

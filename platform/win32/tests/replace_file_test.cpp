@@ -91,6 +91,34 @@ TEST(SiblingTempFile, ACommitReplacesTheTargetAndAnAbandonedFileLeavesItAsItWas)
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// A target whose private name would be longer than a file name can be (255 bytes) gets one cut
+// short before a character, which takes the target's name and is swept like any other.
+TEST(SiblingTempFile, ALongTargetNameIsCutShortInItsPrivateName) {
+  const fs::path folder = FreshFolder("long");
+  struct Case {
+    std::string name;
+    size_t kept;  // bytes of the target's name in the private name
+  } cases[] = {
+      {std::string(240, 'a'), 240},
+      {std::string(255, 'a'), 240},
+      {"x" + std::string(254, 'a'), 240},
+  };
+  std::string accents = "x";
+  for (int i = 0; i < 127; ++i) accents += "\xC3\xA9";  // 255 bytes; byte 240 is inside a character
+  for (const Case& c : {cases[0], cases[1], cases[2], Case{accents, 239}}) {
+    const fs::path target = folder / c.name;
+    SiblingTempFile temp(target.string());
+    ASSERT_FALSE(temp.Path().empty()) << c.name.size();
+    const std::string privateName = fs::path(temp.Path()).filename().string();
+    EXPECT_EQ(privateName.size(), c.kept + 15) << c.name.size();
+    EXPECT_EQ(privateName.substr(0, c.kept + 2), "." + c.name.substr(0, c.kept) + ".") << c.name.size();
+    Write(temp.Path(), "whole");
+    ASSERT_TRUE(temp.Commit());
+    EXPECT_EQ(Read(target), "whole");
+  }
+  EXPECT_TRUE(SiblingTempFile((folder / std::string(256, 'a')).string()).Path().empty());
+}
+
 TEST(SiblingTempFile, AKilledWritersFileGoesAtTheNextWriteAndLiveOnesAndForeignFilesStay) {
   const fs::path folder = FreshFolder("folder");
   const fs::path outside = FreshFolder("outside");
