@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "platform/gdiplus/bitmap.h"
 #include "swf/model/placement_compare.h"
 #include "swf/tests/movie_fixtures.h"
 
@@ -56,16 +58,54 @@ TEST(Model, RgbaFromPackedAndBitmapFills) {
   EXPECT_FALSE(f.IsBitmapFill());
 }
 
+// A record of a kind a movie owns that counts its own destruction.
+int g_modelRecordsDestroyed = 0;
+template <class Record>
+struct DestroyCounted : Record {
+  ~DestroyCounted() override { ++g_modelRecordsDestroyed; }
+};
+
+// The symbols, the scenes' layers with their frames and elements, the clips' kept frame tags and the
+// reader's contexts all go with the movie, each once (the sanitizer build also sees leaks, double
+// frees and what the records own: matrices, colour transforms, sounds, actions).
 TEST(Model, DestroyingAMovieReleasesEverything) {
   delete new CMovie();  // no properties, no scenes
+  g_modelRecordsDestroyed = 0;
   CMovie* movie = NewMovie();
-  uint32_t r = AddRect(movie, 0, 0, 1, 1, 0xFF000000);
-  Frame* f = AddFrame(AddLayer(AddScene(movie), 1), 1);
-  Element* e = Place(f, r, 3, 4);
-  e->colorTransform = new ColorTransform();
-  f->sound = new SoundInfo();
-  SetActions(f, {0x00});
-  delete movie;  // the sanitizer build checks for leaks and double frees
+  const uint32_t r = movie->properties->AddSymbol(new DestroyCounted<CShape>());
+  movie->properties->AddSymbol(new DestroyCounted<CShape>());
+  int made = 2;
+  for (CMovieClip* clip : {AddScene(movie), AddScene(movie)}) {
+    for (int l = 0; l < 2; ++l) {
+      Layer* layer = AddLayer(clip, 3);
+      for (uint32_t start : {1u, 3u}) {
+        auto* frame = new DestroyCounted<Frame>();
+        frame->start = start;
+        layer->frames.push_back(frame);
+        auto* element = new DestroyCounted<Element>();
+        element->symbol = r;
+        element->matrix = new Matrix();
+        element->colorTransform = new ColorTransform();
+        frame->elements.push_back(element);
+        frame->sound = new SoundInfo();
+        SetActions(frame, {0x00});
+        made += 2;
+      }
+    }
+    clip->frameTagContexts.push_back(new DestroyCounted<CFrameTagContext>());
+    ++made;
+  }
+  movie->elementContexts.push_back(new DestroyCounted<CElementContext>());
+  movie->frameContexts.push_back(new DestroyCounted<CFrameContext>());
+  made += 2;
+  auto picture = std::make_unique<CPicture>();
+  picture->bitmap = std::make_shared<Gdiplus::Bitmap>(2, 2, Gdiplus::PixelFormat32bppARGB);
+  const std::weak_ptr<Gdiplus::Bitmap> bitmap = picture->bitmap;
+  movie->properties->AddSymbol(picture.release());
+  ASSERT_EQ(g_modelRecordsDestroyed, 0);
+  delete movie;
+  EXPECT_EQ(g_modelRecordsDestroyed, made);
+  EXPECT_TRUE(bitmap.expired());
 }
 
 TEST(PlacementCompare, ChangeTestsTable) {
