@@ -2,12 +2,16 @@
 // handlers (the first byte picks which). Class and include look-ups find nothing: the input alone
 // is compiled, whatever files the machine has.
 //
+// A frame script's bytes must read back as whole records: no record the compiler could not encode.
+//
 // A frame script is also compiled again by a compiler that compiled its two halves swapped
 // before, and then once more: with the statements it keeps from those, it must write what a whole
 // compile writes.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "compiler/src/actions.h"
 #include "compiler/src/session.h"
 #include "compiler/swf_compiler.h"
 #include "fuzz/fuzz_support.h"
@@ -61,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BinCode code;
   InfsMgr infos;
   compiler.BuildText(kind, text, "/nonexistent/fuzz.as", code, infos, 1);
+  if (kind == FRAME_ACTIONS && code.binSize()) {
+    std::optional<cobbald::ReadError> error;
+    cobbald::ReadActions(code.getBin(), code.binSize(), &error);
+    if (error) std::abort();
+  }
   if (kind == FRAME_ACTIONS) CompileAgainAsWhole(text);
   return 0;
 }

@@ -380,7 +380,7 @@ bool WriteAction(const Action& action, std::vector<std::uint8_t>& out) {
   PutPayload(action, out);
   const std::size_t size = out.size() - start - 3;
   if (size > kMaxRecordPayload) {
-    out.resize(start + 1);
+    out.resize(start);  // no part of a record that cannot be encoded
     return false;
   }
   out[start + 1] = static_cast<std::uint8_t>(size & 0xFF);

@@ -96,7 +96,8 @@ struct Action {
   }
 };
 
-// Appends the record's bytes; false when the payload does not fit its u16 length.
+// Appends the record's bytes; false, with nothing appended, when the payload does not fit its u16
+// length.
 bool WriteAction(const Action& action, std::vector<std::uint8_t>& out);
 // The payload size the record will have (without the 1- or 3-byte header).
 std::size_t PayloadSize(const Action& action);

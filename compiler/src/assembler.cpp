@@ -180,25 +180,53 @@ Pool MakePool(const std::vector<const CodeBlock*>& blocks) {
   return pool;
 }
 
-// Splits a push into records that each fit the payload limit, strings replaced by pool indexes.
+// Where the piece of a long string that starts at `from` ends: at most kMaxPushStringBytes on, moved
+// back to the start of a UTF-8 sequence (at most three bytes), so each piece is text of its own.
+std::size_t StringPieceEnd(std::string_view text, std::size_t from) {
+  if (text.size() - from <= kMaxPushStringBytes) return text.size();
+  std::size_t end = from + kMaxPushStringBytes;
+  for (int back = 0; back < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back) --end;
+  return end;
+}
+
+// Splits a push into records that each fit the payload limit, strings replaced by pool indexes. A
+// string longer than one value may hold is pushed in pieces, each after the first in a record of
+// its own followed by StringAdd, which leaves the whole string where the value would have been.
 std::vector<Action> LowerPush(const Action& push, const Pool& pool) {
   std::vector<Action> out;
   Action current = Action::Simple(Op::Push);
   current.values.reserve(push.values.size());
   std::size_t size = 0;
-  for (const PushValue& value : push.values) {
-    std::optional<PushValue> entry = pool.entry(value);
-    PushValue v = entry ? std::move(*entry) : value;
-    std::size_t vsize = PushValueSize(v);
-    if (size + vsize > kMaxRecordPayload && !current.values.empty()) {
-      out.push_back(std::move(current));
-      current = Action::Simple(Op::Push);
-      size = 0;
-    }
+  const auto flush = [&] {
+    if (current.values.empty()) return;
+    out.push_back(std::move(current));
+    current = Action::Simple(Op::Push);
+    size = 0;
+  };
+  const auto add = [&](PushValue v) {
+    const std::size_t vsize = PushValueSize(v);
+    if (size + vsize > kMaxRecordPayload) flush();
     current.values.push_back(std::move(v));
     size += vsize;
+  };
+  for (const PushValue& value : push.values) {
+    std::optional<PushValue> entry = pool.entry(value);
+    if (entry || value.type != PushValue::Type::String || value.text.size() <= kMaxPushStringBytes) {
+      add(entry ? std::move(*entry) : value);
+      continue;
+    }
+    const std::string_view text = value.text;
+    for (std::size_t from = 0; from < text.size();) {
+      const std::size_t end = StringPieceEnd(text, from);
+      add(PushValue::Str(std::string(text.substr(from, end - from))));
+      if (from > 0) {
+        flush();
+        out.push_back(Action::Simple(Op::StringAdd));
+      }
+      from = end;
+    }
   }
-  if (!current.values.empty()) out.push_back(std::move(current));
+  flush();
   return out;
 }
 
@@ -230,6 +258,17 @@ void WritePooledPush(const Action& push, std::size_t payload, const std::vector<
 bool Fail(AssemblyError& error, SourcePos pos, std::string text) {
   error = AssemblyError{pos, std::move(text)};
   return false;
+}
+
+std::string TooLargeText(const Action& action) {
+  return std::string(OpName(action.code)) + " record is larger than " + std::to_string(kMaxRecordPayload) +
+         " bytes";
+}
+
+// Writes a record; one whose payload does not fit its length field is an error, and nothing of it
+// is written.
+bool Put(const Action& action, std::vector<std::uint8_t>& out, AssemblyError& error, SourcePos pos) {
+  return WriteAction(action, out) || Fail(error, pos, TooLargeText(action));
 }
 
 // The working lists of one block's encoding, kept from block to block of a list (most blocks are
@@ -280,9 +319,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
             for (const Action& a : lowered[i]) sizes[i] += RecordSize(a);
           }
         } else {
-          if (PayloadSize(*record) > kMaxRecordPayload)
-            return Fail(error, item.pos,
-                        std::string(OpName(record->code)) + " record is larger than 65535 bytes");
+          if (PayloadSize(*record) > kMaxRecordPayload) return Fail(error, item.pos, TooLargeText(*record));
           sizes[i] = RecordSize(*record);
         }
         break;
@@ -307,6 +344,8 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         break;
       }
       case Item::Try:
+        if (PayloadSize(*block.payloadRecord(item)) > kMaxRecordPayload)
+          return Fail(error, item.pos, TooLargeText(*block.payloadRecord(item)));
         sizes[i] = RecordSize(*block.payloadRecord(item));
         break;
     }
@@ -337,10 +376,12 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
           out.push_back(item.code);
         else if (record->op() == Op::Push && lowered[i].empty()) {
           if (sizes[i] > 0) WritePooledPush(*record, sizes[i] - 3, entries, nextEntry, out);
-        } else if (record->op() == Op::Push)
-          for (const Action& a : lowered[i]) WriteAction(a, out);
-        else
-          WriteAction(*record, out);
+        } else if (record->op() == Op::Push) {
+          for (const Action& a : lowered[i])
+            if (!Put(a, out, error, item.pos)) return false;
+        } else if (!Put(*record, out, error, item.pos)) {
+          return false;
+        }
         break;
       }
       case Item::Jump: {
@@ -351,7 +392,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
           return Fail(error, item.pos, "Jump is too long (more than 32767 bytes of byte code)");
         Action a = block.record(item);
         a.offset = static_cast<std::int32_t>(distance);
-        WriteAction(a, out);
+        if (!Put(a, out, error, item.pos)) return false;
         break;
       }
       case Item::With: {
@@ -360,7 +401,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
           return Fail(error, item.pos, "'with' body is larger than 65535 bytes of byte code");
         Action a = block.record(item);
         a.number = static_cast<std::uint16_t>(size);
-        WriteAction(a, out);
+        if (!Put(a, out, error, item.pos)) return false;
         break;
       }
       case Item::Try: {
@@ -373,13 +414,13 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         a.trySize = static_cast<std::uint16_t>(trySize);
         a.catchSize = static_cast<std::uint16_t>(catchSize);
         a.finallySize = static_cast<std::uint16_t>(finallySize);
-        WriteAction(a, out);
+        if (!Put(a, out, error, item.pos)) return false;
         break;
       }
       case Item::Bind:
         break;
       case Item::Function:
-        WriteAction(lowered[i][0], out);
+        if (!Put(lowered[i][0], out, error, item.pos)) return false;
         out.insert(out.end(), bodies[i].begin(), bodies[i].end());
         break;
     }
@@ -394,7 +435,7 @@ std::optional<std::vector<std::uint8_t>> AssembleWithPool(const std::vector<cons
   if (!pool.strings.empty()) {
     Action cp = Action::Simple(Op::ConstantPool);
     cp.strings = pool.strings;
-    WriteAction(cp, out);
+    if (!Put(cp, out, error, {})) return std::nullopt;
   }
   Scratch scratch;
   for (const CodeBlock* block : blocks)

@@ -6,6 +6,10 @@ namespace cobbald {
 
 // Payload of one action record (u16 length).
 inline constexpr std::size_t kMaxRecordPayload = 65535;
+// Bytes of the longest string one Push value holds: the record's payload less the value's type
+// byte and the string's terminator. A longer string is pushed in pieces of at most this size
+// (cut between UTF-8 sequences) joined with StringAdd.
+inline constexpr std::size_t kMaxPushStringBytes = kMaxRecordPayload - 2;
 // Body of a function, With or Try region (u16 size fields).
 inline constexpr std::size_t kMaxBlockBytes = 65535;
 // Jump and If reach (i16 offsets).

@@ -8,11 +8,7 @@
 
 #include "compiler/src/limits.h"
 #include "compiler/tests/compile_helpers.h"
-#include "compiler/tests/test_movie.h"
-#include "platform/testing/test_output.h"
-#ifdef COBBALD_HAVE_PLAYBACK
-#include "platform/flashplayer/playback/playback.h"
-#endif
+#include "compiler/tests/frame_playback.h"
 
 namespace cobbald::testing {
 namespace {
@@ -92,17 +88,10 @@ TEST(FrameParts, WhatCannotBeCutIsRefused) {
 TEST(FrameParts, ALargeScriptPlaysAsTheWholeScriptSays) {
   Compiled c = CompileText(LargeScript());
   ASSERT_EQ(c.result, 0) << c.infos.text();
-  TestMovie movie(8);
-  movie.doAction(c.bytes);
-  movie.showFrame();
-  const std::filesystem::path file = zentrix::testing::OutputDir() / "large_script.swf";
-  zentrix::testing::WriteFile(file, movie.finish());
 #ifndef COBBALD_HAVE_PLAYBACK
   GTEST_FAIL() << "the playback harness (zentrix_playback) is not part of this build";
 #else
-  zentrix::playback::PlaybackOptions options;
-  options.movie = file;
-  zentrix::playback::PlaybackResult result = zentrix::playback::Play(options);
+  const zentrix::playback::PlaybackResult result = PlayFrameActions(c.bytes, "large_script.swf");
   ASSERT_TRUE(result.loaded) << result.Describe();
   EXPECT_EQ(result.traces, (std::vector<std::string>{"sum " + std::to_string(kCalls), "all"}))
       << result.Describe();

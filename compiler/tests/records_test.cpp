@@ -138,7 +138,9 @@ TEST(Records, PayloadPastTheLimitIsRefusedByTheWriter) {
   big.values[0].text += "y";
   EXPECT_TRUE(WriteAction(big, out));  // 65535: at the limit
   big.values[0].text += "z";
+  const std::size_t before = out.size();
   EXPECT_FALSE(WriteAction(big, out));  // one past
+  EXPECT_EQ(out.size(), before);        // and nothing of it written, not even its code
 }
 
 TEST(EmittedRecords, FrameStatements) {

@@ -142,3 +142,37 @@ TEST(ScriptPlayback, AMenuWhoseScriptIsLargerThanASourceFileRunsWhole) {
 
 }  // namespace
 }  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+// A base clip that says how long each top-level item's text is, and how it ends.
+constexpr const char kTextLengthBaseActions[] =
+    "_global.CCurItems = function() { this.args = arguments; };\n"
+    "this.MakingRootMenu = function(items) {\n"
+    "  for (var i = 0; i < items.length; i++)\n"
+    "    trace(items[i].args[3].length + \":\" + items[i].args[3].substr(-3) + \":\" + items[i].args[4]);\n"
+    "};\n";
+
+TEST(ScriptPlayback, AnItemTextLongerThanOneScriptStringArrivesWhole) {
+  // 70,000 characters: more than one string of a Push record holds; the items after it are there too.
+  CMenuBuilder builder;
+  builder.SetTemplateFolder(
+      CString(testing::WriteTemplateFolder(true, true, true, kTextLengthBaseActions).string()));
+  CMenuData data;
+  data.style = 2;
+  data.root = std::make_unique<CMenuItem>();
+  const std::string longText = std::string(69997, 'x') + "end";
+  CMenuItem* first = testing::AppendItem(data.root.get(), longText.c_str(), "a.html", "_self");
+  testing::AppendItem(first, "Next", "b.html", "_self");
+  builder.GenerateMenuScript(data);
+  builder.BuildMenuMovie();
+
+  const zentrix::playback::PlaybackResult result = BuildAndPlay(builder, "long_item_text.swf");
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_EQ(result.traces, (std::vector<std::string>{"70000:end:a.html", "4:ext:b.html"}))
+      << result.Describe();
+}
+
+}  // namespace
+}  // namespace zentrix::menu
