@@ -10,6 +10,7 @@
 #include "menu/config/template_config.h"
 #include "menu/data/menu_data.h"
 #include "menu/project/project_file.h"
+#include "menu/project/project_values.h"
 #include "menu/strings/menu_strings.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
@@ -55,6 +56,8 @@ bool CMenuDoc::OnOpenDocument(const CString& path) {
     error->Delete();
     return false;
   }
+  // Values the menu cannot use are told and replaced before anything is built from them.
+  menu::ReplaceUnusableProjectValues(*data, path);
   // A stop while rebuilding (a missing template) has shown its messages; the file is open.
   frame_.LoadProject(std::move(data));
   SetPathName(path);

@@ -137,6 +137,56 @@ TEST_F(DocumentProject, FilesThatCannotBeReadLeaveTheOpenMenuAlone) {
   EXPECT_EQ(&frame.MenuData(), open);
 }
 
+TEST_F(DocumentProject, StoredValuesThatCannotBeUsedAreToldAndReplaced) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const struct {
+    CPropertySet* (*set)(CMenuData&);
+    const char* key;
+    const char* given;
+    const char* line;  // the message's line for the value
+    const char* used;
+  } cases[] = {
+      {[](CMenuData& d) -> CPropertySet* { return d.general.get(); }, "stageWidth", "-5",
+       "\nstageWidth = \"-5\" (it must be a whole number from 1 to 2880): 300", "300"},
+      {[](CMenuData& d) -> CPropertySet* { return d.general.get(); }, "stageHeight", "2147483647",
+       "\nstageHeight = \"2147483647\" (it must be a whole number from 1 to 2880): 400", "400"},
+      {[](CMenuData& d) -> CPropertySet* { return d.rootMenu.get(); }, "width", "0",
+       "\nRoot width = \"0\" (it must be a number from 0.05 to 3276.7): 120", "120"},
+      {[](CMenuData& d) -> CPropertySet* { return d.subMenu.get(); }, "fontColor_n", "0xZZ",
+       "\nSub fontColor_n = \"0xZZ\" (it must be a colour 0xRRGGBB): 0xFFFFFF", "0xFFFFFF"},
+  };
+  ASSERT_TRUE(frame.Editor().Edit([&cases](CMenuData& data) {
+    for (const auto& c : cases) c.set(data)->SetValue(c.key, c.given);
+    return true;
+  }));
+  const std::filesystem::path path = Out() / "unusable.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(path.string().c_str()));
+  ASSERT_TRUE(WaitForJobs());
+  window.previews.clear();
+
+  ui::ScriptedResponder openBoxes;
+  openBoxes.Answer(IDOK);
+  ASSERT_TRUE(frame.Document().OnOpenDocument(path.string().c_str()));
+  ASSERT_EQ(openBoxes.Texts().size(), 1u);
+  const std::string text = openBoxes.Texts()[0];
+  EXPECT_EQ(text.rfind("The project file \"" + path.string() + "\" gives values that cannot be used", 0), 0u)
+      << text;
+  EXPECT_EQ(openBoxes.Requests()[0].type, MB_OK | MB_ICONWARNING);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    EXPECT_EQ(c.set(frame.MenuData())->GetValue(c.key), c.used);
+  }
+  // The menu is built with the values used: a stage of 300 by 400 pixels, previewed.
+  EXPECT_EQ(frame.Builder()->Settings().stageWidth, 300);
+  EXPECT_EQ(frame.Builder()->Settings().stageHeight, 400);
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(window.previews.size(), 1u);
+  EXPECT_EQ(window.previewWidth, 300);
+  EXPECT_EQ(window.previewHeight, 400);
+}
+
 TEST_F(DocumentProject, OpeningAsksToSaveAModifiedMenuFirst) {
   ASSERT_TRUE(ApplyTemplate());
   RenameFirstItem("Changed");

@@ -5,7 +5,11 @@
 #include <string_view>
 
 #include "menu/config/builder_settings.h"
+#include "menu/config/config_strings.h"
+#include "menu/data/menu_data.h"
+#include "menu/properties/property_sets.h"
 #include "menu/properties/property_table.h"
+#include "platform/ui/string_table.h"
 
 namespace zentrix::menu {
 namespace {
@@ -48,15 +52,19 @@ std::optional<Bounds> RangeBounds(const char* range) {
   return Bounds{*low, *high};
 }
 
+constexpr char kColourRule[] = "a colour 0xRRGGBB";
+
 std::string Rule(const PropertyRow& row) {
+  if (row.editorKind == kEditorColor) return kColourRule;
   const std::string_view range(row.range);
   const std::size_t comma = range.find(',');
   const std::string low(range.substr(0, comma)), high(range.substr(comma + 1));
   return (row.rangeType == kRangeInteger ? "a whole number from " : "a number from ") + low + " to " + high;
 }
 
-// The value the menu works with when the configuration's cannot be used: the builder's initial
-// stage size and margins, the table's default for the others.
+// The value the menu works with when the file's cannot be used: the builder's initial stage size,
+// the size the menu's item class gives an item without one (the table's default size, 0, is no
+// size an item can show with), the table's default for the others.
 CString FallbackValue(const PropertyRow& row) {
   const CMenuBuilderSettings initial;
   const std::string_view key(row.key);
@@ -65,9 +73,21 @@ CString FallbackValue(const PropertyRow& row) {
     text.Format("%d", initial.stageWidth);
   else if (key == "stageHeight")
     text.Format("%d", initial.stageHeight);
+  else if (key == "width")
+    text = "120";
+  else if (key == "height")
+    text = "24";
   else
     text = row.defaultValue;
   return text;
+}
+
+// The element name of an item set in a configuration; empty for the general set.
+std::string SetName(int setNumber) {
+  RegisterTemplateConfigStrings();
+  if (setNumber == kRootSet) return zentrix::ui::LoadString(kIdsConfigRootMenu);
+  if (setNumber == kSubSet) return zentrix::ui::LoadString(kIdsConfigSubMenu);
+  return {};
 }
 
 }  // namespace
@@ -80,13 +100,59 @@ bool ConfigNumberFits(int rangeType, const char* range, const CString& text) {
   return value && *value >= bounds->low && *value <= bounds->high;
 }
 
-std::optional<RefusedConfigNumber> CheckConfigNumber(std::string_view key, const CString& value) {
-  for (const PropertyRow& row : GeneralPropertyRows()) {
-    if (key != row.key) continue;
-    if (ConfigNumberFits(row.rangeType, row.range, value)) return std::nullopt;
-    return RefusedConfigNumber{row.key, value.str(), Rule(row), FallbackValue(row).str()};
+bool IsColourText(const CString& text) {
+  std::string_view t = text.view();
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+  if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) t.remove_prefix(2);
+  if (t.empty()) return false;
+  unsigned long value = 0;
+  const auto [at, error] = std::from_chars(t.data(), t.data() + t.size(), value, 16);
+  return error == std::errc() && at == t.data() + t.size() && value <= 0xFFFFFF;
+}
+
+std::optional<RefusedValue> CheckPropertyValue(const PropertyRow& row, const CString& value) {
+  const bool fits = row.editorKind == kEditorColor ? IsColourText(value)
+                                                   : ConfigNumberFits(row.rangeType, row.range, value);
+  if (fits) return std::nullopt;
+  return RefusedValue{{}, row.key, value.str(), Rule(row), FallbackValue(row).str()};
+}
+
+std::optional<RefusedValue> CheckGeneralValue(std::string_view key, const CString& value) {
+  const PropertyRow* row = FindPropertyRow(GeneralPropertyRows(), key, /*ignoreCase=*/false);
+  return row ? CheckPropertyValue(*row, value) : std::nullopt;
+}
+
+std::vector<RefusedValue> ReplaceUnusableValues(CPropertySet& set) {
+  std::vector<RefusedValue> refused;
+  const std::span<const PropertyRow> rows = set.Rows();
+  for (std::size_t i = 0; i < rows.size() && i < set.ValueCount(); ++i) {
+    std::optional<RefusedValue> refusal = CheckPropertyValue(rows[i], set.ValueAt(i));
+    if (!refusal) continue;
+    refusal->set = SetName(set.SetNumber());
+    set.SetValueAt(i, CString(refusal->used.c_str()));
+    refused.push_back(std::move(*refusal));
   }
-  return std::nullopt;
+  return refused;
+}
+
+std::vector<RefusedValue> ReplaceUnusableValues(CMenuData& data) {
+  std::vector<RefusedValue> refused;
+  for (CPropertySet* set :
+       {static_cast<CPropertySet*>(data.general.get()), static_cast<CPropertySet*>(data.rootMenu.get()),
+        static_cast<CPropertySet*>(data.subMenu.get())}) {
+    if (!set) continue;
+    for (RefusedValue& value : ReplaceUnusableValues(*set)) refused.push_back(std::move(value));
+  }
+  return refused;
+}
+
+std::string RefusedValuesText(std::string opening, const std::vector<RefusedValue>& refused) {
+  for (const RefusedValue& value : refused)
+    opening += "\n" + (value.set.empty() ? "" : value.set + " ") + value.key + " = \"" + value.value +
+               "\" (it must be " + value.rule + "): " + value.used;
+  return opening;
 }
 
 }  // namespace zentrix::menu

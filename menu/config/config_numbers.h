@@ -1,21 +1,29 @@
 #pragma once
-// The numbers a template configuration gives its general properties, checked against the
-// property table's ranges as the builder reads them (the text's leading number): a value that does
-// not begin with a number, or whose number is outside its range (a stage of 0 or 100000 pixels, a
-// margin of 1e9), is replaced by the value the menu works with by default, and reported with the
-// key and the value the configuration gave. Only values a configuration gives are checked.
+// The values of the property sets as a template configuration or a project file gives them,
+// checked by their rows of the property table: a number row's text must begin with a number within
+// the row's range as the builder and the menu read it (a stage of 0 or 100000 pixels, a margin of
+// 1e9, an item 0 pixels wide, an alpha of 1000, a font size of 1e308 fail), a colour row's text
+// must be a hexadecimal colour (no letters past F, nothing after the digits). A value that fails is
+// replaced by the value the menu works with by default, and reported with its set, key and value as
+// the file gave them.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "menu/properties/property_table.h"
 #include "platform/mfc/cstring.h"
+
+class CPropertySet;
+class CMenuData;
 
 namespace zentrix::menu {
 
-struct RefusedConfigNumber {
+struct RefusedValue {
+  std::string set;  // the item set's element name ("Root", "Sub"); empty for the general set
   std::string key;
-  std::string value;  // as the configuration gave it
-  std::string rule;   // "a whole number from 1 to 2880", "a number from -3276.7 to 3276.7"
+  std::string value;  // as the file gave it
+  std::string rule;   // "a whole number from 1 to 2880", "a colour 0xRRGGBB"
   std::string used;   // the value used instead
 };
 
@@ -23,9 +31,27 @@ struct RefusedConfigNumber {
 // the bounds (included); rows without a range always pass.
 bool ConfigNumberFits(int rangeType, const char* range, const CString& text);
 
-// The refusal of a general property's value from a configuration (the key compared with case),
-// with the value to use instead (for the stage size, the builder's own initial values; the table's
-// default for the others); nothing when the value passes or the key has no range.
-std::optional<RefusedConfigNumber> CheckConfigNumber(std::string_view key, const CString& value);
+// Whether a text is a colour: an optional "0x", one or more hexadecimal digits and nothing else
+// (blanks around it aside), at most 0xFFFFFF.
+bool IsColourText(const CString& text);
+
+// The refusal of a value for its row, with the value to use instead (for the stage size, the
+// builder's own initial values; for an item's width and height, the size the menu's item class
+// gives an item without one; the table's default for the others); nothing when the value passes
+// or the row has no rule.
+std::optional<RefusedValue> CheckPropertyValue(const PropertyRow& row, const CString& value);
+
+// The same for a general property's key (compared with case); nothing for a key the set lacks.
+std::optional<RefusedValue> CheckGeneralValue(std::string_view key, const CString& value);
+
+// Checks every value of a set and replaces those that cannot be used; the refusals in table order,
+// named with the set's element name (empty for the general set).
+std::vector<RefusedValue> ReplaceUnusableValues(CPropertySet& set);
+// The same for the three sets of menu data (those it has), general set first.
+std::vector<RefusedValue> ReplaceUnusableValues(CMenuData& data);
+
+// The message for values a file gives that cannot be used: the opening sentence, then one line per
+// value: [set] key = "value" (it must be rule): used.
+std::string RefusedValuesText(std::string opening, const std::vector<RefusedValue>& refused);
 
 }  // namespace zentrix::menu

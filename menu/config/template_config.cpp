@@ -106,13 +106,34 @@ void ReportRefusedValues(const SettingsReading& reading, const CString& path) {
                                 path.GetString(), reading.refused.image.GetString()),
         MB_OK | MB_ICONWARNING);
   if (reading.refused.numbers.empty()) return;
-  std::string text = zentrix::ui::FormatText(
-      "The template configuration \"%s\" gives values that cannot be used; these are used instead:",
-      path.GetString());
-  for (const RefusedConfigNumber& refused : reading.refused.numbers)
-    text += "\n" + refused.key + " = \"" + refused.value + "\" (it must be " + refused.rule +
-            "): " + refused.used;
-  zentrix::ui::ShowMessageBox(text, MB_OK | MB_ICONWARNING);
+  zentrix::ui::ShowMessageBox(
+      RefusedValuesText(
+          zentrix::ui::FormatText("The template configuration \"%s\" gives values that cannot be "
+                                  "used; these are used instead:",
+                                  path.GetString()),
+          reading.refused.numbers),
+      MB_OK | MB_ICONWARNING);
+}
+
+// An item set's attributes (see ReadRootAttributes); a value that cannot be used is replaced.
+std::vector<RefusedValue> ReadItemSetAttributes(const msxml::DOMNamedNodeMap& attributes, CPropertySet& set) {
+  set.DeleteDescriptors();
+  std::vector<RefusedValue> refused;
+  const std::string setName =
+      Name(set.SetNumber() == kRootSet ? kIdsConfigRootMenu : kIdsConfigSubMenu).str();
+  for (const DOMNode& attribute : attributes) {
+    const std::string key = attribute.nodeName();
+    CString value(attribute.text());
+    const PropertyRow* row = FindPropertyRow(set.Rows(), key, /*ignoreCase=*/false);
+    if (!row) continue;
+    if (std::optional<RefusedValue> refusal = CheckPropertyValue(*row, value)) {
+      value = refusal->used.c_str();
+      refusal->set = setName;
+      refused.push_back(std::move(*refusal));
+    }
+    set.SetValue(key.c_str(), value);
+  }
+  return refused;
 }
 
 SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenuBuilderSettings& settings) {
@@ -120,6 +141,9 @@ SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenu
   bool general = false;
   bool rootMenu = false;
   bool subMenu = false;
+  const auto keep = [&reading](std::vector<RefusedValue> values) {
+    for (RefusedValue& value : values) reading.refused.numbers.push_back(std::move(value));
+  };
   const std::optional<DOMNodeList> nodes = GetPropertyNodes(document);
   if (nodes) {
     for (const DOMNode& node : *nodes) {
@@ -128,16 +152,15 @@ SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenu
         if (!data.general) data.general = std::make_unique<CGeneralProperties>();
         GeneralRefusals refused = ReadGeneralAttributes(node.attributes(), *data.general, settings);
         if (!refused.image.IsEmpty()) reading.refused.image = refused.image;
-        for (RefusedConfigNumber& number : refused.numbers)
-          reading.refused.numbers.push_back(std::move(number));
+        keep(std::move(refused.numbers));
         general = true;
       } else if (SameNoCase(name, kIdsConfigRootMenu)) {
         if (!data.rootMenu) data.rootMenu = std::make_unique<CRootProperties>();
-        ReadRootAttributes(node.attributes(), *data.rootMenu);
+        keep(ReadRootAttributes(node.attributes(), *data.rootMenu));
         rootMenu = true;
       } else if (SameNoCase(name, kIdsConfigSubMenu)) {
         if (!data.subMenu) data.subMenu = std::make_unique<CSubProperties>();
-        ReadSubAttributes(node.attributes(), *data.subMenu);
+        keep(ReadSubAttributes(node.attributes(), *data.subMenu));
         subMenu = true;
       }
     }
@@ -168,8 +191,8 @@ SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenu
 }  // namespace
 
 CString TemplateConfigPath(const CString& templateFolder, int orientation) {
-  if (orientation == 2) return templateFolder + "\\Config_H.xml";
-  if (orientation == 1) return templateFolder + "\\Config_V.xml";
+  if (orientation == 2) return templateFolder + "/Config_H.xml";
+  if (orientation == 1) return templateFolder + "/Config_V.xml";
   return CString();
 }
 
@@ -214,7 +237,7 @@ GeneralRefusals ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, 
       value = TemplateImageName(named);
       if (value.IsEmpty() && !named.IsEmpty()) refused.image = named;
     }
-    if (std::optional<RefusedConfigNumber> number = CheckConfigNumber(key, value)) {
+    if (std::optional<RefusedValue> number = CheckGeneralValue(key, value)) {
       value = number->used.c_str();
       refused.numbers.push_back(std::move(*number));
     }
@@ -223,16 +246,12 @@ GeneralRefusals ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, 
   return refused;
 }
 
-void ReadRootAttributes(const msxml::DOMNamedNodeMap& attributes, CRootProperties& set) {
-  set.DeleteDescriptors();
-  for (const DOMNode& attribute : attributes)
-    set.SetValue(attribute.nodeName().c_str(), CString(attribute.text()));
+std::vector<RefusedValue> ReadRootAttributes(const msxml::DOMNamedNodeMap& attributes, CRootProperties& set) {
+  return ReadItemSetAttributes(attributes, set);
 }
 
-void ReadSubAttributes(const msxml::DOMNamedNodeMap& attributes, CSubProperties& set) {
-  set.DeleteDescriptors();
-  for (const DOMNode& attribute : attributes)
-    set.SetValue(attribute.nodeName().c_str(), CString(attribute.text()));
+std::vector<RefusedValue> ReadSubAttributes(const msxml::DOMNamedNodeMap& attributes, CSubProperties& set) {
+  return ReadItemSetAttributes(attributes, set);
 }
 
 TemplateConfigStatus ReadTemplateSettings(const DOMDocument& document, CMenuData& data,

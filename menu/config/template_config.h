@@ -31,8 +31,9 @@
 
 namespace zentrix::menu {
 
-// The configuration's path: the template folder followed by "\\Config_H.xml" for orientation 2 or
-// "\\Config_V.xml" for orientation 1; empty for any other orientation.
+// The configuration's path: the template folder followed by "/Config_H.xml" for orientation 2 or
+// "/Config_V.xml" for orientation 1 (the system's separator, also in the messages that name it);
+// empty for any other orientation.
 CString TemplateConfigPath(const CString& templateFolder, int orientation);
 
 // Loads an XML document synchronously. On failure shows the parser's reason text (OK button,
@@ -73,19 +74,20 @@ TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuDa
                                           CMenuBuilderSettings& settings);
 
 // What the general set element gives that cannot be used: a background picture named outside the
-// template's folder (no picture is used), numbers outside their ranges (config_numbers.h).
+// template's folder (no picture is used), numbers outside their ranges and colours that are none
+// (config_numbers.h).
 struct GeneralRefusals {
   CString image;
-  std::vector<RefusedConfigNumber> numbers;
+  std::vector<RefusedValue> numbers;
 };
 
 // One set element's attributes into a set: an attribute whose name is one of the set's keys
-// (compared with case) gives that key's value; other attributes are skipped. The general set's
-// values that cannot be used are replaced and answered.
+// (compared with case) gives that key's value; other attributes are skipped. Values that cannot be
+// used (config_numbers.h) are replaced and answered.
 GeneralRefusals ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, CGeneralProperties& set,
                                       CMenuBuilderSettings& settings);
-void ReadRootAttributes(const msxml::DOMNamedNodeMap& attributes, CRootProperties& set);
-void ReadSubAttributes(const msxml::DOMNamedNodeMap& attributes, CSubProperties& set);
+std::vector<RefusedValue> ReadRootAttributes(const msxml::DOMNamedNodeMap& attributes, CRootProperties& set);
+std::vector<RefusedValue> ReadSubAttributes(const msxml::DOMNamedNodeMap& attributes, CSubProperties& set);
 
 // Replaces the data's item tree by the configuration's default items: a new empty root item
 // followed by the top-level items. The data always ends with a root item and at least one

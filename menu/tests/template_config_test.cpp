@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -117,10 +118,11 @@ TEST(BuilderSettings, ChoiceTextsIgnoreCaseAndUnknownTextsLeaveTheField) {
 }
 
 TEST(TemplateConfig, PathFollowsTheOrientation) {
-  EXPECT_EQ(TemplateConfigPath("C:\\App\\Templates\\Blue", 1), "C:\\App\\Templates\\Blue\\Config_V.xml");
-  EXPECT_EQ(TemplateConfigPath("C:\\App\\Templates\\Blue", 2), "C:\\App\\Templates\\Blue\\Config_H.xml");
-  EXPECT_TRUE(TemplateConfigPath("C:\\App\\Templates\\Blue", 0).IsEmpty());
-  EXPECT_TRUE(TemplateConfigPath("C:\\App\\Templates\\Blue", 3).IsEmpty());
+  // The file is named after the system's separator, as the messages that name it show it.
+  EXPECT_EQ(TemplateConfigPath("/opt/zentrix/Templates/Blue", 1), "/opt/zentrix/Templates/Blue/Config_V.xml");
+  EXPECT_EQ(TemplateConfigPath("/opt/zentrix/Templates/Blue", 2), "/opt/zentrix/Templates/Blue/Config_H.xml");
+  EXPECT_TRUE(TemplateConfigPath("/opt/zentrix/Templates/Blue", 0).IsEmpty());
+  EXPECT_TRUE(TemplateConfigPath("/opt/zentrix/Templates/Blue", 3).IsEmpty());
 }
 
 TEST(TemplateConfig, ReadsTheThreeSetsAndTheBuilderFields) {
@@ -447,10 +449,12 @@ struct GeneralReading {
   CMenuBuilderSettings settings;
 };
 
-std::unique_ptr<GeneralReading> ReadGeneral(const std::string& attributes) {
+// The same with the attributes of the three set elements.
+std::unique_ptr<GeneralReading> ReadSets(const std::string& general, const std::string& root,
+                                         const std::string& sub) {
   auto reading = std::make_unique<GeneralReading>();
-  reading->folder = WriteTemplate(
-      "Config_V.xml", "<VQZ><Property><General " + attributes + "/><Root/><Sub/></Property></VQZ>");
+  reading->folder = WriteTemplate("Config_V.xml", "<VQZ><Property><General " + general + "/><Root " + root +
+                                                      "/><Sub " + sub + "/></Property></VQZ>");
   ScriptedResponder boxes;
   boxes.Answer(IDOK);
   boxes.Answer(IDOK);
@@ -458,6 +462,10 @@ std::unique_ptr<GeneralReading> ReadGeneral(const std::string& attributes) {
   reading->status = ReadTemplateSettings(reading->folder, reading->data, reading->settings);
   reading->boxes = boxes.Requests();
   return reading;
+}
+
+std::unique_ptr<GeneralReading> ReadGeneral(const std::string& attributes) {
+  return ReadSets(attributes, "", "");
 }
 
 TEST(TemplateConfig, ValuesThatCannotBeUsedAreToldAndReplaced) {
@@ -506,6 +514,63 @@ TEST(TemplateConfig, ABackgroundPictureOutsideTheFolderIsTold) {
   EXPECT_NE(r->boxes[0].text.find("not inside the template's folder"), std::string::npos) << r->boxes[0].text;
   EXPECT_TRUE(r->settings.imagePath.IsEmpty());
   EXPECT_TRUE(r->data.general->GetValue("imgName").IsEmpty());
+}
+
+TEST(TemplateConfig, ItemValuesAndColoursThatCannotBeUsedAreToldAndReplaced) {
+  const auto r =
+      ReadSets("bkColor=\"0xGG00ZZ\" stageWidth=\"640\"",
+               "width=\"0\" height=\"-5\" alpha=\"1000\" fontSize=\"1e308\" font=\"Verdana\" "
+               "fontColor_n=\"0xff8000\" textXoff=\"12.5\"",
+               "fontColor_o=\"white\" fontColor_p=\"0x1000000\" spacingY=\"1e9\" offsetRoot_x=\"-3\"");
+  EXPECT_EQ(r->status, TemplateConfigStatus::ok);
+  ASSERT_EQ(r->boxes.size(), 1u);
+  const std::string& text = r->boxes[0].text;
+  EXPECT_EQ(r->boxes[0].type, MB_OK | MB_ICONWARNING);
+  EXPECT_NE(text.find(TemplateConfigPath(r->folder, 1).str()), std::string::npos) << text;
+  const struct {
+    CPropertySet* set;
+    const char* line;  // the message's line for the value
+    const char* key;
+    const char* used;
+  } cases[] = {
+      {r->data.general.get(), "\nbkColor = \"0xGG00ZZ\" (it must be a colour 0xRRGGBB): 0xFFFFFF", "bkColor",
+       "0xFFFFFF"},
+      {r->data.rootMenu.get(), "\nRoot width = \"0\" (it must be a number from 0.05 to 3276.7): 120", "width",
+       "120"},
+      {r->data.rootMenu.get(), "\nRoot height = \"-5\" (it must be a number from 0.05 to 3276.7): 24",
+       "height", "24"},
+      {r->data.rootMenu.get(), "\nRoot alpha = \"1000\" (it must be a whole number from 0 to 100): 100",
+       "alpha", "100"},
+      {r->data.rootMenu.get(), "\nRoot fontSize = \"1e308\" (it must be a whole number from 8 to 96): 15",
+       "fontSize", "15"},
+      {r->data.subMenu.get(), "\nSub fontColor_o = \"white\" (it must be a colour 0xRRGGBB): 0xFFFFFF",
+       "fontColor_o", "0xFFFFFF"},
+      {r->data.subMenu.get(), "\nSub fontColor_p = \"0x1000000\" (it must be a colour 0xRRGGBB): 0xFFFFFF",
+       "fontColor_p", "0xFFFFFF"},
+      {r->data.subMenu.get(), "\nSub spacingY = \"1e9\" (it must be a number from -3276.7 to 3276.7): 0",
+       "spacingY", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    EXPECT_EQ(c.set->GetValue(c.key), c.used);
+  }
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(std::size(cases)));
+  // The background colour the builder uses is the replacement's; usable values stay as given.
+  EXPECT_EQ(r->settings.backgroundColor, 0xFFFFFFu);
+  EXPECT_EQ(r->settings.stageWidth, 640);
+  EXPECT_EQ(r->data.rootMenu->GetValue("font"), "Verdana");
+  EXPECT_EQ(r->data.rootMenu->GetValue("fontColor_n"), "0xff8000");
+  EXPECT_EQ(r->data.rootMenu->GetValue("textXoff"), "12.5");
+  EXPECT_EQ(r->data.subMenu->GetValue("offsetRoot_x"), "-3");
+}
+
+TEST(TemplateConfig, ColourTexts) {
+  for (const char* colour : {"0xFFFFFF", "0x000000", "0xff8000", "0X12ab34", " 0x1 ", "FF0000", "0x00FFFFFF"})
+    EXPECT_TRUE(IsColourText(colour)) << colour;
+  for (const char* colour :
+       {"", "0x", "white", "0xGG0000", "0xFF 00", "#FF0000", "0x1000000", "-0xFF", "0xFF;"})
+    EXPECT_FALSE(IsColourText(colour)) << colour;
 }
 
 }  // namespace
