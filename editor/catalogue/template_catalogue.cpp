@@ -1,9 +1,11 @@
 #include "editor/catalogue/template_catalogue.h"
 
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "editor/catalogue/catalogue_strings.h"
 #include "menu/config/config_strings.h"
@@ -199,6 +201,28 @@ CString TemplateFolderOfEntry(const CString& programFolder, const TemplateEntry&
   const CString picture = TemplatesFilePath(programFolder, entry.picturePath);
   const std::size_t separator = picture.str().find_last_of("\\/");
   return separator == std::string::npos ? picture : picture.Left(static_cast<int>(separator));
+}
+
+std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEntry>& entries,
+                                                    const CString& programFolder,
+                                                    std::set<std::string>& told) {
+  std::vector<TemplateEntry> installed;
+  for (const TemplateEntry& entry : entries) {
+    const std::string folder = win32::ToNativePath(TemplateFolderOfEntry(programFolder, entry).str());
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
+      installed.push_back(entry);
+      continue;
+    }
+    if (!told.insert(entry.folder.str()).second) continue;
+    zentrix::ui::ShowMessageBox(
+        zentrix::ui::FormatText(
+            "The template \"%s\" is not installed: its folder %s is missing. It is left out "
+            "of the template list.",
+            entry.folder.GetString(), folder.c_str()),
+        MB_OK | MB_ICONEXCLAMATION);
+  }
+  return installed;
 }
 
 int RowLength(int listWidth, int cellWidth) {

@@ -18,6 +18,8 @@
 // paths are relative to the folder "Templates" of the program folder: a template whose folder
 // text, or an item whose path, is absolute or climbs out with ".." is left out of the catalogue.
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -92,6 +94,13 @@ std::vector<TemplateEntry> CollectTemplateEntries(const CatalogueNode* selected,
 CString TemplatesFilePath(const CString& programFolder, const CString& storedPath);
 // The folder of the template an entry applies: the folder that holds its picture.
 CString TemplateFolderOfEntry(const CString& programFolder, const TemplateEntry& entry);
+
+// The entries whose template folder is there. A template whose folder is missing is told once (a
+// template name in `told` has been told before; it is added when told), in one message naming the
+// template and the folder, instead of a failed picture for each of its thumbnails.
+std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEntry>& entries,
+                                                    const CString& programFolder,
+                                                    std::set<std::string>& told);
 
 // Moving the current thumbnail with the arrow keys.
 enum class EntryMove { left, right, up, down };

@@ -416,19 +416,39 @@ bool CMainFrameLogic::OnClose() {
   return document_->SaveModified();
 }
 
-bool CMainFrameLogic::ConfirmCloseWhileWriting() const {
+bool CMainFrameLogic::OnSessionEnd(ISessionEndRequest& request) {
+  if (!document_->IsModified() && !JobBeingWritten()) return true;
+  // Without leave to ask, the session ends as the manager says.
+  if (!request.AllowsInteraction()) return true;
+  const bool mayEnd = OnClose();
+  request.ReleaseInteraction();
+  if (!mayEnd) {
+    request.CancelEnd();
+    return false;
+  }
+  // Answered: the window's close at the end of the session asks nothing again (an edit made after
+  // an end that another program cancelled marks the menu modified anew).
+  document_->SetModifiedFlag(false);
+  return true;
+}
+
+const CSWFExportContext* CMainFrameLogic::JobBeingWritten() const {
   // The jobs of menus replaced since (a template applied, a project opened) are written as well.
   std::vector<const CSWFExportContext*> jobs(menu::OrphanBuildJobs().begin(), menu::OrphanBuildJobs().end());
   if (builder_) jobs.insert(jobs.end(), builder_->Jobs().begin(), builder_->Jobs().end());
-  for (const CSWFExportContext* job : jobs) {
-    if (job->IsPreview() || job->IsCancelled() || job->GetState() == BuildJobState::posted) continue;
-    // Closing stops the builds (a large picture can take a minute to write): say so first.
-    const CString text =
-        ui::FormatText("The movie is still being written to %s.\n\nClose anyway? It will not be written.",
-                       job->GetOutputPath().GetString());
-    return ui::ShowMessageBox(text.view(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
-  }
-  return true;
+  for (const CSWFExportContext* job : jobs)
+    if (!job->IsPreview() && !job->IsCancelled() && job->GetState() != BuildJobState::posted) return job;
+  return nullptr;
+}
+
+bool CMainFrameLogic::ConfirmCloseWhileWriting() const {
+  const CSWFExportContext* job = JobBeingWritten();
+  if (!job) return true;
+  // Closing stops the builds (a large picture can take a minute to write): say so first.
+  const CString text =
+      ui::FormatText("The movie is still being written to %s.\n\nClose anyway? It will not be written.",
+                     job->GetOutputPath().GetString());
+  return ui::ShowMessageBox(text.view(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 }  // namespace zentrix::editor

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "editor/commands/frame_window.h"
+#include "editor/commands/session_end.h"
 #include "editor/logic/builder_edit_host.h"
 #include "editor/logic/edit_commands.h"
 #include "editor/publish/page_publish.h"
@@ -107,6 +108,12 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // still being written, asks whether to close anyway (closing abandons it); then the document's
   // save question. True when the window may be destroyed.
   bool OnClose();
+  // The desktop session is ending: with unsaved changes or an export or publish still being
+  // written, the questions of OnClose are asked when the session manager lets the program ask
+  // (nothing is asked when it does not); a cancelled question cancels the end. Once answered, the
+  // menu counts as unmodified, so the close that ends the program does not ask again. True when
+  // the program may end.
+  bool OnSessionEnd(ISessionEndRequest& request);
   // 0x467: shows the movie of an export or preview, opens the page of a publish, or says why the
   // movie was not written, unless the job was cancelled (only previews are); also for jobs of a
   // menu that has since been replaced. Deletes preview files that are not shown, and the one
@@ -138,6 +145,9 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
  private:
   // False when an export or publish is still being written and the user keeps the window.
   bool ConfirmCloseWhileWriting() const;
+  // The first export or publish still being written (of this menu or one replaced since); null
+  // when there is none.
+  const CSWFExportContext* JobBeingWritten() const;
   // Steps shared by a template and a project once the data is in place and its descriptors are
   // built: script, movie, (project: general settings), tree, properties, snapshot, preview.
   // `continueHistory`: the loaded data is pushed after the earlier menu's snapshots instead of

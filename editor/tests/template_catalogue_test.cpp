@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,34 @@ TEST(TemplateCatalogue, FilesLieBelowTheTemplatesFolder) {
   EXPECT_EQ(TemplateFolderOfEntry("/opt/zentrix", entry), "/opt/zentrix\\Templates\\Blue\\Glass");
   EXPECT_TRUE(TemplatesFilePath("/opt/zentrix", "").IsEmpty());
   EXPECT_TRUE(TemplatesFilePath("/opt/zentrix", "..\\..\\etc\\passwd").IsEmpty());
+}
+
+TEST(TemplateCatalogue, ATemplateWhoseFolderIsMissingIsToldOnceByName) {
+  const auto program = zentrix::testing::OutputDir() / "program";
+  std::filesystem::remove_all(program);
+  std::filesystem::create_directories(program / "Templates" / "Blue" / "Glass");
+  const auto entry = [](const char* folder, const char* picture) {
+    TemplateEntry e;
+    e.folder = folder;
+    e.picturePath = (std::string(folder) + "\\" + picture).c_str();
+    return e;
+  };
+  // The missing template has two thumbnails: one message for both, and none on the next refresh.
+  const std::vector<TemplateEntry> entries = {entry("Blue\\Glass", "v.png"), entry("Blue\\Gone", "v.png"),
+                                              entry("Blue\\Gone", "h.png"), entry("Blue\\Glass", "h.png")};
+  std::set<std::string> told;
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  const std::vector<TemplateEntry> installed =
+      InstalledTemplateEntries(entries, program.string().c_str(), told);
+  EXPECT_EQ(PicturesOf(installed), (std::vector<std::string>{"Blue\\Glass\\v.png", "Blue\\Glass\\h.png"}));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0], "The template \"Blue\\Gone\" is not installed: its folder " +
+                                  (program / "Templates" / "Blue" / "Gone").string() +
+                                  " is missing. It is left out of the template list.");
+  EXPECT_EQ(boxes.Requests()[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+  EXPECT_EQ(InstalledTemplateEntries(entries, program.string().c_str(), told).size(), 2u);
+  EXPECT_EQ(boxes.Texts().size(), 1u);
 }
 
 TEST(TemplateCatalogue, PathsThatLeaveTheTemplatesFolderAreRefused) {

@@ -61,7 +61,11 @@ TEST(ThumbnailList, AFileThatIsNoPictureIsReportedAndLeftOut) {
   EXPECT_EQ(list.count(), 1);
   RegisterEditorShellStrings();
   ASSERT_EQ(responder.Texts().size(), 2u);
-  EXPECT_EQ(responder.Texts()[0], "Failed to open this file as a picture!");
+  // Each box names its picture.
+  EXPECT_EQ(responder.Texts()[0], "Failed to open this file as a picture!\n" + (dir / "bad.png").string());
+  EXPECT_EQ(responder.Texts()[1],
+            "Failed to open this file as a picture!\n" + (dir / "missing.png").string());
+  EXPECT_EQ(responder.Requests()[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
 }
 
 TEST(ThumbnailList, ItemsMoveOnlyInsideTheList) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSessionManager>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -110,6 +111,8 @@ CMainFrame::CMainFrame(const CString& programFolder, QWidget* parent)
   // The picker reads the catalogue once, when its page is made; a missing or broken catalogue
   // has been reported and leaves the picker empty.
   centre_->Picker()->LoadTemplateCatalogue();
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &CMainFrame::CommitSessionData,
+          Qt::DirectConnection);
 }
 
 CMainFrame::~CMainFrame() {
@@ -432,6 +435,27 @@ bool CMainFrame::SaveProject(const CString& path) {
 }
 
 // ---- closing and dropping ----
+
+namespace {
+
+class QtSessionEndRequest final : public ISessionEndRequest {
+ public:
+  explicit QtSessionEndRequest(QSessionManager& manager) : manager_(manager) {}
+  bool AllowsInteraction() override { return manager_.allowsInteraction(); }
+  void ReleaseInteraction() override { manager_.release(); }
+  void CancelEnd() override { manager_.cancel(); }
+
+ private:
+  QSessionManager& manager_;
+};
+
+}  // namespace
+
+void CMainFrame::CommitSessionData(QSessionManager& manager) {
+  QtSessionEndRequest request(manager);
+  logic_->OnSessionEnd(request);
+  UpdateCommandStates();
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   if (destroying_ || logic_->OnClose()) {

@@ -19,6 +19,7 @@
 class CMenuBuilder;
 class CMenuData;
 class QAction;
+class QSessionManager;
 class QSplitter;
 
 namespace zentrix::editor {
@@ -75,6 +76,9 @@ class CMainFrame : public QMainWindow, public IFrameWindow, public ITemplateAppl
   bool IsCommandEnabled(UINT commandId) const;
   // Re-evaluates every command's enable rule and the title.
   void UpdateCommandStates();
+  // The session manager's end request (QGuiApplication::commitDataRequest): the close questions,
+  // when there is work to lose (CMainFrameLogic::OnSessionEnd).
+  void CommitSessionData(QSessionManager& manager);
 
   HWND MessageHandle() const;
   CMainFrameLogic& Logic() const { return *logic_; }

@@ -207,8 +207,10 @@ void CSelTemplate::RefreshPictureList() {
   list_->clear();
   current_ = -1;
   list_->setUpdatesEnabled(false);
-  // A picture that cannot be loaded adds no item and no entry.
-  for (const TemplateEntry& entry : CollectTemplateEntries(SelectedNode(), filter_)) {
+  // A picture that cannot be loaded adds no item and no entry; a template whose folder is missing
+  // is told once, by name, and shows no thumbnail.
+  for (const TemplateEntry& entry : InstalledTemplateEntries(CollectTemplateEntries(SelectedNode(), filter_),
+                                                             programFolder_, toldMissing_)) {
     const int before = list_->count();
     list_->InsertThumbnail(NativePath(TemplatesFilePath(programFolder_, entry.picturePath)), -1);
     if (list_->count() > before) entries_.push_back(entry);

@@ -3,6 +3,8 @@
 // templates in a tree, the thumbnails of the selection under the orientation filter, the current
 // thumbnail's movie in a player of its own, and the apply button.
 #include <QWidget>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "editor/catalogue/template_catalogue.h"
@@ -114,6 +116,7 @@ class CSelTemplate : public QWidget {
   double horizontalFraction_ = 208.0 / 455.0;
   int verticalEdge_ = 0;
   int horizontalEdge_ = 0;
+  std::set<std::string> toldMissing_;  // templates whose missing folder has been told
 };
 
 }  // namespace zentrix::editor

@@ -68,7 +68,9 @@ QImage CImageListCtr::LoadPicture(const QString& path) {
     picture = reader.read();
   if (picture.isNull()) {
     RegisterEditorLogicStrings();
-    AfxMessageBox(kIdsNotAPicture, MB_OK);
+    // The picture is named: the list shows many, and a missing one is told by its path.
+    ui::ShowMessageBox(ui::LoadString(kIdsNotAPicture) + "\n" + path.toStdString(),
+                       MB_OK | MB_ICONEXCLAMATION);
     return {};
   }
   return picture;

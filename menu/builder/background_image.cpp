@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr const char kImportFailedText[] = "Failed to import this file.";
+// Names the picture that could not be read.
+constexpr const char kImportFailedFormat[] = "Failed to import this file: \"%s\".";
 constexpr int kImageImportRangeMax = 10000;
 
 CLayer* LastLayerOfFirstScene(const CMovie* movie) {
@@ -40,7 +41,7 @@ int CMenuBuilder::ImportImageFrames(const CString& path, PictureList& pictures, 
   }
   if (event) CloseHandle(event);
   if (count == 0) {
-    AfxMessageBox(kImportFailedText, MB_OK);
+    zentrix::ui::ShowMessageBox(zentrix::ui::FormatText(kImportFailedFormat, path.GetString()), MB_OK);
     return 0;
   }
   if (fileFrames > kMaxPictureFrames)

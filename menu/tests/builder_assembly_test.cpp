@@ -267,9 +267,11 @@ TEST(BuilderPicture, UnreadablePictureIsAnnouncedAndLeftOut) {
   ScriptedResponder boxes;
   CMenuBuilder builder;
   builder.SetTemplateFolder(CString(WriteTemplateFolder().string()));
-  builder.Settings().imagePath = (zentrix::testing::OutputDir() / "missing.png").string().c_str();
+  const std::string missing = (zentrix::testing::OutputDir() / "missing.png").string();
+  builder.Settings().imagePath = missing.c_str();
   EXPECT_EQ(builder.BuildMenuMovie(), 1);
-  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file."});
+  // The picture is named.
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file: \"" + missing + "\"."});
   EXPECT_EQ(SceneLayers(*builder.GetMovie()).size(), 1u);
   EXPECT_EQ(builder.GetMovie()->CountImages(), 0);
 }
@@ -281,9 +283,10 @@ TEST(BuilderPicture, APictureThatDidNotLoadLeavesTheBaseClipInPlace) {
   builder.Settings().leftMargin = 10;
   builder.Settings().topMargin = 20;
   // The project's picture was moved: the path stays set, no picture is made.
-  builder.Settings().imagePath = (zentrix::testing::OutputDir() / "moved.png").string().c_str();
+  const std::string moved = (zentrix::testing::OutputDir() / "moved.png").string();
+  builder.Settings().imagePath = moved.c_str();
   builder.BuildMenuMovie();
-  ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file."});
+  ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file: \"" + moved + "\"."});
   const CSymbol* base = builder.GetBaseElement();
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(builder.GetPictureElement(), nullptr);
