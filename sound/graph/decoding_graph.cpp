@@ -77,11 +77,14 @@ class CAudioGraphDecoderImpl {
     return true;
   }
 
-  // The graph stops before the callback that its threads call goes.
+  // The graph stops before the callback that its threads call goes; a grabber inserted into a
+  // caller's graph lets go of it first.
   void ReleaseGraph() {
     if (m_graph) m_graph->Stop();
     m_graph.Reset();
     m_chain.Release();
+    if (m_inserted) m_inserted->SetCallback(nullptr);
+    m_inserted.Reset();
     m_callback.reset();
   }
 
@@ -117,6 +120,21 @@ class CAudioGraphDecoderImpl {
     grabber->Release();
     if (FAILED(m_graph->AddFilter(grabber, nullptr))) return false;
     return ConnectToFilter(m_graph.get(), grabber) == S_OK;
+  }
+
+  HRESULT InsertGrabber(CFilterGraph* graph, CBaseFilter* filter, CFilterBase* target) {
+    if (!graph || !filter) return E_POINTER;
+    CstGrabber* grabber = nullptr;
+    if (FAILED(CreateStGrabber(&grabber))) return E_OUTOFMEMORY;
+    CComPtr<CstGrabber> holder(grabber);
+    grabber->Release();
+    HRESULT hr = ReplaceFilter(graph, filter, grabber);
+    if (FAILED(hr)) return hr;
+    ReleaseGraph();
+    ClearFormat();
+    SetupGrabber(grabber, target);
+    m_inserted = holder;
+    return m_result;
   }
 
   void MeasureDuration() {
@@ -233,6 +251,7 @@ class CAudioGraphDecoderImpl {
   CComPtr<CFilterGraph> m_graph;
   MemorySourceChain m_chain;  // memory runs only
   std::unique_ptr<CGrabberCB> m_callback;
+  CComPtr<CstGrabber> m_inserted;  // InsertGrabber's, which calls m_callback
 };
 
 CAudioGraphDecoder::CAudioGraphDecoder(int* ok) : m_impl(std::make_unique<CAudioGraphDecoderImpl>(ok)) {}
@@ -259,6 +278,10 @@ int CAudioGraphDecoder::RunFile(const char* path, CFilterBase* target, HWND wind
 int CAudioGraphDecoder::RunMemory(const BYTE* data, long count, CFilterBase* target, HWND window,
                                   UINT message) {
   return m_impl->Run(nullptr, data, count, target, window, message);
+}
+
+HRESULT CAudioGraphDecoder::InsertGrabber(CFilterGraph* graph, CBaseFilter* filter, CFilterBase* target) {
+  return m_impl->InsertGrabber(graph, filter, target);
 }
 
 int CAudioGraphDecoder::GetDuration() const {

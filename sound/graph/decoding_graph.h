@@ -24,6 +24,8 @@
 class CWorkContext;
 class CFilterBase;
 class CAudioGraphDecoderImpl;
+class CFilterGraph;
+class CBaseFilter;
 
 class ZX_EXPORT CAudioGraphDecoder {
  public:
@@ -47,6 +49,14 @@ class ZX_EXPORT CAudioGraphDecoder {
   // not null, receives message (elapsed ms, duration ms) at each poll and 2 on cancellation.
   int RunFile(const char* path, CFilterBase* target, HWND window, UINT message);
   int RunMemory(const BYTE* data, long count, CFilterBase* target, HWND window, UINT message);
+
+  // Puts a new grabber into a graph of the caller's in place of filter (ReplaceFilter of
+  // graph_utils.h: the outputs that fed filter now feed the grabber, outputs left over end in null
+  // renderers) and reads the format it was connected with into the getters below. When the graph
+  // runs, the grabber hands its PCM (8-bit widened to 16) to target, which may be null. The graph
+  // must be stopped; failures leave it as it was (see ReplaceFilter). The grabber calls into this
+  // decoder until the next probe, run or InsertGrabber, or the decoder's end.
+  HRESULT InsertGrabber(CFilterGraph* graph, CBaseFilter* filter, CFilterBase* target);
 
   int GetDuration() const;        // milliseconds
   bool HasAudio() const;          // the probe reached PCM audio
