@@ -42,8 +42,10 @@ void ArmEditRounds(CMainFrame& frame);
 // ZENTRIX_IDLE_SECONDS=<n>: once the first preview is on show, the picker's own player (which starts
 // after it) has loaded, and both have settled, the CPU time the program and its player
 // processes use is measured over n seconds with the window shown, then over n seconds with the
-// window hidden (as minimising it hides it), and printed as a share of one core; then the program
-// ends. For measuring what a static preview costs (bench/idle_cpu.sh).
+// window unmapped on the X server behind the program's back (as a window manager does with a
+// window on another workspace; the program still shows it), then over n seconds with the window
+// hidden (as minimising it hides it), and printed as a share of one core; then the program ends.
+// For measuring what a static preview costs (bench/idle_cpu.sh).
 void ArmIdleCost(CMainFrame& frame);
 
 // The whole number a hook's environment variable holds; 0 when it is unset or holds no number

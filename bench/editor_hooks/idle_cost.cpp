@@ -14,6 +14,7 @@
 #include "bench/editor_hooks/process_figures.h"
 #include "bench/editor_hooks/quiet_start.h"
 #include "editor/ui/main_frame.h"
+#include "platform/flashplayer/testing/x11_window.h"
 
 namespace zentrix::editor::hooks {
 namespace {
@@ -44,12 +45,24 @@ void Measure(QObject* context, const char* what, int milliseconds, std::function
   });
 }
 
-// The window shown, then hidden; then the program ends.
-void MeasureShownThenHidden(CMainFrame& frame, int milliseconds) {
-  Measure(&frame, "shown", milliseconds, [&frame, milliseconds] {
+// After the settle time, measures, then calls `then`.
+void SettleThenMeasure(CMainFrame& frame, const char* what, int milliseconds, std::function<void()> then) {
+  QTimer::singleShot(kSettleMilliseconds, &frame,
+                     [&frame, what, milliseconds, then] { Measure(&frame, what, milliseconds, then); });
+}
+
+// The window shown, then unmapped (shown as far as the program knows), then hidden; then the
+// program ends.
+void MeasureShownUnmappedThenHidden(CMainFrame& frame, int milliseconds) {
+  const auto hidden = [&frame, milliseconds] {
     frame.hide();
-    QTimer::singleShot(kSettleMilliseconds, &frame, [&frame, milliseconds] {
-      Measure(&frame, "hidden", milliseconds, [] { QApplication::quit(); });
+    SettleThenMeasure(frame, "hidden", milliseconds, [] { QApplication::quit(); });
+  };
+  Measure(&frame, "shown", milliseconds, [&frame, milliseconds, hidden] {
+    if (!flashplayer::testing::SetMappedOnX11(frame, false)) return hidden();
+    SettleThenMeasure(frame, "unmapped", milliseconds, [&frame, hidden] {
+      flashplayer::testing::SetMappedOnX11(frame, true);
+      QTimer::singleShot(kSettleMilliseconds, &frame, hidden);
     });
   });
 }
@@ -60,7 +73,7 @@ void ArmIdleCost(CMainFrame& frame) {
   const int milliseconds = PositiveSetting("ZENTRIX_IDLE_SECONDS") * 1000;
   if (milliseconds == 0) return;
   // The picker's cold start is no part of what a static preview costs.
-  WhenStartIsQuiet(frame, [&frame, milliseconds] { MeasureShownThenHidden(frame, milliseconds); });
+  WhenStartIsQuiet(frame, [&frame, milliseconds] { MeasureShownUnmappedThenHidden(frame, milliseconds); });
 }
 
 }  // namespace zentrix::editor::hooks

@@ -13,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -164,6 +165,16 @@ WebPlayerControl::~WebPlayerControl() {
 }
 
 bool WebPlayerControl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose) {
+    if (watched == window()->windowHandle()) FollowExposure();
+    return false;
+  }
+  if (event->type() == QEvent::Show && watched == view_) {
+    // The view makes its page visible as it is shown, also in a window nobody sees: that is
+    // corrected once it has done so.
+    QTimer::singleShot(0, this, [this] { FollowExposure(); });
+    return false;
+  }
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
@@ -179,6 +190,16 @@ bool WebPlayerControl::eventFilter(QObject* watched, QEvent* event) {
   const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
   focusNextPrevChild(forward);
   return true;
+}
+
+void WebPlayerControl::FollowExposure() {
+  if (closing_) return;
+  const QWindow* handle = window()->windowHandle();
+  // The page is visible only while the view is shown in a window on the screen: a window that is
+  // unmapped (on another workspace, minimised) gets the hidden page's pause, with no drawing or
+  // sound, until it is exposed again.
+  const bool visible = view_->isVisible() && (handle == nullptr || handle->isExposed());
+  if (page_->isVisible() != visible) page_->setVisible(visible);
 }
 
 void WebPlayerControl::SetMovie(const QString& path) {

@@ -38,11 +38,14 @@ class WebPlayerControl : public FlashPlayerControl {
 
  protected:
   // Tab and Shift+Tab pressed in the movie move the keyboard focus on to the window's next or
-  // previous widget: the movie's own items never keep it.
+  // previous widget: the movie's own items never keep it. The window's exposure and the view's
+  // showing are followed here too (FollowExposure).
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class PlayerPage;
+  // Makes the page visible while the view is shown in an exposed window, hidden otherwise.
+  void FollowExposure();
   void OnPageLoaded(bool ok);
   void OnHostEvent(const QString& json);
   void ServeMovie(const QString& resolved);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/flashplayer/testing/event_loop.h"
+#include "platform/flashplayer/tests/control/looping_movie.h"
 #include "platform/flashplayer/tests/control/page_answer.h"
-#include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/flashplayer/web_player_control.h"
 #include "platform/testing/test_output.h"
 
@@ -35,12 +35,7 @@ QString RealmVisibility(WebPlayerControl& control) {
 }
 
 TEST(PlayerIdle, AHiddenControlStopsPlayingAndPlaysOnOnceShown) {
-  testing::TinyMovie m;
-  m.frame_rate = 30;
-  m.trace = "one";
-  m.frame2_trace = "two";  // the movie loops: a trace every frame while it plays
-  const auto movie = zentrix::testing::OutputDir() / "looping.swf";
-  zentrix::testing::WriteFile(movie, testing::WriteTinyMovie(m));
+  const auto movie = testing::WriteLoopingMovie("looping.swf");
 
   WebPlayerControl control;
   control.resize(200, 100);
@@ -67,12 +62,7 @@ TEST(PlayerIdle, AHiddenControlStopsPlayingAndPlaysOnOnceShown) {
 }
 
 TEST(PlayerIdle, AMovieLoadedInAHiddenControlKeepsItsAudioOutputSuspendedUntilShown) {
-  testing::TinyMovie m;
-  m.frame_rate = 30;
-  m.trace = "one";
-  m.frame2_trace = "two";
-  const auto movie = zentrix::testing::OutputDir() / "looping while hidden.swf";
-  zentrix::testing::WriteFile(movie, testing::WriteTinyMovie(m));
+  const auto movie = testing::WriteLoopingMovie("looping while hidden.swf");
 
   WebPlayerControl control;
   control.resize(200, 100);
