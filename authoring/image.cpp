@@ -52,6 +52,7 @@ void CGImage::Release() {
   pixelBuffer.shrink_to_fit();
   bitmap.reset();
   stream.reset();
+  deferred_.reset();
   sourcePath.Empty();
   name.Empty();
 }
@@ -72,6 +73,32 @@ CGImage* CGImage::CreateFromFile(const CString& path) {
   auto image = std::make_unique<CGImage>();
   if (!image->LoadFromFile(path)) return nullptr;
   return image.release();
+}
+
+CGImage* CGImage::CreateDeferred(std::shared_ptr<CDeferredPicture> picture) {
+  if (!picture) return nullptr;
+  auto* image = new CGImage;
+  image->deferred_ = std::move(picture);
+  if (image->deferred_->RawFormat() == Gdiplus::ImageFormatPNG)
+    image->exportSetting.SetLossless();
+  else
+    image->exportSetting.SetLossyToggle();
+  return image;
+}
+
+int CGImage::GetWidth() const {
+  if (bitmap) return static_cast<int>(bitmap->GetWidth());
+  return deferred_ ? static_cast<int>(deferred_->Width()) : 0;
+}
+
+int CGImage::GetHeight() const {
+  if (bitmap) return static_cast<int>(bitmap->GetHeight());
+  return deferred_ ? static_cast<int>(deferred_->Height()) : 0;
+}
+
+Gdiplus::Bitmap* CGImage::Pixels() const {
+  if (bitmap) return bitmap.get();
+  return deferred_ ? deferred_->Decoded().get() : nullptr;
 }
 
 CGImage* CGImage::CreateFromImage(Gdiplus::Bitmap& picture, const Gdiplus::CLSID* encoder) {
@@ -122,10 +149,12 @@ bool CGImage::LoadFromImage(Gdiplus::Bitmap& picture, const Gdiplus::CLSID* enco
 }
 
 Gdiplus::GUID CGImage::OwnFormat() const {
+  if (!bitmap && deferred_) return deferred_->RawFormat();
   return bitmap ? OwnFormatOf(*bitmap) : Gdiplus::ImageFormatUndefined;
 }
 
 std::vector<BYTE> CGImage::Encode() const {
+  if (!bitmap && deferred_) return deferred_->Bytes();
   if (!bitmap) return {};
   Gdiplus::CLSID encoder{};
   if (!GetEncoderClsid(OwnFormat(), &encoder)) return {};
@@ -149,6 +178,7 @@ bool CGImage::SaveToFile(const char* path) const {
 }
 
 uint64_t CGImage::GetEncodedSize() const {
+  if (!stream && deferred_) return deferred_->Bytes().size();
   return stream ? stream->Size() : Encode().size();
 }
 
@@ -159,7 +189,10 @@ void CGImage::CopyFrom(const CGImage& other) {
   spareInteger = other.spareInteger;
   linkage.Copy(other.linkage);
   exportSetting.Copy(other.exportSetting);
-  if (other.bitmap && other.stream) {
+  if (other.deferred_ && !other.bitmap) {
+    // Shared: a large picture is neither copied nor decoded for every build job.
+    deferred_ = other.deferred_;
+  } else if (other.bitmap && other.stream) {
     // The stream holds the encoded picture the bitmap was decoded from: the copy takes both as
     // they are, so its pixels are exactly the original's (a lossy format encoded again would
     // differ) and a large picture is neither encoded nor decoded on every copy.
@@ -217,8 +250,9 @@ bool CGImage::IsSameBitmap(const CGImage& other) const {
 }
 
 bool CGImage::HasAlpha() const {
-  if (!bitmap) return false;
-  const Gdiplus::PixelFormat f = bitmap->GetPixelFormat();
+  const Gdiplus::Bitmap* pixels = Pixels();
+  if (!pixels) return false;
+  const Gdiplus::PixelFormat f = pixels->GetPixelFormat();
   return f == Gdiplus::PixelFormat16bppARGB1555 || f == Gdiplus::PixelFormat32bppARGB ||
          f == Gdiplus::PixelFormat32bppPARGB || f == Gdiplus::PixelFormat64bppARGB ||
          f == Gdiplus::PixelFormat64bppPARGB;
@@ -242,9 +276,10 @@ bool CGImage::SetNameAndPathAndLoad(const char* newName, const char* path) {
 bool CGImage::BuildPixelBuffer(CWorkContext* context, double range) {
   pixelBuffer.clear();
   pixelBuffer.shrink_to_fit();
-  if (!bitmap) return false;
-  const UINT w = bitmap->GetWidth();
-  const UINT h = bitmap->GetHeight();
+  const Gdiplus::Bitmap* pixels = Pixels();
+  if (!pixels) return false;
+  const UINT w = pixels->GetWidth();
+  const UINT h = pixels->GetHeight();
   try {
     pixelBuffer.resize(static_cast<std::size_t>(w) * h * 4);
   } catch (const std::bad_alloc&) {
@@ -261,7 +296,7 @@ bool CGImage::BuildPixelBuffer(CWorkContext* context, double range) {
     }
     for (UINT x = 0; x < w; ++x) {
       Gdiplus::Color colour;
-      if (bitmap->GetPixel(static_cast<INT>(x), static_cast<INT>(y), &colour) != Gdiplus::Ok) return false;
+      if (pixels->GetPixel(static_cast<INT>(x), static_cast<INT>(y), &colour) != Gdiplus::Ok) return false;
       pixelBuffer[at++] = colour.GetB();
       pixelBuffer[at++] = colour.GetG();
       pixelBuffer[at++] = colour.GetR();
@@ -294,6 +329,7 @@ void CGImage::Serialize(CArchive& ar, int version) {
   std::vector<BYTE> bytes = ReadByteArray(ar);
   pixelBuffer.clear();
   bitmap.reset();
+  deferred_.reset();
   stream = std::make_unique<Gdiplus::MemoryStream>(std::move(bytes));
   DecodeStream(false);
 }

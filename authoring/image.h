@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "authoring/deferred_picture.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/stream.h"
 #include "platform/mfc/cstring.h"
@@ -75,6 +76,9 @@ class CGImage : public CGDefObject {
 
   // A new definition loaded from the file or the picture; null when that fails.
   static CGImage* CreateFromFile(const CString& path);
+  // A new definition of a picture decoded when first needed (no bitmap, no stream): its size,
+  // format and encoded bytes are the deferred picture's, and every copy shares it.
+  static CGImage* CreateDeferred(std::shared_ptr<CDeferredPicture> picture);
   static CGImage* CreateFromImage(Gdiplus::Bitmap& picture, const Gdiplus::CLSID* encoder);
   bool LoadFromFile(const CString& path);
   // Loads the file at path under the given name (none: the file's name); false when it cannot be
@@ -86,19 +90,30 @@ class CGImage : public CGDefObject {
   void Release();
 
   // Id, name, path, spare value, linkage and settings copied; the encoded picture and the bitmap
-  // copied (a bitmap without a stream is encoded into one and decoded from it): the copy shares
-  // nothing and has the same pixels, frames and raw format. Unlinked.
+  // copied (a bitmap without a stream is encoded into one and decoded from it): the copy has the
+  // same pixels, frames and raw format. A deferred picture is shared, not copied (its pixels are
+  // never changed). Unlinked.
   CGImage* Clone() const;
-  // Same size, pixel format, raw format and pixel bytes. False unless both have a bitmap.
+  // Same size, pixel format, raw format and pixel bytes. False unless both have a bitmap (a
+  // deferred picture is never decoded for a comparison).
   bool IsSameBitmap(const CGImage& other) const;
   bool IsDifferentBitmap(const CGImage& other) const { return !IsSameBitmap(other); }
+  // Of the pixel format of Pixels(): a deferred picture is decoded.
   bool HasAlpha() const;
-  int GetWidth() const { return bitmap ? static_cast<int>(bitmap->GetWidth()) : 0; }
-  int GetHeight() const { return bitmap ? static_cast<int>(bitmap->GetHeight()) : 0; }
+  // Of the bitmap, or of the deferred picture's header.
+  int GetWidth() const;
+  int GetHeight() const;
+  // The deferred picture, null for a definition with a bitmap of its own.
+  const std::shared_ptr<CDeferredPicture>& Deferred() const { return deferred_; }
+  // The bitmap, or the deferred picture decoded now (by the first caller; null when it cannot be
+  // decoded): for the thread that writes movies, never the UI thread's, as decoding a large
+  // picture takes seconds.
+  Gdiplus::Bitmap* Pixels() const;
   void SetNameAndPath(const char* newName, const char* path);
   // The raw format, with a MemoryBMP counted as PNG (with alpha) or BMP.
   Gdiplus::GUID OwnFormat() const;
-  // The bitmap encoded with the encoder of its own format; empty without bitmap or encoder.
+  // The bitmap encoded with the encoder of its own format (a deferred picture's own bytes); empty
+  // without bitmap or encoder.
   std::vector<BYTE> Encode() const;
   // Writes the bitmap encoded with the encoder of its own format; false when that fails.
   bool SaveToFile(const char* path) const;
@@ -127,6 +142,8 @@ class CGImage : public CGDefObject {
   void DecodeStream(bool setCompression);
   // Everything Clone copies, into this definition (whose picture is already released).
   void CopyFrom(const CGImage& other);
+
+  std::shared_ptr<CDeferredPicture> deferred_;
 };
 
 // Image records of files of this version carry one more DWORD after the source path.

@@ -48,6 +48,15 @@ void ArmEditRounds(CMainFrame& frame);
 // For measuring what a static preview costs (bench/idle_cpu.sh).
 void ArmIdleCost(CMainFrame& frame);
 
+// ZENTRIX_BIG_BACKGROUND=<side>: once the start is quiet, makes a side x side photograph-like JPEG,
+// applies a copy of the template on show whose configurations name it as their background (as the
+// picker's apply does, keeping the items), and prints how long the apply held the UI thread, the
+// longest stall of the UI thread until the new preview was on show, when that was, and the
+// program's peak resident size over that time (VmHWM, started afresh once the picture was made)
+// and its player processes' resident size; then the program ends. For measuring what a large
+// template background costs (bench/big_background.sh).
+void ArmBigBackground(CMainFrame& frame);
+
 // The whole number a hook's environment variable holds; 0 when it is unset or holds no number
 // above 0.
 inline int PositiveSetting(const char* name) {

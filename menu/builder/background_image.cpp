@@ -26,6 +26,10 @@ CLayer* LastLayerOfFirstScene(const CMovie* movie) {
 }  // namespace
 
 int CMenuBuilder::ImportImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays) {
+  // A still picture is laid out by its header and decoded by the build worker, once for every
+  // build: the UI thread neither decodes it nor holds its pixels (seconds and hundreds of
+  // megabytes for a large background).
+  if (LoadDeferredPicture(path, pictures)) return 1;
   HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   int count = 0;
   int fileFrames = 0;

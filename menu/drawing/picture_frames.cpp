@@ -53,6 +53,16 @@ int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString&
   return static_cast<int>(pictures.size() - before);
 }
 
+int LoadDeferredPicture(const CString& path, PictureList& pictures) {
+  const std::string nativePath = zentrix::win32::ToNativePath(path.view());
+  std::vector<std::uint8_t> bytes;
+  if (Gdiplus::ReadPictureFile(nativePath, &bytes) != Gdiplus::Ok) return 0;
+  std::unique_ptr<CGImage> image(CGImage::CreateDeferred(CDeferredPicture::FromBytes(std::move(bytes))));
+  if (!image) return 0;
+  pictures.push_back(std::move(image));
+  return 1;
+}
+
 int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays, int* frames) {
   if (frames) *frames = 0;
   const std::size_t before = pictures.size();

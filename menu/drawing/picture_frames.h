@@ -40,6 +40,12 @@ inline constexpr int kMaxPictureFrames = 256;
 int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays,
                     int* frames = nullptr);
 
+// Appends the picture of a still JPEG or PNG file as a definition decoded when first needed
+// (CGImage::CreateDeferred): the file is read and its header gives the size, but its pixels are
+// left for the thread that writes the movies. Answers 1, or 0 (nothing appended) for any other
+// file, which LoadImageFrames then reads. The picture has no name or path.
+int LoadDeferredPicture(const CString& path, PictureList& pictures);
+
 // Appends one PNG-encoded picture per frame of the GIF picture, up to kMaxPictureFrames, named
 // "<title> <n>" (n from 1) without a path; a frame that cannot be selected or encoded is skipped.
 // Answers the number added.

@@ -172,7 +172,8 @@ SWFMovieData::FillStyle CSWFEmitter::MakeFillStyle(const CFillStyle& fill, const
       CGImage* image = movie_->FindImage(imageId);
       const double w = image ? image->GetWidth() : 0;
       const double h = image ? image->GetHeight() : 0;
-      if (!image || w <= 0 || h <= 0) {
+      // A picture decoded only now (see CGImage::Pixels) may turn out to have no pixels.
+      if (!image || w <= 0 || h <= 0 || !image->Pixels()) {
         // No picture to fill with: the fill stays a plain solid fill of its colour.
         style.type = SWFMovieData::kFillSolidColor;
         style.color = StyleColour(fill.colour);
@@ -207,7 +208,11 @@ SWFMovieData::CPicture* CSWFEmitter::BuildPicture(CGImage& image) {
   picture->jpegQuality =
       image.exportSetting.useDocumentQuality ? movie_->jpegQuality : image.exportSetting.quality;
   picture->format = image.exportSetting.compression == 0 || image.exportSetting.compression == 1 ? 1 : 2;
-  if (image.bitmap) {
+  if (!image.bitmap && image.Deferred()) {
+    // Shared with the image and every other build, not copied: a large picture is decoded once
+    // and held once.
+    picture->bitmap = image.Deferred()->Decoded();
+  } else if (image.bitmap) {
     picture->bitmap.reset(image.bitmap->Clone(0, 0, static_cast<INT>(image.bitmap->GetWidth()),
                                               static_cast<INT>(image.bitmap->GetHeight()),
                                               image.bitmap->GetPixelFormat()));

@@ -1,0 +1,82 @@
+#include "platform/gdiplus/picture_header.h"
+
+#include "platform/gdiplus/config.h"
+
+namespace Gdiplus {
+
+namespace {
+
+std::uint32_t HeaderBigEndian16(const std::uint8_t* p) {
+  return (std::uint32_t(p[0]) << 8) | p[1];
+}
+
+std::uint32_t HeaderBigEndian32(const std::uint8_t* p) {
+  return (HeaderBigEndian16(p) << 16) | HeaderBigEndian16(p + 2);
+}
+
+// Start of frame markers: 0xC0 to 0xCF but for DHT (0xC4), JPG (0xC8) and DAC (0xCC).
+bool IsStartOfFrame(std::uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool ReadJpegHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out) {
+  std::size_t at = 2;  // after SOI
+  while (at + 4 <= size) {
+    if (data[at] != 0xFF) return false;
+    const std::uint8_t marker = data[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;  // end of image or scan before any frame
+    const std::uint32_t length = HeaderBigEndian16(data + at + 2);
+    if (length < 2) return false;
+    if (IsStartOfFrame(marker)) {
+      // length, precision, height, width
+      if (length < 7 || at + 9 > size) return false;
+      out->height = HeaderBigEndian16(data + at + 5);
+      out->width = HeaderBigEndian16(data + at + 7);
+      out->rawFormat = ImageFormatJPEG;
+      return true;
+    }
+    at += 2 + std::size_t(length);
+  }
+  return false;
+}
+
+bool ReadPngHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  // signature, IHDR's length and type, width, height
+  if (size < 24) return false;
+  for (int i = 0; i < 8; ++i)
+    if (data[i] != kSignature[i]) return false;
+  if (data[12] != 'I' || data[13] != 'H' || data[14] != 'D' || data[15] != 'R') return false;
+  out->width = HeaderBigEndian32(data + 16);
+  out->height = HeaderBigEndian32(data + 20);
+  out->rawFormat = ImageFormatPNG;
+  return true;
+}
+
+}  // namespace
+
+bool ReadPictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out) {
+  if (!data || !out) return false;
+  PictureHeader header;
+  bool read = false;
+  if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
+    read = ReadJpegHeader(data, size, &header);
+  else if (size >= 8 && data[0] == 0x89)
+    read = ReadPngHeader(data, size, &header);
+  if (!read || header.width == 0 || header.height == 0) return false;
+  if (header.width > UINT(config::kMaxSide) || header.height > UINT(config::kMaxSide) ||
+      std::uint64_t(header.width) * header.height > config::kMaxPixels)
+    return false;
+  *out = header;
+  return true;
+}
+
+}  // namespace Gdiplus
