@@ -13,7 +13,8 @@
 class CDeferredPicture {
  public:
   // Null unless the bytes are a JPEG or PNG file whose header gives a size the imaging layer
-  // decodes (Gdiplus::ReadPictureHeader).
+  // decodes (Gdiplus::ReadPictureHeader) and whose data runs whole to its end
+  // (Gdiplus::PictureDataLooksWhole).
   static std::shared_ptr<CDeferredPicture> FromBytes(std::vector<std::uint8_t> bytes);
 
   CDeferredPicture(const CDeferredPicture&) = delete;

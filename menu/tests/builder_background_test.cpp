@@ -103,9 +103,9 @@ TEST(BuilderBackground, AStillPictureIsDecodedOnceByTheBuildsNeverWhileTheTempla
   }
 }
 
-TEST(BuilderBackground, APictureWhoseDataFailsAfterItsHeaderIsLeftOutOfTheMovieItsBuildStillWrites) {
-  // The whole header is there, the pixel data is cut short: the picture is placed by its size,
-  // and its build finds no pixels to show.
+TEST(BuilderBackground, APictureCutShortAfterItsHeaderIsToldByNameAndItsBuildStillWrites) {
+  // The whole header is there, the pixel data is cut short: the picture is not laid out by its
+  // header alone, the user is told which file could not be read, and the menu builds without it.
   const auto whole = WriteBackground("whole.png", Gdiplus::ImageFormatPNG, 64, 64);
   std::string bytes;
   {
@@ -119,18 +119,14 @@ TEST(BuilderBackground, APictureWhoseDataFailsAfterItsHeaderIsLeftOutOfTheMovieI
   builder.SetTemplateFolder(CString(WriteTemplateFolder().string()));
   builder.Settings().imagePath = cut.string().c_str();
   builder.BuildMenuMovie();
-  ASSERT_NE(builder.GetPictureElement(), nullptr);
-  EXPECT_EQ(builder.GetImageWidth(), 64);
+  const std::vector<std::string> texts = boxes.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(cut.string()), std::string::npos) << texts[0];
 
   std::unique_ptr<CMovie> copy(builder.GetMovie()->Clone());
   CSWFEmitter emitter(copy.get(), nullptr);
   ASSERT_NE(emitter.EmitMovie(), nullptr);
   EXPECT_TRUE(EmittedPictures(emitter).empty());
-  bool solid = false;
-  for (const SWFMovieData::CSymbol* symbol : emitter.GetMovie()->properties->library)
-    if (const auto* shape = dynamic_cast<const SWFMovieData::CShape*>(symbol))
-      for (const auto& fill : shape->fillStyles) solid = solid || fill.type == SWFMovieData::kFillSolidColor;
-  EXPECT_TRUE(solid) << "the picture's shape keeps a plain fill";
 }
 
 }  // namespace

@@ -61,7 +61,36 @@ bool ReadPngHeader(const std::uint8_t* data, std::size_t size, PictureHeader* ou
   return true;
 }
 
+bool PngChunksRunToTheirEnd(const std::uint8_t* data, std::size_t size) {
+  std::size_t at = 8;  // after the signature
+  bool imageData = false;
+  while (at + 12 <= size) {
+    const std::size_t length = HeaderBigEndian32(data + at);
+    const std::uint8_t* type = data + at + 4;
+    if (length > size - at - 12) return false;  // the chunk runs past the file
+    if (type[0] == 'I' && type[1] == 'D' && type[2] == 'A' && type[3] == 'T') imageData = true;
+    if (type[0] == 'I' && type[1] == 'E' && type[2] == 'N' && type[3] == 'D') return imageData;
+    at += 12 + length;
+  }
+  return false;
+}
+
+bool JpegEndsWithItsEndMarker(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kTrailingBytesAllowed = 4096;
+  const std::size_t stop = size > kTrailingBytesAllowed + 2 ? size - kTrailingBytesAllowed - 2 : 0;
+  for (std::size_t at = size; at >= stop + 2; --at)
+    if (data[at - 2] == 0xFF && data[at - 1] == 0xD9) return true;
+  return false;
+}
+
 }  // namespace
+
+bool PictureDataLooksWhole(const std::uint8_t* data, std::size_t size, const PictureHeader& header) {
+  if (!data) return false;
+  if (header.rawFormat == ImageFormatPNG) return PngChunksRunToTheirEnd(data, size);
+  if (header.rawFormat == ImageFormatJPEG) return JpegEndsWithItsEndMarker(data, size);
+  return false;
+}
 
 bool ReadPictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out) {
   if (!data || !out) return false;

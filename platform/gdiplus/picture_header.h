@@ -20,4 +20,10 @@ struct PictureHeader {
 // decode may still fail.
 bool ReadPictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out);
 
+// Whether the data after a header that ReadPictureHeader read is there to its end, judged by the
+// file's structure without decoding: a PNG's chunks run whole to IEND with image data before it, a
+// JPEG ends with its end-of-image marker (trailing bytes of up to 4 KiB allowed after it). A file
+// cut short is false; true still says nothing of whether the pixels decode.
+bool PictureDataLooksWhole(const std::uint8_t* data, std::size_t size, const PictureHeader& header);
+
 }  // namespace Gdiplus

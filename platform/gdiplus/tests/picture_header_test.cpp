@@ -8,6 +8,7 @@
 namespace gdiplus_test {
 namespace {
 
+using Gdiplus::PictureDataLooksWhole;
 using Gdiplus::PictureHeader;
 using Gdiplus::ReadPictureHeader;
 
@@ -83,6 +84,30 @@ TEST(PictureHeader, RefusesOtherFormatsCutHeadersAndSizesTheLayerRefuses) {
       sized[20 + i] = std::uint8_t(s.h >> (24 - 8 * i));
     }
     EXPECT_EQ(ReadPictureHeader(sized.data(), sized.size(), &header), s.read) << s.w << "x" << s.h;
+  }
+}
+
+// A file whose header reads but whose data is cut short is told from a whole one without
+// decoding: every cut after the header is not whole, the whole file and one with a few bytes after
+// its end are.
+TEST(PictureHeader, DataCutShortAfterTheHeaderIsNotWhole) {
+  auto picture = MakeArgb(40, 30, HeaderTestColour);
+  struct Format {
+    const char16_t* mime;
+    const char* name;
+    int quality;
+  };
+  for (const Format& format : {Format{u"image/png", "png", -1}, Format{u"image/jpeg", "jpeg", 90}}) {
+    SCOPED_TRACE(format.name);
+    const Bytes bytes = Encode(*picture, format.mime, format.quality);
+    PictureHeader header;
+    ASSERT_TRUE(ReadPictureHeader(bytes.data(), bytes.size(), &header));
+    EXPECT_TRUE(PictureDataLooksWhole(bytes.data(), bytes.size(), header));
+    Bytes trailing = bytes;
+    trailing.insert(trailing.end(), 16, 0);
+    EXPECT_TRUE(PictureDataLooksWhole(trailing.data(), trailing.size(), header));
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+      EXPECT_FALSE(PictureDataLooksWhole(bytes.data(), cut, header)) << cut;
   }
 }
 
