@@ -42,15 +42,6 @@ class CommandsExport : public FrameTest {
   std::optional<testing::SmallPlayerFiles> player{std::in_place};
 };
 
-// Every file in and below a folder, by its path relative to it, with its bytes.
-std::map<std::string, std::vector<unsigned char>> FilesIn(const std::filesystem::path& folder) {
-  std::map<std::string, std::vector<unsigned char>> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    if (!entry.is_directory())
-      files[std::filesystem::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
-  return files;
-}
-
 bool IsSwf(const std::filesystem::path& path) {
   const auto bytes = ReadBytes(path);
   if (bytes.size() < 8) return false;
@@ -142,7 +133,7 @@ TEST_F(CommandsExport, APublishThatCannotBeWrittenWholeLeavesTheOldOneAsItWas) {
   ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
   ASSERT_TRUE(WaitForJobs());
   ASSERT_EQ(window.shellOpened.size(), 1u) << (boxes.Requests().empty() ? "" : boxes.Requests()[0].text);
-  const auto old = FilesIn(site);
+  const auto old = zentrix::testing::FilesUnder(site);
   ASSERT_EQ(old.size(), 6u);  // the page, the movie, its script and three player files
 
   // Another menu and another player build, on a disk that takes 100,000 bytes to a file: the
@@ -164,14 +155,15 @@ TEST_F(CommandsExport, APublishThatCannotBeWrittenWholeLeavesTheOldOneAsItWas) {
   EXPECT_EQ(window.shellOpened.size(), 1u) << "a failed publish opens no page";
   ASSERT_FALSE(boxes.Requests().empty());
   EXPECT_NE(boxes.Requests().back().text.find("menu.swf"), std::string::npos) << boxes.Requests().back().text;
-  EXPECT_TRUE(FilesIn(site) == old) << "every file of the old publish is as it was, and nothing more";
+  EXPECT_TRUE(zentrix::testing::FilesUnder(site) == old)
+      << "every file of the old publish is as it was, and nothing more";
 
   // With room, the next publish replaces every file, the old player build's module included.
   window.savePaths.push_back(page.string().c_str());
   ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
   ASSERT_TRUE(WaitForJobs());
   ASSERT_EQ(window.shellOpened.size(), 2u);
-  const auto now = FilesIn(site);
+  const auto now = zentrix::testing::FilesUnder(site);
   ASSERT_EQ(now.size(), old.size());
   for (const char* name :
        {"menu.swf", "menu.swf.js", "zentrix-player/page.js", "zentrix-player/small.wasm.js"})

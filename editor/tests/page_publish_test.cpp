@@ -41,14 +41,6 @@ fs::path MakePlayerFiles(const fs::path& root, unsigned char fill, const std::st
   return from;
 }
 
-Files FilesIn(const fs::path& folder) {
-  Files files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (!entry.is_directory())
-      files[fs::relative(entry.path(), folder).string()] = zentrix::testing::ReadFile(entry.path());
-  return files;
-}
-
 class PagePublishTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +74,7 @@ TEST_F(PagePublishTest, APublishPlacesTheWholeSetAndDropsThePlayerBuildItReplace
   zentrix::testing::WriteFile(site / kPagePlayerFolder / "notes.txt", Bytes(5, 'n'));  // the user's
   ASSERT_TRUE(Publish("FWS second", MakePlayerFiles(root / "b", 'b', "b.wasm.js", 4000), problem))
       << problem.str();
-  const Files files = FilesIn(site);
+  const Files files = zentrix::testing::FilesUnder(site);
   std::vector<std::string> names;
   for (const auto& [name, bytes] : files) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"menu.html", "menu.swf", "menu.swf.js",
@@ -102,7 +94,7 @@ TEST_F(PagePublishTest, AFailureAtAnyStepOfAnyFileLeavesTheOldPublishAsItWas) {
   CString problem;
   ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
       << problem.str();
-  const Files old = FilesIn(site);
+  const Files old = zentrix::testing::FilesUnder(site);
   const fs::path next = MakePlayerFiles(root / "b", 'b', "b.wasm.js", 4000);
   // Each step of each file of the next publish fails in turn, until one publish gets through.
   std::vector<std::string> failed;
@@ -124,13 +116,14 @@ TEST_F(PagePublishTest, AFailureAtAnyStepOfAnyFileLeavesTheOldPublishAsItWas) {
     EXPECT_FALSE(published);
     EXPECT_NE(problem.Find(fs::path(where.substr(where.find(' ') + 1)).string().c_str()), -1)
         << problem.str();
-    EXPECT_TRUE(FilesIn(site) == old) << "the old publish changed, or a private file was left";
+    EXPECT_TRUE(zentrix::testing::FilesUnder(site) == old)
+        << "the old publish changed, or a private file was left";
     ASSERT_LT(failAt, 100);
   }
   // Each of the six files was written, kept aside and placed, the page last.
   EXPECT_EQ(failed.size(), 6u * 3u) << ::testing::PrintToString(failed);
   EXPECT_EQ(failed.back(), "place menu.html");
-  EXPECT_EQ(FilesIn(site).at("menu.swf"), Bytes({'F', 'W', 'S', ' ', 'n', 'e', 'w'}));
+  EXPECT_EQ(zentrix::testing::FilesUnder(site).at("menu.swf"), Bytes({'F', 'W', 'S', ' ', 'n', 'e', 'w'}));
 }
 
 // The private files a writer killed mid-way leaves: ".<name>.<12 hex digits>~".
@@ -143,7 +136,7 @@ TEST_F(PagePublishTest, AKillBeforeThePlacingLeavesTheOldPublishAndTheNextOneRem
   CString problem;
   ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
       << problem.str();
-  const Files old = FilesIn(site);
+  const Files old = zentrix::testing::FilesUnder(site);
   const fs::path next = MakePlayerFiles(root / "b", 'b', "b.wasm.js", 4000);
   // Killed at each write and at each keeping aside of an old file (6 files: 12 steps).
   for (int killAt = 0; killAt < 12; ++killAt) {
@@ -160,13 +153,14 @@ TEST_F(PagePublishTest, AKillBeforeThePlacingLeavesTheOldPublishAndTheNextOneRem
           std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGKILL), "");
-    Files seen = FilesIn(site);
+    Files seen = zentrix::testing::FilesUnder(site);
     std::erase_if(seen, [](const auto& file) { return IsPrivateName(file.first); });
     EXPECT_TRUE(seen == old) << "the old publish changed";
   }
   ASSERT_TRUE(Publish("FWS new", next, problem)) << problem.str();
-  for (const auto& [name, bytes] : FilesIn(site)) EXPECT_FALSE(IsPrivateName(name)) << name << " was left";
-  EXPECT_EQ(FilesIn(site).at("menu.swf"), Bytes({'F', 'W', 'S', ' ', 'n', 'e', 'w'}));
+  for (const auto& [name, bytes] : zentrix::testing::FilesUnder(site))
+    EXPECT_FALSE(IsPrivateName(name)) << name << " was left";
+  EXPECT_EQ(zentrix::testing::FilesUnder(site).at("menu.swf"), Bytes({'F', 'W', 'S', ' ', 'n', 'e', 'w'}));
 }
 
 TEST_F(PagePublishTest, AFullDiskLeavesTheOldPublishAndTheFirstPublishLeavesNothing) {
@@ -177,29 +171,29 @@ TEST_F(PagePublishTest, AFullDiskLeavesTheOldPublishAndTheFirstPublishLeavesNoth
     zentrix::testing::FileSizeLimit full(100000);
     EXPECT_FALSE(Publish("FWS first", big, problem));
   }
-  EXPECT_TRUE(FilesIn(site).empty());
+  EXPECT_TRUE(zentrix::testing::FilesUnder(site).empty());
   ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
       << problem.str();
-  const Files old = FilesIn(site);
+  const Files old = zentrix::testing::FilesUnder(site);
   const fs::path next = MakePlayerFiles(root / "b", 'b', "b.wasm.js", 200000);
   {
     zentrix::testing::FileSizeLimit full(100000);
     EXPECT_FALSE(Publish("FWS new", next, problem));
   }
   EXPECT_FALSE(problem.IsEmpty());
-  EXPECT_TRUE(FilesIn(site) == old);
+  EXPECT_TRUE(zentrix::testing::FilesUnder(site) == old);
 }
 
 TEST_F(PagePublishTest, MissingPlayerFilesOrAnUnreadableMovieRefuseThePublish) {
   CString problem;
   ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
       << problem.str();
-  const Files old = FilesIn(site);
+  const Files old = zentrix::testing::FilesUnder(site);
   EXPECT_FALSE(Publish("FWS new", root / "nothing", problem));
   EXPECT_NE(problem.Find("web player files are missing"), -1) << problem.str();
   EXPECT_FALSE(Publish("", root / "a" / "player", problem));
   EXPECT_NE(problem.Find("Cannot read the movie"), -1) << problem.str();
-  EXPECT_TRUE(FilesIn(site) == old);
+  EXPECT_TRUE(zentrix::testing::FilesUnder(site) == old);
 }
 
 }  // namespace

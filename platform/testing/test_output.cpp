@@ -46,4 +46,12 @@ std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::map<std::string, std::vector<unsigned char>> FilesUnder(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<unsigned char>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (!entry.is_directory())
+      files[std::filesystem::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+  return files;
+}
+
 }  // namespace zentrix::testing

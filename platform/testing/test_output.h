@@ -1,6 +1,7 @@
 #pragma once
 // Where tests leave the files they write: <build>/test-output/<test name>/.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,8 @@ void WriteFile(const std::filesystem::path& path, const std::vector<unsigned cha
 
 // Reads a whole file; throws std::runtime_error when it cannot be read.
 std::vector<unsigned char> ReadFile(const std::filesystem::path& path);
+
+// Every file in and below a folder, by its path relative to the folder, with its bytes.
+std::map<std::string, std::vector<unsigned char>> FilesUnder(const std::filesystem::path& folder);
 
 }  // namespace zentrix::testing
