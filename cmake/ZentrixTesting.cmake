@@ -62,8 +62,10 @@ function(zentrix_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(props ENVIRONMENT "ZENTRIX_TEST_OUTPUT_DIR=${ZENTRIX_TEST_OUTPUT_DIR}")
   # Test discovery splits a list-valued ENVIRONMENT property, so further variables are set by
-  # running the program through env(1), for discovery and for every case alike.
-  set(runner env FONTCONFIG_FILE=${ZENTRIX_TEST_FONTCONFIG_FILE} TMPDIR=${ZENTRIX_TEST_TMPDIR} ${ARG_ENVIRONMENT})
+  # running the program through env(1), for discovery and for every case alike. ENVIRONMENT may end
+  # in a command the program runs under (xvfb-run ...): a shard's own variables go before it.
+  set(runner_env env FONTCONFIG_FILE=${ZENTRIX_TEST_FONTCONFIG_FILE} TMPDIR=${ZENTRIX_TEST_TMPDIR})
+  set(runner ${runner_env} ${ARG_ENVIRONMENT})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
@@ -96,7 +98,8 @@ function(zentrix_add_test name)
       string(REPLACE "*" "" entry "${filter}")
       string(REPLACE ":" "," entry "${entry}")
       list(APPEND entries ${entry})
-      add_test(NAME ${name}/${entry} COMMAND ${runner} GTEST_FILTER=${filter} $<TARGET_FILE:${name}>)
+      add_test(NAME ${name}/${entry}
+               COMMAND ${runner_env} GTEST_FILTER=${filter} ${ARG_ENVIRONMENT} $<TARGET_FILE:${name}>)
       math(EXPR alone_cost "${cost} * 10")
       set_tests_properties(${name}/${entry} PROPERTIES COST ${alone_cost})
       string(APPEND rest ":${filter}")
@@ -109,8 +112,8 @@ function(zentrix_add_test name)
         set(filter GTEST_FILTER=-${rest_filters})
       endif()
       add_test(NAME ${name}/${index}
-               COMMAND ${runner} ${filter} GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index}
-                       $<TARGET_FILE:${name}>)
+               COMMAND ${runner_env} ${filter} GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index}
+                       ${ARG_ENVIRONMENT} $<TARGET_FILE:${name}>)
       set_tests_properties(${name}/${index} PROPERTIES COST ${cost})
       list(APPEND entries ${index})
     endforeach()
