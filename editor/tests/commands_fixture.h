@@ -23,6 +23,7 @@
 #include "menu/builder/menu_builder.h"
 #include "menu/data/menu_data.h"
 #include "menu/jobs/export_context.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/posted_messages.h"
@@ -114,19 +115,19 @@ inline std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
 class SmallPlayerFiles {
  public:
   explicit SmallPlayerFiles(std::size_t moduleSize = 4000, unsigned char fill = 'p')
-      : folder_(zentrix::testing::OutputDir() / (std::string("program-player-") + char(fill))) {
+      : folder_(zentrix::testing::OutputDir() / (std::string("program-player-") + char(fill))),
+        playerDir_("ZENTRIX_PLAYER_DIR", folder_.string()) {
     zentrix::testing::WriteFile(folder_ / "page" / "ruffle.js", std::vector<unsigned char>(300, fill));
     zentrix::testing::WriteFile(folder_ / "page" / "page.js", std::vector<unsigned char>(200, fill));
     zentrix::testing::WriteFile(folder_ / "page" / "small.wasm.js",
                                 std::vector<unsigned char>(moduleSize, fill));
-    ::setenv("ZENTRIX_PLAYER_DIR", folder_.c_str(), 1);
   }
-  ~SmallPlayerFiles() { ::unsetenv("ZENTRIX_PLAYER_DIR"); }
   SmallPlayerFiles(const SmallPlayerFiles&) = delete;
   SmallPlayerFiles& operator=(const SmallPlayerFiles&) = delete;
 
  private:
   std::filesystem::path folder_;
+  zentrix::testing::ScopedEnv playerDir_;
 };
 
 class FrameTest : public ::testing::Test {

@@ -1,7 +1,9 @@
 // The movies that the frame's commands build, played in the player: an exported menu shows the
 // items of the edited menu, and a published movie plays at the stage size its page gives.
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include <optional>
 
 #include <filesystem>
 #include <string>
@@ -23,11 +25,12 @@ using testing::FrameTest;
 // Publish copies the player files of the build's program folder, which the player plays with too.
 class CommandsPlayer : public FrameTest {
  protected:
-  void SetUp() override { ::setenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player", 1); }
+  void SetUp() override { playerDir_.emplace("ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player"); }
   void TearDown() override {
     FrameTest::TearDown();
-    ::unsetenv("ZENTRIX_PLAYER_DIR");
+    playerDir_.reset();
   }
+  std::optional<zentrix::testing::ScopedEnv> playerDir_;
 };
 
 // Player messages that are faults of the movie (a missing device font is the machine's).

@@ -3,6 +3,8 @@
 // and draws its labels in the weight the preview shows.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -24,11 +26,12 @@ using testing::PageWay;
 // Publish copies the player files of the build's program folder.
 class PublishedMenu : public FrameTest {
  protected:
-  void SetUp() override { ::setenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player", 1); }
+  void SetUp() override { playerDir_.emplace("ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player"); }
   void TearDown() override {
     FrameTest::TearDown();
-    ::unsetenv("ZENTRIX_PLAYER_DIR");
+    playerDir_.reset();
   }
+  std::optional<zentrix::testing::ScopedEnv> playerDir_;
 };
 
 struct Box {

@@ -42,6 +42,7 @@
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_properties.h"
 #include "platform/flashplayer/testing/test_host.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/posted_messages.h"
 
@@ -233,10 +234,13 @@ TEST_F(MainFrameTest, OpensWithItsPanesAndAppliesThePickersTemplateAfterStartUp)
   };
   std::vector<QString> shell;
   frame.openInShell = [&](const QString& path) { shell.push_back(path); };
-  ::setenv("ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player", 1);
-  EXPECT_TRUE(frame.RunCommand(ID_PUBLISH));
-  EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
-  ::unsetenv("ZENTRIX_PLAYER_DIR");
+  {
+    // The published page takes the built player's files; the test program's own player folder
+    // is named again after.
+    zentrix::testing::ScopedEnv playerDir("ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player");
+    EXPECT_TRUE(frame.RunCommand(ID_PUBLISH));
+    EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
+  }
   EXPECT_TRUE(std::filesystem::exists(page));
   EXPECT_EQ(shell, std::vector<QString>{QString::fromStdString(page.string())});
 
