@@ -102,7 +102,10 @@ Status Bitmap::GetRawFormat(GUID* format) const {
 Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, BitmapData* lockedData) {
   if (!Valid() || !lockedData || !(flags & (ImageLockModeRead | ImageLockModeWrite)))
     return SetStatus(InvalidParameter);
-  if (lock_.held) return SetStatus(WrongState);
+  std::lock_guard guard(locksMutex_);
+  const bool writes = (flags & ImageLockModeWrite) != 0;
+  for (const Lock& held : locks_)
+    if (writes || (held.flags & ImageLockModeWrite)) return SetStatus(WrongState);
   const detail::Surface& surface = Active();
   Rect r = rect ? *rect : Rect(0, 0, surface.width, surface.height);
   if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.Width > surface.width - r.X ||
@@ -142,15 +145,18 @@ Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, Bitmap
   lockedData->Stride = lock.stride;
   lockedData->PixelFormat = format;
   lockedData->Scan0 = lock.scan0;
-  lock.held = true;
-  lock_ = std::move(lock);
+  locks_.push_back(std::move(lock));
   return SetStatus(Ok);
 }
 
 Status Bitmap::UnlockBits(BitmapData* lockedData) {
-  if (!lock_.held || !lockedData || lockedData->Scan0 != lock_.scan0) return SetStatus(WrongState);
-  Lock lock = std::move(lock_);
-  lock_ = Lock{};
+  if (!lockedData) return SetStatus(WrongState);
+  std::lock_guard guard(locksMutex_);
+  auto found = std::find_if(locks_.begin(), locks_.end(),
+                            [&](const Lock& held) { return held.scan0 == lockedData->Scan0; });
+  if (found == locks_.end()) return SetStatus(WrongState);
+  Lock lock = std::move(*found);
+  locks_.erase(found);
   if (!(lock.flags & ImageLockModeWrite)) return SetStatus(Ok);
 
   detail::Surface& surface = Active();
@@ -225,6 +231,11 @@ Status Bitmap::SetPalette(const ColorPalette* palette) {
   return SetStatus(Ok);
 }
 
+bool Bitmap::AnyLockHeld() const {
+  std::lock_guard guard(locksMutex_);
+  return !locks_.empty();
+}
+
 std::unique_ptr<Bitmap> Bitmap::Copy() const {
   std::unique_ptr<Bitmap> copy(new Bitmap());
   copy->frames_ = frames_;
@@ -234,7 +245,7 @@ std::unique_ptr<Bitmap> Bitmap::Copy() const {
   copy->frameDelays_ = frameDelays_;
   copy->hasLoopCount_ = hasLoopCount_;
   copy->loopCount_ = loopCount_;
-  copy->lastStatus_ = Valid() ? Ok : lastStatus_;
+  copy->lastStatus_ = Valid() ? Ok : GetLastStatus();
   return copy;
 }
 
@@ -259,14 +270,16 @@ Bitmap* Bitmap::Clone(INT x, INT y, INT width, INT height, PixelFormat format) c
 Status Bitmap::Save(IStream* stream, const CLSID* clsidEncoder, const EncoderParameters* parameters) {
   if (!stream || !clsidEncoder || !Valid()) return SetStatus(InvalidParameter);
   detail::Bytes bytes;
-  if (SetStatus(detail::Encode(*clsidEncoder, Active(), parameters, &bytes)) != Ok) return lastStatus_;
+  if (Status status = SetStatus(detail::Encode(*clsidEncoder, Active(), parameters, &bytes)); status != Ok)
+    return status;
   return SetStatus(stream->Write(bytes.data(), bytes.size()) ? Ok : Win32Error);
 }
 
 Status Bitmap::Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* parameters) {
   if (!filename || !clsidEncoder || !Valid()) return SetStatus(InvalidParameter);
   detail::Bytes bytes;
-  if (SetStatus(detail::Encode(*clsidEncoder, Active(), parameters, &bytes)) != Ok) return lastStatus_;
+  if (Status status = SetStatus(detail::Encode(*clsidEncoder, Active(), parameters, &bytes)); status != Ok)
+    return status;
   std::ofstream file(ToUtf8(filename), std::ios::binary | std::ios::trunc);
   if (!file) return SetStatus(Win32Error);
   file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -291,7 +304,7 @@ UINT Bitmap::GetFrameCount(const GUID* dimensionID) const {
 Status Bitmap::SelectActiveFrame(const GUID* dimensionID, UINT frameIndex) {
   if (!Valid() || !dimensionID || !(*dimensionID == frameDimension_) || frameIndex >= frames_.size())
     return SetStatus(InvalidParameter);
-  if (lock_.held) return SetStatus(WrongState);
+  if (AnyLockHeld()) return SetStatus(WrongState);
   activeFrame_ = frameIndex;
   return SetStatus(Ok);
 }

@@ -3,8 +3,10 @@
 // pixel format. Its pixels are read and written through LockBits, GetPixel and SetPixel, copied
 // with Clone and saved through the installed encoders. A picture that cannot be decoded is kept
 // as a 0 x 0 bitmap whose GetLastStatus tells why.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,7 @@ class Bitmap {
   }
 
   // The status of the last operation (of the construction until another call is made).
-  Status GetLastStatus() const { return lastStatus_; }
+  Status GetLastStatus() const { return lastStatus_.load(std::memory_order_relaxed); }
 
   UINT GetWidth() const;               // 0 for a failed picture
   UINT GetHeight() const;              // 0 for a failed picture
@@ -54,7 +56,10 @@ class Bitmap {
   // An indexed `format` is possible only in the picture's own format. Writing pixels with alpha
   // into a picture without alpha, or any non-indexed pixels into an indexed picture, turns the
   // whole picture into 32-bit ARGB (with alpha) or into the lock's format first.
-  // InvalidParameter for a rectangle outside the picture; WrongState while another lock is held.
+  // InvalidParameter for a rectangle outside the picture. Locks that only read may be held at
+  // once, from one thread or several (a picture shared by movies written side by side); a lock
+  // that writes is the only one: WrongState while another lock is held that either one would
+  // write through.
   Status LockBits(const Rect* rect, UINT flags, PixelFormat format, BitmapData* lockedData);
   Status UnlockBits(BitmapData* lockedData);
 
@@ -98,7 +103,10 @@ class Bitmap {
 
  private:
   Bitmap() = default;
-  Status SetStatus(Status status) const { return lastStatus_ = status; }
+  Status SetStatus(Status status) const {
+    lastStatus_.store(status, std::memory_order_relaxed);
+    return status;
+  }
   void Decode(const std::vector<std::uint8_t>& bytes);
   void LoadFile(const std::string& path);
   bool Valid() const { return !frames_.empty(); }
@@ -106,7 +114,6 @@ class Bitmap {
   const detail::Surface& Active() const { return frames_[activeFrame_]; }
 
   struct Lock {
-    bool held = false;
     Rect rect;
     UINT flags = 0;
     PixelFormat format = 0;
@@ -122,8 +129,12 @@ class Bitmap {
   std::vector<UINT> frameDelays_;
   bool hasLoopCount_ = false;
   std::uint16_t loopCount_ = 0;
-  Lock lock_;
-  mutable Status lastStatus_ = Ok;
+  bool AnyLockHeld() const;
+  // The locks held, and what guards the list (the pixels themselves change only under a lock that
+  // writes, which is held alone).
+  std::vector<Lock> locks_;
+  mutable std::mutex locksMutex_;
+  mutable std::atomic<Status> lastStatus_ = Ok;
 };
 
 // Every picture of this layer is a bitmap.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
@@ -169,6 +170,46 @@ TEST(Bitmap, LockRulesAndUserBuffers) {
   EXPECT_EQ(mine[12 + 6], 0x56);  // (2, 2) blue byte
   EXPECT_EQ(mine[12 + 8], 0x12);
   bitmap.UnlockBits(&user);
+}
+
+// A picture decoded once and shared by movies written side by side is read through locks from
+// several threads at once.
+TEST(Bitmap, LocksThatOnlyReadAreHeldSideBySide) {
+  auto bitmap = MakeArgb(8, 4, [](int x, int y) { return 0xFF000000u | ARGB(x) << 8 | ARGB(y); });
+  BitmapData argb, rgb, write;
+  ASSERT_EQ(bitmap->LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &argb), Ok);
+  ASSERT_EQ(bitmap->LockBits(nullptr, ImageLockModeRead, PixelFormat24bppRGB, &rgb), Ok);
+  EXPECT_EQ(bitmap->LockBits(nullptr, ImageLockModeWrite, PixelFormat32bppARGB, &write), WrongState);
+  EXPECT_EQ(bitmap->SelectActiveFrame(&FrameDimensionPage, 0), WrongState);
+  ASSERT_EQ(bitmap->UnlockBits(&argb), Ok);
+  EXPECT_EQ(bitmap->UnlockBits(&argb), WrongState);
+  const BYTE* pixel = static_cast<const BYTE*>(rgb.Scan0) + 3 * rgb.Stride + 5 * 3;  // (5, 3)
+  EXPECT_EQ(pixel[0], 3);
+  EXPECT_EQ(pixel[1], 5);
+  ASSERT_EQ(bitmap->UnlockBits(&rgb), Ok);
+  const UINT readWrite = ImageLockModeRead | ImageLockModeWrite;
+  ASSERT_EQ(bitmap->LockBits(nullptr, readWrite, PixelFormat32bppARGB, &write), Ok);
+  EXPECT_EQ(bitmap->LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &argb), WrongState);
+  ASSERT_EQ(bitmap->UnlockBits(&write), Ok);
+
+  std::vector<std::thread> readers;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&bitmap, &failures, t] {
+      for (int round = 0; round < 200; ++round) {
+        BitmapData data;
+        if (bitmap->LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) {
+          ++failures[t];
+          continue;
+        }
+        const ARGB last = static_cast<const ARGB*>(data.Scan0)[3 * data.Stride / 4 + 7];
+        if (last != 0xFF000703u) ++failures[t];
+        if (bitmap->UnlockBits(&data) != Ok) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST(Bitmap, CloneCopiesARegionInAFormat) {
