@@ -33,3 +33,10 @@ bool CDeferredPicture::IsDecoded() const {
   std::lock_guard lock(mutex_);
   return decoded_;
 }
+
+bool CDeferredPicture::TakeUntoldDecodeFailure() const {
+  std::lock_guard lock(mutex_);
+  if (!decoded_ || bitmap_ || failureTold_) return false;
+  failureTold_ = true;
+  return true;
+}

@@ -26,11 +26,14 @@ class CDeferredPicture {
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
   // The decoded picture, decoded by the first call; null when the bytes do not decode into a
-  // picture of the header's size. Callers share it: they read its pixels and never change them
-  // (the one thread that writes movies is the only one that asks).
+  // picture of the header's size. Callers share it, from any thread: they read its pixels (locks
+  // that only read may be held side by side) and never change them.
   std::shared_ptr<Gdiplus::Bitmap> Decoded() const;
   // Whether Decoded has been called.
   bool IsDecoded() const;
+  // True once, for the first caller after the bytes failed to decode into a picture: that caller
+  // tells the user, whose movies then hold a plain fill in the picture's place.
+  bool TakeUntoldDecodeFailure() const;
 
  private:
   CDeferredPicture() = default;
@@ -41,5 +44,6 @@ class CDeferredPicture {
   Gdiplus::GUID rawFormat_ = Gdiplus::ImageFormatUndefined;
   mutable std::mutex mutex_;
   mutable bool decoded_ = false;
+  mutable bool failureTold_ = false;
   mutable std::shared_ptr<Gdiplus::Bitmap> bitmap_;
 };

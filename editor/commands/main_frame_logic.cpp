@@ -352,6 +352,19 @@ void TellCompileFailure(const CSWFExportContext& job, CString& toldForPreviews) 
   ui::ShowMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
+// A picture whose pixels did not decode when the job wrote its movie (its file's structure is
+// whole, so only the decoding finds it): the movie holds a plain fill in its place. Told once for
+// each picture, naming its file.
+void TellUndecodedPictures(const CSWFExportContext& job) {
+  const CMovie* movie = job.GetMovie();
+  if (!movie) return;
+  for (const CGImage* image = movie->images; image; image = image->next) {
+    if (!image->Deferred() || !image->Deferred()->TakeUntoldDecodeFailure()) continue;
+    ui::ShowMessageBox(ui::FormatText(kPictureImportFailedFormat, image->sourcePath.GetString()),
+                       MB_OK | MB_ICONWARNING);
+  }
+}
+
 }  // namespace
 
 void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
@@ -384,7 +397,10 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     }
   }
   if (wanted && !job->IsPreview()) window_.ShowBuildStatus(BuildResultText(*job), false);
-  if (wanted && job->GetResult() == 1) TellCompileFailure(*job, toldPreviewCompileMessages_);
+  if (wanted && job->GetResult() == 1) {
+    TellUndecodedPictures(*job);
+    TellCompileFailure(*job, toldPreviewCompileMessages_);
+  }
   // A preview that is not shown is of no use: its file (written or not) goes.
   if (job->IsPreview() && !(wanted && job->GetResult() == 1)) RemoveFile(output.GetString(), true);
   builder_->FinishBuildJob(job);

@@ -1,13 +1,16 @@
 // What the user is told about a build or a template that does not go as asked: scripts that fail
-// to compile in a movie that is written, a configuration that cannot be read, and a configuration's
-// values that cannot be used.
+// to compile in a movie that is written, a background picture whose pixels do not decode, a
+// configuration that cannot be read, and a configuration's values that cannot be used.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+
+#include <zlib.h>
 
 #include "authoring/frame.h"
 #include "authoring/layer.h"
@@ -62,6 +65,55 @@ TEST_F(CommandsMessages, AScriptThatFailsToCompileIsToldWithTheWrittenMovie) {
   frame.RefreshPreview();
   ASSERT_TRUE(WaitForJobs());
   EXPECT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+}
+
+// A PNG file of 16 x 16 whose chunks run whole to its end, each with its right checksum, but whose
+// image data is no deflate stream: only decoding it finds that it holds no picture.
+std::string PngWhosePixelsDoNotDecode() {
+  std::string file("\x89PNG\r\n\x1a\n", 8);
+  const auto chunk = [&file](const char* type, const std::string& data) {
+    const auto length = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>(length >> shift);
+    const std::string body = type + data;
+    file += body;
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>(crc >> shift);
+  };
+  chunk("IHDR", std::string("\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 13));  // 16 x 16, 8-bit RGB
+  chunk("IDAT", std::string(12, '\xFF'));
+  chunk("IEND", "");
+  return file;
+}
+
+// The picture panel refuses such a file when it is picked; a project saved before the file was
+// damaged still names it, and only the build decodes it.
+TEST_F(CommandsMessages, ABackgroundWhosePixelsDoNotDecodeIsToldByNameOnce) {
+  ASSERT_TRUE(ApplyTemplate());
+  const std::filesystem::path picture = Out() / "undecodable.png";
+  std::ofstream(picture, std::ios::binary) << PngWhosePixelsDoNotDecode();
+  ASSERT_TRUE(frame.Editor().Edit([&picture](CMenuData& data) {
+    data.general->SetValue("imgName", picture.string().c_str());
+    return true;
+  }));
+  const std::filesystem::path project = Out() / "undecodable-background.vqz";
+  window.savePaths.push_back(project.string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileSave));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_TRUE(boxes.Texts().empty());
+
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(frame.Document().OnOpenDocument(project.string().c_str()));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(boxes.Texts().size(), 1u) << "the picture was laid out by its header and found by the build";
+  EXPECT_EQ(boxes.Texts()[0], "Failed to import this file: \"" + picture.string() + "\".");
+  EXPECT_EQ(boxes.Requests()[0].type, MB_OK | MB_ICONWARNING);
+  // The menu is shown all the same, and later builds of the same picture do not tell it again.
+  EXPECT_FALSE(window.previews.empty());
+  frame.RefreshPreview();
+  ASSERT_TRUE(WaitForJobs());
+  EXPECT_EQ(boxes.Texts().size(), 1u);
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-// Names the picture that could not be read.
-constexpr const char kImportFailedFormat[] = "Failed to import this file: \"%s\".";
 constexpr int kImageImportRangeMax = 10000;
 
 CLayer* LastLayerOfFirstScene(const CMovie* movie) {
@@ -45,7 +43,7 @@ int CMenuBuilder::ImportImageFrames(const CString& path, PictureList& pictures, 
   }
   if (event) CloseHandle(event);
   if (count == 0) {
-    zentrix::ui::ShowMessageBox(zentrix::ui::FormatText(kImportFailedFormat, path.GetString()), MB_OK);
+    zentrix::ui::ShowMessageBox(zentrix::ui::FormatText(kPictureImportFailedFormat, path.GetString()), MB_OK);
     return 0;
   }
   if (fileFrames > kMaxPictureFrames)

@@ -36,6 +36,9 @@ void ReleaseOrphanJobs();
 const std::vector<CSWFExportContext*>& OrphanBuildJobs();
 }  // namespace zentrix::menu
 
+// What the user is told of a picture file that could not be read (its path fills the %s).
+inline constexpr char kPictureImportFailedFormat[] = "Failed to import this file: \"%s\".";
+
 // Build modes of StartBuild.
 constexpr int kBuildExport = 0;
 constexpr int kBuildPreview = 1;
