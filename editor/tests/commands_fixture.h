@@ -173,4 +173,11 @@ class FrameTest : public ::testing::Test {
   CMainFrameLogic frame;
 };
 
+// A frame whose publish copies the player files of the build's program folder, which the player
+// plays with too. The folder stays named until the frame's jobs have ended.
+class PlayerFrameTest : public FrameTest {
+ protected:
+  zentrix::testing::ScopedEnv playerDir_{"ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player"};
+};
+
 }  // namespace zentrix::editor::testing

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <optional>
 
 #include <filesystem>
 #include <string>
@@ -20,18 +19,7 @@
 namespace zentrix::editor {
 namespace {
 
-using testing::FrameTest;
-
-// Publish copies the player files of the build's program folder, which the player plays with too.
-class CommandsPlayer : public FrameTest {
- protected:
-  void SetUp() override { playerDir_.emplace("ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player"); }
-  void TearDown() override {
-    FrameTest::TearDown();
-    playerDir_.reset();
-  }
-  std::optional<zentrix::testing::ScopedEnv> playerDir_;
-};
+using CommandsPlayer = testing::PlayerFrameTest;
 
 // Player messages that are faults of the movie (a missing device font is the machine's).
 std::vector<std::string> Faults(const playback::PlaybackResult& result) {

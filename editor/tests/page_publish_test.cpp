@@ -64,6 +64,16 @@ class PagePublishTest : public ::testing::Test {
     return PublishPage(request, written, problem);
   }
 
+  // The publish that a failing one must leave as it was (movie "FWS old", player build "a"); its
+  // files in `old`.
+  ::testing::AssertionResult PublishTheOldOne(Files& old) {
+    CString problem;
+    if (!Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
+      return ::testing::AssertionFailure() << problem.str();
+    old = zentrix::testing::FilesUnder(site);
+    return ::testing::AssertionSuccess();
+  }
+
   fs::path root, site;
 };
 
@@ -92,9 +102,8 @@ TEST_F(PagePublishTest, APublishPlacesTheWholeSetAndDropsThePlayerBuildItReplace
 
 TEST_F(PagePublishTest, AFailureAtAnyStepOfAnyFileLeavesTheOldPublishAsItWas) {
   CString problem;
-  ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
-      << problem.str();
-  const Files old = zentrix::testing::FilesUnder(site);
+  Files old;
+  ASSERT_TRUE(PublishTheOldOne(old));
   const fs::path next = MakePlayerFiles(root / "b", 'b', "b.wasm.js", 4000);
   // Each step of each file of the next publish fails in turn, until one publish gets through.
   std::vector<std::string> failed;
@@ -134,9 +143,8 @@ bool IsPrivateName(const std::string& path) {
 
 TEST_F(PagePublishTest, AKillBeforeThePlacingLeavesTheOldPublishAndTheNextOneRemovesWhatItLeft) {
   CString problem;
-  ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
-      << problem.str();
-  const Files old = zentrix::testing::FilesUnder(site);
+  Files old;
+  ASSERT_TRUE(PublishTheOldOne(old));
   const fs::path next = MakePlayerFiles(root / "b", 'b', "b.wasm.js", 4000);
   // Killed at each write and at each keeping aside of an old file (6 files: 12 steps).
   for (int killAt = 0; killAt < 12; ++killAt) {
@@ -172,9 +180,8 @@ TEST_F(PagePublishTest, AFullDiskLeavesTheOldPublishAndTheFirstPublishLeavesNoth
     EXPECT_FALSE(Publish("FWS first", big, problem));
   }
   EXPECT_TRUE(zentrix::testing::FilesUnder(site).empty());
-  ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
-      << problem.str();
-  const Files old = zentrix::testing::FilesUnder(site);
+  Files old;
+  ASSERT_TRUE(PublishTheOldOne(old));
   const fs::path next = MakePlayerFiles(root / "b", 'b', "b.wasm.js", 200000);
   {
     zentrix::testing::FileSizeLimit full(100000);
@@ -186,9 +193,8 @@ TEST_F(PagePublishTest, AFullDiskLeavesTheOldPublishAndTheFirstPublishLeavesNoth
 
 TEST_F(PagePublishTest, MissingPlayerFilesOrAnUnreadableMovieRefuseThePublish) {
   CString problem;
-  ASSERT_TRUE(Publish("FWS old", MakePlayerFiles(root / "a", 'a', "a.wasm.js", 3000), problem))
-      << problem.str();
-  const Files old = zentrix::testing::FilesUnder(site);
+  Files old;
+  ASSERT_TRUE(PublishTheOldOne(old));
   EXPECT_FALSE(Publish("FWS new", root / "nothing", problem));
   EXPECT_NE(problem.Find("web player files are missing"), -1) << problem.str();
   EXPECT_FALSE(Publish("", root / "a" / "player", problem));

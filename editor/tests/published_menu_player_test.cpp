@@ -3,8 +3,6 @@
 // and draws its labels in the weight the preview shows.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <stdlib.h>
 
 #include <algorithm>
@@ -20,19 +18,9 @@
 namespace zentrix::editor {
 namespace {
 
-using testing::FrameTest;
 using testing::PageWay;
 
-// Publish copies the player files of the build's program folder.
-class PublishedMenu : public FrameTest {
- protected:
-  void SetUp() override { playerDir_.emplace("ZENTRIX_PLAYER_DIR", ZENTRIX_PROGRAM_FOLDER "/player"); }
-  void TearDown() override {
-    FrameTest::TearDown();
-    playerDir_.reset();
-  }
-  std::optional<zentrix::testing::ScopedEnv> playerDir_;
-};
+using PublishedMenu = testing::PlayerFrameTest;
 
 struct Box {
   int left, top, right, bottom;
