@@ -5,6 +5,8 @@
 # (the apply itself and the longest stall until the new preview was on show), when the preview
 # came on show and the program's peak resident size meanwhile (ZENTRIX_BIG_BACKGROUND,
 # bench/editor_hooks/hooks.h). Prints the machine's load around the run.
+# With ZENTRIX_BIG_BACKGROUND_ROAD=panel in the environment the picture is typed into the property
+# panel's picture box instead of applied with a template.
 #   bench/big_background.sh PROGRAM [SIDE]      (PROGRAM: build/<type>/bin/zentrix_measured, or the
 #                                               zentrix beside it)
 set -euo pipefail

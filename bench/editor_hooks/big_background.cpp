@@ -19,6 +19,8 @@
 #include "bench/editor_hooks/process_figures.h"
 #include "bench/editor_hooks/quiet_start.h"
 #include "editor/commands/main_frame_logic.h"
+#include "editor/document/menu_doc.h"
+#include "editor/logic/property_view.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/template_preview_view.h"
@@ -113,8 +115,13 @@ void ApplyBigBackground(CMainFrame& frame, int side) {
     return;
   }
   const double photoMegabytes = double(fs::file_size(scratch / "photo.jpg")) / (1024.0 * 1024.0);
-  const fs::path folder = TemplateWithBackground(frame.Logic().TemplateFolder().GetString(),
-                                                 scratch / "photo.jpg", scratch / "template");
+  // The road: the picker's apply of a template that names it, or the property panel's picture box.
+  const char* road = std::getenv("ZENTRIX_BIG_BACKGROUND_ROAD");
+  const bool throughPanel = road && std::string(road) == "panel";
+  const fs::path photo = scratch / "photo.jpg";
+  const fs::path folder = throughPanel ? fs::path()
+                                       : TemplateWithBackground(frame.Logic().TemplateFolder().GetString(),
+                                                                photo, scratch / "template");
   std::printf("background: %dx%d JPEG of %.1f MB made in %.1f s\n", side, side, photoMegabytes,
               double(making.elapsed()) / 1000.0);
   std::fflush(stdout);
@@ -137,7 +144,7 @@ void ApplyBigBackground(CMainFrame& frame, int side) {
                      const double onShow = double(run->clock.elapsed()) / 1000.0;
                      // What the builds let go of is gone by the settle time.
                      QTimer::singleShot(
-                         kSettleMilliseconds, &frame, [run, ticks, onShow, residentBefore, scratch] {
+                         kSettleMilliseconds, &frame, [&frame, run, ticks, onShow, residentBefore, scratch] {
                            ticks->stop();
                            const std::string self = std::to_string(getpid());
                            double players = 0;
@@ -152,16 +159,26 @@ void ApplyBigBackground(CMainFrame& frame, int side) {
                            std::fflush(stdout);
                            std::error_code ignored;
                            std::filesystem::remove_all(scratch, ignored);
+                           // The panel's edit is not to be saved: no question at the end.
+                           frame.Logic().Document().SetModifiedFlag(false);
                            QApplication::quit();
                          });
                    });
   run->clock.start();
   ticks->start(kStallTickMilliseconds);
-  const bool loaded = frame.LoadTemplate(CString(folder.string()), true);
+  bool loaded = false;
+  if (throughPanel) {
+    CPropertyView& properties = frame.Logic().PropertyView();
+    PropertyLine* line = properties.FindLine(1, "imgName");
+    loaded = line && properties.SetLineText(*line, CString(photo.string()));
+  } else {
+    loaded = frame.LoadTemplate(CString(folder.string()), true);
+  }
   const qint64 applied = run->clock.elapsed();
   run->longestStall = std::max(run->longestStall, applied);
   run->lastTick = applied;
-  std::printf("background: the template with it applied in %lld ms on the UI thread (%s)\n",
+  std::printf("background: %s in %lld ms on the UI thread (%s)\n",
+              throughPanel ? "the picture typed in the property panel taken" : "the template with it applied",
               static_cast<long long>(applied), loaded ? "loaded" : "not loaded");
   std::fflush(stdout);
   QTimer::singleShot(kLongestWaitMilliseconds, &frame, [run] {

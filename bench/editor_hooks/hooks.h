@@ -54,7 +54,9 @@ void ArmIdleCost(CMainFrame& frame);
 // longest stall of the UI thread until the new preview was on show, when that was, and the
 // program's peak resident size over that time (VmHWM, started afresh once the picture was made)
 // and its player processes' resident size; then the program ends. For measuring what a large
-// template background costs (bench/big_background.sh).
+// template background costs (bench/big_background.sh). With ZENTRIX_BIG_BACKGROUND_ROAD=panel the
+// picture's path is typed into the property panel's picture box instead, as a user picks a
+// background, and the figures are the same.
 void ArmBigBackground(CMainFrame& frame);
 
 // The whole number a hook's environment variable holds; 0 when it is unset or holds no number

@@ -3,13 +3,19 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "editor/logic/logic_strings.h"
 #include "editor/logic/message_boxes.h"
 #include "menu/properties/property_inf.h"
 #include "menu/properties/property_table.h"
 #include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/picture_file.h"
+#include "platform/gdiplus/picture_header.h"
+#include "platform/gdiplus/stream.h"
 #include "platform/mfc/number_parse.h"
 #include "platform/win32/path.h"
 
@@ -191,7 +197,17 @@ PictureCheck CheckPicturePath(const CString& typed, const CString& stored, const
 }
 
 bool CanLoadPicture(const CString& path) {
-  Gdiplus::Bitmap picture(std::string(path.GetString()));
+  std::vector<std::uint8_t> bytes;
+  if (Gdiplus::ReadPictureFile(path.str(), &bytes) != Gdiplus::Ok) return false;
+  // A still JPEG or PNG is taken by its header and by its data running whole to its end, as the
+  // builder lays out a background: decoding a large one here would hold the window for seconds.
+  // Should its pixels then not decode, the build that finds it tells the user, naming the file.
+  Gdiplus::PictureHeader header;
+  if (Gdiplus::ReadPictureHeader(bytes.data(), bytes.size(), &header) &&
+      Gdiplus::PictureDataLooksWhole(bytes.data(), bytes.size(), header))
+    return true;
+  Gdiplus::MemoryStream stream(std::move(bytes));
+  Gdiplus::Bitmap picture(&stream);
   return picture.GetLastStatus() == Gdiplus::Ok && picture.GetWidth() > 0 && picture.GetHeight() > 0;
 }
 

@@ -50,7 +50,8 @@ struct PictureCheck {
 using PictureLoader = std::function<bool(const CString& path)>;
 PictureCheck CheckPicturePath(const CString& typed, const CString& stored, const CString& programFolder,
                               const PictureLoader& canLoad);
-// Whether a file decodes as a picture (through the image layer).
+// Whether a file is a picture the image layer reads: a still JPEG or PNG by its header and its data
+// running whole to its end (its pixels are decoded by the builds), any other file by decoding it.
 bool CanLoadPicture(const CString& path);
 
 }  // namespace zentrix::editor

@@ -3,14 +3,11 @@
 // configuration that cannot be read, and a configuration's values that cannot be used.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
-
-#include <zlib.h>
 
 #include "authoring/frame.h"
 #include "authoring/layer.h"
@@ -18,6 +15,7 @@
 #include "authoring/timeline.h"
 #include "editor/commands/frame_commands.h"
 #include "editor/tests/commands_fixture.h"
+#include "editor/tests/damaged_pictures.h"
 
 namespace zentrix::editor {
 namespace {
@@ -68,31 +66,12 @@ TEST_F(CommandsMessages, AScriptThatFailsToCompileIsToldWithTheWrittenMovie) {
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }
 
-// A PNG file of 16 x 16 whose chunks run whole to its end, each with its right checksum, but whose
-// image data is no deflate stream: only decoding it finds that it holds no picture.
-std::string PngWhosePixelsDoNotDecode() {
-  std::string file("\x89PNG\r\n\x1a\n", 8);
-  const auto chunk = [&file](const char* type, const std::string& data) {
-    const auto length = static_cast<std::uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>(length >> shift);
-    const std::string body = type + data;
-    file += body;
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-    for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>(crc >> shift);
-  };
-  chunk("IHDR", std::string("\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 13));  // 16 x 16, 8-bit RGB
-  chunk("IDAT", std::string(12, '\xFF'));
-  chunk("IEND", "");
-  return file;
-}
-
-// The picture panel refuses such a file when it is picked; a project saved before the file was
-// damaged still names it, and only the build decodes it.
+// Neither the picture panel nor the builder decodes a still picture: the build that does tells it.
+// Here a saved project names the picture, as one opened later does.
 TEST_F(CommandsMessages, ABackgroundWhosePixelsDoNotDecodeIsToldByNameOnce) {
   ASSERT_TRUE(ApplyTemplate());
   const std::filesystem::path picture = Out() / "undecodable.png";
-  std::ofstream(picture, std::ios::binary) << PngWhosePixelsDoNotDecode();
+  std::ofstream(picture, std::ios::binary) << testing::PngWhosePixelsDoNotDecode();
   ASSERT_TRUE(frame.Editor().Edit([&picture](CMenuData& data) {
     data.general->SetValue("imgName", picture.string().c_str());
     return true;

@@ -7,6 +7,7 @@
 
 #include "editor/logic/logic_strings.h"
 #include "editor/logic/property_text.h"
+#include "editor/tests/damaged_pictures.h"
 #include "menu/properties/property_inf.h"
 #include "menu/properties/property_table.h"
 #include "platform/testing/test_output.h"
@@ -231,6 +232,13 @@ TEST(PropertyText, RealPicturesAreRecognised) {
   EXPECT_TRUE(CanLoadPicture((folder / "one.bmp").string().c_str()));
   EXPECT_FALSE(CanLoadPicture((folder / "fake.png").string().c_str()));
   EXPECT_FALSE(CanLoadPicture((folder / "absent.png").string().c_str()));
+  // A PNG is judged by its header and its chunks, not decoded: whole to its end it passes (the
+  // build that decodes it tells the user when its pixels do not decode); cut short it fails.
+  const std::string png = testing::PngWhosePixelsDoNotDecode();
+  zentrix::testing::WriteFile(folder / "undecodable.png", std::vector<unsigned char>(png.begin(), png.end()));
+  zentrix::testing::WriteFile(folder / "cut.png", std::vector<unsigned char>(png.begin(), png.end() - 12));
+  EXPECT_TRUE(CanLoadPicture((folder / "undecodable.png").string().c_str()));
+  EXPECT_FALSE(CanLoadPicture((folder / "cut.png").string().c_str()));
 }
 
 }  // namespace
