@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <random>
 #include <utility>
 
 namespace zentrix::editor {
@@ -36,22 +34,6 @@ int InjectedFault(std::string_view step, const std::string& target) {
 
 CString Problem(const char* what, const std::string& path, int error) {
   return CString((std::string(what) + " " + path + ": " + std::strerror(error)).c_str());
-}
-
-// The name a kept file takes: ".<name>.<12 hex digits>~" beside it, the form of the private files
-// a later writer in that folder removes once nobody holds them (a set killed while placing).
-std::string KeptName(const std::string& target) {
-  static std::mutex lock;
-  static std::mt19937_64 random{std::random_device{}()};
-  unsigned long long bits;
-  {
-    std::lock_guard guard(lock);
-    bits = random();
-  }
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%012llx", bits & 0xFFFFFFFFFFFFull);
-  const fs::path path(target);
-  return (path.parent_path() / ("." + path.filename().string() + "." + digits + "~")).string();
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -160,7 +142,13 @@ bool CPublishSet::KeepAside(Entry& entry, CString& problem) {
   if (error == 0 && !S_ISREG(info.st_mode)) error = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
   if (error == 0) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string kept = KeptName(entry.target);
+      // A private name, which a later writer in the folder removes once nobody holds it (a set
+      // killed while placing).
+      std::string kept = win32::SiblingTempName(entry.target);
+      if (kept.empty()) {
+        error = errno;
+        break;
+      }
       if (::link(entry.target.c_str(), kept.c_str()) == 0) {
         entry.kept = std::move(kept);
         // Held, so that no other writer in the folder takes it for abandoned meanwhile.

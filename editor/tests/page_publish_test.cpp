@@ -191,6 +191,21 @@ TEST_F(PagePublishTest, AFullDiskLeavesTheOldPublishAndTheFirstPublishLeavesNoth
   EXPECT_TRUE(zentrix::testing::FilesUnder(site) == old);
 }
 
+// A name as long as the folder takes: the old file is kept aside under a shortened private name.
+TEST_F(PagePublishTest, AFileOfTheLongestNameIsReplacedWithAWayBack) {
+  const fs::path target = site / (std::string(250, 'n') + ".swf");
+  zentrix::testing::WriteFile(target, Bytes(5, 'o'));
+  CString problem;
+  {
+    CPublishSet set;
+    ASSERT_TRUE(set.Add(target.string(), "new", problem)) << problem.str();
+    ASSERT_TRUE(set.Place(problem)) << problem.str();
+  }
+  const Files files = zentrix::testing::FilesUnder(site);
+  ASSERT_EQ(files.size(), 1u) << "a private file was left";
+  EXPECT_EQ(files.begin()->second, Bytes({'n', 'e', 'w'}));
+}
+
 TEST_F(PagePublishTest, MissingPlayerFilesOrAnUnreadableMovieRefuseThePublish) {
   CString problem;
   Files old;

@@ -51,6 +51,24 @@ std::string PrivateNameStem(const std::string& folder, const std::string& name) 
   return name.substr(0, keep);
 }
 
+// The folder (with its closing '/', empty for the working folder) and the name of a native path.
+void SplitFolderAndName(const std::string& native, std::string* folder, std::string* name) {
+  const std::size_t slash = native.rfind('/');
+  *folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+  *name = slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+// "<folder>.<name, shortened to fit>." to which a private name adds its digits and "~"; empty, with
+// errno ENAMETOOLONG, when no private name fits.
+std::string PrivateNamePrefix(const std::string& folder, const std::string& name) {
+  const std::string stem = PrivateNameStem(folder, name);
+  if (stem.empty()) {
+    errno = ENAMETOOLONG;
+    return std::string();
+  }
+  return folder + "." + stem + ".";
+}
+
 // ".<name>.<kSuffixDigits hex digits>~" with a name of at least one character.
 bool IsSiblingTempName(std::string_view name) {
   if (name.size() < kSuffixDigits + 4 || name.front() != '.' || name.back() != '~') return false;
@@ -117,9 +135,8 @@ bool RemoveIfAbandoned(int folderFd, const std::string& name, uid_t owner) {
 
 SiblingTempFile::SiblingTempFile(const std::string& target) {
   const std::string native = ToNativePath(target);
-  const std::size_t slash = native.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  std::string folder, name;
+  SplitFolderAndName(native, &folder, &name);
   if (name.empty()) {
     errno = EISDIR;
     return;
@@ -132,12 +149,8 @@ SiblingTempFile::SiblingTempFile(const std::string& target) {
   }
   RemoveAbandonedSiblingTempFiles(folder);
   // A long target name is shortened in its private name, which must fit where the target does.
-  const std::string stem = PrivateNameStem(folder, name);
-  if (stem.empty()) {
-    errno = ENAMETOOLONG;
-    return;
-  }
-  const std::string prefix = folder + "." + stem + ".";
+  const std::string prefix = PrivateNamePrefix(folder, name);
+  if (prefix.empty()) return;
   std::string path;
   int fd = LinkLockedUnnamedFile(folder, prefix, &path);
   if (fd < 0) fd = CreateLockedFile(prefix, &path);
@@ -194,6 +207,17 @@ void SiblingTempFile::Discard() {
   path_.clear();
   if (lockFd_ >= 0) ::close(lockFd_);
   lockFd_ = -1;
+}
+
+std::string SiblingTempName(const std::string& target) {
+  std::string folder, name;
+  SplitFolderAndName(ToNativePath(target), &folder, &name);
+  if (name.empty()) {
+    errno = EISDIR;
+    return std::string();
+  }
+  const std::string prefix = PrivateNamePrefix(folder, name);
+  return prefix.empty() ? prefix : prefix + RandomSuffix() + "~";
 }
 
 int RemoveAbandonedSiblingTempFiles(const std::string& folder) {

@@ -44,6 +44,11 @@ class SiblingTempFile {
   int lockFd_ = -1;     // open on the file and locked while it is ours
 };
 
+// A fresh private name beside `target` (see above), for a caller that makes the file itself (a
+// hard link to the target); such a file is abandoned unless its maker locks it. Empty, errno kept,
+// when no private name fits the folder's file system.
+std::string SiblingTempName(const std::string& target);
+
 // Removes the abandoned private files in `folder` (see above); answers how many went.
 int RemoveAbandonedSiblingTempFiles(const std::string& folder);
 
