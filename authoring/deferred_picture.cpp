@@ -5,9 +5,8 @@
 
 std::shared_ptr<CDeferredPicture> CDeferredPicture::FromBytes(std::vector<std::uint8_t> bytes) {
   Gdiplus::PictureHeader header;
-  if (!Gdiplus::ReadPictureHeader(bytes.data(), bytes.size(), &header)) return nullptr;
   // A file cut short is left to the caller's decoding on the spot, which tells the user of it.
-  if (!Gdiplus::PictureDataLooksWhole(bytes.data(), bytes.size(), header)) return nullptr;
+  if (!Gdiplus::ReadWholePictureHeader(bytes.data(), bytes.size(), &header)) return nullptr;
   std::shared_ptr<CDeferredPicture> picture(new CDeferredPicture);
   picture->bytes_ = std::move(bytes);
   picture->width_ = header.width;

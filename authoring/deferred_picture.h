@@ -13,8 +13,7 @@
 class CDeferredPicture {
  public:
   // Null unless the bytes are a JPEG or PNG file whose header gives a size the imaging layer
-  // decodes (Gdiplus::ReadPictureHeader) and whose data runs whole to its end
-  // (Gdiplus::PictureDataLooksWhole).
+  // decodes and whose data runs whole to its end (Gdiplus::ReadWholePictureHeader).
   static std::shared_ptr<CDeferredPicture> FromBytes(std::vector<std::uint8_t> bytes);
 
   CDeferredPicture(const CDeferredPicture&) = delete;

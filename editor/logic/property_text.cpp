@@ -202,10 +202,7 @@ bool CanLoadPicture(const CString& path) {
   // A still JPEG or PNG is taken by its header and by its data running whole to its end, as the
   // builder lays out a background: decoding a large one here would hold the window for seconds.
   // Should its pixels then not decode, the build that finds it tells the user, naming the file.
-  Gdiplus::PictureHeader header;
-  if (Gdiplus::ReadPictureHeader(bytes.data(), bytes.size(), &header) &&
-      Gdiplus::PictureDataLooksWhole(bytes.data(), bytes.size(), header))
-    return true;
+  if (Gdiplus::ReadWholePictureHeader(bytes.data(), bytes.size(), nullptr)) return true;
   Gdiplus::MemoryStream stream(std::move(bytes));
   Gdiplus::Bitmap picture(&stream);
   return picture.GetLastStatus() == Gdiplus::Ok && picture.GetWidth() > 0 && picture.GetHeight() > 0;

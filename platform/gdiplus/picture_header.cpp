@@ -108,4 +108,11 @@ bool ReadPictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader
   return true;
 }
 
+bool ReadWholePictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out) {
+  PictureHeader header;
+  if (!ReadPictureHeader(data, size, &header) || !PictureDataLooksWhole(data, size, header)) return false;
+  if (out) *out = header;
+  return true;
+}
+
 }  // namespace Gdiplus

@@ -26,4 +26,8 @@ bool ReadPictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader
 // cut short is false; true still says nothing of whether the pixels decode.
 bool PictureDataLooksWhole(const std::uint8_t* data, std::size_t size, const PictureHeader& header);
 
+// ReadPictureHeader, then PictureDataLooksWhole: a still picture that may be laid out by its header
+// and decoded later. `out` is set only when both hold.
+bool ReadWholePictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out);
+
 }  // namespace Gdiplus
