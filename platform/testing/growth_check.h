@@ -1,0 +1,111 @@
+// Growth and depth checks for the readers a user's file reaches.
+//
+// Growth: a case makes an input of size n and of size 8n (one record kind or pattern repeated n
+// times) and reads both in this process; the figure is the ratio of the CPU time this thread spent
+// reading 8n to that spent reading n. A straight line gives about 8, a square about 64; a check
+// fails above kGrowthRatioLimit. No time is compared against a fixed figure, only one run with
+// another, so the check holds on a slow or a loaded machine.
+//
+// Depth: RunOnSmallStack runs a read on a thread whose stack is small (kSmallStackBytes), so that a
+// recursion over a structure the file defines shows as a crash in a test instead of in a user's
+// build job.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace testing {
+
+// A straight line gives 8; what passes 16 grows faster than n log n can explain.
+inline constexpr double kGrowthRatioLimit = 16.0;
+
+// The stack the depth checks read on.
+inline constexpr std::size_t kSmallStackBytes = 256 * 1024;
+
+struct GrowthCase {
+  std::string name;  // the pattern, as the report names it
+  std::size_t n;     // the smaller size; the larger is 8n
+  // Makes the input for a size (bytes of a file, or whatever the reader takes).
+  std::function<std::string(std::size_t)> make;
+  // Reads an input as the program would; a throw fails the case.
+  std::function<void(const std::string&)> read;
+};
+
+struct GrowthResult {
+  double seconds_n = 0;   // CPU time of the best read at n
+  double seconds_8n = 0;  // CPU time of the best read at 8n
+  double ratio = 0;       // seconds_8n / seconds_n
+};
+
+// CPU time of the calling thread, in seconds.
+inline double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The least CPU time of `runs` reads of one input (the least is the read least disturbed).
+inline double BestReadSeconds(const GrowthCase& c, const std::string& input, int runs) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    const double start = ThreadCpuSeconds();
+    c.read(input);
+    best = std::min(best, ThreadCpuSeconds() - start);
+  }
+  return best;
+}
+
+// Reads the case's input at n and at 8n and gives the times and their ratio. The input at n is
+// read three times and that at 8n twice; the least of each counts. A read at n too short to
+// measure (under a millisecond) is floored there, which can only lower the ratio of a case whose n
+// was chosen too small: choose n so that the read at n takes some milliseconds.
+inline GrowthResult MeasureGrowth(const GrowthCase& c) {
+  const std::string small = c.make(c.n);
+  const std::string large = c.make(c.n * 8);
+  c.read(small);  // warm: first-use costs (font lists, singletons) are not the pattern's
+  GrowthResult r;
+  r.seconds_n = std::max(BestReadSeconds(c, small, 3), 1e-3);
+  r.seconds_8n = BestReadSeconds(c, large, 2);
+  r.ratio = r.seconds_8n / r.seconds_n;
+  return r;
+}
+
+// Measures a case, prints its figures and fails the test when the ratio passes the limit.
+inline void ExpectLinearGrowth(const GrowthCase& c) {
+  const GrowthResult r = MeasureGrowth(c);
+  std::printf("growth %-48s n=%-8zu %8.4f s  8n=%-8zu %8.4f s  ratio %6.2f\n", c.name.c_str(), c.n,
+              r.seconds_n, c.n * 8, r.seconds_8n, r.ratio);
+  std::fflush(stdout);
+  EXPECT_LE(r.ratio, kGrowthRatioLimit) << c.name << ": reading 8n took " << r.ratio
+                                        << " times reading n (n=" << c.n << ")";
+}
+
+// Runs `work` on a new thread with a stack of `stack_bytes` and waits for it. A recursion that
+// the stack cannot hold crashes the test program, which is what the depth checks are for.
+inline void RunOnSmallStack(const std::function<void()>& work,
+                            std::size_t stack_bytes = kSmallStackBytes) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, stack_bytes);
+  struct Call {
+    const std::function<void()>* work;
+    static void* Run(void* p) {
+      (*static_cast<Call*>(p)->work)();
+      return nullptr;
+    }
+  } call{&work};
+  pthread_t thread;
+  const int made = pthread_create(&thread, &attr, &Call::Run, &call);
+  pthread_attr_destroy(&attr);
+  ASSERT_EQ(made, 0) << "cannot start a thread with a small stack";
+  pthread_join(thread, nullptr);
+}
+
+}  // namespace testing
