@@ -155,6 +155,36 @@ int32_t CFillStyleArray::Add(CFillStyle* fill) {
   return id;
 }
 
+std::vector<int32_t> CFillStyleArray::AddAll(std::vector<std::unique_ptr<CFillStyle>> fills,
+                                             std::vector<CFillStyle*>* kept) {
+  FreeStyleIds free(CollectStyleIds(head), fills.size(), idLimit_);
+  CFillStyle** tail = &head;
+  while (*tail) tail = &(*tail)->next;
+  std::vector<int32_t> ids;
+  ids.reserve(fills.size());
+  for (auto& fill : fills) {
+    if (kept) kept->push_back(nullptr);
+    if (!fill) {
+      ids.push_back(-1);
+      continue;
+    }
+    const int32_t id = free.Take();
+    if (id == 0) {
+      fill.reset();
+      ReportTooManyFillStyles();
+      ids.push_back(1);
+      continue;
+    }
+    if (kept) kept->back() = fill.get();
+    fill->id = id;
+    fill->next = nullptr;
+    *tail = fill.release();
+    tail = &(*tail)->next;
+    ids.push_back(id);
+  }
+  return ids;
+}
+
 int32_t CFillStyleArray::AddSolid(uint32_t rgb, uint8_t alpha) {
   auto* fill = new CFillStyle;
   fill->type = kFillSolid;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "shapes/model/cg_object.h"
 #include "shapes/model/colour.h"
@@ -68,6 +69,11 @@ class CFillStyleArray : public CGObject {
   // Takes ownership of the fill, gives it the first free id and appends it. Null gives -1. When no
   // id is free: a message box, the fill is discarded, result 1.
   int32_t Add(CFillStyle* fill);
+  // Add of each fill in turn (taking each), in one pass over the list: the ids in the same order.
+  // kept, when given, receives each fill as it now stands in the list, or null where it was not
+  // added (null, or no id left).
+  std::vector<int32_t> AddAll(std::vector<std::unique_ptr<CFillStyle>> fills,
+                              std::vector<CFillStyle*>* kept = nullptr);
   int32_t AddSolid(uint32_t rgb, uint8_t alpha);
   int32_t AddSolidCopy(const CFillStyle& fill);
   int32_t AddBitmap(int32_t bitmapId);

@@ -4,6 +4,9 @@
 #include "shapes/model/style_ids.h"
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 CLineStyle* CLineStyle::Clone() const {
   auto* copy = new CLineStyle;
@@ -69,6 +72,12 @@ int32_t CLineStyleArray::AddCopy(const CLineStyle& source) {
 }
 
 namespace {
+struct StyleKeyHash {
+  std::size_t operator()(const std::pair<int64_t, uint32_t>& key) const {
+    return std::hash<int64_t>()(key.first) * 31 + key.second;
+  }
+};
+
 // Widths compare in quarter pixels, truncated toward zero. Values outside the int range (and NaN)
 // compare by their clamped quarter count so the conversion stays defined.
 int64_t QuarterUnits(float width) {
@@ -103,6 +112,44 @@ int32_t CLineStyleArray::FindOrAddCopy(const CLineStyle* style) {
   int32_t id = match ? match->id : AddCopy(*style);
   lastId = id;
   return id;
+}
+
+std::vector<int32_t> CLineStyleArray::FindOrAddCopies(const std::vector<const CLineStyle*>& styles) {
+  // The first style of the list for each (quarter width, colour); a style added here goes to the
+  // head, but only when no style had its key, so it becomes the first of that key.
+  std::unordered_map<std::pair<int64_t, uint32_t>, int32_t, StyleKeyHash> first;
+  for (const CLineStyle* s = head; s; s = s->next)
+    first.emplace(std::make_pair(QuarterUnits(s->width), s->colour), s->id);
+  FreeStyleIds free(CollectStyleIds(head), styles.size(), idLimit_);
+  std::vector<int32_t> ids;
+  ids.reserve(styles.size());
+  for (const CLineStyle* style : styles) {
+    if (!style) {
+      ids.push_back(0);
+      continue;
+    }
+    const auto key = std::make_pair(QuarterUnits(style->width), style->colour);
+    auto found = first.find(key);
+    int32_t id = 0;
+    if (found != first.end()) {
+      id = found->second;
+    } else if (const int32_t fresh = free.Take()) {
+      auto* copy = new CLineStyle;
+      copy->width = style->width;
+      copy->colour = style->colour;
+      copy->id = fresh;
+      copy->next = head;
+      head = copy;
+      first.emplace(key, fresh);
+      id = fresh;
+    } else {
+      ReportTooManyLineStyles();
+      id = 1;
+    }
+    lastId = id;
+    ids.push_back(id);
+  }
+  return ids;
 }
 
 void CLineStyleArray::Remove(int32_t) {}

@@ -1,6 +1,7 @@
 #pragma once
 // Line styles and the per-movie line style list.
 #include <cstdint>
+#include <vector>
 
 #include "shapes/model/cg_object.h"
 #include "shapes/model/colour.h"
@@ -48,6 +49,8 @@ class CLineStyleArray : public CGObject {
   int32_t FindOrAdd(float width, uint32_t rgb, uint8_t alpha);
   // The same for a given style; null gives 0 and leaves lastId alone.
   int32_t FindOrAddCopy(const CLineStyle* style);
+  // FindOrAddCopy of each style in turn, in one pass over the list: the ids in the same order.
+  std::vector<int32_t> FindOrAddCopies(const std::vector<const CLineStyle*>& styles);
   int32_t GetLastId() const { return lastId; }
   // Does nothing: styles stay once added.
   void Remove(int32_t id);
