@@ -1,8 +1,12 @@
 #include "authoring/component.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "authoring/archive_counts.h"
+#include "authoring/element_geometry.h"
 #include "authoring/movie.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
@@ -250,54 +254,76 @@ void CGComImporter::ReadComponentBody(CArchive& ar) {
   for (auto& section : contents.timelines) ReadSection(ar, version, section, [] { return new CCyObject; });
 }
 
+namespace {
+// Hands the objects of a section to the movie's batch add and records old id -> new id; the
+// objects are the movie's from then on.
+template <class T, class AddAll>
+std::vector<T*> AddSection(std::vector<std::unique_ptr<T>>& section, IdMap& ids, AddAll addAll) {
+  std::vector<int32_t> oldIds;
+  std::vector<T*> objects;
+  for (auto& object : section) {
+    oldIds.push_back(object->id);
+    objects.push_back(object.release());
+  }
+  section.clear();
+  addAll(objects);
+  for (std::size_t i = 0; i < objects.size(); ++i) ids[oldIds[i]] = objects[i]->id;
+  return objects;
+}
+}  // namespace
+
 void CGComImporter::AddContentsToMovie() {
   CMovie& m = *movie;
-  for (auto& line : contents.lines) lineIds[line->id] = m.lineStyles.FindOrAddCopy(line.get());
+  std::vector<const CLineStyle*> lines;
+  for (const auto& line : contents.lines) lines.push_back(line.get());
+  const std::vector<int32_t> lineNew = m.lineStyles.FindOrAddCopies(lines);
+  for (std::size_t i = 0; i < lines.size(); ++i) lineIds[lines[i]->id] = lineNew[i];
   contents.lines.clear();
-  for (auto& fill : contents.fills) {
-    const int32_t oldId = fill->id;
-    fillIds[oldId] = m.fillStyles.Add(fill.release());
+
+  std::vector<int32_t> fillOld;
+  for (const auto& fill : contents.fills) fillOld.push_back(fill->id);
+  std::vector<CFillStyle*> kept;
+  const std::vector<int32_t> fillNew = m.fillStyles.AddAll(std::move(contents.fills), &kept);
+  contents.fills.clear();
+  for (std::size_t i = 0; i < fillOld.size(); ++i) {
+    fillIds[fillOld[i]] = fillNew[i];
+    // A fill refused for want of ids is gone; the id it got names a fill the movie had.
+    if (kept[i]) addedFills_[fillNew[i]] = kept[i];
   }
-  for (auto& shape : contents.shapes) {
-    const int32_t oldId = shape->id;
-    shapeIds[oldId] = m.AddShape(shape.release());
-  }
-  for (auto& image : contents.images) {
-    const int32_t oldId = image->id;
-    imageIds[oldId] = m.AddImage(image.release());
-  }
-  for (auto& sound : contents.sounds) {
-    const int32_t oldId = sound->id;
-    soundIds[oldId] = m.AddSound(sound.release());
-  }
-  for (auto& text : contents.texts) {
-    const int32_t oldId = text->id;
-    textIds[oldId] = m.AddText(text.release());
-  }
+
+  for (CGShape* shape : AddSection(contents.shapes, shapeIds, [&](auto& v) { m.AddShapes(v); }))
+    addedShapes_[shape->id] = shape;
+  AddSection(contents.images, imageIds, [&](auto& v) { m.AddImages(v); });
+  AddSection(contents.sounds, soundIds, [&](auto& v) { m.AddSounds(v); });
+  AddSection(contents.texts, textIds, [&](auto& v) { m.AddTexts(v); });
   IdMap* sectionMaps[] = {&timelines256, &graphics, &buttons, &movieClips};
   for (int s = 0; s < 4; ++s) {
-    for (auto& timeline : contents.timelines[s]) {
-      const int32_t oldId = timeline->id;
-      const bool listed = m.TimelineList(timeline->kind) != nullptr;
-      CCyObject* added = m.AddTimeline(timeline.release());
-      (*sectionMaps[s])[oldId] = added->id;
+    for (CCyObject* added :
+         AddSection(contents.timelines[s], *sectionMaps[s], [&](auto& v) { m.AddTimelines(v); })) {
       // A stored kind that no list takes still uses up its id; nothing would own the timeline.
-      if (!listed) delete added;
+      if (m.TimelineList(added->kind) == nullptr) {
+        delete added;
+        continue;
+      }
+      addedTimelines_[added->id] = added;
     }
   }
 }
 
 void CGComImporter::RemapReferences() {
-  CMovie& m = *movie;
+  auto added = [](const auto& objects, int32_t id) {
+    auto found = objects.find(id);
+    return found == objects.end() ? nullptr : found->second;
+  };
   for (const auto& [oldId, newId] : fillIds) {
-    CFillStyle* fill = m.fillStyles.Find(newId);
+    CFillStyle* fill = added(addedFills_, newId);
     if (!fill || fill->type != kFillBitmap) continue;
     const int32_t image = fill->bitmapId < 0 ? -fill->bitmapId : fill->bitmapId;
     const int32_t mapped = Lookup(imageIds, image);
     fill->bitmapId = fill->bitmapId < 0 ? -mapped : mapped;
   }
   for (const auto& [oldId, newId] : shapeIds) {
-    CGShape* shape = m.FindShape(newId);
+    CGShape* shape = added(addedShapes_, newId);
     if (!shape) continue;
     shape->fillId = Lookup(fillIds, shape->fillId);
     shape->lineId = Lookup(lineIds, shape->lineId);
@@ -305,7 +331,7 @@ void CGComImporter::RemapReferences() {
   const IdMap* timelineMaps[] = {&timelines256, &graphics, &buttons, &movieClips};
   for (const IdMap* map : timelineMaps) {
     for (const auto& [oldId, newId] : *map) {
-      CCyObject* timeline = m.FindTimelineById(newId);
+      CCyObject* timeline = added(addedTimelines_, newId);
       if (!timeline) continue;
       for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
         for (CFrame* frame = layer->frames; frame; frame = frame->next) {
@@ -320,10 +346,11 @@ void CGComImporter::RemapReferences() {
 }
 
 void CGComImporter::LinkLibraryItems() {
-  auto addItem = [this](int32_t kind, int32_t id) {
+  std::vector<CSymbol*> items;
+  auto addItem = [&items](int32_t kind, int32_t id) {
     auto* item = new CSymbol;
     item->AddUnit(kind, id);
-    movie->AddLibraryItem(item);
+    items.push_back(item);
   };
   for (const auto& [oldId, newId] : textIds) addItem(kUnitText, newId);
   const std::pair<const IdMap*, int32_t> timelineMaps[] = {{&timelines256, kUnitTimeline256},
@@ -333,7 +360,63 @@ void CGComImporter::LinkLibraryItems() {
   for (const auto& [map, kind] : timelineMaps) {
     for (const auto& [oldId, newId] : *map) addItem(kind, newId);
   }
+  movie->AddLibraryItems(items);
 }
+
+namespace {
+// How many timelines deep the file's timelines place one another (elements name them by their
+// first unit, as the import maps them); a timeline reached again through itself ends the chain.
+// Walked with a stack of its own, so a deep file needs no deep call stack.
+int TimelineNesting(const ComponentContents& contents) {
+  const int32_t sectionKinds[] = {kUnitTimeline256, kUnitGraphic, kUnitButton, kUnitMovieClip};
+  std::map<std::pair<int32_t, int32_t>, std::size_t> byRef;  // (element kind, old id) -> node; the last wins
+  std::vector<const CCyObject*> nodes;
+  for (int s = 0; s < 4; ++s) {
+    for (const auto& t : contents.timelines[s]) {
+      byRef[{sectionKinds[s], t->id}] = nodes.size();
+      nodes.push_back(t.get());
+    }
+  }
+  std::vector<std::vector<std::size_t>> placed(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (const CLayer* l = nodes[i]->layers; l; l = l->next)
+      for (const CFrame* f = l->frames; f; f = f->next)
+        for (const CSymbol* e = f->elements; e; e = e->next) {
+          if (!e->units) continue;
+          auto found = byRef.find({e->units->kind, e->units->definitionId});
+          if (found != byRef.end()) placed[i].push_back(found->second);
+        }
+  }
+  enum { kNew, kOnPath, kDone };
+  std::vector<int> state(nodes.size(), kNew);
+  std::vector<int> height(nodes.size(), 1);
+  int deepest = 0;
+  for (std::size_t root = 0; root < nodes.size(); ++root) {
+    if (state[root] != kNew) continue;
+    std::vector<std::pair<std::size_t, std::size_t>> path{{root, 0}};
+    state[root] = kOnPath;
+    while (!path.empty()) {
+      auto& [node, next] = path.back();
+      if (next < placed[node].size()) {
+        const std::size_t child = placed[node][next++];
+        if (state[child] == kNew) {
+          state[child] = kOnPath;
+          path.push_back({child, 0});
+        } else if (state[child] == kDone) {
+          height[node] = std::max(height[node], height[child] + 1);
+        }
+        continue;
+      }
+      state[node] = kDone;
+      const int h = height[node];
+      path.pop_back();
+      if (!path.empty()) height[path.back().first] = std::max(height[path.back().first], h + 1);
+      deepest = std::max(deepest, h);
+    }
+  }
+  return deepest;
+}
+}  // namespace
 
 int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, int32_t* definitionId) {
   try {
@@ -345,6 +428,9 @@ int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, i
     Serialize(ar);
     ar.Close();
     file.Close();
+    // Deeper than a drawing goes: the file is damaged or made to defeat the drawing.
+    if (TimelineNesting(contents) > kMaxDrawingNesting)
+      AfxThrowArchiveException(CArchiveException::genericException, path);
   } catch (CException* e) {
     // Nothing has reached the movie yet: the objects read so far go with the contents.
     contents.Clear();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -138,4 +139,11 @@ class CGComImporter : public CGComponent {
   int32_t MapTopItem(int32_t elementKind, int32_t oldId) const { return MapId(elementKind, oldId); }
 
   ComponentContents contents;
+
+ private:
+  // What this import added, by new id: the references to rewrite are in these, never in objects
+  // the movie had before.
+  std::unordered_map<int32_t, CFillStyle*> addedFills_;
+  std::unordered_map<int32_t, CGShape*> addedShapes_;
+  std::unordered_map<int32_t, CCyObject*> addedTimelines_;
 };

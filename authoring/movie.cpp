@@ -1,5 +1,9 @@
 #include "authoring/movie.h"
 
+#include <iterator>
+#include <string>
+#include <unordered_set>
+
 #include "authoring/free_name.h"
 #include "platform/mfc/exceptions.h"
 #include "shapes/model/linked_chain.h"
@@ -15,6 +19,35 @@ void AppendToList(T*& head, T* item) {
   T** tail = &head;
   while (*tail) tail = &(*tail)->next;
   *tail = item;
+}
+
+// The link after the last item of a list.
+template <class T>
+T** TailOf(T*& head) {
+  T** tail = &head;
+  while (*tail) tail = &(*tail)->next;
+  return tail;
+}
+
+// Numbers each item with the counter plus one and appends it, walking the list once.
+template <class T>
+void AppendAll(T*& head, int32_t& counter, const std::vector<T*>& added) {
+  T** tail = TailOf(head);
+  for (T* item : added) {
+    item->id = ++counter;
+    item->next = nullptr;
+    *tail = item;
+    tail = &item->next;
+  }
+}
+
+// A name as the library compares names: ASCII letters in either case alike, up to the first NUL.
+std::string NameKey(const CString& text) {
+  std::string key(text.GetString());
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
 }
 
 template <class T>
@@ -414,6 +447,58 @@ int32_t CMovie::AddLibraryItem(CSymbol* item) {
   item->id = itemCounter;
   AppendToList(libraryItems, item);
   return item->id;
+}
+
+void CMovie::AddShapes(const std::vector<CGShape*>& added) {
+  AppendAll(shapes, shapeCounter, added);
+}
+
+void CMovie::AddTexts(const std::vector<CDText*>& added) {
+  AppendAll(texts, textCounter, added);
+}
+
+void CMovie::AddImages(const std::vector<CGImage*>& added) {
+  AppendAll(images, imageCounter, added);
+}
+
+void CMovie::AddSounds(const std::vector<CGSound*>& added) {
+  AppendAll(sounds, soundCounter, added);
+}
+
+void CMovie::AddLibraryItems(const std::vector<CSymbol*>& added) {
+  // The names LibraryNameExists looks at: library items, images and sounds.
+  std::unordered_set<std::string> taken;
+  for (const CSymbol* item = libraryItems; item; item = item->next) taken.insert(NameKey(item->libraryName));
+  for (const CGImage* image = images; image; image = image->next) taken.insert(NameKey(image->name));
+  for (const CGSound* sound = sounds; sound; sound = sound->next) taken.insert(NameKey(sound->name));
+  auto isTaken = [&taken](const CString& text) { return taken.count(NameKey(text)) != 0; };
+  CSymbol** tail = TailOf(libraryItems);
+  for (CSymbol* item : added) {
+    ++itemCounter;
+    if (item->libraryName.IsEmpty() || isTaken(item->libraryName))
+      item->libraryName =
+          FreeName(NumberedName("Symbol %d", itemCounter > 0 ? itemCounter : itemCounter + 1), isTaken);
+    taken.insert(NameKey(item->libraryName));
+    item->id = itemCounter;
+    item->next = nullptr;
+    *tail = item;
+    tail = &item->next;
+  }
+}
+
+void CMovie::AddTimelines(const std::vector<CCyObject*>& added) {
+  CCyObject** tails[] = {TailOf(scenes), TailOf(graphics), TailOf(buttons), TailOf(movieClips),
+                         TailOf(timelines256)};
+  for (CCyObject* timeline : added) {
+    timeline->id = ++timelineCounter;
+    if (timeline->kind == kTimelineScene) ++sceneCounter;
+    timeline->next = nullptr;
+    for (std::size_t k = 0; k < std::size(kTimelineKinds); ++k) {
+      if (kTimelineKinds[k] != timeline->kind) continue;
+      *tails[k] = timeline;
+      tails[k] = &timeline->next;
+    }
+  }
 }
 
 CCyObject* CMovie::AddTimeline(CCyObject* timeline) {

@@ -107,6 +107,15 @@ class CMovie : public CGObject, public CShapeLibrary {
   int32_t AddLibraryItem(CSymbol* item);
   // Files the timeline by its own kind under the next timeline id (no list for another kind).
   CCyObject* AddTimeline(CCyObject* timeline);
+  // The same as adding each in turn (AddShape ... AddLibraryItem, AddTimeline), in one pass over
+  // each list and, for the items' default names, over the names in use: a component file brings
+  // many at once. Each object's id tells the id it got.
+  void AddShapes(const std::vector<CGShape*>& added);
+  void AddTexts(const std::vector<CDText*>& added);
+  void AddImages(const std::vector<CGImage*>& added);
+  void AddSounds(const std::vector<CGSound*>& added);
+  void AddLibraryItems(const std::vector<CSymbol*>& added);
+  void AddTimelines(const std::vector<CCyObject*>& added);
   // A new scene (default name for an empty one) with its first layer, made current and open.
   CCyObject* AddScene(const CString& sceneName);
   // A new symbol timeline of that kind with its first layer; not made current.
