@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 #include "authoring/editing_context.h"
 #include "authoring/movie.h"
+#include "shapes/draw/drawing_budget.h"
 #include "shapes/geometry/geometry.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/model/shape.h"
@@ -40,28 +44,106 @@ CDDrawRecord* LastOf(CDDrawRecord* first) {
   return first;
 }
 
-// Gives the records new group numbers from the counter, one per old group, keeping records of
-// one old group together.
+// Appends a node for a unit's records at the tail it is given, which then follows the node.
+void AddGroupNode(CRecordGroupNode**& tail, CDDrawRecord* first, const void* source) {
+  auto* node = new CRecordGroupNode{first, LastOf(first), source, nullptr};
+  *tail = node;
+  tail = &node->next;
+}
+
+// Gives the records new group numbers from the counter, one per old group in the order the
+// groups first appear, keeping records of one old group together.
 void RenumberGroups(CDDrawRecord* first, int32_t& counter) {
+  std::unordered_map<int32_t, int32_t> fresh;
   for (CDDrawRecord* r = first; r; r = r->next) {
     if (r->group <= 0) continue;
-    const int32_t old = r->group;
-    const int32_t fresh = -(++counter);
-    for (CDDrawRecord* s = r; s; s = s->next) {
-      if (s->group == old) s->group = fresh;
-    }
-  }
-  for (CDDrawRecord* r = first; r; r = r->next) {
-    if (r->group < 0) r->group = -r->group;
+    auto [at, added] = fresh.emplace(r->group, 0);
+    if (added) at->second = ++counter;
+    r->group = at->second;
   }
 }
 
-void AddGroupNode(CSymbol& element, CDDrawRecord* first, const void* source) {
-  auto* node = new CRecordGroupNode{first, LastOf(first), source, nullptr};
-  CRecordGroupNode** tail = &element.recordGroups;
-  while (*tail) tail = &(*tail)->next;
-  *tail = node;
-}
+// Definitions by id for the drawing of one item: the first look-ups search the movie's lists, as
+// a small drawing needs no more; past a few, the lists are indexed once for the rest of the
+// drawing (nothing changes the definitions while an item is drawn).
+class DefinitionIndex {
+ public:
+  static constexpr int kLinearLookups = 8;
+
+  CGShape* Shape(const CMovie& movie, int32_t id) {
+    if (!Indexed(movie)) return movie.FindShape(id);
+    auto found = shapes_.find(id);
+    return found == shapes_.end() ? nullptr : found->second;
+  }
+  CDText* Text(const CMovie& movie, int32_t id) {
+    if (!Indexed(movie)) return movie.FindText(id);
+    auto found = texts_.find(id);
+    return found == texts_.end() ? nullptr : found->second;
+  }
+  CCyObject* Timeline(const CMovie& movie, int32_t kind, int32_t id) {
+    if (!Indexed(movie)) return movie.FindTimeline(kind, id);
+    auto found = timelines_.find({kind, id});
+    return found == timelines_.end() ? nullptr : found->second;
+  }
+  void Reset() {
+    movie_ = nullptr;
+    lookups_ = 0;
+    shapes_.clear();
+    texts_.clear();
+    timelines_.clear();
+  }
+
+ private:
+  bool Indexed(const CMovie& movie) {
+    if (movie_ == &movie) return true;
+    if (movie_ || ++lookups_ <= kLinearLookups) return false;
+    movie_ = &movie;
+    // The first of an id wins, as the lists' searches find it.
+    for (CGShape* d = movie.shapes; d; d = d->next) shapes_.emplace(d->id, d);
+    for (CDText* d = movie.texts; d; d = d->next) texts_.emplace(d->id, d);
+    for (int32_t kind : kTimelineKinds) {
+      for (CCyObject* t = *movie.TimelineList(kind); t; t = t->next)
+        timelines_.emplace(std::make_pair(kind, t->id), t);
+    }
+    return true;
+  }
+
+  struct PairHash {
+    std::size_t operator()(const std::pair<int32_t, int32_t>& p) const {
+      return std::hash<int64_t>()((int64_t{p.first} << 32) ^ static_cast<uint32_t>(p.second));
+    }
+  };
+  const CMovie* movie_ = nullptr;
+  int lookups_ = 0;
+  std::unordered_map<int32_t, CGShape*> shapes_;
+  std::unordered_map<int32_t, CDText*> texts_;
+  std::unordered_map<std::pair<int32_t, int32_t>, CCyObject*, PairHash> timelines_;
+};
+
+// The calling thread's drawing of one item: its budget, its definition index and how deep the
+// nested timelines go. The outermost drawing opens it; nested ones join.
+struct ItemDrawing {
+  int open = 0;
+  int nesting = 0;
+  DefinitionIndex index;
+};
+thread_local ItemDrawing itemDrawing;
+
+class ItemDrawingScope {
+ public:
+  ItemDrawingScope() {
+    if (itemDrawing.open++ == 0) itemDrawing.index.Reset();
+  }
+  ~ItemDrawingScope() {
+    if (--itemDrawing.open == 0) itemDrawing.index.Reset();
+  }
+  ItemDrawingScope(const ItemDrawingScope&) = delete;
+  ItemDrawingScope& operator=(const ItemDrawingScope&) = delete;
+
+ private:
+  DrawingBudgetScope budget_;
+};
+
 }  // namespace
 
 void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMovie* movie) {
@@ -72,6 +154,10 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
   const CMovie* lookIn = movie ? movie : GetCurrentMovie();
   CDDrawRecord** tail = list;
   while (*tail) tail = &(*tail)->next;
+  CRecordGroupNode** groupTail = &recordGroups;
+  while (*groupTail) groupTail = &(*groupTail)->next;
+  ItemDrawingScope drawing;
+  DefinitionIndex& index = itemDrawing.index;
 
   for (const CSymUnit* unit = units; unit; unit = unit->next) {
     CDDrawRecord* records = nullptr;
@@ -82,7 +168,7 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
       records->type = unit->kind;
       records->definitionId = unit->definitionId;
     } else if (unit->kind == kUnitShape) {
-      CGShape* shape = lookIn ? lookIn->FindShape(unit->definitionId) : nullptr;
+      CGShape* shape = lookIn ? index.Shape(*lookIn, unit->definitionId) : nullptr;
       if (shape) {
         int w = reported;
         shape->BuildDrawRecords(&records, &w, lookIn);
@@ -94,17 +180,17 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
         for (CDDrawRecord* r = records; r; r = r->next) r->sourceShape = shape;
         moved = bounds.Add(shape->minX + positionX, shape->minY + positionY, shape->maxX + positionX,
                            shape->maxY + positionY);
-        AddGroupNode(*this, records, nullptr);
+        AddGroupNode(groupTail, records, nullptr);
         geometry = true;
       }
     } else if (unit->kind == kUnitText) {
-      CDText* text = lookIn ? lookIn->FindText(unit->definitionId) : nullptr;
-      if (text) {
+      CDText* text = lookIn ? index.Text(*lookIn, unit->definitionId) : nullptr;
+      if (text && DrawingBudgetScope::Take(1)) {
         text->BuildDrawRecords(&records);
         for (CDDrawRecord* r = records; r; r = r->next) r->type = kDrawTextGlyphs;
         moved = bounds.Add(text->left + positionX, text->top + positionY, text->right + positionX,
                            text->bottom + positionY);
-        AddGroupNode(*this, records, nullptr);
+        AddGroupNode(groupTail, records, nullptr);
         geometry = true;
       }
     } else if (IsTimelineElementKind(unit->kind)) {
@@ -116,7 +202,7 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
         reported = w;
         if (records) {
           RenumberGroups(records, groupCounter);
-          AddGroupNode(*this, records, groups);
+          AddGroupNode(groupTail, records, groups);
         }
         // The drawing's region tree is not kept: regions need a screen, which this system lacks.
         DeleteRegionNodeList(groups);
@@ -275,12 +361,18 @@ bool GetSymbolDrawRecords(int32_t elementKind, int32_t id, double, double, CDDra
                           double bounds[4], int* strokeWidth, CRegionNode** groups, const CMovie* movie) {
   const CMovie* lookIn = movie ? movie : GetCurrentMovie();
   if (!lookIn) return false;
-  CCyObject* timeline = lookIn->FindTimeline(ElementKindToTimelineKind(elementKind), id);
+  ItemDrawingScope drawing;
+  CCyObject* timeline = itemDrawing.index.Timeline(*lookIn, ElementKindToTimelineKind(elementKind), id);
   // A timeline that shows itself, directly or through others (only a damaged file does that), is
-  // not drawn again inside its own drawing.
-  if (!timeline || timeline->collecting) return false;
+  // not drawn again inside its own drawing; nor is one nested deeper than a drawing goes, nor one
+  // the drawing has no budget left for.
+  if (!timeline || timeline->collecting || itemDrawing.nesting >= kMaxDrawingNesting ||
+      !DrawingBudgetScope::Take(1))
+    return false;
   timeline->collecting = true;
+  ++itemDrawing.nesting;
   timeline->CollectOutlines(records, bounds, strokeWidth, groups, const_cast<CMovie*>(lookIn));
+  --itemDrawing.nesting;
   timeline->collecting = false;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shapes/draw/draw_record.h"
+#include "shapes/draw/drawing_budget.h"
 #include "shapes/geometry/geometry.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/line_style.h"
@@ -182,10 +183,12 @@ CDDrawRecord* CGShape::BuildDrawRecords(CDDrawRecord** first, int* lineWidth, co
   const CFillStyleArray* fills = movie ? &movie->ShapeFillStyles() : nullptr;
   const CLineStyleArray* lines = movie ? &movie->ShapeLineStyles() : nullptr;
 
+  DrawingBudgetScope budget;
   CDDrawRecord* head = nullptr;
   CDDrawRecord** tail = &head;
   BoundsTracker bounds;
   for (const CGShapeRecord* path = records; path; path = path->next) {
+    if (!DrawingBudgetScope::Take(1)) break;
     auto* record = new CDDrawRecord;
     record->type = kDrawShapePath;
     record->definitionId = 0;
@@ -218,7 +221,12 @@ CDDrawRecord* CGShape::BuildDrawRecords(CDDrawRecord** first, int* lineWidth, co
       edge->geometry.startY = y;
       edge->geometry.anchorX = e->anchorX;
       edge->geometry.anchorY = e->anchorY;
-      if (e->pointCount >= 1 && e->points) edge->points.assign(e->points, e->points + e->pointCount);
+      if (e->pointCount >= 1 && e->points) {
+        if (DrawingBudgetScope::Take(e->pointCount) || e->pointCount <= 2)
+          edge->points.assign(e->points, e->points + e->pointCount);
+        else
+          edge->points = {e->points[0], e->points[e->pointCount - 1]};
+      }
       edge->sourceEdge = e;
       edge->sourceRecord = path;
       edge->sourceShape = this;
