@@ -1,0 +1,118 @@
+// Deep and heavy drawings from component files: graphics nested deeper than a drawing goes are
+// refused with the damaged-file message, the deepest accepted nesting imports and draws on a small
+// stack, and one shape of long curves placed many times stays within one drawing's budget.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "authoring/element_geometry.h"
+#include "authoring/movie.h"
+#include "authoring/tests/component_makers.h"
+#include "platform/testing/growth_check.h"
+#include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
+#include "shapes/draw/draw_record.h"
+#include "shapes/draw/drawing_budget.h"
+
+namespace {
+using namespace authoring_test;
+using M = ComponentMaker;
+
+// Graphic i places graphic i + 1, the last one a shape; the top item is graphic 1.
+Bytes NestedGraphics(int depth) {
+  M m(kUnitGraphic, 1);
+  m.Add(M::kShapes, MakeShape(1, 0, 0, 1, {{10, 10, 10, 10}}));
+  for (int i = 1; i <= depth; ++i) {
+    const bool last = i == depth;
+    m.Add(M::kGraphics,
+          MakeGraphic(i, {MakeElement(1, {{last ? kUnitShape : kUnitGraphic, last ? 1 : i + 1}})}));
+  }
+  return m.File();
+}
+
+struct Drawn {
+  int imported = 0;
+  int records = 0;
+  int64_t points = 0;
+  std::vector<std::string> messages;
+};
+
+// Imports the file and draws its top item, on a thread with a small stack.
+Drawn DrawOnSmallStack(const Bytes& file, const char* name) {
+  const auto path = (zentrix::testing::OutputDir() / name).string();
+  zentrix::testing::WriteFile(path, file);
+  Drawn out;
+  zentrix::ui::ScriptedResponder boxes;
+  testing::RunOnSmallStack([&] {
+    CMovie movie;
+    int32_t kind = 0;
+    int32_t id = 0;
+    out.imported = movie.ImportComponent(path.c_str(), &kind, &id);
+    if (!out.imported) return;
+    CSymbol placed;
+    placed.AddUnit(kind, id);
+    CDDrawRecord* records = nullptr;
+    placed.BuildDrawRecords(&records, nullptr, &movie);
+    for (const CDDrawRecord* r = records; r; r = r->next) {
+      ++out.records;
+      for (const CDEdgeRecord* e = r->edges; e; e = e->next)
+        out.points += static_cast<int64_t>(e->points.size());
+    }
+    DeleteDrawRecordList(records);
+  });
+  out.messages = boxes.Texts();
+  return out;
+}
+
+TEST(ComponentDepth, DeepestAcceptedNestingDrawsOnASmallStack) {
+  const Drawn drawn = DrawOnSmallStack(NestedGraphics(kMaxDrawingNesting), "deepest.kqz");
+  EXPECT_EQ(drawn.imported, 1);
+  EXPECT_EQ(drawn.records, 1);  // the shape at the bottom is drawn
+  EXPECT_TRUE(drawn.messages.empty());
+}
+
+TEST(ComponentDepth, NestingPastTheDrawingIsRefusedAsDamaged) {
+  for (int depth : {kMaxDrawingNesting + 1, 10000}) {
+    const Drawn drawn = DrawOnSmallStack(NestedGraphics(depth), "too_deep.kqz");
+    EXPECT_EQ(drawn.imported, 0) << depth;
+    ASSERT_EQ(drawn.messages.size(), 1u) << depth;
+    EXPECT_NE(drawn.messages[0].find("too_deep.kqz"), std::string::npos) << drawn.messages[0];
+  }
+}
+
+// Timelines that place themselves through one another end the walk; nothing is refused for it.
+TEST(ComponentDepth, TimelinesPlacingEachOtherAreDrawnOnce) {
+  M m(kUnitGraphic, 1);
+  m.Add(M::kShapes, MakeShape(1, 0, 0, 1, {{10, 10, 10, 10}}));
+  m.Add(M::kGraphics,
+        MakeGraphic(1, {MakeElement(1, {{kUnitGraphic, 2}}), MakeElement(2, {{kUnitShape, 1}})}));
+  m.Add(M::kGraphics, MakeGraphic(2, {MakeElement(1, {{kUnitGraphic, 1}})}));
+  const Drawn drawn = DrawOnSmallStack(m.File(), "cycle.kqz");
+  EXPECT_EQ(drawn.imported, 1);
+  EXPECT_EQ(drawn.records, 1);
+}
+
+// A shape of 1,100 curves each long enough to flatten into thousands of points, placed three times:
+// the drawing of the top item holds no more points than one drawing's budget (every edge keeps at
+// least its two ends).
+TEST(ComponentDepth, FlattenedPointsAreBoundedForTheWholeDrawing) {
+  constexpr int kCurves = 1100;
+  constexpr int kPlacements = 3;
+  std::vector<EdgeSpec> edges;
+  for (int i = 0; i < kCurves; ++i) {
+    const double x = i % 2 ? 0 : 5000;
+    edges.push_back({x, 0, 2500, 3000});
+  }
+  M m(kUnitGraphic, 1);
+  m.Add(M::kShapes, MakeShape(1, 0, 0, 1, edges));
+  std::vector<CSymbol*> placements;
+  for (int i = 1; i <= kPlacements; ++i) placements.push_back(MakeElement(i, {{kUnitShape, 1}}));
+  m.Add(M::kGraphics, MakeGraphic(1, placements));
+  const Drawn drawn = DrawOnSmallStack(m.File(), "long_curves.kqz");
+  ASSERT_EQ(drawn.imported, 1);
+  EXPECT_EQ(drawn.records, kPlacements);
+  EXPECT_LE(drawn.points, kMaxDrawingWork + 2 * kCurves * kPlacements);
+  EXPECT_GT(drawn.points, kMaxDrawingWork / 2);
+}
+
+}  // namespace
