@@ -24,15 +24,21 @@ void DeleteBackToFront(List& items) {
 // between distant records layer by layer; each record and its first element are fetched a few
 // deletions ahead.
 void DeleteFramesAcrossLayers(std::vector<Layer*>& layers) {
-  size_t rounds = 0;
-  for (const Layer* layer : layers)
-    if (layer) rounds = std::max(rounds, layer->frames.size());
+  // The layers with the most records first: a round visits only the layers that still have one,
+  // so a long layer among many short ones costs its own records, not rounds times layers.
+  std::vector<Layer*> longest;
+  longest.reserve(layers.size());
+  for (Layer* layer : layers)
+    if (layer && !layer->frames.empty()) longest.push_back(layer);
+  std::stable_sort(longest.begin(), longest.end(),
+                   [](const Layer* a, const Layer* b) { return a->frames.size() > b->frames.size(); });
+  const size_t rounds = longest.empty() ? 0 : longest.front()->frames.size();
   std::vector<Frame*> batch;
-  batch.reserve(layers.size());
+  batch.reserve(longest.size());
   for (size_t round = 0; round < rounds; ++round) {
     batch.clear();
-    for (Layer* layer : layers) {
-      if (!layer || round >= layer->frames.size()) continue;
+    for (Layer* layer : longest) {
+      if (round >= layer->frames.size()) break;
       if (layer->frames[round]) batch.push_back(layer->frames[round]);
       layer->frames[round] = nullptr;
     }

@@ -4,11 +4,38 @@
 #include <utility>
 
 void CDisplayLayerOrder::Add(uint32_t depth, SWFMovieData::Layer* layer, bool masked, bool passMasked) {
-  seed_ ^= seed_ << 13, seed_ ^= seed_ >> 17, seed_ ^= seed_ << 5;
-  nodes_.push_back(Node{int64_t(depth), masked, layer, seed_});
+  nodes_.push_back(Node{int64_t(depth), masked, layer});
   const int32_t fresh = int32_t(nodes_.size() - 1);
+  if (depth >= nodeOfDepth_.size()) nodeOfDepth_.resize(size_t{depth} + 1, -1);
+  nodeOfDepth_[depth] = fresh;
   Update(fresh);
-  root_ = Insert(root_, fresh, passMasked);
+  if (root_ < 0) {
+    root_ = fresh;
+    return;
+  }
+  // Down from the root to where the new layer goes: left of the first layer that stops it.
+  int32_t at = root_;
+  for (;;) {
+    const Node& node = nodes_[size_t(at)];
+    const bool stops = node.depth > int64_t(depth) && !(passMasked && node.masked);
+    const int side = Most(node.child[0], passMasked) > int64_t(depth) || stops ? 0 : 1;
+    if (node.child[side] < 0) {
+      nodes_[size_t(at)].child[side] = fresh;
+      nodes_[size_t(fresh)].parent = at;
+      break;
+    }
+    at = node.child[side];
+  }
+  // Back up to the root, balancing each subtree on the way.
+  while (at >= 0) {
+    const int32_t up = nodes_[size_t(at)].parent;
+    const int32_t top = Rebalance(at);
+    if (up < 0)
+      root_ = top;
+    else
+      nodes_[size_t(up)].child[nodes_[size_t(up)].child[0] == at ? 0 : 1] = top;
+    at = up;
+  }
 }
 
 int64_t CDisplayLayerOrder::Most(int32_t n, bool unmasked) const {
@@ -18,31 +45,46 @@ int64_t CDisplayLayerOrder::Most(int32_t n, bool unmasked) const {
 
 void CDisplayLayerOrder::Update(int32_t n) {
   Node& node = nodes_[size_t(n)];
+  node.height = 1 + std::max(Height(node.child[0]), Height(node.child[1]));
+  node.size = 1 + SizeOf(node.child[0]) + SizeOf(node.child[1]);
   node.most = std::max({node.depth, Most(node.child[0], false), Most(node.child[1], false)});
   node.mostUnmasked = std::max(
       {node.masked ? int64_t(-1) : node.depth, Most(node.child[0], true), Most(node.child[1], true)});
 }
 
-// Inserts into the subtree at `at`, none of whose earlier layers stops the new one; answers the
-// subtree's new root. The new layer goes left of the first layer that stops it.
-int32_t CDisplayLayerOrder::Insert(int32_t at, int32_t fresh, bool passMasked) {
-  if (at < 0) return fresh;
-  const int64_t depth = nodes_[size_t(fresh)].depth;
-  const Node& node = nodes_[size_t(at)];
-  const bool stops = node.depth > depth && !(passMasked && node.masked);
-  const int side = Most(node.child[0], passMasked) > depth || stops ? 0 : 1;
-  const int32_t child = Insert(node.child[side], fresh, passMasked);
-  nodes_[size_t(at)].child[side] = child;
-  if (nodes_[size_t(child)].priority > nodes_[size_t(at)].priority) {
-    // The child rises above this node, keeping the order.
-    nodes_[size_t(at)].child[side] = nodes_[size_t(child)].child[1 - side];
-    nodes_[size_t(child)].child[1 - side] = at;
-    Update(at);
-    Update(child);
-    return child;
-  }
-  Update(at);
-  return at;
+int32_t CDisplayLayerOrder::Rotate(int32_t n, int side) {
+  const int32_t c = nodes_[size_t(n)].child[side];
+  const int32_t moved = nodes_[size_t(c)].child[1 - side];
+  nodes_[size_t(n)].child[side] = moved;
+  if (moved >= 0) nodes_[size_t(moved)].parent = n;
+  nodes_[size_t(c)].child[1 - side] = n;
+  nodes_[size_t(c)].parent = nodes_[size_t(n)].parent;
+  nodes_[size_t(n)].parent = c;
+  Update(n);
+  Update(c);
+  return c;
+}
+
+int32_t CDisplayLayerOrder::Rebalance(int32_t n) {
+  Update(n);
+  const Node& node = nodes_[size_t(n)];
+  const int32_t lean = Height(node.child[0]) - Height(node.child[1]);
+  if (lean >= -1 && lean <= 1) return n;
+  const int side = lean > 1 ? 0 : 1;
+  const int32_t c = node.child[side];
+  // A child that leans the other way turns first, so that one rotation at n balances it.
+  if (Height(nodes_[size_t(c)].child[1 - side]) > Height(nodes_[size_t(c)].child[side]))
+    nodes_[size_t(n)].child[side] = Rotate(c, 1 - side);
+  return Rotate(n, side);
+}
+
+int64_t CDisplayLayerOrder::RankOf(uint32_t depth) const {
+  if (depth >= nodeOfDepth_.size() || nodeOfDepth_[depth] < 0) return -1;
+  int32_t n = nodeOfDepth_[depth];
+  int64_t rank = SizeOf(nodes_[size_t(n)].child[0]);
+  for (int32_t up = nodes_[size_t(n)].parent; up >= 0; n = up, up = nodes_[size_t(up)].parent)
+    if (nodes_[size_t(up)].child[1] == n) rank += SizeOf(nodes_[size_t(up)].child[0]) + 1;
+  return rank;
 }
 
 std::vector<SWFMovieData::Layer*> CDisplayLayerOrder::Layers() const {

@@ -123,12 +123,12 @@ void HandOverFileData(CBuildContext& context, CMovie* movie) {
 
 // Stream-sound segments whose data analyses join the library (their references take the new
 // character ids, after every id defined in the file); the others are deleted.
-void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, std::vector<uint16_t*>& slots,
+void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, CSoundIdSlots& slots,
                        std::vector<uint32_t>& definedIds) {
   auto& library = movie->properties->library;
   for (size_t i = 0; i < sounds.size(); ++i) {
     CSound* sound = sounds[i];
-    uint16_t* slot = i < slots.size() ? slots[i] : nullptr;
+    uint16_t* slot = i < slots.Size() ? slots.At(i) : nullptr;
     if (!sound || !sound->data || sound->sampleCount == 0 || !slot || library.size() >= 0xFFFF) continue;
     if (sound->BuildPeaks() && sound->sampleCount > 0) {
       const uint32_t id = static_cast<uint32_t>(library.size() + 1);
@@ -141,7 +141,7 @@ void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, std::vector<
     }
     sounds[i] = nullptr;
   }
-  slots.clear();
+  slots.Clear();
   for (CSound* sound : sounds) delete sound;
   sounds.clear();
 }
@@ -158,20 +158,21 @@ int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWor
 
   auto* scene = new CMovieClip();
   scene->SetIsScene(1);
-  std::vector<uint32_t> definedIds;
-  std::vector<CSound*> streamSounds;
-  std::vector<uint16_t*> soundIdSlots;
-  CPictureBudget pictures;
-  int everyTagUnderstood = 1;
+  // The pictures and the records the read makes share one budget.
+  CPictureBudget budget;
+  CReadState state(*movie, &budget);
+  std::vector<uint32_t>& definedIds = state.definedIds;
+  std::vector<CSound*>& streamSounds = state.streamSounds;
+  CSoundIdSlots& soundIdSlots = state.soundIdSlots;
+  const int& everyTagUnderstood = state.everyTagUnderstood;
   const int span = work ? (work->GetRangeMax() - work->GetPos()) / 2 : 0;
   auto dropSceneUnlessKept = [&] {
     if (std::find(movie->scenes.begin(), movie->scenes.end(), scene) != movie->scenes.end()) return;
-    ForgetClip(*movie, *scene, soundIdSlots);
+    ForgetClip(state, *scene);
     delete scene;
   };
   try {
-    ParseSprite(movie, scene, &definedIds, &stream, &streamSounds, &soundIdSlots, &pictures,
-                &everyTagUnderstood, work, span, keepRaw);
+    ParseSprite(movie, scene, &state, &stream, work, span, keepRaw);
   } catch (...) {
     dropSceneUnlessKept();
     for (CSound* sound : streamSounds) delete sound;
@@ -196,7 +197,7 @@ int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWor
                             : AfxMessageBox(kIdsUnsupportedTags, kQuestion);
     if (answer == IDCANCEL) {
       // The stream segments were never handed to the movie.
-      for (uint16_t*& slot : soundIdSlots) slot = nullptr;
+      soundIdSlots.Clear();
       for (CSound* sound : streamSounds) delete sound;
       return kReadDeclined;
     }

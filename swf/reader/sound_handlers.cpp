@@ -23,17 +23,29 @@ Frame* NewSoundFrame(uint32_t start, SoundInfo* info) {
 }  // namespace
 
 void CSpriteParser::StartSound(SoundInfo* info) {
+  try {
+    Charge(sizeof(SoundInfo) + sizeof(Frame) + sizeof(Layer) + 2 * sizeof(void*));
+  } catch (...) {
+    delete info;
+    throw;
+  }
   pendingSounds_.push_back(info);
 }
 
 void CSpriteParser::StartStreamSound(CSound* sound) {
+  try {
+    Charge(sizeof(CSound) + sizeof(SoundInfo) + sizeof(Frame) + 4 * sizeof(void*));
+  } catch (...) {
+    delete sound;
+    throw;
+  }
   currentStreamSound_ = sound;
-  streamSounds_->push_back(sound);
+  state_->streamSounds.push_back(sound);
   auto* info = new SoundInfo();
   info->sound = 0;
   info->sync = kSoundStream;
   pendingSounds_.push_back(info);
-  soundIdSlots_->push_back(&info->sound);
+  state_->soundIdSlots.Add(&info->sound);
 }
 
 CSound* CSpriteParser::StreamBlockSound() {
@@ -72,7 +84,7 @@ CSound* CSpriteParser::StreamBlockSound() {
 void CSpriteParser::DropSoundInfo(SoundInfo* info) {
   if (!info) return;
   // A stream segment whose reference goes nowhere keeps no slot.
-  std::replace(soundIdSlots_->begin(), soundIdSlots_->end(), &info->sound, static_cast<uint16_t*>(nullptr));
+  state_->soundIdSlots.Forget(&info->sound);
   delete info;
 }
 
@@ -89,40 +101,68 @@ void CSpriteParser::PlaceStreamSound(SoundInfo* info) {
   streamSoundLayer_->frames.push_back(NewSoundFrame(currentFrame_, info));
 }
 
-void CSpriteParser::PlaceEventSound(SoundInfo* info) {
-  auto takeIn = [&](const std::vector<Layer*>& layers, size_t count) {
-    for (size_t i = count; i-- > 0;)
-      for (Frame* frame : layers[i]->frames)
-        if (frame->start == currentFrame_ && !frame->sound) {
-          frame->sound = info;
-          return true;
-        }
-    return false;
-  };
-  if (takeIn(labelLayers_, labelLayers_.size())) return;
-  const std::vector<Layer*> display = displayOrder_.Layers();
-  if (takeIn(display, display.size())) return;
-  for (Layer* layer : eventSoundLayers_) {
-    if (layer->frames.empty() || layer->frames.back()->start < currentFrame_) {
-      layer->frames.push_back(NewSoundFrame(currentFrame_, info));
-      layer->lastFrame = currentFrame_;
+std::vector<Frame*> CSpriteParser::KeyedFramesTopFirst() {
+  // The records of this frame that no sound took yet, each layer's last, by display place.
+  std::vector<std::pair<int64_t, Frame*>> keyed;
+  for (uint32_t depth : keyedDepths_) {
+    Layer* layer = FindDisplayLayer(depth);
+    if (!layer || layer->frames.empty()) continue;
+    Frame* frame = layer->frames.back();
+    if (frame->start == currentFrame_ && !frame->sound)
+      keyed.emplace_back(displayOrder_.RankOf(depth), frame);
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
+  std::vector<Frame*> frames;
+  frames.reserve(keyed.size());
+  for (const auto& k : keyed) frames.push_back(k.second);
+  return frames;
+}
+
+void CSpriteParser::PlaceEventSound(SoundInfo* info, EventSoundPlaces& places) {
+  // The frame's labels sit in the first label layers, each its layer's last record.
+  while (places.labels > 0) {
+    Frame* frame = labelLayers_[--places.labels]->frames.back();
+    if (!frame->sound) {
+      frame->sound = info;
       return;
     }
+  }
+  if (!places.keyedFound) {
+    places.keyed = KeyedFramesTopFirst();
+    places.keyedFound = true;
+  }
+  while (places.keyedTaken < places.keyed.size()) {
+    Frame* frame = places.keyed[places.keyedTaken++];
+    if (!frame->sound) {
+      frame->sound = info;
+      return;
+    }
+  }
+  // The frame's sounds so far sit in the first event sound layers.
+  if (places.soundLayers < eventSoundLayers_.size()) {
+    Layer* layer = eventSoundLayers_[places.soundLayers++];
+    layer->frames.push_back(NewSoundFrame(currentFrame_, info));
+    layer->lastFrame = currentFrame_;
+    return;
   }
   auto* layer = new Layer();
   layer->name.Format("EventSoundLayer%d", static_cast<int>(eventSoundLayers_.size() + 1));
   layer->lastFrame = currentFrame_;
   layer->frames.push_back(NewSoundFrame(currentFrame_, info));
   eventSoundLayers_.push_back(layer);
+  ++places.soundLayers;
 }
 
 void CSpriteParser::PlacePendingSounds() {
   std::vector<SoundInfo*> pending;
   pending.swap(pendingSounds_);
+  EventSoundPlaces places;
+  places.labels = labelFrame_ == currentFrame_ ? labelsInFrame_ : 0;
   for (SoundInfo* info : pending) {
     if (info->sync == kSoundStream)
       PlaceStreamSound(info);
     else
-      PlaceEventSound(info);
+      PlaceEventSound(info, places);
   }
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "swf/reader/parse_contexts.h"
+#include "swf/tags/bitmap_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_factory.h"
 #include "swf/util/work_context.h"
@@ -34,18 +35,12 @@ std::once_flag g_handlersOnce;
 
 }  // namespace
 
-CSpriteParser::CSpriteParser(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds,
-                             CBitStream* stream, std::vector<CSound*>* streamSounds,
-                             std::vector<uint16_t*>* soundIdSlots, CPictureBudget* pictures,
-                             int* everyTagUnderstood, CWorkContext* work, int progressSpan, int nesting)
+CSpriteParser::CSpriteParser(CMovie* movie, CMovieClip* timeline, CReadState* state, CBitStream* stream,
+                             CWorkContext* work, int progressSpan, int nesting)
     : movie_(movie),
       timeline_(timeline),
-      definedIds_(definedIds),
+      state_(state),
       stream_(stream),
-      streamSounds_(streamSounds),
-      soundIdSlots_(soundIdSlots),
-      pictures_(pictures),
-      everyTagUnderstood_(everyTagUnderstood),
       work_(work),
       progressSpan_(progressSpan),
       nesting_(nesting) {
@@ -83,7 +78,11 @@ int CSpriteParser::Version() const {
 }
 
 void CSpriteParser::ClearUnderstood() {
-  if (everyTagUnderstood_ && *everyTagUnderstood_ == 1) *everyTagUnderstood_ = 0;
+  if (state_->everyTagUnderstood == 1) state_->everyTagUnderstood = 0;
+}
+
+void CSpriteParser::Charge(size_t bytes) {
+  if (state_->budget && !state_->budget->Take(bytes)) throw new CParseException(kOverBudget);
 }
 
 bool CSpriteParser::StoreDefinition(uint16_t id, CSymbol* symbol) {
@@ -93,10 +92,10 @@ bool CSpriteParser::StoreDefinition(uint16_t id, CSymbol* symbol) {
   }
   if (library_->size() < id) library_->resize(id, nullptr);
   if (CSymbol* old = (*library_)[id - 1]; old && old->GetKind() == kKindMovieClip)
-    ForgetClip(*movie_, *static_cast<CMovieClip*>(old), *soundIdSlots_);
+    ForgetClip(*state_, *static_cast<CMovieClip*>(old));
   delete (*library_)[id - 1];
   (*library_)[id - 1] = symbol;
-  definedIds_->push_back(id);
+  state_->definedIds.push_back(id);
   return true;
 }
 
@@ -144,6 +143,8 @@ int CSpriteParser::Parse(int keepRaw) {
     record.bytesAfter = BitStreamBytesLeft(*stream_) - record.length + BitStreamBytesAfterEnd(*stream_);
     if (!kTakenCodes[record.code]) ClearUnderstood();
     try {
+      // What the record's body becomes; a sprite's body is charged record by record.
+      if (record.code != kTagDefineSprite) Charge(sizeof(TagRecord) + record.length);
       const Handler read = HandlerFor(record.code);
       const TagRead result = read ? read(record, *this) : TagRead::kKept;
       if (result == TagRead::kDamaged)
@@ -154,6 +155,11 @@ int CSpriteParser::Parse(int keepRaw) {
       const int code = e->code;
       e->Delete();
       if (code == kNoLayerAtDepth) break;
+      if (code == kOverBudget) {
+        // What the file asks for past the budget is lost, as a damaged record's content is.
+        KeepDamaged(record);
+        break;
+      }
     }
     BitStreamSkipBytes(*stream_, record.length);
     BitStreamAlignRead(*stream_);
@@ -185,10 +191,9 @@ void CSpriteParser::ReadSpriteTimeline(CMovieClip& clip, const TagRecord& sprite
   CBitStream body;
   BitStreamOpenInBuffer(body, sprite.buffer + sprite.headerSize + 4, sprite.length - 4, sprite.bytesAfter);
   try {
-    ParseSprite(movie_, &clip, definedIds_, &body, streamSounds_, soundIdSlots_, pictures_,
-                everyTagUnderstood_, nullptr, 0, keepRaw_, nesting_ + 1);
+    ParseSprite(movie_, &clip, state_, &body, nullptr, 0, keepRaw_, nesting_ + 1);
   } catch (...) {
-    ForgetClip(*movie_, clip, *soundIdSlots_);
+    ForgetClip(*state_, clip);
     throw;
   }
 }
@@ -213,31 +218,15 @@ void CSpriteParser::KeepDamaged(const TagRecord& r) {
   OnUnknownTag(r);
 }
 
-void ForgetClip(CMovie& movie, const CMovieClip& clip, std::vector<uint16_t*>& soundIdSlots) {
+void ForgetClip(CReadState& state, const CMovieClip& clip) {
   for (const Layer* layer : clip.layers)
     for (const Frame* frame : layer->frames)
-      if (frame->sound)
-        std::replace(soundIdSlots.begin(), soundIdSlots.end(), &frame->sound->sound,
-                     static_cast<uint16_t*>(nullptr));
-  std::erase_if(movie.elementContexts, [&clip](CElementContext* c) {
-    auto* named = dynamic_cast<CNamedElementContext*>(c);
-    if (!named || named->timeline != &clip) return false;
-    delete c;
-    return true;
-  });
-  std::erase_if(movie.frameContexts, [&clip](CFrameContext* c) {
-    auto* label = dynamic_cast<CLabelFrameContext*>(c);
-    if (!label || label->timeline != &clip) return false;
-    delete c;
-    return true;
-  });
+      if (frame->sound) state.soundIdSlots.Forget(&frame->sound->sound);
+  state.contexts.DropTimeline(&clip);
 }
 
-int ParseSprite(CMovie* movie, CMovieClip* timeline, std::vector<uint32_t>* definedIds, CBitStream* stream,
-                std::vector<CSound*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
-                CPictureBudget* pictures, int* everyTagUnderstood, CWorkContext* work, int progressSpan,
-                int keepRaw, int nesting) {
-  CSpriteParser parser(movie, timeline, definedIds, stream, streamSounds, soundIdSlots, pictures,
-                       everyTagUnderstood, work, progressSpan, nesting);
+int ParseSprite(CMovie* movie, CMovieClip* timeline, CReadState* state, CBitStream* stream,
+                CWorkContext* work, int progressSpan, int keepRaw, int nesting) {
+  CSpriteParser parser(movie, timeline, state, stream, work, progressSpan, nesting);
   return parser.Parse(keepRaw);
 }

@@ -20,6 +20,7 @@
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
 #include "swf/reader/display_layer_order.h"
+#include "swf/reader/read_state.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/tag_base.h"
 #include "swf/tags/timeline_reader.h"
@@ -46,16 +47,12 @@ class CSpriteParser : public CTimelineReader {
     int code;
     CString message;
   };
-  enum : int { kNoLayerAtDepth = 1 };
+  // kOverBudget: the file asks for more than the room its pictures and records share.
+  enum : int { kNoLayerAtDepth = 1, kOverBudget = 2 };
 
-  // streamSounds, soundIdSlots and pictures are shared by every parser of a file: one entry per
-  // stream-sound segment, where the segment's character id goes once the reader gives it one (null
-  // when the segment got no frame record), and the room its lossless pictures share.
-  CSpriteParser(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline,
-                std::vector<uint32_t>* definedIds, CBitStream* stream,
-                std::vector<SWFMovieData::CSound*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
-                CPictureBudget* pictures, int* everyTagUnderstood, CWorkContext* work, int progressSpan,
-                int nesting = 0);
+  // The read state is shared by every parser of a file (read_state.h).
+  CSpriteParser(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline, CReadState* state,
+                CBitStream* stream, CWorkContext* work, int progressSpan, int nesting = 0);
   CSpriteParser(const CSpriteParser&) = delete;
   CSpriteParser& operator=(const CSpriteParser&) = delete;
   virtual ~CSpriteParser();
@@ -75,7 +72,7 @@ class CSpriteParser : public CTimelineReader {
   SWFMovieData::CMovie& Movie() override { return *movie_; }
   int Version() const override;
   bool KeepsRaw() const override { return keepRaw_ != 0; }
-  CPictureBudget* Pictures() override { return pictures_; }
+  CPictureBudget* Pictures() override { return state_->budget; }
   // Stores a definition at library index id - 1 and notes the id; id 0 is not stored (false).
   bool StoreDefinition(uint16_t id, SWFMovieData::CSymbol* symbol) override;
   bool CanReadSprite() const override { return nesting_ < kMaxSpriteNesting; }
@@ -99,7 +96,21 @@ class CSpriteParser : public CTimelineReader {
   // Sounds (sound_handlers.cpp).
   void PlacePendingSounds();
   void PlaceStreamSound(SWFMovieData::SoundInfo* info);
-  void PlaceEventSound(SWFMovieData::SoundInfo* info);
+  // Where the frame's event sounds go, in order: the frame's label records (the last label's
+  // first), then the display layers keyed in this frame (the top one first), then the event sound
+  // layers (the first one first).
+  struct EventSoundPlaces {
+    size_t labels = 0;
+    bool keyedFound = false;
+    std::vector<SWFMovieData::Frame*> keyed;
+    size_t keyedTaken = 0;
+    size_t soundLayers = 0;
+  };
+  void PlaceEventSound(SWFMovieData::SoundInfo* info, EventSoundPlaces& places);
+  std::vector<SWFMovieData::Frame*> KeyedFramesTopFirst();
+  // Takes bytes of what the read makes from the file's budget; CParseException(kOverBudget) when
+  // the budget has no room for them.
+  void Charge(size_t bytes);
   void DropSoundInfo(SWFMovieData::SoundInfo* info);
 
   void ClearUnderstood();
@@ -126,12 +137,8 @@ class CSpriteParser : public CTimelineReader {
 
   SWFMovieData::CMovie* movie_;
   SWFMovieData::CMovieClip* timeline_;
-  std::vector<uint32_t>* definedIds_;
+  CReadState* state_;
   CBitStream* stream_;
-  std::vector<SWFMovieData::CSound*>* streamSounds_;
-  std::vector<uint16_t*>* soundIdSlots_;
-  CPictureBudget* pictures_;
-  int* everyTagUnderstood_;
   CWorkContext* work_;
   int progressSpan_;
   int nesting_;
@@ -148,6 +155,10 @@ class CSpriteParser : public CTimelineReader {
   std::vector<SWFMovieData::SoundInfo*> pendingSounds_;  // owned until placed
   std::vector<SWFMovieData::Layer*> eventSoundLayers_;
   std::vector<SWFMovieData::Layer*> labelLayers_;
+  uint32_t labelFrame_ = 0;                         // the frame of the last label
+  size_t labelsInFrame_ = 0;                        // its labels, in the first label layers
+  std::vector<uint32_t> keyedDepths_;               // the depths placed or removed in this frame
+  std::unordered_set<uint32_t> dependencies_;       // the timeline's dependencies, as a set
   CDisplayLayerOrder displayOrder_;                 // the timeline's first layers, in display order
   CMaskCoverage masks_;                             // the depths the masks placed so far cover
   std::vector<SWFMovieData::Layer*> layerAtDepth_;  // by depth; null where none
@@ -158,12 +169,8 @@ class CSpriteParser : public CTimelineReader {
 
 // Before a timeline is deleted: clears the sound-id slots that point into its frame records and
 // removes the movie's label and element contexts that point into it.
-void ForgetClip(SWFMovieData::CMovie& movie, const SWFMovieData::CMovieClip& clip,
-                std::vector<uint16_t*>& soundIdSlots);
+void ForgetClip(CReadState& state, const SWFMovieData::CMovieClip& clip);
 
 // Runs one parser over the stream (the main movie or a sprite body). Answers Parse's result.
-int ParseSprite(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline,
-                std::vector<uint32_t>* definedIds, CBitStream* stream,
-                std::vector<SWFMovieData::CSound*>* streamSounds, std::vector<uint16_t*>* soundIdSlots,
-                CPictureBudget* pictures, int* everyTagUnderstood, CWorkContext* work, int progressSpan,
-                int keepRaw, int nesting = 0);
+int ParseSprite(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline, CReadState* state,
+                CBitStream* stream, CWorkContext* work, int progressSpan, int keepRaw, int nesting = 0);

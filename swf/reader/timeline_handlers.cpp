@@ -30,8 +30,7 @@ Frame* NewFrame(uint32_t start) {
 }  // namespace
 
 void CSpriteParser::RecordDependency(uint32_t characterId) {
-  auto& deps = timeline_->Dependencies();
-  if (std::find(deps.begin(), deps.end(), characterId) == deps.end()) deps.push_back(characterId);
+  if (dependencies_.insert(characterId).second) timeline_->Dependencies().push_back(characterId);
 }
 
 Layer* CSpriteParser::FindDisplayLayer(uint32_t depth) const {
@@ -39,14 +38,7 @@ Layer* CSpriteParser::FindDisplayLayer(uint32_t depth) const {
 }
 
 void CSpriteParser::DeleteElement(Element* element) {
-  if (namedElements_.erase(element)) {
-    std::erase_if(movie_->elementContexts, [element](CElementContext* c) {
-      auto* named = dynamic_cast<CNamedElementContext*>(c);
-      if (!named || named->element != element) return false;
-      delete c;
-      return true;
-    });
-  }
+  if (namedElements_.erase(element)) state_->contexts.DropElement(element);
   delete element;
 }
 
@@ -97,7 +89,8 @@ void CSpriteParser::PlaceNew(const Placement& p, bool placeObject1) {
   Element* e = NewElementFrom(p.characterId, p.clipActionText, p.clipActions);
   if (p.hasName) {
     e->instanceName = p.name;
-    movie_->elementContexts.push_back(new CNamedElementContext(e, timeline_, p.depth, currentFrame_));
+    state_->contexts.AddElementContext(e, timeline_,
+                                       new CNamedElementContext(e, timeline_, p.depth, currentFrame_));
     namedElements_.insert(e);
   }
   if (p.hasMatrix) e->matrix = new Matrix(p.matrix);
@@ -220,6 +213,12 @@ void CSpriteParser::ApplyPlacement(const Placement& p, bool placeObject1) {
 }
 
 void CSpriteParser::Place(const Placement& placement, bool placeObject1, const TagRecord& record) {
+  // At most a layer, a record, an element with its matrix and colour transform, a name and its
+  // context, and the kept tag.
+  Charge(sizeof(Layer) + sizeof(Frame) + sizeof(Element) + sizeof(Matrix) + sizeof(ColorTransform) +
+         sizeof(CNamedElementContext) + size_t(placement.name.GetLength()) + sizeof(RawTag) +
+         4 * sizeof(void*));
+  keyedDepths_.push_back(placement.depth);
   ApplyPlacement(placement, placeObject1);
   frameTags_->displayListTags.push_back(RawTag::Of(record));
 }
@@ -228,24 +227,28 @@ void CSpriteParser::RemoveAtDepth(uint32_t depth) {
   Layer* layer = FindDisplayLayer(depth);
   if (!layer) throw new CParseException(kNoLayerAtDepth);
   layer->lastFrame = currentFrame_ - 1;
-  const bool hasRecordHere = std::any_of(layer->frames.begin(), layer->frames.end(),
-                                         [this](const Frame* f) { return f->start == currentFrame_; });
-  if (!hasRecordHere) {
+  // The layer's records are in the order of their frames: only the last can be of this frame.
+  if (layer->frames.empty() || layer->frames.back()->start != currentFrame_) {
     layer->frames.push_back(NewFrame(currentFrame_));
     layer->lastFrame = currentFrame_;
   }
 }
 
 void CSpriteParser::Remove(uint32_t depth, const TagRecord& record) {
+  Charge(sizeof(Frame) + sizeof(RawTag) + 2 * sizeof(void*));
+  keyedDepths_.push_back(depth);
   frameTags_->displayListTags.push_back(RawTag::Of(record));
   RemoveAtDepth(depth);
 }
 
 void CSpriteParser::AddLabel(const CString& label) {
+  Charge(sizeof(Layer) + sizeof(Frame) + sizeof(CLabelFrameContext) + size_t(label.GetLength()) +
+         4 * sizeof(void*));
   Frame* frame = NewFrame(currentFrame_);
   frame->label = label;
-  size_t at = 0;
-  while (at < labelLayers_.size() && labelLayers_[at]->lastFrame >= currentFrame_) ++at;
+  // The frame's n-th label goes to the n-th label layer: the frame's labels are in the first ones.
+  if (labelFrame_ != currentFrame_) labelFrame_ = currentFrame_, labelsInFrame_ = 0;
+  const size_t at = labelsInFrame_++;
   if (at == labelLayers_.size()) {
     auto* layer = new Layer();
     layer->name = "Label Layer";
@@ -253,8 +256,8 @@ void CSpriteParser::AddLabel(const CString& label) {
   }
   labelLayers_[at]->lastFrame = currentFrame_;
   labelLayers_[at]->frames.push_back(frame);
-  movie_->frameContexts.push_back(
-      new CLabelFrameContext(frame, timeline_, static_cast<uint32_t>(at + 1), currentFrame_));
+  state_->contexts.AddLabelContext(
+      timeline_, new CLabelFrameContext(frame, timeline_, static_cast<uint32_t>(at + 1), currentFrame_));
 }
 
 void CSpriteParser::FlushActionFrame() {
@@ -279,11 +282,13 @@ void CSpriteParser::FlushActionFrame() {
 }
 
 void CSpriteParser::ShowFrame(const TagRecord& r) {
+  Charge(sizeof(CFrameTagList) + sizeof(Frame) + 2 * sizeof(void*));
   FlushActionFrame();
   // A frame without a SoundStreamBlock ends the stream's segment: the next block starts another.
   // The layer still ends with the last frame that had a block.
   if (streamSoundLayer_ && streamSoundLayer_->lastFrame < currentFrame_ && streamGap_ == 0) streamGap_ = 1;
   PlacePendingSounds();
+  keyedDepths_.clear();
   frameTags_->closingTag = RawTag::Of(r);
   timeline_->frameTagContexts.push_back(frameTags_.release());
   frameTags_ = std::make_unique<CFrameTagList>();

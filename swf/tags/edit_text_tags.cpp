@@ -116,8 +116,7 @@ int TagDefineEditText::WriteFromField(CTextField& field, const TextFontList& fon
   });
 }
 
-int TagDefineEditText::ParseToField(CTextField& field, const std::vector<SWFMovieData::CSymbol*>& symbols,
-                                    int movieVersion) {
+int TagDefineEditText::ParseToField(CTextField& field, const CSymbolList& symbols, int movieVersion) {
   if (GetTagData() == nullptr) return 0;
   CBitStream s = BodyStream();
   characterId_ = BitStreamReadU16(s);
@@ -150,13 +149,9 @@ int TagDefineEditText::ParseToField(CTextField& field, const std::vector<SWFMovi
     if (std::find(refs.begin(), refs.end(), fontId_) == refs.end()) {
       refs.insert(std::upper_bound(refs.begin(), refs.end(), fontId_), fontId_);
     }
-    for (SWFMovieData::CSymbol* symbol : symbols) {
-      if (symbol != nullptr && symbol->GetKind() == SWFMovieData::kKindFont &&
-          symbol->GetCharacterId() == fontId_) {
-        font = static_cast<const FontRecord*>(symbol);
-        break;
-      }
-    }
+    font = static_cast<const FontRecord*>(symbols.Find(fontId_, [](const SWFMovieData::CSymbol& symbol) {
+      return symbol.GetKind() == SWFMovieData::kKindFont;
+    }));
   }
   if (font != nullptr) {
     field.fontFace = font->faceName;
@@ -208,7 +203,7 @@ int TagDefineEditText::ParseToField(CTextField& field, const std::vector<SWFMovi
 TagRead TagDefineEditText::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
   auto tag = std::make_unique<TagDefineEditText>(record);
   auto text = std::make_unique<SWFMovieData::CTextField>();
-  tag->ParseToField(*text, reader.Library(), reader.Version());
+  tag->ParseToField(*text, CSymbolList::Library(reader.Library()), reader.Version());
   return reader.StoreWithTag(std::move(text), std::move(tag));
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
+#include "swf/tags/symbol_list.h"
 #include "swf/tags/tag_base.h"
 #include "swf/tags/text_tags.h"
 
@@ -90,6 +91,5 @@ class TagDefineEditText : public CDynamicTextTagBase {
   int WriteFromField(SWFMovieData::CTextField& field, const TextFontList& fonts);
   // Reads the held record into the field and binds it; the fonts are found among the symbols
   // read so far. 1, or 0 when the record is damaged.
-  int ParseToField(SWFMovieData::CTextField& field, const std::vector<SWFMovieData::CSymbol*>& symbols,
-                   int movieVersion);
+  int ParseToField(SWFMovieData::CTextField& field, const CSymbolList& symbols, int movieVersion);
 };

@@ -425,20 +425,16 @@ int CFontInfTagBase::WriteDefinition(const FontRecord& font) {
   return 1;
 }
 
-int CFontInfTagBase::ParseDefinition(const std::vector<SWFMovieData::CSymbol*>& symbols, int movieVersion) {
+int CFontInfTagBase::ParseDefinition(const CSymbolList& symbols, int movieVersion) {
   const uint8_t* body = GetTagData();
   if (body == nullptr) return 0;
   const bool info2 = IsDefineFontInfo2() != 0;
   CBitStream s;
   BitStreamOpen(s, const_cast<uint8_t*>(body), GetBodyLength());
   fontId_ = BitStreamReadU16(s);
-  FontRecord* font = nullptr;
-  for (SWFMovieData::CSymbol* symbol : symbols) {
-    if (symbol != nullptr && symbol->GetCharacterId() == fontId_) {
-      font = symbol->GetKind() == SWFMovieData::kKindFont ? static_cast<FontRecord*>(symbol) : nullptr;
-      break;
-    }
-  }
+  SWFMovieData::CSymbol* symbol = symbols.Find(fontId_, [](const SWFMovieData::CSymbol&) { return true; });
+  FontRecord* font =
+      symbol && symbol->GetKind() == SWFMovieData::kKindFont ? static_cast<FontRecord*>(symbol) : nullptr;
   auto* fontTag = font != nullptr ? dynamic_cast<CFontTagBase*>(font->GetKeptTag()) : nullptr;
   if (fontTag == nullptr || BitStreamOverrun(s)) return 0;
 
@@ -519,7 +515,7 @@ TagRead CFontTagBase::ReadRecord(const TagRecord& record, CTimelineReader& reade
 
 TagRead CFontInfTagBase::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
   std::unique_ptr<CFontInfTagBase> tag = CreateTagAs<CFontInfTagBase>(record);
-  tag->ParseDefinition(reader.Library(), reader.Version());
+  tag->ParseDefinition(CSymbolList::Library(reader.Library()), reader.Version());
   // The font's tag may point at it: kept as long as the movie.
   reader.Movie().attachedTags.push_back(tag.release());
   return TagRead::kTaken;

@@ -8,6 +8,7 @@
 
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
+#include "swf/tags/symbol_list.h"
 #include "swf/tags/tag_base.h"
 
 class CFontInfTagBase;
@@ -153,7 +154,7 @@ class CFontInfTagBase : public TagBase {
   // Finds the font it names among the symbols read so far, attaches itself to the font's tag and
   // fills the font's name, style and code table. 1, or 0 when the id names no font read from a
   // font tag, or the record is damaged.
-  virtual int ParseDefinition(const std::vector<SWFMovieData::CSymbol*>& symbols, int movieVersion);
+  virtual int ParseDefinition(const CSymbolList& symbols, int movieVersion);
   // Builds the record for the font (the tag carries the font id): its name, the style of the
   // installed face that serves it, and its code table as 16-bit codes. 1.
   virtual int WriteDefinition(const SWFMovieData::FontRecord& font);

@@ -311,6 +311,7 @@ int ReadMorphEdges(CBitStream& a, CBitStream& b, CMorphShape& morph) {
   int64_t ax = 0, ay = 0, bx = 0, by = 0;
   EdgePoint startPoint, endPoint;
   StyleChange current;
+  CStyleChangeIndex changes(start.styleChanges);
   while (!BitStreamOverrun(a)) {
     const uint32_t r = BitStreamReadBits(a, 6);
     if (r == 0) break;
@@ -331,14 +332,10 @@ int ReadMorphEdges(CBitStream& a, CBitStream& b, CMorphShape& morph) {
     const bool moveTo = r & 0x01;
     if (moveTo) ReadMoveTo(a, ax, ay, startPoint);
     if (ReadStyleIndices(a, r, fillBits, lineBits, 0, 0, current)) {
-      auto it = std::find(start.styleChanges.begin(), start.styleChanges.end(), current);
-      if (it == start.styleChanges.end()) {
-        start.styleChanges.push_back(current);
-        end.styleChanges.push_back(current);
-        it = start.styleChanges.end() - 1;
-      }
-      startPoint.styleChange = endPoint.styleChange =
-          static_cast<uint16_t>(it - start.styleChanges.begin() + 1);
+      bool added = false;
+      startPoint.styleChange = endPoint.styleChange = changes.NumberOf(current, added);
+      if (added) end.styleChanges.push_back(current);
+      if (startPoint.styleChange == 0) break;  // more changes than the points can name: the shape ends
     }
     if (moveTo) {
       start.outline.push_back(startPoint);

@@ -142,3 +142,16 @@ bool ReadStyleIndices(CBitStream& s, uint32_t r, int fillBits, int lineBits, uin
   }
   return any;
 }
+
+uint16_t CStyleChangeIndex::NumberOf(const SWFMovieData::StyleChange& change, bool& added) {
+  added = false;
+  const uint64_t key =
+      uint64_t(change.lineStyle) << 32 | uint64_t(change.fillStyle0) << 16 | change.fillStyle1;
+  if (auto it = numbers_.find(key); it != numbers_.end()) return it->second;
+  if (changes_.size() >= 0xFFFF) return 0;
+  changes_.push_back(change);
+  const auto number = static_cast<uint16_t>(changes_.size());
+  numbers_.emplace(key, number);
+  added = true;
+  return number;
+}

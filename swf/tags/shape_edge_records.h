@@ -5,6 +5,7 @@
 // the record allows.
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "swf/model/records.h"
@@ -41,3 +42,17 @@ void ReadEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, SWFMovieData::E
 // arrays before it). True when something was read.
 bool ReadStyleIndices(CBitStream& s, uint32_t r, int fillBits, int lineBits, uint32_t fillOffset,
                       uint32_t lineOffset, SWFMovieData::StyleChange& change);
+
+// The style changes of one shape as it is read: each distinct change once, found by a hash. A
+// shape's points name their change by a 16-bit number, so a shape holds at most 65535 of them.
+class CStyleChangeIndex {
+ public:
+  explicit CStyleChangeIndex(std::vector<SWFMovieData::StyleChange>& changes) : changes_(changes) {}
+  // The change's 1-based number, the change added at the end when new (added true); 0 when the
+  // shape already holds as many changes as a number can name.
+  uint16_t NumberOf(const SWFMovieData::StyleChange& change, bool& added);
+
+ private:
+  std::vector<SWFMovieData::StyleChange>& changes_;
+  std::unordered_map<uint64_t, uint16_t> numbers_;
+};

@@ -263,6 +263,7 @@ int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
   uint32_t fillOffset = 0, lineOffset = 0;
   int64_t x = 0, y = 0;
   StyleChange current;
+  CStyleChangeIndex changes(shape.styleChanges);
   while (!BitStreamOverrun(s)) {
     uint32_t r = BitStreamReadBits(s, 6);
     if (r == 0) break;
@@ -274,12 +275,9 @@ int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
     const bool moveTo = r & 0x01;
     if (moveTo) ReadMoveTo(s, x, y, point);
     if (ReadStyleIndices(s, r, fillBits, lineBits, fillOffset, lineOffset, current)) {
-      auto it = std::find(shape.styleChanges.begin(), shape.styleChanges.end(), current);
-      if (it == shape.styleChanges.end()) {
-        shape.styleChanges.push_back(current);
-        it = shape.styleChanges.end() - 1;
-      }
-      point.styleChange = static_cast<uint16_t>(it - shape.styleChanges.begin() + 1);
+      bool added = false;
+      point.styleChange = changes.NumberOf(current, added);
+      if (point.styleChange == 0) break;  // more changes than the points can name: the shape ends
     }
     if (moveTo) {
       shape.outline.push_back(point);

@@ -337,14 +337,11 @@ int CStaticTextTagVersion::WriteDefinition(CTextField& text, const TextFontList&
 namespace {
 
 // The first font read so far with that id and glyphs.
-FontRecord* FindReadFont(const std::vector<SWFMovieData::CSymbol*>& symbols, uint16_t id) {
-  for (SWFMovieData::CSymbol* symbol : symbols) {
-    if (symbol == nullptr || symbol->GetKind() != SWFMovieData::kKindFont || symbol->GetCharacterId() != id)
-      continue;
-    auto* font = static_cast<FontRecord*>(symbol);
-    if (font->CodeCount() > 0) return font;
-  }
-  return nullptr;
+FontRecord* FindReadFont(const CSymbolList& symbols, uint16_t id) {
+  return static_cast<FontRecord*>(symbols.Find(id, [](const SWFMovieData::CSymbol& symbol) {
+    return symbol.GetKind() == SWFMovieData::kKindFont &&
+           static_cast<const FontRecord&>(symbol).CodeCount() > 0;
+  }));
 }
 
 uint16_t RoundedSize(double size) {
@@ -353,7 +350,7 @@ uint16_t RoundedSize(double size) {
 
 }  // namespace
 
-int ReadTextRecords(CBitStream& s, const std::vector<SWFMovieData::CSymbol*>& symbols, CTextField& text,
+int ReadTextRecords(CBitStream& s, const CSymbolList& symbols, CTextField& text,
                     const SWFMovieData::Matrix& matrix, int glyphBits, int advanceBits, int version) {
   FontRecord* font = nullptr;
   TextRun state;
@@ -463,8 +460,7 @@ int ReadTextRecords(CBitStream& s, const std::vector<SWFMovieData::CSymbol*>& sy
   return 1;
 }
 
-int CStaticTextTagVersion::ParseDefinition(CTextField& text,
-                                           const std::vector<SWFMovieData::CSymbol*>& symbols,
+int CStaticTextTagVersion::ParseDefinition(CTextField& text, const CSymbolList& symbols,
                                            int /*movieVersion*/) {
   const int version = Version();
   if (GetTagData() == nullptr) return 0;
@@ -491,7 +487,7 @@ int CStaticTextTagVersion::ParseDefinition(CTextField& text,
 TagRead CStaticTextTagVersion::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
   std::unique_ptr<CStaticTextTagVersion> tag = CreateTagAs<CStaticTextTagVersion>(record);
   auto text = std::make_unique<SWFMovieData::CTextField>();
-  tag->ParseDefinition(*text, reader.Library(), reader.Version());
+  tag->ParseDefinition(*text, CSymbolList::Library(reader.Library()), reader.Version());
   return reader.StoreWithTag(std::move(text), std::move(tag));
 }
 

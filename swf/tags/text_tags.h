@@ -9,6 +9,7 @@
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
+#include "swf/tags/symbol_list.h"
 #include "swf/tags/tag_base.h"
 
 // The fonts a text can use: the font records of the movie being written, with their character
@@ -30,9 +31,8 @@ bool WriteTextRecords(const SWFMovieData::CTextField& text, const TextFontList& 
 // bounds are read already); the fonts are found among symbols by character id. A font that cannot
 // be found ends the reading with the paragraphs complete so far; a glyph index beyond its font drops
 // the run. 1.
-int ReadTextRecords(CBitStream& s, const std::vector<SWFMovieData::CSymbol*>& symbols,
-                    SWFMovieData::CTextField& text, const SWFMovieData::Matrix& matrix, int glyphBits,
-                    int advanceBits, int version);
+int ReadTextRecords(CBitStream& s, const CSymbolList& symbols, SWFMovieData::CTextField& text,
+                    const SWFMovieData::Matrix& matrix, int glyphBits, int advanceBits, int version);
 
 class CStaticTextTagVersion : public CStaticTextTagBase {
  public:
@@ -46,8 +46,7 @@ class CStaticTextTagVersion : public CStaticTextTagBase {
   int WriteDefinition(SWFMovieData::CTextField& text, const TextFontList& fonts);
   // Reads the held record into the text field and binds it; symbols are those read so far (the
   // fonts are found among them). 1, or 0 when the record is damaged.
-  int ParseDefinition(SWFMovieData::CTextField& text, const std::vector<SWFMovieData::CSymbol*>& symbols,
-                      int movieVersion);
+  int ParseDefinition(SWFMovieData::CTextField& text, const CSymbolList& symbols, int movieVersion);
   virtual int Version() const = 0;
 };
 

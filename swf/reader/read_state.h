@@ -1,0 +1,81 @@
+#pragma once
+// What every timeline parser of one file shares while the file is read: the ids defined so far,
+// the stream-sound segments and the slots their ids go to, the room the read's pictures and
+// records share, and where the movie's named-element and label contexts sit, so that a deleted
+// element or a redefined sprite drops its own contexts without a walk over the movie's.
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "swf/model/movie.h"
+
+class CPictureBudget;
+namespace SWFMovieData {
+class CSound;
+}
+
+// The slots into which the stream-sound segments' character ids go once the reader gives them one,
+// in the order of the segments; a slot forgotten (its frame record went) reads as null.
+class CSoundIdSlots {
+ public:
+  void Add(uint16_t* slot) {
+    at_[slot] = slots_.size();
+    slots_.push_back(slot);
+  }
+  void Forget(const uint16_t* slot) {
+    auto it = at_.find(slot);
+    if (it == at_.end()) return;
+    slots_[it->second] = nullptr;
+    at_.erase(it);
+  }
+  size_t Size() const { return slots_.size(); }
+  uint16_t* At(size_t i) const { return slots_[i]; }
+  void Clear() {
+    slots_.clear();
+    at_.clear();
+  }
+
+ private:
+  std::vector<uint16_t*> slots_;
+  std::unordered_map<const uint16_t*, size_t> at_;
+};
+
+// The movie's named-element and label contexts that the read made, by element and by timeline.
+// A context dropped during the read leaves an empty place in the movie's list, closed by Compact
+// when the read ends (on every road out of it).
+class CContextIndex {
+ public:
+  explicit CContextIndex(SWFMovieData::CMovie& movie) : movie_(movie) {}
+  ~CContextIndex() { Compact(); }
+  CContextIndex(const CContextIndex&) = delete;
+  CContextIndex& operator=(const CContextIndex&) = delete;
+
+  void AddElementContext(const SWFMovieData::Element* element, const SWFMovieData::CMovieClip* timeline,
+                         SWFMovieData::CElementContext* context);
+  void AddLabelContext(const SWFMovieData::CMovieClip* timeline, SWFMovieData::CFrameContext* context);
+  // Deletes the context of a named element; false when it has none.
+  bool DropElement(const SWFMovieData::Element* element);
+  // Deletes every context of a timeline.
+  void DropTimeline(const SWFMovieData::CMovieClip* timeline);
+  // Closes the places the dropped contexts left in the movie's lists.
+  void Compact();
+
+ private:
+  SWFMovieData::CMovie& movie_;
+  std::unordered_map<const SWFMovieData::Element*, size_t> elementAt_;
+  std::unordered_map<const SWFMovieData::CMovieClip*, std::vector<size_t>> elementsOf_;
+  std::unordered_map<const SWFMovieData::CMovieClip*, std::vector<size_t>> labelsOf_;
+  bool dropped_ = false;
+};
+
+struct CReadState {
+  explicit CReadState(SWFMovieData::CMovie& movie, CPictureBudget* budget)
+      : budget(budget), contexts(movie) {}
+  std::vector<uint32_t> definedIds;
+  std::vector<SWFMovieData::CSound*> streamSounds;  // one per stream-sound segment
+  CSoundIdSlots soundIdSlots;                       // one per segment that got a frame record
+  CPictureBudget* budget;                           // the room the file's pictures and records share
+  int everyTagUnderstood = 1;
+  CContextIndex contexts;
+};

@@ -1,0 +1,66 @@
+// The budget a read's pictures and records share: frames, placements and records are charged
+// as pictures are, and a file that asks for more ends where the budget ends, told as a damaged
+// record is (every-tag-understood cleared, so a read into the model asks its question).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "swf/model/record_arena.h"
+#include "swf/model/sound.h"
+#include "swf/reader/read_state.h"
+#include "swf/reader/sprite_parser.h"
+#include "swf/tags/bitmap_tags.h"
+#include "swf/tests/reader_growth_cases.h"
+
+namespace {
+
+using reader_test::Bytes;
+
+struct BudgetRead {
+  size_t frames = 0;
+  int everyTagUnderstood = 0;
+};
+
+BudgetRead ReadTimeline(const Bytes& tags, uint64_t budgetBytes) {
+  CRecordArenaScope records;
+  SWFMovieData::CMovie movie;
+  movie.properties = new SWFMovieData::CMovieProperty();
+  CPictureBudget budget(budgetBytes);
+  CReadState state(movie, &budget);
+  Bytes data = tags;
+  data.resize(data.size() + 16);
+  CBitStream stream;
+  BitStreamOpen(stream, data.data(), static_cast<uint32_t>(tags.size()));
+  auto clip = std::make_unique<SWFMovieData::CMovieClip>();
+  ParseSprite(&movie, clip.get(), &state, &stream, nullptr, 0, 0);
+  BudgetRead read{clip->frameTagContexts.size(), state.everyTagUnderstood};
+  ForgetClip(state, *clip);
+  for (SWFMovieData::CSound* sound : state.streamSounds) delete sound;  // the reader's until adopted
+  return read;
+}
+
+TEST(ReaderBudget, FramesPastTheBudgetEndTheTimelineAsADamagedRecord) {
+  Bytes frames;
+  for (int i = 0; i < 10000; ++i) reader_growth::Append(frames, reader_test::ShowFrame());
+  const BudgetRead whole = ReadTimeline(frames, kMostPictureBytesPerMovie);
+  EXPECT_EQ(whole.frames, 10000u);
+  EXPECT_EQ(whole.everyTagUnderstood, 1);
+  const BudgetRead cut = ReadTimeline(frames, 100000);
+  EXPECT_GT(cut.frames, 0u);
+  EXPECT_LT(cut.frames, 1000u);
+  EXPECT_EQ(cut.everyTagUnderstood, 0);
+}
+
+TEST(ReaderBudget, PlacementsLabelsAndSoundsAreChargedToo) {
+  for (const Bytes& tag : {reader_growth::PlaceNew(1, 1, "n"), reader_test::FrameLabel("label"),
+                           reader_growth::StartSound(1), reader_growth::SoundStreamHead()}) {
+    Bytes tags;
+    for (int i = 0; i < 2000; ++i) reader_growth::Append(tags, tag);
+    reader_growth::Append(tags, reader_test::ShowFrame());
+    const BudgetRead cut = ReadTimeline(tags, 50000);
+    EXPECT_LE(cut.frames, 1u) << "the records passed the budget before the frame ended";
+    EXPECT_EQ(cut.everyTagUnderstood, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+#pragma once
+// Files that repeat one record kind or pattern n times, for the reader's growth check and its
+// bench: each pattern is what a file can repeat to make the reader's work grow faster than the
+// file. Every pattern keeps 8n within what the format holds (16-bit depths and character ids).
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "swf/tests/reader_fixtures.h"
+
+namespace reader_growth {
+
+using reader_test::Bytes;
+using reader_test::PutU16;
+
+struct Pattern {
+  std::string name;
+  size_t n;  // the check's smaller size (under the sanitizers); the bench scales it
+  Bytes (*make)(size_t n);
+};
+
+inline void Append(Bytes& out, const Bytes& tag) {
+  out.insert(out.end(), tag.begin(), tag.end());
+}
+
+// A file of the header and the given tags, then End; frame count 1 whatever the body holds.
+inline Bytes File(const Bytes& tags, bool compressed = false) {
+  Bytes body = tags;
+  Append(body, reader_test::End());
+  return reader_test::SwfFileBytes({body}, compressed);
+}
+
+inline Bytes PlaceNew(uint16_t depth, uint16_t character, const std::string& name = {}) {
+  reader_test::Place2 p;
+  p.depth = depth;
+  p.characterId = character;
+  p.name = name;
+  return reader_test::PlaceObject2(p);
+}
+
+inline uint16_t Depth(size_t i) {
+  return static_cast<uint16_t>(1 + i % 0xFFFE);
+}
+
+// The display layers' order was once a search tree whose priorities came from this fixed
+// xorshift seed, one number per new depth: depths that arrive in the order of those numbers made
+// it a chain. The order is kept as the worst one known for such a structure.
+inline constexpr uint32_t kDisplayOrderSeed = 2463534242u;
+
+inline std::vector<uint16_t> DepthsInSeedOrder(size_t n) {
+  std::vector<uint32_t> priority(n);
+  uint32_t seed = kDisplayOrderSeed;
+  for (uint32_t& p : priority) {
+    seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+    p = seed;
+  }
+  std::vector<size_t> rank(n);
+  std::iota(rank.begin(), rank.end(), size_t{0});
+  std::sort(rank.begin(), rank.end(), [&](size_t a, size_t b) { return priority[a] < priority[b]; });
+  std::vector<uint16_t> depths(n);
+  for (size_t r = 0; r < n; ++r) depths[rank[r]] = static_cast<uint16_t>(r + 1);
+  return depths;
+}
+
+// n placements of n characters, each at a depth of its own, in one frame.
+inline Bytes PlacementsInOneFrame(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) Append(tags, PlaceNew(Depth(i), static_cast<uint16_t>(1 + i % 0xFFFE)));
+  Append(tags, reader_test::ShowFrame());
+  return File(tags);
+}
+
+// n depths in the worst order known for the display layers' order.
+inline Bytes DepthsInWorstOrder(size_t n) {
+  Bytes tags;
+  for (uint16_t depth : DepthsInSeedOrder(n)) Append(tags, PlaceNew(depth, 1));
+  Append(tags, reader_test::ShowFrame());
+  return File(tags);
+}
+
+inline Bytes StartSound(uint16_t sound) {
+  Bytes body;
+  PutU16(body, sound);
+  body.push_back(0);  // no sound-info fields
+  return reader_test::TagRecordBytes(15, body);
+}
+
+// n layers and n event sounds in one frame.
+inline Bytes EventSoundsInOneFrame(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) Append(tags, PlaceNew(Depth(i), 1));
+  for (size_t i = 0; i < n; ++i) Append(tags, StartSound(1));
+  Append(tags, reader_test::ShowFrame());
+  return File(tags);
+}
+
+// n event sounds, each in a frame of its own, over n layers placed in the first.
+inline Bytes EventSoundsOverManyLayers(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) Append(tags, PlaceNew(Depth(i), 1));
+  for (size_t i = 0; i < n; ++i) {
+    Append(tags, StartSound(1));
+    Append(tags, reader_test::ShowFrame());
+  }
+  return File(tags);
+}
+
+// n labels in one frame.
+inline Bytes LabelsInOneFrame(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) Append(tags, reader_test::FrameLabel("l" + std::to_string(i)));
+  Append(tags, reader_test::ShowFrame());
+  return File(tags);
+}
+
+inline Bytes SoundStreamHead() {
+  return reader_test::TagRecordBytes(18, {0x02, 0x22, 0x00, 0x00});
+}
+
+// n stream heads in one frame.
+inline Bytes StreamHeadsInOneFrame(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) Append(tags, SoundStreamHead());
+  Append(tags, reader_test::ShowFrame());
+  return File(tags);
+}
+
+// n named elements, each placed again at its depth in the same frame (the first is replaced).
+inline Bytes NamedElementsPlacedAgain(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string name = "e" + std::to_string(i);
+    Append(tags, PlaceNew(Depth(i), 1, name));
+    Append(tags, PlaceNew(Depth(i), 1, name));
+  }
+  Append(tags, reader_test::ShowFrame());
+  return File(tags);
+}
+
+// One depth placed and removed in each of n frames.
+inline Bytes RemovalsAtOneDepth(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) {
+    Append(tags, PlaceNew(1, 1, "e"));
+    Append(tags, reader_test::ShowFrame());
+    Append(tags, reader_test::RemoveObject2(1));
+    Append(tags, reader_test::ShowFrame());
+  }
+  return File(tags);
+}
+
+inline Bytes DefineSprite(uint16_t id, const Bytes& timeline) {
+  Bytes body;
+  PutU16(body, id);
+  PutU16(body, 1);
+  body.insert(body.end(), timeline.begin(), timeline.end());
+  Append(body, reader_test::End());
+  return reader_test::TagRecordBytes(39, body, true);
+}
+
+// n sprites, each with a named element, a label and an event sound, kept; and between them one
+// sprite id defined again n times.
+inline Bytes SpriteRedefinitions(size_t n) {
+  Bytes timeline = PlaceNew(1, 1, "s");
+  Append(timeline, reader_test::FrameLabel("f"));
+  Append(timeline, StartSound(1));
+  Append(timeline, reader_test::ShowFrame());
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) {
+    Append(tags, DefineSprite(static_cast<uint16_t>(2 + i % 0xFFF0), timeline));
+    Append(tags, DefineSprite(1, timeline));
+  }
+  return File(tags);
+}
+
+// One shape of n distinct style changes (each names both fills by 15-bit indices).
+inline Bytes ShapeStyleChanges(size_t n) {
+  Bytes body;
+  PutU16(body, 1);
+  uint8_t buffer[64] = {};
+  {
+    CBitStream s;
+    BitStreamOpen(s, buffer, sizeof buffer);
+    WriteRect(s, SWFMovieData::Rect{0, 100, 0, 100});
+    BitStreamAlignWrite(s);
+    body.insert(body.end(), buffer, buffer + BitStreamByteCount(s));
+  }
+  body.push_back(0);  // no fill styles
+  body.push_back(0);  // no line styles
+  std::vector<uint8_t> records((n * 36 + 8 + 6) / 8 + 8, 0);
+  CBitStream s;
+  BitStreamOpen(s, records.data(), static_cast<uint32_t>(records.size()));
+  BitStreamWriteBits(s, 15, 4);  // fill bits
+  BitStreamWriteBits(s, 0, 4);   // line bits
+  for (size_t i = 0; i < n; ++i) {
+    BitStreamWriteBits(s, 0x06, 6);  // style change: fill 0 and fill 1
+    BitStreamWriteBits(s, static_cast<uint32_t>(1 + i % 0x7FFE), 15);
+    BitStreamWriteBits(s, static_cast<uint32_t>(1 + i / 0x7FFE), 15);
+  }
+  BitStreamWriteBits(s, 0, 6);  // end of shape
+  BitStreamAlignWrite(s);
+  body.insert(body.end(), records.begin(), records.begin() + BitStreamByteCount(s));
+  return File(reader_test::TagRecordBytes(2, body, true));
+}
+
+// n edit texts, each naming a font that the file does not define.
+inline Bytes EditTextsWithFont(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) {
+    Bytes body;
+    PutU16(body, static_cast<uint16_t>(1 + i % 0xFFF0));
+    body.push_back(0);     // a RECT of 0-bit fields
+    body.push_back(0x01);  // flags, high byte first: HasFont
+    body.push_back(0x00);
+    PutU16(body, 0xFFFE);  // font id
+    PutU16(body, 240);     // font height
+    body.push_back(0);     // variable name ""
+    Append(tags, reader_test::TagRecordBytes(37, body));
+  }
+  return File(tags);
+}
+
+// n static texts, each with a text record naming a font that the file does not define.
+inline Bytes StaticTextsWithFont(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) {
+    Bytes body;
+    PutU16(body, static_cast<uint16_t>(1 + i % 0xFFF0));
+    body.push_back(0);     // RECT
+    body.push_back(0);     // MATRIX without scale or rotation, 0-bit translation
+    body.push_back(8);     // glyph bits
+    body.push_back(8);     // advance bits
+    body.push_back(0x88);  // text record: has font
+    PutU16(body, 0xFFFE);
+    PutU16(body, 240);
+    body.push_back(0);
+    body.push_back(0);  // end of records
+    Append(tags, reader_test::TagRecordBytes(11, body));
+  }
+  return File(tags);
+}
+
+// n font infos, each for a font that the file does not define.
+inline Bytes FontInfos(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) {
+    Bytes body;
+    PutU16(body, 0xFFFE);
+    body.push_back(1);
+    body.push_back('a');
+    body.push_back(0);  // flags
+    Append(tags, reader_test::TagRecordBytes(13, body));
+    // Library entries for the next look-up to pass over.
+    Append(tags, DefineSprite(static_cast<uint16_t>(1 + i % 0xFFF0), {}));
+  }
+  return File(tags);
+}
+
+// n frames: n ShowFrame records behind a header that says one frame.
+inline Bytes Frames(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) Append(tags, reader_test::ShowFrame());
+  return File(tags);
+}
+
+inline std::vector<Pattern> Patterns() {
+  return {
+      {"placements of distinct characters in one frame", 2000, PlacementsInOneFrame},
+      {"depths in the worst order", 2000, DepthsInWorstOrder},
+      {"event sounds in one frame", 1000, EventSoundsInOneFrame},
+      {"event sounds over many layers", 1000, EventSoundsOverManyLayers},
+      {"labels in one frame", 1000, LabelsInOneFrame},
+      {"stream heads in one frame", 1000, StreamHeadsInOneFrame},
+      {"named elements placed again", 1000, NamedElementsPlacedAgain},
+      {"removals at one depth", 1000, RemovalsAtOneDepth},
+      {"sprite redefinitions", 500, SpriteRedefinitions},
+      {"style changes in one shape", 4000, ShapeStyleChanges},
+      {"edit texts with a font", 1000, EditTextsWithFont},
+      {"static texts with a font", 1000, StaticTextsWithFont},
+      {"font infos", 1000, FontInfos},
+      {"frames", 4000, Frames},
+  };
+}
+
+}  // namespace reader_growth
