@@ -134,6 +134,10 @@ class CSWFEmitter {
   SWFMovieData::CTextField* BuildTextField(const CDText& text);
   SWFMovieData::CSymbol* ConvertSound(CGSound& sound);
   SWFMovieData::SoundInfo* MakeFrameSoundInfo(const CGSoundRefInf& reference);
+  // For an element whose first reference is a sound (kind 5): a new sound info naming that sound's
+  // symbol (EmitSound with create 1), synchronisation, loops and envelope left at none; null for
+  // any other element, or when the sound is not in the movie.
+  SWFMovieData::SoundInfo* MakeElementSoundInfo(const CSymbol& element);
   SWFMovieData::CBtn* BuildButton(const CSymbol& element);
   SWFMovieData::Matrix* MakeMatrix(const CSymbol& element) const;
   static SWFMovieData::ColorTransform* MakeColorTransform(const CSymbol& element);
