@@ -7,6 +7,7 @@
 
 #include "menu/effects/text_outlines.h"
 #include "platform/gdi/dc.h"
+#include "platform/testing/growth_check.h"
 #include "shapes/draw/draw_record.h"
 
 namespace {
@@ -168,6 +169,43 @@ TEST(EffectsTextOutlines, MalformedPathsAreToldAndAppendNothing) {
     DeleteDrawRecordList(list);
   }
   EXPECT_FALSE(BuildTextOutlineRecords({good}, nullptr));
+}
+
+TEST(EffectsTextOutlines, GrowsInAStraightLine) {
+  // One figure of n lines, and n closed figures of a line and a Bezier each.
+  auto convert = [](const TextOutlineRun& run) {
+    CDDrawRecord* list = nullptr;
+    ASSERT_TRUE(BuildTextOutlineRecords({run}, &list));
+    DeleteDrawRecordList(list);
+  };
+  const testing::GrowthCase cases[] = {
+      {"text outline: one figure of n lines", 5000, [](std::size_t n) { return std::string(n, 'x'); },
+       [&](const std::string& input) {
+         TextOutlineRun run;
+         run.points.push_back({0, 0});
+         run.types.push_back(M);
+         for (std::size_t i = 1; i <= input.size(); ++i) {
+           run.points.push_back({static_cast<LONG>(i % 640), static_cast<LONG>(i / 640)});
+           run.types.push_back(L);
+         }
+         run.types.back() |= C;
+         convert(run);
+       }},
+      {"text outline: n figures", 1000, [](std::size_t n) { return std::string(n, 'x'); },
+       [&](const std::string& input) {
+         TextOutlineRun run;
+         for (std::size_t i = 0; i < input.size(); ++i) {
+           const LONG x = static_cast<LONG>(i % 100) * 10;
+           for (const auto& [point, type] : std::initializer_list<std::pair<CPoint, uint8_t>>{
+                    {{x, 0}, M}, {{x + 8, 0}, L}, {{x + 8, 8}, B}, {{x, 8}, B}, {{x, 0}, B | C}}) {
+             run.points.push_back(point);
+             run.types.push_back(type);
+           }
+         }
+         convert(run);
+       }},
+  };
+  for (const auto& c : cases) testing::ExpectLinearGrowth(c);
 }
 
 }  // namespace
