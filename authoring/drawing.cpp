@@ -8,32 +8,6 @@
 #include "shapes/region/region_tree.h"
 
 namespace {
-CDEdgeRecord* StraightEdge(const CFPoint& from, const CFPoint& to) {
-  auto* edge = new CDEdgeRecord;
-  edge->straight = 1;
-  edge->geometry.startX = from.x;
-  edge->geometry.startY = from.y;
-  edge->geometry.controlX = edge->geometry.anchorX = to.x;
-  edge->geometry.controlY = edge->geometry.anchorY = to.y;
-  return edge;
-}
-
-CDEdgeRecord* CubicEdge(const CFPoint& from, const CFPoint& c1, const CFPoint& c2, const CFPoint& to) {
-  auto* edge = new CDEdgeRecord;
-  edge->straight = 0;
-  edge->geometry.startX = from.x;
-  edge->geometry.startY = from.y;
-  edge->geometry.controlX = c1.x;
-  edge->geometry.controlY = c1.y;
-  edge->geometry.cubic1X = c1.x;
-  edge->geometry.cubic1Y = c1.y;
-  edge->geometry.cubic2X = c2.x;
-  edge->geometry.cubic2Y = c2.y;
-  edge->geometry.anchorX = to.x;
-  edge->geometry.anchorY = to.y;
-  return edge;
-}
-
 bool EndsContour(uint8_t flag) {
   return flag == 3 || flag == 5;
 }
@@ -46,17 +20,8 @@ void CCharacter::BuildDrawRecords(CDDrawRecord** list) const {
   const uint32_t colourWithOpacity = (static_cast<uint32_t>(colour) & 0xFFFFFF) | (uint32_t{opacity} << 24);
   std::size_t i = 0;
   while (i < n) {
-    auto* record = new CDDrawRecord;
-    record->type = kDrawShapePath;
-    record->geometry.startX = x;
-    record->geometry.startY = y;
+    CDDrawRecord* record = NewSolidPathRecord(x, y, colourWithOpacity);
     record->closed = 1;
-    record->flagD = 1;
-    record->lineId = 1;
-    record->fillId = 1;
-    record->fill.type = kFillSolid;
-    record->fill.colour = colourWithOpacity;
-    record->line.colour = colourWithOpacity;
     CDEdgeRecord** edgeTail = &record->edges;
     auto add = [&](CDEdgeRecord* edge) {
       *edgeTail = edge;
@@ -75,19 +40,19 @@ void CCharacter::BuildDrawRecords(CDDrawRecord** list) const {
       if (flag == kOutlineStart) break;  // a new contour begins without an end mark
       if ((flag == 4 || flag == 5) && i + 2 < n) {
         CFPoint end = at(i + 2);
-        add(CubicEdge(previous, at(i), at(i + 1), end));
+        add(NewCubicEdge(previous, at(i), at(i + 1), end));
         ended = EndsContour(cubicFlags[i + 1]) || EndsContour(cubicFlags[i + 2]);
         previous = end;
         i += 3;
       } else {
         CFPoint to = at(i);
-        add(StraightEdge(previous, to));
+        add(NewStraightEdge(previous, to));
         ended = EndsContour(flag);
         previous = to;
         ++i;
       }
     }
-    if (!previous.IsEqual(start)) add(StraightEdge(previous, start));
+    if (!previous.IsEqual(start)) add(NewStraightEdge(previous, start));
     *tail = record;
     tail = &record->next;
   }

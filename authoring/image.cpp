@@ -217,16 +217,35 @@ CGImage& CGImage::operator=(const CGImage& other) {
   return *this;
 }
 
+namespace {
+
+Gdiplus::GUID RawFormatOf(const Gdiplus::Bitmap* bitmap, const CDeferredPicture* deferred) {
+  if (!bitmap) return deferred->RawFormat();
+  Gdiplus::GUID raw{};
+  bitmap->GetRawFormat(&raw);
+  return raw;
+}
+
+}  // namespace
+
 bool CGImage::IsSameBitmap(const CGImage& other) const {
-  if (!bitmap || !other.bitmap) return false;
-  Gdiplus::Bitmap& x = *bitmap;
-  Gdiplus::Bitmap& y = *other.bitmap;
-  Gdiplus::GUID rawX{};
-  Gdiplus::GUID rawY{};
-  x.GetRawFormat(&rawX);
-  y.GetRawFormat(&rawY);
+  if ((!bitmap && !deferred_) || (!other.bitmap && !other.deferred_)) return false;
+  if (!bitmap && !other.bitmap) {
+    // One shared picture, or the same file bytes: the same pixels, without decoding them.
+    if (deferred_ == other.deferred_ || deferred_->Bytes() == other.deferred_->Bytes()) return true;
+  }
+  // Size and file format come from the headers: a picture that differs in them is not decoded.
+  if (GetWidth() != other.GetWidth() || GetHeight() != other.GetHeight() ||
+      !(RawFormatOf(bitmap.get(), deferred_.get()) == RawFormatOf(other.bitmap.get(), other.deferred_.get())))
+    return false;
+  Gdiplus::Bitmap* mine = Pixels();
+  Gdiplus::Bitmap* theirs = other.Pixels();
+  if (!mine || !theirs) return false;
+  if (mine == theirs) return true;
+  Gdiplus::Bitmap& x = *mine;
+  Gdiplus::Bitmap& y = *theirs;
   if (x.GetWidth() != y.GetWidth() || x.GetHeight() != y.GetHeight() ||
-      x.GetPixelFormat() != y.GetPixelFormat() || !(rawX == rawY))
+      x.GetPixelFormat() != y.GetPixelFormat())
     return false;
   if (x.GetWidth() == 0 || x.GetHeight() == 0) return true;
   Gdiplus::Rect whole(0, 0, static_cast<INT>(x.GetWidth()), static_cast<INT>(x.GetHeight()));

@@ -94,8 +94,10 @@ class CGImage : public CGDefObject {
   // same pixels, frames and raw format. A deferred picture is shared, not copied (its pixels are
   // never changed). Unlinked.
   CGImage* Clone() const;
-  // Same size, pixel format, raw format and pixel bytes. False unless both have a bitmap (a
-  // deferred picture is never decoded for a comparison).
+  // Same size, pixel format, raw format and pixel bytes. Two deferred pictures that are one shared
+  // picture or hold the same file bytes are the same without being decoded; otherwise a deferred
+  // picture of the other's size and format is decoded (once, for every definition sharing it) and
+  // compared by its pixels. False when either has no picture or one does not decode.
   bool IsSameBitmap(const CGImage& other) const;
   bool IsDifferentBitmap(const CGImage& other) const { return !IsSameBitmap(other); }
   // Of the pixel format of Pixels(): a deferred picture is decoded.

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMenuData menu;
     CMenuBuilderSettings settings;
     ReadTemplateSettings(*document, menu, settings);
+    ReadTemplateItems(*document, menu);
   } catch (CException* e) {
     e->Delete();
   }

@@ -221,6 +221,76 @@ TEST(ImageDefinition, ClonesKeepTheLoadedPictureAsItIs) {
   }
 }
 
+TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureThenByPixels) {
+  // Two PNG files of 4 x 3 pixels that differ in one pixel.
+  auto encode = [](BYTE red) {
+    Gdiplus::Bitmap picture(4, 3, Gdiplus::PixelFormat32bppARGB);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x)
+        picture.SetPixel(x, y, Gdiplus::Color(255, static_cast<BYTE>(50 * x), 90, 30));
+    picture.SetPixel(3, 2, Gdiplus::Color(255, red, 0, 0));
+    Gdiplus::CLSID encoder{};
+    EXPECT_EQ(GetEncoderClsid(Gdiplus::ImageFormatPNG, &encoder), 1);
+    Gdiplus::MemoryStream stream;
+    EXPECT_EQ(picture.Save(&stream, &encoder), Gdiplus::Ok);
+    return std::vector<std::uint8_t>(stream.Bytes().begin(), stream.Bytes().end());
+  };
+  const std::vector<std::uint8_t> png = encode(200);
+  const std::vector<std::uint8_t> otherPng = encode(201);
+  auto deferredOf = [](const std::vector<std::uint8_t>& bytes) {
+    auto picture = CDeferredPicture::FromBytes(bytes);
+    EXPECT_NE(picture, nullptr);
+    return std::unique_ptr<CGImage>(CGImage::CreateDeferred(picture));
+  };
+  auto ownOf = [](const std::vector<std::uint8_t>& bytes, const char* name) {
+    const auto path = zentrix::testing::OutputDir() / name;
+    zentrix::testing::WriteFile(path, bytes);
+    return std::unique_ptr<CGImage>(CGImage::CreateFromFile(path.string().c_str()));
+  };
+
+  const auto background = deferredOf(png);
+  const std::unique_ptr<CGImage> clone(background->Clone());
+  const auto sameBytes = deferredOf(png);
+  ASSERT_EQ(clone->Deferred(), background->Deferred());
+  // One shared picture, or the same file bytes, is the same picture: nothing is decoded for it.
+  EXPECT_TRUE(background->IsSameBitmap(*background));
+  EXPECT_TRUE(clone->IsSameBitmap(*background));
+  EXPECT_TRUE(background->IsSameBitmap(*clone));
+  EXPECT_TRUE(sameBytes->IsSameBitmap(*background));
+  EXPECT_FALSE(background->Deferred()->IsDecoded());
+  EXPECT_FALSE(sameBytes->Deferred()->IsDecoded());
+
+  // Otherwise the pixels decide, both ways round.
+  const auto own = ownOf(png, "same.png");
+  const auto otherOwn = ownOf(otherPng, "other.png");
+  const auto otherDeferred = deferredOf(otherPng);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(otherOwn, nullptr);
+  struct Case {
+    const char* name;
+    const CGImage* a;
+    const CGImage* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"deferred and its own picture", background.get(), own.get(), true},
+      {"own picture and the deferred one", own.get(), background.get(), true},
+      {"deferred and a picture one pixel apart", background.get(), otherOwn.get(), false},
+      {"two deferred pictures one pixel apart", otherDeferred.get(), background.get(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.a->IsSameBitmap(*c.b), c.same) << c.name;
+
+  // A picture of another size differs, and a definition without any picture equals none.
+  Gdiplus::Bitmap wider(5, 3, Gdiplus::PixelFormat32bppARGB);
+  const std::unique_ptr<CGImage> widerImage(CGImage::CreateFromImage(wider, nullptr));
+  EXPECT_FALSE(sameBytes->IsSameBitmap(*widerImage));
+  EXPECT_FALSE(sameBytes->Deferred()->IsDecoded());
+  CGImage empty;
+  EXPECT_FALSE(empty.IsSameBitmap(empty));
+  EXPECT_FALSE(empty.IsSameBitmap(*background));
+  EXPECT_FALSE(background->IsSameBitmap(empty));
+}
+
 TEST(TextDefinition, StoredCharactersKeepTheirFontsAndCopiesKeepEverything) {
   CDText text;
   text.id = 3;

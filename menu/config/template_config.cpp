@@ -282,8 +282,7 @@ TemplateConfigStatus ReadTemplateItems(const DOMDocument& document, CMenuData& d
     return TemplateConfigStatus::noHolder;
   }
   data.root = std::make_unique<CMenuItem>();
-  data.root->next = std::make_unique<CMenuItem>();
-  ReadItemNodes(*nodes, *data.root->next);
+  ReadTopItemNodes(*nodes, data.root->next);
   return TemplateConfigStatus::ok;
 }
 
@@ -327,6 +326,12 @@ void ReadItemNodes(const DOMNodeList& nodes, CMenuItem& first) {
   }
 }
 
+void ReadTopItemNodes(const DOMNodeList& nodes, std::unique_ptr<CMenuItem>& first) {
+  auto chain = std::make_unique<CMenuItem>();
+  ReadItemNodes(nodes, *chain);
+  first = std::move(chain);
+}
+
 std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath) {
   const std::unique_ptr<DOMDocument> document = LoadConfigXml(configPath);
   if (!document) return nullptr;
@@ -336,8 +341,7 @@ std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath) {
     return nullptr;
   }
   auto root = std::make_unique<CMenuItem>();
-  root->next = std::make_unique<CMenuItem>();
-  ReadItemNodes(*nodes, *root->next);
+  ReadTopItemNodes(*nodes, root->next);
   return root;
 }
 

@@ -101,6 +101,9 @@ TemplateConfigStatus ReadTemplateItems(const CString& templateFolder, CMenuData&
 // every element after the first gets a new next item. Nodes that are not elements (comments,
 // texts) make no item. The walk is iterative: any depth is read without recursion.
 void ReadItemNodes(const msxml::DOMNodeList& nodes, CMenuItem& first);
+// The top-level items: a new chain read from the nodes as ReadItemNodes reads it (one empty item
+// when no node is an element) takes the place of the chain that `first` holds.
+void ReadTopItemNodes(const msxml::DOMNodeList& nodes, std::unique_ptr<CMenuItem>& first);
 
 // The template's default item tree as the template picker and File/New compare it: a new root item
 // whose next item is read from the configuration's item nodes. Null when the configuration cannot

@@ -68,6 +68,12 @@ void CActionContext::SetLocationWithScript(CMovie* m, const CCyObject* timeline,
   sourcePath = ScriptSourceName();
 }
 
+void CActionContext::SetNameAndSource(const CString& newName, const CString& text) {
+  name = newName;
+  sourceText = text;
+  sourcePath = ScriptSourceName();
+}
+
 const std::vector<std::string>& ActionScriptClassPath() {
   static std::vector<std::string> classPath;
   static std::once_flag filled;

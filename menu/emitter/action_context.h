@@ -24,6 +24,10 @@ class CActionContext : public CMovieContext {
   void SetLocationWithScript(CMovie* m, const CCyObject* timeline, const CLayer* layer, const CFrame* frame,
                              const CSymbol* element, const CString* timelineScript);
 
+  // Takes a name and a script text of the caller's own, kept in memory and named like a located
+  // script (GetSourcePath); location, kind and timeline-script flag stay as they are.
+  void SetNameAndSource(const CString& newName, const CString& text);
+
   int32_t GetKind() const { return scriptKind; }
   // The name the script is compiled under: "~as.tmp" in the temporary folder. No file of that name
   // is made: it names the script in the compiler's messages, and class and include look-ups

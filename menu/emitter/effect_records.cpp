@@ -31,7 +31,7 @@ class EffectInProgress {
 
 }  // namespace
 
-int CSWFEmitter::EmitEffect(SWFMovieData::Element& record, const CSymbol& element) {
+int CSWFEmitter::EmitEffect(SWFMovieData::PlacedObject& record, const CSymbol& element) {
   if (element.IsEffectEmpty()) return 0;
   // A plug-in may show the element itself, effect and all, in its clip: there it is shown
   // without the effect, or the clip would contain itself without end.

@@ -57,18 +57,19 @@ SWFMovieData::CMovie* CSWFEmitter::EmitElementMovie(CSymbol* element, int width,
   return description_;
 }
 
-std::vector<SWFMovieData::Element*> CSWFEmitter::CollectTimelineElements(CCyObject* timeline) {
-  std::vector<SWFMovieData::Element*> records;
+std::vector<SWFMovieData::PlacedObject*> CSWFEmitter::CollectTimelineElements(CCyObject* timeline) {
+  std::vector<SWFMovieData::PlacedObject*> records;
   if (!timeline) return records;
   emitter::StackEntry<CCyObject> entry(timelines_, timeline);
   try {
     for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
       if (!layer->frames) continue;
       for (const CSymbol* element = layer->frames->elements; element; element = element->next)
-        if (SWFMovieData::Element* record = EmitElement(*element)) records.insert(records.begin(), record);
+        if (SWFMovieData::PlacedObject* record = EmitElement(*element))
+          records.insert(records.begin(), record);
     }
   } catch (...) {
-    for (SWFMovieData::Element* record : records) {
+    for (SWFMovieData::PlacedObject* record : records) {
       std::free(record->clipActions.data);
       delete record;
     }

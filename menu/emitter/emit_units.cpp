@@ -46,4 +46,17 @@ void SetRotationScale(SWFMovieData::Matrix& m, float rotationX, float rotationY,
   m.scaleY = static_cast<float>(std::cos(ry) * scaleY);
 }
 
+void ArgbColor::Set(uint32_t packed) {
+  red = static_cast<uint8_t>(packed & 0xFF);
+  green = static_cast<uint8_t>((packed >> 8) & 0xFF);
+  blue = static_cast<uint8_t>((packed >> 16) & 0xFF);
+  alpha = static_cast<uint8_t>(packed >> 24);
+}
+
+ArgbColor MakeArgbColor(uint32_t packed) {
+  ArgbColor colour;
+  colour.Set(packed);
+  return colour;
+}
+
 }  // namespace emitter

@@ -1,6 +1,6 @@
 #pragma once
-// Unit and record conversions of the SWF emitter: pixels to twips, style colours to RGBA, and the
-// two ways the emitter fills a matrix.
+// Unit and record conversions of the SWF emitter: pixels to twips, style colours to RGBA, the two
+// ways the emitter fills a matrix, and a colour record in alpha, red, green, blue order.
 #include <cstdint>
 
 #include "swf/model/records.h"
@@ -21,5 +21,18 @@ void SetMatrix(SWFMovieData::Matrix& m, float translateX, float translateY, floa
 // Stores the rotations (degrees) and scales and recomputes the four linear terms from them:
 // ScaleX = cos(rx)*sx, RotateSkew1 = -sin(rx)*sy, RotateSkew0 = sin(ry)*sx, ScaleY = cos(ry)*sy.
 void SetRotationScale(SWFMovieData::Matrix& m, float rotationX, float rotationY, float scaleX, float scaleY);
+
+// A colour of four bytes in the order alpha, red, green, blue; opaque black when made.
+struct ArgbColor {
+  uint8_t alpha = 255;
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+
+  // From a packed 0xAABBGGRR number: red from the lowest byte, alpha from the highest.
+  void Set(uint32_t packed);
+  bool operator==(const ArgbColor&) const = default;
+};
+ArgbColor MakeArgbColor(uint32_t packed);
 
 }  // namespace emitter

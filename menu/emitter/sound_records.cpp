@@ -5,6 +5,7 @@
 #include "authoring/movie.h"
 #include "authoring/sound_definition.h"
 #include "authoring/sound_ref.h"
+#include "authoring/symbol.h"
 #include "menu/emitter/swf_emitter.h"
 #include "platform/mfc/exceptions.h"
 #include "ravlin/sound_exports.h"
@@ -74,6 +75,15 @@ SWFMovieData::SoundInfo* CSWFEmitter::MakeFrameSoundInfo(const CGSoundRefInf& re
   auto info = std::make_unique<SWFMovieData::SoundInfo>();
   const auto* sound = dynamic_cast<const SWFMovieData::CSound*>(description_->properties->SymbolAt(symbolId));
   reference.BuildSoundInfo(*info, sound ? sound->sampleCount : 0, sound ? sound->sampleRate : 0);
+  info->sound = static_cast<uint16_t>(symbolId);
+  return info.release();
+}
+
+SWFMovieData::SoundInfo* CSWFEmitter::MakeElementSoundInfo(const CSymbol& element) {
+  if (element.FirstKind() != kUnitSound) return nullptr;
+  const uint32_t symbolId = EmitSound(element.FirstDefinitionId(), 1);
+  if (symbolId == 0) return nullptr;
+  auto info = std::make_unique<SWFMovieData::SoundInfo>();
   info->sound = static_cast<uint16_t>(symbolId);
   return info.release();
 }

@@ -75,7 +75,7 @@ void FreeBlock(DataBlock& block) {
 
 // The description releases frame actions itself; the other action blocks are the emitter's.
 void FreeFrameBlocks(SWFMovieData::Frame& frame) {
-  for (SWFMovieData::Element* element : frame.elements) FreeBlock(element->clipActions);
+  for (SWFMovieData::PlacedObject* element : frame.elements) FreeBlock(element->clipActions);
 }
 
 void FreeLayerBlocks(SWFMovieData::Layer& layer) {
@@ -213,10 +213,7 @@ SWFMovieData::CMovieClip* CSWFEmitter::BuildTimelineClip(CCyObject* timeline, bo
   if (!graphic) {
     const CSymbol* item = movie_->FindLibraryItemByRef(kUnitMovieClip, timeline->id);
     if (item && item->linkage.GetType() == kLinkageExport && !item->linkage.GetClassName().IsEmpty()) {
-      CString registration;
-      registration.Format("Object.registerClass(\"%s\", %s);", item->linkage.GetIdentifier().GetString(),
-                          item->linkage.GetClassName().GetString());
-      script += registration;
+      script += MakeRegisterClass(item->linkage.GetIdentifier(), item->linkage.GetClassName());
     }
   }
   if (!script.IsEmpty()) clip->initActions = CompileScript(timeline, nullptr, nullptr, nullptr, &script);
@@ -272,11 +269,8 @@ SWFMovieData::Frame* CSWFEmitter::EmitFrame(CFrame* frame, int share) {
     for (const CSymbol* element = frame->elements; element; element = element->next) {
       const int elementShare = ChildShare(share, elementCount, k);
       ++k;
-      std::unique_ptr<SWFMovieData::Element> placed(EmitElement(*element));
-      if (placed) {
-        record->elements.insert(record->elements.begin(), placed.get());
-        placed.release();
-      }
+      std::unique_ptr<SWFMovieData::PlacedObject> placed(EmitElement(*element));
+      if (placed) InsertElement(*record, std::move(placed));
       CString text;
       text.Format("Create Element%d Completely;", k);
       SetPosText(CurrentPos() + elementShare, text);
@@ -285,10 +279,22 @@ SWFMovieData::Frame* CSWFEmitter::EmitFrame(CFrame* frame, int share) {
   return record.release();
 }
 
-SWFMovieData::Element* CSWFEmitter::EmitElement(const CSymbol& element) {
+void CSWFEmitter::InsertElement(SWFMovieData::Frame& record,
+                                std::unique_ptr<SWFMovieData::PlacedObject> placed) {
+  record.elements.insert(record.elements.begin(), placed.get());
+  placed.release();
+}
+
+CString CSWFEmitter::MakeRegisterClass(const CString& identifier, const CString& className) {
+  CString statement;
+  statement.Format("Object.registerClass(\"%s\", %s);", identifier.GetString(), className.GetString());
+  return statement;
+}
+
+SWFMovieData::PlacedObject* CSWFEmitter::EmitElement(const CSymbol& element) {
   CheckCancel();
   {
-    auto record = std::make_unique<SWFMovieData::Element>();
+    auto record = std::make_unique<SWFMovieData::PlacedObject>();
     if (EmitEffect(*record, element)) return record.release();
   }
   const int32_t kind = element.FirstKind();
@@ -320,7 +326,7 @@ SWFMovieData::Element* CSWFEmitter::EmitElement(const CSymbol& element) {
   // A reference to a definition the movie does not hold gives no placement (the writer needs a
   // symbol behind every placed element).
   if (symbol == 0) return nullptr;
-  auto record = std::make_unique<SWFMovieData::Element>();
+  auto record = std::make_unique<SWFMovieData::PlacedObject>();
   record->symbol = symbol;
   record->matrix = MakeMatrix(element);
   record->colorTransform = MakeColorTransform(element);

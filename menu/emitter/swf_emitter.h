@@ -95,7 +95,7 @@ class CSWFEmitter {
   SWFMovieData::CMovie* EmitElementMovie(CSymbol* element, int width, int height);
   // Placed element records of every element on the first frame of every layer of the timeline,
   // each put first; the caller owns them and their clip-action blocks (released with free).
-  std::vector<SWFMovieData::Element*> CollectTimelineElements(CCyObject* timeline);
+  std::vector<SWFMovieData::PlacedObject*> CollectTimelineElements(CCyObject* timeline);
   // BuildSWF (description, path, job, 0): 1, or -1 when the file cannot be created. The job's
   // system font list is set first. -1 as well when nothing has been emitted.
   int WriteSwf(const char* path);
@@ -134,13 +134,23 @@ class CSWFEmitter {
   SWFMovieData::CTextField* BuildTextField(const CDText& text);
   SWFMovieData::CSymbol* ConvertSound(CGSound& sound);
   SWFMovieData::SoundInfo* MakeFrameSoundInfo(const CGSoundRefInf& reference);
+  // For an element whose first reference is a sound (kind 5): a new sound info naming that sound's
+  // symbol (EmitSound with create 1), synchronisation, loops and envelope left at none; null for
+  // any other element, or when the sound is not in the movie.
+  SWFMovieData::SoundInfo* MakeElementSoundInfo(const CSymbol& element);
   SWFMovieData::CBtn* BuildButton(const CSymbol& element);
   SWFMovieData::Matrix* MakeMatrix(const CSymbol& element) const;
   static SWFMovieData::ColorTransform* MakeColorTransform(const CSymbol& element);
-  SWFMovieData::Element* EmitElement(const CSymbol& element);
+  SWFMovieData::PlacedObject* EmitElement(const CSymbol& element);
+  // Puts the placed object first in the frame record's list, which then owns it: a frame's
+  // elements end up in reverse order, the last one lowest.
+  static void InsertElement(SWFMovieData::Frame& record, std::unique_ptr<SWFMovieData::PlacedObject> placed);
+  // The statement that registers a class for an exported clip:
+  // Object.registerClass("identifier", className);
+  static CString MakeRegisterClass(const CString& identifier, const CString& className);
   // 1 when the element was shown by its effect's clip (the record is complete), 0 to emit it
   // normally.
-  int EmitEffect(SWFMovieData::Element& record, const CSymbol& element);
+  int EmitEffect(SWFMovieData::PlacedObject& record, const CSymbol& element);
   // The container's result as a new library movie clip; its id (0 when there is no result).
   uint32_t EmitEffectResult(CEffectContainer& container);
 

@@ -24,7 +24,7 @@ CSoundImport::CSoundImport(SWFMovieData::CSound* sound, int option, const CStrin
   context_ =
       std::make_unique<CSoundImportContext>(sound, option, path, nullptr, event_, 0, kSoundImportRangeMax);
   if (sound) sound->workContext = context_.get();
-  worker_ = std::thread(&CSoundImport::Work, this);
+  worker_ = std::thread(&CSoundImport::SoundImportThreadProc, this);
   SetEvent(event_);
 }
 
@@ -34,7 +34,7 @@ CSoundImport::~CSoundImport() {
   if (event_) CloseHandle(event_);
 }
 
-void CSoundImport::Work(CSoundImport* import) {
+void CSoundImport::SoundImportThreadProc(CSoundImport* import) {
   CSoundImportContext& context = *import->context_;
   if (WaitForSingleObject(import->event_, INFINITE) != WAIT_OBJECT_0) return;
   ResetEvent(import->event_);

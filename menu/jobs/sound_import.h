@@ -55,7 +55,8 @@ class CSoundImport {
   CSoundImportContext& Context() { return *context_; }
 
  private:
-  static void Work(CSoundImport* import);
+  // The worker: waits for the start event, runs the import and finishes or cancels the context.
+  static void SoundImportThreadProc(CSoundImport* import);
 
   HANDLE event_ = nullptr;
   std::unique_ptr<CSoundImportContext> context_;

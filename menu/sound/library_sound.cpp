@@ -96,7 +96,7 @@ void CLibrarySound::Serialize(CArchive& ar, int version) {
   ar >> s.format >> s.rateCode >> s.size >> s.type >> s.sampleCount >> s.seekSamples >> length;
   // The length is bounded and the bytes read in pieces before the object's buffer is sized.
   const std::vector<BYTE> bytes = ReadBoundedBytes(ar, length);
-  if (!s.AllocData(length)) AfxThrowMemoryException();
+  if (!s.AllocateData(length)) AfxThrowMemoryException();
   if (length) std::memcpy(s.data, bytes.data(), length);
   s.length = length;
   uint32_t storedCapacity = 0;
@@ -133,7 +133,7 @@ void CLibrarySound::InitFromFile(const char* path) {
 }
 
 bool CLibrarySound::ExportToFile(const char* path) const {
-  return object_ && object_->ExportToFile(path) > 0;
+  return object_ && object_->ExportToWave(path) > 0;
 }
 
 void CLibrarySound::SetSoundObject(CSoundImpl* object) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "compiler/swf_compiler.h"
 #include "menu/emitter/action_context.h"
 #include "menu/emitter/swf_emitter.h"
 #include "menu/tests/emitter_fixtures.h"
@@ -63,6 +64,43 @@ TEST(EmitterActionContext, KindSourceTextAndName) {
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(context.GetTimeline(), scene);
   }
+}
+
+TEST(EmitterActionContext, NameAndSourceOfTheCallersOwn) {
+  auto movie = NewMovie();
+  CCyObject* scene = movie->scenes;
+  scene->script = "var timeline;";
+  CActionContext located;
+  located.SetLocation(movie.get(), scene, nullptr, nullptr, nullptr);
+  CActionContext context;
+  context.SetLocation(movie.get(), scene, nullptr, nullptr, nullptr);
+  context.SetNameAndSource("menu", "trace(\"own\");");
+  EXPECT_EQ(context.name, "menu");
+  EXPECT_EQ(context.GetSourceText(), "trace(\"own\");");
+  EXPECT_EQ(context.GetSourcePath(), located.GetSourcePath());
+  EXPECT_FALSE(std::filesystem::exists(context.GetSourcePath().str()));  // kept in memory
+  // The location stays: the timeline's script is not taken back.
+  EXPECT_EQ(context.GetKind(), 3);
+  EXPECT_TRUE(context.IsTimelineScript());
+  EXPECT_EQ(context.GetTimeline(), scene);
+  EXPECT_EQ(scene->script, "var timeline;");
+  // The compiler takes the context's text and name as the emitter hands them over.
+  SWFCompiler compiler(8, 2, false, false, "");
+  compiler.initialize(SceneStartFrameByName, SceneStartFrameByNumber, FrameOfLabel, FindClassFile,
+                      ResolveInclude, movie.get());
+  BinCode code;
+  InfsMgr infos;
+  ASSERT_EQ(compiler.BuildText(static_cast<_CODE_TYPE>(context.GetKind()), context.GetSourceText().str(),
+                               context.GetSourcePath().str(), code, infos, 1),
+            0);
+  const std::string bytes(reinterpret_cast<const char*>(code.getBin()), code.binSize());
+  EXPECT_NE(bytes.find("own"), std::string::npos);
+
+  CActionContext fresh;
+  fresh.SetNameAndSource("", "");
+  EXPECT_TRUE(fresh.GetSourceText().IsEmpty());
+  EXPECT_EQ(fresh.GetSourcePath(), located.GetSourcePath());
+  EXPECT_EQ(fresh.GetKind(), 0);
 }
 
 TEST(EmitterLookups, ScenesAndLabels) {

@@ -140,6 +140,49 @@ TEST(EmitterSounds, FrameSoundIsConvertedOnceAtTheMovieFormat) {
   EXPECT_EQ(frames[1]->sound->sound, 1);
 }
 
+TEST(EmitterSounds, ElementSoundInfoNamesTheSoundOfASoundElement) {
+  SoundModule module;
+  auto movie = NewMovie();
+  auto* sound = new ModuleSound;
+  ASSERT_EQ(sound->object->LoadFile(WriteTone().c_str(), 0), 1);
+  const int32_t id = movie->AddSound(sound);
+  const int32_t shape = movie->AddShape(Rectangle(0, 0, 5, 5, 0, 0));
+  CSWFEmitter emitter(movie.get(), nullptr);
+  emitter.EmitMovie();
+  ASSERT_TRUE(emitter.GetMovie()->properties->library.empty());
+  struct Case {
+    const char* name;
+    int32_t kind, definition;
+    uint16_t symbol;  // 0: no sound info
+  };
+  const Case cases[] = {
+      {"sound element", kUnitSound, id, 2},  // the shape's symbol came first
+      {"the same sound again", kUnitSound, id, 2},
+      {"shape element", kUnitShape, shape, 0},
+      {"sound the movie lacks", kUnitSound, id + 7, 0},
+  };
+  // A shape symbol first, so that the sound's id is not 1 by chance.
+  ASSERT_EQ(emitter.EmitShape(shape, 1), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CSymbol> element(MakeElement(c.kind, c.definition));
+    std::unique_ptr<SWFMovieData::SoundInfo> info(emitter.MakeElementSoundInfo(*element));
+    if (c.symbol == 0) {
+      EXPECT_EQ(info, nullptr);
+      continue;
+    }
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->sound, c.symbol);
+    EXPECT_EQ(info->loopCount, 0);
+    EXPECT_TRUE(info->envelope.empty());
+  }
+  const auto& library = emitter.GetMovie()->properties->library;
+  ASSERT_EQ(library.size(), 2u);  // the sound converted once
+  const auto* converted = dynamic_cast<SWFMovieData::CSound*>(library[1]);
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(converted->format, SWFMovieData::kSoundMp3);
+}
+
 }  // namespace
 
 namespace {

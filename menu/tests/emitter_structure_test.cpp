@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "menu/emitter/emit_units.h"
 #include "menu/emitter/swf_emitter.h"
 #include "menu/tests/emitter_fixtures.h"
 #include "platform/testing/test_output.h"
@@ -93,6 +94,55 @@ TEST(EmitterMovie, FrameRecordListsElementsInReverse) {
   EXPECT_EQ(elements[0]->symbol, 3u);
   EXPECT_EQ(elements[1]->symbol, 2u);
   EXPECT_EQ(elements[2]->symbol, 1u);
+}
+
+TEST(EmitterMovie, InsertElementPutsThePlacedObjectFirst) {
+  SWFMovieData::Frame record;
+  for (uint32_t symbol : {1u, 2u, 3u}) {
+    auto placed = std::make_unique<SWFMovieData::PlacedObject>();
+    placed->symbol = symbol;
+    CSWFEmitter::InsertElement(record, std::move(placed));
+  }
+  ASSERT_EQ(record.elements.size(), 3u);
+  EXPECT_EQ(record.elements[0]->symbol, 3u);
+  EXPECT_EQ(record.elements[1]->symbol, 2u);
+  EXPECT_EQ(record.elements[2]->symbol, 1u);
+}
+
+TEST(EmitterMovie, ArgbColourRecords) {
+  const emitter::ArgbColor made;
+  EXPECT_EQ(made.alpha, 255);
+  EXPECT_EQ(made.red + made.green + made.blue, 0);
+  struct Case {
+    uint32_t packed;
+    uint8_t alpha, red, green, blue;
+  };
+  const Case cases[] = {
+      {0x80112233, 0x80, 0x33, 0x22, 0x11},
+      {0x000000FF, 0x00, 0xFF, 0x00, 0x00},  // red from the lowest byte; alpha 0 is taken too
+      {0xFF00FF00, 0xFF, 0x00, 0xFF, 0x00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.packed);
+    const emitter::ArgbColor colour = emitter::MakeArgbColor(c.packed);
+    EXPECT_EQ(colour.alpha, c.alpha);
+    EXPECT_EQ(colour.red, c.red);
+    EXPECT_EQ(colour.green, c.green);
+    EXPECT_EQ(colour.blue, c.blue);
+    emitter::ArgbColor set;
+    set.Set(c.packed);
+    const emitter::ArgbColor copy = set;
+    EXPECT_EQ(copy, colour);
+  }
+  // The record's bytes run alpha, red, green, blue.
+  const emitter::ArgbColor colour = emitter::MakeArgbColor(0x80112233);
+  uint8_t bytes[4];
+  static_assert(sizeof colour == 4);
+  std::memcpy(bytes, &colour, 4);
+  EXPECT_EQ(bytes[0], 0x80);
+  EXPECT_EQ(bytes[1], 0x33);
+  EXPECT_EQ(bytes[2], 0x22);
+  EXPECT_EQ(bytes[3], 0x11);
 }
 
 TEST(EmitterMovie, LayerOrderFlagsAndSkippedLayers) {
@@ -254,6 +304,12 @@ TEST(EmitterLinkage, ExportedClipRegistersItsClassAndKeepsItsScript) {
   EXPECT_TRUE(BytesContain(clipSymbol->initActions, "own"));
   EXPECT_FALSE(BytesContain(graphicSymbol->initActions, "registerClass"));
   EXPECT_TRUE(BytesContain(graphicSymbol->initActions, "g"));
+}
+
+TEST(EmitterLinkage, RegisterClassStatement) {
+  EXPECT_EQ(CSWFEmitter::MakeRegisterClass("ItemId", "menu.Item"),
+            "Object.registerClass(\"ItemId\", menu.Item);");
+  EXPECT_EQ(CSWFEmitter::MakeRegisterClass("", "A"), "Object.registerClass(\"\", A);");
 }
 
 TEST(EmitterLinkage, FirstFrameFlagAndUnlinkedDefinitions) {

@@ -283,6 +283,42 @@ TEST(TemplateConfig, ItemNodesOfAnyNameAndAttributesOfAnyCase) {
   EXPECT_EQ(first.next->next, nullptr);  // the comment made no item
 }
 
+TEST(TemplateConfig, TopItemNodesReplaceTheChainInItsPlace) {
+  struct Case {
+    const char* name;
+    const char* xml;
+    std::vector<std::string> texts;  // the new chain's top-level texts
+  };
+  const Case cases[] = {
+      {"two items",
+       "<VQZ><Node><item name=\"A\"><item name=\"A1\"/></item><item name=\"B\"/></Node></VQZ>",
+       {"A", "B"}},
+      {"no element", "<VQZ><Node><!-- none --></Node></VQZ>", {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    msxml::DOMDocument document;
+    document.put_async(false);
+    ASSERT_TRUE(document.loadXML(c.xml));
+    const auto nodes = GetItemNodes(document);
+    ASSERT_TRUE(nodes);
+    // The place already holds a chain of three items with a submenu: all of it goes.
+    CMenuItem root;
+    root.next = std::make_unique<CMenuItem>();
+    root.next->text = "old";
+    root.next->firstChild = std::make_unique<CMenuItem>();
+    root.next->next = std::make_unique<CMenuItem>();
+    root.next->next->next = std::make_unique<CMenuItem>();
+    ReadTopItemNodes(*nodes, root.next);
+    std::vector<std::string> texts;
+    for (const CMenuItem* item = root.next.get(); item; item = item->next.get())
+      texts.push_back(item->text.str());
+    EXPECT_EQ(texts, c.texts);
+    ASSERT_TRUE(root.next);
+    EXPECT_EQ(root.next->firstChild != nullptr, c.texts.size() == 2);
+  }
+}
+
 TEST(TemplateConfig, AnEmptyItemHolderLeavesOneEmptyItem) {
   msxml::DOMDocument document;
   document.put_async(false);

@@ -72,3 +72,29 @@ void CDEdgeRecord::Flatten() {
   const CFPoint* samples = GetFlattenBuffer();
   points.assign(samples, samples + n);
 }
+
+CDEdgeRecord* NewStraightEdge(const CFPoint& from, const CFPoint& to) {
+  auto* edge = new CDEdgeRecord;
+  edge->straight = 1;
+  edge->geometry.startX = from.x;
+  edge->geometry.startY = from.y;
+  edge->geometry.controlX = edge->geometry.anchorX = to.x;
+  edge->geometry.controlY = edge->geometry.anchorY = to.y;
+  return edge;
+}
+
+CDEdgeRecord* NewCubicEdge(const CFPoint& from, const CFPoint& c1, const CFPoint& c2, const CFPoint& to) {
+  auto* edge = new CDEdgeRecord;
+  edge->straight = 0;
+  edge->geometry.startX = from.x;
+  edge->geometry.startY = from.y;
+  edge->geometry.controlX = c1.x;
+  edge->geometry.controlY = c1.y;
+  edge->geometry.cubic1X = c1.x;
+  edge->geometry.cubic1Y = c1.y;
+  edge->geometry.cubic2X = c2.x;
+  edge->geometry.cubic2Y = c2.y;
+  edge->geometry.anchorX = to.x;
+  edge->geometry.anchorY = to.y;
+  return edge;
+}

@@ -53,3 +53,9 @@ class CDEdgeRecord {
   DrawEdgeGeometry base;
   std::vector<CFPoint> basePoints;
 };
+
+// A new straight edge from one point to another (its control is the end point).
+CDEdgeRecord* NewStraightEdge(const CFPoint& from, const CFPoint& to);
+// A new curved edge that holds a cubic Bezier: its two controls as cubic1 and cubic2 (the first
+// also as its control), traced as they are.
+CDEdgeRecord* NewCubicEdge(const CFPoint& from, const CFPoint& c1, const CFPoint& c2, const CFPoint& to);

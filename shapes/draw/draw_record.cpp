@@ -15,6 +15,20 @@ void DeleteDrawRecordList(CDDrawRecord* first) {
   DeleteChain(first);
 }
 
+CDDrawRecord* NewSolidPathRecord(double startX, double startY, uint32_t colour) {
+  auto* record = new CDDrawRecord;
+  record->type = kDrawShapePath;
+  record->geometry.startX = startX;
+  record->geometry.startY = startY;
+  record->flagD = 1;
+  record->lineId = 1;
+  record->fillId = 1;
+  record->fill.type = kFillSolid;
+  record->fill.colour = colour;
+  record->line.colour = colour;
+  return record;
+}
+
 void CDDrawRecord::AppendEdge(CDEdgeRecord* edge) {
   edge->next = nullptr;
   CDEdgeRecord** tail = &edges;

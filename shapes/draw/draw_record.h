@@ -104,6 +104,10 @@ class CDDrawRecord {
 // Deletes a list of records.
 void DeleteDrawRecordList(CDDrawRecord* first);
 
+// A new path record (type 1) starting at the point, with no edges yet, solid-filled and lined in
+// the colour (opacity in the top byte), its line and fill ids 1 and flag D set; not closed.
+CDDrawRecord* NewSolidPathRecord(double startX, double startY, uint32_t colour);
+
 // On lists of records, current geometry only: start, P0-P2, handles, and of every edge the start,
 // anchor, control and points (cubic controls: text records only, except for the translation).
 void ScaleDrawRecords(CDDrawRecord* first, double sx, double sy);

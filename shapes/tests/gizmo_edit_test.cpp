@@ -57,6 +57,37 @@ TEST(GizmoEdit, HandleDragsTable) {
   }
 }
 
+TEST(GizmoEdit, OriginOutsideTheBoxScalesWithIt) {
+  struct Case {
+    const char* name;
+    int kind;
+    double dx, dy;
+    double originX, originY;
+    double newOriginX, newOriginY;  // where the box's stretch takes the origin
+  };
+  const Case cases[] = {
+      // The left side stays; the box grows from 100 to 110 wide.
+      {"right side out, origin left of the box", 6, 10, 0, -50, 25, -55, 25},
+      {"right side out, origin right of the box", 6, 10, 0, 150, 25, 165, 25},
+      // Corner 0 stays; the top side stretches and stays where it is.
+      {"corner 2 out, origin on the top side", 3, 10, 10, 50, 0, 55, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDDraw gizmo;
+    LayGizmoBox(gizmo, 0, 0, 100, 50);
+    gizmo.translateX = c.originX;
+    gizmo.translateY = c.originY;
+    double xs[5], ys[5], angle = 0;
+    gizmo.ApplyHandleDrag(c.kind, c.dx, c.dy, 0, 0, xs, ys, angle);
+    // Entry 4 is the new centre relative to the new origin.
+    const double centreX = (xs[0] + xs[2]) / 2;
+    const double centreY = (ys[0] + ys[2]) / 2;
+    EXPECT_NEAR(centreX - xs[4], c.newOriginX, 1e-9);
+    EXPECT_NEAR(centreY - ys[4], c.newOriginY, 1e-9);
+  }
+}
+
 TEST(GizmoEdit, CornerDragKeepsATurnedBoxAParallelogram) {
   CDDraw gizmo;
   // A box turned 45 degrees: corners (0, 50), (50, 0), (100, 50), (50, 100).

@@ -26,6 +26,10 @@ class CSoundImpl : public SWFMovieData::CSound {
   bool BuildPeaks() override;
   bool ConvertTo(CSoundImpl* target, const SWFMovieData::SoundFormat& format) override;
 
+  // The names the editor's sound definitions call these two by: the same operations.
+  int ExportToWave(const char* path) { return ExportToFile(path); }
+  int AllocateData(uint32_t byteCount) { return AllocData(byteCount); }
+
   // Decodes this sound's data and encodes it as MP3 into mp3Path at the format's bit rate: the
   // encoded sample count, -1 without data, -2 when the data cannot be probed, -3 when it holds no
   // audio, -4 for a format that is not valid or an encoder that cannot be set up, -5 when the run

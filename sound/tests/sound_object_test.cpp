@@ -141,6 +141,51 @@ TEST(SoundObject, ExportsAdpcmAsWaveInBlocksAndOtherFormatsUnchanged) {
   EXPECT_EQ(zentrix::testing::ReadFile(mp3Path), std::vector<unsigned char>(adpcm.begin(), adpcm.end()));
 }
 
+TEST(SoundObject, EditorNamesGiveTheSameResults) {
+  // ExportToWave and AllocateData are the names the editor's sound definitions use.
+  const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7};
+  const auto folder = zentrix::testing::OutputDir();
+  struct Case {
+    const char* name;
+    bool withData;
+    uint8_t format;
+    std::filesystem::path path;
+    int result;
+  };
+  const Case cases[] = {
+      {"no data", false, kSoundMp3, folder / "none.mp3", -1},
+      {"unknown format", true, 7, folder / "unknown.wav", -2},
+      {"no folder", true, kSoundMp3, folder / "no" / "x.mp3", -3},
+      {"mp3 written unchanged", true, kSoundMp3, folder / "tune.mp3", 1},
+      {"raw written unchanged", true, kSoundRaw, folder / "tune.wav", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSoundImpl sound;
+    if (c.withData) sound.AppendData(bytes.data(), uint32_t(bytes.size()), 7);
+    sound.format = c.format;
+    const auto second = std::filesystem::path(c.path).replace_extension(".again");
+    EXPECT_EQ(sound.ExportToWave(c.path.string().c_str()), c.result);
+    EXPECT_EQ(sound.ExportToFile(second.string().c_str()), c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(zentrix::testing::ReadFile(c.path), std::vector<unsigned char>(bytes.begin(), bytes.end()));
+      EXPECT_EQ(zentrix::testing::ReadFile(c.path), zentrix::testing::ReadFile(second));
+    }
+  }
+  CSoundImpl a;
+  CSoundImpl b;
+  for (CSoundImpl* s : {&a, &b}) s->AppendData(bytes.data(), uint32_t(bytes.size()), 7);
+  EXPECT_EQ(a.AllocateData(32), 1);
+  EXPECT_EQ(b.AllocData(32), 1);
+  for (CSoundImpl* s : {&a, &b}) {
+    // A new block; the counts stay for the caller to set.
+    EXPECT_NE(s->data, nullptr);
+    EXPECT_EQ(s->length, 7u);
+    EXPECT_EQ(s->sampleCount, 7u);
+    std::memset(s->data, 0, 32);
+  }
+}
+
 TEST(SoundObject, ConvertingToTheSameFormatCopiesTheFramesWithoutTags) {
   auto sound = Mp3Sound(22050, 1, 32, 0.5);
   const std::vector<uint8_t> frames(sound->data, sound->data + sound->length);

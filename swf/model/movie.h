@@ -133,6 +133,9 @@ class Element {
   DataBlock clipActions;  // written when pointer and length are non-zero; not released
 };
 
+// The editor's emitter calls the same record a placed object.
+using PlacedObject = Element;
+
 using ElementList = std::vector<Element*, RecordAllocator<Element*>>;
 
 // One frame record: covers the frames from its start up to the next record's start.
