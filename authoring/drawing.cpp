@@ -160,11 +160,15 @@ void CCyObject::DropLayerDrawings() {
   for (CLayer* l = layers; l; l = l->next) l->DropDrawings();
 }
 
-int CCyObject::RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie) {
-  DropLayerDrawings();
+void CCyObject::BuildLayerDrawings(int frame, bool skipExcluded, int option, const CMovie* movie) {
   const double viewValues[5] = {offsetX, offsetY, originX, originY, zoom};
   for (CLayer* l = layers; l; l = l->next)
     l->BuildDrawing(frame, viewValues, margin, skipExcluded, option, movie);
+}
+
+int CCyObject::RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie) {
+  DropLayerDrawings();
+  BuildLayerDrawings(frame, skipExcluded, option, movie);
   return frame;
 }
 

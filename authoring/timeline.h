@@ -204,6 +204,8 @@ class CCyObject : public CGDefObject {
 
   // Drops the layers' drawings, then builds every layer's drawing of the frame; answers the frame.
   int RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie);
+  // Every layer builds its drawing of the frame (CLayer::BuildDrawing) in the timeline's view.
+  void BuildLayerDrawings(int frame, bool skipExcluded, int option, const CMovie* movie);
   void DropLayerDrawings();
   // Drawings of every keyframe that holds elements, so that each element keeps its cache.
   void RefreshNestedSymbols();
