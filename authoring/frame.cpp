@@ -24,6 +24,7 @@ CFrame::~CFrame() {
 
 void CFrame::DeleteRegionLinks() {
   DeleteChain(regionLinks);
+  linkSources.Clear();
 }
 
 CSymbol* CFrame::AddElement(CSymbol* element, CMovie* movie) {

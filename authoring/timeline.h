@@ -218,6 +218,8 @@ class CCyObject : public CGDefObject {
 
   // Replaces the region tree with copies of the layers' trees, updated and relinked.
   void RebuildRegionTree();
+  // The region tree; none while the drawings its groups point into are not all alive.
+  const CRegionNode* RegionTree() const { return regionTreeSources.IsCurrent() ? regionTree : nullptr; }
   // Appends a ruler-guide node (owned).
   void AddPairNode(CIdPairNode* node);
 
@@ -248,7 +250,6 @@ class CCyObject : public CGDefObject {
   CIdPairNode* pairNodes = nullptr;  // ruler guides, owned
   CTimeLine view;
   CPickedDDraw* selection = nullptr;  // owned
-  CRegionNode* regionTree = nullptr;  // owned list of nodes
   CCyObject* next = nullptr;          // kind list of the movie
   CCyObject* openNext = nullptr;      // the movie's chain of open timelines
   CString script;
@@ -257,6 +258,9 @@ class CCyObject : public CGDefObject {
   bool collecting = false;  // its outlines are being collected (guards against nesting itself)
 
  private:
+  CRegionNode* regionTree = nullptr;  // owned list of nodes, into the drawings of regionTreeSources
+  CDrawnElements regionTreeSources;
+
   void ReleaseMask(CLayer* mask, bool clearGuideLinksCompletely);
   void ReleaseGuide(CLayer* guide);
   void ShowRowAsCurrent(int row);

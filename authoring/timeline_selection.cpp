@@ -49,7 +49,7 @@ CSymbol* CPickedDDraw::Resolve() const {
 
 CDDraw* CLayer::HitDrawnElement(double x, double y, int& kind, int& orientation, bool testFill,
                                 bool testStroke, uint32_t& kindBits) const {
-  for (CDDraw* drawn : drawnElements) {
+  for (CDDraw* drawn : DrawnElements()) {
     if (!drawn->HitTest(x, y, kind, orientation, testFill, testStroke)) continue;
     const CFrame* frame = GetFrame(GetCurrentFrameIndex());
     kindBits = frame ? frame->GetElementKindBits(drawn->elementId) : 0;
@@ -63,7 +63,7 @@ void CCyObject::SelectAllOnFrame() {
   for (const CLayer* l = layers; l; l = l->next) {
     const CFrame* frame = l->GetFrame(currentFrame);
     if (!Selectable(*l) || !frame || !frame->IsKeyframe()) continue;
-    for (const CDDraw* drawn : l->drawnElements) {
+    for (const CDDraw* drawn : l->DrawnElements()) {
       CPickedDDraw* record = NewRecord(*drawn, frame->GetElementKindBits(drawn->elementId));
       record->current = selection ? 0 : 1;  // the first record made
       record->next = selection;
@@ -109,7 +109,7 @@ CPickedDDraw* CCyObject::SelectInRect(const CRect& rect) {
   for (const CLayer* l = layers; l; l = l->next) {
     if (!Selectable(*l)) continue;
     const CFrame* frame = l->GetFrame(currentFrame);
-    for (const CDDraw* drawn : l->drawnElements) {
+    for (const CDDraw* drawn : l->DrawnElements()) {
       const auto [minX, maxX] =
           std::minmax({drawn->handleX[0], drawn->handleX[1], drawn->handleX[2], drawn->handleX[3]});
       const auto [minY, maxY] =

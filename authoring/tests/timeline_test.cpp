@@ -318,7 +318,7 @@ TEST(Timeline, ClonesCopyLayersAndSettingsButNoLinks) {
   EXPECT_EQ(copy->folderCount, 0);
   EXPECT_EQ(copy->currentLayer, nullptr);
   EXPECT_EQ(copy->currentLayerId, t->currentLayerId);
-  EXPECT_EQ(copy->regionTree, nullptr);
+  EXPECT_EQ(copy->RegionTree(), nullptr);
   ASSERT_NE(copy->selection, nullptr);
   EXPECT_EQ(copy->selection->elementId, 5u);
   EXPECT_EQ(copy->selection->current, 0);
