@@ -271,10 +271,12 @@ CDDraw* CCyObject::FindDrawnElement(int32_t layerId, int32_t frameNumber, int32_
 void CCyObject::RefreshSelection() {
   for (CPickedDDraw** link = &selection; *link;) {
     CPickedDDraw* record = *link;
-    record->drawn =
+    const CLayer* layer = FindLayer(static_cast<int32_t>(record->layerId));
+    const CDDraw* found =
         FindDrawnElement(static_cast<int32_t>(record->layerId), static_cast<int32_t>(record->frameNumber),
                          static_cast<int32_t>(record->elementId));
-    if (record->drawn) {
+    record->drawn = layer && found ? layer->WatchDrawnElement(found) : std::weak_ptr<CDDraw>();
+    if (found) {
       link = &record->next;
     } else {
       *link = record->next;

@@ -24,3 +24,11 @@ std::vector<CDDraw*> CDrawnElements::Get() const {
   }
   return live;
 }
+
+std::weak_ptr<CDDraw> CDrawnElements::Find(const CDDraw* drawing) const {
+  if (!IsCurrent()) return {};
+  for (const std::weak_ptr<CDDraw>& d : drawings_) {
+    if (d.lock().get() == drawing) return d;
+  }
+  return {};
+}

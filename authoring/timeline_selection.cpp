@@ -19,12 +19,12 @@ bool Selectable(const CLayer& layer) {
   return (layer.displayBits & kSelectableBits) == kSelectableBits;
 }
 
-CPickedDDraw* NewRecord(const CDDraw& drawn, uint32_t kindBits) {
+CPickedDDraw* NewRecord(const CLayer& layer, const CDDraw& drawn, uint32_t kindBits) {
   auto* record =
       new CPickedDDraw(static_cast<uint32_t>(drawn.layerId), static_cast<uint32_t>(drawn.frameNumber),
                        static_cast<uint32_t>(drawn.elementId));
   record->kindBits = static_cast<uint8_t>(kindBits);
-  record->drawn = const_cast<CDDraw*>(&drawn);
+  record->drawn = layer.WatchDrawnElement(&drawn);
   return record;
 }
 
@@ -33,9 +33,9 @@ void MakeOnlyCurrent(CPickedDDraw* list, const CPickedDDraw* current) {
 }
 
 bool Names(const CPickedDDraw& record, const CDDraw& drawn) {
-  return record.drawn == &drawn || (record.layerId == static_cast<uint32_t>(drawn.layerId) &&
-                                    record.frameNumber == static_cast<uint32_t>(drawn.frameNumber) &&
-                                    record.elementId == static_cast<uint32_t>(drawn.elementId));
+  return record.GetDrawn() == &drawn || (record.layerId == static_cast<uint32_t>(drawn.layerId) &&
+                                         record.frameNumber == static_cast<uint32_t>(drawn.frameNumber) &&
+                                         record.elementId == static_cast<uint32_t>(drawn.elementId));
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void CCyObject::SelectAllOnFrame() {
     const CFrame* frame = l->GetFrame(currentFrame);
     if (!Selectable(*l) || !frame || !frame->IsKeyframe()) continue;
     for (const CDDraw* drawn : l->DrawnElements()) {
-      CPickedDDraw* record = NewRecord(*drawn, frame->GetElementKindBits(drawn->elementId));
+      CPickedDDraw* record = NewRecord(*l, *drawn, frame->GetElementKindBits(drawn->elementId));
       record->current = selection ? 0 : 1;  // the first record made
       record->next = selection;
       selection = record;
@@ -76,9 +76,11 @@ CPickedDDraw* CCyObject::PickAt(double x, double y, int& kind, int& orientation,
                                 bool testStroke, bool replace) {
   if (replace) ClearSelection();
   const CDDraw* hit = nullptr;
+  const CLayer* hitLayer = nullptr;
   uint32_t kindBits = 0;
   for (const CLayer* l = layers; l && !hit; l = l->next) {
     if (Selectable(*l)) hit = l->HitDrawnElement(x, y, kind, orientation, testFill, testStroke, kindBits);
+    hitLayer = l;
   }
   if (!hit) return nullptr;
   for (CPickedDDraw* r = selection; r; r = r->next) {
@@ -87,7 +89,7 @@ CPickedDDraw* CCyObject::PickAt(double x, double y, int& kind, int& orientation,
       break;
     }
   }
-  CPickedDDraw* record = NewRecord(*hit, kindBits);
+  CPickedDDraw* record = NewRecord(*hitLayer, *hit, kindBits);
   record->next = selection;
   selection = record;
   MakeOnlyCurrent(selection, record);
@@ -118,7 +120,7 @@ CPickedDDraw* CCyObject::SelectInRect(const CRect& rect) {
       bool recorded = false;
       for (const CPickedDDraw* r = selection; r && !recorded; r = r->next) recorded = Names(*r, *drawn);
       if (recorded) continue;
-      CPickedDDraw* record = NewRecord(*drawn, frame ? frame->GetElementKindBits(drawn->elementId) : 0);
+      CPickedDDraw* record = NewRecord(*l, *drawn, frame ? frame->GetElementKindBits(drawn->elementId) : 0);
       record->next = selection;
       selection = record;
     }

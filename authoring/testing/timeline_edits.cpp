@@ -44,9 +44,16 @@ class Program {
     AddRectangle(scene_->layers->GetFrame(1), 0, 0);
   }
 
-  void Run(const TimelineStep& step) {
+  // False when a layer hands out a drawing that no element of its frames holds.
+  bool Run(const TimelineStep& step) {
     Edit(step);
     Read(step);
+    for (const CLayer* l = scene_->layers; l; l = l->next) {
+      for (const CDDraw* drawing : l->DrawnElements()) {
+        if (!Holds(*l, drawing)) return false;
+      }
+    }
+    return true;
   }
 
  private:
@@ -57,6 +64,14 @@ class Program {
     return layer;
   }
   static int PickFrame(uint8_t b) { return 1 + b % kFrameChoices; }
+  static bool Holds(const CLayer& layer, const CDDraw* drawing) {
+    for (const CFrame* f = layer.frames; f; f = f->next) {
+      for (const CSymbol* e = f->GetFirstElement(); e; e = e->next) {
+        if (e->drawing.get() == drawing) return true;
+      }
+    }
+    return false;
+  }
   // The element k (modulo the count) of the frame, or null.
   static CSymbol* PickElement(const CFrame* frame, int k) {
     const int count = frame ? frame->CountElements() : 0;
@@ -274,9 +289,10 @@ class Program {
 std::size_t RunTimelineEdits(const uint8_t* data, std::size_t size) {
   Program program;
   std::size_t steps = 0;
-  for (std::size_t i = 0; i < size; i += 4, ++steps) {
+  for (std::size_t i = 0; i < size; i += 4) {
     const auto at = [&](std::size_t k) { return i + k < size ? data[i + k] : uint8_t{0}; };
-    program.Run(TimelineStep{at(0), at(1), at(2), at(3)});
+    if (!program.Run(TimelineStep{at(0), at(1), at(2), at(3)})) break;
+    ++steps;
   }
   return steps;
 }

@@ -62,8 +62,14 @@ struct TimelineStep {
 
 // Runs the program on a new scene whose only layer holds one 20 x 20 rectangle at (0, 0) on frame
 // 1; the scene's movie is the movie being edited while it runs. Steps are read four bytes at a
-// time (a short last step is filled with zeros). Answers the number of steps run.
+// time (a short last step is filled with zeros). After every step each drawing that a layer hands
+// out must be the drawing of an element on one of its frames. Answers the number of steps run
+// until one is not (all of them when every step keeps to that).
 std::size_t RunTimelineEdits(const uint8_t* data, std::size_t size);
+// The number of steps of a program of `size` bytes.
+constexpr std::size_t TimelineStepCount(std::size_t size) {
+  return (size + 3) / 4;
+}
 
 // The bytes of a program.
 std::vector<uint8_t> TimelineProgram(const std::vector<TimelineStep>& steps);

@@ -260,7 +260,7 @@ TEST(Timeline, SelectionRecords) {
   ASSERT_EQ(back.CountSelection(), 3);
   EXPECT_EQ(back.selection->next->frameNumber, 2u);
   EXPECT_EQ(back.selection->next->next->current, 1);
-  EXPECT_EQ(back.selection->drawn, nullptr);
+  EXPECT_EQ(back.selection->GetDrawn(), nullptr);
   EXPECT_EQ(back.currentLayer, back.layers);
 
   // A timeline's own list copied into it: once, kept or replaced, without current records.
