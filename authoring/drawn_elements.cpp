@@ -18,9 +18,18 @@ std::vector<CDDraw*> CDrawnElements::Get() const {
   std::vector<CDDraw*> live;
   live.reserve(drawings_.size());
   for (const std::weak_ptr<CDDraw>& d : drawings_) {
-    const std::shared_ptr<CDDraw> drawing = d.lock();
-    if (!drawing) return {};
-    live.push_back(drawing.get());
+    if (d.expired()) return {};
+    live.push_back(d.lock().get());
+  }
+  return live;
+}
+
+std::vector<std::shared_ptr<CDDraw>> CDrawnElements::Lock() const {
+  std::vector<std::shared_ptr<CDDraw>> live;
+  live.reserve(drawings_.size());
+  for (const std::weak_ptr<CDDraw>& d : drawings_) {
+    live.push_back(d.lock());
+    if (!live.back()) return {};
   }
   return live;
 }

@@ -22,6 +22,8 @@ class CDrawnElements {
   bool IsCurrent() const;
   // The drawings in order, for one read that frees nothing; none when the list is stale.
   std::vector<CDDraw*> Get() const;
+  // The same, held alive for as long as the caller keeps them.
+  std::vector<std::shared_ptr<CDDraw>> Lock() const;
   // The watch on one of the drawings; an empty one when it is not among them or the list is stale.
   std::weak_ptr<CDDraw> Find(const CDDraw* drawing) const;
 

@@ -143,6 +143,8 @@ class CLayer : public CGObject {
   // one of them (deleted, refilled into a span, rebuilt, cache dropped), until the next build.
   // Valid for one read that frees nothing.
   std::vector<CDDraw*> DrawnElements() const { return drawn.Get(); }
+  // The same, held alive while the caller keeps them.
+  std::vector<std::shared_ptr<CDDraw>> LockDrawnElements() const { return drawn.Lock(); }
   // The watch on one of the drawn elements (empty when it is none of them or they are stale).
   std::weak_ptr<CDDraw> WatchDrawnElement(const CDDraw* drawing) const { return drawn.Find(drawing); }
   // Takes drawings built elsewhere as the drawn elements (their owners keep them).

@@ -1,6 +1,7 @@
 // Picking and selecting drawn elements of a timeline, and giving the current stroke and fill to
 // the selected elements.
 #include <algorithm>
+#include <memory>
 
 #include "authoring/editing_context.h"
 #include "authoring/movie.h"
@@ -19,12 +20,12 @@ bool Selectable(const CLayer& layer) {
   return (layer.displayBits & kSelectableBits) == kSelectableBits;
 }
 
-CPickedDDraw* NewRecord(const CLayer& layer, const CDDraw& drawn, uint32_t kindBits) {
+CPickedDDraw* NewRecord(const std::weak_ptr<CDDraw>& watch, const CDDraw& drawn, uint32_t kindBits) {
   auto* record =
       new CPickedDDraw(static_cast<uint32_t>(drawn.layerId), static_cast<uint32_t>(drawn.frameNumber),
                        static_cast<uint32_t>(drawn.elementId));
   record->kindBits = static_cast<uint8_t>(kindBits);
-  record->drawn = layer.WatchDrawnElement(&drawn);
+  record->drawn = watch;
   return record;
 }
 
@@ -63,8 +64,8 @@ void CCyObject::SelectAllOnFrame() {
   for (const CLayer* l = layers; l; l = l->next) {
     const CFrame* frame = l->GetFrame(currentFrame);
     if (!Selectable(*l) || !frame || !frame->IsKeyframe()) continue;
-    for (const CDDraw* drawn : l->DrawnElements()) {
-      CPickedDDraw* record = NewRecord(*l, *drawn, frame->GetElementKindBits(drawn->elementId));
+    for (const std::shared_ptr<CDDraw>& drawn : l->LockDrawnElements()) {
+      CPickedDDraw* record = NewRecord(drawn, *drawn, frame->GetElementKindBits(drawn->elementId));
       record->current = selection ? 0 : 1;  // the first record made
       record->next = selection;
       selection = record;
@@ -89,7 +90,7 @@ CPickedDDraw* CCyObject::PickAt(double x, double y, int& kind, int& orientation,
       break;
     }
   }
-  CPickedDDraw* record = NewRecord(*hitLayer, *hit, kindBits);
+  CPickedDDraw* record = NewRecord(hitLayer->WatchDrawnElement(hit), *hit, kindBits);
   record->next = selection;
   selection = record;
   MakeOnlyCurrent(selection, record);
@@ -111,7 +112,7 @@ CPickedDDraw* CCyObject::SelectInRect(const CRect& rect) {
   for (const CLayer* l = layers; l; l = l->next) {
     if (!Selectable(*l)) continue;
     const CFrame* frame = l->GetFrame(currentFrame);
-    for (const CDDraw* drawn : l->DrawnElements()) {
+    for (const std::shared_ptr<CDDraw>& drawn : l->LockDrawnElements()) {
       const auto [minX, maxX] =
           std::minmax({drawn->handleX[0], drawn->handleX[1], drawn->handleX[2], drawn->handleX[3]});
       const auto [minY, maxY] =
@@ -120,7 +121,8 @@ CPickedDDraw* CCyObject::SelectInRect(const CRect& rect) {
       bool recorded = false;
       for (const CPickedDDraw* r = selection; r && !recorded; r = r->next) recorded = Names(*r, *drawn);
       if (recorded) continue;
-      CPickedDDraw* record = NewRecord(*l, *drawn, frame ? frame->GetElementKindBits(drawn->elementId) : 0);
+      CPickedDDraw* record =
+          NewRecord(drawn, *drawn, frame ? frame->GetElementKindBits(drawn->elementId) : 0);
       record->next = selection;
       selection = record;
     }

@@ -159,6 +159,28 @@ TEST(DrawingCaches, EditsThatFreeNoDrawingKeepTheDrawnElements) {
   EXPECT_NE(found, nullptr);
 }
 
+// A selection record names its element's drawing only while the element keeps it.
+TEST(DrawingCaches, ASelectionRecordNamesNoFreedDrawing) {
+  Scene s;
+  s.scene->currentFrame = 1;
+  s.scene->RebuildLayers(1, false, 0, s.movie.get());
+  s.scene->SelectAllOnFrame();
+  ASSERT_NE(s.scene->selection, nullptr);
+  EXPECT_EQ(s.scene->selection->GetDrawn(), s.element->drawing.get());
+  s.element->InvalidateGeometry();
+  double view[5];
+  s.View(view);
+  s.element->GetDDraw(view, 0, false, s.movie.get());  // a new drawing, perhaps where the old one was
+  EXPECT_EQ(s.scene->selection->GetDrawn(), nullptr);
+  s.scene->RebuildLayers(1, false, 0, s.movie.get());
+  s.scene->RefreshSelection();
+  ASSERT_NE(s.scene->selection, nullptr);
+  EXPECT_EQ(s.scene->selection->GetDrawn(), s.element->drawing.get());
+  s.layer->GetFrame(1)->ClearElementCaches();
+  s.scene->RefreshSelection();  // no drawn element: the record goes
+  EXPECT_EQ(s.scene->selection, nullptr);
+}
+
 // The roads above as programs of the edit driver (four bytes a step: edit, two arguments, read),
 // the same programs the fuzz target keeps as seeds; a read of a freed drawing stops the sanitizer
 // build.
