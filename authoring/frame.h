@@ -47,7 +47,7 @@ class CFrame : public CGObject {
 
   // Gives the element a new element id (from the movie, else the movie being edited, else 0), the
   // library name of the movie's item with the same reference (empty for a shape), this frame's
-  // number and layer id; puts it first and marks the frame changed.
+  // number and layer id; drops a drawing it still had; puts it first and marks the frame changed.
   CSymbol* AddElement(CSymbol* element, CMovie* movie = nullptr);
   CSymbol* GetFirstElement() const { return elements; }
   int CountElements() const;
@@ -55,7 +55,7 @@ class CFrame : public CGObject {
   int CountList() const;
   int32_t GetNumber() const { return number; }
   CSymbol* FindElement(int32_t elementId) const;
-  // Unlinks and returns the element (null when none has the id).
+  // Unlinks and returns the element (null when none has the id), without its drawing.
   CSymbol* TakeElement(int32_t elementId);
   void DeleteElement(int32_t elementId);
   void DeleteElements();
@@ -123,4 +123,5 @@ class CFrame : public CGObject {
   CDrawnElements linkSources;
 
   void DeleteRegionLinks();
+  static void DropDrawingOf(CSymbol& element);
 };

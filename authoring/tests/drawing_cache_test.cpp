@@ -159,6 +159,27 @@ TEST(DrawingCaches, EditsThatFreeNoDrawingKeepTheDrawnElements) {
   EXPECT_NE(found, nullptr);
 }
 
+// An element taken out of a frame (and added to another layer's frame) takes its drawing with it:
+// the layer that showed it reads nothing until rebuilt, never a drawing of another layer's element.
+TEST(DrawingCaches, AnElementMovedToAnotherLayerLeavesNothingOnTheFirst) {
+  Scene s;
+  CLayer* second = s.scene->AppendLayer();
+  s.scene->RebuildLayers(1, false, 0, s.movie.get());
+  ASSERT_EQ(s.layer->DrawnElements().size(), 1u);
+  s.scene->AddElementToFrame(s.scene->TakeElement(s.element->id, s.layer->GetFrame(1)), second->GetFrame(1));
+  EXPECT_EQ(s.element->drawing, nullptr);
+  EXPECT_TRUE(s.layer->DrawnElements().empty());
+  CDC dc(40, 40);
+  s.layer->Draw(&dc, nullptr);
+  EXPECT_EQ(dc.GetPixel(10, 10), kWhite);
+  s.scene->RebuildLayers(1, false, 0, s.movie.get());
+  EXPECT_TRUE(s.layer->DrawnElements().empty());
+  ASSERT_EQ(second->DrawnElements().size(), 1u);
+  EXPECT_EQ(second->DrawnElements()[0], s.element->drawing.get());
+  s.scene->DrawElements(&dc);
+  EXPECT_EQ(dc.GetPixel(10, 10), kRed);
+}
+
 // A selection record names its element's drawing only while the element keeps it.
 TEST(DrawingCaches, ASelectionRecordNamesNoFreedDrawing) {
   Scene s;
@@ -209,6 +230,11 @@ std::vector<std::vector<TimelineStep>> KnownRoads() {
       {{edit::kEditRebuildLayers, 0, 0, bounds},
        {edit::kEditBuildDDraw, 0, 0, bounds},
        {edit::kEditRebuildLayers, 0, 0, layerDraw}},
+      // The rectangle moved from frame 1 of the first layer to frame 2 of a new second layer.
+      {{edit::kEditRebuildLayers, 0, 0, bounds},
+       {edit::kEditAppendOrDeleteLayer, 0x10, 0, bounds},
+       {edit::kEditInsertFrames, 1, 1, bounds},
+       {edit::kEditMoveElement, 0x10, 0, layerDraw}},
   };
 }
 
