@@ -77,14 +77,15 @@ void CDText::BuildDrawRecords(CDDrawRecord** list) const {
   if (first && characters && characters->boxFlag && border == 1) first->flagE = 1;
 }
 
-std::vector<CDDraw*> CFrame::BuildDrawing(const double view[5], int margin, int option, const CMovie* movie) {
+std::vector<std::shared_ptr<CDDraw>> CFrame::BuildDrawing(const double view[5], int margin, int option,
+                                                          const CMovie* movie) {
   DeleteRegionLinks();
-  std::vector<CDDraw*> drawn;
-  CRegionGroup** linkTail = &regionLinks;
+  std::vector<std::shared_ptr<CDDraw>> drawn;
+  CRegionGroup* links = nullptr;
+  CRegionGroup** linkTail = &links;
   for (CSymbol* e = elements; e; e = e->next) {
-    CDDraw* drawing = e->GetDDraw(view, margin, option != 0, movie);
-    if (!drawing) continue;
-    drawn.push_back(drawing);
+    if (!e->GetDDraw(view, margin, option != 0, movie)) continue;
+    drawn.push_back(e->drawing);
     for (const CRecordGroupNode* g = e->recordGroups; g; g = g->next) {
       auto* link = new CRegionGroup;
       link->first = g->first;
@@ -93,24 +94,28 @@ std::vector<CDDraw*> CFrame::BuildDrawing(const double view[5], int margin, int 
       linkTail = &link->next;
     }
   }
+  DeleteRegionLinks();
+  regionLinks = links;
+  linkSources = CDrawnElements(drawn);
   return drawn;
 }
 
-const std::vector<CDDraw*>& CLayer::BuildDrawing(int n, const double view[5], int margin, bool skipExcluded,
-                                                 int option, const CMovie* movie) {
-  drawnElements.clear();
-  if (skipExcluded && (IsFolder() || IsExcluded())) return drawnElements;
+std::vector<CDDraw*> CLayer::BuildDrawing(int n, const double view[5], int margin, bool skipExcluded,
+                                          int option, const CMovie* movie) {
+  drawn.Clear();
+  if (skipExcluded && (IsFolder() || IsExcluded())) return {};
+  CFrame* frame = GetFrame(n);
+  std::vector<std::shared_ptr<CDDraw>> drawings;
+  if (frame) drawings = frame->BuildDrawing(view, margin, option, movie);
   auto* root = new CRegionNode;
   root->flags = static_cast<uint32_t>(displayBits);
   root->layerKind = static_cast<uint8_t>(kind);
   root->visible = skipExcluded ? 0 : 1;
-  SetRegionNode(root);
-  CFrame* frame = GetFrame(n);
-  if (!frame) return drawnElements;
-  drawnElements = frame->BuildDrawing(view, margin, option, movie);
-  for (const CRegionGroup* link = frame->regionLinks; link; link = link->next)
+  drawn = CDrawnElements(drawings);
+  for (const CRegionGroup* link = frame ? frame->RegionLinks() : nullptr; link; link = link->next)
     root->AppendGroup(CopyRegionGroup(link));
-  for (CDDraw* drawing : drawnElements) {
+  SetRegionNode(root, drawn);
+  for (const std::shared_ptr<CDDraw>& drawing : drawings) {
     drawing->layerId = id;
     for (CDDrawRecord* r = drawing->records; r; r = r->next) {
       r->onGuideLayer = kind == kLayerGuide ? 1 : 0;
@@ -118,18 +123,22 @@ const std::vector<CDDraw*>& CLayer::BuildDrawing(int n, const double view[5], in
       r->ownerNode = root;
     }
   }
-  return drawnElements;
+  return drawn.Get();
 }
 
 void CCyObject::DropLayerDrawings() {
   for (CLayer* l = layers; l; l = l->next) l->DropDrawings();
 }
 
-int CCyObject::RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie) {
-  DropLayerDrawings();
+void CCyObject::BuildLayerDrawings(int frame, bool skipExcluded, int option, const CMovie* movie) {
   const double viewValues[5] = {offsetX, offsetY, originX, originY, zoom};
   for (CLayer* l = layers; l; l = l->next)
     l->BuildDrawing(frame, viewValues, margin, skipExcluded, option, movie);
+}
+
+int CCyObject::RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie) {
+  DropLayerDrawings();
+  BuildLayerDrawings(frame, skipExcluded, option, movie);
   return frame;
 }
 
@@ -174,7 +183,7 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
   int width = 1;
   for (const CLayer* l = layers; l; l = l->next) {
     if (l->IsFolder() || l->IsExcluded()) continue;
-    for (const CDDraw* drawing : l->drawnElements) {
+    for (const CDDraw* drawing : l->DrawnElements()) {
       for (const CDDrawRecord* r = drawing->records; r; r = r->next) {
         auto* copy = new CDDrawRecord;
         copy->CopyFrom(*r);
@@ -218,7 +227,7 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
 CDDraw* CCyObject::FindDrawnElement(int32_t layerId, int32_t frameNumber, int32_t elementId) const {
   const CLayer* layer = FindLayer(layerId);
   if (!layer) return nullptr;
-  for (CDDraw* drawing : layer->drawnElements) {
+  for (CDDraw* drawing : layer->DrawnElements()) {
     if (drawing->frameNumber == frameNumber && drawing->elementId == elementId) return drawing;
   }
   return nullptr;
@@ -227,10 +236,12 @@ CDDraw* CCyObject::FindDrawnElement(int32_t layerId, int32_t frameNumber, int32_
 void CCyObject::RefreshSelection() {
   for (CPickedDDraw** link = &selection; *link;) {
     CPickedDDraw* record = *link;
-    record->drawn =
+    const CLayer* layer = FindLayer(static_cast<int32_t>(record->layerId));
+    const CDDraw* found =
         FindDrawnElement(static_cast<int32_t>(record->layerId), static_cast<int32_t>(record->frameNumber),
                          static_cast<int32_t>(record->elementId));
-    if (record->drawn) {
+    record->drawn = layer && found ? layer->WatchDrawnElement(found) : std::weak_ptr<CDDraw>();
+    if (found) {
       link = &record->next;
     } else {
       *link = record->next;

@@ -147,6 +147,9 @@ class ItemDrawingScope {
 }  // namespace
 
 void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMovie* movie) {
+  // The record groups describe the records of the last build, and the frame takes its region
+  // links from the groups of the kept drawing: a build into another list drops that drawing.
+  ClearDrawing();
   Bounds bounds;
   int32_t groupCounter = 0;
   int32_t width = 1;
@@ -349,12 +352,11 @@ CDDraw* CSymbol::BuildDDrawAtOrigin(const double view[5], int margin, const CMov
 
 CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const CMovie* movie) {
   if (!needsRebuild || !drawing) {
-    delete drawing;
-    drawing = nullptr;
-    drawing = atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie);
+    drawing.reset();
+    drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
     needsRebuild = 1;
   }
-  return drawing;
+  return drawing.get();
 }
 
 bool GetSymbolDrawRecords(int32_t elementKind, int32_t id, double, double, CDDrawRecord** records,

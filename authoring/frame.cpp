@@ -22,8 +22,17 @@ CFrame::~CFrame() {
   DeleteRegionLinks();
 }
 
+void CFrame::DropDrawingOf(CSymbol& element) {
+  // A drawing names its element's id, layer and frame: one that joins or leaves a frame builds
+  // its drawing anew, and the drawn elements that showed it here read nothing until rebuilt.
+  if (!element.drawing) return;
+  element.ClearDrawing();
+  element.InvalidateGeometry();
+}
+
 void CFrame::DeleteRegionLinks() {
   DeleteChain(regionLinks);
+  linkSources.Clear();
 }
 
 CSymbol* CFrame::AddElement(CSymbol* element, CMovie* movie) {
@@ -35,6 +44,7 @@ CSymbol* CFrame::AddElement(CSymbol* element, CMovie* movie) {
   }
   element->frameNumber = number;
   element->layerId = layerId;
+  DropDrawingOf(*element);
   element->next = elements;
   elements = element;
   changed = 1;
@@ -64,6 +74,7 @@ CSymbol* CFrame::TakeElement(int32_t elementId) {
       CSymbol* found = *link;
       *link = found->next;
       found->next = nullptr;
+      DropDrawingOf(*found);
       return found;
     }
   }

@@ -2,8 +2,10 @@
 // A frame of a layer: its placed elements, label, script, sound reference and, on a keyframe,
 // the settings of the motion tween that runs to the next keyframe.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "authoring/drawn_elements.h"
 #include "authoring/sound_ref.h"
 #include "authoring/symbol.h"
 #include "platform/mfc/cstring.h"
@@ -45,7 +47,7 @@ class CFrame : public CGObject {
 
   // Gives the element a new element id (from the movie, else the movie being edited, else 0), the
   // library name of the movie's item with the same reference (empty for a shape), this frame's
-  // number and layer id; puts it first and marks the frame changed.
+  // number and layer id; drops a drawing it still had; puts it first and marks the frame changed.
   CSymbol* AddElement(CSymbol* element, CMovie* movie = nullptr);
   CSymbol* GetFirstElement() const { return elements; }
   int CountElements() const;
@@ -53,7 +55,7 @@ class CFrame : public CGObject {
   int CountList() const;
   int32_t GetNumber() const { return number; }
   CSymbol* FindElement(int32_t elementId) const;
-  // Unlinks and returns the element (null when none has the id).
+  // Unlinks and returns the element (null when none has the id), without its drawing.
   CSymbol* TakeElement(int32_t elementId);
   void DeleteElement(int32_t elementId);
   void DeleteElements();
@@ -92,9 +94,13 @@ class CFrame : public CGObject {
   // Copies of the list appended in order, each with this frame's layer id and number, a fresh
   // element id, and as tween partner the source's partner or else the source's id.
   void CopyElementsFrom(const CSymbol* first, bool clearFirst);
-  // Every element builds its drawing; the drawings in element order (none when empty). The frame's
-  // region links are made anew from the elements' record groups.
-  std::vector<CDDraw*> BuildDrawing(const double view[5], int margin, int option, const CMovie* movie);
+  // Every element builds its drawing; the drawings in element order (none when empty), owned by
+  // the elements. The frame's region links are made anew from the elements' record groups.
+  std::vector<std::shared_ptr<CDDraw>> BuildDrawing(const double view[5], int margin, int option,
+                                                    const CMovie* movie);
+  // The region links of the last BuildDrawing, or none once an element freed a drawing they point
+  // into.
+  const CRegionGroup* RegionLinks() const { return linkSources.IsCurrent() ? regionLinks : nullptr; }
   // Every element drops its drawing; the region links into them go too.
   void ClearElementCaches();
 
@@ -111,8 +117,11 @@ class CFrame : public CGObject {
   CString actions;
   int32_t tweenValues[kTweenValueCount];
   CGSoundRefInf soundRef;
-  CRegionGroup* regionLinks = nullptr;  // owned
 
  private:
+  CRegionGroup* regionLinks = nullptr;  // owned; into the records of the drawings of linkSources
+  CDrawnElements linkSources;
+
   void DeleteRegionLinks();
+  static void DropDrawingOf(CSymbol& element);
 };

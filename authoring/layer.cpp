@@ -97,7 +97,7 @@ CSymbol* CLayer::TakeElementFromCurrentFrame(int32_t elementId) {
 
 void CLayer::SetView(double scrollX, double scrollY, double originX, double originY, double zoom,
                      int margin) {
-  for (CDDraw* drawn : drawnElements) drawn->ApplyView(scrollX, scrollY, originX, originY, zoom, margin);
+  for (CDDraw* d : DrawnElements()) d->ApplyView(scrollX, scrollY, originX, originY, zoom, margin);
 }
 
 void CLayer::ClearElementCaches() {
@@ -107,7 +107,8 @@ void CLayer::ClearElementCaches() {
   SetRegionNode(nullptr);
 }
 
-void CLayer::SetRegionNode(CRegionNode* node) {
+void CLayer::SetRegionNode(CRegionNode* node, const CDrawnElements& sources) {
+  regionSources = sources;
   if (node == regionNode) return;
   delete regionNode;
   regionNode = node;

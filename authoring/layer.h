@@ -2,8 +2,10 @@
 // A layer of a timeline: frames numbered 1, 2, 3 ... in list order, where each keyframe starts a
 // span that runs to the next keyframe and whose plain frames hold copies of its elements.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "authoring/drawn_elements.h"
 #include "authoring/frame.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/mfc/cstring.h"
@@ -132,18 +134,32 @@ class CLayer : public CGObject {
   // point into those drawings, go with them until the next BuildDrawing.
   void ClearElementCaches();
   // Forgets the drawn elements without deleting anything.
-  void DropDrawings() { drawnElements.clear(); }
+  void DropDrawings() { drawn.Clear(); }
   // The drawn elements of frame n with a new region root; none for a skipped layer or a missing
   // frame.
-  const std::vector<CDDraw*>& BuildDrawing(int n, const double view[5], int margin, bool skipExcluded,
-                                           int option, const CMovie* movie);
+  std::vector<CDDraw*> BuildDrawing(int n, const double view[5], int margin, bool skipExcluded, int option,
+                                    const CMovie* movie);
+  // The drawings of the last BuildDrawing, owned by their elements; none once an element freed
+  // one of them (deleted, refilled into a span, rebuilt, cache dropped), until the next build.
+  // Valid for one read that frees nothing.
+  std::vector<CDDraw*> DrawnElements() const { return drawn.Get(); }
+  // The same, held alive while the caller keeps them.
+  std::vector<std::shared_ptr<CDDraw>> LockDrawnElements() const { return drawn.Lock(); }
+  // The watch on one of the drawn elements (empty when it is none of them or they are stale).
+  std::weak_ptr<CDDraw> WatchDrawnElement(const CDDraw* drawing) const { return drawn.Find(drawing); }
+  // Takes drawings built elsewhere as the drawn elements (their owners keep them).
+  void SetDrawnElements(const CDrawnElements& drawings) { drawn = drawings; }
   // The first drawn element that the gizmo's hit test accepts at (x, y) (kind and orientation as
   // CDDraw::HitTest), with the kind bits of its element in the frame at the current frame number
   // of the movie being edited (0 when that frame is missing); null when none.
   CDDraw* HitDrawnElement(double x, double y, int& kind, int& orientation, bool testFill, bool testStroke,
                           uint32_t& kindBits) const;
-  // Replaces the layer's region node (owned).
-  void SetRegionNode(CRegionNode* node);
+  // Replaces the layer's region node (owned), whose groups point into the records of the given
+  // drawings.
+  void SetRegionNode(CRegionNode* node, const CDrawnElements& sources = CDrawnElements());
+  // The region node; none while the drawings its groups point into are not all alive.
+  const CRegionNode* RegionNode() const { return regionSources.IsCurrent() ? regionNode : nullptr; }
+  const CDrawnElements& RegionSources() const { return regionSources; }
 
   // Painting into a device context (layer_drawing.cpp), from the drawn elements that BuildDrawing
   // made; nothing without them or for a context that is not valid.
@@ -179,13 +195,15 @@ class CLayer : public CGObject {
   uint8_t collapsed = 0;
   uint8_t hiddenByFolder = 0;
   int32_t nextFrameId = 1;
-  CFrame* frames = nullptr;            // owned
-  int32_t currentFrame = 0;            // number of the current frame, 0 for none
-  std::vector<CDDraw*> drawnElements;  // not owned: each element owns its drawing
-  CRegionNode* regionNode = nullptr;   // owned
+  CFrame* frames = nullptr;  // owned
+  int32_t currentFrame = 0;  // number of the current frame, 0 for none
   CLayer* next = nullptr;
 
  private:
+  CDrawnElements drawn;               // each element owns its drawing
+  CRegionNode* regionNode = nullptr;  // owned; its groups point into the drawings of regionSources
+  CDrawnElements regionSources;
+
   CFrame* NewFrame(bool keyframeFlag, uint8_t tweenByte);
   void MarkGoverningKeyframe(CFrame* frame);
 };

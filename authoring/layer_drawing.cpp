@@ -24,19 +24,20 @@ void CLayer::DrawRun(CDC* dc, const CDDrawRecord* first, const CDDrawRecord* las
 }
 
 void CLayer::Draw(CDC* dc, const CRgn* mask) const {
-  if (!dc || !dc->IsValid() || !regionNode) return;
+  const CRegionNode* root = RegionNode();
+  if (!dc || !dc->IsValid() || !root) return;
   const CallerClip callerClip(*dc);
   if (mask) dc->SelectClipRgn(mask);
   // The frame's first element lies on top: runs are painted from the last group to the first.
   std::vector<const CRegionGroup*> runs;
-  for (const CRegionGroup* g = regionNode->groups; g; g = g->next) runs.push_back(g);
+  for (const CRegionGroup* g = root->groups; g; g = g->next) runs.push_back(g);
   for (auto it = runs.rbegin(); it != runs.rend(); ++it) DrawRun(dc, (*it)->first, (*it)->last);
 }
 
 void CLayer::DrawOutline(CDC* dc, COLORREF colour) const {
   if (!dc || !dc->IsValid()) return;
   CPen pen(PS_SOLID, 1, colour);
-  for (const CDDraw* drawing : drawnElements) {
+  for (const CDDraw* drawing : DrawnElements()) {
     for (const CDDrawRecord* r = drawing->records; r; r = r->next) StrokeRecordOutline(*dc, *r, pen);
   }
 }
@@ -45,7 +46,7 @@ bool CLayer::UniteRegions(CDC* dc, CRgn& united) const {
   united.DeleteObject();
   if (!dc || !dc->IsValid()) return false;
   bool any = false;
-  for (const CDDraw* drawing : drawnElements) {
+  for (const CDDraw* drawing : DrawnElements()) {
     const CDDrawRecord* previous = nullptr;
     for (const CDDrawRecord* r = drawing->records; r; previous = r, r = r->next) {
       if (!StartsFigure(*r, previous) || !PathOfFigure(*dc, *r)) continue;

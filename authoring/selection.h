@@ -1,6 +1,7 @@
 #pragma once
 // Selection records of a timeline and the small records of its view state.
 #include <cstdint>
+#include <memory>
 
 #include "shapes/model/cg_object.h"
 #include "shapes/model/linked_chain.h"
@@ -26,7 +27,10 @@ class CPickedDDraw : public CGObject {
   uint32_t elementId = 0;
   uint8_t kindBits = 0;  // not stored
   uint8_t current = 0;
-  CDDraw* drawn = nullptr;  // not owned, not stored
+  // The element's drawn element while its element keeps it; not owned, not stored.
+  CDDraw* GetDrawn() const { return drawn.lock().get(); }
+
+  std::weak_ptr<CDDraw> drawn;
   CPickedDDraw* next = nullptr;
 };
 

@@ -48,8 +48,7 @@ CSymbol::~CSymbol() {
 }
 
 void CSymbol::ClearDrawing() {
-  delete drawing;
-  drawing = nullptr;
+  drawing.reset();
   DeleteChain(recordGroups);
 }
 

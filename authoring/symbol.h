@@ -1,6 +1,7 @@
 #pragma once
 // Placed elements (also the movie's library items) and their chains of definition references.
 #include <cstdint>
+#include <memory>
 
 #include "authoring/effect_info.h"
 #include "authoring/kinds.h"
@@ -165,8 +166,10 @@ class CSymbol : public CGObject {
   double pivotX = 0;  // transformation point
   double pivotY = 0;
   uint8_t colourOn = 0;
-  CColorTansform colourTransform;            // the nine colour values; its next link is unused
-  CDDraw* drawing = nullptr;                 // drawing cache, owned
+  CColorTansform colourTransform;  // the nine colour values; its next link is unused
+  // The drawing cache. The element is its only owner: what lists it holds it weakly
+  // (drawn_elements.h), so that freeing it here leaves nothing that reads it.
+  std::shared_ptr<CDDraw> drawing;
   uint8_t needsRebuild = 0;                  // geometry valid: 1 while the drawing cache is up to date
   CRecordGroupNode* recordGroups = nullptr;  // owned
   int32_t spareInteger = 1;

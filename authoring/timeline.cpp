@@ -182,6 +182,10 @@ bool CCyObject::UsesDefinition(int32_t elementKind, int32_t definitionId, const 
 
 void CCyObject::RebuildRegionTree() {
   DeleteRegionNodeList(regionTree);
+  regionTreeSources.Clear();
+  for (const CLayer* l = layers; l; l = l->next) {
+    if (l->RegionNode()) regionTreeSources.Append(l->RegionSources());
+  }
   regionTree = CopyTimelineRegionTrees(*this);
   UpdateRegionNodeList(regionTree);
   RelinkRegionTree(regionTree);

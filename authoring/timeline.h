@@ -204,6 +204,8 @@ class CCyObject : public CGDefObject {
 
   // Drops the layers' drawings, then builds every layer's drawing of the frame; answers the frame.
   int RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie);
+  // Every layer builds its drawing of the frame (CLayer::BuildDrawing) in the timeline's view.
+  void BuildLayerDrawings(int frame, bool skipExcluded, int option, const CMovie* movie);
   void DropLayerDrawings();
   // Drawings of every keyframe that holds elements, so that each element keeps its cache.
   void RefreshNestedSymbols();
@@ -216,6 +218,8 @@ class CCyObject : public CGDefObject {
 
   // Replaces the region tree with copies of the layers' trees, updated and relinked.
   void RebuildRegionTree();
+  // The region tree; none while the drawings its groups point into are not all alive.
+  const CRegionNode* RegionTree() const { return regionTreeSources.IsCurrent() ? regionTree : nullptr; }
   // Appends a ruler-guide node (owned).
   void AddPairNode(CIdPairNode* node);
 
@@ -246,7 +250,6 @@ class CCyObject : public CGDefObject {
   CIdPairNode* pairNodes = nullptr;  // ruler guides, owned
   CTimeLine view;
   CPickedDDraw* selection = nullptr;  // owned
-  CRegionNode* regionTree = nullptr;  // owned list of nodes
   CCyObject* next = nullptr;          // kind list of the movie
   CCyObject* openNext = nullptr;      // the movie's chain of open timelines
   CString script;
@@ -255,6 +258,9 @@ class CCyObject : public CGDefObject {
   bool collecting = false;  // its outlines are being collected (guards against nesting itself)
 
  private:
+  CRegionNode* regionTree = nullptr;  // owned list of nodes, into the drawings of regionTreeSources
+  CDrawnElements regionTreeSources;
+
   void ReleaseMask(CLayer* mask, bool clearGuideLinksCompletely);
   void ReleaseGuide(CLayer* guide);
   void ShowRowAsCurrent(int row);

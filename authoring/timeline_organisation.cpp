@@ -322,7 +322,7 @@ bool CCyObject::GetDrawingBounds(double box[4]) const {
   double found[4] = {};
   for (const CLayer* l = layers; l; l = l->next) {
     if (!(l->displayBits & 0x1)) continue;
-    for (const CDDraw* drawn : l->drawnElements) {
+    for (const CDDraw* drawn : l->DrawnElements()) {
       if (!drawn) continue;
       const double values[4] = {drawn->min.x, drawn->min.y, drawn->max.x, drawn->max.y};
       for (int k = 0; k < 4; ++k) {
@@ -341,6 +341,7 @@ bool CCyObject::GetDrawingBounds(double box[4]) const {
 void CCyObject::ClearRegionTree() {
   DeleteRegionNodeList(regionTree);
   regionTree = nullptr;
+  regionTreeSources.Clear();
 }
 
 uint32_t CCyObject::GetEffectiveColour(uint32_t colour, const std::vector<CColorTansform>& chain) {

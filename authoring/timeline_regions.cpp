@@ -7,12 +7,12 @@ CRegionNode* CopyTimelineRegionTrees(const CCyObject& timeline) {
   CRegionNode** tail = &head;
   for (const CLayer* layer = timeline.layers; layer; layer = layer->next) {
     if (layer->kind == kLayerGuided || layer->kind == kLayerFolder || layer->excluded) continue;
-    CRegionNode* copy = CopyRegionNode(layer->regionNode);
+    CRegionNode* copy = CopyRegionNode(layer->RegionNode());
     if (!copy) continue;
     if (layer->kind == kLayerGuide) {
       for (const CLayer* guided = timeline.layers; guided; guided = guided->next) {
         if (guided->kind != kLayerGuided || guided->guideId != layer->id) continue;
-        if (CRegionNode* guidedCopy = CopyRegionNode(guided->regionNode)) {
+        if (CRegionNode* guidedCopy = CopyRegionNode(guided->RegionNode())) {
           guidedCopy->parent = copy;
           copy->AppendChild(guidedCopy);
         }

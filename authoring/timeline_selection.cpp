@@ -1,6 +1,7 @@
 // Picking and selecting drawn elements of a timeline, and giving the current stroke and fill to
 // the selected elements.
 #include <algorithm>
+#include <memory>
 
 #include "authoring/editing_context.h"
 #include "authoring/movie.h"
@@ -19,12 +20,12 @@ bool Selectable(const CLayer& layer) {
   return (layer.displayBits & kSelectableBits) == kSelectableBits;
 }
 
-CPickedDDraw* NewRecord(const CDDraw& drawn, uint32_t kindBits) {
+CPickedDDraw* NewRecord(const std::weak_ptr<CDDraw>& watch, const CDDraw& drawn, uint32_t kindBits) {
   auto* record =
       new CPickedDDraw(static_cast<uint32_t>(drawn.layerId), static_cast<uint32_t>(drawn.frameNumber),
                        static_cast<uint32_t>(drawn.elementId));
   record->kindBits = static_cast<uint8_t>(kindBits);
-  record->drawn = const_cast<CDDraw*>(&drawn);
+  record->drawn = watch;
   return record;
 }
 
@@ -33,9 +34,9 @@ void MakeOnlyCurrent(CPickedDDraw* list, const CPickedDDraw* current) {
 }
 
 bool Names(const CPickedDDraw& record, const CDDraw& drawn) {
-  return record.drawn == &drawn || (record.layerId == static_cast<uint32_t>(drawn.layerId) &&
-                                    record.frameNumber == static_cast<uint32_t>(drawn.frameNumber) &&
-                                    record.elementId == static_cast<uint32_t>(drawn.elementId));
+  return record.GetDrawn() == &drawn || (record.layerId == static_cast<uint32_t>(drawn.layerId) &&
+                                         record.frameNumber == static_cast<uint32_t>(drawn.frameNumber) &&
+                                         record.elementId == static_cast<uint32_t>(drawn.elementId));
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ CSymbol* CPickedDDraw::Resolve() const {
 
 CDDraw* CLayer::HitDrawnElement(double x, double y, int& kind, int& orientation, bool testFill,
                                 bool testStroke, uint32_t& kindBits) const {
-  for (CDDraw* drawn : drawnElements) {
+  for (CDDraw* drawn : DrawnElements()) {
     if (!drawn->HitTest(x, y, kind, orientation, testFill, testStroke)) continue;
     const CFrame* frame = GetFrame(GetCurrentFrameIndex());
     kindBits = frame ? frame->GetElementKindBits(drawn->elementId) : 0;
@@ -63,8 +64,8 @@ void CCyObject::SelectAllOnFrame() {
   for (const CLayer* l = layers; l; l = l->next) {
     const CFrame* frame = l->GetFrame(currentFrame);
     if (!Selectable(*l) || !frame || !frame->IsKeyframe()) continue;
-    for (const CDDraw* drawn : l->drawnElements) {
-      CPickedDDraw* record = NewRecord(*drawn, frame->GetElementKindBits(drawn->elementId));
+    for (const std::shared_ptr<CDDraw>& drawn : l->LockDrawnElements()) {
+      CPickedDDraw* record = NewRecord(drawn, *drawn, frame->GetElementKindBits(drawn->elementId));
       record->current = selection ? 0 : 1;  // the first record made
       record->next = selection;
       selection = record;
@@ -76,9 +77,11 @@ CPickedDDraw* CCyObject::PickAt(double x, double y, int& kind, int& orientation,
                                 bool testStroke, bool replace) {
   if (replace) ClearSelection();
   const CDDraw* hit = nullptr;
+  const CLayer* hitLayer = nullptr;
   uint32_t kindBits = 0;
   for (const CLayer* l = layers; l && !hit; l = l->next) {
     if (Selectable(*l)) hit = l->HitDrawnElement(x, y, kind, orientation, testFill, testStroke, kindBits);
+    hitLayer = l;
   }
   if (!hit) return nullptr;
   for (CPickedDDraw* r = selection; r; r = r->next) {
@@ -87,7 +90,7 @@ CPickedDDraw* CCyObject::PickAt(double x, double y, int& kind, int& orientation,
       break;
     }
   }
-  CPickedDDraw* record = NewRecord(*hit, kindBits);
+  CPickedDDraw* record = NewRecord(hitLayer->WatchDrawnElement(hit), *hit, kindBits);
   record->next = selection;
   selection = record;
   MakeOnlyCurrent(selection, record);
@@ -109,7 +112,7 @@ CPickedDDraw* CCyObject::SelectInRect(const CRect& rect) {
   for (const CLayer* l = layers; l; l = l->next) {
     if (!Selectable(*l)) continue;
     const CFrame* frame = l->GetFrame(currentFrame);
-    for (const CDDraw* drawn : l->drawnElements) {
+    for (const std::shared_ptr<CDDraw>& drawn : l->LockDrawnElements()) {
       const auto [minX, maxX] =
           std::minmax({drawn->handleX[0], drawn->handleX[1], drawn->handleX[2], drawn->handleX[3]});
       const auto [minY, maxY] =
@@ -118,7 +121,8 @@ CPickedDDraw* CCyObject::SelectInRect(const CRect& rect) {
       bool recorded = false;
       for (const CPickedDDraw* r = selection; r && !recorded; r = r->next) recorded = Names(*r, *drawn);
       if (recorded) continue;
-      CPickedDDraw* record = NewRecord(*drawn, frame ? frame->GetElementKindBits(drawn->elementId) : 0);
+      CPickedDDraw* record =
+          NewRecord(drawn, *drawn, frame ? frame->GetElementKindBits(drawn->elementId) : 0);
       record->next = selection;
       selection = record;
     }

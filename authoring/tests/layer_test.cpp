@@ -224,7 +224,7 @@ TEST(LayerFrames, ClonesCopyEveryFrameButNoState) {
   EXPECT_EQ(Describe(*copy), "K2 .2 K1");
   EXPECT_NE(copy->frames->elements, layer->frames->elements);
   EXPECT_EQ(copy->currentFrame, 0);
-  EXPECT_EQ(copy->regionNode, nullptr);
+  EXPECT_EQ(copy->RegionNode(), nullptr);
   EXPECT_EQ(copy->nextFrameId, layer->nextFrameId);
 }
 

@@ -103,8 +103,8 @@ TEST(StageDrawing, ARunPaintsOnlyItsRecordsAndBitmapFillsGoToTheScreenHook) {
   stage.AddRectangle(stage.first, 0, 0, 10, 10, kRed, 100);
   stage.AddRectangle(stage.first, 20, 0, 10, 10, 0, 100, &kBlue, stage.movie->fillStyles.AddBitmap(image));
   stage.Build();
-  ASSERT_NE(stage.first->regionNode, nullptr);
-  const CRegionGroup* bitmap = stage.first->regionNode->groups;  // the element added last
+  ASSERT_NE(stage.first->RegionNode(), nullptr);
+  const CRegionGroup* bitmap = stage.first->RegionNode()->groups;  // the element added last
   ASSERT_NE(bitmap, nullptr);
   ASSERT_NE(bitmap->next, nullptr);
 
@@ -337,7 +337,7 @@ TEST(StageDrawing, NothingIsPaintedFromDrawingsThatWereDropped) {
   stage.scene->DrawElements(&dc);
   stage.scene->DrawOutline(&dc, kBlack);
   EXPECT_EQ(MiddleRowRuns(dc, kBlue), "");  // not a pixel painted
-  EXPECT_EQ(stage.scene->regionTree, nullptr);
+  EXPECT_EQ(stage.scene->RegionTree(), nullptr);
   stage.Build();
   stage.scene->DrawElements(&dc);
   EXPECT_EQ(dc.GetPixel(10, 10), kBlue);

@@ -96,7 +96,8 @@ TEST(RegionTree, CopiesAndRelinkPointRecordsAtTheirNodes) {
   timeline.AddLayer(LayerWithNode(1, kLayerNormal, layerNode));
   timeline.AddLayer(LayerWithNode(2, kLayerNormal, new CRegionNode));
   timeline.RebuildRegionTree();
-  CRegionNode* top = timeline.regionTree;
+  // Relinked again below, as the timeline relinks it.
+  auto* top = const_cast<CRegionNode*>(timeline.RegionTree());
   ASSERT_NE(top, nullptr);
   ASSERT_NE(top->next, nullptr);
   EXPECT_EQ(top->prev, top->next);  // the list head holds the last node

@@ -78,7 +78,7 @@ TEST(TimelineSelection, PickAtHitsStrokesAndKeepsOneRecordPerElement) {
   CPickedDDraw* list = stage.scene->PickAt(x, y, kind, orientation, true, true, true);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(kind, 2);  // a stroke
-  EXPECT_EQ(list->drawn, near);
+  EXPECT_EQ(list->GetDrawn(), near);
   EXPECT_EQ(list->elementId, static_cast<uint32_t>(stage.near->id));
   EXPECT_EQ(list->kindBits, kKindBitShape);
   EXPECT_EQ(list->Resolve(), stage.near);
@@ -86,12 +86,12 @@ TEST(TimelineSelection, PickAtHitsStrokesAndKeepsOneRecordPerElement) {
   auto [fx, fy] = SelectionStage::OnStroke(far);
   list = stage.scene->PickAt(fx, fy, kind, orientation, true, true, false);  // added
   ASSERT_EQ(Count(list), 2);
-  EXPECT_EQ(list->drawn, far);
+  EXPECT_EQ(list->GetDrawn(), far);
   EXPECT_EQ(CurrentCount(list), 1);
   EXPECT_EQ(list->current, 1);
   list = stage.scene->PickAt(x, y, kind, orientation, true, true, false);  // moved to the head
   ASSERT_EQ(Count(list), 2);
-  EXPECT_EQ(list->drawn, near);
+  EXPECT_EQ(list->GetDrawn(), near);
   EXPECT_EQ(list->current, 1);
   EXPECT_EQ(CurrentCount(list), 1);
 
@@ -130,7 +130,7 @@ TEST(TimelineSelection, SelectInRectTakesWhatLiesInsideOnce) {
   ASSERT_EQ(Count(list), 2);
   EXPECT_EQ(CurrentCount(list), 1);
   EXPECT_EQ(list->current, 1);
-  EXPECT_EQ(list->drawn, stage.Drawn(stage.bottom, stage.far));  // the later layer's record at the head
+  EXPECT_EQ(list->GetDrawn(), stage.Drawn(stage.bottom, stage.far));  // the later layer's record at the head
   EXPECT_EQ(Count(stage.scene->SelectInRect(CRect{-1000, -1000, 1000, 1000})), 2);  // no second record
 
   stage.scene->ClearSelection();
@@ -139,7 +139,7 @@ TEST(TimelineSelection, SelectInRectTakesWhatLiesInsideOnce) {
   const int32_t bottom = static_cast<int32_t>(near->handleY[2]) + 2;
   list = stage.scene->SelectInRect(CRect{-100, -100, right, bottom});
   ASSERT_EQ(Count(list), 1);
-  EXPECT_EQ(list->drawn, near);
+  EXPECT_EQ(list->GetDrawn(), near);
   EXPECT_EQ(list->kindBits, kKindBitShape);
   EXPECT_EQ(Count(stage.scene->SelectInRect(CRect{-100, -100, right - 5, bottom})), 1);  // cut: nothing new
 }

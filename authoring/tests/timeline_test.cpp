@@ -260,7 +260,7 @@ TEST(Timeline, SelectionRecords) {
   ASSERT_EQ(back.CountSelection(), 3);
   EXPECT_EQ(back.selection->next->frameNumber, 2u);
   EXPECT_EQ(back.selection->next->next->current, 1);
-  EXPECT_EQ(back.selection->drawn, nullptr);
+  EXPECT_EQ(back.selection->GetDrawn(), nullptr);
   EXPECT_EQ(back.currentLayer, back.layers);
 
   // A timeline's own list copied into it: once, kept or replaced, without current records.
@@ -318,7 +318,7 @@ TEST(Timeline, ClonesCopyLayersAndSettingsButNoLinks) {
   EXPECT_EQ(copy->folderCount, 0);
   EXPECT_EQ(copy->currentLayer, nullptr);
   EXPECT_EQ(copy->currentLayerId, t->currentLayerId);
-  EXPECT_EQ(copy->regionTree, nullptr);
+  EXPECT_EQ(copy->RegionTree(), nullptr);
   ASSERT_NE(copy->selection, nullptr);
   EXPECT_EQ(copy->selection->elementId, 5u);
   EXPECT_EQ(copy->selection->current, 0);
