@@ -10,7 +10,7 @@
 
 namespace Gdiplus::detail {
 
-Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
+Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out, PictureAllowance* allowance) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -25,9 +25,14 @@ Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
     png_image_free(&image);
     return OutOfMemory;
   }
+  const INT width = INT(std::min<png_uint_32>(image.width, 0x7FFFFFFF));
+  const INT height = INT(std::min<png_uint_32>(image.height, 0x7FFFFFFF));
+  if (CheckSize(width, height) == Ok && !Allowed(allowance, SurfaceBytes(width, height, format))) {
+    png_image_free(&image);
+    return OutOfMemory;
+  }
   Surface surface;
-  Status status = MakeSurface(INT(std::min<png_uint_32>(image.width, 0x7FFFFFFF)),
-                              INT(std::min<png_uint_32>(image.height, 0x7FFFFFFF)), format, &surface);
+  Status status = MakeSurface(width, height, format, &surface);
   if (status != Ok) {
     png_image_free(&image);
     return status;

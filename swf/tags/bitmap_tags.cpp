@@ -162,15 +162,29 @@ std::shared_ptr<Bitmap> RefusedBitmap(PixelFormat format) {
   return std::make_shared<Bitmap>(0, 0, format);
 }
 
-// Decodes a JPEG tag's picture data into the picture within the charge: a JPEG stream is charged
-// by its frame header before it is decoded, other data once decoded. A picture the budget has no
-// room for reads as 0 x 0.
-void LoadChargedPicture(const uint8_t* bytes, uint32_t length, CPicture& picture, PictureCharge& charge) {
-  if (!charge.Hold(JpegPictureBytes(bytes, length), 0)) {
-    picture.bitmap = RefusedBitmap(PixelFormat24bppRGB);
-    return;
+// Asks a picture's charge, for a decoder, for the bytes it will make: all of them working bytes
+// until the decoded picture tells what is kept.
+class ChargeAllowance : public PictureAllowance {
+ public:
+  explicit ChargeAllowance(PictureCharge& charge) : charge_(charge) {}
+  bool Allow(uint64_t bytes) override {
+    if (!charge_.Hold(0, asked_ + bytes)) return false;
+    asked_ += bytes;
+    return true;
   }
-  LoadPictureFromBytes(bytes, length, picture);
+
+ private:
+  PictureCharge& charge_;
+  uint64_t asked_ = 0;
+};
+
+// Decodes a JPEG tag's picture data into the picture within the charge. Whatever the data holds
+// (a JPEG stream, or a PNG, GIF or BMP picture), the decoder asks the charge for the picture's
+// bytes by its header before it makes them; then the charge keeps what the picture holds. A
+// picture the budget has no room for reads as 0 x 0.
+void LoadChargedPicture(const uint8_t* bytes, uint32_t length, CPicture& picture, PictureCharge& charge) {
+  ChargeAllowance allowance(charge);
+  LoadPictureFromBytes(bytes, length, picture, allowance);
   if (!charge.Hold(BitmapBytes(*picture.bitmap), 0)) {
     picture.bitmap = RefusedBitmap(PixelFormat24bppRGB);
     charge.Hold(0, 0);

@@ -5,8 +5,9 @@
 //
 // Readers answer 1, or 0 for a body too short for its fields (the picture then keeps no new
 // bitmap but is still bound to the tag). Every picture read is charged to its movie's budget
-// before it is made: a lossless picture by its header, a JPEG by its frame header (other picture
-// data a JPEG tag may hold, once decoded). A picture larger than its data could fill, or than the
+// before it is made: a lossless picture by its header; a JPEG tag's data, whatever picture it
+// holds (JPEG, PNG, GIF, BMP), by the header its decoder reads, before the decoder makes anything
+// of the picture's size. A picture larger than its data could fill, or than the
 // budget has room for, reads as 0 x 0 like a size the imaging layer refuses, and nothing of its
 // size is allocated. Writers answer 1, or 0 without a record when the picture has no usable
 // bitmap, the JPEG encoder fails or compression fails.

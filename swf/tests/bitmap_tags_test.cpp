@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/gdiplus/gdiplus.h"
+#include "platform/testing/largest_allocation.h"
 #include "swf/model/movie.h"
 #include "swf/tags/bitmap_pixels.h"
 #include "swf/tags/bitmap_tags.h"
@@ -308,7 +309,7 @@ TEST(BitmapBudget, EveryPictureIsChargedWhileReadAndWhileKept) {
       // Becomes 32-bit ARGB through a locked copy while the decoded picture is still there.
       {"JPEG3 with its alpha", record(35, Cat({U16(5), U32(uint32_t(jpeg.size())), jpeg, plane})), 512, 1408,
        16},
-      // PNG data in a JPEG2 tag: charged once decoded, 4 x 4 in 24-bit rows of 12 bytes.
+      // PNG data in a JPEG2 tag: charged by its header before decoding, 4 x 4 in 24-bit rows of 12 bytes.
       {"JPEG2 holding PNG", record(21, Cat({U16(6), png})), 48, 48, 4},
   };
   for (const auto& c : cases) {
@@ -337,6 +338,66 @@ TEST(BitmapBudget, EveryPictureIsChargedWhileReadAndWhileKept) {
     EXPECT_EQ(shared.Left(), left[i]) << i;
   }
   EXPECT_EQ(CPictureBudget().Left(), kMostPictureBytesPerMovie);
+}
+
+// Encodes an empty picture of a size and format with the encoder of a MIME type (zeros pack small).
+Bytes EncodedEmptyPicture(INT width, INT height, PixelFormat format, const char16_t* mime) {
+  Bitmap picture(width, height, format);
+  CLSID encoder;
+  EXPECT_GE(FindImageEncoder(mime, &encoder), 0);
+  MemoryStream stream;
+  EXPECT_EQ(picture.Save(&stream, &encoder, nullptr), Ok);
+  return stream.Bytes();
+}
+
+// The data of a JPEG tag may hold a JPEG, PNG, GIF or BMP picture: whatever it holds, and in every
+// JPEG tag, the picture is charged by its header before anything of its size is made. A picture
+// the budget has no room for is not decoded: nothing as large as it is allocated on the way.
+TEST(BitmapBudget, EveryInnerFormatIsChargedByItsHeaderBeforeItIsDecoded) {
+  const Bytes jpeg = EncodedEmptyPicture(2048, 1024, PixelFormat24bppRGB, u"image/jpeg");
+  const Bytes png = EncodedEmptyPicture(1024, 1024, PixelFormat32bppARGB, u"image/png");
+  const Bytes gif = EncodedEmptyPicture(1024, 2048, PixelFormat8bppIndexed, u"image/gif");
+  const Bytes bmp = EncodedEmptyPicture(256, 256, PixelFormat8bppIndexed, u"image/bmp");
+  auto record = [](uint32_t code, const Bytes& body) {
+    return Cat({LongHeader(code, uint32_t(body.size())), body});
+  };
+  auto jpeg3 = [&](const Bytes& data) {
+    return record(35, Cat({U16(3), U32(uint32_t(data.size())), data, Compressed(Bytes(16, 0))}));
+  };
+  const struct {
+    const char* name;
+    Bytes record;
+    uint64_t pictureBytes;  // what the picture would hold
+  } cases[] = {
+      {"JPEG2 holding JPEG", record(21, Cat({U16(1), jpeg})), 2048 * 1024 * 3},
+      {"JPEG2 holding PNG", record(21, Cat({U16(1), png})), 1024 * 1024 * 4},
+      {"JPEG2 holding GIF", record(21, Cat({U16(1), gif})), 1024 * 2048},
+      {"JPEG2 holding BMP", record(21, Cat({U16(1), bmp})), 256 * 256},
+      {"DefineBits holding PNG", record(6, Cat({U16(2), png})), 1024 * 1024 * 4},
+      {"DefineBits holding GIF", record(6, Cat({U16(2), gif})), 1024 * 2048},
+      {"JPEG3 holding JPEG", jpeg3(jpeg), 2048 * 1024 * 3},
+      {"JPEG3 holding PNG", jpeg3(png), 1024 * 1024 * 4},
+      {"JPEG3 holding GIF", jpeg3(gif), 1024 * 2048},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = c.record;
+    const uint64_t room = 16 * 1024;
+    CPictureBudget budget(room);
+    std::unique_ptr<CPicture> read;
+    const size_t largest =
+        zentrix::testing::LargestAllocationDuring([&] { read = ReadCharged(bytes, budget); });
+    ASSERT_TRUE(read->bitmap);
+    EXPECT_EQ(read->bitmap->GetWidth(), 0u);
+    EXPECT_EQ(budget.Left(), room);
+    if (c.pictureBytes > 16 * bytes.size()) {
+      EXPECT_LT(largest, c.pictureBytes / 2) << "made before it was charged (" << bytes.size() << " bytes)";
+    }
+    // With room for it the same picture is read whole and keeps its bytes.
+    CPictureBudget enough;
+    EXPECT_GT(ReadCharged(bytes, enough)->bitmap->GetWidth(), 0u);
+    EXPECT_GE(kMostPictureBytesPerMovie - enough.Left(), c.pictureBytes);
+  }
 }
 
 // Large pictures are inflated into their rows a band at a time; every band reads as one piece would,
