@@ -12,6 +12,7 @@
 // size is allocated. Writers answer 1, or 0 without a record when the picture has no usable
 // bitmap, the JPEG encoder fails or compression fails.
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdiplus/config.h"
 #include "swf/tags/tag_base.h"
@@ -87,8 +88,16 @@ class TagJpegTables : public TagBase {
  public:
   using TagBase::TagBase;
   TagJpegTables() = default;
+  // Reads the record's tables once, for every DefineBits that uses them.
+  explicit TagJpegTables(const TagRecord& record);
   static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
+  // The tables the record defines (CompactJpegTables), as segments to follow a start-of-image
+  // marker; empty when it defines none.
+  const std::vector<uint8_t>& Tables() const { return tables_; }
+
+ private:
+  std::vector<uint8_t> tables_;
 };
 
 class TagDefBits : public CBitsJPEGTagBase {
@@ -101,7 +110,8 @@ class TagDefBits : public CBitsJPEGTagBase {
     return ReadDefBits(picture, jpegTables, budget);
   }
   int IsDefBits() const override { return 1; }
-  // The picture from this body and the movie's last JPEGTables record (null or empty: none).
+  // The picture from this body and the movie's last JPEGTables record (null or empty: none): the
+  // record's tables, read once (TagJpegTables::Tables), then this stream after its start marker.
   int ReadDefBits(SWFMovieData::CPicture& picture, const TagBase* jpegTables,
                   CPictureBudget* budget = nullptr);
 };
