@@ -47,10 +47,18 @@ bool DataCanHoldPicture(const jpeg_decompress_struct& info, std::size_t size) {
   return blocks <= std::uint64_t(size) * 8;
 }
 
+// Ends a decode whose scans pass the limit, as soon as the scan's header is read: libjpeg calls
+// it as it takes in each band of a multi-scan picture.
+void OnProgress(j_common_ptr info) {
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > config::kMaxJpegScans) (*info->err->error_exit)(info);
+}
+
 // Everything with a destructor lives outside the function that calls setjmp.
 struct DecodeState {
   jpeg_decompress_struct info{};
   ErrorManager error{};
+  jpeg_progress_mgr progress{};
   Surface surface;
   std::vector<JSAMPLE> line;
   Status status = Ok;
@@ -77,6 +85,8 @@ bool RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, Pictu
     return false;
   }
   jpeg_create_decompress(&s.info);
+  s.progress.progress_monitor = OnProgress;
+  s.info.progress = &s.progress;
   jpeg_mem_src(&s.info, data, (unsigned long)size);
   jpeg_read_header(&s.info, TRUE);
   bool grey = s.info.num_components == 1;
