@@ -86,12 +86,15 @@ std::vector<Bytes> Mp3Frames(const Bytes& mp3) {
   return frames;
 }
 
-// An MP3 of the tone's frames with `between` put before every frame.
+// An MP3 of the tone's frames after `count` copies of `lead`, with `between` put between frames
+// from the third on.
 Bytes Mp3With(const std::vector<Bytes>& frames, std::size_t count, const Bytes& lead, const Bytes& between) {
   Bytes out;
   for (std::size_t k = 0; k < count; ++k) out.insert(out.end(), lead.begin(), lead.end());
   for (const Bytes& f : frames) {
-    out.insert(out.end(), between.begin(), between.end());
+    // The first two frames stay together: the import takes a stream whose first frame is
+    // followed at once by another.
+    if (&f - &frames.front() >= 2) out.insert(out.end(), between.begin(), between.end());
     out.insert(out.end(), f.begin(), f.end());
   }
   return out;
