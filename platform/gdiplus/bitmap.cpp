@@ -49,7 +49,12 @@ Bitmap::Bitmap(IStream* stream, bool) {
     SetStatus(InvalidParameter);
     return;
   }
-  Decode(ReadRest(*stream));
+  const std::vector<std::uint8_t> bytes = ReadRest(*stream);
+  Decode(bytes.data(), bytes.size());
+}
+
+Bitmap::Bitmap(const std::uint8_t* data, std::size_t size, PictureAllowance& allowance) {
+  Decode(data, size, &allowance);
 }
 
 Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
@@ -64,12 +69,12 @@ Bitmap::~Bitmap() = default;
 void Bitmap::LoadFile(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   if (SetStatus(ReadPictureFile(path, &bytes)) != Ok) return;
-  Decode(bytes);
+  Decode(bytes.data(), bytes.size());
 }
 
-void Bitmap::Decode(const std::vector<std::uint8_t>& bytes) {
+void Bitmap::Decode(const std::uint8_t* data, std::size_t size, PictureAllowance* allowance) {
   detail::DecodedImage image;
-  if (SetStatus(detail::DecodeImage(bytes.data(), bytes.size(), &image)) != Ok) return;
+  if (SetStatus(detail::DecodeImage(data, size, &image, allowance)) != Ok) return;
   frames_ = std::move(image.frames);
   rawFormat_ = image.rawFormat;
   frameDimension_ = image.frameDimension;

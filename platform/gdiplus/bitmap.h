@@ -12,6 +12,7 @@
 
 #include "platform/gdiplus/color.h"
 #include "platform/gdiplus/gdiplus_types.h"
+#include "platform/gdiplus/picture_allowance.h"
 #include "platform/gdiplus/stream.h"
 #include "platform/gdiplus/surface.h"
 
@@ -28,6 +29,9 @@ class Bitmap {
   explicit Bitmap(const std::string& path, bool useEmbeddedColorManagement = false);
   // Decodes the bytes from the stream's position to its end (the position moves to the end).
   explicit Bitmap(IStream* stream, bool useEmbeddedColorManagement = false);
+  // Decodes bytes in memory, asking `allowance` (picture_allowance.h) before anything of the
+  // picture's size is made; a refusal leaves a 0 x 0 bitmap with OutOfMemory.
+  Bitmap(const std::uint8_t* data, std::size_t size, PictureAllowance& allowance);
   // An empty picture (all bytes 0; an 8-bit indexed one gets a grey palette); raw format MemoryBMP.
   // NotImplemented for a format the layer cannot hold (1, 4, 48 and 64 bits).
   Bitmap(INT width, INT height, PixelFormat format = PixelFormat32bppARGB);
@@ -107,7 +111,7 @@ class Bitmap {
     lastStatus_.store(status, std::memory_order_relaxed);
     return status;
   }
-  void Decode(const std::vector<std::uint8_t>& bytes);
+  void Decode(const std::uint8_t* data, std::size_t size, PictureAllowance* allowance = nullptr);
   void LoadFile(const std::string& path);
   bool Valid() const { return !frames_.empty(); }
   detail::Surface& Active() { return frames_[activeFrame_]; }

@@ -38,7 +38,7 @@ constexpr UINT kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
 
 }  // namespace
 
-Status DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
+Status DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage* out, PictureAllowance* allowance) {
   if (size < 26) return GenericError;
   UINT pixelOffset = U32(data + 10);
   UINT headerSize = U32(data + 14);
@@ -97,6 +97,7 @@ Status DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
   // refused before it is made.
   std::size_t rowBytes = ((std::size_t(w) * bits + 31) / 32) * 4;
   if (pixelOffset > size || rowBytes * std::size_t(ht) > size - pixelOffset) return OutOfMemory;
+  if (CheckSize(w, ht) == Ok && !Allowed(allowance, SurfaceBytes(w, ht, format))) return OutOfMemory;
   Surface surface;
   if (Status status = MakeSurface(w, ht, format, &surface); status != Ok)
     return status == InvalidParameter ? GenericError : status;

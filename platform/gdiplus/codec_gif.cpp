@@ -103,7 +103,7 @@ bool ReadExtension(GifFileType* gif, GraphicsControlBlock& gcb, DecodedImage& re
 
 }  // namespace
 
-Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
+Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, PictureAllowance* allowance) {
   MemoryReader reader{data, size, 0};
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadFromMemory, &error));
@@ -113,6 +113,10 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
   if (Status screen = CheckSize(width, height); screen != Ok)
     return screen == InvalidParameter ? GenericError : screen;
   const std::uint64_t framePixels = std::uint64_t(width) * std::uint64_t(height);
+  const std::uint64_t frameBytes = framePixels * 4;
+  // What the allowance was asked for: the largest index rows, the kept copy of the previous canvas.
+  std::uint64_t rasterAllowed = 0;
+  bool previousAllowed = false;
 
   DecodedImage result;
   result.rawFormat = ImageFormatGIF;
@@ -159,6 +163,12 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
       return OutOfMemory;
     // Every frame is a whole screen in memory: the frames together stay within the size limit.
     if ((result.frames.size() + 1) * framePixels > config::kMaxPixels) return OutOfMemory;
+    // The index rows (and, for the first image, their kept copy) are asked for before they are made.
+    const std::uint64_t rasterBytes = std::uint64_t(d.Width) * std::uint64_t(d.Height);
+    const std::uint64_t rasterAsk = (rasterBytes > rasterAllowed ? rasterBytes - rasterAllowed : 0) +
+                                    (result.frames.empty() ? rasterBytes : 0);
+    if (rasterAsk > 0 && !Allowed(allowance, rasterAsk)) return OutOfMemory;
+    rasterAllowed = std::max(rasterAllowed, rasterBytes);
     if (!ReadRaster(gif.get(), d.Width, d.Height, d.Interlace, raster)) {
       damaged = true;
       break;
@@ -167,6 +177,8 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
     const std::uint64_t screenWork = (result.frames.size() + 1) * framePixels;
     if (screenWork > std::max(kFreeScreenWork, decodedPixels * kScreenWorkPerDecodedPixel))
       return OutOfMemory;
+    // The canvas and this frame's copy of it.
+    if (!Allowed(allowance, frameBytes * (canvas.pixels.empty() ? 2 : 1))) return OutOfMemory;
     if (canvas.pixels.empty()) {
       if (Status status = MakeSurface(width, height, PixelFormat32bppARGB, &canvas); status != Ok)
         return status;
@@ -179,7 +191,11 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
       firstFillsScreen = d.Left == 0 && d.Top == 0 && d.Width == width && d.Height == height;
     }
     result.frameDelays.push_back(UINT(std::max(gcb.DelayTime, 0)));
-    if (gcb.DisposalMode == DISPOSE_PREVIOUS) previous = canvas;
+    if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+      if (!previousAllowed && !Allowed(allowance, frameBytes)) return OutOfMemory;
+      previousAllowed = true;
+      previous = canvas;
+    }
     for (INT y = 0; y < d.Height; ++y) {
       const INT cy = d.Top + y;
       if (cy < 0 || cy >= height) continue;
@@ -208,6 +224,7 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
   if (result.frames.empty()) return GenericError;
   if (result.frames.size() == 1 && firstFillsScreen && !damaged) {
     Surface still;
+    if (!Allowed(allowance, SurfaceBytes(width, height, PixelFormat8bppIndexed))) return OutOfMemory;
     if (Status status = MakeSurface(width, height, PixelFormat8bppIndexed, &still); status != Ok)
       return status;
     for (INT y = 0; y < height; ++y)

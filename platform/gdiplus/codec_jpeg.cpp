@@ -47,16 +47,35 @@ bool DataCanHoldPicture(const jpeg_decompress_struct& info, std::size_t size) {
   return blocks <= std::uint64_t(size) * 8;
 }
 
+// Ends a decode whose scans pass the limit, as soon as the scan's header is read: libjpeg calls
+// it as it takes in each band of a multi-scan picture.
+void OnProgress(j_common_ptr info) {
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > config::kMaxJpegScans) (*info->err->error_exit)(info);
+}
+
 // Everything with a destructor lives outside the function that calls setjmp.
 struct DecodeState {
   jpeg_decompress_struct info{};
   ErrorManager error{};
+  jpeg_progress_mgr progress{};
   Surface surface;
   std::vector<JSAMPLE> line;
   Status status = Ok;
 };
 
-bool RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size) {
+// The bytes a decode holds besides its picture: a JPEG of several scans (progressive, or one scan a
+// component) keeps the coefficients of the whole picture, 64 two-byte values an 8 x 8 block.
+std::uint64_t CoefficientBytes(j_decompress_ptr info) {
+  if (!jpeg_has_multiple_scans(info)) return 0;
+  std::uint64_t blocks = 0;
+  for (int c = 0; c < info->num_components; ++c)
+    blocks +=
+        std::uint64_t(info->comp_info[c].width_in_blocks + 1) * (info->comp_info[c].height_in_blocks + 1);
+  return blocks * sizeof(JBLOCK);
+}
+
+bool RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, PictureAllowance* allowance) {
   s.info.err = jpeg_std_error(&s.error.base);
   s.error.base.error_exit = OnError;
   s.error.base.output_message = OnMessage;
@@ -66,6 +85,8 @@ bool RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size) {
     return false;
   }
   jpeg_create_decompress(&s.info);
+  s.progress.progress_monitor = OnProgress;
+  s.info.progress = &s.progress;
   jpeg_mem_src(&s.info, data, (unsigned long)size);
   jpeg_read_header(&s.info, TRUE);
   bool grey = s.info.num_components == 1;
@@ -76,9 +97,16 @@ bool RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size) {
     s.status = OutOfMemory;  // refused by its size, like a picture above the limit
     return false;
   }
-  s.status = MakeSurface(INT(std::min<JDIMENSION>(s.info.image_width, 0x7FFFFFFF)),
-                         INT(std::min<JDIMENSION>(s.info.image_height, 0x7FFFFFFF)),
-                         grey ? PixelFormat8bppIndexed : PixelFormat24bppRGB, &s.surface);
+  const INT width = INT(std::min<JDIMENSION>(s.info.image_width, 0x7FFFFFFF));
+  const INT height = INT(std::min<JDIMENSION>(s.info.image_height, 0x7FFFFFFF));
+  const PixelFormat format = grey ? PixelFormat8bppIndexed : PixelFormat24bppRGB;
+  if (CheckSize(width, height) == Ok &&
+      !Allowed(allowance, SurfaceBytes(width, height, format) + CoefficientBytes(&s.info))) {
+    jpeg_destroy_decompress(&s.info);
+    s.status = OutOfMemory;
+    return false;
+  }
+  s.status = MakeSurface(width, height, format, &s.surface);
   if (s.status != Ok) {
     jpeg_destroy_decompress(&s.info);
     return false;
@@ -157,9 +185,10 @@ bool RunEncode(EncodeState& s, const Surface& surface, int quality) {
 
 }  // namespace
 
-Status DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
+Status DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage* out,
+                  PictureAllowance* allowance) {
   auto state = std::make_unique<DecodeState>();
-  if (!RunDecode(*state, data, size)) return state->status;
+  if (!RunDecode(*state, data, size, allowance)) return state->status;
   DecodedImage image;
   image.rawFormat = ImageFormatJPEG;
   image.frames.push_back(std::move(state->surface));

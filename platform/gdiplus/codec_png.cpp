@@ -9,8 +9,41 @@
 #include "platform/gdiplus/config.h"
 
 namespace Gdiplus::detail {
+namespace {
 
-Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
+// Chunks libpng would keep in memory for a picture that uses none of them: texts (a compressed one
+// inflated whole, each up to megabytes, up to a thousand of them) and suggested palettes.
+bool IsKeptButUnused(const std::uint8_t* type) {
+  return std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 ||
+         std::memcmp(type, "iTXt", 4) == 0 || std::memcmp(type, "sPLT", 4) == 0;
+}
+
+// The file without the chunks the picture does not use, when it has any (else empty): one pass
+// over the chunks, whose data is not read.
+Bytes WithoutUnusedChunks(const std::uint8_t* data, std::size_t size) {
+  Bytes kept;
+  std::size_t i = 8, copiedTo = 0;
+  while (size - i >= 12) {
+    const std::uint64_t length = std::uint64_t(data[i]) << 24 | std::uint64_t(data[i + 1]) << 16 |
+                                 std::uint64_t(data[i + 2]) << 8 | data[i + 3];
+    if (length > size - i - 12) break;  // cut short: libpng tells
+    const std::size_t end = i + 12 + std::size_t(length);
+    if (IsKeptButUnused(data + i + 4)) {
+      kept.insert(kept.end(), data + copiedTo, data + i);
+      copiedTo = end;
+    }
+    if (std::memcmp(data + i + 4, "IEND", 4) == 0) break;
+    i = end;
+  }
+  if (copiedTo > 0) kept.insert(kept.end(), data + copiedTo, data + size);
+  return kept;
+}
+
+}  // namespace
+
+Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out, PictureAllowance* allowance) {
+  const Bytes used = WithoutUnusedChunks(data, size);
+  if (!used.empty()) data = used.data(), size = used.size();
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -25,9 +58,14 @@ Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out) 
     png_image_free(&image);
     return OutOfMemory;
   }
+  const INT width = INT(std::min<png_uint_32>(image.width, 0x7FFFFFFF));
+  const INT height = INT(std::min<png_uint_32>(image.height, 0x7FFFFFFF));
+  if (CheckSize(width, height) == Ok && !Allowed(allowance, SurfaceBytes(width, height, format))) {
+    png_image_free(&image);
+    return OutOfMemory;
+  }
   Surface surface;
-  Status status = MakeSurface(INT(std::min<png_uint_32>(image.width, 0x7FFFFFFF)),
-                              INT(std::min<png_uint_32>(image.height, 0x7FFFFFFF)), format, &surface);
+  Status status = MakeSurface(width, height, format, &surface);
   if (status != Ok) {
     png_image_free(&image);
     return status;

@@ -42,12 +42,13 @@ const std::vector<ImageCodecInfo>& Encoders() {
   return list;
 }
 
-Status DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
-  if (StartsWith(data, size, "\xFF\xD8", 2)) return DecodeJpeg(data, size, out);
-  if (StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8)) return DecodePng(data, size, out);
+Status DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage* out,
+                   PictureAllowance* allowance) {
+  if (StartsWith(data, size, "\xFF\xD8", 2)) return DecodeJpeg(data, size, out, allowance);
+  if (StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8)) return DecodePng(data, size, out, allowance);
   if (StartsWith(data, size, "GIF87a", 6) || StartsWith(data, size, "GIF89a", 6))
-    return DecodeGif(data, size, out);
-  if (StartsWith(data, size, "BM", 2)) return DecodeBmp(data, size, out);
+    return DecodeGif(data, size, out, allowance);
+  if (StartsWith(data, size, "BM", 2)) return DecodeBmp(data, size, out, allowance);
   return UnknownImageFormat;
 }
 

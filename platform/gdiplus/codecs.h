@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdiplus/gdiplus_types.h"
+#include "platform/gdiplus/picture_allowance.h"
 #include "platform/gdiplus/surface.h"
 
 namespace Gdiplus::detail {
@@ -20,13 +21,24 @@ struct DecodedImage {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Picks the decoder from the first bytes; UnknownImageFormat when none matches.
-Status DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage* out);
+// Picks the decoder from the first bytes; UnknownImageFormat when none matches. Each decoder asks
+// `allowance` (null: nobody to ask) before it makes a picture-sized block: OutOfMemory when refused.
+Status DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage* out,
+                   PictureAllowance* allowance = nullptr);
 
-Status DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage* out);
-Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out);
-Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out);
-Status DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage* out);
+Status DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage* out, PictureAllowance* allowance);
+Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out, PictureAllowance* allowance);
+Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, PictureAllowance* allowance);
+Status DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage* out, PictureAllowance* allowance);
+
+// Asks the allowance for bytes (none: allowed).
+inline bool Allowed(PictureAllowance* allowance, std::uint64_t bytes) {
+  return !allowance || allowance->Allow(bytes);
+}
+// The bytes a surface of that size and format holds (rows padded to 4 bytes).
+inline std::uint64_t SurfaceBytes(INT width, INT height, PixelFormat format) {
+  return std::uint64_t(StrideFor(format, width)) * std::uint64_t(height > 0 ? height : 0);
+}
 
 // quality 0..100
 Status EncodeJpeg(const Surface& surface, int quality, Bytes* out);

@@ -18,6 +18,12 @@ inline constexpr std::uint64_t kMostInflateRatio = 1032;
 inline constexpr std::uint64_t kMostGifPixelsPerCode = 4096;
 inline constexpr std::uint64_t kMostGifCodeBits = 12;
 
+// Most scans a JPEG may have. Each scan of a progressive JPEG visits every block of the picture,
+// however few bytes it holds, so the work of a decode is its scans times its blocks: a file of
+// many tiny scans over a large picture would cost the square of its size. Encoders write about
+// ten (libjpeg's progression: 6 for grey, 10 for colour); a file with more is refused as damaged.
+inline constexpr int kMaxJpegScans = 100;
+
 // Largest picture file that is read (a 24-bit BMP of the largest picture above fits).
 inline constexpr std::uint64_t kMaxPictureFileBytes = 256ull << 20;
 

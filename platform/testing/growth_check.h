@@ -36,6 +36,10 @@ struct GrowthCase {
   std::function<std::string(std::size_t)> make;
   // Reads an input as the program would; a throw fails the case.
   std::function<void(const std::string&)> read;
+  // Counts the CPU time of every thread of the process, not only the reading one: for a reader
+  // whose work runs on threads of its own (the sound import's filter graph). The process must
+  // then run nothing else meanwhile.
+  bool wholeProcess = false;
 };
 
 struct GrowthResult {
@@ -51,13 +55,21 @@ inline double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// CPU time of every thread of the process, in seconds.
+inline double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The least CPU time of `runs` reads of one input (the least is the read least disturbed).
 inline double BestReadSeconds(const GrowthCase& c, const std::string& input, int runs) {
   double best = 1e300;
+  auto now = [&c] { return c.wholeProcess ? ProcessCpuSeconds() : ThreadCpuSeconds(); };
   for (int i = 0; i < runs; ++i) {
-    const double start = ThreadCpuSeconds();
+    const double start = now();
     c.read(input);
-    best = std::min(best, ThreadCpuSeconds() - start);
+    best = std::min(best, now() - start);
   }
   return best;
 }
@@ -83,14 +95,13 @@ inline void ExpectLinearGrowth(const GrowthCase& c) {
   std::printf("growth %-48s n=%-8zu %8.4f s  8n=%-8zu %8.4f s  ratio %6.2f\n", c.name.c_str(), c.n,
               r.seconds_n, c.n * 8, r.seconds_8n, r.ratio);
   std::fflush(stdout);
-  EXPECT_LE(r.ratio, kGrowthRatioLimit) << c.name << ": reading 8n took " << r.ratio
-                                        << " times reading n (n=" << c.n << ")";
+  EXPECT_LE(r.ratio, kGrowthRatioLimit)
+      << c.name << ": reading 8n took " << r.ratio << " times reading n (n=" << c.n << ")";
 }
 
 // Runs `work` on a new thread with a stack of `stack_bytes` and waits for it. A recursion that
 // the stack cannot hold crashes the test program, which is what the depth checks are for.
-inline void RunOnSmallStack(const std::function<void()>& work,
-                            std::size_t stack_bytes = kSmallStackBytes) {
+inline void RunOnSmallStack(const std::function<void()>& work, std::size_t stack_bytes = kSmallStackBytes) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, stack_bytes);

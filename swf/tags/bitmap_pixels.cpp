@@ -17,6 +17,11 @@ void LoadPictureFromBytes(const uint8_t* bytes, uint32_t length, SWFMovieData::C
   picture.bitmap = std::make_shared<Bitmap>(&stream, true);
 }
 
+void LoadPictureFromBytes(const uint8_t* bytes, uint32_t length, SWFMovieData::CPicture& picture,
+                          PictureAllowance& allowance) {
+  picture.bitmap = std::make_shared<Bitmap>(bytes, length, allowance);
+}
+
 uint32_t StripJpegMarkerPair(uint8_t* destination, const uint8_t* source, uint32_t length) {
   uint32_t out = 0;
   for (uint32_t i = 0; i < length;) {
@@ -227,33 +232,4 @@ void SwapWordsInPlace(uint8_t* bytes, size_t byteCount) {
     std::swap(bytes[i], bytes[i + 3]);
     std::swap(bytes[i + 1], bytes[i + 2]);
   }
-}
-
-uint64_t JpegPictureBytes(const uint8_t* bytes, size_t length) {
-  if (length < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return 0;
-  size_t i = 2;
-  while (i < length) {
-    if (bytes[i] != 0xFF) {  // stray bytes between markers are passed over, as the decoder does
-      ++i;
-      continue;
-    }
-    while (i < length && bytes[i] == 0xFF) ++i;
-    if (i >= length) break;
-    const uint8_t marker = bytes[i++];
-    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-    if (marker == 0xDA || marker == 0xD9) break;  // scan data or the end before any frame header
-    if (i + 2 > length) break;
-    const size_t segment = size_t(bytes[i]) << 8 | bytes[i + 1];
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
-      if (segment < 8 || i + 8 > length) break;
-      const uint64_t height = uint64_t(bytes[i + 3]) << 8 | bytes[i + 4];
-      const uint64_t width = uint64_t(bytes[i + 5]) << 8 | bytes[i + 6];
-      const uint64_t bytesPerPixel = bytes[i + 7] == 1 ? 1 : 3;
-      return (width * bytesPerPixel + 3) / 4 * 4 * height;
-    }
-    if (segment < 2) break;
-    i += segment;
-  }
-  return 0;
 }

@@ -15,6 +15,10 @@ class CPicture;
 // Gives the picture a new bitmap decoded from an encoded image in memory. Bytes that cannot be
 // decoded leave a 0 x 0 bitmap whose status tells why.
 void LoadPictureFromBytes(const uint8_t* bytes, uint32_t length, SWFMovieData::CPicture& picture);
+// The same, asking `allowance` for the picture's bytes (and its decoder's working copies) before
+// any of them is made, whatever the format of the bytes; a refusal leaves a 0 x 0 bitmap.
+void LoadPictureFromBytes(const uint8_t* bytes, uint32_t length, SWFMovieData::CPicture& picture,
+                          Gdiplus::PictureAllowance& allowance);
 
 // Copies JPEG bytes leaving out every FF D9 FF D8 sequence; answers the number of bytes copied.
 uint32_t StripJpegMarkerPair(uint8_t* destination, const uint8_t* source, uint32_t length);
@@ -76,8 +80,3 @@ class CZlibReader {
 
 // Reverses the byte order of each whole 32-bit word of the bytes, in place.
 void SwapWordsInPlace(uint8_t* bytes, size_t byteCount);
-
-// The bytes a picture decoded from these JPEG bytes holds (rows of 8-bit grey or 24-bit colour,
-// each padded to 4 bytes), read from the frame header without decoding; 0 when the bytes are not
-// a JPEG stream or hold no frame header before their scan data.
-uint64_t JpegPictureBytes(const uint8_t* bytes, size_t length);

@@ -10,6 +10,7 @@
 #include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/bitmap_pixels.h"
+#include "swf/tags/jpeg_tables.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
@@ -162,15 +163,29 @@ std::shared_ptr<Bitmap> RefusedBitmap(PixelFormat format) {
   return std::make_shared<Bitmap>(0, 0, format);
 }
 
-// Decodes a JPEG tag's picture data into the picture within the charge: a JPEG stream is charged
-// by its frame header before it is decoded, other data once decoded. A picture the budget has no
-// room for reads as 0 x 0.
-void LoadChargedPicture(const uint8_t* bytes, uint32_t length, CPicture& picture, PictureCharge& charge) {
-  if (!charge.Hold(JpegPictureBytes(bytes, length), 0)) {
-    picture.bitmap = RefusedBitmap(PixelFormat24bppRGB);
-    return;
+// Asks a picture's charge, for a decoder, for the bytes it will make: all of them working bytes
+// until the decoded picture tells what is kept.
+class ChargeAllowance : public PictureAllowance {
+ public:
+  explicit ChargeAllowance(PictureCharge& charge) : charge_(charge) {}
+  bool Allow(uint64_t bytes) override {
+    if (!charge_.Hold(0, asked_ + bytes)) return false;
+    asked_ += bytes;
+    return true;
   }
-  LoadPictureFromBytes(bytes, length, picture);
+
+ private:
+  PictureCharge& charge_;
+  uint64_t asked_ = 0;
+};
+
+// Decodes a JPEG tag's picture data into the picture within the charge. Whatever the data holds
+// (a JPEG stream, or a PNG, GIF or BMP picture), the decoder asks the charge for the picture's
+// bytes by its header before it makes them; then the charge keeps what the picture holds. A
+// picture the budget has no room for reads as 0 x 0.
+void LoadChargedPicture(const uint8_t* bytes, uint32_t length, CPicture& picture, PictureCharge& charge) {
+  ChargeAllowance allowance(charge);
+  LoadPictureFromBytes(bytes, length, picture, allowance);
   if (!charge.Hold(BitmapBytes(*picture.bitmap), 0)) {
     picture.bitmap = RefusedBitmap(PixelFormat24bppRGB);
     charge.Hold(0, 0);
@@ -286,15 +301,20 @@ int TagDefBits::ReadDefBits(CPicture& picture, const TagBase* jpegTables, CPictu
   PictureCharge charge(budget);
   if (length >= 2) {
     characterId_ = U16(body);
-    const uint8_t* tables = jpegTables ? jpegTables->GetTagData() : nullptr;
-    const uint32_t tablesLength = tables ? jpegTables->GetBodyLength() : 0;
+    const uint32_t tablesLength = jpegTables && jpegTables->GetTagData() ? jpegTables->GetBodyLength() : 0;
     if (tablesLength < 2) {
       // No tables (or too few bytes to hold any): the body is a whole JPEG stream.
       LoadChargedPicture(body + 2, length - 2, picture, charge);
       result = 1;
     } else if (length >= 4) {
-      // The tables without their end marker, then this stream without its start marker.
-      std::vector<uint8_t> joined(tables, tables + tablesLength - 2);
+      // The tables, read once for the movie, then this stream without its start marker.
+      const auto* kept = dynamic_cast<const TagJpegTables*>(jpegTables);
+      const std::vector<uint8_t> tables =
+          kept ? std::vector<uint8_t>() : CompactJpegTables(jpegTables->GetTagData(), tablesLength);
+      const std::vector<uint8_t>& defined = kept ? kept->Tables() : tables;
+      std::vector<uint8_t> joined{0xFF, 0xD8};
+      joined.reserve(2 + defined.size() + length - 4);
+      joined.insert(joined.end(), defined.begin(), defined.end());
       joined.insert(joined.end(), body + 4, body + length);
       LoadChargedPicture(joined.data(), uint32_t(joined.size()), picture, charge);
       result = 1;
@@ -413,6 +433,9 @@ TagRead CBitsTagBase::ReadRecord(const TagRecord& record, CTimelineReader& reade
   tag->ReadPicture(*picture, reader.Movie().jpegTablesTag, reader.Pictures());
   return reader.StoreWithTag(std::move(picture), std::move(tag));
 }
+
+TagJpegTables::TagJpegTables(const TagRecord& record)
+    : TagBase(record), tables_(CompactJpegTables(GetTagData(), GetTagData() ? GetBodyLength() : 0)) {}
 
 TagRead TagJpegTables::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
   // The last tables read serve later DefineBits, in every timeline.

@@ -5,12 +5,14 @@
 //
 // Readers answer 1, or 0 for a body too short for its fields (the picture then keeps no new
 // bitmap but is still bound to the tag). Every picture read is charged to its movie's budget
-// before it is made: a lossless picture by its header, a JPEG by its frame header (other picture
-// data a JPEG tag may hold, once decoded). A picture larger than its data could fill, or than the
+// before it is made: a lossless picture by its header; a JPEG tag's data, whatever picture it
+// holds (JPEG, PNG, GIF, BMP), by the header its decoder reads, before the decoder makes anything
+// of the picture's size. A picture larger than its data could fill, or than the
 // budget has room for, reads as 0 x 0 like a size the imaging layer refuses, and nothing of its
 // size is allocated. Writers answer 1, or 0 without a record when the picture has no usable
 // bitmap, the JPEG encoder fails or compression fails.
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdiplus/config.h"
 #include "swf/tags/tag_base.h"
@@ -86,8 +88,16 @@ class TagJpegTables : public TagBase {
  public:
   using TagBase::TagBase;
   TagJpegTables() = default;
+  // Reads the record's tables once, for every DefineBits that uses them.
+  explicit TagJpegTables(const TagRecord& record);
   static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   const char* GetName() const override;
+  // The tables the record defines (CompactJpegTables), as segments to follow a start-of-image
+  // marker; empty when it defines none.
+  const std::vector<uint8_t>& Tables() const { return tables_; }
+
+ private:
+  std::vector<uint8_t> tables_;
 };
 
 class TagDefBits : public CBitsJPEGTagBase {
@@ -100,7 +110,8 @@ class TagDefBits : public CBitsJPEGTagBase {
     return ReadDefBits(picture, jpegTables, budget);
   }
   int IsDefBits() const override { return 1; }
-  // The picture from this body and the movie's last JPEGTables record (null or empty: none).
+  // The picture from this body and the movie's last JPEGTables record (null or empty: none): the
+  // record's tables, read once (TagJpegTables::Tables), then this stream after its start marker.
   int ReadDefBits(SWFMovieData::CPicture& picture, const TagBase* jpegTables,
                   CPictureBudget* budget = nullptr);
 };

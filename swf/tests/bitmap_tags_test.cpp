@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "platform/gdiplus/gdiplus.h"
+#include "platform/testing/largest_allocation.h"
 #include "swf/model/movie.h"
 #include "swf/tags/bitmap_pixels.h"
 #include "swf/tags/bitmap_tags.h"
+#include "swf/tags/jpeg_tables.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/tag_test_util.h"
 
@@ -308,7 +310,7 @@ TEST(BitmapBudget, EveryPictureIsChargedWhileReadAndWhileKept) {
       // Becomes 32-bit ARGB through a locked copy while the decoded picture is still there.
       {"JPEG3 with its alpha", record(35, Cat({U16(5), U32(uint32_t(jpeg.size())), jpeg, plane})), 512, 1408,
        16},
-      // PNG data in a JPEG2 tag: charged once decoded, 4 x 4 in 24-bit rows of 12 bytes.
+      // PNG data in a JPEG2 tag: charged by its header before decoding, 4 x 4 in 24-bit rows of 12 bytes.
       {"JPEG2 holding PNG", record(21, Cat({U16(6), png})), 48, 48, 4},
   };
   for (const auto& c : cases) {
@@ -337,6 +339,66 @@ TEST(BitmapBudget, EveryPictureIsChargedWhileReadAndWhileKept) {
     EXPECT_EQ(shared.Left(), left[i]) << i;
   }
   EXPECT_EQ(CPictureBudget().Left(), kMostPictureBytesPerMovie);
+}
+
+// Encodes an empty picture of a size and format with the encoder of a MIME type (zeros pack small).
+Bytes EncodedEmptyPicture(INT width, INT height, PixelFormat format, const char16_t* mime) {
+  Bitmap picture(width, height, format);
+  CLSID encoder;
+  EXPECT_GE(FindImageEncoder(mime, &encoder), 0);
+  MemoryStream stream;
+  EXPECT_EQ(picture.Save(&stream, &encoder, nullptr), Ok);
+  return stream.Bytes();
+}
+
+// The data of a JPEG tag may hold a JPEG, PNG, GIF or BMP picture: whatever it holds, and in every
+// JPEG tag, the picture is charged by its header before anything of its size is made. A picture
+// the budget has no room for is not decoded: nothing as large as it is allocated on the way.
+TEST(BitmapBudget, EveryInnerFormatIsChargedByItsHeaderBeforeItIsDecoded) {
+  const Bytes jpeg = EncodedEmptyPicture(2048, 1024, PixelFormat24bppRGB, u"image/jpeg");
+  const Bytes png = EncodedEmptyPicture(1024, 1024, PixelFormat32bppARGB, u"image/png");
+  const Bytes gif = EncodedEmptyPicture(1024, 2048, PixelFormat8bppIndexed, u"image/gif");
+  const Bytes bmp = EncodedEmptyPicture(256, 256, PixelFormat8bppIndexed, u"image/bmp");
+  auto record = [](uint32_t code, const Bytes& body) {
+    return Cat({LongHeader(code, uint32_t(body.size())), body});
+  };
+  auto jpeg3 = [&](const Bytes& data) {
+    return record(35, Cat({U16(3), U32(uint32_t(data.size())), data, Compressed(Bytes(16, 0))}));
+  };
+  const struct {
+    const char* name;
+    Bytes record;
+    uint64_t pictureBytes;  // what the picture would hold
+  } cases[] = {
+      {"JPEG2 holding JPEG", record(21, Cat({U16(1), jpeg})), 2048 * 1024 * 3},
+      {"JPEG2 holding PNG", record(21, Cat({U16(1), png})), 1024 * 1024 * 4},
+      {"JPEG2 holding GIF", record(21, Cat({U16(1), gif})), 1024 * 2048},
+      {"JPEG2 holding BMP", record(21, Cat({U16(1), bmp})), 256 * 256},
+      {"DefineBits holding PNG", record(6, Cat({U16(2), png})), 1024 * 1024 * 4},
+      {"DefineBits holding GIF", record(6, Cat({U16(2), gif})), 1024 * 2048},
+      {"JPEG3 holding JPEG", jpeg3(jpeg), 2048 * 1024 * 3},
+      {"JPEG3 holding PNG", jpeg3(png), 1024 * 1024 * 4},
+      {"JPEG3 holding GIF", jpeg3(gif), 1024 * 2048},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = c.record;
+    const uint64_t room = 16 * 1024;
+    CPictureBudget budget(room);
+    std::unique_ptr<CPicture> read;
+    const size_t largest =
+        zentrix::testing::LargestAllocationDuring([&] { read = ReadCharged(bytes, budget); });
+    ASSERT_TRUE(read->bitmap);
+    EXPECT_EQ(read->bitmap->GetWidth(), 0u);
+    EXPECT_EQ(budget.Left(), room);
+    if (c.pictureBytes > 16 * bytes.size()) {
+      EXPECT_LT(largest, c.pictureBytes / 2) << "made before it was charged (" << bytes.size() << " bytes)";
+    }
+    // With room for it the same picture is read whole and keeps its bytes.
+    CPictureBudget enough;
+    EXPECT_GT(ReadCharged(bytes, enough)->bitmap->GetWidth(), 0u);
+    EXPECT_GE(kMostPictureBytesPerMovie - enough.Left(), c.pictureBytes);
+  }
 }
 
 // Large pictures are inflated into their rows a band at a time; every band reads as one piece would,
@@ -555,6 +617,68 @@ TEST(BitmapDefBits, OwnStreamOrTablesJoinedWithIt) {
     auto own =
         ReadBack<TagDefBits>(wholeRecord, [&](auto& tag, CPicture& p) { return tag.ReadDefBits(p, t); });
     EXPECT_EQ(own->bitmap->GetWidth(), 8u);
+  }
+}
+
+// A JPEGTables record is read once, into the last definition of each table: comments, application
+// data and tables defined again many times cost every DefineBits nothing, and the picture is the one
+// the tables as written give.
+TEST(BitmapDefBits, TablesAreReadOnceIntoTheirLastDefinitions) {
+  auto bitmap = MakeBitmap(8, 8, PixelFormat24bppRGB, {0xFF3366CC, 0xFF102030});
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(EncodeJpeg(*bitmap, 80, jpeg));
+  // The encoder's segments before its scan: tables (DQT, DHT) and the rest (APP0, SOF0).
+  Bytes tables, rest = {0xFF, 0xD8};
+  size_t i = 2;
+  while (jpeg[i + 1] != 0xDA) {
+    const size_t end = i + 2 + (size_t(jpeg[i + 2]) << 8 | jpeg[i + 3]);
+    Bytes& to = jpeg[i + 1] == 0xDB || jpeg[i + 1] == 0xC4 ? tables : rest;
+    to.insert(to.end(), jpeg.begin() + std::ptrdiff_t(i), jpeg.begin() + std::ptrdiff_t(end));
+    i = end;
+  }
+  rest.insert(rest.end(), jpeg.begin() + std::ptrdiff_t(i), jpeg.end());
+  const Bytes plain = Cat({{0xFF, 0xD8}, tables, {0xFF, 0xD9}});
+  const Bytes compact = CompactJpegTables(plain.data(), plain.size());
+  EXPECT_EQ(compact.size(), tables.size());  // one segment a table, as the encoder writes them
+
+  // The same tables after a thousand comments and a hundred other definitions of each of them.
+  Bytes padded = {0xFF, 0xD8};
+  for (int k = 0; k < 1000; ++k) padded.insert(padded.end(), {0xFF, 0xFE, 0x00, 0x06, 'n', 'o', 't', 'e'});
+  for (int k = 0; k < 100; ++k) padded.insert(padded.end(), tables.begin(), tables.end());
+  padded.insert(padded.end(), {0xFF, 0xD9});
+  Bytes record = Cat({LongHeader(8, uint32_t(padded.size())), padded});
+  TagJpegTables kept(TagRecord{8, uint32_t(padded.size()), record.data(), 6});
+  EXPECT_EQ(kept.Tables(), compact);
+
+  Bytes partBody = Cat({U16(7), rest});
+  Bytes partRecord = Cat({LongHeader(6, uint32_t(partBody.size())), partBody});
+  auto read = ReadBack<TagDefBits>(partRecord, [&](auto& t, CPicture& p) { return t.ReadDefBits(p, &kept); });
+  ASSERT_EQ(read->bitmap->GetWidth(), 8u);
+  CPicture whole;
+  LoadPictureFromBytes(jpeg.data(), uint32_t(jpeg.size()), whole);
+  for (int p = 0; p < 8; ++p)
+    EXPECT_EQ(PixelOf(*read->bitmap, p, 7 - p), PixelOf(*whole.bitmap, p, 7 - p)) << p;
+
+  // What a table stream cannot hold ends it: a frame header, a table that cannot exist, a segment
+  // cut short; data that does not start as a JPEG stream holds no tables.
+  const Bytes quant = {0xFF, 0xDB, 0x00, 0x43, 0x00, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                       14,   15,   16,   17,   18,   19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                       32,   33,   34,   35,   36,   37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
+                       50,   51,   52,   53,   54,   55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
+  const struct {
+    const char* name;
+    Bytes body;
+    Bytes kept;
+  } cases[] = {
+      {"frame header ends it", Cat({{0xFF, 0xD8}, quant, {0xFF, 0xC0, 0x00, 0x02}, tables}), quant},
+      {"quantisation table 4", Cat({{0xFF, 0xD8}, quant, {0xFF, 0xDB, 0x00, 0x43, 0x04}, Bytes(64, 1)}),
+       quant},
+      {"segment cut short", Cat({{0xFF, 0xD8}, quant, {0xFF, 0xC4, 0x01, 0x00, 0x10}}), quant},
+      {"no start marker", Cat({{0x89, 'P', 'N', 'G'}, quant}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CompactJpegTables(c.body.data(), c.body.size()), c.kept);
   }
 }
 

@@ -1,11 +1,14 @@
 // Decoding and encoding: JPEG, PNG, GIF (frames, delays), BMP, and damaged input.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/gdiplus/config.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/gdiplus/tests/test_pictures.h"
+#include "platform/testing/largest_allocation.h"
 #include "platform/testing/test_output.h"
 
 using namespace Gdiplus;
@@ -105,6 +108,21 @@ TEST(Jpeg, CmykPictureDecodesToRgb) {
   EXPECT_LE(c.GetB(), 5);
 }
 
+// Every scan of a progressive JPEG visits the whole picture: a file of more scans than the limit is
+// refused as damaged, one of as many as the limit decodes.
+TEST(Jpeg, ScansPastTheLimitAreRefused) {
+  std::size_t scans = 0;
+  for (const Bytes& s : JpegSegments(ProgressiveGreyJpegWithRepeatedScan(64, 16, 0))) scans += s[1] == 0xDA;
+  ASSERT_GT(scans, 1u);
+  const std::size_t atLimit = std::size_t(config::kMaxJpegScans) - scans;
+  auto within = Decode(ProgressiveGreyJpegWithRepeatedScan(64, 16, atLimit));
+  EXPECT_EQ(within->GetLastStatus(), Ok);
+  EXPECT_EQ(within->GetWidth(), 64u);
+  auto past = Decode(ProgressiveGreyJpegWithRepeatedScan(64, 16, atLimit + 1));
+  EXPECT_EQ(past->GetLastStatus(), GenericError);
+  EXPECT_EQ(past->GetWidth(), 0u);
+}
+
 TEST(Png, RoundTripsExactlyInEachFamily) {
   auto argb = MakeArgb(5, 3, [](int x, int y) { return ARGB(x * 60) << 24 | ARGB(y * 100) << 16 | 0x3377; });
   auto decoded = Decode(Encode(*argb, u"image/png"));
@@ -134,6 +152,32 @@ TEST(Png, RoundTripsExactlyInEachFamily) {
   ASSERT_EQ(decoded->GetPalette(&read, sizeof read), Ok);
   ASSERT_GE(read.Count, 2u);
   EXPECT_EQ(MaxChannelDifference(indexed, *decoded), 0);
+}
+
+// Text chunks are not read: libpng would keep up to a thousand of them, a compressed one inflated
+// whole (megabytes from a few kilobytes of file each); the picture is the same without them.
+TEST(Png, TextChunksAreNeitherInflatedNorKept) {
+  // A compressed text of 4 MB of zeros, about 4 KB in the file.
+  Bytes ztxt = {'k', 0, 0};
+  uLongf packedSize = compressBound(4u << 20);
+  Bytes packed(packedSize);
+  ASSERT_EQ(compress(packed.data(), &packedSize, Bytes(4u << 20, 0).data(), 4u << 20), Z_OK);
+  ztxt.insert(ztxt.end(), packed.begin(), packed.begin() + std::ptrdiff_t(packedSize));
+  const Bytes plain = PngWithChunksBeforeData({}, 0);
+  for (const char* type : {"zTXt", "tEXt", "iTXt"}) {
+    SCOPED_TRACE(type);
+    const Bytes text = std::string(type) == "zTXt"   ? ztxt
+                       : std::string(type) == "tEXt" ? KeyedText(100)
+                                                     : Bytes{'k', 0, 0, 0, 0, 'i', 't'};
+    const Bytes png = PngWithChunksBeforeData(PngChunk(type, text), 8);
+    std::unique_ptr<Bitmap> read;
+    const std::size_t largest = zentrix::testing::LargestAllocationDuring([&] { read = Decode(png); });
+    ASSERT_EQ(read->GetLastStatus(), Ok);
+    EXPECT_EQ(read->GetWidth(), 16u);
+    EXPECT_LT(largest, 1u << 20);
+    auto same = Decode(plain);
+    EXPECT_EQ(MaxChannelDifference(*read, *same), 0);
+  }
 }
 
 TEST(Gif, StillPictureIsIndexedWithATransparentEntry) {

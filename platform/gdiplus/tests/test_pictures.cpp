@@ -10,6 +10,7 @@
 #include <string>
 // jpeglib.h needs size_t and FILE first.
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace gdiplus_test {
 using namespace Gdiplus;
@@ -99,7 +100,7 @@ Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>
 
 namespace {
 Bytes WriteJpeg(int w, int h, int components, J_COLOR_SPACE space,
-                const std::function<void(int y, JSAMPLE* row)>& fill) {
+                const std::function<void(int y, JSAMPLE* row)>& fill, bool progressive = false) {
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -113,6 +114,7 @@ Bytes WriteJpeg(int w, int h, int components, J_COLOR_SPACE space,
   info.in_color_space = space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> line(static_cast<std::size_t>(w) * components);
   for (int y = 0; y < h; ++y) {
@@ -129,16 +131,83 @@ Bytes WriteJpeg(int w, int h, int components, J_COLOR_SPACE space,
 
 }  // namespace
 
-Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y)) {
-  return WriteJpeg(w, h, 1, JCS_GRAYSCALE, [&](int y, JSAMPLE* row) {
-    for (int x = 0; x < w; ++x) row[x] = grey(x, y);
-  });
+Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y), bool progressive) {
+  return WriteJpeg(
+      w, h, 1, JCS_GRAYSCALE,
+      [&](int y, JSAMPLE* row) {
+        for (int x = 0; x < w; ++x) row[x] = grey(x, y);
+      },
+      progressive);
 }
 
 Bytes MakeCmykJpeg(int w, int h, std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k) {
   return WriteJpeg(w, h, 4, JCS_CMYK, [&](int, JSAMPLE* row) {
     for (int x = 0; x < w; ++x) row[4 * x] = c, row[4 * x + 1] = m, row[4 * x + 2] = y, row[4 * x + 3] = k;
   });
+}
+
+std::vector<Bytes> JpegSegments(const Bytes& jpeg) {
+  std::vector<Bytes> segments;
+  std::size_t i = 2;
+  while (i + 4 <= jpeg.size() && jpeg[i + 1] != 0xD9) {
+    std::size_t end = i + 2 + (std::size_t(jpeg[i + 2]) << 8 | jpeg[i + 3]);
+    if (jpeg[i + 1] == 0xDA)  // scan data runs to the next marker that is not a stuffed byte or restart
+      while (end + 1 < jpeg.size() &&
+             !(jpeg[end] == 0xFF && jpeg[end + 1] != 0 && !(jpeg[end + 1] >= 0xD0 && jpeg[end + 1] <= 0xD7)))
+        ++end;
+    segments.emplace_back(jpeg.begin() + std::ptrdiff_t(i), jpeg.begin() + std::ptrdiff_t(end));
+    i = end;
+  }
+  return segments;
+}
+
+Bytes JpegOf(const std::vector<Bytes>& segments) {
+  Bytes out = {0xFF, 0xD8};
+  for (const Bytes& s : segments) out.insert(out.end(), s.begin(), s.end());
+  out.insert(out.end(), {0xFF, 0xD9});
+  return out;
+}
+
+Bytes ProgressiveGreyJpegWithRepeatedScan(int w, int h, std::size_t repeats) {
+  std::vector<Bytes> out;
+  for (const Bytes& s : JpegSegments(MakeGreyJpeg(
+           w, h, [](int, int) { return std::uint8_t(0x80); }, true))) {
+    out.push_back(s);
+    // SOS: length, one component (id, tables), then Ss, Se, Ah/Al: the first AC scan has Ss 1.
+    if (s[1] == 0xDA && s[7] == 1 && (s[9] >> 4) == 0)
+      for (std::size_t k = 0; k < repeats; ++k) out.push_back(s);
+  }
+  return JpegOf(out);
+}
+
+Bytes PngChunk(const char* type, const Bytes& data) {
+  Bytes chunk = {std::uint8_t(data.size() >> 24), std::uint8_t(data.size() >> 16),
+                 std::uint8_t(data.size() >> 8), std::uint8_t(data.size())};
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(chunk.size() - 4));
+  chunk.insert(chunk.end(),
+               {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8), std::uint8_t(crc)});
+  return chunk;
+}
+
+Bytes KeyedText(std::size_t size) {
+  Bytes text = {'k', 0};
+  text.insert(text.end(), size, 't');
+  return text;
+}
+
+Bytes PngWithChunksBeforeData(const Bytes& chunk, std::size_t count) {
+  Bitmap small(16, 16, PixelFormat24bppRGB);
+  const Bytes png = Encode(small, u"image/png");
+  std::size_t i = 8;
+  while (i + 8 <= png.size() && std::memcmp(&png[i + 4], "IDAT", 4) != 0)
+    i += 12 + (std::size_t(png[i]) << 24 | std::size_t(png[i + 1]) << 16 | std::size_t(png[i + 2]) << 8 |
+               png[i + 3]);
+  Bytes out(png.begin(), png.begin() + std::ptrdiff_t(i));
+  for (std::size_t k = 0; k < count; ++k) out.insert(out.end(), chunk.begin(), chunk.end());
+  out.insert(out.end(), png.begin() + std::ptrdiff_t(i), png.end());
+  return out;
 }
 
 }  // namespace gdiplus_test

@@ -36,8 +36,25 @@ Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>
                       const std::vector<int>& delays, bool transparent, int disposal = 1,
                       bool interlaced = false, int loops = -1);
 
-// A one-component (greyscale) JPEG of w x h whose pixel (x, y) is grey(x, y).
-Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y));
+// A one-component (greyscale) JPEG of w x h whose pixel (x, y) is grey(x, y); progressive: in
+// the several scans of libjpeg's simple progression.
+Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y), bool progressive = false);
+
+// The segments of a JPEG, each from its marker to the next (a scan with its data); the start and
+// end markers are left out. JpegOf puts segments between those markers again.
+std::vector<Bytes> JpegSegments(const Bytes& jpeg);
+Bytes JpegOf(const std::vector<Bytes>& segments);
+
+// A flat grey progressive JPEG of w x h (6 scans) with its first AC scan repeated `repeats` times
+// more: each copy a scan of a few bytes that visits every block.
+Bytes ProgressiveGreyJpegWithRepeatedScan(int w, int h, std::size_t repeats);
+
+// A PNG chunk of a type with its length and check value.
+Bytes PngChunk(const char* type, const Bytes& data);
+// The data of a text chunk: a keyword and `size` bytes of text.
+Bytes KeyedText(std::size_t size);
+// A small PNG (16 x 16, 24-bit) with `count` copies of a chunk right before its first image data.
+Bytes PngWithChunksBeforeData(const Bytes& chunk, std::size_t count);
 
 // A w x h CMYK JPEG (with the Adobe marker) filled with one colour given as stored bytes
 // (the inverted convention of such files: 255 means no ink).

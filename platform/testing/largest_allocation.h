@@ -1,0 +1,59 @@
+#pragma once
+// The largest single block the process allocated while a piece of work ran, seen through the
+// sanitizer allocator's hooks: a check that a reader makes nothing of a picture's size before the
+// picture is charged. Only a sanitizer build can watch (the sanitizer allocator calls the hooks);
+// elsewhere LargestAllocationWatched() is false and a test skips the check.
+#include <atomic>
+#include <cstddef>
+#include <functional>
+
+#include "platform/testing/heap_in_use.h"
+
+#ifdef ZENTRIX_HEAP_FROM_SANITIZER
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
+namespace zentrix::testing {
+
+namespace largest_allocation_detail {
+inline std::atomic<bool> watching{false};
+inline std::atomic<std::size_t> largest{0};
+inline void OnMalloc(const volatile void*, std::size_t size) {
+  if (!watching.load(std::memory_order_relaxed)) return;
+  std::size_t seen = largest.load(std::memory_order_relaxed);
+  while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  }
+}
+inline void OnFree(const volatile void*) {}
+}  // namespace largest_allocation_detail
+
+// Whether this build can watch allocations.
+inline bool LargestAllocationWatched() {
+#ifdef ZENTRIX_HEAP_FROM_SANITIZER
+  static const bool installed =
+      __sanitizer_install_malloc_and_free_hooks(&largest_allocation_detail::OnMalloc,
+                                                &largest_allocation_detail::OnFree) != 0;
+  return installed;
+#else
+  return false;
+#endif
+}
+
+// Runs the work and answers the largest block allocated meanwhile, by any thread (0 when this
+// build cannot watch).
+inline std::size_t LargestAllocationDuring(const std::function<void()>& work) {
+  if (!LargestAllocationWatched()) {
+    work();
+    return 0;
+  }
+  using namespace largest_allocation_detail;
+  largest.store(0);
+  watching.store(true);
+  work();
+  watching.store(false);
+  return largest.load();
+}
+
+}  // namespace zentrix::testing
