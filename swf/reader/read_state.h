@@ -69,6 +69,14 @@ class CContextIndex {
   bool dropped_ = false;
 };
 
+// The most frames a timeline of a file holds: the format numbers frames with 16 bits (a movie's
+// and a sprite's frame count, a frame to go to), so a frame past this one cannot be told apart.
+inline constexpr uint32_t kMostFramesPerTimeline = 65535;
+// Of the budget a read's pictures and records share, the most its records (frames, placements,
+// labels, sounds, tags kept) take: records cost a few bytes of a file each, and a compressed body
+// of a few kilobytes can repeat one millions of times.
+inline constexpr uint64_t kMostRecordBytesPerMovie = uint64_t(256) << 20;
+
 struct CReadState {
   explicit CReadState(SWFMovieData::CMovie& movie, CPictureBudget* budget)
       : budget(budget), contexts(movie) {}
@@ -76,6 +84,7 @@ struct CReadState {
   std::vector<SWFMovieData::CSound*> streamSounds;  // one per stream-sound segment
   CSoundIdSlots soundIdSlots;                       // one per segment that got a frame record
   CPictureBudget* budget;                           // the room the file's pictures and records share
+  uint64_t recordRoom = kMostRecordBytesPerMovie;   // what of it the records may still take
   int everyTagUnderstood = 1;
   CContextIndex contexts;
 };

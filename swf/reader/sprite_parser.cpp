@@ -82,7 +82,9 @@ void CSpriteParser::ClearUnderstood() {
 }
 
 void CSpriteParser::Charge(size_t bytes) {
-  if (state_->budget && !state_->budget->Take(bytes)) throw new CParseException(kOverBudget);
+  if (!state_->budget) return;
+  if (bytes > state_->recordRoom || !state_->budget->Take(bytes)) throw new CParseException(kOverBudget);
+  state_->recordRoom -= bytes;
 }
 
 bool CSpriteParser::StoreDefinition(uint16_t id, CSymbol* symbol) {

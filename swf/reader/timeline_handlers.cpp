@@ -282,6 +282,7 @@ void CSpriteParser::FlushActionFrame() {
 }
 
 void CSpriteParser::ShowFrame(const TagRecord& r) {
+  if (currentFrame_ > kMostFramesPerTimeline) throw new CParseException(kOverBudget);
   Charge(sizeof(CFrameTagList) + sizeof(Frame) + 2 * sizeof(void*));
   FlushActionFrame();
   // A frame without a SoundStreamBlock ends the stream's segment: the next block starts another.

@@ -21,12 +21,14 @@ struct BudgetRead {
   int everyTagUnderstood = 0;
 };
 
-BudgetRead ReadTimeline(const Bytes& tags, uint64_t budgetBytes) {
+BudgetRead ReadTimeline(const Bytes& tags, uint64_t budgetBytes,
+                        uint64_t recordRoom = kMostRecordBytesPerMovie) {
   CRecordArenaScope records;
   SWFMovieData::CMovie movie;
   movie.properties = new SWFMovieData::CMovieProperty();
   CPictureBudget budget(budgetBytes);
   CReadState state(movie, &budget);
+  state.recordRoom = recordRoom;
   Bytes data = tags;
   data.resize(data.size() + 16);
   CBitStream stream;
@@ -61,6 +63,25 @@ TEST(ReaderBudget, PlacementsLabelsAndSoundsAreChargedToo) {
     EXPECT_LE(cut.frames, 1u) << "the records passed the budget before the frame ended";
     EXPECT_EQ(cut.everyTagUnderstood, 0);
   }
+}
+
+// A compressed body of a few kilobytes holds millions of ShowFrame tags while the header says one
+// frame: the timeline ends at the last frame the format can number, and the records alone never
+// take more than their share of the budget, however much of it the pictures leave.
+TEST(ReaderBudget, ATimelineEndsAtTheLastFrameTheFormatNumbersAndRecordsKeepToTheirShare) {
+  Bytes frames;
+  for (uint32_t i = 0; i < kMostFramesPerTimeline + 5000; ++i)
+    reader_growth::Append(frames, reader_test::ShowFrame());
+  const BudgetRead capped = ReadTimeline(frames, kMostPictureBytesPerMovie);
+  EXPECT_EQ(capped.frames, kMostFramesPerTimeline);
+  EXPECT_EQ(capped.everyTagUnderstood, 0);
+
+  Bytes fewer(frames.begin(), frames.begin() + 2 * 10000);
+  const BudgetRead shared = ReadTimeline(fewer, kMostPictureBytesPerMovie, 100000);
+  EXPECT_GT(shared.frames, 0u);
+  EXPECT_LT(shared.frames, 1000u);
+  EXPECT_EQ(shared.everyTagUnderstood, 0);
+  EXPECT_LT(kMostRecordBytesPerMovie, kMostPictureBytesPerMovie);
 }
 
 }  // namespace
