@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -124,17 +123,9 @@ std::filesystem::path DepthFolder() {
   return zentrix::testing::OutputDir() / "depth";
 }
 
-void WriteSource(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 bool FindDepthClass(const char* className, char* result, const char*, int size) {
   if (std::strncmp(className, "deep.", 5) != 0) return false;
-  const std::filesystem::path path = DepthFolder() / "deep" / (std::string(className + 5) + ".as");
-  if (!std::filesystem::exists(path)) return false;
-  std::snprintf(result, static_cast<std::size_t>(size), "%s", path.string().c_str());
-  return true;
+  return AnswerPath(DepthFolder() / "deep" / (std::string(className + 5) + ".as"), result, size);
 }
 
 // A class whose method nests `levels` ifs, compiled through a script that uses it: its messages,
@@ -142,9 +133,9 @@ bool FindDepthClass(const char* className, char* result, const char*, int size) 
 std::string CompileDeepClass(int levels) {
   static int made = 0;
   const std::string name = "Nest" + std::to_string(++made);  // a new file each time
-  WriteSource(DepthFolder() / "deep" / (name + ".as"), "class deep." + name + " {\n  function m() {\n    " +
-                                                           Times("if (a) { ", levels) + "trace(1);" +
-                                                           Times(" }", levels) + "\n  }\n}\n");
+  WriteSourceFile(DepthFolder() / "deep" / (name + ".as"),
+                  "class deep." + name + " {\n  function m() {\n    " + Times("if (a) { ", levels) +
+                      "trace(1);" + Times(" }", levels) + "\n  }\n}\n");
   SWFCompiler compiler(8, 2, false, false, "");
   compiler.initialize(nullptr, nullptr, nullptr, FindDepthClass, nullptr, nullptr);
   BinCode code;
@@ -187,8 +178,8 @@ TEST(Depth, NestingAddsUpAcrossIncludedFiles) {
     for (int i = 1; i <= files; ++i) {
       const std::string inner =
           i < files ? "#include \"inc" + std::to_string(i + 1) + ".as\"\n" : "trace(1);\n";
-      WriteSource(DepthFolder() / ("inc" + std::to_string(i) + ".as"),
-                  Times("{\n", levelsEach) + inner + Times("}\n", levelsEach));
+      WriteSourceFile(DepthFolder() / ("inc" + std::to_string(i) + ".as"),
+                      Times("{\n", levelsEach) + inner + Times("}\n", levelsEach));
     }
     SWFCompiler compiler(8, 2, false, false, "");
     compiler.initialize(nullptr, nullptr, nullptr, nullptr, ResolveTestInclude, nullptr);
