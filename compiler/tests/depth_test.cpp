@@ -12,10 +12,13 @@
 #include "compiler/tests/compile_helpers.h"
 #include "compiler/tests/script_corpus.h"
 #include "platform/testing/growth_check.h"
+#include "platform/testing/repeat_text.h"
 #include "platform/testing/test_output.h"
 
 namespace cobbald::testing {
 namespace {
+
+using zentrix::testing::RepeatText;
 
 struct NestedShape {
   const char* name;
@@ -23,34 +26,31 @@ struct NestedShape {
   _CODE_TYPE kind = FRAME_ACTIONS;
 };
 
-std::string Times(const std::string& unit, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += unit;
-  return text;
-}
-
 // Opening and closing parts around a core, each repeated `levels` times.
 std::function<std::string(int)> Around(std::string open, std::string core, std::string close,
                                        std::string before = "", std::string after = ";\n") {
-  return [=](int levels) { return before + Times(open, levels) + core + Times(close, levels) + after; };
+  return [=](int levels) {
+    return before + RepeatText(open, levels) + core + RepeatText(close, levels) + after;
+  };
 }
 
 const NestedShape kShapes[] = {
     {"parentheses", Around("(", "1", ")", "x = ")},
-    {"left-nested additions", [](int n) { return "x = 1" + Times(" + 1", n) + ";\n"; }},
+    {"left-nested additions", [](int n) { return "x = 1" + RepeatText(" + 1", n) + ";\n"; }},
     {"right-nested by precedence",
-     [](int n) { return "x = 1" + Times(" | 1 ^ 1 & 1 == 1 < 1 << 1 + 1 * 1", n) + ";\n"; }},
-    {"assignments", [](int n) { return Times("a = ", n) + "1;\n"; }},
-    {"compound assignments", [](int n) { return Times("a += ", n) + "1;\n"; }},
-    {"conditionals", [](int n) { return "x = " + Times("a ? 1 : ", n) + "2;\n"; }},
-    {"logical operators", [](int n) { return "x = a" + Times(" && (b || c", n) + Times(")", n) + ";\n"; }},
+     [](int n) { return "x = 1" + RepeatText(" | 1 ^ 1 & 1 == 1 < 1 << 1 + 1 * 1", n) + ";\n"; }},
+    {"assignments", [](int n) { return RepeatText("a = ", n) + "1;\n"; }},
+    {"compound assignments", [](int n) { return RepeatText("a += ", n) + "1;\n"; }},
+    {"conditionals", [](int n) { return "x = " + RepeatText("a ? 1 : ", n) + "2;\n"; }},
+    {"logical operators",
+     [](int n) { return "x = a" + RepeatText(" && (b || c", n) + RepeatText(")", n) + ";\n"; }},
     {"unary operators", Around("!-~", "a", "", "x = ")},
     {"typeof, delete and void", Around("typeof void ", "a", "", "x = ")},
     {"increments in indexes", Around("a[i++ + ", "0", "]", "x = ")},
     {"calls in arguments", Around("f(", "1", ")")},
     {"method calls in arguments", Around("o.m(1, ", "2", ")")},
-    {"member chains", [](int n) { return "x = a" + Times(".b", n) + ";\n"; }},
-    {"call chains", [](int n) { return "x = a" + Times(".b()", n) + ";\n"; }},
+    {"member chains", [](int n) { return "x = a" + RepeatText(".b", n) + ";\n"; }},
+    {"call chains", [](int n) { return "x = a" + RepeatText(".b()", n) + ";\n"; }},
     {"indexes", Around("a[", "0", "]", "x = ")},
     {"new", Around("new C(", "1", ")", "x = ")},
     {"array literals", Around("[", "1", "]", "x = ")},
@@ -134,8 +134,8 @@ std::string CompileDeepClass(int levels) {
   static int made = 0;
   const std::string name = "Nest" + std::to_string(++made);  // a new file each time
   WriteSourceFile(DepthFolder() / "deep" / (name + ".as"),
-                  "class deep." + name + " {\n  function m() {\n    " + Times("if (a) { ", levels) +
-                      "trace(1);" + Times(" }", levels) + "\n  }\n}\n");
+                  "class deep." + name + " {\n  function m() {\n    " + RepeatText("if (a) { ", levels) +
+                      "trace(1);" + RepeatText(" }", levels) + "\n  }\n}\n");
   SWFCompiler compiler(8, 2, false, false, "");
   compiler.initialize(nullptr, nullptr, nullptr, FindDepthClass, nullptr, nullptr);
   BinCode code;
@@ -179,7 +179,7 @@ TEST(Depth, NestingAddsUpAcrossIncludedFiles) {
       const std::string inner =
           i < files ? "#include \"inc" + std::to_string(i + 1) + ".as\"\n" : "trace(1);\n";
       WriteSourceFile(DepthFolder() / ("inc" + std::to_string(i) + ".as"),
-                      Times("{\n", levelsEach) + inner + Times("}\n", levelsEach));
+                      RepeatText("{\n", levelsEach) + inner + RepeatText("}\n", levelsEach));
     }
     SWFCompiler compiler(8, 2, false, false, "");
     compiler.initialize(nullptr, nullptr, nullptr, nullptr, ResolveTestInclude, nullptr);

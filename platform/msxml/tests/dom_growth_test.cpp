@@ -9,16 +9,12 @@
 
 #include "platform/msxml/dom.h"
 #include "platform/testing/growth_check.h"
+#include "platform/testing/repeat_text.h"
 
 namespace zentrix::msxml {
 namespace {
 
-std::string Times(const std::string& unit, std::size_t n) {
-  std::string text;
-  text.reserve(unit.size() * n);
-  for (std::size_t i = 0; i < n; ++i) text += unit;
-  return text;
-}
+using zentrix::testing::RepeatText;
 
 // Every node of the document visited as a reader does, keeping its own list as the readers do.
 // Answers the nodes seen and the attributes with a value.
@@ -55,13 +51,18 @@ TEST(DomGrowth, ReadingGrowsInAStraightLineWithEveryRepeatedPattern) {
              for (std::size_t i = 0; i < n; ++i) xml += " k" + std::to_string(i) + "=\"v\"";
              return xml + "/>";
            }),
-      Case("sibling elements", 4000, [](std::size_t n) { return "<a>" + Times("<i t=\"x\"/>", n) + "</a>"; }),
-      Case("nested elements", 4000, [](std::size_t n) { return Times("<i>", n) + "x" + Times("</i>", n); }),
+      Case("sibling elements", 4000,
+           [](std::size_t n) { return "<a>" + RepeatText("<i t=\"x\"/>", n) + "</a>"; }),
+      Case("nested elements", 4000,
+           [](std::size_t n) { return RepeatText("<i>", n) + "x" + RepeatText("</i>", n); }),
       Case("texts between comments", 4000,
-           [](std::size_t n) { return "<a>" + Times("text<!--c-->", n) + "</a>"; }),
-      Case("CDATA sections", 4000, [](std::size_t n) { return "<a>" + Times("<![CDATA[d]]>", n) + "</a>"; }),
+           [](std::size_t n) { return "<a>" + RepeatText("text<!--c-->", n) + "</a>"; }),
+      Case("CDATA sections", 4000,
+           [](std::size_t n) { return "<a>" + RepeatText("<![CDATA[d]]>", n) + "</a>"; }),
       Case("character references", 8000,
-           [](std::size_t n) { return "<a t=\"" + Times("&#65;", n) + "\">" + Times("&#x42;", n) + "</a>"; }),
+           [](std::size_t n) {
+             return "<a t=\"" + RepeatText("&#65;", n) + "\">" + RepeatText("&#x42;", n) + "</a>";
+           }),
       Case("long text", 100000, [](std::size_t n) { return "<a>" + std::string(n, 'x') + "</a>"; }),
       Case("long attribute value", 100000,
            [](std::size_t n) { return "<a t=\"" + std::string(n, 'x') + "\"/>"; }),
@@ -76,8 +77,8 @@ TEST(DomGrowth, ReadingGrowsInAStraightLineWithEveryRepeatedPattern) {
 // refused when damaged, and freed on a small stack.
 TEST(DomDepth, DeepDocumentsAreReadWalkedAndFreedOnASmallStack) {
   constexpr std::size_t kDepth = 100000;
-  const std::string open = Times("<i a=\"&#65;\"><!--c-->", kDepth);
-  const std::string close = Times("</i>", kDepth);
+  const std::string open = RepeatText("<i a=\"&#65;\"><!--c-->", kDepth);
+  const std::string close = RepeatText("</i>", kDepth);
   ::testing::RunOnSmallStack([&] {
     {
       DOMDocument document;
