@@ -116,11 +116,11 @@ std::vector<GrowthCase> Cases() {
                         [](std::size_t i) { return "  case " + Str(i) + ": b = " + Str(i) + "; break;\n"; }) +
                     "}\n";
            }),
-      Case("elements of one array", 3000,
+      Case("elements of one array", 6000,
            [](std::size_t n) {
              return "x = [" + Lines(n, [](std::size_t i) { return (i ? ", " : "") + Str(i); }) + "];\n";
            }),
-      Case("members of one object", 1000,
+      Case("members of one object", 2000,
            [](std::size_t n) {
              return "x = {" +
                     Lines(
@@ -141,7 +141,7 @@ std::vector<GrowthCase> Cases() {
                              "12, \"0x000000\");\nRootItem.push(MainItem);\n";
                     });
            }),
-      Case("included files", 100,
+      Case("included files", 150,
            [](std::size_t n) {
              const std::string folder = "inc" + Str(n);
              for (std::size_t i = 0; i < n; ++i)
