@@ -371,6 +371,17 @@ std::size_t PushValueSize(const PushValue& value) {
   return bytes.size();
 }
 
+bool HoldsNul(const Action& action) {
+  const auto nul = [](const std::string& s) { return s.find('\0') != std::string::npos; };
+  for (const PushValue& v : action.values)
+    if (v.type == PushValue::Type::String && nul(v.text)) return true;
+  for (const std::string& s : action.strings)
+    if (nul(s)) return true;
+  for (const FunctionParam& p : action.params)
+    if (nul(p.name)) return true;
+  return nul(action.name) || nul(action.catchName);
+}
+
 bool WriteAction(const Action& action, std::vector<std::uint8_t>& out) {
   const std::size_t start = out.size();
   out.push_back(action.code);

@@ -99,6 +99,9 @@ struct Action {
 // Appends the record's bytes; false, with nothing appended, when the payload does not fit its u16
 // length.
 bool WriteAction(const Action& action, std::vector<std::uint8_t>& out);
+// A string of the record holds a NUL byte: the player would end the string there and read the
+// rest as the record's next fields, so such a record cannot be written.
+bool HoldsNul(const Action& action);
 // The payload size the record will have (without the 1- or 3-byte header).
 std::size_t PayloadSize(const Action& action);
 // The bytes one value takes in a Push payload.

@@ -260,6 +260,8 @@ bool Fail(AssemblyError& error, SourcePos pos, std::string text) {
   return false;
 }
 
+constexpr const char* kNulText = "A string holds the character \\x00, where the player ends a string";
+
 std::string TooLargeText(const Action& action) {
   return std::string(OpName(action.code)) + " record is larger than " + std::to_string(kMaxRecordPayload) +
          " bytes";
@@ -305,6 +307,8 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         const Action* record = block.payloadRecord(item);
         if (!record) {
           sizes[i] = 1;
+        } else if (HoldsNul(*record)) {
+          return Fail(error, item.pos, kNulText);
         } else if (record->op() == Op::Push) {
           // Most pushes fit one record and are written from their values; longer ones are split.
           const std::size_t first = entries.size();
@@ -336,6 +340,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         if (bodies[i].size() > kMaxBlockBytes)
           return Fail(error, item.pos, "Function body is larger than 65535 bytes of byte code");
         Action header = block.record(item);
+        if (HoldsNul(header)) return Fail(error, item.pos, kNulText);
         header.codeSize = static_cast<std::uint16_t>(bodies[i].size());
         lowered[i].push_back(header);
         if (PayloadSize(header) > kMaxRecordPayload)
@@ -344,6 +349,7 @@ bool EncodeBlock(const CodeBlock& block, const Pool& pool, std::vector<std::uint
         break;
       }
       case Item::Try:
+        if (HoldsNul(*block.payloadRecord(item))) return Fail(error, item.pos, kNulText);
         if (PayloadSize(*block.payloadRecord(item)) > kMaxRecordPayload)
           return Fail(error, item.pos, TooLargeText(*block.payloadRecord(item)));
         sizes[i] = RecordSize(*block.payloadRecord(item));

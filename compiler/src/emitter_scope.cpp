@@ -416,12 +416,14 @@ void Emitter::Impl::emitFunction(Node& n, bool asStatement, ClassInfo* cls, bool
     header.params.push_back(p);
     state.names.insert(p.name);
   }
-  for (Node* decl : a.functionDecls) state.names.insert(decl->fn->name);
+  std::set<std::string_view> functionNames;  // looked up once per declared name
+  for (Node* decl : a.functionDecls) {
+    state.names.insert(decl->fn->name);
+    functionNames.insert(decl->fn->name);
+  }
   for (const std::string& v : a.declaredOrder) {
     state.names.insert(v);
-    bool isFunctionName = std::any_of(a.functionDecls.begin(), a.functionDecls.end(),
-                                      [&](Node* decl) { return decl->fn->name == v; });
-    if (!isFunctionName && registrable(v) && !state.regs.count(v)) state.regs[v] = state.nextReg++;
+    if (!functionNames.count(v) && registrable(v) && !state.regs.count(v)) state.regs[v] = state.nextReg++;
   }
   for (const std::string& c : a.catchNames) state.names.insert(c);
   if (state.nextReg - 1 > kMaxFunctionRegisters) fail(n.pos, "Function uses too many registers");

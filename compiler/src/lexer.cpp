@@ -38,6 +38,9 @@ bool IsLoneMark(unsigned char c) {
   }
 }
 
+// Bytes of a string's text an error quotes at most.
+constexpr std::size_t kQuotedTextBytes = 40;
+
 void AppendUtf8(std::string& out, unsigned cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -236,12 +239,31 @@ class Lexer {
     if (i_ < end_ && s_[i_] == quote) {
       t.text = view(start, i_);
       advance();
+      refuseNul(t);
       return true;
     }
     std::string& text = decoded.emplace_back(s_, start, i_ - start);
     const bool ok = escaped(t, quote, text);
     t.text = text;
+    refuseNul(t);
     return ok;
+  }
+
+  // The player ends a string at its first NUL byte, so a literal holding one (a \x00 or \u0000
+  // escape, or the byte itself) cannot reach it whole: an error that quotes the text before it.
+  void refuseNul(const Token& t) {
+    const std::size_t nul = t.text.find('\0');
+    if (nul == std::string_view::npos) return;
+    std::string before(t.text.substr(0, nul));
+    if (before.size() > kQuotedTextBytes) {
+      std::size_t cut = kQuotedTextBytes;
+      while (cut > 0 && (static_cast<unsigned char>(before[cut]) & 0xC0) == 0x80) --cut;
+      before.resize(cut);
+      before += "...";
+    }
+    d_.error(file_, t.pos,
+             "A string cannot hold the character \\x00, where the player ends a string: found after \"" +
+                 before + "\"");
   }
 
   // The rest of a string literal from its first escape (or its unterminated end) on.
@@ -324,7 +346,8 @@ class Lexer {
     }
     Token path;
     path.pos = pos();
-    if (!string(path, decoded)) return false;
+    // A path the string error above refused is not looked up.
+    if (!string(path, decoded) || path.text.find('\0') != std::string_view::npos) return false;
     t.kind = Tok::Include;
     t.text = path.text;
     return true;

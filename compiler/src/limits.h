@@ -19,6 +19,10 @@ inline constexpr int kMinJumpBackward = -32768;
 inline constexpr int kMaxFunctionRegisters = 250;
 // Nesting of expressions and statements in the source (keeps recursion bounded).
 inline constexpr int kMaxNestingDepth = 400;
+// The stack every compile runs on (compile_stack.h): a source nested to kMaxNestingDepth in its
+// costliest shape, inside classes loaded kMaxClassLoadDepth deep, takes a fraction of it even
+// in a sanitizer build, whose frames are several times larger.
+inline constexpr std::size_t kCompileStackBytes = 16 * 1024 * 1024;
 // Parameters of one function (u16 field; kept far lower).
 inline constexpr int kMaxParameters = 255;
 // Errors reported for one file before the rest is skipped.

@@ -182,6 +182,7 @@ void Parser::includeInto(std::vector<NodePtr>& out) {
   ParseOptions options = opt_;
   Parser inner(std::move(tokens), file->path, options, d_, includeDepth_ + 1, arena_, bodyArena_);
   inner.errors_ = errors_;
+  inner.depth_ = depth_;  // an included file's nesting adds to that of the place it is included at
   std::size_t first = out.size();
   inner.parseProgram(out);
   errors_ = inner.errors_;

@@ -581,20 +581,50 @@ void Session::compilePending() {
   compiling_ = false;
 }
 
+namespace {
+
+// The i-th class a class needs before it: its superclass, its interfaces, then the classes its
+// field initialisers use; nullptr past the last.
+const std::string* NeededBefore(const ClassInfo& c, std::size_t i) {
+  if (!c.superName.empty()) {
+    if (i == 0) return &c.superName;
+    --i;
+  }
+  if (i < c.interfaces.size()) return &c.interfaces[i];
+  i -= c.interfaces.size();
+  return i < c.initDependencies.size() ? &c.initDependencies[i] : nullptr;
+}
+
+}  // namespace
+
 std::vector<ClassInfo*> Session::orderedClasses() {
   compilePending();
   if (orderedValid_) return ordered_;
+  // Each class after those it needs, in load order otherwise: a depth-first walk that keeps its
+  // own stack, since a chain of classes needing the next can be as long as the class table.
   std::vector<ClassInfo*> order;
   std::set<std::string> seen;
-  std::function<void(const std::string&, int)> visit = [&](const std::string& name, int depth) {
-    ClassInfo* c = classInfo(name);
-    if (!c || c->builtin || !used_.count(name) || !seen.insert(name).second || depth > kMaxClasses) return;
-    if (!c->superName.empty()) visit(c->superName, depth + 1);
-    for (const std::string& i : c->interfaces) visit(i, depth + 1);
-    for (const std::string& u : c->initDependencies) visit(u, depth + 1);
-    order.push_back(c);
+  struct Visit {
+    ClassInfo* cls;
+    std::size_t next;  // the next of NeededBefore to visit
   };
-  for (const std::string& name : loadOrder_) visit(name, 0);
+  std::vector<Visit> visits;
+  const auto enter = [&](const std::string& name) {
+    ClassInfo* c = classInfo(name);
+    if (c && !c->builtin && used_.count(name) && seen.insert(name).second) visits.push_back({c, 0});
+  };
+  for (const std::string& name : loadOrder_) {
+    enter(name);
+    while (!visits.empty()) {
+      Visit& top = visits.back();
+      if (const std::string* needed = NeededBefore(*top.cls, top.next++)) {
+        enter(*needed);  // `top` is not used after this
+      } else {
+        order.push_back(top.cls);
+        visits.pop_back();
+      }
+    }
+  }
   ordered_ = order;
   orderedValid_ = true;
   return order;

@@ -5,7 +5,30 @@
 #include <sstream>
 #include <tuple>
 
+#include "compiler/src/compile_stack.h"
 #include "compiler/src/session.h"
+
+namespace {
+
+// A compile that could not start its thread: no bytes, and the reason.
+int NotStarted(BinCode& code, InfsMgr& infos, const std::string& failure) {
+  code.assign({});
+  infos.add(InfMessage{true, "", 0, 0, "The compiler could not start its work: " + failure});
+  return -1;
+}
+
+// The classes in dependency order, compiling those still pending. Without a thread to compile on,
+// the list is made on the caller's stack: classes are rarely nested, and a list left empty would
+// drop every class of the build without a word.
+std::vector<cobbald::ClassInfo*> OrderedClasses(cobbald::Session& session) {
+  std::vector<cobbald::ClassInfo*> classes;
+  std::string failure;
+  if (!cobbald::RunOnCompileStack([&] { classes = session.orderedClasses(); }, failure))
+    classes = session.orderedClasses();
+  return classes;
+}
+
+}  // namespace
 
 BinCode::BinCode() = default;
 BinCode::~BinCode() = default;
@@ -76,26 +99,38 @@ int SWFCompiler::Build(_CODE_TYPE kind, char* sourcePath, BinCode& code, InfsMgr
     infos.add(InfMessage{true, "", 0, 0, "No script file given"});
     return -1;
   }
-  return session_->buildFile(kind, sourcePath, code, infos, sceneNumber);
+  int result = -1;
+  std::string failure;
+  if (!cobbald::RunOnCompileStack(
+          [&] { result = session_->buildFile(kind, sourcePath, code, infos, sceneNumber); }, failure))
+    return NotStarted(code, infos, failure);
+  return result;
 }
 
 int SWFCompiler::BuildText(_CODE_TYPE kind, const std::string& text, const std::string& fileName,
                            BinCode& code, InfsMgr& infos, int sceneNumber) {
-  return session_->build(kind, text, fileName, code, infos, sceneNumber);
+  int result = -1;
+  std::string failure;
+  if (!cobbald::RunOnCompileStack(
+          [&] { result = session_->build(kind, text, fileName, code, infos, sceneNumber); }, failure))
+    return NotStarted(code, infos, failure);
+  return result;
 }
 
 bool SWFCompiler::LoadClass(char* className) {
   if (!className || !*className) return false;
-  return session_->loadClass(className);
+  bool loaded = false;
+  std::string failure;
+  return cobbald::RunOnCompileStack([&] { loaded = session_->loadClass(className); }, failure) && loaded;
 }
 
 // Positions are 1-based indexes into the ordered class list, carried in the pointer.
 void* SWFCompiler::GetFirstClassPosition() {
-  return session_->orderedClasses().empty() ? nullptr : reinterpret_cast<void*>(std::uintptr_t{1});
+  return OrderedClasses(*session_).empty() ? nullptr : reinterpret_cast<void*>(std::uintptr_t{1});
 }
 
 void SWFCompiler::GetNextClass(SWFClassInf& info, void*& position) {
-  std::vector<cobbald::ClassInfo*> classes = session_->orderedClasses();
+  std::vector<cobbald::ClassInfo*> classes = OrderedClasses(*session_);
   std::size_t index = reinterpret_cast<std::uintptr_t>(position);
   if (index == 0 || index > classes.size()) {
     position = nullptr;

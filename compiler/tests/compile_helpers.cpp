@@ -2,6 +2,9 @@
 
 #include "compiler/tests/script_corpus.h"
 
+#include <cstdio>
+#include <fstream>
+
 namespace cobbald::testing {
 
 std::vector<std::string> Compiled::messages() const {
@@ -22,6 +25,17 @@ Compiled CompileText(const std::string& text, _CODE_TYPE kind, int version, SWFC
   c.result = compiler->BuildText(kind, text, (ScriptsDir() / "snippet.as").string(), code, c.infos, 1);
   if (code.binSize()) c.bytes.assign(code.getBin(), code.getBin() + code.binSize());
   return c;
+}
+
+void WriteSourceFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool AnswerPath(const std::filesystem::path& path, char* result, int size) {
+  if (!std::filesystem::exists(path)) return false;
+  std::snprintf(result, static_cast<std::size_t>(size), "%s", path.string().c_str());
+  return true;
 }
 
 std::vector<Action> ResolvedActions(const std::vector<std::uint8_t>& bytes) {

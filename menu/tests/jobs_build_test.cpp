@@ -603,6 +603,25 @@ TEST_F(RealEmitterJobsTest, TemplateMovieIsWrittenAsSwf) {
 namespace zentrix::menu {
 namespace {
 
+// The player ends a string at a NUL, so an item text holding one cannot reach the movie whole: the
+// build tells it, quoting the text before it, instead of writing a menu that silently loses items.
+TEST_F(RealEmitterJobsTest, AnItemTextHoldingNulIsToldByTheBuild) {
+  CMenuData data;
+  data.root = std::make_unique<CMenuItem>();
+  CMenuItem* home = testing::AppendItem(data.root.get(), "Home", "index.html");
+  CMenuItem* products = testing::AppendItem(home, "", "products.html");
+  products->text = CString(std::string("Pro\0ducts", 9));
+  testing::AppendItem(products, "Contact", "contact.html");
+  builder_->GenerateMenuScript(data);
+  builder_->ApplyScriptToMovie();
+  ASSERT_EQ(builder_->StartBuild(kBuildExport, OutputPath("nul.swf")), 1);
+  ASSERT_TRUE(DeliverEndMessages(1));
+  ASSERT_EQ(handled_.size(), 1u);
+  const std::string told = handled_[0].compileMessages.str();
+  EXPECT_NE(told.find("cannot hold the character \\x00"), std::string::npos) << told;
+  EXPECT_NE(told.find("found after \"Pro\""), std::string::npos) << told;
+}
+
 TEST_F(RealEmitterJobsTest, ConcurrentJobsWriteTheSameMovie) {
   CMenuData data;
   data.root = std::make_unique<CMenuItem>();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <system_error>
@@ -57,6 +58,61 @@ std::string DescendantText(const pugi::xml_node& top) {
     node = node.next_sibling();
   }
   return text;
+}
+
+// What ZeroReference parses with: as kParseOptions, but with texts and attribute values left as
+// they stand in the source, character references included.
+constexpr unsigned kVerbatimOptions =
+    kParseOptions & ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
+
+// Where a reference to character 0 (&#0;, &#x00;) starts in a text, or npos.
+std::size_t ZeroReferenceIn(std::string_view text) {
+  for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+    std::size_t i = at + 2;
+    if (i < text.size() && text[i] == 'x') ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] == '0') ++i;
+    if (i > digits && i < text.size() && text[i] == ';') return at;
+  }
+  return std::string_view::npos;
+}
+
+// A reference to character 0 in a text or an attribute value of a document that parsed: no XML
+// character, and decoded it would end the text holding it, so what follows would be lost without
+// a word. Gives its offset in the source (-1 when the source was converted from another encoding),
+// or nothing when there is none. The source is parsed again without decoding references, and
+// only when it may hold one; the walk keeps no stack of its own.
+std::optional<std::ptrdiff_t> ZeroReference(std::string_view bytes, pugi::xml_encoding encoding) {
+  const bool utf8 = encoding == pugi::encoding_utf8;
+  if (utf8 && bytes.find("&#") == std::string_view::npos) return std::nullopt;
+  std::string copy(bytes);
+  pugi::xml_document verbatim;
+  // In place, a UTF-8 source's texts point into the copy, so their offsets are the source's.
+  const pugi::xml_parse_result result =
+      utf8 ? verbatim.load_buffer_inplace(copy.data(), copy.size(), kVerbatimOptions, encoding)
+           : verbatim.load_buffer(bytes.data(), bytes.size(), kVerbatimOptions, encoding);
+  if (!result) return std::nullopt;
+  const auto found = [&](const char* text) -> std::optional<std::ptrdiff_t> {
+    const std::size_t at = ZeroReferenceIn(text);
+    if (at == std::string_view::npos) return std::nullopt;
+    return utf8 ? static_cast<std::ptrdiff_t>(text - copy.data() + at) : -1;
+  };
+  pugi::xml_node node = verbatim.first_child();
+  while (node) {
+    if (node.type() == pugi::node_pcdata) {
+      if (auto at = found(node.value())) return at;
+    }
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+      if (auto at = found(attribute.value())) return at;
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    if (node) node = node.next_sibling();
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -256,6 +312,12 @@ bool DOMDocument::Parse(std::string_view bytes, std::string_view url) {
       (result || static_cast<std::size_t>(result.offset) >= zero)) {
     fault = "Invalid character (a zero byte)";
     faultOffset = static_cast<std::ptrdiff_t>(zero);
+  }
+  if (result && fault.empty()) {
+    if (const std::optional<std::ptrdiff_t> reference = ZeroReference(bytes, result.encoding)) {
+      fault = "Invalid character reference (character 0)";
+      faultOffset = *reference;
+    }
   }
   if (fault.empty() && result.status == pugi::status_no_document_element) {
     return Fail(DOMParseStatus::noDocumentElement, "The document has no top-level element.", url);

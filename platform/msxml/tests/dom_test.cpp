@@ -26,6 +26,16 @@ DOMDocument& Loaded(DOMDocument& document, const std::string& xml) {
   return document;
 }
 
+// A text as UTF-16 little-endian bytes.
+std::string Utf16Bytes(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
 std::vector<std::string> NamesOf(const DOMNodeList& list) {
   std::vector<std::string> names;
   for (const DOMNode& node : list) names.push_back(node.nodeName());
@@ -146,6 +156,10 @@ TEST(DomDocument, MalformedTextsGiveTheirFaultAndPosition) {
       {"text before the element", "head<a/>", DOMParseStatus::textOutsideDocumentElement, 0, 0},
       {"binary", std::string("\x00\x01\x02<a/>", 7), DOMParseStatus::malformed, 1, 1},
       {"zero byte in a text", std::string("<a>\nx\0y</a>", 11), DOMParseStatus::malformed, 2, 2},
+      // A reference to character 0 is no XML character either: decoded, it would end the text there.
+      {"&#0; in a text", "<a>\nx&#0;y</a>", DOMParseStatus::malformed, 2, 2},
+      {"&#x0; in an attribute", "<a t=\"x&#x0;y\"/>", DOMParseStatus::malformed, 1, 8},
+      {"&#x00000; in an attribute", "<a t=\"&#x00000;\"/>", DOMParseStatus::malformed, 1, 7},
   };
   for (const BadXml& bad : cases) {
     SCOPED_TRACE(bad.name);
@@ -226,19 +240,28 @@ TEST(DomDocument, AsynchronousLoadingIsRefused) {
 
 TEST(DomDocument, EncodingsBecomeUtf8) {
   // UTF-16 little-endian with a byte-order mark: <a n="é€"/>
-  const std::u16string utf16 = u"\uFEFF<a n=\"\u00E9\u20AC\"/>";
-  std::string bytes;
-  for (char16_t unit : utf16) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
   DOMDocument document;
-  Loaded(document, bytes);
+  Loaded(document, Utf16Bytes(u"\uFEFF<a n=\"\u00E9\u20AC\"/>"));
   EXPECT_EQ(document.documentElement().getAttribute("n"), "\xC3\xA9\xE2\x82\xAC");
 
   DOMDocument latin1;
   Loaded(latin1, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a n=\"\xE9\"/>");
   EXPECT_EQ(latin1.documentElement().getAttribute("n"), "\xC3\xA9");
+}
+
+TEST(DomDocument, OnlyAReferenceThatDecodesToCharacterZeroIsRefused) {
+  // Verbatim text, other characters and look-alikes load as they are.
+  DOMDocument fine;
+  Loaded(fine, "<a t=\"&#10;&#x30;&#X0;&#0A;\"><!-- &#0; --><![CDATA[&#x0;]]>&amp;#0;<?p &#0;?></a>");
+  EXPECT_EQ(fine.documentElement().getAttribute("t"), "\n0&#X0;&#0A;");
+  EXPECT_EQ(fine.documentElement().text(), "&#x0;&#0;");
+
+  // A document converted from UTF-16 is refused too, without a position in its bytes.
+  DOMDocument converted;
+  converted.put_async(false);
+  EXPECT_FALSE(converted.loadXML(Utf16Bytes(u"\uFEFF<a n=\"x&#0;y\"/>")));
+  EXPECT_EQ(converted.parseError().errorCode, DOMParseStatus::malformed);
+  EXPECT_NE(converted.parseError().reason.find("character 0"), std::string::npos);
 }
 
 TEST(DomDocument, ExternalEntitiesAreNeverFetched) {
