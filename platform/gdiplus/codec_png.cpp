@@ -19,14 +19,20 @@ bool IsKeptButUnused(const std::uint8_t* type) {
 }
 
 // The file without the chunks the picture does not use, when it has any (else empty): one pass
-// over the chunks, whose data is not read.
-Bytes WithoutUnusedChunks(const std::uint8_t* data, std::size_t size) {
+// over the chunks, whose data is not read. *cutShort tells of a chunk that runs past the file's
+// end: libpng takes memory for such a chunk by the length it declares (up to 2 GB) before it finds
+// the data missing.
+Bytes WithoutUnusedChunks(const std::uint8_t* data, std::size_t size, bool* cutShort) {
   Bytes kept;
   std::size_t i = 8, copiedTo = 0;
+  *cutShort = false;
   while (size - i >= 12) {
     const std::uint64_t length = std::uint64_t(data[i]) << 24 | std::uint64_t(data[i + 1]) << 16 |
                                  std::uint64_t(data[i + 2]) << 8 | data[i + 3];
-    if (length > size - i - 12) break;  // cut short: libpng tells
+    if (length > size - i - 12) {
+      *cutShort = true;
+      break;
+    }
     const std::size_t end = i + 12 + std::size_t(length);
     if (IsKeptButUnused(data + i + 4)) {
       kept.insert(kept.end(), data + copiedTo, data + i);
@@ -42,7 +48,9 @@ Bytes WithoutUnusedChunks(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 Status DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out, PictureAllowance* allowance) {
-  const Bytes used = WithoutUnusedChunks(data, size);
+  bool cutShort = false;
+  const Bytes used = WithoutUnusedChunks(data, size, &cutShort);
+  if (cutShort) return GenericError;
   if (!used.empty()) data = used.data(), size = used.size();
   png_image image;
   std::memset(&image, 0, sizeof image);

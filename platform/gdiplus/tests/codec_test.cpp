@@ -180,6 +180,25 @@ TEST(Png, TextChunksAreNeitherInflatedNorKept) {
   }
 }
 
+// A chunk whose declared length runs past the file's end: libpng would take that much memory
+// (here about 1.7 GB) before finding the data missing. The file is refused as damaged, whatever
+// the chunk, and nothing of that size is asked for.
+TEST(Png, AChunkRunningPastTheEndIsRefusedBeforeItsLengthIsTaken) {
+  for (const char* type : {"zTXt", "iCCP", "tEXt", "IDAT"}) {
+    SCOPED_TRACE(type);
+    Bytes png = PngWithChunksBeforeData(PngChunk(type, Bytes(64, 'x')), 1);
+    // The inserted chunk is the first of its type: its length says 0x68000000.
+    const auto typeAt = std::search(png.begin(), png.end(), type, type + 4);
+    ASSERT_NE(typeAt, png.end());
+    const std::size_t at = std::size_t(typeAt - png.begin()) - 4;
+    png[at] = 0x68, png[at + 1] = 0, png[at + 2] = 0, png[at + 3] = 0;
+    std::unique_ptr<Bitmap> read;
+    const std::size_t largest = zentrix::testing::LargestAllocationDuring([&] { read = Decode(png); });
+    EXPECT_NE(read->GetLastStatus(), Ok);
+    EXPECT_LT(largest, 1u << 20);
+  }
+}
+
 TEST(Gif, StillPictureIsIndexedWithATransparentEntry) {
   Bytes bytes = MakeAnimatedGif(3, 2, {{0, 1, 3, 2, 3, 1}}, {0}, true);
   auto decoded = Decode(bytes);
