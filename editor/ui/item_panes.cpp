@@ -17,6 +17,7 @@
 #include "editor/logic/info_view.h"
 #include "editor/logic/logic_strings.h"
 #include "editor/ui/qt_text.h"
+#include "editor/ui/tree_rows.h"
 #include "platform/win32/same_ends.h"
 
 namespace zentrix::editor {
@@ -107,6 +108,10 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
 
 CMenuTreePane::~CMenuTreePane() {
   logic_.SetListener(nullptr);
+  refreshing_ = true;
+  // The widget would delete its rows one level deeper per level of the menu: they go first.
+  if (tree_->topLevelItemCount() > 0) freeing_.Free(std::make_unique<CRowTree>(tree_->takeTopLevelItem(0)));
+  DeleteAllRows(*tree_);
 }
 
 QPushButton* CMenuTreePane::Button(int buttonId) const {
@@ -118,8 +123,7 @@ QPushButton* CMenuTreePane::Button(int buttonId) const {
 void CMenuTreePane::Refresh() {
   refreshing_ = true;
   // The rows of a large menu are many: they are taken out at once and freed off the UI thread.
-  if (tree_->topLevelItemCount() > 0)
-    freeing_.Free(std::unique_ptr<QTreeWidgetItem>(tree_->takeTopLevelItem(0)));
+  if (tree_->topLevelItemCount() > 0) freeing_.Free(std::make_unique<CRowTree>(tree_->takeTopLevelItem(0)));
   tree_->clear();
   rows_.clear();
   if (logic_.Root() != 0) {
@@ -225,7 +229,7 @@ void CMenuTreePane::OnChildrenChanged(NodeId parent) {
   for (QTreeWidgetItem* row : std::as_const(middle)) ApplyExpansion(row);
   for (QTreeWidgetItem* gone : std::as_const(taken)) {
     ForgetRows(gone);
-    delete gone;
+    DeleteRowTree(gone);
   }
   up->setExpanded(parent == logic_.Root() || logic_.IsExpanded(parent));
   SelectItemOf(logic_.Selected());

@@ -18,6 +18,7 @@
 #include "editor/ui/splitter_bar.h"
 #include "editor/ui/template_apply.h"
 #include "editor/ui/thumbnail_list.h"
+#include "editor/ui/tree_rows.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_properties.h"
 #include "platform/win32/path.h"
@@ -97,7 +98,11 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   connect(list_, &CImageListCtr::arrowKey, this, [this](int key) { MoveCurrentEntry(key); });
 }
 
-CSelTemplate::~CSelTemplate() = default;
+CSelTemplate::~CSelTemplate() {
+  const QSignalBlocker block(tree_);
+  // The widget would delete its rows one level deeper per level of the catalogue: they go first.
+  DeleteAllRows(*tree_);
+}
 
 void CSelTemplate::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -168,7 +173,7 @@ bool CSelTemplate::LoadTemplateCatalogue() {
 
 void CSelTemplate::FillTree() {
   const QSignalBlocker block(tree_);
-  tree_->clear();
+  DeleteAllRows(*tree_);
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
   // Iterative walk: the catalogue may nest to any depth.
   std::vector<std::pair<const CatalogueNode*, QTreeWidgetItem*>> pending;
