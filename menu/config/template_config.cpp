@@ -103,7 +103,7 @@ void ReportRefusedValues(const SettingsReading& reading, const CString& path) {
         zentrix::ui::FormatText("The template configuration \"%s\" names the background picture \"%s\", "
                                 "which is not inside the template's folder; the menu has no background "
                                 "picture.",
-                                path.GetString(), reading.refused.image.GetString()),
+                                path.GetString(), ValueExcerpt(reading.refused.image.view()).c_str()),
         MB_OK | MB_ICONWARNING);
   if (reading.refused.numbers.empty()) return;
   zentrix::ui::ShowMessageBox(
