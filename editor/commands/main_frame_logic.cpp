@@ -149,7 +149,8 @@ void CMainFrameLogic::ReplaceBuilder() {
 bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems) {
   templateFolder_ = folder;
   std::unique_ptr<CMenuItem> kept;
-  if (reuseCurrentItems && data_->root) {
+  const bool keepsItems = reuseCurrentItems && data_->root;
+  if (keepsItems) {
     // The root with its children, then every following item with its children, in order.
     kept = data_->root->Clone();
     CMenuItem* last = kept.get();
@@ -180,8 +181,9 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
   }
   data_->CreateDescriptors();
   const bool loaded = RebuildEditor(false, continueHistory) && configured;
-  // A template that failed to load leaves nothing to go back from.
-  if (!loaded) editor_->ResetHistory();
+  // A template that failed to load with its own items leaves nothing to go back from; over the
+  // menu's own items the history goes on, so the menu before the apply stays one Undo away.
+  if (!loaded && !keepsItems) editor_->ResetHistory();
   window_.StateChanged();
   return loaded;
 }

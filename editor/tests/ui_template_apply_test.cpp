@@ -151,6 +151,37 @@ TEST_F(TemplateApply, OtherItemsAskWhetherToKeepThem) {
   }
 }
 
+// A configuration whose default items cannot be read: the menu keeps its items (they are not
+// replaced by items nobody knows) and the user is told which file failed and why.
+TEST_F(TemplateApply, AnUnreadableConfigurationKeepsTheMenusItemsAndSaysWhy) {
+  const struct {
+    const char* name;
+    const char* config;
+    const char* reason;  // a part of the message
+  } cases[] = {
+      {"not XML", "<VQZ><Node>", "cannot be read: "},
+      {"no item holder", "<VQZ><Property/></VQZ>", "cannot be read: it has no menu items."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteText(std::filesystem::path(folder_) / "Config_V.xml", c.config);
+    FakeHost host;
+    host.root = DefaultTree();
+    ui::ScriptedResponder responder;
+    responder.Answer(IDOK);
+    bool withoutAsking = false;
+    EXPECT_TRUE(ApplyTemplateEntry(&entry_, withoutAsking, Program(), host));
+    ASSERT_EQ(responder.Texts().size(), 1u);
+    const std::string text = responder.Texts()[0];
+    const std::string path = (std::filesystem::path(folder_) / "Config_V.xml").string();
+    EXPECT_NE(text.find("\"" + path + "\" " + c.reason), std::string::npos) << text;
+    EXPECT_NE(text.find("The menu keeps its items."), std::string::npos) << text;
+    EXPECT_EQ(responder.Requests()[0].type, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(host.calls.back(), "load reuse " + folder_);
+    EXPECT_TRUE(host.modified);
+  }
+}
+
 TEST_F(TemplateApply, ADifferentStyleTakesTheTemplatesItems) {
   FakeHost host;
   host.style = 2;

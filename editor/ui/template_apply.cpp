@@ -1,5 +1,7 @@
 #include "editor/ui/template_apply.h"
 
+#include <string>
+
 #include "editor/catalogue/catalogue_strings.h"
 #include "editor/resources/editor_strings.h"
 #include "menu/config/template_config.h"
@@ -37,10 +39,21 @@ bool ApplyTemplateEntry(const TemplateEntry* entry, bool& withoutAsking, const C
   } else if (menuStyle == chosen.style) {
     // The template's default items: when they equal the menu's, nothing is lost by taking them.
     const CString configPath = menu::TemplateConfigPath(folder, chosen.type);
+    std::string failure = "no configuration is named for this kind of menu.";
     std::unique_ptr<CMenuItem> defaults =
-        configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath);
+        configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath, &failure);
     const CMenuItem* current = host.MenuRoot();
-    if (defaults == nullptr || current == nullptr || defaults->IsSameTree(*current)) {
+    if (defaults == nullptr && current != nullptr && current->next != nullptr) {
+      // The template's own items are unknown: taking them would leave the menu empty. The menu
+      // keeps its items, as when the user keeps them.
+      ui::ShowMessageBox(
+          ui::FormatText("The template configuration \"%s\" cannot be read: %s\nThe menu keeps "
+                         "its items.",
+                         configPath.GetString(), menu::ValueExcerpt(failure).c_str()),
+          MB_OK | MB_ICONWARNING);
+      host.SetModified(true);
+      loaded = host.LoadTemplate(folder, true);
+    } else if (defaults == nullptr || current == nullptr || defaults->IsSameTree(*current)) {
       loaded = host.LoadTemplate(folder, false);
     } else if (AfxMessageBox(kIdsKeepMenuStructure, MB_YESNO | MB_ICONQUESTION) == IDYES) {
       host.SetModified(true);

@@ -327,12 +327,25 @@ void ReadItemNodes(const DOMNodeList& nodes, CMenuItem& first) {
   }
 }
 
-std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath) {
-  const std::unique_ptr<DOMDocument> document = LoadConfigXml(configPath);
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath, std::string* failure) {
+  std::unique_ptr<DOMDocument> document;
+  if (failure == nullptr) {
+    document = LoadConfigXml(configPath);
+  } else {
+    document = std::make_unique<DOMDocument>();
+    document->put_async(false);
+    if (!document->load(configPath.view())) {
+      *failure = document->parseError().reason;
+      return nullptr;
+    }
+  }
   if (!document) return nullptr;
   const std::optional<DOMNodeList> nodes = GetItemNodes(*document);
   if (!nodes) {
-    ReportProblem(TemplateConfigStatus::noHolder, configPath, kLacksItems, "");
+    if (failure != nullptr)
+      *failure = std::string("it has no ") + kLacksItems + ".";
+    else
+      ReportProblem(TemplateConfigStatus::noHolder, configPath, kLacksItems, "");
     return nullptr;
   }
   auto root = std::make_unique<CMenuItem>();

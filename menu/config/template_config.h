@@ -21,6 +21,7 @@
 // of the folder ("..") is refused as no picture.
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "menu/config/builder_settings.h"
@@ -104,7 +105,8 @@ void ReadItemNodes(const msxml::DOMNodeList& nodes, CMenuItem& first);
 
 // The template's default item tree as the template picker and File/New compare it: a new root item
 // whose next item is read from the configuration's item nodes. Null when the configuration cannot
-// be loaded (its message has been shown) or has no item holder.
-std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath);
+// be loaded (its message has been shown) or has no item holder. Given `failure`, no message is
+// shown: the reason (the parser's, or that the item holder is missing) is put there instead.
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath, std::string* failure = nullptr);
 
 }  // namespace zentrix::menu
