@@ -196,7 +196,12 @@ CString TemplateConfigPath(const CString& templateFolder, int orientation) {
   return CString();
 }
 
-std::unique_ptr<DOMDocument> LoadConfigXml(const CString& path) {
+std::string ConfigLoadFailureText(const CString& path, std::string_view reason) {
+  return zentrix::ui::FormatText("The template configuration \"%s\" cannot be read: %s", path.GetString(),
+                                 std::string(reason).c_str());
+}
+
+std::unique_ptr<DOMDocument> LoadConfigXml(const CString& path, std::string* failure) {
   RegisterTemplateConfigStrings();
   std::unique_ptr<DOMDocument> document;
   try {
@@ -207,14 +212,19 @@ std::unique_ptr<DOMDocument> LoadConfigXml(const CString& path) {
   }
   document->put_async(false);
   if (!document->load(path.view())) {
-    zentrix::ui::ShowMessageBox(document->parseError().reason, MB_OK | MB_ICONERROR);
+    if (failure != nullptr)
+      *failure = document->parseError().reason;
+    else
+      zentrix::ui::ShowMessageBox(ConfigLoadFailureText(path, document->parseError().reason),
+                                  MB_OK | MB_ICONERROR);
     return nullptr;
   }
   return document;
 }
 
-std::unique_ptr<DOMDocument> OpenTemplateConfig(const CString& templateFolder, int orientation) {
-  return LoadConfigXml(TemplateConfigPath(templateFolder, orientation));
+std::unique_ptr<DOMDocument> OpenTemplateConfig(const CString& templateFolder, int orientation,
+                                                std::string* failure) {
+  return LoadConfigXml(TemplateConfigPath(templateFolder, orientation), failure);
 }
 
 std::optional<DOMNodeList> GetPropertyNodes(const DOMDocument& document) {
@@ -260,8 +270,8 @@ TemplateConfigStatus ReadTemplateSettings(const DOMDocument& document, CMenuData
 }
 
 TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuData& data,
-                                          CMenuBuilderSettings& settings) {
-  const std::unique_ptr<DOMDocument> document = OpenTemplateConfig(templateFolder, data.orientation);
+                                          CMenuBuilderSettings& settings, std::string* failure) {
+  const std::unique_ptr<DOMDocument> document = OpenTemplateConfig(templateFolder, data.orientation, failure);
   if (!document) {
     if (!data.general) data.general = std::make_unique<CGeneralProperties>();
     if (!data.rootMenu) data.rootMenu = std::make_unique<CRootProperties>();
@@ -327,30 +337,20 @@ void ReadItemNodes(const DOMNodeList& nodes, CMenuItem& first) {
   }
 }
 
-std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath, std::string* failure) {
-  std::unique_ptr<DOMDocument> document;
-  if (failure == nullptr) {
-    document = LoadConfigXml(configPath);
-  } else {
-    document = std::make_unique<DOMDocument>();
-    document->put_async(false);
-    if (!document->load(configPath.view())) {
-      *failure = document->parseError().reason;
-      return nullptr;
-    }
-  }
-  if (!document) return nullptr;
-  const std::optional<DOMNodeList> nodes = GetItemNodes(*document);
-  if (!nodes) {
-    if (failure != nullptr)
-      *failure = std::string("it has no ") + kLacksItems + ".";
-    else
-      ReportProblem(TemplateConfigStatus::noHolder, configPath, kLacksItems, "");
-    return nullptr;
-  }
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const DOMDocument& document) {
+  const std::optional<DOMNodeList> nodes = GetItemNodes(document);
+  if (!nodes) return nullptr;
   auto root = std::make_unique<CMenuItem>();
   root->next = std::make_unique<CMenuItem>();
   ReadItemNodes(*nodes, *root->next);
+  return root;
+}
+
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath) {
+  const std::unique_ptr<DOMDocument> document = LoadConfigXml(configPath);
+  if (!document) return nullptr;
+  std::unique_ptr<CMenuItem> root = ReadDefaultItemTree(*document);
+  if (!root) ReportProblem(TemplateConfigStatus::noHolder, configPath, kLacksItems, "");
   return root;
 }
 
