@@ -1,9 +1,11 @@
 // The item tree pane over a menu 200,000 levels deep (offscreen): every road that lets go of its
 // rows (delete, delete all, a refill whose old rows the freeing thread frees, undo and redo, the
-// pane's end) frees them without a recursion on the depth, which no stack holds at that depth.
+// pane's end) frees them without a recursion on the depth, which no stack holds at that depth;
+// and no road opens more levels of rows than the view's layout can recurse over.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "editor/logic/menu_tree_view.h"
 #include "editor/tests/logic_fixture.h"
 #include "editor/ui/item_panes.h"
+#include "editor/ui/tree_rows.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -107,6 +110,46 @@ TEST(TreePaneDepth, RefillsFreeTheOldRowsOnTheFreeingThread) {
   world.tree.RebuildTree(world.host.MenuData());
   EXPECT_EQ(DeepPane::ChainLength(world.TopRow()), kDepth);
   world.pane.reset();
+}
+
+// The row of the chain at a level below the root's row (level 0).
+QTreeWidgetItem* RowAtLevel(QTreeWidgetItem* root, int level) {
+  QTreeWidgetItem* row = root;
+  for (int i = 0; i < level; ++i) row = row->child(0);
+  return row;
+}
+
+// The view lays out open rows with one call per level: "*" on the root's row opens every row
+// below it, and a whole open chain overflowed the UI thread's stack. Rows open down to the bound
+// and no deeper, there and when opened one by one; the logic marks only the rows that opened.
+TEST(TreePaneDepth, RowsOpenNoDeeperThanTheBound) {
+  DeepPane world;
+  QTreeWidget* tree = world.pane->Tree();
+  QTreeWidgetItem* root = tree->topLevelItem(0);
+  tree->setCurrentItem(root);
+  QKeyEvent openAll(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, "*");
+  QApplication::sendEvent(tree, &openAll);
+  QApplication::processEvents();
+  tree->viewport()->repaint();
+  QTreeWidgetItem* lastOpen = RowAtLevel(root, kMaxOpenLevels - 1);
+  QTreeWidgetItem* firstClosed = lastOpen->child(0);
+  EXPECT_TRUE(lastOpen->isExpanded());
+  EXPECT_FALSE(firstClosed->isExpanded());
+  EXPECT_TRUE(world.tree.IsExpanded(lastOpen->data(0, Qt::UserRole).toInt()));
+  EXPECT_FALSE(world.tree.IsExpanded(firstClosed->data(0, Qt::UserRole).toInt()));
+  // Opened by hand (a click, or the view opening the rows above a current row), it closes again.
+  firstClosed->setExpanded(true);
+  tree->setCurrentItem(RowAtLevel(firstClosed, 10));
+  QApplication::processEvents();
+  tree->viewport()->repaint();
+  EXPECT_FALSE(firstClosed->isExpanded());
+  EXPECT_FALSE(world.tree.IsExpanded(firstClosed->data(0, Qt::UserRole).toInt()));
+  // A refill opens what the logic marks, within the bound.
+  world.pane->Refresh();
+  QApplication::processEvents();
+  tree->viewport()->repaint();
+  EXPECT_TRUE(RowAtLevel(tree->topLevelItem(0), kMaxOpenLevels - 1)->isExpanded());
+  EXPECT_FALSE(RowAtLevel(tree->topLevelItem(0), kMaxOpenLevels)->isExpanded());
 }
 
 TEST(TreePaneDepth, ThePanesEndFreesItsDeepRows) {

@@ -97,6 +97,7 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
     logic_.SelectNode(item->data(0, kNodeRole).toInt());
   });
   connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    if (CloseIfTooDeep(*item)) return;
     if (!refreshing_) logic_.SetExpanded(item->data(0, kNodeRole).toInt(), true);
   });
   connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
@@ -127,7 +128,7 @@ void CMenuTreePane::Refresh() {
   tree_->clear();
   rows_.clear();
   if (logic_.Root() != 0) {
-    QTreeWidgetItem* root = MakeRows(logic_.Root());
+    QTreeWidgetItem* root = MakeRows(logic_.Root(), 0);
     tree_->addTopLevelItem(root);
     ApplyExpansion(root);
   }
@@ -136,23 +137,30 @@ void CMenuTreePane::Refresh() {
   UpdateButtons();
 }
 
-QTreeWidgetItem* CMenuTreePane::MakeRows(NodeId top) {
+QTreeWidgetItem* CMenuTreePane::MakeRows(NodeId top, int level) {
   QTreeWidgetItem* made = nullptr;
   // Iterative: a menu may be deep.
-  std::vector<std::pair<NodeId, QTreeWidgetItem*>> pending{{top, nullptr}};
+  struct Pending {
+    NodeId node;
+    QTreeWidgetItem* parent;
+    int level;
+  };
+  std::vector<Pending> pending{{top, nullptr, level}};
   while (!pending.empty()) {
-    auto [node, parent] = pending.back();
+    const Pending next = pending.back();
     pending.pop_back();
     auto* row = new QTreeWidgetItem;
-    row->setText(0, Q(logic_.Text(node)));
-    row->setData(0, kNodeRole, node);
-    rows_.insert(node, row);
-    if (parent != nullptr)
-      parent->addChild(row);
+    row->setText(0, Q(logic_.Text(next.node)));
+    row->setData(0, kNodeRole, next.node);
+    row->setData(0, kRowLevelRole, next.level);
+    rows_.insert(next.node, row);
+    if (next.parent != nullptr)
+      next.parent->addChild(row);
     else
       made = row;
-    const auto& children = logic_.Children(node);
-    for (auto child = children.rbegin(); child != children.rend(); ++child) pending.emplace_back(*child, row);
+    const auto& children = logic_.Children(next.node);
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+      pending.push_back({*child, row, next.level + 1});
   }
   return made;
 }
@@ -163,7 +171,7 @@ void CMenuTreePane::ApplyExpansion(QTreeWidgetItem* top) {
     QTreeWidgetItem* row = pending.back();
     pending.pop_back();
     const NodeId node = row->data(0, kNodeRole).toInt();
-    row->setExpanded(node == logic_.Root() || logic_.IsExpanded(node));
+    row->setExpanded(MayOpen(*row) && (node == logic_.Root() || logic_.IsExpanded(node)));
     for (int i = 0; i < row->childCount(); ++i) pending.push_back(row->child(i));
   }
 }
@@ -223,7 +231,7 @@ void CMenuTreePane::OnChildrenChanged(NodeId parent) {
   for (int at = front; at < wanted - back; ++at) {
     const NodeId node = nodes[static_cast<std::size_t>(at)];
     QTreeWidgetItem* row = taken.take(node);
-    middle.append(row != nullptr ? row : MakeRows(node));
+    middle.append(row != nullptr ? row : MakeRows(node, up->data(0, kRowLevelRole).toInt() + 1));
   }
   up->insertChildren(front, middle);
   for (QTreeWidgetItem* row : std::as_const(middle)) ApplyExpansion(row);
@@ -231,7 +239,7 @@ void CMenuTreePane::OnChildrenChanged(NodeId parent) {
     ForgetRows(gone);
     DeleteRowTree(gone);
   }
-  up->setExpanded(parent == logic_.Root() || logic_.IsExpanded(parent));
+  up->setExpanded(MayOpen(*up) && (parent == logic_.Root() || logic_.IsExpanded(parent)));
   SelectItemOf(logic_.Selected());
   refreshing_ = false;
   UpdateButtons();

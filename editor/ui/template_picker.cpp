@@ -39,6 +39,22 @@ QString NativePath(const CString& path) {
   return QString::fromStdString(win32::ToNativePath(path.str()));
 }
 
+// A row of the catalogue tree. Its picture is the open folder while the row is open and the closed
+// one otherwise, asked for when the row is drawn: a picture set as each row opens would make the
+// view lay its rows out again for every row that its key "*" opens, a square of the rows.
+class CCatalogueRow : public QTreeWidgetItem {
+ public:
+  CCatalogueRow(const QIcon& closed, const QIcon& open) : closed_(closed), open_(open) {}
+  QVariant data(int column, int role) const override {
+    if (column == 0 && role == Qt::DecorationRole) return isExpanded() ? open_ : closed_;
+    return QTreeWidgetItem::data(column, role);
+  }
+
+ private:
+  QIcon closed_;
+  QIcon open_;
+};
+
 }  // namespace
 
 CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* host, QWidget* parent)
@@ -84,11 +100,7 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   connect(horizontalBar_, &CSplitterCtrlEx::barMoved, this, &CSelTemplate::OnBarMoved);
 
   connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshPictureList(); });
-  connect(tree_, &QTreeWidget::itemExpanded, this,
-          [this](QTreeWidgetItem* item) { item->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon)); });
-  connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
-    item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
-  });
+  connect(tree_, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) { CloseIfTooDeep(*item); });
   connect(showAll_, &QRadioButton::clicked, this, [this] { SetFilter(kShowAll); });
   connect(showHorizontal_, &QRadioButton::clicked, this, [this] { SetFilter(kShowHorizontal); });
   connect(showVertical_, &QRadioButton::clicked, this, [this] { SetFilter(kShowVertical); });
@@ -175,20 +187,28 @@ void CSelTemplate::FillTree() {
   const QSignalBlocker block(tree_);
   DeleteAllRows(*tree_);
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  // Iterative walk: the catalogue may nest to any depth.
+  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  // Iterative walk: the catalogue may nest to any depth. The rows are made outside the widget and
+  // given to it at the end, so that it hears of each row once, not of every row and field made.
   std::vector<std::pair<const CatalogueNode*, QTreeWidgetItem*>> pending;
   for (const CatalogueNode* node : catalogue_.TopLevel()) pending.emplace_back(node, nullptr);
   std::reverse(pending.begin(), pending.end());
+  QList<QTreeWidgetItem*> top;
   while (!pending.empty()) {
     auto [node, parent] = pending.back();
     pending.pop_back();
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+    auto* item = new CCatalogueRow(closed, open);
+    item->setData(0, kRowLevelRole, parent ? parent->data(0, kRowLevelRole).toInt() + 1 : 0);
     item->setText(0, QString::fromStdString(node->name.str()));
-    item->setIcon(0, closed);
     item->setData(0, kPickerNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    if (parent)
+      parent->addChild(item);
+    else
+      top.append(item);
     for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
       pending.emplace_back(*child, item);
   }
+  tree_->addTopLevelItems(top);
 }
 
 const CatalogueNode* CSelTemplate::SelectedNode() const {

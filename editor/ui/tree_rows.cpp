@@ -21,6 +21,16 @@ void DeleteAllRows(QTreeWidget& tree) {
   while (tree.topLevelItemCount() > 0) DeleteRowTree(tree.takeTopLevelItem(tree.topLevelItemCount() - 1));
 }
 
+bool MayOpen(const QTreeWidgetItem& row) {
+  return row.data(0, kRowLevelRole).toInt() < kMaxOpenLevels;
+}
+
+bool CloseIfTooDeep(QTreeWidgetItem& row) {
+  if (MayOpen(row)) return false;
+  row.setExpanded(false);
+  return true;
+}
+
 CRowTree::~CRowTree() {
   DeleteRowTree(top_);
 }
