@@ -197,6 +197,7 @@ CString TemplateConfigPath(const CString& templateFolder, int orientation) {
 }
 
 std::string ConfigLoadFailureText(const CString& path, std::string_view reason) {
+  if (path.IsEmpty()) return "The template has no configuration for this kind of menu.";
   return zentrix::ui::FormatText("The template configuration \"%s\" cannot be read: %s", path.GetString(),
                                  std::string(reason).c_str());
 }
@@ -207,7 +208,10 @@ std::unique_ptr<DOMDocument> LoadConfigXml(const CString& path, std::string* fai
   try {
     document = std::make_unique<DOMDocument>();
   } catch (const std::bad_alloc&) {
-    AfxMessageBox(kIdsXmlDocumentUnavailable, MB_OK);
+    if (failure != nullptr)
+      *failure = zentrix::ui::LoadString(kIdsXmlDocumentUnavailable);
+    else
+      AfxMessageBox(kIdsXmlDocumentUnavailable, MB_OK);
     return nullptr;
   }
   document->put_async(false);
@@ -346,11 +350,17 @@ std::unique_ptr<CMenuItem> ReadDefaultItemTree(const DOMDocument& document) {
   return root;
 }
 
-std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath) {
-  const std::unique_ptr<DOMDocument> document = LoadConfigXml(configPath);
-  if (!document) return nullptr;
-  std::unique_ptr<CMenuItem> root = ReadDefaultItemTree(*document);
-  if (!root) ReportProblem(TemplateConfigStatus::noHolder, configPath, kLacksItems, "");
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath, std::string_view consequence) {
+  std::string reason;
+  const std::unique_ptr<DOMDocument> document = LoadConfigXml(configPath, &reason);
+  std::unique_ptr<CMenuItem> root = document ? ReadDefaultItemTree(*document) : nullptr;
+  if (!root) {
+    const std::string told = document
+                                 ? zentrix::ui::FormatText("The template configuration \"%s\" has no %s.",
+                                                           configPath.GetString(), kLacksItems)
+                                 : ConfigLoadFailureText(configPath, reason);
+    zentrix::ui::ShowMessageBox(told + std::string(consequence), MB_OK | MB_ICONERROR);
+  }
   return root;
 }
 

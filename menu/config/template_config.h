@@ -38,7 +38,8 @@ namespace zentrix::menu {
 // empty for any other orientation.
 CString TemplateConfigPath(const CString& templateFolder, int orientation);
 
-// The one message a configuration that cannot be loaded gets: the file and the parser's reason.
+// The one message a configuration that cannot be loaded gets: the file and the parser's reason (for
+// an empty path, that the template has no configuration for this kind of menu).
 std::string ConfigLoadFailureText(const CString& path, std::string_view reason);
 
 // Loads an XML document synchronously and answers null when it cannot: string 129 (OK button) when
@@ -113,8 +114,9 @@ void ReadItemNodes(const msxml::DOMNodeList& nodes, CMenuItem& first);
 
 // The template's default item tree as the template picker and File/New compare it: a new root item
 // whose next item is read from the configuration's item nodes. Null when the configuration cannot
-// be loaded or has no item holder (its message has been shown).
-std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath);
+// be loaded or has no item holder, after one message that says so (the file and the reason),
+// followed by `consequence` (what the caller does for want of the tree).
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath, std::string_view consequence = "");
 // The same from a loaded configuration; null, with no message, when it has no item holder.
 std::unique_ptr<CMenuItem> ReadDefaultItemTree(const msxml::DOMDocument& document);
 

@@ -356,6 +356,13 @@ TEST(TemplateConfig, LoadFailuresShowTheParsersReason) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].type, MB_OK | MB_ICONERROR);
     EXPECT_FALSE(requests[0].text.empty());
+    // One message names the file and gives the reason (the parser's, after the name).
+    const std::string path = TemplateConfigPath(folder, c.orientation).str();
+    const std::string named = c.orientation == 0
+                                  ? "The template has no configuration for this kind of menu."
+                                  : "The template configuration \"" + path + "\" cannot be read: ";
+    EXPECT_EQ(requests[0].text.rfind(named, 0), 0u) << requests[0].text;
+    if (c.orientation != 0) EXPECT_GT(requests[0].text.size(), named.size()) << "a reason follows";
     if (c.orientation == 1) {
       EXPECT_NE(requests[0].text.find("line 4"), std::string::npos) << requests[0].text;
     }
