@@ -1,6 +1,7 @@
 #include "editor/commands/main_frame_logic.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "authoring/movie.h"
@@ -149,7 +150,8 @@ void CMainFrameLogic::ReplaceBuilder() {
 bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems) {
   templateFolder_ = folder;
   std::unique_ptr<CMenuItem> kept;
-  if (reuseCurrentItems && data_->root) {
+  const bool keepsItems = reuseCurrentItems && data_->root;
+  if (keepsItems) {
     // The root with its children, then every following item with its children, in order.
     kept = data_->root->Clone();
     CMenuItem* last = kept.get();
@@ -166,10 +168,16 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
   data_->orientation = orientation_;
   data_->templateName = templateName_;
   builder_->SetTemplateFolder(folder);
-  // A configuration that cannot be read (its message has been shown) leaves the defaults: the
-  // editor shows them, but the template did not load.
-  const bool configured = menu::ReadTemplateSettings(folder, *data_, builder_->Settings()) !=
+  // A configuration that cannot be read leaves the defaults: the editor shows them, but the
+  // template did not load. One message says which file, why, and what became of the menu's items.
+  std::string unreadable;
+  const bool configured = menu::ReadTemplateSettings(folder, *data_, builder_->Settings(), &unreadable) !=
                           menu::TemplateConfigStatus::notLoaded;
+  if (!configured)
+    ui::ShowMessageBox(
+        menu::ConfigLoadFailureText(menu::TemplateConfigPath(folder, data_->orientation), unreadable) +
+            (keepsItems ? "\nThe menu keeps its items." : ""),
+        MB_OK | MB_ICONERROR);
   if (kept) {
     data_->root = std::move(kept);
   } else if (configured) {
@@ -180,8 +188,9 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
   }
   data_->CreateDescriptors();
   const bool loaded = RebuildEditor(false, continueHistory) && configured;
-  // A template that failed to load leaves nothing to go back from.
-  if (!loaded) editor_->ResetHistory();
+  // A template that failed to load with its own items leaves nothing to go back from; over the
+  // menu's own items the history goes on, so the menu before the apply stays one Undo away.
+  if (!loaded && !keepsItems) editor_->ResetHistory();
   window_.StateChanged();
   return loaded;
 }

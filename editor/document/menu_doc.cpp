@@ -138,9 +138,11 @@ void CMenuDoc::OnFileNew() {
     return;
   }
   const CString configPath = menu::TemplateConfigPath(frame_.TemplateFolder(), frame_.Orientation());
-  // The template's default item tree (null when its configuration cannot be read: shown).
+  // The template's default item tree. When its configuration cannot be read they are unknown, and
+  // resetting would leave the menu empty: nothing changes, and one message says why.
   const std::unique_ptr<CMenuItem> defaults =
-      configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath);
+      menu::ReadDefaultItemTree(configPath, "\nThe menu keeps its items and values.");
+  if (!defaults) return;
   if (modified_) {
     const int answer = frame_.PromptSaveChanges();
     if (answer == IDCANCEL) return;
@@ -150,7 +152,7 @@ void CMenuDoc::OnFileNew() {
   // Counted from the template on show: applying another one continues the history, but leaves
   // nothing to return to until it is edited.
   const std::size_t snapshots = static_cast<std::size_t>(frame_.Editor().History().SnapshotsSinceLoad());
-  if (defaults && menu::IsAtTemplateDefaults(snapshots, frame_.MenuData(), *defaults)) {
+  if (menu::IsAtTemplateDefaults(snapshots, frame_.MenuData(), *defaults)) {
     AfxMessageBox(menu::kIdsAlreadyTemplateDefaults, MB_OK | MB_ICONINFORMATION);
     return;
   }

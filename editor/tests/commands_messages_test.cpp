@@ -118,6 +118,33 @@ TEST_F(CommandsMessages, ATemplateWithoutItsConfigurationDoesNotLoad) {
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }
 
+// Over the menu's own items (the picker keeps them when the template's cannot be read), a
+// configuration that cannot be loaded is told once: the file, the parser's reason and that the menu
+// keeps its items; and the menu before the apply stays one Undo away.
+TEST_F(CommandsMessages, AnUnreadableConfigurationUnderKeptItemsIsToldOnceWithFileAndReason) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = "Start";
+    return true;
+  }));
+  const int items = frame.MenuData().CountItems();
+  const CString folder = CopyTemplate(Out(), "Ocean", "<VQZ>\n<Property>\n</VQZ>\n");
+  boxes.Answer(IDOK);
+  EXPECT_FALSE(frame.LoadTemplate(folder, true));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  const std::string text = boxes.Texts()[0];
+  const std::string path = (std::filesystem::path(folder.str()) / "Config_V.xml").string();
+  EXPECT_EQ(text.rfind("The template configuration \"" + path + "\" cannot be read: ", 0), 0u) << text;
+  EXPECT_NE(text.find("line 3"), std::string::npos) << "the parser's reason: " << text;
+  EXPECT_NE(text.find("\nThe menu keeps its items."), std::string::npos) << text;
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+  EXPECT_EQ(frame.MenuData().root->next->text, "Start");
+  EXPECT_EQ(frame.MenuData().CountItems(), items);
+  EXPECT_TRUE(frame.Editor().CanUndo());
+}
+
 TEST_F(CommandsMessages, AConfigurationsImpossibleStageIsBlamedAndTheMenuStillBuilds) {
   std::ifstream in(std::filesystem::path(testing::TemplateFolder("Ocean").str()) / "Config_V.xml",
                    std::ios::binary);

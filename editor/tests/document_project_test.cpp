@@ -359,6 +359,44 @@ TEST_F(DocumentProject, NewAsksToResetAfterAnyEditOrWithKeptItems) {
   EXPECT_EQ(frame.MenuData().root->next->text, CString("Kept"));
 }
 
+// File/New over a template whose configuration can no longer be read: its default items are
+// unknown, and resetting would leave the menu empty. Nothing changes (no save question, no reset,
+// the history stays) and one message names the file and the reason.
+TEST_F(DocumentProject, NewKeepsTheMenuWhenTheTemplatesConfigurationCannotBeRead) {
+  const struct {
+    const char* name;
+    const char* config;
+    const char* reason;  // what follows the file's name
+  } cases[] = {
+      {"not XML", "<VQZ>\n<Node>\n", "\" cannot be read: "},
+      {"no item holder", "<VQZ><Property/></VQZ>", "\" has no menu items."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = Out() / "Ocean";
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(std::filesystem::path(testing::TemplateFolder("Ocean").str()), folder,
+                          std::filesystem::copy_options::recursive);
+    frame.SetTemplateIdentity(1, 1, "Standard\\Ocean");
+    ASSERT_TRUE(frame.LoadTemplate(folder.string().c_str(), false));
+    RenameFirstItem("Changed");
+    std::ofstream(folder / "Config_V.xml", std::ios::binary | std::ios::trunc) << c.config;
+    const std::size_t before = boxes.Texts().size();
+    boxes.Answer(IDOK);
+    ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileNew));
+    ASSERT_EQ(boxes.Texts().size(), before + 1);
+    const std::string text = boxes.Texts().back();
+    EXPECT_EQ(text.rfind("The template configuration \"" + (folder / "Config_V.xml").string() + c.reason, 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\nThe menu keeps its items and values."), std::string::npos) << text;
+    EXPECT_EQ(frame.MenuData().root->next->text, CString("Changed"));
+    EXPECT_TRUE(frame.Document().IsModified());
+    EXPECT_TRUE(frame.Editor().CanUndo());
+    EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+  }
+}
+
 TEST_F(DocumentProject, NewRestoresTheTemplatesDefaults) {
   ASSERT_TRUE(ApplyTemplate());
   const auto defaults = frame.MenuData().root->Clone();

@@ -151,6 +151,45 @@ TEST_F(TemplateApply, OtherItemsAskWhetherToKeepThem) {
   }
 }
 
+// A configuration whose default items cannot be read, whatever the template's style: the menu
+// keeps its items (they are not replaced by items nobody knows, nor does the style message say
+// so). A configuration that does not load is told by the load (once, with the file and the
+// parser's reason), so the apply adds no message of its own; one without items is told here.
+TEST_F(TemplateApply, AnUnreadableConfigurationKeepsTheMenusItemsWhateverTheStyle) {
+  const struct {
+    const char* name;
+    const char* config;
+    const char* told;  // the apply's own message, or null
+  } cases[] = {
+      {"not XML", "<VQZ><Node>", nullptr},
+      {"no item holder", "<VQZ><Property/></VQZ>", "has no menu items.\nThe menu keeps its items."},
+  };
+  for (const auto& c : cases) {
+    for (const int style : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", menu style " + std::to_string(style));
+      testing::WriteText(std::filesystem::path(folder_) / "Config_V.xml", c.config);
+      FakeHost host;
+      host.style = style;
+      host.root = DefaultTree();
+      ui::ScriptedResponder responder;
+      responder.Answer(IDOK);
+      bool withoutAsking = false;
+      EXPECT_TRUE(ApplyTemplateEntry(&entry_, withoutAsking, Program(), host));
+      EXPECT_EQ(host.calls.back(), "load reuse " + folder_);
+      EXPECT_TRUE(host.modified);
+      if (c.told == nullptr) {
+        EXPECT_TRUE(responder.Texts().empty());
+        continue;
+      }
+      ASSERT_EQ(responder.Texts().size(), 1u);
+      const std::string text = responder.Texts()[0];
+      const std::string path = (std::filesystem::path(folder_) / "Config_V.xml").string();
+      EXPECT_EQ(text, "The template configuration \"" + path + "\" " + c.told);
+      EXPECT_EQ(responder.Requests()[0].type, MB_OK | MB_ICONWARNING);
+    }
+  }
+}
+
 TEST_F(TemplateApply, ADifferentStyleTakesTheTemplatesItems) {
   FakeHost host;
   host.style = 2;

@@ -17,6 +17,7 @@
 #include "editor/logic/info_view.h"
 #include "editor/logic/logic_strings.h"
 #include "editor/ui/qt_text.h"
+#include "editor/ui/tree_rows.h"
 #include "platform/win32/same_ends.h"
 
 namespace zentrix::editor {
@@ -96,6 +97,7 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
     logic_.SelectNode(item->data(0, kNodeRole).toInt());
   });
   connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    if (CloseIfTooDeep(*item)) return;
     if (!refreshing_) logic_.SetExpanded(item->data(0, kNodeRole).toInt(), true);
   });
   connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
@@ -107,6 +109,10 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
 
 CMenuTreePane::~CMenuTreePane() {
   logic_.SetListener(nullptr);
+  refreshing_ = true;
+  // The widget would delete its rows one level deeper per level of the menu: they go first.
+  if (tree_->topLevelItemCount() > 0) freeing_.Free(std::make_unique<CRowTree>(tree_->takeTopLevelItem(0)));
+  DeleteAllRows(*tree_);
 }
 
 QPushButton* CMenuTreePane::Button(int buttonId) const {
@@ -118,12 +124,11 @@ QPushButton* CMenuTreePane::Button(int buttonId) const {
 void CMenuTreePane::Refresh() {
   refreshing_ = true;
   // The rows of a large menu are many: they are taken out at once and freed off the UI thread.
-  if (tree_->topLevelItemCount() > 0)
-    freeing_.Free(std::unique_ptr<QTreeWidgetItem>(tree_->takeTopLevelItem(0)));
+  if (tree_->topLevelItemCount() > 0) freeing_.Free(std::make_unique<CRowTree>(tree_->takeTopLevelItem(0)));
   tree_->clear();
   rows_.clear();
   if (logic_.Root() != 0) {
-    QTreeWidgetItem* root = MakeRows(logic_.Root());
+    QTreeWidgetItem* root = MakeRows(logic_.Root(), 0);
     tree_->addTopLevelItem(root);
     ApplyExpansion(root);
   }
@@ -132,23 +137,30 @@ void CMenuTreePane::Refresh() {
   UpdateButtons();
 }
 
-QTreeWidgetItem* CMenuTreePane::MakeRows(NodeId top) {
+QTreeWidgetItem* CMenuTreePane::MakeRows(NodeId top, int level) {
   QTreeWidgetItem* made = nullptr;
   // Iterative: a menu may be deep.
-  std::vector<std::pair<NodeId, QTreeWidgetItem*>> pending{{top, nullptr}};
+  struct Pending {
+    NodeId node;
+    QTreeWidgetItem* parent;
+    int level;
+  };
+  std::vector<Pending> pending{{top, nullptr, level}};
   while (!pending.empty()) {
-    auto [node, parent] = pending.back();
+    const Pending next = pending.back();
     pending.pop_back();
     auto* row = new QTreeWidgetItem;
-    row->setText(0, Q(logic_.Text(node)));
-    row->setData(0, kNodeRole, node);
-    rows_.insert(node, row);
-    if (parent != nullptr)
-      parent->addChild(row);
+    row->setText(0, Q(logic_.Text(next.node)));
+    row->setData(0, kNodeRole, next.node);
+    row->setData(0, kRowLevelRole, next.level);
+    rows_.insert(next.node, row);
+    if (next.parent != nullptr)
+      next.parent->addChild(row);
     else
       made = row;
-    const auto& children = logic_.Children(node);
-    for (auto child = children.rbegin(); child != children.rend(); ++child) pending.emplace_back(*child, row);
+    const auto& children = logic_.Children(next.node);
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+      pending.push_back({*child, row, next.level + 1});
   }
   return made;
 }
@@ -159,7 +171,7 @@ void CMenuTreePane::ApplyExpansion(QTreeWidgetItem* top) {
     QTreeWidgetItem* row = pending.back();
     pending.pop_back();
     const NodeId node = row->data(0, kNodeRole).toInt();
-    row->setExpanded(node == logic_.Root() || logic_.IsExpanded(node));
+    row->setExpanded(MayOpen(*row) && (node == logic_.Root() || logic_.IsExpanded(node)));
     for (int i = 0; i < row->childCount(); ++i) pending.push_back(row->child(i));
   }
 }
@@ -219,15 +231,15 @@ void CMenuTreePane::OnChildrenChanged(NodeId parent) {
   for (int at = front; at < wanted - back; ++at) {
     const NodeId node = nodes[static_cast<std::size_t>(at)];
     QTreeWidgetItem* row = taken.take(node);
-    middle.append(row != nullptr ? row : MakeRows(node));
+    middle.append(row != nullptr ? row : MakeRows(node, up->data(0, kRowLevelRole).toInt() + 1));
   }
   up->insertChildren(front, middle);
   for (QTreeWidgetItem* row : std::as_const(middle)) ApplyExpansion(row);
   for (QTreeWidgetItem* gone : std::as_const(taken)) {
     ForgetRows(gone);
-    delete gone;
+    DeleteRowTree(gone);
   }
-  up->setExpanded(parent == logic_.Root() || logic_.IsExpanded(parent));
+  up->setExpanded(MayOpen(*up) && (parent == logic_.Root() || logic_.IsExpanded(parent)));
   SelectItemOf(logic_.Selected());
   refreshing_ = false;
   UpdateButtons();

@@ -46,9 +46,11 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
  private:
   void UpdateButtons();
   void SelectItemOf(NodeId node);
-  // A row for the node with rows for its subtree, not yet in the widget.
-  QTreeWidgetItem* MakeRows(NodeId node);
-  // Opens or closes the rows of the row's subtree as the logic marks their nodes.
+  // A row for the node with rows for its subtree, not yet in the widget; `level` is the row's
+  // (the root's row is level 0).
+  QTreeWidgetItem* MakeRows(NodeId node, int level);
+  // Opens or closes the rows of the row's subtree as the logic marks their nodes (rows too deep to
+  // open stay closed: tree_rows.h).
   void ApplyExpansion(QTreeWidgetItem* top);
   // Drops the rows of the row's subtree from the node map.
   void ForgetRows(QTreeWidgetItem* top);

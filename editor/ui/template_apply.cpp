@@ -1,5 +1,7 @@
 #include "editor/ui/template_apply.h"
 
+#include <string>
+
 #include "editor/catalogue/catalogue_strings.h"
 #include "editor/resources/editor_strings.h"
 #include "menu/config/template_config.h"
@@ -34,22 +36,37 @@ bool ApplyTemplateEntry(const TemplateEntry* entry, bool& withoutAsking, const C
   bool loaded = false;
   if (withoutAsking) {
     loaded = host.LoadTemplate(folder, false);
-  } else if (menuStyle == chosen.style) {
-    // The template's default items: when they equal the menu's, nothing is lost by taking them.
-    const CString configPath = menu::TemplateConfigPath(folder, chosen.type);
-    std::unique_ptr<CMenuItem> defaults =
-        configPath.IsEmpty() ? nullptr : menu::ReadDefaultItemTree(configPath);
-    const CMenuItem* current = host.MenuRoot();
-    if (defaults == nullptr || current == nullptr || defaults->IsSameTree(*current)) {
-      loaded = host.LoadTemplate(folder, false);
-    } else if (AfxMessageBox(kIdsKeepMenuStructure, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-      host.SetModified(true);
-      loaded = host.LoadTemplate(folder, true);
-    } else {
-      loaded = host.LoadTemplate(folder, false);
-    }
-  } else {
+    withoutAsking = false;
+    return loaded;
+  }
+  // The template's default items; null when its configuration cannot be loaded (the load below
+  // tells why, once, naming the file) or has no items.
+  const CString configPath = menu::TemplateConfigPath(folder, chosen.type);
+  std::string unreadable;  // told by the load below
+  const std::unique_ptr<msxml::DOMDocument> config =
+      configPath.IsEmpty() ? nullptr : menu::LoadConfigXml(configPath, &unreadable);
+  const std::unique_ptr<CMenuItem> defaults = config ? menu::ReadDefaultItemTree(*config) : nullptr;
+  const CMenuItem* current = host.MenuRoot();
+  if (defaults == nullptr && current != nullptr && current->next != nullptr) {
+    // The template's own items are unknown, whatever its style: taking them would leave the menu
+    // empty. The menu keeps its items, as when the user keeps them.
+    if (config)
+      ui::ShowMessageBox(ui::FormatText("The template configuration \"%s\" has no menu items.\nThe menu "
+                                        "keeps its items.",
+                                        configPath.GetString()),
+                         MB_OK | MB_ICONWARNING);
+    host.SetModified(true);
+    loaded = host.LoadTemplate(folder, true);
+  } else if (menuStyle != chosen.style) {
     AfxMessageBox(kIdsStylesDiffer, MB_ICONINFORMATION);
+    loaded = host.LoadTemplate(folder, false);
+  } else if (defaults == nullptr || current == nullptr || defaults->IsSameTree(*current)) {
+    // When the template's default items equal the menu's, nothing is lost by taking them.
+    loaded = host.LoadTemplate(folder, false);
+  } else if (AfxMessageBox(kIdsKeepMenuStructure, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    host.SetModified(true);
+    loaded = host.LoadTemplate(folder, true);
+  } else {
     loaded = host.LoadTemplate(folder, false);
   }
   withoutAsking = false;

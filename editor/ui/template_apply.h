@@ -33,7 +33,9 @@ class ITemplateApplyHost {
 
 // Applies `entry` (null: no current entry, string 43). `withoutAsking` is the start-up mark: the
 // template loads with its own items and no question; it is cleared at the end of an apply that got
-// past the save question. Returns whether a template was loaded.
+// past the save question. Returns whether a template was loaded. A template whose default items
+// cannot be read (its configuration does not load, or holds no items) never replaces the menu's
+// items, whatever its style: the menu keeps them, and the user is told which file failed and why.
 bool ApplyTemplateEntry(const TemplateEntry* entry, bool& withoutAsking, const CString& programFolder,
                         ITemplateApplyHost& host);
 

@@ -18,6 +18,7 @@
 #include "editor/ui/splitter_bar.h"
 #include "editor/ui/template_apply.h"
 #include "editor/ui/thumbnail_list.h"
+#include "editor/ui/tree_rows.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_properties.h"
 #include "platform/win32/path.h"
@@ -37,6 +38,22 @@ QString PickerText(UINT id) {
 QString NativePath(const CString& path) {
   return QString::fromStdString(win32::ToNativePath(path.str()));
 }
+
+// A row of the catalogue tree. Its picture is the open folder while the row is open and the closed
+// one otherwise, asked for when the row is drawn: a picture set as each row opens would make the
+// view lay its rows out again for every row that its key "*" opens, a square of the rows.
+class CCatalogueRow : public QTreeWidgetItem {
+ public:
+  CCatalogueRow(const QIcon& closed, const QIcon& open) : closed_(closed), open_(open) {}
+  QVariant data(int column, int role) const override {
+    if (column == 0 && role == Qt::DecorationRole) return isExpanded() ? open_ : closed_;
+    return QTreeWidgetItem::data(column, role);
+  }
+
+ private:
+  QIcon closed_;
+  QIcon open_;
+};
 
 }  // namespace
 
@@ -83,11 +100,7 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   connect(horizontalBar_, &CSplitterCtrlEx::barMoved, this, &CSelTemplate::OnBarMoved);
 
   connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshPictureList(); });
-  connect(tree_, &QTreeWidget::itemExpanded, this,
-          [this](QTreeWidgetItem* item) { item->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon)); });
-  connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
-    item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
-  });
+  connect(tree_, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) { CloseIfTooDeep(*item); });
   connect(showAll_, &QRadioButton::clicked, this, [this] { SetFilter(kShowAll); });
   connect(showHorizontal_, &QRadioButton::clicked, this, [this] { SetFilter(kShowHorizontal); });
   connect(showVertical_, &QRadioButton::clicked, this, [this] { SetFilter(kShowVertical); });
@@ -97,7 +110,11 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   connect(list_, &CImageListCtr::arrowKey, this, [this](int key) { MoveCurrentEntry(key); });
 }
 
-CSelTemplate::~CSelTemplate() = default;
+CSelTemplate::~CSelTemplate() {
+  const QSignalBlocker block(tree_);
+  // The widget would delete its rows one level deeper per level of the catalogue: they go first.
+  DeleteAllRows(*tree_);
+}
 
 void CSelTemplate::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -168,22 +185,30 @@ bool CSelTemplate::LoadTemplateCatalogue() {
 
 void CSelTemplate::FillTree() {
   const QSignalBlocker block(tree_);
-  tree_->clear();
+  DeleteAllRows(*tree_);
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  // Iterative walk: the catalogue may nest to any depth.
+  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  // Iterative walk: the catalogue may nest to any depth. The rows are made outside the widget and
+  // given to it at the end, so that it hears of each row once, not of every row and field made.
   std::vector<std::pair<const CatalogueNode*, QTreeWidgetItem*>> pending;
   for (const CatalogueNode* node : catalogue_.TopLevel()) pending.emplace_back(node, nullptr);
   std::reverse(pending.begin(), pending.end());
+  QList<QTreeWidgetItem*> top;
   while (!pending.empty()) {
     auto [node, parent] = pending.back();
     pending.pop_back();
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+    auto* item = new CCatalogueRow(closed, open);
+    item->setData(0, kRowLevelRole, parent ? parent->data(0, kRowLevelRole).toInt() + 1 : 0);
     item->setText(0, QString::fromStdString(node->name.str()));
-    item->setIcon(0, closed);
     item->setData(0, kPickerNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    if (parent)
+      parent->addChild(item);
+    else
+      top.append(item);
     for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
       pending.emplace_back(*child, item);
   }
+  tree_->addTopLevelItems(top);
 }
 
 const CatalogueNode* CSelTemplate::SelectedNode() const {

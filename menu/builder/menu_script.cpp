@@ -9,6 +9,7 @@
 
 #include "menu/config/builder_settings.h"
 #include "menu/properties/property_table.h"
+#include "menu/properties/script_number.h"
 
 namespace zentrix::menu {
 namespace {
@@ -51,37 +52,8 @@ bool IsDigit(char ch) {
   return ch >= '0' && ch <= '9';
 }
 
-bool IsHexDigit(char ch) {
-  return IsDigit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-}
-
 bool IsNameStart(char ch) {
   return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '$';
-}
-
-bool IsNumberLiteral(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  if (text.size() - i > 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    for (i += 2; i < text.size(); ++i) {
-      if (!IsHexDigit(text[i])) return false;
-    }
-    return true;
-  }
-  bool digits = false;
-  while (i < text.size() && IsDigit(text[i])) ++i, digits = true;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, digits = true;
-  }
-  if (!digits) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (i == text.size() || !IsDigit(text[i])) return false;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-  }
-  return i == text.size();
 }
 
 bool IsPlainName(std::string_view text) {
@@ -163,7 +135,7 @@ CString QuoteScriptText(const CString& text) {
 CString UnquotedScriptValue(const CString& value) {
   CString token = value;
   token.Trim();
-  if (IsNumberLiteral(token.view()) || IsPlainName(token.view())) return token;
+  if (IsScriptNumberLiteral(token.view()) || IsPlainName(token.view())) return token;
   return QuoteScriptText(value);
 }
 

@@ -1,6 +1,7 @@
 #include "menu/config/config_numbers.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "menu/data/menu_data.h"
 #include "menu/properties/property_sets.h"
 #include "menu/properties/property_table.h"
+#include "menu/properties/script_number.h"
 #include "platform/ui/string_table.h"
 
 namespace zentrix::menu {
@@ -100,6 +102,15 @@ bool ConfigNumberFits(int rangeType, const char* range, const CString& text) {
   return value && *value >= bounds->low && *value <= bounds->high;
 }
 
+bool ScriptNumberFits(int rangeType, const char* range, const CString& text) {
+  if (rangeType != kRangeInteger && rangeType != kRangeNumber) return true;
+  const std::optional<Bounds> bounds = RangeBounds(range);
+  if (!bounds) return true;
+  const std::optional<double> value = ScriptNumberValue(text);
+  if (!value || *value < bounds->low || *value > bounds->high) return false;
+  return rangeType != kRangeInteger || std::trunc(*value) == *value;
+}
+
 bool IsColourText(const CString& text) {
   std::string_view t = text.view();
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -113,8 +124,9 @@ bool IsColourText(const CString& text) {
 }
 
 std::optional<RefusedValue> CheckPropertyValue(const PropertyRow& row, const CString& value) {
-  const bool fits = row.editorKind == kEditorColor ? IsColourText(value)
-                                                   : ConfigNumberFits(row.rangeType, row.range, value);
+  const bool fits = row.editorKind == kEditorColor        ? IsColourText(value)
+                    : row.script == ScriptForm::kUnquoted ? ScriptNumberFits(row.rangeType, row.range, value)
+                                                          : ConfigNumberFits(row.rangeType, row.range, value);
   if (fits) return std::nullopt;
   return RefusedValue{{}, row.key, value.str(), Rule(row), FallbackValue(row).str()};
 }
@@ -148,10 +160,33 @@ std::vector<RefusedValue> ReplaceUnusableValues(CMenuData& data) {
   return refused;
 }
 
+std::string ValueExcerpt(std::string_view value) {
+  const auto continues = [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; };
+  std::string shown;
+  std::size_t characters = 0;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    // One character: a byte and the continuation bytes after it.
+    std::size_t end = at + 1;
+    while (end < value.size() && continues(value[end])) ++end;
+    if (characters < kExcerptCharacters) {
+      const auto byte = static_cast<unsigned char>(value[at]);
+      if (byte < 0x20 || byte == 0x7F)
+        shown += ' ';
+      else
+        shown.append(value.substr(at, end - at));
+    }
+    ++characters;
+    at = end;
+  }
+  if (characters > kExcerptCharacters) shown += "... (" + std::to_string(characters) + " characters)";
+  return shown;
+}
+
 std::string RefusedValuesText(std::string opening, const std::vector<RefusedValue>& refused) {
   for (const RefusedValue& value : refused)
-    opening += "\n" + (value.set.empty() ? "" : value.set + " ") + value.key + " = \"" + value.value +
-               "\" (it must be " + value.rule + "): " + value.used;
+    opening += "\n" + (value.set.empty() ? "" : value.set + " ") + value.key + " = \"" +
+               ValueExcerpt(value.value) + "\" (it must be " + value.rule + "): " + value.used;
   return opening;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The values of the property sets as a template configuration or a project file gives them,
-// checked by their rows of the property table: a number row's text must begin with a number within
-// the row's range as the builder and the menu read it (a stage of 0 or 100000 pixels, a margin of
+// checked by their rows of the property table: a number row's text must be a number within the
+// row's range as its reader reads it (the builder: the text's leading number; the menu script: the
+// whole text one number literal, script_number.h) (a stage of 0 or 100000 pixels, a margin of
 // 1e9, an item 0 pixels wide, an alpha of 1000, a font size of 1e308 fail), a colour row's text
 // must be a hexadecimal colour (no letters past F, nothing after the digits). A value that fails is
 // replaced by the value the menu works with by default, and reported with its set, key and value as
 // the file gave them.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,11 @@ struct RefusedValue {
 // the bounds (included); rows without a range always pass.
 bool ConfigNumberFits(int rangeType, const char* range, const CString& text);
 
+// The same for a value the menu script takes unquoted: the number the script gets
+// (ScriptNumberValue: the whole value one number literal, finite) lies within the bounds, and is
+// whole for an integer range. "0x7fffffff", "1e400", "12abc", and "12.5" for an integer, fail.
+bool ScriptNumberFits(int rangeType, const char* range, const CString& text);
+
 // Whether a text is a colour: an optional "0x", one or more hexadecimal digits and nothing else
 // (blanks around it aside), at most 0xFFFFFF.
 bool IsColourText(const CString& text);
@@ -50,8 +57,14 @@ std::vector<RefusedValue> ReplaceUnusableValues(CPropertySet& set);
 // The same for the three sets of menu data (those it has), general set first.
 std::vector<RefusedValue> ReplaceUnusableValues(CMenuData& data);
 
+// How a message shows a value a file gives: at most kExcerptCharacters characters (UTF-8
+// sequences) of it, each control character a blank, and when it is longer, "..." and its length in
+// characters; a value of a megabyte neither holds up the message nor widens its box past the screen.
+inline constexpr std::size_t kExcerptCharacters = 60;
+std::string ValueExcerpt(std::string_view value);
+
 // The message for values a file gives that cannot be used: the opening sentence, then one line per
-// value: [set] key = "value" (it must be rule): used.
+// value: [set] key = "value" (it must be rule): used, the value as ValueExcerpt shows it.
 std::string RefusedValuesText(std::string opening, const std::vector<RefusedValue>& refused);
 
 }  // namespace zentrix::menu

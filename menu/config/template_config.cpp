@@ -103,7 +103,7 @@ void ReportRefusedValues(const SettingsReading& reading, const CString& path) {
         zentrix::ui::FormatText("The template configuration \"%s\" names the background picture \"%s\", "
                                 "which is not inside the template's folder; the menu has no background "
                                 "picture.",
-                                path.GetString(), reading.refused.image.GetString()),
+                                path.GetString(), ValueExcerpt(reading.refused.image.view()).c_str()),
         MB_OK | MB_ICONWARNING);
   if (reading.refused.numbers.empty()) return;
   zentrix::ui::ShowMessageBox(
@@ -196,25 +196,39 @@ CString TemplateConfigPath(const CString& templateFolder, int orientation) {
   return CString();
 }
 
-std::unique_ptr<DOMDocument> LoadConfigXml(const CString& path) {
+std::string ConfigLoadFailureText(const CString& path, std::string_view reason) {
+  if (path.IsEmpty()) return "The template has no configuration for this kind of menu.";
+  return zentrix::ui::FormatText("The template configuration \"%s\" cannot be read: %s", path.GetString(),
+                                 std::string(reason).c_str());
+}
+
+std::unique_ptr<DOMDocument> LoadConfigXml(const CString& path, std::string* failure) {
   RegisterTemplateConfigStrings();
   std::unique_ptr<DOMDocument> document;
   try {
     document = std::make_unique<DOMDocument>();
   } catch (const std::bad_alloc&) {
-    AfxMessageBox(kIdsXmlDocumentUnavailable, MB_OK);
+    if (failure != nullptr)
+      *failure = zentrix::ui::LoadString(kIdsXmlDocumentUnavailable);
+    else
+      AfxMessageBox(kIdsXmlDocumentUnavailable, MB_OK);
     return nullptr;
   }
   document->put_async(false);
   if (!document->load(path.view())) {
-    zentrix::ui::ShowMessageBox(document->parseError().reason, MB_OK | MB_ICONERROR);
+    if (failure != nullptr)
+      *failure = document->parseError().reason;
+    else
+      zentrix::ui::ShowMessageBox(ConfigLoadFailureText(path, document->parseError().reason),
+                                  MB_OK | MB_ICONERROR);
     return nullptr;
   }
   return document;
 }
 
-std::unique_ptr<DOMDocument> OpenTemplateConfig(const CString& templateFolder, int orientation) {
-  return LoadConfigXml(TemplateConfigPath(templateFolder, orientation));
+std::unique_ptr<DOMDocument> OpenTemplateConfig(const CString& templateFolder, int orientation,
+                                                std::string* failure) {
+  return LoadConfigXml(TemplateConfigPath(templateFolder, orientation), failure);
 }
 
 std::optional<DOMNodeList> GetPropertyNodes(const DOMDocument& document) {
@@ -260,8 +274,8 @@ TemplateConfigStatus ReadTemplateSettings(const DOMDocument& document, CMenuData
 }
 
 TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuData& data,
-                                          CMenuBuilderSettings& settings) {
-  const std::unique_ptr<DOMDocument> document = OpenTemplateConfig(templateFolder, data.orientation);
+                                          CMenuBuilderSettings& settings, std::string* failure) {
+  const std::unique_ptr<DOMDocument> document = OpenTemplateConfig(templateFolder, data.orientation, failure);
   if (!document) {
     if (!data.general) data.general = std::make_unique<CGeneralProperties>();
     if (!data.rootMenu) data.rootMenu = std::make_unique<CRootProperties>();
@@ -332,16 +346,25 @@ void ReadTopItemNodes(const DOMNodeList& nodes, std::unique_ptr<CMenuItem>& firs
   first = std::move(chain);
 }
 
-std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath) {
-  const std::unique_ptr<DOMDocument> document = LoadConfigXml(configPath);
-  if (!document) return nullptr;
-  const std::optional<DOMNodeList> nodes = GetItemNodes(*document);
-  if (!nodes) {
-    ReportProblem(TemplateConfigStatus::noHolder, configPath, kLacksItems, "");
-    return nullptr;
-  }
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const DOMDocument& document) {
+  const std::optional<DOMNodeList> nodes = GetItemNodes(document);
+  if (!nodes) return nullptr;
   auto root = std::make_unique<CMenuItem>();
   ReadTopItemNodes(*nodes, root->next);
+  return root;
+}
+
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath, std::string_view consequence) {
+  std::string reason;
+  const std::unique_ptr<DOMDocument> document = LoadConfigXml(configPath, &reason);
+  std::unique_ptr<CMenuItem> root = document ? ReadDefaultItemTree(*document) : nullptr;
+  if (!root) {
+    const std::string told = document
+                                 ? zentrix::ui::FormatText("The template configuration \"%s\" has no %s.",
+                                                           configPath.GetString(), kLacksItems)
+                                 : ConfigLoadFailureText(configPath, reason);
+    zentrix::ui::ShowMessageBox(told + std::string(consequence), MB_OK | MB_ICONERROR);
+  }
   return root;
 }
 

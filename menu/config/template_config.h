@@ -21,6 +21,8 @@
 // of the folder ("..") is refused as no picture.
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "menu/config/builder_settings.h"
@@ -36,13 +38,20 @@ namespace zentrix::menu {
 // empty for any other orientation.
 CString TemplateConfigPath(const CString& templateFolder, int orientation);
 
-// Loads an XML document synchronously. On failure shows the parser's reason text (OK button,
-// error icon; string 129 when no document can be made at all) and answers null.
-std::unique_ptr<msxml::DOMDocument> LoadConfigXml(const CString& path);
+// The one message a configuration that cannot be loaded gets: the file and the parser's reason (for
+// an empty path, that the template has no configuration for this kind of menu).
+std::string ConfigLoadFailureText(const CString& path, std::string_view reason);
+
+// Loads an XML document synchronously and answers null when it cannot: string 129 (OK button) when
+// no document can be made at all; else, without `failure`, ConfigLoadFailureText is shown (OK
+// button, error icon); with it, nothing is shown and the parser's reason is put there for the
+// caller to tell.
+std::unique_ptr<msxml::DOMDocument> LoadConfigXml(const CString& path, std::string* failure = nullptr);
 
 // Loads the configuration of a template folder for an orientation (TemplateConfigPath); an
 // orientation other than 1 or 2 gives an empty path, which fails to load with its message.
-std::unique_ptr<msxml::DOMDocument> OpenTemplateConfig(const CString& templateFolder, int orientation);
+std::unique_ptr<msxml::DOMDocument> OpenTemplateConfig(const CString& templateFolder, int orientation,
+                                                       std::string* failure = nullptr);
 
 // The children of the property holder ("Property", exact) or of the item holder ("Node", ignoring
 // case) of a document whose root is "VQZ" (ignoring case); nullopt when the root has another name
@@ -69,9 +78,10 @@ TemplateConfigStatus ReadTemplateSettings(const msxml::DOMDocument& document, CM
 // Values that cannot be used (see config_numbers.h) are replaced by defaults.
 // The same after opening the template folder's configuration for the data's orientation; what it
 // lacks, a background picture it names outside the folder and the values it gives that cannot be
-// used are told.
+// used are told. Given `failure`, a configuration that cannot be loaded is not told but its reason
+// put there (LoadConfigXml), for a caller that tells it with what follows from it.
 TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuData& data,
-                                          CMenuBuilderSettings& settings);
+                                          CMenuBuilderSettings& settings, std::string* failure = nullptr);
 
 // What the general set element gives that cannot be used: a background picture named outside the
 // template's folder (no picture is used), numbers outside their ranges and colours that are none
@@ -107,7 +117,10 @@ void ReadTopItemNodes(const msxml::DOMNodeList& nodes, std::unique_ptr<CMenuItem
 
 // The template's default item tree as the template picker and File/New compare it: a new root item
 // whose next item is read from the configuration's item nodes. Null when the configuration cannot
-// be loaded (its message has been shown) or has no item holder.
-std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath);
+// be loaded or has no item holder, after one message that says so (the file and the reason),
+// followed by `consequence` (what the caller does for want of the tree).
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath, std::string_view consequence = "");
+// The same from a loaded configuration; null, with no message, when it has no item holder.
+std::unique_ptr<CMenuItem> ReadDefaultItemTree(const msxml::DOMDocument& document);
 
 }  // namespace zentrix::menu

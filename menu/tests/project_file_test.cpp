@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menu/project/project_file.h"
+#include "menu/project/project_values.h"
 #include "menu/strings/menu_strings.h"
 #include "menu/tests/menu_test_support.h"
 #include "platform/testing/test_output.h"
@@ -419,6 +420,42 @@ TEST(ProjectFile, MutatedFilesFailCleanly) {
     }
   }
   EXPECT_GT(failures, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zentrix::menu;
+using namespace zentrix::menu::testing;
+
+// A project's stored values pass as a template's do: only as the number the menu script reads from
+// them, and a refused one is quoted by its start.
+TEST(ProjectFile, StoredScriptValuesPassOnlyAsTheNumberTheScriptReads) {
+  std::unique_ptr<CMenuData> data = EmptyMenuData();
+  data->style = 1;
+  const std::string huge(1 << 20, '9');
+  ASSERT_TRUE(data->general->SetValue("fadeSpeed", "1e400"));
+  ASSERT_TRUE(data->rootMenu->SetValue("textXoff", "0x7fffffff"));
+  ASSERT_TRUE(data->rootMenu->SetValue("fontSize", "12abc"));
+  ASSERT_TRUE(data->subMenu->SetValue("alpha", huge.c_str()));
+  ASSERT_TRUE(data->subMenu->SetValue("textYoff", "-0x10"));
+  zentrix::ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  EXPECT_TRUE(ReplaceUnusableProjectValues(*data, "menu.vqz"));
+  const auto requests = boxes.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string& text = requests[0].text;
+  EXPECT_LT(text.size(), 1000u);
+  for (const char* line :
+       {"\nfadeSpeed = \"1e400\"", "\nRoot textXoff = \"0x7fffffff\"", "\nRoot fontSize = \"12abc\"",
+        "(1048576 characters)\" (it must be a whole number from 0 to 100): 100"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(data->general->GetValue("fadeSpeed"), "300");
+  EXPECT_EQ(data->rootMenu->GetValue("textXoff"), "0");
+  EXPECT_EQ(data->rootMenu->GetValue("fontSize"), "15");
+  EXPECT_EQ(data->subMenu->GetValue("alpha"), "100");
+  EXPECT_EQ(data->subMenu->GetValue("textYoff"), "-0x10");
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "menu/builder/menu_script.h"
 #include "menu/config/builder_settings.h"
 #include "menu/config/template_config.h"
+#include "menu/properties/script_number.h"
 #include "platform/testing/test_output.h"
 #include "platform/testing/text_mutation.h"
 #include "platform/ui/message_box.h"
@@ -390,6 +392,13 @@ TEST(TemplateConfig, LoadFailuresShowTheParsersReason) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].type, MB_OK | MB_ICONERROR);
     EXPECT_FALSE(requests[0].text.empty());
+    // One message names the file and gives the reason (the parser's, after the name).
+    const std::string path = TemplateConfigPath(folder, c.orientation).str();
+    const std::string named = c.orientation == 0
+                                  ? "The template has no configuration for this kind of menu."
+                                  : "The template configuration \"" + path + "\" cannot be read: ";
+    EXPECT_EQ(requests[0].text.rfind(named, 0), 0u) << requests[0].text;
+    if (c.orientation != 0) EXPECT_GT(requests[0].text.size(), named.size()) << "a reason follows";
     if (c.orientation == 1) {
       EXPECT_NE(requests[0].text.find("line 4"), std::string::npos) << requests[0].text;
     }
@@ -599,6 +608,86 @@ TEST(TemplateConfig, ItemValuesAndColoursThatCannotBeUsedAreToldAndReplaced) {
   EXPECT_EQ(r->data.rootMenu->GetValue("fontColor_n"), "0xff8000");
   EXPECT_EQ(r->data.rootMenu->GetValue("textXoff"), "12.5");
   EXPECT_EQ(r->data.subMenu->GetValue("offsetRoot_x"), "-3");
+}
+
+// A value the menu script takes unquoted passes the check only as the number the script reads from
+// it: the check and the script parse it alike, in the general set and in the item sets.
+TEST(TemplateConfig, ScriptValuesPassOnlyAsTheNumberTheScriptReads) {
+  const struct {
+    const char* set;  // "General", "Root" or "Sub"
+    const char* key;
+    const char* given;
+    bool passes;
+  } cases[] = {
+      {"Root", "textXoff", "0x7fffffff", false},  // the check read 0, the script 2147483647
+      {"General", "fadeSpeed", "1e400", false},   // infinity in the script
+      {"Root", "fontSize", "12abc", false},       // a string in the script
+      {"Sub", "fontSize", "12.5", false},         // no whole number
+      {"Root", "width", "Infinity", false},       // a name in the script
+      {"Sub", "spacingX", "1e-400", false},       // no number a double tells from 0
+      {"General", "fadeSpeed", "300ms", false},   // the check read 300, the script a string
+      {"Root", "alpha", "0x65", false},           // 101
+      {"Root", "textXoff", "0x10", true},         // 16
+      {"Sub", "textYoff", "-0x10", true},         // -16
+      {"Root", "fontSize", " 12 ", true},
+      {"Root", "fontSize", "1.2e1", true},
+      {"Sub", "alpha", "100.0", true},
+      {"Root", "width", ".5", true},
+      {"Root", "height", "5.", true},
+      {"General", "fadeSpeed", "1e3", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + c.key + "=\"" + c.given + "\"");
+    const std::string attribute = std::string(c.key) + "=\"" + c.given + "\"";
+    const std::string set(c.set);
+    const auto r = ReadSets(set == "General" ? attribute : "", set == "Root" ? attribute : "",
+                            set == "Sub" ? attribute : "");
+    ASSERT_EQ(r->status, TemplateConfigStatus::ok);
+    const CPropertySet* values = set == "General" ? static_cast<const CPropertySet*>(r->data.general.get())
+                                 : set == "Root"  ? static_cast<const CPropertySet*>(r->data.rootMenu.get())
+                                                  : static_cast<const CPropertySet*>(r->data.subMenu.get());
+    const CString kept = values->GetValue(c.key);
+    EXPECT_EQ(r->boxes.empty(), c.passes);
+    EXPECT_EQ(kept == c.given, c.passes) << kept.GetString();
+    // Whatever the set keeps reaches the script as one number literal, and that literal is the
+    // number the check accepted.
+    const CString script = UnquotedScriptValue(kept);
+    EXPECT_TRUE(IsScriptNumberLiteral(script.view())) << script.GetString();
+    const PropertyRow* row = FindPropertyRow(values->Rows(), c.key, false);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(ScriptNumberFits(row->rangeType, row->range, script));
+  }
+  EXPECT_EQ(ScriptNumberValue("0x10"), 16.0);
+  EXPECT_EQ(ScriptNumberValue(" -0x10 "), -16.0);
+  EXPECT_EQ(ScriptNumberValue("1.2e1"), 12.0);
+  EXPECT_EQ(ScriptNumberValue("0x7fffffff"), 2147483647.0);
+  EXPECT_FALSE(ScriptNumberValue("1e400"));
+  EXPECT_FALSE(ScriptNumberValue("12abc"));
+  EXPECT_FALSE(ScriptNumberValue(""));
+}
+
+// A refused value is quoted by its start: a value of a megabyte gives a message of a line.
+TEST(TemplateConfig, ARefusedValueIsQuotedByAShortExcerpt) {
+  const std::string huge(1 << 20, '7');
+  const auto r = ReadSets("", "fontSize=\"" + huge + "\"", "");
+  ASSERT_EQ(r->boxes.size(), 1u);
+  const std::string& text = r->boxes[0].text;
+  EXPECT_LT(text.size(), 400u + TemplateConfigPath(r->folder, 1).GetLength()) << text.size();
+  EXPECT_NE(
+      text.find("Root fontSize = \"" + huge.substr(0, kExcerptCharacters) + "... (1048576 characters)\""),
+      std::string::npos)
+      << text.substr(0, 500);
+  EXPECT_EQ(r->data.rootMenu->GetValue("fontSize"), "15");
+  // A picture named outside the folder alike.
+  const auto picture = ReadGeneral("imgName=\"../" + huge + "\"");
+  ASSERT_EQ(picture->boxes.size(), 1u);
+  EXPECT_LT(picture->boxes[0].text.size(), 600u + TemplateConfigPath(picture->folder, 1).GetLength());
+  // Characters are counted whole; control characters show as blanks.
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+  EXPECT_EQ(ValueExcerpt(accents), accents.substr(0, 2 * kExcerptCharacters) + "... (100 characters)");
+  EXPECT_EQ(ValueExcerpt("a\nb\tc\x7F"), "a b c ");
+  EXPECT_EQ(ValueExcerpt(std::string(kExcerptCharacters, 'x')), std::string(kExcerptCharacters, 'x'));
 }
 
 TEST(TemplateConfig, ColourTexts) {

@@ -1,0 +1,160 @@
+// Growth checks of what the editor makes of a file (platform/testing/growth_check.h): the template
+// catalogue read by the catalogue reader and filled into the picker's tree, and a menu filled into
+// the item tree pane, each in every shape a file can repeat, at n and at 8n in one run. The
+// widgets live offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "editor/catalogue/template_catalogue.h"
+#include "editor/logic/info_view.h"
+#include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
+#include "editor/logic/menu_tree_view.h"
+#include "editor/tests/catalogue_shapes.h"
+#include "editor/tests/logic_fixture.h"
+#include "editor/ui/item_panes.h"
+#include "editor/ui/template_picker.h"
+#include "platform/testing/growth_check.h"
+#include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
+
+namespace zentrix::editor {
+namespace {
+
+using ::testing::ExpectLinearGrowth;
+using ::testing::GrowthCase;
+
+struct CatalogueShape {
+  const char* name;
+  std::string (*make)(std::size_t);
+  std::size_t n;        // for the reader
+  std::size_t pickerN;  // for the picker, which also lists the thumbnails of the first category
+};
+
+const CatalogueShape kCatalogueShapes[] = {
+    {"categories", &testing::ManyCategoriesCatalogue, 2000, 1000},
+    {"templates in one category", &testing::ManyTemplatesCatalogue, 800, 300},
+    {"items in one template", &testing::ManyItemsCatalogue, 1500, 500},
+    {"nested categories", &testing::NestedCatalogue, 2000, 1000},
+};
+
+// A program folder holding the catalogue of a shape at a size; answers the folder.
+std::string CatalogueFolder(const CatalogueShape& shape, std::size_t n) {
+  const auto folder = zentrix::testing::OutputDir() / (std::string(shape.name) + " " + std::to_string(n));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Templates.xml", std::ios::binary) << shape.make(n);
+  return folder.string();
+}
+
+TEST(EditorGrowth, CatalogueReader) {
+  for (const CatalogueShape& shape : kCatalogueShapes) {
+    ExpectLinearGrowth(
+        GrowthCase{std::string("catalogue: ") + shape.name, shape.n,
+                   [&shape](std::size_t n) { return CatalogueFolder(shape, n); },
+                   [](const std::string& folder) {
+                     CTemplateCatalogue catalogue;
+                     ASSERT_EQ(LoadTemplateCatalogue(CString(folder + "/Templates.xml"), catalogue), 1);
+                   }});
+  }
+}
+
+// The picker reads the catalogue, fills its tree, selects the first category (which lists its
+// thumbnails) and frees its rows at its end.
+TEST(EditorGrowth, TemplatePickerTree) {
+  ui::ScriptedResponder boxes;  // templates whose folders are missing are told
+  for (const CatalogueShape& shape : kCatalogueShapes) {
+    ExpectLinearGrowth(GrowthCase{std::string("picker tree: ") + shape.name, shape.pickerN,
+                                  [&shape](std::size_t n) { return CatalogueFolder(shape, n); },
+                                  [](const std::string& folder) {
+                                    CSelTemplate picker(CString(folder), nullptr);
+                                    ASSERT_TRUE(picker.LoadTemplateCatalogue());
+                                    ASSERT_GT(picker.Tree()->topLevelItemCount(), 0);
+                                  }});
+  }
+}
+
+// The view's key "*" on the top category opens every category below it; each row drawn asks for
+// its open or closed picture.
+TEST(EditorGrowth, TemplatePickerOpenAll) {
+  ui::ScriptedResponder boxes;
+  const CatalogueShape shape{"categories in one category", &testing::CategoriesInOneCategoryCatalogue, 0,
+                             300};
+  ExpectLinearGrowth(GrowthCase{"picker tree: \"*\" over categories in one category", shape.pickerN,
+                                [&shape](std::size_t n) { return CatalogueFolder(shape, n); },
+                                [](const std::string& folder) {
+                                  CSelTemplate picker(CString(folder), nullptr);
+                                  picker.resize(400, 300);
+                                  picker.show();
+                                  ASSERT_TRUE(picker.LoadTemplateCatalogue());
+                                  QTreeWidget* tree = picker.Tree();
+                                  tree->setCurrentItem(tree->topLevelItem(0));
+                                  QKeyEvent openAll(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, "*");
+                                  QApplication::sendEvent(tree, &openAll);
+                                  QApplication::processEvents();
+                                  tree->viewport()->repaint();
+                                  ASSERT_TRUE(tree->topLevelItem(0)->child(0)->isExpanded());
+                                }});
+}
+
+enum class MenuShape { kTopItems, kSubmenuSiblings, kDeep };
+
+// A menu of n items: top-level items, one item whose submenu holds the rest, or a chain of
+// submenus n deep.
+std::unique_ptr<CMenuData> MenuOf(MenuShape shape, std::size_t n) {
+  std::unique_ptr<CMenuData> data = testing::MakeMenu({"Top"});
+  CMenuItem* top = data->root->next.get();
+  std::unique_ptr<CMenuItem>* slot = shape == MenuShape::kTopItems ? &top->next : &top->firstChild;
+  for (std::size_t i = 1; i < n; ++i) {
+    *slot = std::make_unique<CMenuItem>();
+    (*slot)->text = ("Item " + std::to_string(i)).c_str();
+    slot = shape == MenuShape::kDeep ? &(*slot)->firstChild : &(*slot)->next;
+  }
+  return data;
+}
+
+// The item tree pane, shown, filled again from a menu of each shape: the logic's tree is rebuilt
+// and the pane makes its rows, lays them out and hands the old ones to its freeing thread.
+TEST(EditorGrowth, ItemTreePane) {
+  RegisterEditorLogicStrings();
+  const struct {
+    const char* name;
+    MenuShape shape;
+    std::size_t n;
+  } cases[] = {
+      {"item tree pane: top items", MenuShape::kTopItems, 1500},
+      {"item tree pane: siblings in a submenu", MenuShape::kSubmenuSiblings, 1500},
+      {"item tree pane: submenu levels", MenuShape::kDeep, 1500},
+  };
+  for (const auto& c : cases) {
+    testing::RecordingHost host;
+    CMenuEditor editor{host};
+    CInfoView info;
+    CMenuTreeView tree{editor, &info};
+    CMenuTreePane pane(tree);
+    pane.resize(240, 400);
+    pane.show();
+    std::map<std::string, std::unique_ptr<CMenuData>> menus;
+    ExpectLinearGrowth(GrowthCase{c.name, c.n,
+                                  [&](std::size_t n) {
+                                    const std::string key = std::to_string(n);
+                                    menus[key] = MenuOf(c.shape, n);
+                                    return key;
+                                  },
+                                  [&](const std::string& key) {
+                                    tree.RebuildTree(*menus.at(key));
+                                    QApplication::processEvents();
+                                    ASSERT_EQ(tree.NodeCount(), std::stoul(key) + 1);
+                                  }});
+  }
+}
+
+}  // namespace
+}  // namespace zentrix::editor

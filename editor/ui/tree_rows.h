@@ -1,0 +1,52 @@
+#pragma once
+// Freeing the rows of a tree widget without a recursion on their depth. A QTreeWidgetItem deletes
+// its children from its own destructor, one call deeper for each level, so a menu some hundred
+// thousand levels deep overflows any thread's stack when its top row is deleted; and a row taken
+// from its parent walks its whole subtree, so taking the rows apart from the top down costs the
+// square of the depth. These take them apart from the bottom up instead.
+//
+// A tree view also lays its open rows out with one call per level, on the UI thread's stack: a
+// chain of open rows some ten thousand levels deep overflows it (the view's own key "*" opens
+// every row below the current one). Rows at kMaxOpenLevels levels and below stay closed.
+#include <QtCore/qnamespace.h>
+
+#include <memory>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zentrix::editor {
+
+// Deletes a row with every row below it. The row must be in no widget and under no parent row
+// (taken out with takeTopLevelItem or takeChild).
+void DeleteRowTree(QTreeWidgetItem* top);
+
+// Takes every row out of the widget and deletes them.
+void DeleteAllRows(QTreeWidget& tree);
+
+// The deepest a row may open: a row of level kMaxOpenLevels (a top-level row is level 0) stays
+// closed, so the view's layout never goes more than this many calls deep.
+inline constexpr int kMaxOpenLevels = 1000;
+
+// The data role (column 0) that holds a row's level; whoever makes a row sets it.
+inline constexpr int kRowLevelRole = Qt::UserRole + 1;
+
+// Whether a row may be open: its level is below kMaxOpenLevels.
+bool MayOpen(const QTreeWidgetItem& row);
+
+// For a widget's itemExpanded: closes again a row that may not be open; true when it did.
+bool CloseIfTooDeep(QTreeWidgetItem& row);
+
+// Owns a detached row with its subtree and deletes it as DeleteRowTree does (for the freeing thread).
+class CRowTree {
+ public:
+  explicit CRowTree(QTreeWidgetItem* top) : top_(top) {}
+  ~CRowTree();
+  CRowTree(const CRowTree&) = delete;
+  CRowTree& operator=(const CRowTree&) = delete;
+
+ private:
+  QTreeWidgetItem* top_;
+};
+
+}  // namespace zentrix::editor
