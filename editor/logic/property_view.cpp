@@ -81,8 +81,7 @@ bool CPropertyView::LoadProperties(const CMenuData& data) {
 
 bool CPropertyView::LoadProperties(const DescriptorList& general, const DescriptorList& rootMenu,
                                    const DescriptorList& subMenu) {
-  groups_.clear();
-  subGroups_.clear();
+  FreeDescriptorCopies(false);
   const DescriptorList* lists[] = {&general, &rootMenu, &subMenu};
   for (int set = menu::kGeneralSet; set <= menu::kSubSet; ++set) {
     const DescriptorList& list = *lists[set - menu::kGeneralSet];
@@ -100,6 +99,40 @@ bool CPropertyView::LoadProperties(const DescriptorList& general, const Descript
   for (auto& group : groups_) ApplyAllDependencies(*group, &data);
   if (listener_ != nullptr) listener_->OnGridReloaded();
   return true;
+}
+
+void CPropertyView::FreeDescriptorCopies(bool tellListener) {
+  subGroups_.clear();
+  // Freed as a list, not by recursion: the groups nest a level or two, but nothing bounds them.
+  std::vector<std::unique_ptr<PropertyLine>> pending = std::move(groups_);
+  groups_.clear();
+  // The widget lets go of the lines while they still exist.
+  if (tellListener && listener_ != nullptr) listener_->OnGridReloaded();
+  while (!pending.empty()) {
+    std::unique_ptr<PropertyLine> line = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : line->children) pending.push_back(std::move(child));
+  }
+}
+
+void CPropertyView::SetAllEnabled(bool enabled) {
+  std::vector<PropertyLine*> pending;
+  for (auto& group : groups_) pending.push_back(group.get());
+  while (!pending.empty()) {
+    PropertyLine* line = pending.back();
+    pending.pop_back();
+    line->enabled = enabled;
+    Changed(*line);
+    for (auto& child : line->children) pending.push_back(child.get());
+  }
+}
+
+bool CPropertyView::ApplyAndRegenerate(const CPropertyInf& descriptor) {
+  // The edit road stores the value, pushes the undo snapshot and regenerates the script from it.
+  return editor_.Edit([&](CMenuData& data) {
+    ApplyProperty(data, descriptor);
+    return true;
+  });
 }
 
 void CPropertyView::AddSetProperties(PropertyLine& setGroup, const DescriptorList& list) {

@@ -84,6 +84,15 @@ class CPropertyView : public IMenuDataListener {
   bool RefreshProperties(const DescriptorList& general, const DescriptorList& rootMenu,
                          const DescriptorList& subMenu);
   void OnMenuDataReplaced(const CMenuData& data, const CKeptItems& kept) override;
+  // Deletes every line and group with its descriptor copy; the grid is empty.
+  void FreeDescriptorCopies() { FreeDescriptorCopies(true); }
+  // Enable or disable every line and group of the grid, sub-groups included.
+  void EnableAllProperties() { SetAllEnabled(true); }
+  void DisableAllProperties() { SetAllEnabled(false); }
+  // Writes a descriptor's value into its property set of the open menu and the builder, and
+  // regenerates the script from it, as one edit through the editor (one undo entry, a preview
+  // build); false when no menu is loaded.
+  bool ApplyAndRegenerate(const CPropertyInf& descriptor);
 
   // ---- the user's changes (the widget) ----
   // The user typed or chose a value; the change road runs. True when a change was recorded. The
@@ -115,6 +124,10 @@ class CPropertyView : public IMenuDataListener {
   void ApplyDependencies(PropertyLine& line, CMenuData* data);
   void ApplyAllDependencies(PropertyLine& group, CMenuData* data);
   void Changed(const PropertyLine& line);
+  void SetAllEnabled(bool enabled);
+  // `tellListener`: the widget hears of the empty grid before the lines go (a load tells it once
+  // the new lines are in place instead).
+  void FreeDescriptorCopies(bool tellListener);
 
   CMenuEditor& editor_;
   IPropertyViewListener* listener_ = nullptr;

@@ -10,6 +10,7 @@
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/property_view.h"
 #include "editor/tests/logic_fixture.h"
+#include "menu/data/menu_snapshot.h"
 #include "menu/properties/property_table.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
@@ -265,6 +266,73 @@ TEST_F(PropertyPanel, PicturesBelowTheProgramFolder) {
   EXPECT_EQ(boxes.Requests().size(), 1u);
   EXPECT_EQ(picture.text, (folder / "sky.png").string().c_str());
   EXPECT_EQ(Entries(), 2);
+}
+
+TEST_F(PropertyPanel, EveryLineAndGroupIsEnabledOrDisabledAtOnce) {
+  const auto states = [&] {
+    std::vector<bool> all;
+    std::vector<const PropertyLine*> pending;
+    for (const auto& group : view.Groups()) pending.push_back(group.get());
+    while (!pending.empty()) {
+      const PropertyLine* line = pending.back();
+      pending.pop_back();
+      all.push_back(line->enabled);
+      for (const auto& child : line->children) pending.push_back(child.get());
+    }
+    return all;
+  };
+  const std::size_t count = view.DescriptorCopyCount();
+  view.DisableAllProperties();
+  EXPECT_EQ(states(), std::vector<bool>(count, false));
+  // A disabled line takes no value; nothing is recorded.
+  EXPECT_FALSE(view.SetLineText(Line(1, "stageWidth"), "640"));
+  EXPECT_EQ(Entries(), 1);
+  // Enabling reaches the lines the dependency rules had disabled as well (the fade timer, forced
+  // by the show type), and the sub-groups' lines.
+  view.EnableAllProperties();
+  EXPECT_EQ(states(), std::vector<bool>(count, true));
+  EXPECT_TRUE(view.SetLineText(Line(1, "fadeSpeed"), "100"));
+  EXPECT_TRUE(view.SetLineText(Line(2, "textYoff"), "3"));
+}
+
+TEST_F(PropertyPanel, FreeingTheDescriptorCopiesEmptiesTheGrid) {
+  ASSERT_GT(view.DescriptorCopyCount(), PropertyLineCount());
+  const std::size_t copies = view.DescriptorCopyCount();
+  const int reloads = grid.reloads;
+  view.FreeDescriptorCopies();
+  EXPECT_EQ(view.DescriptorCopyCount(), 0u);
+  EXPECT_TRUE(view.Groups().empty());
+  EXPECT_EQ(view.FindLine(1, "stageWidth"), nullptr);
+  EXPECT_EQ(grid.reloads, reloads + 1);  // the widget lets go of its lines
+  // Loading again fills it anew, with no sub-group left over from before.
+  view.LoadProperties(host.MenuData());
+  EXPECT_EQ(view.Groups().size(), 3u);
+  EXPECT_EQ(view.DescriptorCopyCount(), copies);
+}
+
+TEST_F(PropertyPanel, ApplyAndRegenerateStoresTheValueAndBuildsFromIt) {
+  CPropertyInf width = Line(1, "stageWidth").descriptor;
+  width.value = "720";
+  ASSERT_TRUE(view.ApplyAndRegenerate(width));
+  EXPECT_EQ(std::string(host.MenuData().general->GetValue("stageWidth").GetString()), "720");
+  EXPECT_EQ(host.TakeCalls(),
+            (std::vector<std::string>{"set stageWidth=720", "modified", "cancel 1", "script", "preview"}));
+  ASSERT_NE(host.scriptSource, nullptr);
+  EXPECT_EQ(std::string(host.scriptSource->ToData()->general->GetValue("stageWidth").GetString()), "720");
+  // A root-menu key written from the submenu's descriptor goes to the submenu only.
+  CPropertyInf alpha = Line(3, "alpha").descriptor;
+  alpha.value = "40";
+  ASSERT_TRUE(view.ApplyAndRegenerate(alpha));
+  EXPECT_EQ(std::string(host.MenuData().subMenu->GetValue("alpha").GetString()), "40");
+  EXPECT_EQ(std::string(host.MenuData().rootMenu->GetValue("alpha").GetString()), "100");
+  EXPECT_EQ(std::string(host.scriptSource->ToData()->subMenu->GetValue("alpha").GetString()), "40");
+  EXPECT_EQ(Entries(), 3);
+  // Undo takes it back as any edit.
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(std::string(host.MenuData().subMenu->GetValue("alpha").GetString()), "100");
+  // Without a loaded menu nothing is written.
+  editor.ResetHistory();
+  EXPECT_FALSE(view.ApplyAndRegenerate(alpha));
 }
 
 TEST_F(PropertyPanel, DisabledAndGroupLinesDoNotChange) {

@@ -300,7 +300,11 @@ void CPropertyPanel::ShowLine(const PropertyLine& line) {
   QTreeWidgetItem* item = ItemOf(line);
   if (item == nullptr) return;
   QWidget* editor = grid_->itemWidget(item, 1);
-  if (editor == nullptr) return;
+  if (editor == nullptr) {
+    // A group: disabled with every line in it.
+    item->setDisabled(!line.enabled);
+    return;
+  }
   const bool was = filling_;
   filling_ = true;
   editor->setEnabled(line.enabled);
