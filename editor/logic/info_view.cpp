@@ -87,8 +87,11 @@ bool CInfoView::RefreshMenu() {
   if (tree_ == nullptr || !tree_->Editor().HasMenu()) return false;
   CMenuEditor& editor = tree_->Editor();
   tree_->TreeToData(editor.Host().MenuData());
-  for (int pass = 0; pass < 2; ++pass)
-    if (editor.RegenerateScript()) editor.Host().RefreshPreview();
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool stored = editor.RegenerateScript();
+    editor.Host().DeletePreviewFile();
+    if (stored) editor.Host().RefreshPreview();
+  }
   return true;
 }
 

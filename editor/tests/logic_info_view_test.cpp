@@ -135,7 +135,8 @@ TEST_F(LinkPanel, RefreshPutsTheTreesItemsInTheDataAndBuildsTwiceWithoutAnUndoEn
   ASSERT_TRUE(panel.RefreshMenu());
   EXPECT_EQ(testing::Outline(host.MenuData()), "Home News");
   EXPECT_EQ(First().link, "https://example.org/");
-  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"script", "preview", "script", "preview"}));
+  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"script", "delete preview", "preview", "script",
+                                                        "delete preview", "preview"}));
   // The builds make the script from the tree's items.
   ASSERT_NE(host.scriptSource, nullptr);
   EXPECT_EQ(testing::Outline(*host.scriptSource->ToData()), "Home News");
@@ -145,7 +146,8 @@ TEST_F(LinkPanel, RefreshPutsTheTreesItemsInTheDataAndBuildsTwiceWithoutAnUndoEn
   // No preview build starts when the builder cannot take the script.
   host.scriptWorks = false;
   ASSERT_TRUE(panel.RefreshMenu());
-  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"script", "script"}));
+  EXPECT_EQ(host.TakeCalls(),
+            (std::vector<std::string>{"script", "delete preview", "script", "delete preview"}));
   // Without a loaded menu there is nothing to refresh.
   editor.ResetHistory();
   EXPECT_FALSE(panel.RefreshMenu());
