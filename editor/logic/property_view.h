@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/logic/edit_host.h"
+#include "editor/logic/property_grid.h"
 #include "editor/logic/property_text.h"
 #include "menu/properties/property_inf.h"
 #include "menu/properties/property_sets.h"
@@ -18,25 +19,6 @@
 namespace zentrix::editor {
 
 class CMenuEditor;
-
-// One line or group of the grid.
-struct PropertyLine {
-  enum class Kind { SetGroup, SubGroup, Value };
-  Kind kind = Kind::Value;
-  CString name;                  // the caption, or the group's name
-  CPropertyInf descriptor;       // the line's copy (a marker for groups)
-  CString text;                  // the shown value (colour lines: the colour's standard text)
-  unsigned colour = 0;           // colour lines: red-green-blue, red in the high byte
-  std::vector<CString> options;  // choice lines
-  bool enabled = true;
-  bool expanded = true;
-  PropertyLine* parent = nullptr;
-  std::vector<std::unique_ptr<PropertyLine>> children;
-
-  bool IsColour() const { return kind == Kind::Value && descriptor.editorKind == menu::kEditorColor; }
-  // The line's text as the value handling reads it: for a colour line the colour in decimal.
-  CString ValueText() const;
-};
 
 // Told when lines change, so the widget can follow.
 class IPropertyViewListener {
@@ -95,19 +77,16 @@ class CPropertyView : public IMenuDataListener {
   bool ApplyAndRegenerate(const CPropertyInf& descriptor);
 
   // ---- the user's changes (the widget) ----
-  // The user typed or chose a value; the change road runs. True when a change was recorded. The
-  // font and picture browse buttons hand their choice (face name, chosen path) here as well.
+  // The user typed or chose a value; the grid's change road runs. True when a change was
+  // recorded. (The font and picture browse buttons are the lines' own: OnClickButton.)
   bool SetLineText(PropertyLine& line, const CString& text);
   // The user picked a colour (red in the high byte).
   bool SetLineColour(PropertyLine& line, unsigned colour);
-  // The road of a changed line (its text already set).
-  bool OnPropertyChanged(PropertyLine& line);
-  // Whether the grid swallows a key press: every key without a selected line, and the backslash
-  // (0xDC) and grave-accent (0xC0) keys on a choice line.
-  bool SwallowsKey(const PropertyLine* selected, int virtualKey) const;
 
   // ---- what the widget shows ----
-  const std::vector<std::unique_ptr<PropertyLine>>& Groups() const { return groups_; }
+  // The grid: its groups and lines, the road of a changed line, the keys it swallows.
+  CPropertyGridCtrlEx& Grid() { return grid_; }
+  const CPropertyGridCtrlEx& Grid() const { return grid_; }
   // The value line of a key in a set; null when there is none.
   PropertyLine* FindLine(int set, const char* key);
   std::size_t DescriptorCopyCount() const;
@@ -115,7 +94,6 @@ class CPropertyView : public IMenuDataListener {
  private:
   void AddSetProperties(PropertyLine& setGroup, const DescriptorList& list);
   void AddProperty(PropertyLine& parent, const CPropertyInf& descriptor);
-  void ShowValue(PropertyLine& line, const CString& value);
   void RefreshGroup(const DescriptorList& list, PropertyLine& group);
   // Writes a descriptor's value into a menu data and, for the builder's keys, the builder.
   void StoreValue(CMenuData& data, const CPropertyInf& descriptor);
@@ -129,9 +107,12 @@ class CPropertyView : public IMenuDataListener {
   // the new lines are in place instead).
   void FreeDescriptorCopies(bool tellListener);
 
+  // The grid's road runs the value operations.
+  friend class CPropertyGridCtrlEx;
+
   CMenuEditor& editor_;
   IPropertyViewListener* listener_ = nullptr;
-  std::vector<std::unique_ptr<PropertyLine>> groups_;
+  CPropertyGridCtrlEx grid_{*this};
   std::unordered_map<std::string, PropertyLine*> subGroups_;
   CString programFolder_;
   PictureLoader pictureLoader_;

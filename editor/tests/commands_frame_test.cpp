@@ -62,7 +62,7 @@ TEST_F(CommandsFrame, ApplyingATemplateFillsTheMenuAndShowsItsFirstPreview) {
   ASSERT_TRUE(data.general && data.rootMenu && data.subMenu);
   EXPECT_EQ(data.GeneralDescriptorCount(), 13);
   EXPECT_GT(frame.TreeView().NodeCount(), 1u);
-  EXPECT_FALSE(frame.PropertyView().Groups().empty());
+  EXPECT_FALSE(frame.PropertyView().Grid().Groups().empty());
   EXPECT_NE(frame.PropertyView().FindLine(1, "stageWidth"), nullptr);
   EXPECT_EQ(frame.Editor().History().Count(), 1);
   ASSERT_NE(frame.Builder()->GetMovie(), nullptr);

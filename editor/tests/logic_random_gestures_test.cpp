@@ -106,7 +106,7 @@ TEST(RandomGestures, TreeDataAndSnapshotsStayInStep) {
 // descriptor list.
 void ExpectGridMatchesData(CPropertyView& view, const CMenuData& data) {
   const CPropertySet* sets[] = {data.general.get(), data.rootMenu.get(), data.subMenu.get()};
-  for (const auto& group : view.Groups()) {
+  for (const auto& group : view.Grid().Groups()) {
     std::vector<const PropertyLine*> pending{group.get()};
     while (!pending.empty()) {
       const PropertyLine* line = pending.back();
@@ -132,7 +132,7 @@ TEST(RandomGestures, PropertyGridAndDataStayInStep) {
   editor.StartHistory();
   std::vector<PropertyLine*> lines;
   std::vector<const PropertyLine*> pending;
-  for (const auto& group : view.Groups()) pending.push_back(group.get());
+  for (const auto& group : view.Grid().Groups()) pending.push_back(group.get());
   while (!pending.empty()) {
     const PropertyLine* line = pending.back();
     pending.pop_back();

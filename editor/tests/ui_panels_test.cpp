@@ -119,7 +119,7 @@ TEST_F(PropertyGrid, DescriptionsAreTooltipsAndFollowTheLineBeingEdited) {
   QApplication::processEvents();
   EXPECT_EQ(panel.Grid()->currentItem(), panel.ItemOf(height));
   EXPECT_EQ(panel.Description()->text(), description);
-  panel.Grid()->setCurrentItem(panel.ItemOf(*view.Groups()[0]));
+  panel.Grid()->setCurrentItem(panel.ItemOf(*view.Grid().Groups()[0]));
   EXPECT_EQ(panel.Description()->text(), "");
 }
 

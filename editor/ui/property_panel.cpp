@@ -117,7 +117,7 @@ void CPropertyPanel::OnGridReloaded() {
   items_.clear();
   editorItems_.clear();
   description_->clear();
-  for (const auto& group : logic_.Groups()) AddLine(*group, nullptr);
+  for (const auto& group : logic_.Grid().Groups()) AddLine(*group, nullptr);
   filling_ = false;
   FitNameColumn();
 }
@@ -208,7 +208,7 @@ bool CPropertyPanel::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::KeyPress && (watched == grid_ || editor != editorItems_.end())) {
     const PropertyLine* selected =
         LineOfItem(editor != editorItems_.end() ? editor->second : grid_->currentItem());
-    if (logic_.SwallowsKey(selected, VirtualKeyOf(*static_cast<QKeyEvent*>(event)))) return true;
+    if (logic_.Grid().SwallowsKey(selected, VirtualKeyOf(*static_cast<QKeyEvent*>(event)))) return true;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -352,19 +352,25 @@ void CPropertyPanel::PickColour(PropertyLine& line) {
 }
 
 void CPropertyPanel::BrowseFont(PropertyLine& line) {
-  LogFont initial;
-  initial.faceName = line.text.str();
-  CFontDialogEx dialog(initial, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  LogFont chosen;
-  dialog.GetChosenFont(chosen);
-  if (!chosen.faceName.empty()) logic_.SetLineText(line, CString(chosen.faceName.c_str()));
+  auto* font = dynamic_cast<CPropertyFontGridEx*>(&line);
+  if (font == nullptr) return;
+  font->OnClickButton([this](const LogFont& current) -> std::optional<LogFont> {
+    CFontDialogEx dialog(current, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    LogFont chosen;
+    dialog.GetChosenFont(chosen);
+    return chosen;
+  });
 }
 
 void CPropertyPanel::BrowsePicture(PropertyLine& line) {
-  CFileDlgEx dialog(Q(line.text), this);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  logic_.SetLineText(line, C(dialog.selectedFiles().front()));
+  auto* file = dynamic_cast<CPropertyFileGridEx*>(&line);
+  if (file == nullptr) return;
+  file->OnClickButton([this](const CString& current) -> std::optional<CString> {
+    CFileDlgEx dialog(Q(current), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return C(dialog.selectedFiles().front());
+  });
 }
 
 }  // namespace zentrix::editor
