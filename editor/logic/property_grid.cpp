@@ -95,6 +95,10 @@ bool CPropertyGridCtrlEx::OnPropertyChanged(PropertyLine& line) {
   return true;
 }
 
+void CPropertyGridCtrlEx::ShowLine(const PropertyLine& line) {
+  view_.Changed(line);
+}
+
 bool CPropertyGridCtrlEx::SwallowsKey(const PropertyLine* selected, int virtualKey) const {
   if (selected == nullptr) return true;
   return selected->kind == PropertyLine::Kind::Value &&
@@ -126,6 +130,7 @@ bool CPropertyFontGridEx::OnClickButton(const FontChooser& choose) {
   if (!chosen || chosen->faceName.empty()) return false;
   font_ = *chosen;
   text = FormatProperty();
+  grid_.ShowLine(*this);
   if (font_ == kept) return false;
   return grid_.OnPropertyChanged(*this);
 }
@@ -135,6 +140,7 @@ bool CPropertyFileGridEx::OnClickButton(const PathChooser& choose) {
   const std::optional<CString> chosen = choose(text);
   if (!chosen) return false;
   text = *chosen;
+  grid_.ShowLine(*this);
   return grid_.OnPropertyChanged(*this);
 }
 

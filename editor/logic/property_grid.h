@@ -61,6 +61,8 @@ class CPropertyGridCtrlEx {
   // change was recorded; a rejected value is shown as stored again; an unchanged one, a group or a
   // disabled line change nothing.
   bool OnPropertyChanged(PropertyLine& line);
+  // Tells the widget that a line shows another value or state.
+  void ShowLine(const PropertyLine& line);
   // Whether a key press is swallowed before the grid sees it: every key without a selected line,
   // and the backslash (0xDC) and grave-accent (0xC0) keys on a choice line.
   bool SwallowsKey(const PropertyLine* selected, int virtualKey) const;

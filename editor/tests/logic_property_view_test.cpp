@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,12 +32,15 @@ std::size_t PropertyLineCount() {
 
 struct GridRecorder : IPropertyViewListener {
   void OnGridReloaded() override { ++reloads; }
-  void OnLineChanged(const PropertyLine&) override {}
+  void OnLineChanged(const PropertyLine& line) override {
+    shown[line.descriptor.key.GetString()] = line.text.GetString();
+  }
   void OnEnsureVisible(const PropertyLine& line) override {
     scrolledTo.push_back(line.descriptor.key.GetString());
   }
   int reloads = 0;
   std::vector<std::string> scrolledTo;
+  std::map<std::string, std::string> shown;  // what the widget last showed of each key
 };
 
 class PropertyPanel : public ::testing::Test {
@@ -400,13 +404,14 @@ TEST_F(PropertyPanel, TheFontButtonStoresTheChosenFace) {
     std::optional<LogFont> chosen;  // nothing: the chooser was cancelled
     bool recorded;
     const char* stored;
+    const char* shown;  // by the line and the widget
   };
   const Case cases[] = {
-      {"cancelled", std::nullopt, false, "Arial"},
-      {"another face", LogFont{12, 0, false, "Verdana"}, true, "Verdana"},
-      {"another size of the same face", LogFont{20, 700, true, "Arial"}, false, "Arial"},
-      {"the same face in other letters", LogFont{12, 0, false, "ARIAL"}, false, "Arial"},
-      {"no face", LogFont{12, 0, false, ""}, false, "Arial"},
+      {"cancelled", std::nullopt, false, "Arial", "Arial"},
+      {"another face", LogFont{12, 0, false, "Verdana"}, true, "Verdana", "Verdana"},
+      {"another size of the same face", LogFont{20, 700, true, "Arial"}, false, "Arial", "Arial"},
+      {"the same face in other letters", LogFont{12, 0, false, "ARIAL"}, false, "Arial", "ARIAL"},
+      {"no face", LogFont{12, 0, false, ""}, false, "Arial", "Arial"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -424,7 +429,8 @@ TEST_F(PropertyPanel, TheFontButtonStoresTheChosenFace) {
     EXPECT_EQ(Stored(2, "font"), c.stored);
     EXPECT_EQ(Entries(), c.recorded ? 2 : 1);
     EXPECT_EQ(host.modified, c.recorded);
-    if (c.recorded) EXPECT_EQ(font.FormatProperty(), c.stored);
+    EXPECT_EQ(font.FormatProperty(), c.shown);
+    if (c.chosen && !c.chosen->faceName.empty()) EXPECT_EQ(grid.shown["font"], c.shown);
   }
   // A disabled line's button opens nothing.
   SetUp();
@@ -460,6 +466,7 @@ TEST_F(PropertyPanel, ThePictureButtonStoresAChosenPictureOnly) {
   EXPECT_TRUE(picture.OnClickButton(choose(CString(sky.c_str()))));
   EXPECT_EQ(Stored(1, "imgName"), sky);
   EXPECT_EQ(picture.text, sky.c_str());
+  EXPECT_EQ(grid.shown["imgName"], sky);
   EXPECT_EQ(Entries(), 2);
   const std::vector<std::string> calls = host.TakeCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "set imgName=" + sky), calls.end());
@@ -470,6 +477,7 @@ TEST_F(PropertyPanel, ThePictureButtonStoresAChosenPictureOnly) {
   EXPECT_EQ(boxes.Requests().size(), 1u);
   EXPECT_EQ(Stored(1, "imgName"), sky);
   EXPECT_EQ(picture.text, sky.c_str());
+  EXPECT_EQ(grid.shown["imgName"], sky);
   EXPECT_EQ(Entries(), 2);
   // The chooser opened on the line's current path each time.
   EXPECT_EQ(offered, (std::vector<std::string>{"bg.png", "bg.png", sky}));
