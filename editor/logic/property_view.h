@@ -1,9 +1,11 @@
 #pragma once
-// The property panel without its grid widget: the groups of the three property sets with their
-// sub-groups and lines, each line carrying a copy of its descriptor, its shown value and its
-// enabled state; the road of a changed value (range check, standard form, dependency rules, one
-// edit through the editor's edit path); and the refresh of the shown values after undo and redo.
-// The widget mirrors the lines and reports the user's changes through SetLineText / SetLineColour.
+// The property panel without its grid widget: it fills its grid (CPropertyGridCtrlEx) with the
+// groups of the three property sets, their sub-groups and lines, each line carrying a copy of its
+// descriptor, its shown value and its enabled state; it holds the value operations that the grid's
+// road of a changed value runs (storing, the builder's setters, the dependency rules, one edit
+// through the editor's edit path); and it refreshes the shown values after undo and redo. The
+// widget mirrors the lines and reports the user's changes through SetLineText / SetLineColour and
+// the font and picture lines' OnClickButton.
 #include <functional>
 #include <memory>
 #include <unordered_map>
