@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "editor/logic/logic_strings.h"
 #include "editor/ui/colour_popup.h"
