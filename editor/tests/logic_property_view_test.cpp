@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,7 +32,10 @@ std::size_t PropertyLineCount() {
 }
 
 struct GridRecorder : IPropertyViewListener {
-  void OnGridReloaded() override { ++reloads; }
+  void OnGridReloaded() override {
+    ++reloads;
+    if (onReload) onReload();
+  }
   void OnLineChanged(const PropertyLine& line) override {
     shown[line.descriptor.key.GetString()] = line.text.GetString();
   }
@@ -41,6 +45,7 @@ struct GridRecorder : IPropertyViewListener {
   int reloads = 0;
   std::vector<std::string> scrolledTo;
   std::map<std::string, std::string> shown;  // what the widget last showed of each key
+  std::function<void()> onReload;
 };
 
 class PropertyPanel : public ::testing::Test {
@@ -305,7 +310,12 @@ TEST_F(PropertyPanel, FreeingTheDescriptorCopiesEmptiesTheGrid) {
   ASSERT_GT(view.DescriptorCopyCount(), PropertyLineCount());
   const std::size_t copies = view.DescriptorCopyCount();
   const int reloads = grid.reloads;
+  // The widget hears of it while the grid is empty already, so that it shows no line that goes.
+  std::size_t linesWhenTold = copies;
+  grid.onReload = [&] { linesWhenTold = view.DescriptorCopyCount(); };
   view.FreeDescriptorCopies();
+  EXPECT_EQ(linesWhenTold, 0u);
+  grid.onReload = nullptr;
   EXPECT_EQ(view.DescriptorCopyCount(), 0u);
   EXPECT_TRUE(view.Grid().Groups().empty());
   EXPECT_EQ(view.FindLine(1, "stageWidth"), nullptr);
