@@ -491,6 +491,10 @@ TEST_F(PropertyPanel, ThePictureButtonStoresAChosenPictureOnly) {
   EXPECT_EQ(Entries(), 2);
   // The chooser opened on the line's current path each time.
   EXPECT_EQ(offered, (std::vector<std::string>{"bg.png", "bg.png", sky}));
+  // A disabled line's button opens nothing.
+  view.DisableAllProperties();
+  EXPECT_FALSE(picture.OnClickButton(choose(CString(sky.c_str()))));
+  EXPECT_EQ(offered.size(), 3u);
 }
 
 TEST_F(PropertyPanel, KeysWithoutALineOrOnChoiceLines) {
