@@ -303,6 +303,36 @@ TEST_F(PropertyGrid, ThePictureButtonStoresThePictureChosenInTheDialog) {
   EXPECT_EQ(editor.History().Count(), 2);
 }
 
+TEST_F(PropertyGrid, AGridReloadedWhileABrowseDialogIsOpenTakesNoChoice) {
+  // A menu loaded while the dialog runs (the lines it was opened for are gone): the choice is
+  // dropped.
+  const QString picture = QString::fromStdString((zentrix::testing::OutputDir() / "sky.png").string());
+  QImage sky(4, 3, QImage::Format_RGB32);
+  sky.fill(Qt::blue);
+  ASSERT_TRUE(sky.save(picture, "PNG"));
+  for (const auto& [set, key] : std::vector<std::pair<int, const char*>>{{2, "font"}, {1, "imgName"}}) {
+    SCOPED_TRACE(key);
+    auto* browse = panel.EditorOf(Line(set, key))->findChild<QPushButton*>();
+    ASSERT_NE(browse, nullptr);
+    const int entries = editor.History().Count();
+    bool reloaded = false;
+    QTimer::singleShot(0, [&, picture] {
+      view.LoadProperties(host.MenuData());
+      reloaded = true;
+      if (auto* dialog = OpenDialog<CFontDialogEx>()) {
+        dialog->Combo()->setCurrentRow(dialog->Combo()->count() - 1);
+        dialog->accept();
+      } else if (auto* files = OpenDialog<CFileDlgEx>()) {
+        files->selectFile(picture);
+        static_cast<QDialog*>(files)->accept();
+      }
+    });
+    browse->click();
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(editor.History().Count(), entries);
+  }
+}
+
 TEST(ColourText, BlackOrWhiteReadsOnEveryColour) {
   // Black or white always reaches a contrast of at least 4.5 to 1 against any background.
   for (int r = 0; r < 256; r += 17)

@@ -86,7 +86,7 @@ CPropertyPanel::~CPropertyPanel() {
   // The grid goes first, while the panel is whole: its editors send their last signals and events
   // as they go, and nothing of them reaches the logic any more.
   filling_ = true;
-  for (const auto& [object, item] : editorItems_) const_cast<QObject*>(object)->removeEventFilter(this);
+  ReleaseEditors();
   grid_->viewport()->removeEventFilter(this);
   grid_->removeEventFilter(this);
   editorItems_.clear();
@@ -112,11 +112,23 @@ const PropertyLine* CPropertyPanel::LineOfItem(const QTreeWidgetItem* item) cons
   return nullptr;
 }
 
+void CPropertyPanel::ReleaseEditors() {
+  for (const auto& [object, item] : editorItems_) {
+    auto* editor = const_cast<QObject*>(object);
+    editor->removeEventFilter(this);
+    QObject::disconnect(editor, nullptr, this, nullptr);
+  }
+  editorItems_.clear();
+}
+
 void CPropertyPanel::OnGridReloaded() {
+  ++reloads_;
   filling_ = true;
+  // The grid deletes its old editors later: until then they must neither reach the lines they
+  // showed, which are gone, nor the panel.
+  ReleaseEditors();
   grid_->clear();
   items_.clear();
-  editorItems_.clear();
   description_->clear();
   for (const auto& group : logic_.Grid().Groups()) AddLine(*group, nullptr);
   filling_ = false;
@@ -355,9 +367,12 @@ void CPropertyPanel::PickColour(PropertyLine& line) {
 void CPropertyPanel::BrowseFont(PropertyLine& line) {
   auto* font = dynamic_cast<CPropertyFontGridEx*>(&line);
   if (font == nullptr) return;
-  font->OnClickButton([this](const LogFont& current) -> std::optional<LogFont> {
+  // The dialog runs its own event loop: a menu loaded meanwhile takes the line away, and nothing
+  // may touch it then.
+  const unsigned reloads = reloads_;
+  font->OnClickButton([this, reloads](const LogFont& current) -> std::optional<LogFont> {
     CFontDialogEx dialog(current, this);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || reloads_ != reloads) return std::nullopt;
     LogFont chosen;
     dialog.GetChosenFont(chosen);
     return chosen;
@@ -367,9 +382,11 @@ void CPropertyPanel::BrowseFont(PropertyLine& line) {
 void CPropertyPanel::BrowsePicture(PropertyLine& line) {
   auto* file = dynamic_cast<CPropertyFileGridEx*>(&line);
   if (file == nullptr) return;
-  file->OnClickButton([this](const CString& current) -> std::optional<CString> {
+  const unsigned reloads = reloads_;
+  file->OnClickButton([this, reloads](const CString& current) -> std::optional<CString> {
     CFileDlgEx dialog(Q(current), this);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || reloads_ != reloads || dialog.selectedFiles().isEmpty())
+      return std::nullopt;
     return C(dialog.selectedFiles().front());
   });
 }
