@@ -380,6 +380,19 @@ TEST_F(PropertyGrid, ColourValuesAreDrawnReadablyAndThePaletteSetsThem) {
   EXPECT_EQ(chosen, (std::vector<unsigned>{0xFF0000, 0xFFFFFF}));
 }
 
+TEST_F(PropertyGrid, AColourPickedAfterTheGridWasReloadedIsDropped) {
+  auto* button = qobject_cast<QPushButton*>(panel.EditorOf(Line(1, "bkColor")));
+  ASSERT_NE(button, nullptr);
+  button->click();
+  auto* popup = panel.findChild<CColourPopup*>();
+  ASSERT_NE(popup, nullptr);
+  const QString stored(host.MenuData().general->GetValue("bkColor").GetString());
+  view.LoadProperties(host.MenuData());
+  popup->Swatches()[9]->click();
+  EXPECT_EQ(QString(host.MenuData().general->GetValue("bkColor").GetString()), stored);
+  EXPECT_EQ(editor.History().Count(), 1);
+}
+
 TEST_F(PropertyGrid, PaletteLaysOutFiveColumnsAndItsChoiceIsStored) {
   CColourPopup popup(0);
   popup.adjustSize();

@@ -359,8 +359,11 @@ void CPropertyPanel::PickColour(PropertyLine& line) {
   auto* popup = new CColourPopup(line.colour, this);
   popup->setAttribute(Qt::WA_DeleteOnClose);
   PropertyLine* target = &line;
-  connect(popup, &CColourPopup::colourChosen, this,
-          [this, target](unsigned colour) { logic_.SetLineColour(*target, colour); });
+  // A menu loaded while the palette is open takes the line away: the colour is dropped then.
+  const unsigned reloads = reloads_;
+  connect(popup, &CColourPopup::colourChosen, this, [this, target, reloads](unsigned colour) {
+    if (reloads_ == reloads) logic_.SetLineColour(*target, colour);
+  });
   popup->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 

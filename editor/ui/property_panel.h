@@ -66,7 +66,8 @@ class CPropertyPanel : public QWidget, public IPropertyViewListener {
   bool filling_ = false;
   bool userSized_ = false;  // the user has dragged the bar: the width stays as it is
   bool dragging_ = false;
-  // Counts the grid's reloads: a browse dialog's choice is dropped when its line went meanwhile.
+  // Counts the grid's reloads: a browse dialog's or the palette's choice is dropped when its line
+  // went meanwhile.
   unsigned reloads_ = 0;
 };
 
