@@ -253,6 +253,10 @@ TEST_F(PropertyGrid, TheFontButtonStoresTheFaceChosenInTheDialog) {
   const QString stored = Q(font.text);
   auto* browse = panel.EditorOf(font)->findChild<QPushButton*>();
   ASSERT_NE(browse, nullptr);
+  panel.activateWindow();
+  // The focus is elsewhere when the button is clicked.
+  panel.EditorOf(Line(1, "stageWidth"))->setFocus();
+  QApplication::processEvents();
   // Cancelled: nothing changes.
   QTimer::singleShot(0, [] {
     if (auto* dialog = OpenDialog<CFontDialogEx>()) dialog->reject();
@@ -279,6 +283,9 @@ TEST_F(PropertyGrid, TheFontButtonStoresTheFaceChosenInTheDialog) {
   EXPECT_EQ(QString(host.MenuData().rootMenu->GetValue("font").GetString()), chosen);
   EXPECT_EQ(panel.EditorOf(font)->findChild<CElidedText*>()->Text(), chosen);
   EXPECT_EQ(editor.History().Count(), 2);
+  // The grid has the focus again.
+  QApplication::processEvents();
+  EXPECT_EQ(panel.focusWidget(), panel.Grid());
 }
 
 TEST_F(PropertyGrid, ThePictureButtonStoresThePictureChosenInTheDialog) {
@@ -290,6 +297,8 @@ TEST_F(PropertyGrid, ThePictureButtonStoresThePictureChosenInTheDialog) {
   PropertyLine& picture = Line(1, "imgName");
   auto* browse = panel.EditorOf(picture)->findChild<QPushButton*>();
   ASSERT_NE(browse, nullptr);
+  panel.activateWindow();
+  QApplication::processEvents();
   QTimer::singleShot(0, [path] {
     auto* dialog = OpenDialog<CFileDlgEx>();
     if (dialog == nullptr) return;
@@ -301,6 +310,9 @@ TEST_F(PropertyGrid, ThePictureButtonStoresThePictureChosenInTheDialog) {
   EXPECT_EQ(QString(host.MenuData().general->GetValue("imgName").GetString()), path);
   EXPECT_EQ(panel.EditorOf(picture)->findChild<QLineEdit*>()->text(), path);
   EXPECT_EQ(editor.History().Count(), 2);
+  // The path's box has the focus again.
+  QApplication::processEvents();
+  EXPECT_EQ(panel.focusWidget(), panel.EditorOf(picture)->findChild<QLineEdit*>());
 }
 
 TEST_F(PropertyGrid, AGridReloadedWhileABrowseDialogIsOpenTakesNoChoice) {

@@ -380,6 +380,8 @@ void CPropertyPanel::BrowseFont(PropertyLine& line) {
     dialog.GetChosenFont(chosen);
     return chosen;
   });
+  // The font line has no editor of its own: the grid takes the focus back.
+  if (reloads_ == reloads) grid_->setFocus();
 }
 
 void CPropertyPanel::BrowsePicture(PropertyLine& line) {
@@ -392,6 +394,13 @@ void CPropertyPanel::BrowsePicture(PropertyLine& line) {
       return std::nullopt;
     return C(dialog.selectedFiles().front());
   });
+  // The path's box takes the focus back.
+  if (reloads_ != reloads) return;
+  QWidget* row = EditorOf(line);
+  if (auto* edit = row ? row->findChild<QLineEdit*>() : nullptr)
+    edit->setFocus();
+  else
+    grid_->setFocus();
 }
 
 }  // namespace zentrix::editor
