@@ -88,4 +88,15 @@ BOOL InitInstance(const std::vector<std::string>& arguments, const StartupServic
   return TRUE;
 }
 
+BOOL CMenuApp::InitInstance(const std::vector<std::string>& arguments) const {
+  return editor::InitInstance(arguments, startup_);
+}
+
+int CMenuApp::ExitInstance(int loopResult) const {
+  if (shutdown_.destroyMainWindow) shutdown_.destroyMainWindow();
+  if (shutdown_.stopBuildWorker && !shutdown_.stopBuildWorker() && shutdown_.exitAtOnce)
+    shutdown_.exitAtOnce(loopResult);
+  return loopResult;
+}
+
 }  // namespace zentrix::editor

@@ -4,6 +4,7 @@
 // version, the shell). The program wires these to Qt; tests wire them to recorders.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -75,5 +76,34 @@ struct StartupServices {
 // With player.watchPlayerVersion the check comes last and answers later: a player below version
 // 10 then asks as CheckFlashPlayer does and quits the program.
 BOOL InitInstance(const std::vector<std::string>& arguments, const StartupServices& services);
+
+// The services of the end after the event loop.
+struct ShutdownServices {
+  // Destroys the main window: it cancels the builds still running and waits for them, within a
+  // bound.
+  std::function<void()> destroyMainWindow;
+  // Stops the build worker; false when a build would not stop in time.
+  std::function<bool()> stopBuildWorker;
+  // Leaves the program at once with the result, destroying no static object (a build that would
+  // not stop still uses them).
+  std::function<void(int result)> exitAtOnce;
+};
+
+// The editor's application: its start-up and its end around the event loop.
+class CMenuApp {
+ public:
+  CMenuApp(StartupServices startup, ShutdownServices shutdown)
+      : startup_(std::move(startup)), shutdown_(std::move(shutdown)) {}
+
+  // The start-up sequence (InitInstance above); FALSE ends the program before its event loop.
+  BOOL InitInstance(const std::vector<std::string>& arguments) const;
+  // After the event loop: the main window goes, then the build worker stops; when it would not,
+  // the program leaves at once (exitAtOnce). Returns the loop's result.
+  int ExitInstance(int loopResult) const;
+
+ private:
+  StartupServices startup_;
+  ShutdownServices shutdown_;
+};
 
 }  // namespace zentrix::editor

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "editor/app/menu_app.h"
 #include "editor/app/profile_settings.h"
@@ -83,17 +84,17 @@ int RunEditor(int argc, char** argv, const std::function<void(CMainFrame&)>& att
   services.acceptDroppedFiles = [&] { frame->setAcceptDrops(true); };
   services.quit = [] { QTimer::singleShot(0, qApp, [] { QApplication::exit(0); }); };
 
+  ShutdownServices shutdown;
+  shutdown.destroyMainWindow = [&] { frame.reset(); };
+  shutdown.stopBuildWorker = [] { return menu::StopBuildWorker(std::chrono::milliseconds(0)); };
+  shutdown.exitAtOnce = [](int result) { std::_Exit(result); };
+  const CMenuApp menuApp(std::move(services), std::move(shutdown));
+
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (!InitInstance(arguments, services)) return 0;
+  if (!menuApp.InitInstance(arguments)) return 0;
   ArmScreenshot(*frame);
   if (attach) attach(*frame);
-  const int result = QApplication::exec();
-  // The frame cancels the builds still running and waits for them, within a bound.
-  frame.reset();
-  // A build that would not stop in time still uses the program's static objects: leave without
-  // destroying them under it.
-  if (!menu::StopBuildWorker(std::chrono::milliseconds(0))) std::_Exit(result);
-  return result;
+  return menuApp.ExitInstance(QApplication::exec());
 }
 
 }  // namespace zentrix::editor

@@ -53,6 +53,7 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   void ReplaceMenuData(std::unique_ptr<CMenuData> data) override;
   void MarkModified() override;
   void UndoStateChanged() override;
+  void DeletePreviewFile() override { RemovePreviewFile(); }
 
   // ---- IEditCommandContext ----
   CMenuEditor& Editor() override { return *editor_; }

@@ -1,5 +1,6 @@
 #include "editor/logic/edit_commands.h"
 
+#include "editor/logic/info_view.h"
 #include "editor/logic/menu_editor.h"
 
 namespace zentrix::editor {
@@ -13,6 +14,22 @@ bool ButtonEnabled(IEditCommandContext& context) {
 template <bool (CMenuTreeView::*Operation)()>
 void RunTreeOperation(IEditCommandContext& context) {
   (context.TreeView().*Operation)();
+}
+
+// What was typed into a box of the link panel is an edit of its own, taken before Undo and Redo as
+// leaving the box would take it: the history is never applied over typing it has not seen.
+void TakeTyping(IEditCommandContext& context) {
+  if (CInfoView* panel = context.TreeView().LinkPanel()) panel->CommitTyping();
+}
+
+void Undo(IEditCommandContext& context) {
+  TakeTyping(context);
+  context.Editor().Undo();
+}
+
+void Redo(IEditCommandContext& context) {
+  TakeTyping(context);
+  context.Editor().Redo();
 }
 
 bool MenuLoaded(IEditCommandContext& context) {
@@ -34,9 +51,9 @@ constexpr EditCommand kEditCommands[] = {
   {kIdCmdMoveDown, "Move Item down", "Move the seleted item down.",
    ButtonEnabled<kIdMoveDown>, RunTreeOperation<&CMenuTreeView::OnMoveDown>},
   {kIdCmdUndo, "Undo", "Undo the last action.",
-   [](IEditCommandContext& c) { return c.Editor().CanUndo(); }, [](IEditCommandContext& c) { c.Editor().Undo(); }},
+   [](IEditCommandContext& c) { return c.Editor().CanUndo(); }, Undo},
   {kIdCmdRedo, "Redo", "Redo the previously undone action.",
-   [](IEditCommandContext& c) { return c.Editor().CanRedo(); }, [](IEditCommandContext& c) { c.Editor().Redo(); }},
+   [](IEditCommandContext& c) { return c.Editor().CanRedo(); }, Redo},
   {kIdCmdExportSwf, "Export SWF", "Export the file as SWF.", MenuLoaded, nullptr},
   {kIdCmdPublish, "Publish", "", MenuLoaded, nullptr},
 };

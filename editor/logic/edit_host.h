@@ -41,6 +41,9 @@ class IMenuEditHost {
   virtual bool SetScriptSource(std::shared_ptr<const CMenuSnapshot> snapshot) = 0;
   // Starts a preview build (CMenuBuilder::RefreshPreview).
   virtual void RefreshPreview() = 0;
+  // Deletes the preview movie on show, the file of our latest shown preview build; nothing when no
+  // preview is shown.
+  virtual void DeletePreviewFile() = 0;
 };
 
 // Told when the menu data has been replaced as a whole (undo, redo): the views follow it.

@@ -1,6 +1,7 @@
 #include "editor/logic/info_view.h"
 
 #include "editor/logic/logic_strings.h"
+#include "editor/logic/menu_editor.h"
 #include "editor/logic/menu_tree_view.h"
 #include "platform/ui/string_table.h"
 
@@ -80,6 +81,26 @@ bool CInfoView::OnKillFocusTarget() {
   if (!enabled_ || tree_ == nullptr || typed == remembered || !tree_->SetSelectedTarget(typed)) return false;
   remembered = typed;
   return tree_->OnItemChanged();
+}
+
+bool CInfoView::RefreshMenu() {
+  if (tree_ == nullptr || !tree_->Editor().HasMenu()) return false;
+  CMenuEditor& editor = tree_->Editor();
+  tree_->TreeToData(editor.Host().MenuData());
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool stored = editor.RegenerateScript();
+    editor.Host().DeletePreviewFile();
+    if (stored) editor.Host().RefreshPreview();
+  }
+  return true;
+}
+
+bool CInfoView::CommitTyping() {
+  // Only the box that has the focus can hold typing; the others commit nothing.
+  const bool text = OnKillFocusText();
+  const bool link = OnKillFocusLink();
+  const bool target = OnKillFocusTarget();
+  return text || link || target;
 }
 
 InfoKeyAction CInfoView::RouteKey(InfoBox focus, int key, bool ctrl) {

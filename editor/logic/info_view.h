@@ -40,6 +40,14 @@ class CInfoView {
   bool OnKillFocusText();
   bool OnKillFocusLink();
   bool OnKillFocusTarget();
+  // Commits what was typed into any box, as leaving it would (before Undo and Redo); true when a
+  // change was recorded.
+  bool CommitTyping();
+  // Rebuilds the open menu's items from the tree (CMenuTreeView::TreeToData), then twice in a row
+  // regenerates the script from them, deletes the preview file on show and starts a preview build.
+  // Marks nothing modified and pushes no undo entry; false, doing nothing, without a tree or a
+  // loaded menu.
+  bool RefreshMenu();
   // Key presses while a box has the focus: Enter commits the text and link boxes and is swallowed in
   // the target box; Ctrl+C, Ctrl+V and Ctrl+X stay with the edit boxes (C is swallowed in the target
   // box), away from the main frame's accelerators.

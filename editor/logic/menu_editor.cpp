@@ -36,15 +36,24 @@ bool CMenuEditor::Edit(const Change& change, const CKeptItems* kept) {
   // The new snapshot shares what the change left alone with the one before; the preview build
   // makes its script from it on the build worker. The preview on show stays until the new one
   // replaces it (the main frame deletes it then).
-  history_.Push(host_.MenuData(), false, kept);
-  host_.UndoStateChanged();
+  PushUndoSnapshot(false, kept);
   if (host_.SetScriptSource(history_.CurrentShared())) host_.RefreshPreview();
   return true;
+}
+
+void CMenuEditor::PushUndoSnapshot(bool loaded, const CKeptItems* kept) {
+  history_.Push(host_.MenuData(), loaded, kept);
+  host_.UndoStateChanged();
 }
 
 void CMenuEditor::StartHistory() {
   history_.Clear();
   history_.Push(host_.MenuData(), true);
+}
+
+bool CMenuEditor::RegenerateScript() {
+  if (history_.IsEmpty()) return false;
+  return host_.SetScriptSource(CMenuSnapshot::Take(host_.MenuData(), history_.Current()));
 }
 
 bool CMenuEditor::Undo() {

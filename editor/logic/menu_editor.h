@@ -39,9 +39,14 @@ class CMenuEditor {
   void StartHistory();
   // A template applied over the open menu: the loaded data becomes the entry after the current
   // one, so that one Undo goes back to the earlier menu.
-  void PushLoaded() { history_.Push(host_.MenuData(), true); }
+  void PushLoaded() { PushUndoSnapshot(true, nullptr); }
   // Empties the history (CMainFrame::ResetBuilder).
   void ResetHistory() { history_.Clear(); }
+
+  // The builds started from now on make the menu's script from the open menu data (a snapshot of
+  // it, sharing the items that equal the current entry's); false when there is no menu or no
+  // builder to take it.
+  bool RegenerateScript();
 
   bool CanUndo() const { return history_.CanUndo(); }
   bool CanRedo() const { return history_.CanRedo(); }
@@ -55,6 +60,9 @@ class CMenuEditor {
   IMenuEditHost& Host() { return host_; }
 
  private:
+  // Drops the redo entries and appends a snapshot of the open data as the current entry; the host
+  // hears that Undo and Redo may have changed.
+  void PushUndoSnapshot(bool loaded, const CKeptItems* kept);
   // Puts `snapshot` in place of the open data, which equals the snapshot `left`.
   void RestoreSnapshot(const CMenuSnapshot& left, const std::shared_ptr<const CMenuSnapshot>& snapshot);
 

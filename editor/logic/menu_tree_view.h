@@ -65,6 +65,8 @@ class CMenuTreeView : public IMenuDataListener {
   void SetListener(ITreeViewListener* listener) { listener_ = listener; }
   // The panel that shows the selected item; it commits its edits to this tree.
   void SetLinkPanel(CInfoView* linkPanel);
+  CInfoView* LinkPanel() const { return linkPanel_; }
+  CMenuEditor& Editor() const { return editor_; }
 
   // Refills the tree from the menu data: "Root" with the top-level items below it, expanded and
   // selected. The walk is iterative, whatever the depth of the menu.

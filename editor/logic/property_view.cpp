@@ -30,13 +30,6 @@ CString Upper(CString text) {
 
 }  // namespace
 
-CString PropertyLine::ValueText() const {
-  if (!IsColour()) return text;
-  CString decimal;
-  decimal.Format("%u", colour);
-  return decimal;
-}
-
 CString GetSetGroupName(int set) {
   switch (set) {
     case menu::kGeneralSet:
@@ -81,8 +74,7 @@ bool CPropertyView::LoadProperties(const CMenuData& data) {
 
 bool CPropertyView::LoadProperties(const DescriptorList& general, const DescriptorList& rootMenu,
                                    const DescriptorList& subMenu) {
-  groups_.clear();
-  subGroups_.clear();
+  FreeDescriptorCopies(false);
   const DescriptorList* lists[] = {&general, &rootMenu, &subMenu};
   for (int set = menu::kGeneralSet; set <= menu::kSubSet; ++set) {
     const DescriptorList& list = *lists[set - menu::kGeneralSet];
@@ -94,12 +86,40 @@ bool CPropertyView::LoadProperties(const DescriptorList& general, const Descript
     group->descriptor.index = -1;
     group->descriptor.editorKind = zentrix::menu::kEditorSetGroupMarker;
     AddSetProperties(*group, list);
-    groups_.push_back(std::move(group));
+    grid_.AddGroup(std::move(group));
   }
   CMenuData& data = editor_.Host().MenuData();
-  for (auto& group : groups_) ApplyAllDependencies(*group, &data);
+  for (auto& group : grid_.Groups()) ApplyAllDependencies(*group, &data);
   if (listener_ != nullptr) listener_->OnGridReloaded();
   return true;
+}
+
+void CPropertyView::FreeDescriptorCopies(bool tellListener) {
+  subGroups_.clear();
+  // The widget lets go of the lines while they still exist.
+  grid_.RemoveAll([&] {
+    if (tellListener && listener_ != nullptr) listener_->OnGridReloaded();
+  });
+}
+
+void CPropertyView::SetAllEnabled(bool enabled) {
+  std::vector<PropertyLine*> pending;
+  for (auto& group : grid_.Groups()) pending.push_back(group.get());
+  while (!pending.empty()) {
+    PropertyLine* line = pending.back();
+    pending.pop_back();
+    line->enabled = enabled;
+    Changed(*line);
+    for (auto& child : line->children) pending.push_back(child.get());
+  }
+}
+
+bool CPropertyView::ApplyAndRegenerate(const CPropertyInf& descriptor) {
+  // The edit road stores the value, pushes the undo snapshot and regenerates the script from it.
+  return editor_.Edit([&](CMenuData& data) {
+    ApplyProperty(data, descriptor);
+    return true;
+  });
 }
 
 void CPropertyView::AddSetProperties(PropertyLine& setGroup, const DescriptorList& list) {
@@ -130,7 +150,14 @@ void CPropertyView::AddSetProperties(PropertyLine& setGroup, const DescriptorLis
 }
 
 void CPropertyView::AddProperty(PropertyLine& parent, const CPropertyInf& descriptor) {
-  auto line = std::make_unique<PropertyLine>();
+  // The line by its editor kind: font and picture lines have classes of their own.
+  std::unique_ptr<PropertyLine> line;
+  if (descriptor.editorKind == zentrix::menu::kEditorFont)
+    line = std::make_unique<CPropertyFontGridEx>(grid_);
+  else if (descriptor.editorKind == zentrix::menu::kEditorPicture)
+    line = std::make_unique<CPropertyFileGridEx>(grid_);
+  else
+    line = std::make_unique<PropertyLine>();
   line->descriptor = descriptor;
   line->name = PropertyCaption(descriptor.key);
   line->parent = &parent;
@@ -141,19 +168,14 @@ void CPropertyView::AddProperty(PropertyLine& parent, const CPropertyInf& descri
       if (std::find(line->options.begin(), line->options.end(), option) == line->options.end())
         line->options.push_back(option);
   }
-  ShowValue(*line, descriptor.value);
+  line->SetValue(descriptor.value);
   parent.children.push_back(std::move(line));
-}
-
-void CPropertyView::ShowValue(PropertyLine& line, const CString& value) {
-  line.text = value;
-  if (line.IsColour()) line.colour = ColourValue(value) & 0xFFFFFFu;
 }
 
 bool CPropertyView::RefreshProperties(const DescriptorList& general, const DescriptorList& rootMenu,
                                       const DescriptorList& subMenu) {
   const DescriptorList* lists[] = {&general, &rootMenu, &subMenu};
-  for (auto& group : groups_) {
+  for (auto& group : grid_.Groups()) {
     const int set = group->descriptor.set;
     if (set >= 1 && set <= 3) RefreshGroup(*lists[set - 1], *group);
   }
@@ -163,7 +185,7 @@ bool CPropertyView::RefreshProperties(const DescriptorList& general, const Descr
 void CPropertyView::OnMenuDataReplaced(const CMenuData& data, const CKeptItems&) {
   RefreshProperties(ListOf(data.general.get()), ListOf(data.rootMenu.get()), ListOf(data.subMenu.get()));
   // The restored values carry their forced values already; the enabled states follow them.
-  for (auto& group : groups_) ApplyAllDependencies(*group, nullptr);
+  for (auto& group : grid_.Groups()) ApplyAllDependencies(*group, nullptr);
 }
 
 void CPropertyView::RefreshGroup(const DescriptorList& list, PropertyLine& group) {
@@ -185,73 +207,19 @@ void CPropertyView::RefreshGroup(const DescriptorList& list, PropertyLine& group
                              : shown != d.value;
     if (differs && listener_ != nullptr) listener_->OnEnsureVisible(line);
     line.descriptor.value = d.value;
-    ShowValue(line, d.value);
+    line.SetValue(d.value);
     Changed(line);
   }
 }
 
 bool CPropertyView::SetLineText(PropertyLine& line, const CString& text) {
   line.text = text;
-  return OnPropertyChanged(line);
+  return grid_.OnPropertyChanged(line);
 }
 
 bool CPropertyView::SetLineColour(PropertyLine& line, unsigned colour) {
   line.colour = colour & 0xFFFFFFu;
-  return OnPropertyChanged(line);
-}
-
-bool CPropertyView::OnPropertyChanged(PropertyLine& line) {
-  CPropertyInf& d = line.descriptor;
-  if (line.kind != PropertyLine::Kind::Value || d.key.IsEmpty() || !line.enabled) return false;
-  const CString typed = line.ValueText();
-  const auto putBack = [&] {
-    ShowValue(line, d.value);
-    Changed(line);
-    return false;
-  };
-  if (d.rangeType != zentrix::menu::kRangeNone && !ValidatePropertyText(d, typed)) return putBack();
-  CString value;
-  switch (d.editorKind) {
-    case zentrix::menu::kEditorColor:
-      value = ColourText(typed);
-      if (value.CompareNoCase(d.value.GetString()) == 0) return false;
-      break;
-    case zentrix::menu::kEditorPicture: {
-      const PictureCheck check = CheckPicturePath(typed, d.value, programFolder_, pictureLoader_);
-      if (check.outcome != PictureCheck::kAccepted) return putBack();
-      value = check.path;
-      break;
-    }
-    case zentrix::menu::kEditorFont:
-      value = typed;
-      if (value.CompareNoCase(d.value.GetString()) == 0) return false;
-      break;
-    default: {
-      const auto normal = NormalisePropertyText(d, typed);
-      if (!normal) return putBack();
-      value = *normal;
-      line.text = value;
-      break;
-    }
-  }
-  const CString previous = d.value;
-  const bool recorded = editor_.Edit([&](CMenuData& data) {
-    d.value = value;
-    if (line.parent != nullptr)
-      for (auto& sibling : line.parent->children)
-        if (sibling->kind == PropertyLine::Kind::Value && !sibling->descriptor.dependentKeys.IsEmpty())
-          ApplyDependencies(*sibling, &data);
-    StoreValue(data, d);
-    return true;
-  });
-  if (!recorded) {
-    d.value = previous;
-    return putBack();
-  }
-  // A picture line keeps showing the path as it was entered.
-  if (d.editorKind != zentrix::menu::kEditorPicture) ShowValue(line, d.value);
-  Changed(line);
-  return true;
+  return grid_.OnPropertyChanged(line);
 }
 
 void CPropertyView::ApplyDependencies(PropertyLine& line, CMenuData* data) {
@@ -288,7 +256,7 @@ void CPropertyView::ApplyDependencies(PropertyLine& line, CMenuData* data) {
       }
       target->enabled = false;
       if (target->ValueText().CompareNoCase(altValues[n].GetString()) != 0) {
-        ShowValue(*target, altValues[n]);
+        target->SetValue(altValues[n]);
         target->descriptor.value = altValues[n];
         if (data != nullptr) StoreValue(*data, target->descriptor);
       }
@@ -336,15 +304,8 @@ void CPropertyView::ApplyProperty(CMenuData& data, const CPropertyInf& descripto
   if (descriptor.set == menu::kSubSet && data.subMenu) data.subMenu->SetValue(row->key, descriptor.value);
 }
 
-bool CPropertyView::SwallowsKey(const PropertyLine* selected, int virtualKey) const {
-  if (selected == nullptr) return true;
-  return selected->kind == PropertyLine::Kind::Value &&
-         selected->descriptor.editorKind == zentrix::menu::kEditorChoice &&
-         (virtualKey == 0xDC || virtualKey == 0xC0);
-}
-
 PropertyLine* CPropertyView::FindLine(int set, const char* key) {
-  for (auto& group : groups_) {
+  for (auto& group : grid_.Groups()) {
     if (group->descriptor.set != set) continue;
     std::vector<PropertyLine*> pending{group.get()};
     while (!pending.empty()) {
@@ -364,7 +325,7 @@ PropertyLine* CPropertyView::FindLine(int set, const char* key) {
 std::size_t CPropertyView::DescriptorCopyCount() const {
   std::size_t count = 0;
   std::vector<const PropertyLine*> pending;
-  for (const auto& group : groups_) pending.push_back(group.get());
+  for (const auto& group : grid_.Groups()) pending.push_back(group.get());
   while (!pending.empty()) {
     const PropertyLine* current = pending.back();
     pending.pop_back();

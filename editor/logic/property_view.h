@@ -1,15 +1,18 @@
 #pragma once
-// The property panel without its grid widget: the groups of the three property sets with their
-// sub-groups and lines, each line carrying a copy of its descriptor, its shown value and its
-// enabled state; the road of a changed value (range check, standard form, dependency rules, one
-// edit through the editor's edit path); and the refresh of the shown values after undo and redo.
-// The widget mirrors the lines and reports the user's changes through SetLineText / SetLineColour.
+// The property panel without its grid widget: it fills its grid (CPropertyGridCtrlEx) with the
+// groups of the three property sets, their sub-groups and lines, each line carrying a copy of its
+// descriptor, its shown value and its enabled state; it holds the value operations that the grid's
+// road of a changed value runs (storing, the builder's setters, the dependency rules, one edit
+// through the editor's edit path); and it refreshes the shown values after undo and redo. The
+// widget mirrors the lines and reports the user's changes through SetLineText / SetLineColour and
+// the font and picture lines' OnClickButton.
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "editor/logic/edit_host.h"
+#include "editor/logic/property_grid.h"
 #include "editor/logic/property_text.h"
 #include "menu/properties/property_inf.h"
 #include "menu/properties/property_sets.h"
@@ -18,25 +21,6 @@
 namespace zentrix::editor {
 
 class CMenuEditor;
-
-// One line or group of the grid.
-struct PropertyLine {
-  enum class Kind { SetGroup, SubGroup, Value };
-  Kind kind = Kind::Value;
-  CString name;                  // the caption, or the group's name
-  CPropertyInf descriptor;       // the line's copy (a marker for groups)
-  CString text;                  // the shown value (colour lines: the colour's standard text)
-  unsigned colour = 0;           // colour lines: red-green-blue, red in the high byte
-  std::vector<CString> options;  // choice lines
-  bool enabled = true;
-  bool expanded = true;
-  PropertyLine* parent = nullptr;
-  std::vector<std::unique_ptr<PropertyLine>> children;
-
-  bool IsColour() const { return kind == Kind::Value && descriptor.editorKind == menu::kEditorColor; }
-  // The line's text as the value handling reads it: for a colour line the colour in decimal.
-  CString ValueText() const;
-};
 
 // Told when lines change, so the widget can follow.
 class IPropertyViewListener {
@@ -84,21 +68,27 @@ class CPropertyView : public IMenuDataListener {
   bool RefreshProperties(const DescriptorList& general, const DescriptorList& rootMenu,
                          const DescriptorList& subMenu);
   void OnMenuDataReplaced(const CMenuData& data, const CKeptItems& kept) override;
+  // Deletes every line and group with its descriptor copy; the grid is empty.
+  void FreeDescriptorCopies() { FreeDescriptorCopies(true); }
+  // Enable or disable every line and group of the grid, sub-groups included.
+  void EnableAllProperties() { SetAllEnabled(true); }
+  void DisableAllProperties() { SetAllEnabled(false); }
+  // Writes a descriptor's value into its property set of the open menu and the builder, and
+  // regenerates the script from it, as one edit through the editor (one undo entry, a preview
+  // build); false when no menu is loaded.
+  bool ApplyAndRegenerate(const CPropertyInf& descriptor);
 
   // ---- the user's changes (the widget) ----
-  // The user typed or chose a value; the change road runs. True when a change was recorded. The
-  // font and picture browse buttons hand their choice (face name, chosen path) here as well.
+  // The user typed or chose a value; the grid's change road runs. True when a change was
+  // recorded. (The font and picture browse buttons are the lines' own: OnClickButton.)
   bool SetLineText(PropertyLine& line, const CString& text);
   // The user picked a colour (red in the high byte).
   bool SetLineColour(PropertyLine& line, unsigned colour);
-  // The road of a changed line (its text already set).
-  bool OnPropertyChanged(PropertyLine& line);
-  // Whether the grid swallows a key press: every key without a selected line, and the backslash
-  // (0xDC) and grave-accent (0xC0) keys on a choice line.
-  bool SwallowsKey(const PropertyLine* selected, int virtualKey) const;
 
   // ---- what the widget shows ----
-  const std::vector<std::unique_ptr<PropertyLine>>& Groups() const { return groups_; }
+  // The grid: its groups and lines, the road of a changed line, the keys it swallows.
+  CPropertyGridCtrlEx& Grid() { return grid_; }
+  const CPropertyGridCtrlEx& Grid() const { return grid_; }
   // The value line of a key in a set; null when there is none.
   PropertyLine* FindLine(int set, const char* key);
   std::size_t DescriptorCopyCount() const;
@@ -106,7 +96,6 @@ class CPropertyView : public IMenuDataListener {
  private:
   void AddSetProperties(PropertyLine& setGroup, const DescriptorList& list);
   void AddProperty(PropertyLine& parent, const CPropertyInf& descriptor);
-  void ShowValue(PropertyLine& line, const CString& value);
   void RefreshGroup(const DescriptorList& list, PropertyLine& group);
   // Writes a descriptor's value into a menu data and, for the builder's keys, the builder.
   void StoreValue(CMenuData& data, const CPropertyInf& descriptor);
@@ -115,10 +104,17 @@ class CPropertyView : public IMenuDataListener {
   void ApplyDependencies(PropertyLine& line, CMenuData* data);
   void ApplyAllDependencies(PropertyLine& group, CMenuData* data);
   void Changed(const PropertyLine& line);
+  void SetAllEnabled(bool enabled);
+  // `tellListener`: the widget hears of the empty grid before the lines go (a load tells it once
+  // the new lines are in place instead).
+  void FreeDescriptorCopies(bool tellListener);
+
+  // The grid's road runs the value operations.
+  friend class CPropertyGridCtrlEx;
 
   CMenuEditor& editor_;
   IPropertyViewListener* listener_ = nullptr;
-  std::vector<std::unique_ptr<PropertyLine>> groups_;
+  CPropertyGridCtrlEx grid_{*this};
   std::unordered_map<std::string, PropertyLine*> subGroups_;
   CString programFolder_;
   PictureLoader pictureLoader_;

@@ -13,6 +13,10 @@
 
 namespace zentrix::editor {
 
+bool WriteHtmlPage(CPublishSet& set, const CString& htmlPath, const HtmlPageSource& page, CString& problem) {
+  return set.Add(htmlPath.str(), BuildHtmlPage(page).view(), problem);
+}
+
 bool PublishPage(const PagePublish& request, win32::SiblingTempFile& movie, CString& problem) {
   std::vector<std::uint8_t> bytes;
   {
@@ -30,7 +34,7 @@ bool PublishPage(const PagePublish& request, win32::SiblingTempFile& movie, CStr
   if (!set.Add(PageMovieScriptPath(swfPath).str(), PageMovieScript(swfPath, bytes, request.faces), problem))
     return false;
   if (!set.AddWritten(std::move(movie), swfPath.str(), problem)) return false;
-  if (!set.Add(request.htmlPath.str(), BuildHtmlPage(request.page).view(), problem)) return false;
+  if (!WriteHtmlPage(set, request.htmlPath, request.page, problem)) return false;
   if (!set.Place(problem)) return false;
   RemoveStalePlayerBuilds(request.htmlPath, playerFiles);
   return true;

@@ -14,6 +14,8 @@ class SiblingTempFile;
 
 namespace zentrix::editor {
 
+class CPublishSet;
+
 // What a publish is made of, taken on the UI thread when it is asked for.
 struct PagePublish {
   CString htmlPath;
@@ -21,6 +23,11 @@ struct PagePublish {
   CString playerFiles;                         // PlayerFilesFolder()
   std::vector<flashplayer::WantedFace> faces;  // MenuLabelFaces()
 };
+
+// Builds the page of `page` (BuildHtmlPage) and adds it to `set` as htmlPath: written privately
+// now, in place when the set is placed, replacing a page of that name whole. False with what went
+// wrong in problem.
+bool WriteHtmlPage(CPublishSet& set, const CString& htmlPath, const HtmlPageSource& page, CString& problem);
 
 // Makes the page, the movie's script and the player files from `movie` (written privately beside
 // request.page.swfPath) and places all of them with it; then removes player builds an earlier

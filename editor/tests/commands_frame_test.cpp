@@ -62,7 +62,7 @@ TEST_F(CommandsFrame, ApplyingATemplateFillsTheMenuAndShowsItsFirstPreview) {
   ASSERT_TRUE(data.general && data.rootMenu && data.subMenu);
   EXPECT_EQ(data.GeneralDescriptorCount(), 13);
   EXPECT_GT(frame.TreeView().NodeCount(), 1u);
-  EXPECT_FALSE(frame.PropertyView().Groups().empty());
+  EXPECT_FALSE(frame.PropertyView().Grid().Groups().empty());
   EXPECT_NE(frame.PropertyView().FindLine(1, "stageWidth"), nullptr);
   EXPECT_EQ(frame.Editor().History().Count(), 1);
   ASSERT_NE(frame.Builder()->GetMovie(), nullptr);
@@ -189,6 +189,27 @@ TEST_F(CommandsFrame, StartupMessageAppliesThePickersTemplate) {
   EXPECT_EQ(frame.HandleMessage(0x9999, 0, 0), 0);
   ASSERT_TRUE(WaitForJobs());
   EXPECT_EQ(window.previews.size(), 1u);
+}
+
+TEST_F(CommandsFrame, TheLinkPanelsRefreshDeletesThePreviewOnShowAndShowsANewOne) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path shown = frame.ShownPreview().str();
+  ASSERT_TRUE(std::filesystem::exists(shown));
+  const size_t previews = window.previews.size();
+
+  ASSERT_TRUE(frame.InfoView().RefreshMenu());
+  // Gone at once, before the new builds end; only our own shown file is touched.
+  EXPECT_FALSE(std::filesystem::exists(shown));
+  EXPECT_TRUE(frame.ShownPreview().IsEmpty());
+  ASSERT_TRUE(WaitForJobs());
+  // The second build replaces the first: one new preview on show, in a file of its own.
+  ASSERT_GT(window.previews.size(), previews);
+  const std::filesystem::path replaced = frame.ShownPreview().str();
+  EXPECT_EQ(window.previews.back(), replaced.string());
+  EXPECT_NE(replaced, shown);
+  EXPECT_TRUE(std::filesystem::exists(replaced));
+  EXPECT_FALSE(frame.Editor().CanUndo());
 }
 
 TEST_F(CommandsFrame, ClosingDeletesTheLatestPreviewEvenWhenTheSaveQuestionIsCancelled) {

@@ -18,6 +18,7 @@ class FrameOverBuilder : public CBuilderEditHost {
   CMenuData& MenuData() override { return *data; }
   void ReplaceMenuData(std::unique_ptr<CMenuData> replacement) override { data = std::move(replacement); }
   void MarkModified() override {}
+  void DeletePreviewFile() override {}  // this frame shows no preview
   std::unique_ptr<CMenuData> data = testing::MakeMenu({"Home"});
 };
 

@@ -93,5 +93,53 @@ TEST(EditCommands, GesturesByCommandId) {
   }
 }
 
+// Undo and Redo from the toolbar or the Edit menu take what was typed into a box of the link panel
+// first, as leaving the box would: the typing is one edit, which Undo takes back and after which
+// nothing is left to redo.
+TEST(EditCommands, UndoAndRedoTakeWhatWasTypedInTheLinkPanelFirst) {
+  for (const InfoBox box : {InfoBox::Text, InfoBox::Link, InfoBox::Target}) {
+    SCOPED_TRACE(static_cast<int>(box));
+    HeadlessWindow window;
+    window.Load({"A", "B"});
+    window.tree.SelectNode(window.tree.Children(window.tree.Root())[0]);
+    CInfoView& panel = window.panel;
+    const auto commit = [&](const char* value) {
+      panel.OnSetFocus(box);
+      panel.OnBoxEdited(box, value);
+      if (box == InfoBox::Text) panel.OnKillFocusText();
+      if (box == InfoBox::Link) panel.OnKillFocusLink();
+      if (box == InfoBox::Target) panel.OnKillFocusTarget();
+    };
+    const auto stored = [&] {
+      const CMenuItem& item = *window.host.MenuData().root->next;
+      return std::string(box == InfoBox::Text   ? item.text.GetString()
+                         : box == InfoBox::Link ? item.link.GetString()
+                                                : item.target.GetString());
+    };
+    commit("x2");
+    commit("x3");
+    ASSERT_TRUE(RunEditCommand(window, kIdCmdUndo));
+    ASSERT_EQ(stored(), "x2");
+    ASSERT_TRUE(window.editor.CanRedo());
+
+    // Typed, not committed: Redo keeps the typing (it is the latest edit) and stays unlit.
+    panel.OnSetFocus(box);
+    panel.OnBoxEdited(box, "y4");
+    RunEditCommand(window, kIdCmdRedo);
+    EXPECT_EQ(stored(), "y4");
+    EXPECT_EQ(std::string(panel.BoxText(box).GetString()), "y4");
+    EXPECT_FALSE(window.editor.CanRedo());
+
+    // Typed again: Undo takes that typing back, not an older value over it.
+    panel.OnBoxEdited(box, "z5");
+    ASSERT_TRUE(RunEditCommand(window, kIdCmdUndo));
+    EXPECT_EQ(stored(), "y4");
+    EXPECT_EQ(std::string(panel.BoxText(box).GetString()), "y4");
+    EXPECT_TRUE(window.editor.CanRedo());
+    ASSERT_TRUE(RunEditCommand(window, kIdCmdRedo));
+    EXPECT_EQ(stored(), "z5");
+  }
+}
+
 }  // namespace
 }  // namespace zentrix::editor

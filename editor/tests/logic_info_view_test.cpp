@@ -10,6 +10,7 @@
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/menu_tree_view.h"
 #include "editor/tests/logic_fixture.h"
+#include "menu/data/menu_snapshot.h"
 
 namespace zentrix::editor {
 namespace {
@@ -122,6 +123,35 @@ TEST_F(LinkPanel, ATextCommitRelabelsTheNodeAndUndoBringsItBack) {
   editor.Undo();
   EXPECT_EQ(First().text, "Home");
   EXPECT_EQ(tree.Text(tree.Children(tree.Root())[0]), "Home");
+}
+
+TEST_F(LinkPanel, RefreshPutsTheTreesItemsInTheDataAndBuildsTwiceWithoutAnUndoEntry) {
+  Type(InfoBox::Link, "https://example.org/");
+  host.TakeCalls();
+  const int entries = Entries();
+  // Data that went its own way is made the tree's again.
+  host.MenuData().root->next->text = "Elsewhere";
+  host.MenuData().root->next->next.reset();
+  ASSERT_TRUE(panel.RefreshMenu());
+  EXPECT_EQ(testing::Outline(host.MenuData()), "Home News");
+  EXPECT_EQ(First().link, "https://example.org/");
+  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"script", "delete preview", "preview", "script",
+                                                        "delete preview", "preview"}));
+  // The builds make the script from the tree's items.
+  ASSERT_NE(host.scriptSource, nullptr);
+  EXPECT_EQ(testing::Outline(*host.scriptSource->ToData()), "Home News");
+  EXPECT_EQ(Entries(), entries);
+  EXPECT_FALSE(editor.CanRedo());
+
+  // No preview build starts when the builder cannot take the script.
+  host.scriptWorks = false;
+  ASSERT_TRUE(panel.RefreshMenu());
+  EXPECT_EQ(host.TakeCalls(),
+            (std::vector<std::string>{"script", "delete preview", "script", "delete preview"}));
+  // Without a loaded menu there is nothing to refresh.
+  editor.ResetHistory();
+  EXPECT_FALSE(panel.RefreshMenu());
+  EXPECT_TRUE(host.TakeCalls().empty());
 }
 
 TEST_F(LinkPanel, EnterCommitsTheEditBoxesAndTheClipboardKeysStayInThem) {

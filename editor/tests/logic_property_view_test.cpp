@@ -3,6 +3,10 @@
 // refresh after undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/property_view.h"
 #include "editor/tests/logic_fixture.h"
+#include "menu/data/menu_snapshot.h"
 #include "menu/properties/property_table.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
@@ -27,13 +32,20 @@ std::size_t PropertyLineCount() {
 }
 
 struct GridRecorder : IPropertyViewListener {
-  void OnGridReloaded() override { ++reloads; }
-  void OnLineChanged(const PropertyLine&) override {}
+  void OnGridReloaded() override {
+    ++reloads;
+    if (onReload) onReload();
+  }
+  void OnLineChanged(const PropertyLine& line) override {
+    shown[line.descriptor.key.GetString()] = line.text.GetString();
+  }
   void OnEnsureVisible(const PropertyLine& line) override {
     scrolledTo.push_back(line.descriptor.key.GetString());
   }
   int reloads = 0;
   std::vector<std::string> scrolledTo;
+  std::map<std::string, std::string> shown;  // what the widget last showed of each key
+  std::function<void()> onReload;
 };
 
 class PropertyPanel : public ::testing::Test {
@@ -74,12 +86,12 @@ class PropertyPanel : public ::testing::Test {
 };
 
 TEST_F(PropertyPanel, GroupsSubGroupsAndCaptions) {
-  ASSERT_EQ(view.Groups().size(), 3u);
-  EXPECT_EQ(view.Groups()[0]->name, "General");
-  EXPECT_EQ(view.Groups()[1]->name, "Root Menu");
-  EXPECT_EQ(view.Groups()[2]->name, "Submenu");
+  ASSERT_EQ(view.Grid().Groups().size(), 3u);
+  EXPECT_EQ(view.Grid().Groups()[0]->name, "General");
+  EXPECT_EQ(view.Grid().Groups()[1]->name, "Root Menu");
+  EXPECT_EQ(view.Grid().Groups()[2]->name, "Submenu");
   std::string general;
-  for (const auto& line : view.Groups()[0]->children) {
+  for (const auto& line : view.Grid().Groups()[0]->children) {
     general += std::string(line->name.GetString()) + ";";
     if (line->kind == PropertyLine::Kind::SubGroup) {
       EXPECT_EQ(line->descriptor.editorKind, zentrix::menu::kEditorSubGroupMarker);
@@ -93,9 +105,9 @@ TEST_F(PropertyPanel, GroupsSubGroupsAndCaptions) {
       general,
       "Stage Width;Stage Height;Left Margin;Top Margin;Background Color;Transparent;Background Image;[Image "
       "Name;Image Stretch(X);Image Stretch(Y);Image Align(X);Image Align(Y);]Show Type;Timer of fade;");
-  EXPECT_EQ(view.Groups()[0]->descriptor.editorKind, zentrix::menu::kEditorSetGroupMarker);
-  EXPECT_EQ(view.Groups()[1]->children.size(), 8u);  // 7 lines and the "Text" sub-group
-  EXPECT_EQ(view.Groups()[2]->children.size(), 12u);
+  EXPECT_EQ(view.Grid().Groups()[0]->descriptor.editorKind, zentrix::menu::kEditorSetGroupMarker);
+  EXPECT_EQ(view.Grid().Groups()[1]->children.size(), 8u);  // 7 lines and the "Text" sub-group
+  EXPECT_EQ(view.Grid().Groups()[2]->children.size(), 12u);
   EXPECT_EQ(Line(1, "transparent").options, (std::vector<CString>{"true", "false"}));
   EXPECT_EQ(Line(2, "fontColor_n").colour, 0xFFFFFFu);
   // 3 groups, 3 sub-groups ("Background Image", the root menu's and the submenu's "Text"), a line
@@ -107,11 +119,11 @@ TEST_F(PropertyPanel, GroupsSubGroupsAndCaptions) {
 
 TEST_F(PropertyPanel, LoadingAgainOrEmptyListsReplacesTheGrid) {
   view.LoadProperties(host.MenuData());
-  EXPECT_EQ(view.Groups().size(), 3u);
+  EXPECT_EQ(view.Grid().Groups().size(), 3u);
   EXPECT_EQ(view.DescriptorCopyCount(), 3u + 3u + PropertyLineCount());
   CPropertyView::DescriptorList none;
   EXPECT_TRUE(view.LoadProperties(none, none, none));
-  EXPECT_TRUE(view.Groups().empty());
+  EXPECT_TRUE(view.Grid().Groups().empty());
   EXPECT_EQ(grid.reloads, 3);
 }
 
@@ -267,10 +279,82 @@ TEST_F(PropertyPanel, PicturesBelowTheProgramFolder) {
   EXPECT_EQ(Entries(), 2);
 }
 
+TEST_F(PropertyPanel, EveryLineAndGroupIsEnabledOrDisabledAtOnce) {
+  const auto states = [&] {
+    std::vector<bool> all;
+    std::vector<const PropertyLine*> pending;
+    for (const auto& group : view.Grid().Groups()) pending.push_back(group.get());
+    while (!pending.empty()) {
+      const PropertyLine* line = pending.back();
+      pending.pop_back();
+      all.push_back(line->enabled);
+      for (const auto& child : line->children) pending.push_back(child.get());
+    }
+    return all;
+  };
+  const std::size_t count = view.DescriptorCopyCount();
+  view.DisableAllProperties();
+  EXPECT_EQ(states(), std::vector<bool>(count, false));
+  // A disabled line takes no value; nothing is recorded.
+  EXPECT_FALSE(view.SetLineText(Line(1, "stageWidth"), "640"));
+  EXPECT_EQ(Entries(), 1);
+  // Enabling reaches the lines the dependency rules had disabled as well (the fade timer, forced
+  // by the show type), and the sub-groups' lines.
+  view.EnableAllProperties();
+  EXPECT_EQ(states(), std::vector<bool>(count, true));
+  EXPECT_TRUE(view.SetLineText(Line(1, "fadeSpeed"), "100"));
+  EXPECT_TRUE(view.SetLineText(Line(2, "textYoff"), "3"));
+}
+
+TEST_F(PropertyPanel, FreeingTheDescriptorCopiesEmptiesTheGrid) {
+  ASSERT_GT(view.DescriptorCopyCount(), PropertyLineCount());
+  const std::size_t copies = view.DescriptorCopyCount();
+  const int reloads = grid.reloads;
+  // The widget hears of it while the grid is empty already, so that it shows no line that goes.
+  std::size_t linesWhenTold = copies;
+  grid.onReload = [&] { linesWhenTold = view.DescriptorCopyCount(); };
+  view.FreeDescriptorCopies();
+  EXPECT_EQ(linesWhenTold, 0u);
+  grid.onReload = nullptr;
+  EXPECT_EQ(view.DescriptorCopyCount(), 0u);
+  EXPECT_TRUE(view.Grid().Groups().empty());
+  EXPECT_EQ(view.FindLine(1, "stageWidth"), nullptr);
+  EXPECT_EQ(grid.reloads, reloads + 1);  // the widget lets go of its lines
+  // Loading again fills it anew, with no sub-group left over from before.
+  view.LoadProperties(host.MenuData());
+  EXPECT_EQ(view.Grid().Groups().size(), 3u);
+  EXPECT_EQ(view.DescriptorCopyCount(), copies);
+}
+
+TEST_F(PropertyPanel, ApplyAndRegenerateStoresTheValueAndBuildsFromIt) {
+  CPropertyInf width = Line(1, "stageWidth").descriptor;
+  width.value = "720";
+  ASSERT_TRUE(view.ApplyAndRegenerate(width));
+  EXPECT_EQ(std::string(host.MenuData().general->GetValue("stageWidth").GetString()), "720");
+  EXPECT_EQ(host.TakeCalls(),
+            (std::vector<std::string>{"set stageWidth=720", "modified", "cancel 1", "script", "preview"}));
+  ASSERT_NE(host.scriptSource, nullptr);
+  EXPECT_EQ(std::string(host.scriptSource->ToData()->general->GetValue("stageWidth").GetString()), "720");
+  // A root-menu key written from the submenu's descriptor goes to the submenu only.
+  CPropertyInf alpha = Line(3, "alpha").descriptor;
+  alpha.value = "40";
+  ASSERT_TRUE(view.ApplyAndRegenerate(alpha));
+  EXPECT_EQ(std::string(host.MenuData().subMenu->GetValue("alpha").GetString()), "40");
+  EXPECT_EQ(std::string(host.MenuData().rootMenu->GetValue("alpha").GetString()), "100");
+  EXPECT_EQ(std::string(host.scriptSource->ToData()->subMenu->GetValue("alpha").GetString()), "40");
+  EXPECT_EQ(Entries(), 3);
+  // Undo takes it back as any edit.
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(std::string(host.MenuData().subMenu->GetValue("alpha").GetString()), "100");
+  // Without a loaded menu nothing is written.
+  editor.ResetHistory();
+  EXPECT_FALSE(view.ApplyAndRegenerate(alpha));
+}
+
 TEST_F(PropertyPanel, DisabledAndGroupLinesDoNotChange) {
   PropertyLine& fade = Line(1, "fadeSpeed");
   EXPECT_FALSE(view.SetLineText(fade, "100"));
-  EXPECT_FALSE(view.OnPropertyChanged(*view.Groups()[0]));
+  EXPECT_FALSE(view.Grid().OnPropertyChanged(*view.Grid().Groups()[0]));
   EXPECT_EQ(Entries(), 1);
 }
 
@@ -304,12 +388,121 @@ TEST_F(PropertyPanel, RefreshComparesColoursIgnoringCaseAndSkipsUnknownIndices) 
   EXPECT_EQ(Line(3, "offsetRoot_y").text, "0");
 }
 
+TEST_F(PropertyPanel, FontAndPictureLinesHaveTheirOwnClasses) {
+  auto* font = dynamic_cast<CPropertyFontGridEx*>(&Line(2, "font"));
+  ASSERT_NE(font, nullptr);
+  EXPECT_NE(dynamic_cast<CPropertyFileGridEx*>(&Line(1, "imgName")), nullptr);
+  EXPECT_EQ(dynamic_cast<CPropertyFontGridEx*>(&Line(1, "stageWidth")), nullptr);
+  EXPECT_EQ(dynamic_cast<CPropertyFileGridEx*>(&Line(1, "stageWidth")), nullptr);
+  // The font record as made: all zero but a height of 12, the stored face as its name; the line
+  // shows the face name alone.
+  EXPECT_EQ(font->Font(), (LogFont{12, 0, false, Stored(2, "font")}));
+  EXPECT_EQ(font->FormatProperty(), Stored(2, "font").c_str());
+  EXPECT_EQ(font->text, font->FormatProperty());
+  // A typed face and a refresh after undo both reach the record.
+  ASSERT_TRUE(view.SetLineText(*font, "Verdana"));
+  EXPECT_EQ(font->Font().faceName, "Verdana");
+  EXPECT_EQ(font->FormatProperty(), "Verdana");
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(font->Font().faceName, Stored(2, "font"));
+  EXPECT_EQ(font->FormatProperty(), Stored(2, "font").c_str());
+}
+
+TEST_F(PropertyPanel, TheFontButtonStoresTheChosenFace) {
+  struct Case {
+    const char* what;
+    std::optional<LogFont> chosen;  // nothing: the chooser was cancelled
+    bool recorded;
+    const char* stored;
+    const char* shown;  // by the line and the widget
+  };
+  const Case cases[] = {
+      {"cancelled", std::nullopt, false, "Arial", "Arial"},
+      {"another face", LogFont{12, 0, false, "Verdana"}, true, "Verdana", "Verdana"},
+      {"another size of the same face", LogFont{20, 700, true, "Arial"}, false, "Arial", "Arial"},
+      {"the same face in other letters", LogFont{12, 0, false, "ARIAL"}, false, "Arial", "ARIAL"},
+      {"no face", LogFont{12, 0, false, ""}, false, "Arial", "Arial"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    auto& font = dynamic_cast<CPropertyFontGridEx&>(Line(2, "font"));
+    ASSERT_EQ(Stored(2, "font"), "Arial");
+    std::vector<LogFont> offered;
+    EXPECT_EQ(font.OnClickButton([&](const LogFont& current) {
+      offered.push_back(current);
+      return c.chosen;
+    }),
+              c.recorded);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], (LogFont{12, 0, false, "Arial"}));  // the chooser opens on the line's font
+    EXPECT_EQ(Stored(2, "font"), c.stored);
+    EXPECT_EQ(Entries(), c.recorded ? 2 : 1);
+    EXPECT_EQ(host.modified, c.recorded);
+    EXPECT_EQ(font.FormatProperty(), c.shown);
+    if (c.chosen && !c.chosen->faceName.empty()) EXPECT_EQ(grid.shown["font"], c.shown);
+  }
+  // A disabled line's button opens nothing.
+  SetUp();
+  auto& font = dynamic_cast<CPropertyFontGridEx&>(Line(2, "font"));
+  view.DisableAllProperties();
+  bool opened = false;
+  EXPECT_FALSE(font.OnClickButton([&](const LogFont&) {
+    opened = true;
+    return std::optional<LogFont>(LogFont{12, 0, false, "Verdana"});
+  }));
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(Stored(2, "font"), "Arial");
+}
+
+TEST_F(PropertyPanel, ThePictureButtonStoresAChosenPictureOnly) {
+  const auto folder = zentrix::testing::OutputDir();
+  zentrix::testing::WriteFile(folder / "sky.png", {1});
+  zentrix::testing::WriteFile(folder / "notes.txt", {1});
+  const std::string sky = (folder / "sky.png").string();
+  auto& picture = dynamic_cast<CPropertyFileGridEx&>(Line(1, "imgName"));
+  std::vector<std::string> offered;
+  const auto choose = [&](std::optional<CString> chosen) {
+    return [&offered, chosen](const CString& current) {
+      offered.push_back(current.GetString());
+      return chosen;
+    };
+  };
+  // Cancelled: nothing happens.
+  EXPECT_FALSE(picture.OnClickButton(choose(std::nullopt)));
+  EXPECT_EQ(Stored(1, "imgName"), "bg.png");
+  EXPECT_EQ(Entries(), 1);
+  // A picture is stored, reaches the builder and makes one undo entry.
+  EXPECT_TRUE(picture.OnClickButton(choose(CString(sky.c_str()))));
+  EXPECT_EQ(Stored(1, "imgName"), sky);
+  EXPECT_EQ(picture.text, sky.c_str());
+  EXPECT_EQ(grid.shown["imgName"], sky);
+  EXPECT_EQ(Entries(), 2);
+  const std::vector<std::string> calls = host.TakeCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "set imgName=" + sky), calls.end());
+  // A file that is no picture is refused with its message; the line shows the stored path again.
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  EXPECT_FALSE(picture.OnClickButton(choose(CString((folder / "notes.txt").string().c_str()))));
+  EXPECT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(Stored(1, "imgName"), sky);
+  EXPECT_EQ(picture.text, sky.c_str());
+  EXPECT_EQ(grid.shown["imgName"], sky);
+  EXPECT_EQ(Entries(), 2);
+  // The chooser opened on the line's current path each time.
+  EXPECT_EQ(offered, (std::vector<std::string>{"bg.png", "bg.png", sky}));
+  // A disabled line's button opens nothing.
+  view.DisableAllProperties();
+  EXPECT_FALSE(picture.OnClickButton(choose(CString(sky.c_str()))));
+  EXPECT_EQ(offered.size(), 3u);
+}
+
 TEST_F(PropertyPanel, KeysWithoutALineOrOnChoiceLines) {
-  EXPECT_TRUE(view.SwallowsKey(nullptr, 'A'));
-  EXPECT_TRUE(view.SwallowsKey(&Line(1, "transparent"), 0xDC));
-  EXPECT_TRUE(view.SwallowsKey(&Line(1, "transparent"), 0xC0));
-  EXPECT_FALSE(view.SwallowsKey(&Line(1, "transparent"), 'A'));
-  EXPECT_FALSE(view.SwallowsKey(&Line(1, "stageWidth"), 0xDC));
+  EXPECT_TRUE(view.Grid().SwallowsKey(nullptr, 'A'));
+  EXPECT_TRUE(view.Grid().SwallowsKey(&Line(1, "transparent"), 0xDC));
+  EXPECT_TRUE(view.Grid().SwallowsKey(&Line(1, "transparent"), 0xC0));
+  EXPECT_FALSE(view.Grid().SwallowsKey(&Line(1, "transparent"), 'A'));
+  EXPECT_FALSE(view.Grid().SwallowsKey(&Line(1, "stageWidth"), 0xDC));
 }
 
 }  // namespace

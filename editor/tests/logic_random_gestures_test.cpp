@@ -3,6 +3,7 @@
 // the start gives the loaded menu again.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -106,7 +107,7 @@ TEST(RandomGestures, TreeDataAndSnapshotsStayInStep) {
 // descriptor list.
 void ExpectGridMatchesData(CPropertyView& view, const CMenuData& data) {
   const CPropertySet* sets[] = {data.general.get(), data.rootMenu.get(), data.subMenu.get()};
-  for (const auto& group : view.Groups()) {
+  for (const auto& group : view.Grid().Groups()) {
     std::vector<const PropertyLine*> pending{group.get()};
     while (!pending.empty()) {
       const PropertyLine* line = pending.back();
@@ -132,7 +133,7 @@ TEST(RandomGestures, PropertyGridAndDataStayInStep) {
   editor.StartHistory();
   std::vector<PropertyLine*> lines;
   std::vector<const PropertyLine*> pending;
-  for (const auto& group : view.Groups()) pending.push_back(group.get());
+  for (const auto& group : view.Grid().Groups()) pending.push_back(group.get());
   while (!pending.empty()) {
     const PropertyLine* line = pending.back();
     pending.pop_back();
@@ -153,7 +154,20 @@ TEST(RandomGestures, PropertyGridAndDataStayInStep) {
     if (gesture < 7) {
       PropertyLine& line = *lines[random() % lines.size()];
       for (int i = 0; i < 4; ++i) boxes.Answer(IDOK);
-      if (line.IsColour())
+      const CString pick = typed[random() % std::size(typed)];
+      const bool cancel = random() % 4 == 0;
+      auto* font = dynamic_cast<CPropertyFontGridEx*>(&line);
+      auto* file = dynamic_cast<CPropertyFileGridEx*>(&line);
+      if (font != nullptr && random() % 2 == 0) {
+        // The browse button, its chooser answering with a face or cancelled.
+        font->OnClickButton([&](const LogFont& current) {
+          return cancel ? std::nullopt
+                        : std::optional<LogFont>(LogFont{current.height, 0, false, pick.GetString()});
+        });
+      } else if (file != nullptr && random() % 2 == 0) {
+        file->OnClickButton(
+            [&](const CString&) { return cancel ? std::nullopt : std::optional<CString>(pick); });
+      } else if (line.IsColour())
         view.SetLineColour(line, static_cast<unsigned>(random()) & 0xFFFFFF);
       else if (!line.options.empty())
         view.SetLineText(line, line.options[random() % line.options.size()]);
@@ -169,6 +183,10 @@ TEST(RandomGestures, PropertyGridAndDataStayInStep) {
     ASSERT_TRUE(current.general->IsSameValues(*host.MenuData().general));
     ASSERT_TRUE(current.rootMenu->IsSameValues(*host.MenuData().rootMenu));
     ASSERT_TRUE(current.subMenu->IsSameValues(*host.MenuData().subMenu));
+    // A font line shows the face of its font record.
+    for (const PropertyLine* line : lines)
+      if (const auto* font = dynamic_cast<const CPropertyFontGridEx*>(line))
+        ASSERT_EQ(font->FormatProperty(), font->text);
     // A forced line shows its forced value.
     if (!view.FindLine(1, "fadeSpeed")->enabled) {
       ASSERT_EQ(host.MenuData().general->GetValue("fadeSpeed"), "300");

@@ -206,6 +206,36 @@ TEST_F(PagePublishTest, AFileOfTheLongestNameIsReplacedWithAWayBack) {
   EXPECT_EQ(files.begin()->second, Bytes({'n', 'e', 'w'}));
 }
 
+TEST_F(PagePublishTest, WriteHtmlPageReplacesAnOldPageWholeOnlyWhenTheSetIsPlaced) {
+  const fs::path page = site / "site.html";
+  zentrix::testing::WriteFile(page, Bytes(20000, 'o'));
+  HtmlPageSource source;
+  source.swfPath = (site / "site.swf").string().c_str();
+  source.stageWidth = 300;
+  source.stageHeight = 400;
+  source.backgroundColor = 0x0000FF;
+  const std::string built = BuildHtmlPage(source).str();
+  CString problem;
+  {
+    CPublishSet set;
+    ASSERT_TRUE(WriteHtmlPage(set, page.string().c_str(), source, problem)) << problem.str();
+    EXPECT_EQ(zentrix::testing::FilesUnder(site).at(page.filename().string()), Bytes(20000, 'o'));
+    ASSERT_TRUE(set.Place(problem)) << problem.str();
+  }
+  const Files files = zentrix::testing::FilesUnder(site);
+  ASSERT_EQ(files.size(), 1u) << "a private file was left";
+  EXPECT_EQ(files.begin()->second, Bytes(built.begin(), built.end()));
+  EXPECT_NE(built.find("width=\"300\" height=\"400\" id=\"site.swf\""), std::string::npos);
+
+  // A page that cannot be written says where: a folder stands at its name.
+  fs::create_directories(site / "taken.html" / "inside");
+  CPublishSet set;
+  const bool written =
+      WriteHtmlPage(set, (site / "taken.html").string().c_str(), source, problem) && set.Place(problem);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(problem.IsEmpty());
+}
+
 TEST_F(PagePublishTest, MissingPlayerFilesOrAnUnreadableMovieRefuseThePublish) {
   CString problem;
   Files old;

@@ -1,7 +1,8 @@
 // The property grid and the link panel as the user meets them (offscreen): captions that can be
 // read and widened, descriptions as tooltips and in the description area, drop-downs that show
-// their choice, colour values readable on any colour with the standard palette, the grid's key
-// filter, and Ctrl+Z in the link panel reaching the window's Undo.
+// their choice, colour values readable on any colour with the standard palette, the font and
+// picture browse buttons storing what their dialogs chose, the grid's key filter, and Ctrl+Z in
+// the link panel reaching the window's Undo.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <map>
@@ -32,9 +34,14 @@
 #include "editor/logic/property_view.h"
 #include "editor/tests/logic_fixture.h"
 #include "editor/ui/colour_popup.h"
+#include "editor/ui/elided_text.h"
+#include "editor/ui/font_dialog.h"
 #include "editor/ui/item_panes.h"
+#include "editor/ui/picture_dialog.h"
 #include "editor/ui/property_panel.h"
+#include "editor/ui/qt_text.h"
 #include "editor/ui/skin.h"
+#include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -119,7 +126,7 @@ TEST_F(PropertyGrid, DescriptionsAreTooltipsAndFollowTheLineBeingEdited) {
   QApplication::processEvents();
   EXPECT_EQ(panel.Grid()->currentItem(), panel.ItemOf(height));
   EXPECT_EQ(panel.Description()->text(), description);
-  panel.Grid()->setCurrentItem(panel.ItemOf(*view.Groups()[0]));
+  panel.Grid()->setCurrentItem(panel.ItemOf(*view.Grid().Groups()[0]));
   EXPECT_EQ(panel.Description()->text(), "");
 }
 
@@ -233,6 +240,111 @@ TEST_F(PropertyGrid, TheBrowseButtonsShowTheirDots) {
   qApp->setStyleSheet(QString());
 }
 
+// The dialog a browse button opened, once it runs; null when none is open.
+template <class Dialog>
+Dialog* OpenDialog() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<Dialog*>(top); dialog != nullptr && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+TEST_F(PropertyGrid, TheFontButtonStoresTheFaceChosenInTheDialog) {
+  PropertyLine& font = Line(2, "font");
+  const QString stored = Q(font.text);
+  auto* browse = panel.EditorOf(font)->findChild<QPushButton*>();
+  ASSERT_NE(browse, nullptr);
+  panel.activateWindow();
+  // The focus is elsewhere when the button is clicked.
+  panel.EditorOf(Line(1, "stageWidth"))->setFocus();
+  QApplication::processEvents();
+  // Cancelled: nothing changes.
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = OpenDialog<CFontDialogEx>()) dialog->reject();
+  });
+  browse->click();
+  EXPECT_EQ(Q(font.text), stored);
+  EXPECT_EQ(editor.History().Count(), 1);
+  // Another face chosen: the line shows it and the menu data holds it, as one edit.
+  QString chosen;
+  QTimer::singleShot(0, [&chosen, stored] {
+    auto* dialog = OpenDialog<CFontDialogEx>();
+    if (dialog == nullptr) return;
+    CFontPreviewCombo* faces = dialog->Combo();
+    for (int row = 0; row < faces->count() && chosen.isEmpty(); ++row)
+      if (faces->item(row)->text().compare(stored, Qt::CaseInsensitive) != 0) {
+        faces->setCurrentRow(row);
+        chosen = faces->item(row)->text();
+      }
+    dialog->accept();
+  });
+  browse->click();
+  ASSERT_FALSE(chosen.isEmpty()) << "no installed face to choose";
+  EXPECT_EQ(Q(font.text), chosen);
+  EXPECT_EQ(QString(host.MenuData().rootMenu->GetValue("font").GetString()), chosen);
+  EXPECT_EQ(panel.EditorOf(font)->findChild<CElidedText*>()->Text(), chosen);
+  EXPECT_EQ(editor.History().Count(), 2);
+  // The grid has the focus again.
+  QApplication::processEvents();
+  EXPECT_EQ(panel.focusWidget(), panel.Grid());
+}
+
+TEST_F(PropertyGrid, ThePictureButtonStoresThePictureChosenInTheDialog) {
+  const auto folder = zentrix::testing::OutputDir();
+  const QString path = QString::fromStdString((folder / "sky.png").string());
+  QImage sky(4, 3, QImage::Format_RGB32);
+  sky.fill(Qt::blue);
+  ASSERT_TRUE(sky.save(path, "PNG"));
+  PropertyLine& picture = Line(1, "imgName");
+  auto* browse = panel.EditorOf(picture)->findChild<QPushButton*>();
+  ASSERT_NE(browse, nullptr);
+  panel.activateWindow();
+  QApplication::processEvents();
+  QTimer::singleShot(0, [path] {
+    auto* dialog = OpenDialog<CFileDlgEx>();
+    if (dialog == nullptr) return;
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();  // as its Open button does
+  });
+  browse->click();
+  EXPECT_EQ(Q(picture.text), path);
+  EXPECT_EQ(QString(host.MenuData().general->GetValue("imgName").GetString()), path);
+  EXPECT_EQ(panel.EditorOf(picture)->findChild<QLineEdit*>()->text(), path);
+  EXPECT_EQ(editor.History().Count(), 2);
+  // The path's box has the focus again.
+  QApplication::processEvents();
+  EXPECT_EQ(panel.focusWidget(), panel.EditorOf(picture)->findChild<QLineEdit*>());
+}
+
+TEST_F(PropertyGrid, AGridReloadedWhileABrowseDialogIsOpenTakesNoChoice) {
+  // A menu loaded while the dialog runs (the lines it was opened for are gone): the choice is
+  // dropped.
+  const QString picture = QString::fromStdString((zentrix::testing::OutputDir() / "sky.png").string());
+  QImage sky(4, 3, QImage::Format_RGB32);
+  sky.fill(Qt::blue);
+  ASSERT_TRUE(sky.save(picture, "PNG"));
+  for (const auto& [set, key] : std::vector<std::pair<int, const char*>>{{2, "font"}, {1, "imgName"}}) {
+    SCOPED_TRACE(key);
+    auto* browse = panel.EditorOf(Line(set, key))->findChild<QPushButton*>();
+    ASSERT_NE(browse, nullptr);
+    const int entries = editor.History().Count();
+    bool reloaded = false;
+    QTimer::singleShot(0, [&, picture] {
+      view.LoadProperties(host.MenuData());
+      reloaded = true;
+      if (auto* dialog = OpenDialog<CFontDialogEx>()) {
+        dialog->Combo()->setCurrentRow(dialog->Combo()->count() - 1);
+        dialog->accept();
+      } else if (auto* files = OpenDialog<CFileDlgEx>()) {
+        files->selectFile(picture);
+        static_cast<QDialog*>(files)->accept();
+      }
+    });
+    browse->click();
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(editor.History().Count(), entries);
+  }
+}
+
 TEST(ColourText, BlackOrWhiteReadsOnEveryColour) {
   // Black or white always reaches a contrast of at least 4.5 to 1 against any background.
   for (int r = 0; r < 256; r += 17)
@@ -278,6 +390,19 @@ TEST_F(PropertyGrid, ColourValuesAreDrawnReadablyAndThePaletteSetsThem) {
   popup.Swatches()[13]->click();
   popup.DefaultButton()->click();
   EXPECT_EQ(chosen, (std::vector<unsigned>{0xFF0000, 0xFFFFFF}));
+}
+
+TEST_F(PropertyGrid, AColourPickedAfterTheGridWasReloadedIsDropped) {
+  auto* button = qobject_cast<QPushButton*>(panel.EditorOf(Line(1, "bkColor")));
+  ASSERT_NE(button, nullptr);
+  button->click();
+  auto* popup = panel.findChild<CColourPopup*>();
+  ASSERT_NE(popup, nullptr);
+  const QString stored(host.MenuData().general->GetValue("bkColor").GetString());
+  view.LoadProperties(host.MenuData());
+  popup->Swatches()[9]->click();
+  EXPECT_EQ(QString(host.MenuData().general->GetValue("bkColor").GetString()), stored);
+  EXPECT_EQ(editor.History().Count(), 1);
 }
 
 TEST_F(PropertyGrid, PaletteLaysOutFiveColumnsAndItsChoiceIsStored) {

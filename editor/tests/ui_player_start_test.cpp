@@ -80,6 +80,14 @@ TEST_F(PlayerStart, ThePickersPlayerStartsAtTheLatestStartWhenNoPreviewCame) {
 TEST_F(PlayerStart, TurningToThePickerStartsItsPlayer) {
   CSelTemplateAndPreviewView view(CString(program_.string()), nullptr);
   view.show();
+  // The sheet's two pages, the picker first and shown.
+  const CSelTemplateAndPreview* sheet = view.Sheet();
+  ASSERT_EQ(sheet->count(), 2);
+  EXPECT_EQ(sheet->widget(kPickerPage), view.Picker());
+  EXPECT_EQ(sheet->tabText(kPickerPage), "Template List");
+  EXPECT_EQ(sheet->widget(kPreviewPage), view.Preview());
+  EXPECT_EQ(sheet->tabText(kPreviewPage), "Preview");
+  EXPECT_EQ(view.ActivePage(), kPickerPage);
   FlashPlayerControl* picker = view.Picker()->Player();
   view.SetActivePage(kPreviewPage);
   EXPECT_FALSE(picker->PageStarted());

@@ -147,6 +147,26 @@ TEST(Startup, PlayerCheckAnsweredLaterComesAfterTheWindowAndQuitsBelowVersionTen
   }
 }
 
+TEST(Startup, TheApplicationStartsThroughItsSequenceAndEndsWindowFirstThenTheBuildWorker) {
+  using Steps = std::vector<std::string>;
+  for (const bool workerStops : {true, false}) {
+    Recorder r;
+    ShutdownServices shutdown;
+    shutdown.destroyMainWindow = [&] { r.steps.push_back("destroy window"); };
+    shutdown.stopBuildWorker = [&] {
+      r.steps.push_back("stop worker");
+      return workerStops;
+    };
+    shutdown.exitAtOnce = [&](int result) { r.steps.push_back("exit at once " + std::to_string(result)); };
+    const CMenuApp app(r.Services(), shutdown);
+    EXPECT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(app.ExitInstance(3), 3);
+    Steps expected{"player", "create", "show", "post 0x402", "drops", "destroy window", "stop worker"};
+    if (!workerStops) expected.push_back("exit at once 3");
+    EXPECT_EQ(r.steps, expected);
+  }
+}
+
 TEST(Startup, SequenceDependsOnTheCommandLine) {
   using Steps = std::vector<std::string>;
   {

@@ -1,6 +1,5 @@
 #include "editor/ui/about_dialog.h"
 
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QLabel>
@@ -54,12 +53,11 @@ AboutTexts MakeAboutTexts() {
   return texts;
 }
 
-void ShowAboutBox(QWidget* owner) {
+CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner) {
   const AboutTexts texts = MakeAboutTexts();
-  QDialog dialog(owner);
-  dialog.setWindowTitle("Zentrix");
-  dialog.setObjectName("aboutBox");
-  auto* layout = new QVBoxLayout(&dialog);
+  setWindowTitle("Zentrix");
+  setObjectName("aboutBox");
+  auto* layout = new QVBoxLayout(this);
   for (const CString* text : {&texts.version, &texts.build, &texts.notice})
     layout->addWidget(new QLabel(text->GetString()));
   auto* link = new QLabel(QString("<a href=\"%1\">%1</a>").arg(texts.link.GetString()));
@@ -73,9 +71,13 @@ void ShowAboutBox(QWidget* owner) {
   warning->setWordWrap(true);
   layout->addWidget(warning);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);
-  dialog.resize(480, 260);
+  resize(480, 260);
+}
+
+void ShowAboutBox(QWidget* owner) {
+  CAboutDlg dialog(owner);
   dialog.exec();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The about box and the checks for optional installed parts.
+#include <QDialog>
+
 #include "platform/mfc/cstring.h"
 #include "platform/win32/types.h"
-
-class QWidget;
 
 namespace zentrix::editor {
 
@@ -24,7 +24,14 @@ struct AboutTexts {
 };
 AboutTexts MakeAboutTexts();
 
-// Shows the about box modally.
+// The about box: version, build, the maker's notice and address, and the legal warning, each from
+// MakeAboutTexts, with an OK button.
+class CAboutDlg : public QDialog {
+ public:
+  explicit CAboutDlg(QWidget* owner = nullptr);
+};
+
+// Shows a CAboutDlg modally.
 void ShowAboutBox(QWidget* owner);
 
 // TRUE when <program folder>/Effects holds Effects.dll and EffectsConfig.xml; else, when asked,

@@ -8,17 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/logic/log_font.h"
+
 class QLineEdit;
 
 namespace zentrix::editor {
-
-// The font record the dialog hands back (the fields the editor reads of a logical font).
-struct LogFont {
-  int height = 0;
-  int weight = 400;
-  bool italic = false;
-  std::string faceName;
-};
 
 inline constexpr const char* kFontSample = "abcdeABCDE";
 inline constexpr int kFontItemHeight = 16;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "editor/logic/logic_strings.h"
 #include "editor/ui/colour_popup.h"
@@ -85,7 +86,7 @@ CPropertyPanel::~CPropertyPanel() {
   // The grid goes first, while the panel is whole: its editors send their last signals and events
   // as they go, and nothing of them reaches the logic any more.
   filling_ = true;
-  for (const auto& [object, item] : editorItems_) const_cast<QObject*>(object)->removeEventFilter(this);
+  ReleaseEditors();
   grid_->viewport()->removeEventFilter(this);
   grid_->removeEventFilter(this);
   editorItems_.clear();
@@ -111,13 +112,25 @@ const PropertyLine* CPropertyPanel::LineOfItem(const QTreeWidgetItem* item) cons
   return nullptr;
 }
 
+void CPropertyPanel::ReleaseEditors() {
+  for (const auto& [object, item] : editorItems_) {
+    auto* editor = const_cast<QObject*>(object);
+    editor->removeEventFilter(this);
+    QObject::disconnect(editor, nullptr, this, nullptr);
+  }
+  editorItems_.clear();
+}
+
 void CPropertyPanel::OnGridReloaded() {
+  ++reloads_;
   filling_ = true;
+  // The grid deletes its old editors later: until then they must neither reach the lines they
+  // showed, which are gone, nor the panel.
+  ReleaseEditors();
   grid_->clear();
   items_.clear();
-  editorItems_.clear();
   description_->clear();
-  for (const auto& group : logic_.Groups()) AddLine(*group, nullptr);
+  for (const auto& group : logic_.Grid().Groups()) AddLine(*group, nullptr);
   filling_ = false;
   FitNameColumn();
 }
@@ -208,7 +221,7 @@ bool CPropertyPanel::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::KeyPress && (watched == grid_ || editor != editorItems_.end())) {
     const PropertyLine* selected =
         LineOfItem(editor != editorItems_.end() ? editor->second : grid_->currentItem());
-    if (logic_.SwallowsKey(selected, VirtualKeyOf(*static_cast<QKeyEvent*>(event)))) return true;
+    if (logic_.Grid().SwallowsKey(selected, VirtualKeyOf(*static_cast<QKeyEvent*>(event)))) return true;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -300,7 +313,11 @@ void CPropertyPanel::ShowLine(const PropertyLine& line) {
   QTreeWidgetItem* item = ItemOf(line);
   if (item == nullptr) return;
   QWidget* editor = grid_->itemWidget(item, 1);
-  if (editor == nullptr) return;
+  if (editor == nullptr) {
+    // A group: disabled with every line in it.
+    item->setDisabled(!line.enabled);
+    return;
+  }
   const bool was = filling_;
   filling_ = true;
   editor->setEnabled(line.enabled);
@@ -342,25 +359,48 @@ void CPropertyPanel::PickColour(PropertyLine& line) {
   auto* popup = new CColourPopup(line.colour, this);
   popup->setAttribute(Qt::WA_DeleteOnClose);
   PropertyLine* target = &line;
-  connect(popup, &CColourPopup::colourChosen, this,
-          [this, target](unsigned colour) { logic_.SetLineColour(*target, colour); });
+  // A menu loaded while the palette is open takes the line away: the colour is dropped then.
+  const unsigned reloads = reloads_;
+  connect(popup, &CColourPopup::colourChosen, this, [this, target, reloads](unsigned colour) {
+    if (reloads_ == reloads) logic_.SetLineColour(*target, colour);
+  });
   popup->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
 void CPropertyPanel::BrowseFont(PropertyLine& line) {
-  LogFont initial;
-  initial.faceName = line.text.str();
-  CFontDialogEx dialog(initial, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  LogFont chosen;
-  dialog.GetChosenFont(chosen);
-  if (!chosen.faceName.empty()) logic_.SetLineText(line, CString(chosen.faceName.c_str()));
+  auto* font = dynamic_cast<CPropertyFontGridEx*>(&line);
+  if (font == nullptr) return;
+  // The dialog runs its own event loop: a menu loaded meanwhile takes the line away, and nothing
+  // may touch it then.
+  const unsigned reloads = reloads_;
+  font->OnClickButton([this, reloads](const LogFont& current) -> std::optional<LogFont> {
+    CFontDialogEx dialog(current, this);
+    if (dialog.exec() != QDialog::Accepted || reloads_ != reloads) return std::nullopt;
+    LogFont chosen;
+    dialog.GetChosenFont(chosen);
+    return chosen;
+  });
+  // The font line has no editor of its own: the grid takes the focus back.
+  if (reloads_ == reloads) grid_->setFocus();
 }
 
 void CPropertyPanel::BrowsePicture(PropertyLine& line) {
-  CFileDlgEx dialog(Q(line.text), this);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  logic_.SetLineText(line, C(dialog.selectedFiles().front()));
+  auto* file = dynamic_cast<CPropertyFileGridEx*>(&line);
+  if (file == nullptr) return;
+  const unsigned reloads = reloads_;
+  file->OnClickButton([this, reloads](const CString& current) -> std::optional<CString> {
+    CFileDlgEx dialog(Q(current), this);
+    if (dialog.exec() != QDialog::Accepted || reloads_ != reloads || dialog.selectedFiles().isEmpty())
+      return std::nullopt;
+    return C(dialog.selectedFiles().front());
+  });
+  // The path's box takes the focus back.
+  if (reloads_ != reloads) return;
+  QWidget* row = EditorOf(line);
+  if (auto* edit = row ? row->findChild<QLineEdit*>() : nullptr)
+    edit->setFocus();
+  else
+    grid_->setFocus();
 }
 
 }  // namespace zentrix::editor

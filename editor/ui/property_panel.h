@@ -54,6 +54,8 @@ class CPropertyPanel : public QWidget, public IPropertyViewListener {
   // The line of a grid item; null for none.
   const PropertyLine* LineOfItem(const QTreeWidgetItem* item) const;
   void WatchEditor(QWidget* editor, QTreeWidgetItem* item);
+  // Lets go of every line's editor: no event or signal of them reaches the panel any more.
+  void ReleaseEditors();
   bool DragBar(QEvent* event);
 
   CPropertyView& logic_;
@@ -64,6 +66,9 @@ class CPropertyPanel : public QWidget, public IPropertyViewListener {
   bool filling_ = false;
   bool userSized_ = false;  // the user has dragged the bar: the width stays as it is
   bool dragging_ = false;
+  // Counts the grid's reloads: a browse dialog's or the palette's choice is dropped when its line
+  // went meanwhile.
+  unsigned reloads_ = 0;
 };
 
 }  // namespace zentrix::editor

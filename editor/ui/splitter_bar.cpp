@@ -2,30 +2,27 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
 
 namespace zentrix::editor {
 
-int SplitterDrag::Move(int position) {
-  // Clamped to the lower limit, then the upper one (an inverted range pins the bar at high).
-  last_ = std::min(std::max(position, low_), high_);
-  return last_;
-}
-
-int SplitterDrag::Finish() {
-  if (!dragging_) return 0;
-  dragging_ = false;
-  return last_ - start_;
-}
-
 CSplitterCtrlEx::CSplitterCtrlEx(int orientation, const QRect& rect, QWidget* parent, int controlId)
-    : QWidget(parent),
-      orientation_(orientation == kVertical ? kVertical : kHorizontal),
-      controlId_(controlId) {
+    : QWidget(parent) {
+  CreateBar(orientation, rect, parent, controlId);
+}
+
+void CSplitterCtrlEx::CreateBar(int orientation, const QRect& rect, QWidget* parent, int controlId) {
+  orientation_ = orientation == kVertical ? kVertical : kHorizontal;
+  controlId_ = controlId;
+  if (parentWidget() != parent) setParent(parent);
   setGeometry(rect);
   setCursor(orientation_ == kVertical ? Qt::SizeHorCursor : Qt::SizeVerCursor);
   SetRange(0, 0, -1);
   show();
+}
+
+void CSplitterCtrlEx::DrawDragBar(CDC& dc) const {
+  const QRect r = geometry();
+  drag_.DrawDragBar(dc, orientation_, CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
 }
 
 int CSplitterCtrlEx::Centre() const {

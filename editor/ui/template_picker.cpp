@@ -101,11 +101,11 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
 
   connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshPictureList(); });
   connect(tree_, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) { CloseIfTooDeep(*item); });
-  connect(showAll_, &QRadioButton::clicked, this, [this] { SetFilter(kShowAll); });
-  connect(showHorizontal_, &QRadioButton::clicked, this, [this] { SetFilter(kShowHorizontal); });
-  connect(showVertical_, &QRadioButton::clicked, this, [this] { SetFilter(kShowVertical); });
+  connect(showAll_, &QRadioButton::clicked, this, &CSelTemplate::OnShowAll);
+  connect(showHorizontal_, &QRadioButton::clicked, this, &CSelTemplate::OnShowHorizontal);
+  connect(showVertical_, &QRadioButton::clicked, this, &CSelTemplate::OnShowVertical);
   connect(apply_, &QPushButton::clicked, this, [this] { ApplyTemplate(); });
-  connect(list_, &CImageListCtr::itemClickedAt, this, [this](int index) { SetCurrentEntry(index); });
+  connect(list_, &CImageListCtr::itemClickedAt, this, &CSelTemplate::OnNMClickPictureList);
   connect(list_, &CImageListCtr::itemDoubleClickedAt, this, [this](int) { ApplyTemplate(); });
   connect(list_, &CImageListCtr::arrowKey, this, [this](int key) { MoveCurrentEntry(key); });
 }
@@ -165,15 +165,19 @@ void CSelTemplate::OnBarMoved(int controlId, int distance) {
   LayoutControls();
 }
 
-bool CSelTemplate::LoadTemplateCatalogue() {
-  CTemplateCatalogue catalogue;
+bool CSelTemplate::LoadCatalogueFile(CTemplateCatalogue& catalogue) const {
   // The catalogue lies in the program folder; the bundled set keeps its copy in the Templates
   // folder, which is read when the program folder has none.
   CString path = programFolder_ + "/Templates.xml";
   const std::string bundled = win32::ToNativePath((programFolder_ + "/Templates/Templates.xml").str());
   if (!std::filesystem::exists(win32::ToNativePath(path.str())) && std::filesystem::exists(bundled))
     path = bundled.c_str();
-  if (editor::LoadTemplateCatalogue(path, catalogue) == 0) return false;
+  return editor::LoadTemplateCatalogue(path, catalogue) != 0;
+}
+
+bool CSelTemplate::LoadTemplateCatalogue() {
+  CTemplateCatalogue catalogue;
+  if (!LoadCatalogueFile(catalogue)) return false;
   catalogue_ = std::move(catalogue);
   FillTree();
   if (tree_->topLevelItemCount() > 0) {
@@ -231,6 +235,12 @@ void CSelTemplate::RefreshPictureList() {
   entries_.clear();
   list_->clear();
   current_ = -1;
+  FillPictureList();
+  list_->ClearItemStates();
+  SetCurrentEntry(entries_.empty() ? -1 : 0);
+}
+
+void CSelTemplate::FillPictureList() {
   list_->setUpdatesEnabled(false);
   // A picture that cannot be loaded adds no item and no entry; a template whose folder is missing
   // is told once, by name, and shows no thumbnail.
@@ -241,8 +251,6 @@ void CSelTemplate::RefreshPictureList() {
     if (list_->count() > before) entries_.push_back(entry);
   }
   list_->setUpdatesEnabled(true);
-  list_->ClearItemStates();
-  SetCurrentEntry(entries_.empty() ? -1 : 0);
 }
 
 void CSelTemplate::SetFilter(int filter) {

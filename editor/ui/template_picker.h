@@ -85,6 +85,16 @@ class CSelTemplate : public QWidget {
  private:
   void PlayTemplateMovie(const QString& path);
   void FillTree();
+  // Reads Templates.xml of the program folder (else the bundled set's) into `catalogue`; false,
+  // told, when it cannot be read.
+  bool LoadCatalogueFile(CTemplateCatalogue& catalogue) const;
+  // Adds the thumbnails and entries of the selected tree item under the filter to the list.
+  void FillPictureList();
+  // The three filter buttons and a click on the list (the entry hit becomes current; -1: none).
+  void OnShowAll() { SetFilter(kShowAll); }
+  void OnShowHorizontal() { SetFilter(kShowHorizontal); }
+  void OnShowVertical() { SetFilter(kShowVertical); }
+  void OnNMClickPictureList(int index) { SetCurrentEntry(index); }
   const CatalogueNode* SelectedNode() const;
 
   CString programFolder_;

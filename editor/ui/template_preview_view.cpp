@@ -1,7 +1,6 @@
 #include "editor/ui/template_preview_view.h"
 
 #include <QKeyEvent>
-#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -12,26 +11,31 @@
 
 namespace zentrix::editor {
 
+CSelTemplateAndPreview::CSelTemplateAndPreview(const CString& programFolder, ITemplateApplyHost* host,
+                                               QWidget* parent)
+    : QTabWidget(parent) {
+  setObjectName("templateAndPreviewSheet");
+  picker_ = new CSelTemplate(programFolder, host);
+  preview_ = new CPreview;
+  addTab(picker_, "Template List");
+  addTab(preview_, "Preview");
+  setCurrentIndex(kPickerPage);
+}
+
 CSelTemplateAndPreviewView::CSelTemplateAndPreviewView(const CString& programFolder, ITemplateApplyHost* host,
                                                        QWidget* parent, int pickerLatestStart)
     : QWidget(parent) {
   setObjectName("templateAndPreview");
-  sheet_ = new QTabWidget;
-  sheet_->setObjectName("templateAndPreviewSheet");
-  picker_ = new CSelTemplate(programFolder, host);
-  preview_ = new CPreview;
-  sheet_->addTab(picker_, "Template List");
-  sheet_->addTab(preview_, "Preview");
+  sheet_ = new CSelTemplateAndPreview(programFolder, host);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(5, 5, 5, 5);
   layout->addWidget(sheet_);
-  sheet_->setCurrentIndex(kPickerPage);
   // The picker's own player starts once the preview's first movie is on show (or cannot be), when
   // the user turns to the picker's page, or at the latest a while after the view was made: until
   // then its cold start would compete with the first preview's.
-  flashplayer::FlashPlayerControl* pickerPlayer = picker_->Player();
+  flashplayer::FlashPlayerControl* pickerPlayer = Picker()->Player();
   const auto start = [pickerPlayer] { pickerPlayer->StartPage(); };
-  flashplayer::FlashPlayerControl* previewPlayer = preview_->Player();
+  flashplayer::FlashPlayerControl* previewPlayer = Preview()->Player();
   connect(previewPlayer, &flashplayer::FlashPlayerControl::movieShown, pickerPlayer, start);
   connect(previewPlayer, &flashplayer::FlashPlayerControl::movieFailed, pickerPlayer, start);
   connect(previewPlayer, &flashplayer::FlashPlayerControl::playerFailed, pickerPlayer, start);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 
 #include "platform/gdi/config.h"
 
@@ -117,10 +118,21 @@ int CDC::SetPolyFillMode(int mode) {
   return previous;
 }
 
+int CDC::SetROP2(int mode) {
+  if (mode != R2_COPYPEN && mode != R2_NOTXORPEN) return 0;
+  return std::exchange(rop2_, mode);
+}
+
+COLORREF CDC::Mix(COLORREF pixel, COLORREF color) const {
+  if (rop2_ == R2_NOTXORPEN) return ~(pixel ^ color) & 0xFFFFFFu;
+  return color;
+}
+
 void CDC::Plot(int x, int y, COLORREF color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   if (clipped_ && !clip_.PtInRegion(x, y)) return;
-  pixels_[size_t(y) * size_t(width_) + size_t(x)] = color;
+  COLORREF& pixel = pixels_[size_t(y) * size_t(width_) + size_t(x)];
+  pixel = Mix(pixel, color);
 }
 
 CRgn CDC::PaintArea(const CRgn& region) const {
@@ -136,7 +148,14 @@ void CDC::Paint(const CRgn& region, COLORREF color) {
   for (const CRgn::Band& band : area.Bands()) {
     for (int y = band.top; y < band.bottom; ++y) {
       COLORREF* row = pixels_.data() + size_t(y) * size_t(width_);
-      for (const CRgn::Span& span : band.spans) std::fill(row + span.left, row + span.right, color);
+      for (const CRgn::Span& span : band.spans) {
+        if (rop2_ == R2_COPYPEN) {
+          std::fill(row + span.left, row + span.right, color);
+          continue;
+        }
+        for (COLORREF* pixel = row + span.left; pixel != row + span.right; ++pixel)
+          *pixel = Mix(*pixel, color);
+      }
     }
   }
 }

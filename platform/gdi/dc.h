@@ -38,6 +38,10 @@ class CDC {
   // for another value.
   int SetPolyFillMode(int mode);
   int GetPolyFillMode() const { return fillMode_; }
+  // R2_COPYPEN or R2_NOTXORPEN, for everything drawn and filled from now on; answers the previous
+  // mode, 0 (nothing changed) for another value.
+  int SetROP2(int mode);
+  int GetROP2() const { return rop2_; }
 
   // Drawing calls draw with the pen (and fill with the brush) or, between BeginPath and EndPath,
   // add their outline to the path instead. A line leaves out its last pixel.
@@ -86,6 +90,8 @@ class CDC {
  private:
   enum class PathState { kNone, kOpen, kClosed };
 
+  // The pixel as the raster operation leaves it when `color` meets it.
+  COLORREF Mix(COLORREF pixel, COLORREF color) const;
   void Plot(int x, int y, COLORREF color);
   BOOL DrawPath(bool fill, bool stroke);
   // The pixels of the region that lie on the surface and inside the clip.
@@ -106,6 +112,7 @@ class CDC {
   CPen* selectedPen_ = GetStockPen(BLACK_PEN);
   CBrush* selectedBrush_ = GetStockBrush(WHITE_BRUSH);
   int fillMode_ = ALTERNATE;
+  int rop2_ = R2_COPYPEN;
   CPoint position_;
   int dotPhase_ = 0;
   bool clipped_ = false;

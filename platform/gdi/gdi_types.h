@@ -44,6 +44,11 @@ constexpr int PS_SOLID = 0;
 constexpr int PS_DOT = 2;
 constexpr int PS_NULL = 5;
 
+// Raster operations: how a pen's or brush's colour meets the pixel under it. R2_COPYPEN puts the
+// colour; R2_NOTXORPEN the inverse of pixel XOR colour (drawing the same twice restores the pixels).
+constexpr int R2_NOTXORPEN = 10;
+constexpr int R2_COPYPEN = 13;
+
 // Stock objects (CDC::SelectStockObject).
 constexpr int WHITE_BRUSH = 0;
 constexpr int BLACK_BRUSH = 4;

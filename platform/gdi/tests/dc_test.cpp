@@ -252,6 +252,39 @@ TEST(GdiSurface, AlphaFillLaysTheColourOverThePixelsInsideTheClip) {
   EXPECT_EQ(dc.GetPixel(6, 0), kWhite);
 }
 
+TEST(GdiSurface, NotXorPenInvertsThePixelXorThePenAndTwiceRestoresIt) {
+  CDC dc(12, 6);
+  CBrush blue(kBlue);
+  dc.SelectObject(&blue);
+  dc.FillRgn(nullptr, &blue);  // refused: nothing changes
+  CRgn left;
+  left.CreateRectRgn(0, 0, 6, 6);
+  dc.FillRgn(&left, &blue);
+  EXPECT_EQ(dc.SetROP2(7), 0);  // not offered: the mode stays
+  EXPECT_EQ(dc.SetROP2(R2_NOTXORPEN), R2_COPYPEN);
+  EXPECT_EQ(dc.GetROP2(), R2_NOTXORPEN);
+  CPen grey(PS_SOLID, 1, RGB(0xC8, 0xC8, 0xC8));
+  dc.SelectObject(&grey);
+  Line(dc, 0, 2, 12, 2);
+  // White under the pen gives the pen's colour; blue gives ~(blue ^ pen).
+  EXPECT_EQ(dc.GetPixel(8, 2), RGB(0xC8, 0xC8, 0xC8));
+  EXPECT_EQ(dc.GetPixel(2, 2), ~(kBlue ^ RGB(0xC8, 0xC8, 0xC8)) & 0xFFFFFFu);
+  EXPECT_EQ(dc.GetPixel(2, 3), kBlue);
+  // A brush fill under the mode mixes the same way.
+  CBrush red(kRed);
+  CRgn band;
+  band.CreateRectRgn(4, 4, 8, 5);
+  dc.FillRgn(&band, &red);
+  EXPECT_EQ(dc.GetPixel(7, 4), ~(kWhite ^ kRed) & 0xFFFFFFu);
+  // Drawn again, the line and the fill leave the pixels as they were.
+  Line(dc, 0, 2, 12, 2);
+  dc.FillRgn(&band, &red);
+  for (int y = 0; y < 6; ++y) EXPECT_EQ(Row(dc, y, 0, 12, kBlue), "xxxxxx......") << y;
+  EXPECT_EQ(dc.SetROP2(R2_COPYPEN), R2_NOTXORPEN);
+  Line(dc, 0, 2, 12, 2);
+  EXPECT_EQ(dc.GetPixel(2, 2), RGB(0xC8, 0xC8, 0xC8));
+}
+
 TEST(GdiSurface, FarLinesAreCutToTheSurface) {
   CDC dc(10, 10);
   CPen red(PS_SOLID, 1, kRed);
