@@ -23,8 +23,8 @@ using zentrix::testing::TimelineProgram;
 using zentrix::testing::TimelineStep;
 namespace edit = zentrix::testing;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlankPixel = RGB(255, 255, 255);
+constexpr COLORREF kShapePixel = RGB(255, 0, 0);
 
 // A scene whose only layer holds one red 20 x 20 rectangle at (0, 0) on frame 1, outlined 2 pixels
 // wide (hit tests find strokes); its view maps pixels as they are, and its movie is the movie
@@ -33,7 +33,7 @@ struct Scene {
   Scene() {
     scene->margin = 0;
     CGShape* shape = Rectangle(20, 20, movie->lineStyles.FindOrAdd(2.0f, 0x112233, 100));
-    shape->fillId = movie->fillStyles.AddSolid(kRed, 100);
+    shape->fillId = movie->fillStyles.AddSolid(kShapePixel, 100);
     element->AddUnit(kUnitShape, movie->AddShape(shape));
     layer->GetFrame(1)->AddElement(element, movie.get());
     TheProject().SetCurrentMovie(movie.get());
@@ -71,15 +71,15 @@ struct Scene {
 };
 
 void ExpectNothing(const Scene::Reads& reads) {
-  EXPECT_EQ(reads.timelinePixel, kWhite);
-  EXPECT_EQ(reads.layerPixel, kWhite);
+  EXPECT_EQ(reads.timelinePixel, kBlankPixel);
+  EXPECT_EQ(reads.layerPixel, kBlankPixel);
   EXPECT_FALSE(reads.hit);
   EXPECT_FALSE(reads.bounds);
 }
 
 void ExpectTheRectangle(const Scene::Reads& reads) {
-  EXPECT_EQ(reads.timelinePixel, kRed);
-  EXPECT_EQ(reads.layerPixel, kRed);
+  EXPECT_EQ(reads.timelinePixel, kShapePixel);
+  EXPECT_EQ(reads.layerPixel, kShapePixel);
   EXPECT_TRUE(reads.hit);
   EXPECT_TRUE(reads.bounds);
 }
@@ -141,10 +141,10 @@ TEST(DrawingCaches, ALayersOwnDrawingFreedByItsFrameInsertionPaintsNothing) {
   s.layer->InsertFrames(3);
   CDC dc(40, 40);
   s.layer->Draw(&dc, nullptr);
-  EXPECT_EQ(dc.GetPixel(10, 10), kWhite);
+  EXPECT_EQ(dc.GetPixel(10, 10), kBlankPixel);
   s.layer->BuildDrawing(2, view, 0, false, 0, s.movie.get());
   s.layer->Draw(&dc, nullptr);
-  EXPECT_EQ(dc.GetPixel(10, 10), kRed);
+  EXPECT_EQ(dc.GetPixel(10, 10), kShapePixel);
 }
 
 // Edits that free no drawing keep the drawn elements as they were built.
@@ -171,13 +171,13 @@ TEST(DrawingCaches, AnElementMovedToAnotherLayerLeavesNothingOnTheFirst) {
   EXPECT_TRUE(s.layer->DrawnElements().empty());
   CDC dc(40, 40);
   s.layer->Draw(&dc, nullptr);
-  EXPECT_EQ(dc.GetPixel(10, 10), kWhite);
+  EXPECT_EQ(dc.GetPixel(10, 10), kBlankPixel);
   s.scene->RebuildLayers(1, false, 0, s.movie.get());
   EXPECT_TRUE(s.layer->DrawnElements().empty());
   ASSERT_EQ(second->DrawnElements().size(), 1u);
   EXPECT_EQ(second->DrawnElements()[0], s.element->drawing.get());
   s.scene->DrawElements(&dc);
-  EXPECT_EQ(dc.GetPixel(10, 10), kRed);
+  EXPECT_EQ(dc.GetPixel(10, 10), kShapePixel);
 }
 
 // A selection record names its element's drawing only while the element keeps it.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint8_t M = kOutlineMoveTo;
 constexpr uint8_t L = kOutlineLineTo;
-constexpr uint8_t B = kOutlineBezierTo;
+constexpr uint8_t Bz = kOutlineBezierTo;
 constexpr uint8_t C = kOutlineCloseFigure;
 
 TextOutlineRun OutlineRun(std::initializer_list<std::pair<CPoint, uint8_t>> path) {
@@ -65,9 +65,9 @@ TEST(EffectsTextOutlines, OneRecordPerFigureWithAnEdgePerSegment) {
                   {{40, 10}, L},
                   {{25, 40}, L | C},
                   {{50, 10}, M},
-                  {{50, 30}, B},
-                  {{70, 30}, B},
-                  {{70, 10}, B},
+                  {{50, 30}, Bz},
+                  {{70, 30}, Bz},
+                  {{70, 10}, Bz},
                   {{50, 10}, L | C}}),
       OutlineRun({}),
       OutlineRun({{{0, 0}, M}, {{5, 5}, L}}),
@@ -149,8 +149,8 @@ TEST(EffectsTextOutlines, MalformedPathsAreToldAndAppendNothing) {
       {"counts differ", counts, -1},
       {"a line before any move", OutlineRun({{{0, 0}, L}, {{5, 5}, L}}), 0},
       {"a line after a closed figure", OutlineRun({{{0, 0}, M}, {{5, 0}, L | C}, {{5, 5}, L}}), 2},
-      {"a Bezier of two points", OutlineRun({{{0, 0}, M}, {{1, 1}, B}, {{2, 2}, B}}), 1},
-      {"a Bezier cut by a line", OutlineRun({{{0, 0}, M}, {{1, 1}, B}, {{2, 2}, L}, {{3, 3}, B}}), 1},
+      {"a Bezier of two points", OutlineRun({{{0, 0}, M}, {{1, 1}, Bz}, {{2, 2}, Bz}}), 1},
+      {"a Bezier cut by a line", OutlineRun({{{0, 0}, M}, {{1, 1}, Bz}, {{2, 2}, L}, {{3, 3}, Bz}}), 1},
       {"an unknown type", OutlineRun({{{0, 0}, M}, {{1, 1}, 8}}), 1},
       {"a type of zero", OutlineRun({{{0, 0}, 0}}), 0},
   };
@@ -197,7 +197,7 @@ TEST(EffectsTextOutlines, GrowsInAStraightLine) {
          for (std::size_t i = 0; i < input.size(); ++i) {
            const LONG x = static_cast<LONG>(i % 100) * 10;
            for (const auto& [point, type] : std::initializer_list<std::pair<CPoint, uint8_t>>{
-                    {{x, 0}, M}, {{x + 8, 0}, L}, {{x + 8, 8}, B}, {{x, 8}, B}, {{x, 0}, B | C}}) {
+                    {{x, 0}, M}, {{x + 8, 0}, L}, {{x + 8, 8}, Bz}, {{x, 8}, Bz}, {{x, 0}, Bz | C}}) {
              run.points.push_back(point);
              run.types.push_back(type);
            }

@@ -16,17 +16,17 @@
 namespace {
 
 using namespace reader_test;
-using namespace Gdiplus;
 
 // A small picture (8 x 8, two colours) encoded with the encoder of a MIME type.
 Bytes SmallPicture(const char16_t* mime) {
-  Bitmap picture(8, 8, PixelFormat24bppRGB);
+  Gdiplus::Bitmap picture(8, 8, Gdiplus::PixelFormat24bppRGB);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) picture.SetPixel(x, y, Color((x + y) % 2 ? 0xFF3366CCu : 0xFFCC6633u));
-  CLSID encoder;
+    for (int x = 0; x < 8; ++x)
+      picture.SetPixel(x, y, Gdiplus::Color((x + y) % 2 ? 0xFF3366CCu : 0xFFCC6633u));
+  Gdiplus::CLSID encoder;
   EXPECT_GE(FindImageEncoder(mime, &encoder), 0);
-  MemoryStream stream;
-  EXPECT_EQ(picture.Save(&stream, &encoder, nullptr), Ok);
+  Gdiplus::MemoryStream stream;
+  EXPECT_EQ(picture.Save(&stream, &encoder, nullptr), Gdiplus::Ok);
   return stream.Bytes();
 }
 
