@@ -84,6 +84,9 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
   for (const CCyObject* open : timelines_)
     if (open == timeline) return nullptr;  // a button that shows itself
   std::optional<emitter::StackEntry<CCyObject>> timelineEntry(std::in_place, timelines_, timeline);
+  // Effects are not applied inside buttons: a button placed in an effect's result is built from
+  // the movie's own definitions, never from the effect's container.
+  emitter::ScopedValue<CEffectContainer*> noContainer(container_, nullptr);
   auto button = std::make_unique<SWFMovieData::CBtn>();
 
   // Depth bases, counted from the bottom layer up.

@@ -2,10 +2,12 @@
 // clips, sounds, actions and one symbol per placed instance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
 #include "authoring/sound_definition.h"
+#include "menu/effects/effect_container.h"
 #include "menu/emitter/swf_emitter.h"
 #include "menu/tests/emitter_fixtures.h"
 #include "platform/mfc/exceptions.h"
@@ -61,6 +63,39 @@ TEST(EmitterButtons, StatesByFrame) {
     for (const auto& r : button.records) flags.push_back(r.stateFlags);
     EXPECT_EQ(flags, c.flags);
   }
+}
+
+// A button placed in an effect's result clip is built from the movie's own definitions: its
+// content never looks in the effect's container, even where the container holds a shape of the
+// same id (here a 500-pixel square in place of the movie's 10-pixel one).
+TEST(EmitterButtons, AButtonInsideAnEffectResultTakesNothingFromTheContainer) {
+  ButtonMovie m;
+  Place(*m.movie, m.button->layers->GetFrame(1), {m.Shape(0, 0)});
+  CEffectContainer container;
+  container.SetShapeIdCounter(m.shape - 1);
+  ASSERT_EQ(container.AddShape(Rectangle(0, 0, 500, 500, 0, 0)), m.shape);
+  auto* clip = new CCyObject;
+  clip->kind = kTimelineMovieClip;
+  container.AddTimeline(clip);
+  CSymbol* instance = MakeElement(kUnitButton, m.button->id);
+  Place(*m.movie, AddLayer(clip, "effect")->GetFrame(1), {instance});
+  container.SetResult(clip);
+
+  CSWFEmitter emitter(m.movie.get(), nullptr);
+  emitter.EmitMovie();
+  ASSERT_NE(emitter.EmitEffectResult(container), 0u);
+  const uint32_t id = emitter.EmitButton(instance, 0);
+  ASSERT_NE(id, 0u);
+  const auto* button = dynamic_cast<SWFMovieData::CBtn*>(emitter.GetMovie()->properties->SymbolAt(id));
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->records.size(), 1u);
+  const auto* shape = dynamic_cast<SWFMovieData::CShape*>(
+      emitter.GetMovie()->properties->SymbolAt(button->records[0].symbol));
+  ASSERT_NE(shape, nullptr);
+  int32_t right = 0;
+  for (const SWFMovieData::EdgePoint& p : shape->outline) right = std::max(right, p.x);
+  EXPECT_EQ(right, 10 * 20);
+  container.DeleteObjects();
 }
 
 TEST(EmitterButtons, DepthsCountFromTheBottomLayer) {
