@@ -440,7 +440,9 @@ TEST_F(PropertyPanel, TheFontButtonStoresTheChosenFace) {
     EXPECT_EQ(Entries(), c.recorded ? 2 : 1);
     EXPECT_EQ(host.modified, c.recorded);
     EXPECT_EQ(font.FormatProperty(), c.shown);
-    if (c.chosen && !c.chosen->faceName.empty()) EXPECT_EQ(grid.shown["font"], c.shown);
+    if (c.chosen && !c.chosen->faceName.empty()) {
+      EXPECT_EQ(grid.shown["font"], c.shown);
+    }
   }
   // A disabled line's button opens nothing.
   SetUp();

@@ -184,9 +184,11 @@ TEST(RandomGestures, PropertyGridAndDataStayInStep) {
     ASSERT_TRUE(current.rootMenu->IsSameValues(*host.MenuData().rootMenu));
     ASSERT_TRUE(current.subMenu->IsSameValues(*host.MenuData().subMenu));
     // A font line shows the face of its font record.
-    for (const PropertyLine* line : lines)
-      if (const auto* font = dynamic_cast<const CPropertyFontGridEx*>(line))
+    for (const PropertyLine* line : lines) {
+      if (const auto* font = dynamic_cast<const CPropertyFontGridEx*>(line)) {
         ASSERT_EQ(font->FormatProperty(), font->text);
+      }
+    }
     // A forced line shows its forced value.
     if (!view.FindLine(1, "fadeSpeed")->enabled) {
       ASSERT_EQ(host.MenuData().general->GetValue("fadeSpeed"), "300");

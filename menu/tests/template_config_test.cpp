@@ -398,7 +398,9 @@ TEST(TemplateConfig, LoadFailuresShowTheParsersReason) {
                                   ? "The template has no configuration for this kind of menu."
                                   : "The template configuration \"" + path + "\" cannot be read: ";
     EXPECT_EQ(requests[0].text.rfind(named, 0), 0u) << requests[0].text;
-    if (c.orientation != 0) EXPECT_GT(requests[0].text.size(), named.size()) << "a reason follows";
+    if (c.orientation != 0) {
+      EXPECT_GT(requests[0].text.size(), named.size()) << "a reason follows";
+    }
     if (c.orientation == 1) {
       EXPECT_NE(requests[0].text.find("line 4"), std::string::npos) << requests[0].text;
     }

@@ -183,7 +183,9 @@ TEST(MenuDepth, ADeepConfigurationIsReadOnASmallStack) {
     ReadTemplateItems(CString(folder.string().c_str()), data);
     const std::unique_ptr<CMenuItem> defaults =
         ReadDefaultItemTree(TemplateConfigPath(CString(folder.string().c_str()), 1));
-    if (defaults) EXPECT_TRUE(defaults->IsSameTree(*data.root));
+    if (defaults) {
+      EXPECT_TRUE(defaults->IsSameTree(*data.root));
+    }
   });
 }
 
