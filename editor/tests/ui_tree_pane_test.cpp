@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <functional>
 #include <string>
@@ -102,6 +105,29 @@ struct PaneWorld {
   CMenuTreePane pane{tree};
   ui::ScriptedResponder answers;
 };
+
+// Each row shows the open folder while it is open and the closed one otherwise: the root as the
+// tree is filled, an item as it is opened and closed, every item without subitems.
+TEST(TreePane, RowsShowTheOpenFolderWhileOpenAndTheClosedOneOtherwise) {
+  PaneWorld w;
+  QStyle* style = w.pane.Tree()->style();
+  const QImage open = style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16).toImage();
+  const QImage closed = style->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16).toImage();
+  ASSERT_NE(open, closed);
+  const auto shown = [&w](const std::string& path) {
+    QTreeWidgetItem* row = w.Row(path);
+    return row ? row->data(0, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage() : QImage();
+  };
+  EXPECT_EQ(shown(""), open);
+  w.Row("A")->setExpanded(true);
+  EXPECT_EQ(shown("A"), open);
+  EXPECT_EQ(shown("A/a1"), closed);
+  w.Row("A")->setExpanded(false);
+  EXPECT_EQ(shown("A"), closed);
+  EXPECT_EQ(shown("D"), closed);
+  w.Row("")->setExpanded(false);
+  EXPECT_EQ(shown(""), closed);
+}
 
 TEST(TreePane, EachOperationShowsWhatARefillShowsAndKeepsTheUntouchedRows) {
   struct Case {
