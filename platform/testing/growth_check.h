@@ -90,20 +90,23 @@ inline GrowthResult MeasureGrowth(const GrowthCase& c) {
 }
 
 // Measures a case, prints its figures and fails the test when the ratio passes the limit. A ratio
-// past the limit is measured again, at most twice, and the least of the measures counts: a read
-// disturbed once (a page fault storm, the sanitizer's quarantine turning over, another program on
-// the core) does not fail the check, while a square gives about 64 every time.
+// past the limit is measured again, at most twice, at twice the size each time, and the least of
+// the measures counts: a read disturbed once (a page fault storm, the sanitizer's quarantine
+// turning over, another program on the core) or an input at n small enough to stay in a cache
+// that the input at 8n leaves does not fail the check, while a square gives about 64 at any size.
 inline void ExpectLinearGrowth(const GrowthCase& c) {
   double least = 1e300;
-  for (int measure = 0; measure < 3 && least > kGrowthRatioLimit; ++measure) {
-    const GrowthResult r = MeasureGrowth(c);
-    std::printf("growth %-48s n=%-8zu %8.4f s  8n=%-8zu %8.4f s  ratio %6.2f\n", c.name.c_str(), c.n,
-                r.seconds_n, c.n * 8, r.seconds_8n, r.ratio);
+  GrowthCase sized = c;
+  for (int measure = 0; measure < 3 && least > kGrowthRatioLimit; ++measure, sized.n *= 2) {
+    const GrowthResult r = MeasureGrowth(sized);
+    std::printf("growth %-48s n=%-8zu %8.4f s  8n=%-8zu %8.4f s  ratio %6.2f\n", c.name.c_str(), sized.n,
+                r.seconds_n, sized.n * 8, r.seconds_8n, r.ratio);
     std::fflush(stdout);
     least = std::min(least, r.ratio);
   }
-  EXPECT_LE(least, kGrowthRatioLimit) << c.name << ": reading 8n took " << least
-                                      << " times reading n (n=" << c.n << "), the least of three measures";
+  EXPECT_LE(least, kGrowthRatioLimit)
+      << c.name << ": reading 8n took " << least << " times reading n (n=" << c.n
+      << ", then 2n and 4n), the least of three measures";
 }
 
 // Runs `work` on a new thread with a stack of `stack_bytes` and waits for it. A recursion that

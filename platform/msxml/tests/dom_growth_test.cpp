@@ -63,8 +63,8 @@ TEST(DomGrowth, ReadingGrowsInAStraightLineWithEveryRepeatedPattern) {
            [](std::size_t n) {
              return "<a t=\"" + RepeatText("&#65;", n) + "\">" + RepeatText("&#x42;", n) + "</a>";
            }),
-      Case("long text", 100000, [](std::size_t n) { return "<a>" + std::string(n, 'x') + "</a>"; }),
-      Case("long attribute value", 100000,
+      Case("long text", 1000000, [](std::size_t n) { return "<a>" + std::string(n, 'x') + "</a>"; }),
+      Case("long attribute value", 1000000,
            [](std::size_t n) { return "<a t=\"" + std::string(n, 'x') + "\"/>"; }),
   };
   for (const auto& c : cases) {
