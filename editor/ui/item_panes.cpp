@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -138,23 +137,6 @@ void CMenuTreePane::Refresh() {
   UpdateButtons();
 }
 
-namespace {
-
-// A row of the item tree. Its picture is the open folder while the row is open (the root as it is
-// filled) and the closed one otherwise (every item without subitems), asked for when the row is
-// drawn: nothing is kept in the row, and opening a row lays nothing out again.
-class CMenuTreeRow : public QTreeWidgetItem {
- public:
-  QVariant data(int column, int role) const override {
-    if (column == 0 && role == Qt::DecorationRole && treeWidget() != nullptr)
-      return treeWidget()->style()->standardIcon(isExpanded() ? QStyle::SP_DirOpenIcon
-                                                              : QStyle::SP_DirClosedIcon);
-    return QTreeWidgetItem::data(column, role);
-  }
-};
-
-}  // namespace
-
 QTreeWidgetItem* CMenuTreePane::MakeRows(NodeId top, int level) {
   QTreeWidgetItem* made = nullptr;
   // Iterative: a menu may be deep.
@@ -167,7 +149,7 @@ QTreeWidgetItem* CMenuTreePane::MakeRows(NodeId top, int level) {
   while (!pending.empty()) {
     const Pending next = pending.back();
     pending.pop_back();
-    auto* row = new CMenuTreeRow;
+    auto* row = new CFolderRow;
     row->setText(0, Q(logic_.Text(next.node)));
     row->setData(0, kNodeRole, next.node);
     row->setData(0, kRowLevelRole, next.level);

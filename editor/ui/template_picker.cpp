@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -38,22 +37,6 @@ QString PickerText(UINT id) {
 QString NativePath(const CString& path) {
   return QString::fromStdString(win32::ToNativePath(path.str()));
 }
-
-// A row of the catalogue tree. Its picture is the open folder while the row is open and the closed
-// one otherwise, asked for when the row is drawn: a picture set as each row opens would make the
-// view lay its rows out again for every row that its key "*" opens, a square of the rows.
-class CCatalogueRow : public QTreeWidgetItem {
- public:
-  CCatalogueRow(const QIcon& closed, const QIcon& open) : closed_(closed), open_(open) {}
-  QVariant data(int column, int role) const override {
-    if (column == 0 && role == Qt::DecorationRole) return isExpanded() ? open_ : closed_;
-    return QTreeWidgetItem::data(column, role);
-  }
-
- private:
-  QIcon closed_;
-  QIcon open_;
-};
 
 }  // namespace
 
@@ -190,8 +173,6 @@ bool CSelTemplate::LoadTemplateCatalogue() {
 void CSelTemplate::FillTree() {
   const QSignalBlocker block(tree_);
   DeleteAllRows(*tree_);
-  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
   // Iterative walk: the catalogue may nest to any depth. The rows are made outside the widget and
   // given to it at the end, so that it hears of each row once, not of every row and field made.
   std::vector<std::pair<const CatalogueNode*, QTreeWidgetItem*>> pending;
@@ -201,7 +182,7 @@ void CSelTemplate::FillTree() {
   while (!pending.empty()) {
     auto [node, parent] = pending.back();
     pending.pop_back();
-    auto* item = new CCatalogueRow(closed, open);
+    auto* item = new CFolderRow;
     item->setData(0, kRowLevelRole, parent ? parent->data(0, kRowLevelRole).toInt() + 1 : 0);
     item->setText(0, QString::fromStdString(node->name.str()));
     item->setData(0, kPickerNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));

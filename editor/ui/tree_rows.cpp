@@ -1,9 +1,17 @@
 #include "editor/ui/tree_rows.h"
 
+#include <QStyle>
 #include <QTreeWidget>
 #include <vector>
 
 namespace zentrix::editor {
+
+QVariant CFolderRow::data(int column, int role) const {
+  if (column == 0 && role == Qt::DecorationRole && treeWidget() != nullptr)
+    return treeWidget()->style()->standardIcon(isExpanded() ? QStyle::SP_DirOpenIcon
+                                                            : QStyle::SP_DirClosedIcon);
+  return QTreeWidgetItem::data(column, role);
+}
 
 void DeleteRowTree(QTreeWidgetItem* top) {
   if (top == nullptr) return;

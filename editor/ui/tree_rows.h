@@ -9,11 +9,11 @@
 // chain of open rows some ten thousand levels deep overflows it (the view's own key "*" opens
 // every row below the current one). Rows at kMaxOpenLevels levels and below stay closed.
 #include <QtCore/qnamespace.h>
+#include <QTreeWidgetItem>
 
 #include <memory>
 
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace zentrix::editor {
 
@@ -36,6 +36,15 @@ bool MayOpen(const QTreeWidgetItem& row);
 
 // For a widget's itemExpanded: closes again a row that may not be open; true when it did.
 bool CloseIfTooDeep(QTreeWidgetItem& row);
+
+// A row whose picture is the open folder while it is open and the closed one otherwise (a row
+// without rows below it is never open), asked of the widget's style when the row is drawn: nothing
+// is kept in the row, and opening a row lays nothing out again (a picture set as each row opens
+// would make the view lay its rows out again for every row that the key "*" opens).
+class CFolderRow : public QTreeWidgetItem {
+ public:
+  QVariant data(int column, int role) const override;
+};
 
 // Owns a detached row with its subtree and deletes it as DeleteRowTree does (for the freeing thread).
 class CRowTree {
