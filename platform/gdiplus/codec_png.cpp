@@ -7,6 +7,7 @@
 
 #include "platform/gdiplus/codecs.h"
 #include "platform/gdiplus/config.h"
+#include "platform/gdiplus/picture_header.h"
 
 namespace Gdiplus::detail {
 namespace {
@@ -24,23 +25,14 @@ bool IsKeptButUnused(const std::uint8_t* type) {
 // the data missing.
 Bytes WithoutUnusedChunks(const std::uint8_t* data, std::size_t size, bool* cutShort) {
   Bytes kept;
-  std::size_t i = 8, copiedTo = 0;
-  *cutShort = false;
-  while (size - i >= 12) {
-    const std::uint64_t length = std::uint64_t(data[i]) << 24 | std::uint64_t(data[i + 1]) << 16 |
-                                 std::uint64_t(data[i + 2]) << 8 | data[i + 3];
-    if (length > size - i - 12) {
-      *cutShort = true;
-      break;
-    }
-    const std::size_t end = i + 12 + std::size_t(length);
-    if (IsKeptButUnused(data + i + 4)) {
-      kept.insert(kept.end(), data + copiedTo, data + i);
-      copiedTo = end;
-    }
-    if (std::memcmp(data + i + 4, "IEND", 4) == 0) break;
-    i = end;
-  }
+  std::size_t copiedTo = 0;
+  const PngChunkWalk walk =
+      WalkPngChunks(data, size, [&](const std::uint8_t* type, std::size_t begin, std::size_t end) {
+        if (!IsKeptButUnused(type)) return;
+        kept.insert(kept.end(), data + copiedTo, data + begin);
+        copiedTo = end;
+      });
+  *cutShort = walk == PngChunkWalk::runsPastData;
   if (copiedTo > 0) kept.insert(kept.end(), data + copiedTo, data + size);
   return kept;
 }

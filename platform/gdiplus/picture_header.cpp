@@ -62,17 +62,12 @@ bool ReadPngHeader(const std::uint8_t* data, std::size_t size, PictureHeader* ou
 }
 
 bool PngChunksRunToTheirEnd(const std::uint8_t* data, std::size_t size) {
-  std::size_t at = 8;  // after the signature
   bool imageData = false;
-  while (at + 12 <= size) {
-    const std::size_t length = HeaderBigEndian32(data + at);
-    const std::uint8_t* type = data + at + 4;
-    if (length > size - at - 12) return false;  // the chunk runs past the file
-    if (type[0] == 'I' && type[1] == 'D' && type[2] == 'A' && type[3] == 'T') imageData = true;
-    if (type[0] == 'I' && type[1] == 'E' && type[2] == 'N' && type[3] == 'D') return imageData;
-    at += 12 + length;
-  }
-  return false;
+  const PngChunkWalk walk =
+      WalkPngChunks(data, size, [&imageData](const std::uint8_t* type, std::size_t, std::size_t) {
+        if (type[0] == 'I' && type[1] == 'D' && type[2] == 'A' && type[3] == 'T') imageData = true;
+      });
+  return walk == PngChunkWalk::reachedEnd && imageData;
 }
 
 bool JpegEndsWithItsEndMarker(const std::uint8_t* data, std::size_t size) {
