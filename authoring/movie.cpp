@@ -13,20 +13,18 @@ namespace {
 using authoring_names::FreeName;
 using authoring_names::NumberedName;
 
-template <class T>
-void AppendToList(T*& head, T* item) {
-  item->next = nullptr;
-  T** tail = &head;
-  while (*tail) tail = &(*tail)->next;
-  *tail = item;
-}
-
 // The link after the last item of a list.
 template <class T>
 T** TailOf(T*& head) {
   T** tail = &head;
   while (*tail) tail = &(*tail)->next;
   return tail;
+}
+
+template <class T>
+void AppendToList(T*& head, T* item) {
+  item->next = nullptr;
+  *TailOf(head) = item;
 }
 
 // Numbers each item with the counter plus one and appends it, walking the list once.
