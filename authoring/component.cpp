@@ -133,7 +133,7 @@ void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
       IdMap* map = MapForElementKind(elementKind);
       if (!map->count(id)) {
         (*map)[id] = id;
-        CollectTimeline(ElementKindToTimelineKind(elementKind), id);
+        timelinesToCollect.emplace_back(ElementKindToTimelineKind(elementKind), id);
       }
       break;
     }
@@ -145,6 +145,20 @@ void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
     default:
       break;
   }
+  if (collectingTimelines) return;  // the loop below, further up, takes what was added
+  collectingTimelines = true;
+  try {
+    while (!timelinesToCollect.empty()) {
+      const auto [timelineKind, timelineId] = timelinesToCollect.back();
+      timelinesToCollect.pop_back();
+      CollectTimeline(timelineKind, timelineId);
+    }
+  } catch (...) {
+    collectingTimelines = false;
+    timelinesToCollect.clear();
+    throw;
+  }
+  collectingTimelines = false;
 }
 
 void CGComExporter::AddElementDependency(const CSymbol& element) {

@@ -95,12 +95,20 @@ class CGComExporter : public CGComponent {
   int ExportComponentFile(const char* path, int32_t elementKind, int32_t definitionId) override;
   void Serialize(CArchive& ar) override { WriteComponentBody(ar); }
 
-  // Records the item and everything it depends on (each map holds id -> id).
+  // Records the item and everything it depends on (each map holds id -> id). Timelines met on
+  // the way wait in a list of their own and are collected one after another, so a chain of
+  // timelines that show each other costs no depth of calls.
   void AddDependency(int32_t elementKind, int32_t id);
   void AddElementDependency(const CSymbol& element);
   void CollectShapeStyles(const CGShape& shape);
   void CollectTimeline(int32_t timelineKind, int32_t id);
   void WriteComponentBody(CArchive& ar);
+
+ private:
+  std::vector<std::pair<int32_t, int32_t>> timelinesToCollect;  // (timeline kind, id)
+  bool collectingTimelines = false;
+
+ public:
   // Copies of every recorded object into the clipboard's library buffer (clipboard.cpp).
   void CollectClipboard(CLibraryBuffer& buffer);
 };

@@ -26,3 +26,15 @@ class CGFolder : public CGObject {
   int32_t value1 = 0;
   int32_t value2 = 0;
 };
+
+// The folder tree's walks. A stored tree can be a chain as deep as the folders a file holds, so
+// none of them recurses: each keeps its own list of the folders still to visit.
+
+// Deletes every folder below `folder`, which keeps no children.
+void DeleteFolderChildren(CGFolder& folder);
+// The folders below `folder`.
+int CountFolderChildren(const CGFolder& folder);
+// Whether `folder` or a folder below it has this name, letter case ignored.
+bool FolderTreeHasName(const CGFolder& folder, const CString& text);
+// Copies of the folders below `from`, in their order, as the children of `to`, which has none.
+void CopyFolderChildren(const CGFolder& from, CGFolder& to);

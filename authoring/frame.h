@@ -16,6 +16,7 @@ class CRegionGroup;
 class CDDraw;
 class CCyObject;
 class CGContext;
+class CDefinitionUses;
 
 // Element kind bits of GetElementKindBits.
 constexpr uint32_t kKindBitShape = 0x1;
@@ -87,6 +88,8 @@ class CFrame : public CGObject {
   bool UsesImage(int32_t imageId, const CMovie* movie) const;
   // An element refers to the definition, or shows a timeline of the movie that nests it.
   bool NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const;
+  // The same, within a search that has visited timelines already (each is searched once).
+  bool NestsDefinition(CDefinitionUses& search) const;
 
   // Copies flags, number, label, actions, tween values, sound reference and (into a new frame)
   // the layer id, then copies of every element; returns target, or a new frame when it is null.

@@ -1,5 +1,6 @@
 // Searches of a frame's elements for the ones that use a definition or an image; a layer's
 // searches run them over its keyframes.
+#include "authoring/definition_uses.h"
 #include "authoring/location.h"
 #include "authoring/movie.h"
 #include "authoring/timeline.h"
@@ -44,12 +45,13 @@ bool CFrame::UsesImage(int32_t imageId, const CMovie* movie) const {
 }
 
 bool CFrame::NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const {
+  CDefinitionUses search(elementKind, definitionId, movie);
+  return NestsDefinition(search);
+}
+
+bool CFrame::NestsDefinition(CDefinitionUses& search) const {
   for (const CSymbol* e = elements; e; e = e->next) {
-    if (e->RefersTo(elementKind, definitionId)) return true;
-    if (!movie || !IsTimelineElementKind(e->FirstKind())) continue;
-    const CCyObject* nested =
-        movie->FindTimeline(ElementKindToTimelineKind(e->FirstKind()), e->FirstDefinitionId());
-    if (nested && nested->UsesDefinition(elementKind, definitionId, movie)) return true;
+    if (search.ElementUses(*e)) return true;
   }
   return false;
 }

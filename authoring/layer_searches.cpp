@@ -1,5 +1,6 @@
 // Searches of a layer's keyframes for the elements and frames that use a definition, a sound or an
 // image; the timeline's searches run them over its layers.
+#include "authoring/definition_uses.h"
 #include "authoring/location.h"
 #include "authoring/movie.h"
 #include "authoring/timeline.h"
@@ -64,6 +65,6 @@ bool CLayer::UsesImage(int32_t imageId, const CMovie* movie) const {
 }
 
 bool CLayer::NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const {
-  return ForEachKeyframe(
-      *this, [&](const CFrame& f) { return f.NestsDefinition(elementKind, definitionId, movie); });
+  CDefinitionUses search(elementKind, definitionId, movie);
+  return ForEachKeyframe(*this, [&](const CFrame& f) { return f.NestsDefinition(search); });
 }

@@ -77,34 +77,6 @@ int32_t DeleteById(T*& head, int32_t id) {
   return 0;
 }
 
-// Children before their parents.
-void DeleteFolderChildren(CGFolder& folder) {
-  while (CGFolder* child = folder.firstChild) {
-    folder.firstChild = child->nextSibling;
-    DeleteFolderChildren(*child);
-    delete child;
-  }
-}
-
-bool FolderTreeHasName(const CGFolder& folder, const CString& text) {
-  if (folder.name.CompareNoCase(text) == 0) return true;
-  for (const CGFolder* child = folder.firstChild; child; child = child->nextSibling) {
-    if (FolderTreeHasName(*child, text)) return true;
-  }
-  return false;
-}
-
-void CopyFolderChildren(const CGFolder& from, CGFolder& to) {
-  CGFolder** tail = &to.firstChild;
-  for (const CGFolder* child = from.firstChild; child; child = child->nextSibling) {
-    CGFolder* copy = child->Clone();
-    copy->parent = &to;
-    *tail = copy;
-    tail = &copy->nextSibling;
-    CopyFolderChildren(*child, *copy);
-  }
-}
-
 template <class T>
 void CloneList(const T* from, T*& to) {
   T** tail = &to;

@@ -5,21 +5,6 @@
 #include "shapes/model/shape.h"
 
 namespace {
-void DeleteSubtree(CGFolder* folder) {
-  while (CGFolder* child = folder->firstChild) {
-    folder->firstChild = child->nextSibling;
-    DeleteSubtree(child);
-    delete child;
-  }
-}
-
-int CountBelow(const CGFolder& folder) {
-  int n = 0;
-  for (const CGFolder* child = folder.firstChild; child; child = child->nextSibling)
-    n += 1 + CountBelow(*child);
-  return n;
-}
-
 // Calls visit on every timeline, kinds 0, 1, 16, 17, 256 in order, until it answers true.
 template <class Visit>
 bool ForEachTimeline(const CMovie& movie, Visit visit) {
@@ -66,7 +51,7 @@ void CMovie::DetachFolder(CGFolder* folder) {
 
 void CMovie::DeleteFolder(CGFolder* folder) {
   if (!folder) return;
-  DeleteSubtree(folder);
+  DeleteFolderChildren(*folder);
   if (folder == &rootFolder) return;
   DetachFolder(folder);
   delete folder;
@@ -93,7 +78,7 @@ CGFolder* CMovie::NextFolder(const CGFolder* folder) const {
 }
 
 int CMovie::CountFolders() const {
-  return CountBelow(rootFolder);
+  return CountFolderChildren(rootFolder);
 }
 
 bool CMovie::FindElementUse(int32_t elementKind, int32_t definitionId, CGContext& location) {

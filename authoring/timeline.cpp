@@ -4,6 +4,7 @@
 #include <set>
 
 #include "authoring/archive_counts.h"
+#include "authoring/definition_uses.h"
 #include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "platform/mfc/archive.h"
@@ -149,35 +150,8 @@ int CCyObject::CountSelection() const {
   return n;
 }
 
-namespace {
-// Each timeline is searched once, so timelines that nest themselves or each other (in a damaged
-// file) end the walk, and shared nestings cost no more than one visit each.
-bool SearchUses(const CCyObject& timeline, int32_t elementKind, int32_t definitionId, const CMovie* movie,
-                std::set<const CCyObject*>& visited) {
-  if (!visited.insert(&timeline).second) return false;
-  if (TimelineKindToElementKind(timeline.kind) == elementKind && timeline.id == definitionId &&
-      elementKind != 0)
-    return true;
-  for (const CLayer* l = timeline.layers; l; l = l->next) {
-    if (l->IsFolder() || l->IsExcluded()) continue;
-    for (const CFrame* f = l->frames; f; f = f->next) {
-      if (!f->IsKeyframe()) continue;
-      for (const CSymbol* e = f->elements; e; e = e->next) {
-        if (e->RefersTo(elementKind, definitionId)) return true;
-        if (!movie || !IsTimelineElementKind(e->FirstKind())) continue;
-        const CCyObject* nested =
-            movie->FindTimeline(ElementKindToTimelineKind(e->FirstKind()), e->FirstDefinitionId());
-        if (nested && SearchUses(*nested, elementKind, definitionId, movie, visited)) return true;
-      }
-    }
-  }
-  return false;
-}
-}  // namespace
-
 bool CCyObject::UsesDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie, int) const {
-  std::set<const CCyObject*> visited;
-  return SearchUses(*this, elementKind, definitionId, movie, visited);
+  return CDefinitionUses(elementKind, definitionId, movie).TimelineUses(*this);
 }
 
 void CCyObject::RebuildRegionTree() {

@@ -12,6 +12,7 @@
 #include "authoring/movie.h"
 #include "authoring/tests/archive_bytes.h"
 #include "platform/mfc/archive.h"
+#include "platform/testing/growth_check.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 #include "shapes/model/shape.h"
@@ -329,3 +330,40 @@ TEST(MovieArchive, SoundsWithoutTheSoundModuleFailLoudly) {
 }
 
 }  // namespace
+
+// A chain of folders, each below the one before, flat in the file: as deep as the archive lets a
+// list be. Every walk of the folder tree (loading, counting, names, the copy an undo step keeps,
+// deleting) runs on a small stack, so none of them may follow the chain by calling itself.
+TEST(MovieArchiveDepth, TheLongestFolderChainIsLoadedWalkedCopiedAndDeletedOnASmallStack) {
+  constexpr int32_t kChain = 200000;
+  ByteImage folders;
+  folders.i32(kChain);
+  for (int32_t id = 1; id <= kChain; ++id) folders.i32(id).i32(id - 1).str("F").i32(0).i32(0);
+  ByteImage tail;
+  tail.bytes(folders.get());
+  for (int i = 0; i < 10; ++i) tail.i32(0);
+  tail.i32(0).i32(0);  // style lists
+  const Bytes bytes = EmptyMovieWith(tail);
+  testing::RunOnSmallStack([&] {
+    CMovie movie;
+    ASSERT_EQ(Load(movie, bytes, 1), 0u);
+    EXPECT_EQ(movie.CountFolders(), kChain);
+    EXPECT_TRUE(movie.FolderNameExists("f"));
+    EXPECT_FALSE(movie.FolderNameExists("G"));
+    std::unique_ptr<CMovie> copy(movie.Clone());
+    EXPECT_EQ(copy->CountFolders(), kChain);
+    const CGFolder* deepest = &copy->rootFolder;
+    int32_t depth = 0;
+    while (deepest->firstChild) {
+      EXPECT_EQ(deepest->firstChild->parent, deepest);
+      deepest = deepest->firstChild;
+      ++depth;
+    }
+    EXPECT_EQ(depth, kChain);
+    EXPECT_EQ(deepest->id, kChain);
+    movie.DeleteFolder(movie.rootFolder.firstChild->firstChild);
+    EXPECT_EQ(movie.CountFolders(), 1);
+    movie.Clear();
+    EXPECT_EQ(movie.CountFolders(), 0);
+  });
+}
