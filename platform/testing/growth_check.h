@@ -4,7 +4,10 @@
 // times) and reads both in this process; the figure is the ratio of the CPU time this thread spent
 // reading 8n to that spent reading n. A straight line gives about 8, a square about 64; a check
 // fails above kGrowthRatioLimit. No time is compared against a fixed figure, only one run with
-// another, so the check holds on a slow or a loaded machine.
+// another, so the check holds on a slow or a loaded machine. Beside the time, a sanitizer build
+// counts the bytes each read allocates (every block, freed or kept): what 8n makes past
+// kGrowthRatioLimit times what n makes fails the case too, so a read whose memory grows out of
+// proportion with the input shows even where its time does not.
 //
 // Depth: RunOnSmallStack runs a read on a thread whose stack is small (kSmallStackBytes), so that a
 // recursion over a structure the file defines shows as a crash in a test instead of in a user's
@@ -20,6 +23,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include "platform/testing/largest_allocation.h"
 
 namespace testing {
 
@@ -43,10 +48,18 @@ struct GrowthCase {
 };
 
 struct GrowthResult {
-  double seconds_n = 0;   // CPU time of the best read at n
-  double seconds_8n = 0;  // CPU time of the best read at 8n
-  double ratio = 0;       // seconds_8n / seconds_n
+  double seconds_n = 0;      // CPU time of the best read at n
+  double seconds_8n = 0;     // CPU time of the best read at 8n
+  double ratio = 0;          // seconds_8n / seconds_n
+  std::size_t bytes_n = 0;   // bytes one read at n allocated (0 where the build cannot count)
+  std::size_t bytes_8n = 0;  // bytes one read at 8n allocated
+  double bytes_ratio = 0;    // bytes_8n / bytes_n, 0 where the build cannot count
 };
+
+// Bytes allocated by one read of an input, by every thread (0 where the build cannot count).
+inline std::size_t ReadAllocatedBytes(const GrowthCase& c, const std::string& input) {
+  return zentrix::testing::AllocationsDuring([&] { c.read(input); }).total;
+}
 
 // CPU time of the calling thread, in seconds.
 inline double ThreadCpuSeconds() {
@@ -86,6 +99,13 @@ inline GrowthResult MeasureGrowth(const GrowthCase& c) {
   r.seconds_n = std::max(BestReadSeconds(c, small, 3), 1e-3);
   r.seconds_8n = BestReadSeconds(c, large, 2);
   r.ratio = r.seconds_8n / r.seconds_n;
+  r.bytes_n = ReadAllocatedBytes(c, small);
+  r.bytes_8n = ReadAllocatedBytes(c, large);
+  // Under a kilobyte at n is floored there, as the time is: a read of nearly nothing at n would
+  // make any ratio.
+  if (r.bytes_n > 0 || r.bytes_8n > 0)
+    r.bytes_ratio =
+        static_cast<double>(r.bytes_8n) / static_cast<double>(std::max<std::size_t>(r.bytes_n, 1024));
   return r;
 }
 
@@ -94,18 +114,29 @@ inline GrowthResult MeasureGrowth(const GrowthCase& c) {
 // the measures counts: a read disturbed once (a page fault storm, the sanitizer's quarantine
 // turning over, another program on the core) or an input at n small enough to stay in a cache
 // that the input at 8n leaves does not fail the check, while a square gives about 64 at any size.
+//
+// The bytes are counted, not timed, so a single measure would do; they are taken at each measure
+// all the same, and the least ratio counts, as for the time.
 inline void ExpectLinearGrowth(const GrowthCase& c) {
   double least = 1e300;
+  double leastBytes = 1e300;
   GrowthCase sized = c;
-  for (int measure = 0; measure < 3 && least > kGrowthRatioLimit; ++measure, sized.n *= 2) {
+  for (int measure = 0; measure < 3 && (least > kGrowthRatioLimit || leastBytes > kGrowthRatioLimit);
+       ++measure, sized.n *= 2) {
     const GrowthResult r = MeasureGrowth(sized);
-    std::printf("growth %-48s n=%-8zu %8.4f s  8n=%-8zu %8.4f s  ratio %6.2f\n", c.name.c_str(), sized.n,
-                r.seconds_n, sized.n * 8, r.seconds_8n, r.ratio);
+    std::printf(
+        "growth %-48s n=%-8zu %8.4f s %9.2f MB  8n=%-8zu %8.4f s %9.2f MB  ratio %6.2f  bytes %6.2f\n",
+        c.name.c_str(), sized.n, r.seconds_n, static_cast<double>(r.bytes_n) / 1e6, sized.n * 8, r.seconds_8n,
+        static_cast<double>(r.bytes_8n) / 1e6, r.ratio, r.bytes_ratio);
     std::fflush(stdout);
     least = std::min(least, r.ratio);
+    leastBytes = std::min(leastBytes, r.bytes_ratio);
   }
   EXPECT_LE(least, kGrowthRatioLimit)
       << c.name << ": reading 8n took " << least << " times reading n (n=" << c.n
+      << ", then 2n and 4n), the least of three measures";
+  EXPECT_LE(leastBytes, kGrowthRatioLimit)
+      << c.name << ": reading 8n allocated " << leastBytes << " times the bytes reading n did (n=" << c.n
       << ", then 2n and 4n), the least of three measures";
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The largest single block the process allocated while a piece of work ran, seen through the
-// sanitizer allocator's hooks: a check that a reader makes nothing of a picture's size before the
-// picture is charged. Only a sanitizer build can watch (the sanitizer allocator calls the hooks);
-// elsewhere LargestAllocationWatched() is false and a test skips the check.
+// The largest single block, and the bytes of every block, the process allocated while a piece of
+// work ran, seen through the sanitizer allocator's hooks: a check that a reader makes nothing of a
+// picture's size before the picture is charged, and the bytes a growth check's read makes. Only a
+// sanitizer build can watch (the sanitizer allocator calls the hooks); elsewhere
+// LargestAllocationWatched() is false and a test skips the check.
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -20,8 +21,10 @@ namespace zentrix::testing {
 namespace largest_allocation_detail {
 inline std::atomic<bool> watching{false};
 inline std::atomic<std::size_t> largest{0};
+inline std::atomic<std::size_t> total{0};
 inline void OnMalloc(const volatile void*, std::size_t size) {
   if (!watching.load(std::memory_order_relaxed)) return;
+  total.fetch_add(size, std::memory_order_relaxed);
   std::size_t seen = largest.load(std::memory_order_relaxed);
   while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
   }
@@ -41,19 +44,31 @@ inline bool LargestAllocationWatched() {
 #endif
 }
 
-// Runs the work and answers the largest block allocated meanwhile, by any thread (0 when this
-// build cannot watch).
-inline std::size_t LargestAllocationDuring(const std::function<void()>& work) {
+struct Allocations {
+  std::size_t largest = 0;  // the largest single block
+  std::size_t total = 0;    // the bytes of every block, freed since or not
+};
+
+// Runs the work and answers what was allocated meanwhile, by any thread (zeros when this build
+// cannot watch).
+inline Allocations AllocationsDuring(const std::function<void()>& work) {
   if (!LargestAllocationWatched()) {
     work();
-    return 0;
+    return {};
   }
   using namespace largest_allocation_detail;
   largest.store(0);
+  total.store(0);
   watching.store(true);
   work();
   watching.store(false);
-  return largest.load();
+  return {largest.load(), total.load()};
+}
+
+// Runs the work and answers the largest block allocated meanwhile, by any thread (0 when this
+// build cannot watch).
+inline std::size_t LargestAllocationDuring(const std::function<void()>& work) {
+  return AllocationsDuring(work).largest;
 }
 
 }  // namespace zentrix::testing
