@@ -3,6 +3,7 @@
 #include <lame/lame.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -96,7 +97,14 @@ int CMP3Encoder::Flush() {
     out_.byteCount = static_cast<uint32_t>(produced);
     PassOn(out_);
   }
-  return lame_get_frameNum(lame_) * lame_get_framesize(lame_);
+  return static_cast<int>(std::min<uint64_t>(EncodedSamples(), INT_MAX));
+}
+
+uint64_t CMP3Encoder::EncodedSamples() const {
+  if (!lame_) return 0;
+  const int frames = lame_get_frameNum(lame_);
+  const int frameSize = lame_get_framesize(lame_);
+  return frames > 0 && frameSize > 0 ? uint64_t(frames) * uint64_t(frameSize) : 0;
 }
 
 CMP3Writer::CMP3Writer(int* ok, const char* path) : CFilterBase(ok) {

@@ -31,9 +31,11 @@ class CMP3Encoder : public CFilterBase {
   // Encodes whole samples of the record (a trailing partial sample is dropped); 1, or 0 while the
   // chain has failed or before Setup.
   int Process(SoundBufferRecord& record) override;
-  // Ends the MP3 stream into the next stage; answers the samples per channel encoded (0 while the
-  // chain has failed). Does not flush the next stage.
+  // Ends the MP3 stream into the next stage; answers the samples per channel encoded, at most
+  // INT_MAX (0 while the chain has failed). Does not flush the next stage.
   int Flush() override;
+  // The samples per channel encoded so far, whole frames: the count Flush answers, unbounded.
+  uint64_t EncodedSamples() const;
 
  private:
   lame_global_struct* lame_ = nullptr;

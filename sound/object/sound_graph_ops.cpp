@@ -2,6 +2,7 @@
 // buffer's release and copy.
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "sound/codec/mp3_encoder.h"
@@ -40,16 +41,18 @@ int EncodeThroughGraph(CAudioGraphDecoder& decoder, int* ok, const char* mp3Path
   CMP3Writer writer(ok, mp3Path);
   if (!probe()) return -2;
   if (!decoder.HasAudio()) return -3;
-  if (!format.IsValid()) return -4;
+  if (!format.IsValid() || decoder.GetSampleRate() < kLowestSoundRate) return -4;
   const int mode = format.channels != 2 ? kMp3ModeMono : kMp3ModeStereo;
   if (encoder.Setup(decoder.GetChannels(), decoder.GetSampleRate(), format.sampleRate, kbps, mode) < 0)
     return -4;
   *seekSamples = static_cast<uint16_t>(encoder.GetEncoderDelay());
   encoder.SetNext(&writer);
   if (!run(&encoder) || !*ok) return -5;
-  const int samples = encoder.Flush();
+  encoder.Flush();
   if (!*ok || !writer.Flush()) return -5;
-  return samples;
+  const uint64_t samples = encoder.EncodedSamples();
+  if (samples > INT_MAX) return -6;
+  return static_cast<int>(samples);
 }
 
 }  // namespace
@@ -83,6 +86,7 @@ bool CSoundImpl::BuildPeaks() {
   if (!data || length == 0 || length > 0x7FFFFFFF) return false;
   CAudioPeakGraph graph;
   if (!graph.CreateGraph() || graph.Open(data, static_cast<int>(length)) != 0) return false;
+  if (graph.GetSampleRate() < kLowestSoundRate) return false;
   CheckCancel();
   graph.SetWorkContext(workContext);
   CWavePeaks* made = nullptr;

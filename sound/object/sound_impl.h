@@ -12,13 +12,20 @@ CWavePeaks* ClonePeaks(const CWavePeaks* peaks);
 // A new peak buffer; null when its arrays cannot be allocated.
 CWavePeaks* NewWavePeaks(unsigned count, unsigned channels, unsigned sampleRate, unsigned samplesPerPoint);
 
+// The lowest sample rate a movie's sound formats play (5.5 kHz). A sound declared slower is refused
+// at import and at conversion: resampling it would make the declared duration at the movie's
+// rate, thousands of times what the file holds (one second of samples declared at 1 Hz is 44,100
+// seconds at 44.1 kHz).
+inline constexpr uint32_t kLowestSoundRate = 5512;
+
 class CSoundImpl : public SWFMovieData::CSound {
  public:
   explicit CSoundImpl(TagBase* keptTag = nullptr) : CSound(keptTag) {}
 
   int ExportToFile(const char* path) override;
   int ImportFile(const char* path, const char* mp3Path, const SWFMovieData::SoundFormat& format) override;
-  // -1 when the file cannot be opened or read, or holds 4 GiB or more.
+  // -1 when the file cannot be opened or read, or holds 4 GiB or more; -5 when it holds no sound
+  // the library reads, more than two channels, or a rate below kLowestSoundRate.
   int LoadFile(const char* path, int unused) override;
   int AppendData(const uint8_t* bytes, uint32_t byteCount, uint32_t samples) override;
   int AllocData(uint32_t byteCount) override;
@@ -32,8 +39,9 @@ class CSoundImpl : public SWFMovieData::CSound {
 
   // Decodes this sound's data and encodes it as MP3 into mp3Path at the format's bit rate: the
   // encoded sample count, -1 without data, -2 when the data cannot be probed, -3 when it holds no
-  // audio, -4 for a format that is not valid or an encoder that cannot be set up, -5 when the run
-  // fails. The seek samples become the encoder's delay.
+  // audio, -4 for a format that is not valid, a sound slower than kLowestSoundRate or an encoder
+  // that cannot be set up, -5 when the run fails, -6 when the encoded samples do not fit the
+  // result. The seek samples become the encoder's delay.
   int ConvertData(const char* mp3Path, const SWFMovieData::SoundFormat& format, CWorkContext* context);
 
   // Takes over a malloc'ed block as the data (length and capacity = n), freeing the old one.

@@ -372,3 +372,41 @@ TEST(SoundObject, DamagedDataFailsToConvertAndLeavesNoTemporaryFile) {
   }
   EXPECT_EQ(soundFiles(), before);
 }
+
+// A WAV file's header names its rate; one that names a rate slower than any a movie plays is
+// refused at import and at conversion, at once: converted, its samples would last their declared
+// duration at the movie's rate (one second of samples declared at 1 Hz: 44,100 seconds of MP3).
+TEST(SoundObject, SoundsSlowerThanAMovieCanPlayAreRefusedAtImportAndConversion) {
+  struct Case {
+    uint32_t declaredRate;
+    int loaded;
+  };
+  const Case cases[] = {{1, -5}, {7, -5}, {5511, -5}, {5512, 1}, {11025, 1}};
+  for (const Case& c : cases) {
+    // 5,512 frames of 16-bit stereo (a second at the lowest playable rate, 22 KB).
+    const std::vector<uint8_t> wav = SineWav(440, 5512, 5512, 2, 16);
+    std::vector<uint8_t> declared = wav;
+    std::memcpy(declared.data() + 24, &c.declaredRate, 4);
+    const uint32_t bytesPerSecond = c.declaredRate * 4;
+    std::memcpy(declared.data() + 28, &bytesPerSecond, 4);
+    const auto path = zentrix::testing::OutputDir() / ("rate-" + std::to_string(c.declaredRate) + ".wav");
+    zentrix::testing::WriteFile(path, std::vector<unsigned char>(declared.begin(), declared.end()));
+
+    CSoundImpl loaded;
+    EXPECT_EQ(loaded.LoadFile(path.string().c_str(), 0), c.loaded) << c.declaredRate;
+    // The data reached the object on another road (a kept sound): its conversion is refused too.
+    CSoundImpl kept;
+    auto* block = static_cast<uint8_t*>(std::malloc(declared.size()));
+    std::memcpy(block, declared.data(), declared.size());
+    kept.AdoptData(block, static_cast<uint32_t>(declared.size()));
+    const auto mp3 = zentrix::testing::OutputDir() / ("rate-" + std::to_string(c.declaredRate) + ".mp3");
+    const int converted = kept.ConvertData(mp3.string().c_str(), SoundFormat{44100, 64, 2}, nullptr);
+    if (c.loaded == 1) {
+      // About the samples the file holds, at the movie's rate.
+      EXPECT_GT(converted, 0) << c.declaredRate;
+      EXPECT_LT(converted, 5512 * 44100 / static_cast<int>(c.declaredRate) + 8192) << c.declaredRate;
+    } else {
+      EXPECT_EQ(converted, -4) << c.declaredRate;
+    }
+  }
+}
