@@ -1,6 +1,7 @@
 #include "swf/fonts/glyph_shape.h"
 
 #include <algorithm>
+#include <map>
 
 #include "swf/fonts/outline_builder.h"
 #include "swf/stream/record_codecs.h"
@@ -194,6 +195,10 @@ int ReadNewStyles(CBitStream& s, GlyphShapeTarget& target, int version) {
   return 1;
 }
 
+uint64_t StyleChangeKey(const SWFMovieData::StyleChange& c) {
+  return uint64_t{c.lineStyle} << 32 | uint64_t{c.fillStyle0} << 16 | c.fillStyle1;
+}
+
 void AppendPoint(std::vector<EdgePoint>& outline, int32_t x, int32_t y, uint16_t style, uint8_t kind) {
   EdgePoint p;
   p.x = x;
@@ -212,9 +217,16 @@ int ReadGlyphShape(CBitStream& s, GlyphShapeTarget target, int version) {
   int32_t x = 0;
   int32_t y = 0;
   uint16_t currentStyle = 0;
-  uint16_t fillBase = 0;
-  uint16_t lineBase = 0;
+  uint32_t fillBase = 0;
+  uint32_t lineBase = 0;
   int records = 0;
+  // The style changes so far by their three indices, each with its 1-based number: a glyph may
+  // name one change again and again, and the file chooses the indices (an ordered map, no hash).
+  std::map<uint64_t, uint16_t> changeNumbers;
+  for (size_t i = 0; i < target.styleChanges.size() && i < 0xFFFF; ++i) {
+    const SWFMovieData::StyleChange& c = target.styleChanges[i];
+    changeNumbers.emplace(StyleChangeKey(c), static_cast<uint16_t>(i + 1));
+  }
 
   while (!BitStreamOverrun(s)) {
     const uint32_t head = BitStreamReadBits(s, 6);
@@ -231,10 +243,18 @@ int ReadGlyphShape(CBitStream& s, GlyphShapeTarget target, int version) {
         if (!(flags & kAnyStyleFlag) || first)
           AppendPoint(target.outline, x, y, currentStyle, kOutlineMoveTo);
       }
-      if (first) target.styleChanges.push_back(SWFMovieData::StyleChange{});
+      if (first && target.styleChanges.size() < 0xFFFF) {
+        target.styleChanges.push_back(SWFMovieData::StyleChange{});
+        changeNumbers.emplace(0, static_cast<uint16_t>(target.styleChanges.size()));
+      }
       if (fillBits != 0 || lineBits != 0) {
-        auto withBase = [](uint32_t index, uint16_t base) {
-          return static_cast<uint16_t>(index != 0 ? index + base : 0);
+        // A style past the 65,535th (of a later array of new styles) cannot be named: the glyph
+        // ends there rather than name another.
+        bool nameable = true;
+        auto withBase = [&nameable](uint32_t index, uint32_t base) {
+          if (index == 0) return uint16_t{0};
+          if (uint64_t{index} + base > 0xFFFF) nameable = false;
+          return static_cast<uint16_t>(index + base);
         };
         if (flags & kFillStyle0Flag) running.fillStyle0 = withBase(BitStreamReadBits(s, fillBits), fillBase);
         if (flags & kFillStyle1Flag) running.fillStyle1 = withBase(BitStreamReadBits(s, fillBits), fillBase);
@@ -242,20 +262,25 @@ int ReadGlyphShape(CBitStream& s, GlyphShapeTarget target, int version) {
           const uint16_t line = withBase(BitStreamReadBits(s, lineBits), lineBase);
           if (!first) running.lineStyle = line;
         }
+        if (!nameable) return 1;
         if (!first && (flags & kAnyStyleFlag)) {
-          auto found = std::find(target.styleChanges.begin(), target.styleChanges.end(), running);
-          if (found == target.styleChanges.end()) {
+          auto found = changeNumbers.find(StyleChangeKey(running));
+          if (found == changeNumbers.end()) {
+            // A point names its change by a 16-bit number: the 65,536th change ends the glyph.
+            if (target.styleChanges.size() >= 0xFFFF) return 1;
             target.styleChanges.push_back(running);
-            found = target.styleChanges.end() - 1;
+            found = changeNumbers
+                        .emplace(StyleChangeKey(running), static_cast<uint16_t>(target.styleChanges.size()))
+                        .first;
           }
-          currentStyle = static_cast<uint16_t>(found - target.styleChanges.begin() + 1);
+          currentStyle = found->second;
           AppendPoint(target.outline, x, y, currentStyle,
                       (flags & kMoveFlag) ? kOutlineMoveTo : kOutlineLineEnd);
         }
       }
       if (flags & kNewStyles) {
-        fillBase = static_cast<uint16_t>(target.fillStyles.size());
-        lineBase = static_cast<uint16_t>(target.lineStyles.size());
+        fillBase = static_cast<uint32_t>(target.fillStyles.size());
+        lineBase = static_cast<uint32_t>(target.lineStyles.size());
         if (!ReadNewStyles(s, target, version)) return 0;
         fillBits = BitStreamReadBits(s, 4);
         lineBits = BitStreamReadBits(s, 4);

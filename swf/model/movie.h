@@ -7,11 +7,13 @@
 // Objects are destroyed through their virtual destructors only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
 #include "swf/model/record_arena.h"
 #include "swf/model/records.h"
+#include "swf/model/shared_text.h"
 #include "swf/model/text_records.h"
 
 class TagBase;
@@ -255,7 +257,7 @@ class CTextField : public CSymbol {
   SWFString variableName;
   CString initialText;
   std::vector<CString> embedRanges;
-  CString embedCharacters;
+  SharedText embedCharacters;  // a text read from a file shares its font's codes with the font's other texts
   CString fontFace;
   uint8_t fontFlags = 0;
   std::vector<TextFontEntry> fontList;
@@ -282,6 +284,14 @@ class FontRecord : public CSymbol {
   std::vector<uint16_t> codeTable;  // UTF-16 code units, ascending, no duplicates
   std::vector<uint16_t> advances;   // one per code, 1024-unit em
   int32_t CodeCount() const { return static_cast<int32_t>(codeTable.size()); }
+  // Replaces the codes, and forgets the text made of the old ones.
+  void SetCodeTable(std::vector<uint16_t> codes) {
+    codeTable = std::move(codes);
+    codeText.reset();
+  }
+  // The codes as text (up to the first code 0), made by the first edit text read that names the
+  // font and shared by every other: what such a text embeds. SetCodeTable forgets it.
+  std::optional<SharedText> codeText;
 };
 
 class CMovieProperty {

@@ -37,9 +37,7 @@ void VideoStreamData::AddFrame(const uint8_t* data, uint32_t length, uint32_t n,
 }
 
 void VideoStreamData::InsertKeyFrame(int32_t n) {
-  auto it = std::lower_bound(keyFrames.begin(), keyFrames.end(), n);
-  if (it != keyFrames.end() && *it == n) return;
-  keyFrames.insert(it, n);
+  keyFrames.insert(n);
 }
 
 VideoFrameData* VideoStreamData::TakeFrame(int64_t n) {

@@ -3,6 +3,7 @@
 // (nothing here decodes video), with the stream header and the key-frame list.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "swf/model/movie.h"
@@ -36,7 +37,7 @@ class VideoStreamData {
 
   // Stores a copy of one encoded frame; the first frame stored for a number is kept.
   void AddFrame(const uint8_t* data, uint32_t length, uint32_t frameNumber, bool keyFrame);
-  // Records a key frame (ascending, no duplicates).
+  // Records a key frame (kept ordered, each once, in logarithmic time whatever the order).
   void InsertKeyFrame(int32_t frameNumber);
   // The frame, marked written; null for no such frame or one already handed out in this write.
   VideoFrameData* TakeFrame(int64_t frameNumber);
@@ -44,7 +45,7 @@ class VideoStreamData {
 
   VideoStreamHeader* header;            // owned
   std::vector<VideoFrameData*> frames;  // owned; indexed by frame number, null for an empty slot
-  std::vector<int32_t> keyFrames;
+  std::set<int32_t> keyFrames;
 };
 
 class CVideo : public CSymbol {

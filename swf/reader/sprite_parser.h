@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -155,13 +156,13 @@ class CSpriteParser : public CTimelineReader {
   std::vector<SWFMovieData::SoundInfo*> pendingSounds_;  // owned until placed
   std::vector<SWFMovieData::Layer*> eventSoundLayers_;
   std::vector<SWFMovieData::Layer*> labelLayers_;
-  uint32_t labelFrame_ = 0;                         // the frame of the last label
-  size_t labelsInFrame_ = 0;                        // its labels, in the first label layers
-  std::vector<uint32_t> keyedDepths_;               // the depths placed or removed in this frame
-  std::unordered_set<uint32_t> dependencies_;       // the timeline's dependencies, as a set
-  CDisplayLayerOrder displayOrder_;                 // the timeline's first layers, in display order
-  CMaskCoverage masks_;                             // the depths the masks placed so far cover
-  std::vector<SWFMovieData::Layer*> layerAtDepth_;  // by depth; null where none
+  uint32_t labelFrame_ = 0;            // the frame of the last label
+  size_t labelsInFrame_ = 0;           // its labels, in the first label layers
+  std::vector<uint32_t> keyedDepths_;  // the depths placed or removed in this frame
+  std::set<uint32_t> dependencies_;    // the timeline's dependencies, ordered (ids a file chooses)
+  CDisplayLayerOrder displayOrder_;    // the timeline's first layers, in display order
+  CMaskCoverage masks_;                // the depths the masks placed so far cover
+  std::vector<SWFMovieData::Layer*> layerAtDepth_;                  // by depth; null where none
   std::unordered_set<const SWFMovieData::Element*> namedElements_;  // those with an element context
   std::vector<SWFMovieData::CSymbol*>* library_ = nullptr;
   bool ended_ = false;

@@ -183,6 +183,7 @@ void CSpriteParser::StartMorphTween(const Placement& p, const Element& e, Frame*
 }
 
 void CSpriteParser::PlaceReplace(const Placement& p) {
+  RecordDependency(p.characterId);  // the kept records name it, whatever the depth holds
   Layer* layer = FindDisplayLayer(p.depth);
   if (!layer) return;
   Element* e0 = !layer->frames.empty() && !layer->frames.back()->elements.empty()

@@ -6,6 +6,7 @@
 #include "swf/model/movie.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/action_tags.h"
+#include "swf/tags/dependency_ids.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
@@ -18,13 +19,9 @@ namespace {
 // DefineButton2's ActionOffset field sits at this place of the body and counts from there.
 constexpr uint32_t kActionOffsetField = 3;
 
-void RecordDependency(CSymbol& symbol, uint16_t id) {
-  auto& ids = symbol.Dependencies();
-  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-}
-
 // Reads flag bytes and records up to the end flag; false when the body ends first.
 bool ReadButtonRecords(CBitStream& s, CBtn& button, int version) {
+  CDependencyIds characters(button.Dependencies());
   for (;;) {
     uint8_t flags = BitStreamReadU8(s);
     if (BitStreamOverrun(s)) return false;
@@ -35,7 +32,7 @@ bool ReadButtonRecords(CBitStream& s, CBtn& button, int version) {
     BitStreamAlignRead(s);
     if (BitStreamOverrun(s)) return false;
     button.records.push_back(record);
-    RecordDependency(button, record.symbol);
+    characters.Add(record.symbol);
   }
 }
 

@@ -42,6 +42,18 @@ const FontRecord* FieldFont(const CTextField& field, const TextFontList& fonts) 
   return FindTextFont(fonts, field.fontFace, field.fontFlags);
 }
 
+// The font's codes as text, up to the first code 0: made once per font and shared by every edit
+// text that names it, so a font of n codes named by n texts costs n, not n squared.
+const SWFMovieData::SharedText& EmbeddedCodeText(FontRecord& font) {
+  if (!font.codeText) {
+    std::u16string units(font.codeTable.begin(), font.codeTable.end());
+    const std::size_t nul = units.find(u'\0');
+    if (nul != std::u16string::npos) units.resize(nul);
+    font.codeText = SWFMovieData::SharedText(CString(Utf16ToAnsi(units)));
+  }
+  return *font.codeText;
+}
+
 }  // namespace
 
 int TagDefineEditText::WriteFromField(CTextField& field, const TextFontList& fonts) {
@@ -142,24 +154,21 @@ int TagDefineEditText::ParseToField(CTextField& field, const CSymbolList& symbol
     field.lineMode = 0;
   }
 
-  const FontRecord* font = nullptr;
+  FontRecord* font = nullptr;
   if (flags_ & kEditHasFont) {
     fontId_ = BitStreamReadU16(s);
     auto& refs = field.Dependencies();
-    if (std::find(refs.begin(), refs.end(), fontId_) == refs.end()) {
+    if (std::find(refs.begin(), refs.end(), fontId_) == refs.end()) {  // a new field: one font at most
       refs.insert(std::upper_bound(refs.begin(), refs.end(), fontId_), fontId_);
     }
-    font = static_cast<const FontRecord*>(symbols.Find(fontId_, [](const SWFMovieData::CSymbol& symbol) {
+    font = static_cast<FontRecord*>(symbols.Find(fontId_, [](const SWFMovieData::CSymbol& symbol) {
       return symbol.GetKind() == SWFMovieData::kKindFont;
     }));
   }
   if (font != nullptr) {
     field.fontFace = font->faceName;
     field.fontFlags = font->styleFlags;
-    std::u16string units(font->codeTable.begin(), font->codeTable.end());
-    const std::size_t nul = units.find(u'\0');
-    if (nul != std::u16string::npos) units.resize(nul);
-    field.embedCharacters = CString(Utf16ToAnsi(units));
+    field.embedCharacters = EmbeddedCodeText(*font);
   } else {
     field.fontFace = kEditTextDefaultFace;
     field.fontFlags = 0;

@@ -289,8 +289,8 @@ int CFontTag23::ParseDefinition(FontRecord& font, int movieVersion) {
   const uint32_t codeSize = (wideCodes ? 2u : 1u) * glyphCount_;
   if (BitStreamBytesLeft(s) < codeSize) return 0;
   codeTable_ = glyphCount_ > 0 ? BitStreamBytePointer(s) : nullptr;
-  font.codeTable =
-      glyphCount_ > 0 ? DecodeCodeTable(codeTable_, glyphCount_, wideCodes) : std::vector<uint16_t>{};
+  font.SetCodeTable(glyphCount_ > 0 ? DecodeCodeTable(codeTable_, glyphCount_, wideCodes)
+                                    : std::vector<uint16_t>{});
   font.advances.clear();
   BitStreamSkipBytes(s, codeSize);
 
@@ -454,8 +454,8 @@ int CFontInfTagBase::ParseDefinition(const CSymbolList& symbols, int movieVersio
   const uint32_t left = BitStreamBytesLeft(s);
   glyphCount_ = static_cast<uint16_t>(std::min<uint32_t>(wide ? left / 2 : left, 0xFFFF));
   codeTable_ = glyphCount_ > 0 ? BitStreamBytePointer(s) : nullptr;
-  font->codeTable =
-      glyphCount_ > 0 ? DecodeCodeTable(codeTable_, glyphCount_, wide) : std::vector<uint16_t>{};
+  font->SetCodeTable(glyphCount_ > 0 ? DecodeCodeTable(codeTable_, glyphCount_, wide)
+                                     : std::vector<uint16_t>{});
 
   if (fontTag->IsDefineFont()) {
     const uint32_t fontBody = fontTag->GetBodyLength();

@@ -4,6 +4,7 @@
 
 #include "swf/model/movie.h"
 #include "swf/stream/record_codecs.h"
+#include "swf/tags/dependency_ids.h"
 #include "swf/tags/shape_edge_records.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_factory.h"
@@ -43,12 +44,6 @@ const Style& Paired(const std::vector<Style>& styles, size_t i) {
   static const Style kNone{};
   if (styles.empty()) return kNone;
   return styles[std::min(i, styles.size() - 1)];
-}
-
-void NoteBitmap(CShape& shape, uint16_t bitmap) {
-  if (bitmap == 0 || bitmap >= kNoBitmap) return;
-  auto& deps = shape.Dependencies();
-  if (std::find(deps.begin(), deps.end(), bitmap) == deps.end()) deps.push_back(bitmap);
 }
 
 bool IsGradient(uint8_t type) {
@@ -253,14 +248,16 @@ int ReadMorphFillStyle(CBitStream& s, FillStyle& start, FillStyle& end) {
 }
 
 int ReadMorphFillStyleArray(CBitStream& s, CMorphShape& morph) {
+  CDependencyIds startBitmaps(morph.startShape->Dependencies());
+  CDependencyIds endBitmaps(morph.endShape->Dependencies());
   const uint32_t count = ReadStyleCount(s);
   for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
     BitStreamAlignRead(s);
     FillStyle a, b;
     if (!ReadMorphFillStyle(s, a, b)) break;
     if (IsBitmap(a.type)) {
-      NoteBitmap(*morph.startShape, a.bitmap);
-      NoteBitmap(*morph.endShape, b.bitmap);
+      if (a.bitmap != 0 && a.bitmap < kNoBitmap) startBitmaps.Add(a.bitmap);
+      if (b.bitmap != 0 && b.bitmap < kNoBitmap) endBitmaps.Add(b.bitmap);
     }
     morph.startShape->fillStyles.push_back(a);
     morph.endShape->fillStyles.push_back(b);
@@ -331,7 +328,9 @@ int ReadMorphEdges(CBitStream& a, CBitStream& b, CMorphShape& morph) {
     }
     const bool moveTo = r & 0x01;
     if (moveTo) ReadMoveTo(a, ax, ay, startPoint);
-    if (ReadStyleIndices(a, r, fillBits, lineBits, 0, 0, current)) {
+    const StyleIndicesRead read = ReadStyleIndices(a, r, fillBits, lineBits, 0, 0, current);
+    if (read == StyleIndicesRead::kPastTheLast) break;  // a style no change can name: the shape ends
+    if (read == StyleIndicesRead::kRead) {
       bool added = false;
       startPoint.styleChange = endPoint.styleChange = changes.NumberOf(current, added);
       if (added) end.styleChanges.push_back(current);
@@ -372,10 +371,9 @@ int CMorphShapeTagVersion::ParseDefinition(CMorphShape& morph) {
   ReadMorphFillStyleArray(s, morph);
   ReadMorphLineStyleArray(s, morph, Version());
   const int ok = ReadMorphEdges(s, endEdges, morph) && !BitStreamOverrun(s);
-  auto& deps = morph.Dependencies();
+  CDependencyIds deps(morph.Dependencies());
   for (const CShape* shape : {morph.startShape, morph.endShape})
-    for (uint32_t id : shape->Dependencies())
-      if (std::find(deps.begin(), deps.end(), id) == deps.end()) deps.push_back(id);
+    for (uint32_t id : shape->Dependencies()) deps.Add(id);
   BindSymbol(&morph);
   return ok;
 }

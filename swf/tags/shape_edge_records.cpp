@@ -121,13 +121,16 @@ void ReadEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, EdgePoint& poin
   point.styleChange = 0;
 }
 
-bool ReadStyleIndices(CBitStream& s, uint32_t r, int fillBits, int lineBits, uint32_t fillOffset,
-                      uint32_t lineOffset, SWFMovieData::StyleChange& change) {
+StyleIndicesRead ReadStyleIndices(CBitStream& s, uint32_t r, int fillBits, int lineBits, uint32_t fillOffset,
+                                  uint32_t lineOffset, SWFMovieData::StyleChange& change) {
+  bool any = false, nameable = true;
   auto read = [&](int bits, uint32_t offset) {
     const uint32_t v = BitStreamReadBits(s, bits);
-    return static_cast<uint16_t>(v ? v + offset : 0);
+    if (v == 0) return uint16_t{0};
+    const uint64_t index = uint64_t{v} + offset;
+    if (index > 0xFFFF) nameable = false;
+    return static_cast<uint16_t>(index);
   };
-  bool any = false;
   if ((r & 0x02) && fillBits >= 1) {
     change.fillStyle0 = read(fillBits, fillOffset);
     any = true;
@@ -140,7 +143,8 @@ bool ReadStyleIndices(CBitStream& s, uint32_t r, int fillBits, int lineBits, uin
     change.lineStyle = read(lineBits, lineOffset);
     any = true;
   }
-  return any;
+  if (!nameable) return StyleIndicesRead::kPastTheLast;
+  return any ? StyleIndicesRead::kRead : StyleIndicesRead::kNone;
 }
 
 uint16_t CStyleChangeIndex::NumberOf(const SWFMovieData::StyleChange& change, bool& added) {

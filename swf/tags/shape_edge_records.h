@@ -5,7 +5,7 @@
 // the record allows.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "swf/model/records.h"
@@ -39,12 +39,15 @@ void ReadEdge(CBitStream& s, uint32_t r, int64_t& x, int64_t& y, SWFMovieData::E
 // The style indices a style-change record names by the bits of r (0x02 fill 0, 0x04 fill 1 in
 // fillBits bits, 0x08 line in lineBits bits; a width of 0 reads nothing) into change; the others
 // stay as they were. A non-zero index read gets its array's offset added (the styles of earlier
-// arrays before it). True when something was read.
-bool ReadStyleIndices(CBitStream& s, uint32_t r, int fillBits, int lineBits, uint32_t fillOffset,
-                      uint32_t lineOffset, SWFMovieData::StyleChange& change);
+// arrays before it). A style change names its styles by 16-bit numbers: an index past 65,535
+// (a style of an array added past the 65,535th) cannot be named, and the change must not be used.
+enum class StyleIndicesRead { kNone, kRead, kPastTheLast };
+StyleIndicesRead ReadStyleIndices(CBitStream& s, uint32_t r, int fillBits, int lineBits, uint32_t fillOffset,
+                                  uint32_t lineOffset, SWFMovieData::StyleChange& change);
 
-// The style changes of one shape as it is read: each distinct change once, found by a hash. A
-// shape's points name their change by a 16-bit number, so a shape holds at most 65535 of them.
+// The style changes of one shape as it is read: each distinct change once, found in an ordered map
+// (the file chooses the indices, so no hash of them). A shape's points name their change by a
+// 16-bit number, so a shape holds at most 65535 of them.
 class CStyleChangeIndex {
  public:
   explicit CStyleChangeIndex(std::vector<SWFMovieData::StyleChange>& changes) : changes_(changes) {}
@@ -54,5 +57,5 @@ class CStyleChangeIndex {
 
  private:
   std::vector<SWFMovieData::StyleChange>& changes_;
-  std::unordered_map<uint64_t, uint16_t> numbers_;
+  std::map<uint64_t, uint16_t> numbers_;
 };

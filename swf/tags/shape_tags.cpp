@@ -4,6 +4,7 @@
 
 #include "swf/model/movie.h"
 #include "swf/stream/record_codecs.h"
+#include "swf/tags/dependency_ids.h"
 #include "swf/tags/shape_edge_records.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_factory.h"
@@ -156,10 +157,8 @@ SWFMovieData::RGBA ReadColor(CBitStream& s, int version) {
   return c;
 }
 
-void NoteBitmap(CShape& shape, const FillStyle& f) {
-  if (!f.IsBitmapFill() || f.bitmap >= SWFMovieData::kNoBitmap) return;
-  auto& deps = shape.Dependencies();
-  if (std::find(deps.begin(), deps.end(), f.bitmap) == deps.end()) deps.push_back(f.bitmap);
+void NoteBitmap(CDependencyIds& bitmaps, const FillStyle& f) {
+  if (f.IsBitmapFill() && f.bitmap < SWFMovieData::kNoBitmap) bitmaps.Add(f.bitmap);
 }
 
 uint32_t ReadStyleCount(CBitStream& s, bool escapeEndsArray, bool& ended) {
@@ -228,33 +227,34 @@ int ReadLineStyle(CBitStream& s, LineStyle& l, int version) {
   return !BitStreamOverrun(s);
 }
 
-int ReadFillStyleArray(CBitStream& s, CShape& shape, int version) {
+int ReadFillStyleArray(CBitStream& s, CShape& shape, int version, CDependencyIds& bitmaps) {
   bool ended = false;
   uint32_t count = ReadStyleCount(s, version == 1, ended);
   for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
     FillStyle f;
     if (!ReadFillStyle(s, f, version)) continue;
-    NoteBitmap(shape, f);
+    NoteBitmap(bitmaps, f);
     shape.fillStyles.push_back(f);
   }
   return !BitStreamOverrun(s);
 }
 
-int ReadLineStyleArray(CBitStream& s, CShape& shape, int version) {
+int ReadLineStyleArray(CBitStream& s, CShape& shape, int version, CDependencyIds& bitmaps) {
   bool ended = false;
   uint32_t count = ReadStyleCount(s, false, ended);
   for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
     LineStyle l;
     if (!ReadLineStyle(s, l, version)) continue;
-    NoteBitmap(shape, l);
+    NoteBitmap(bitmaps, l);
     shape.lineStyles.push_back(l);
   }
   return !BitStreamOverrun(s);
 }
 
 int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
-  ReadFillStyleArray(s, shape, version);
-  ReadLineStyleArray(s, shape, version);
+  CDependencyIds bitmaps(shape.Dependencies());
+  ReadFillStyleArray(s, shape, version, bitmaps);
+  ReadLineStyleArray(s, shape, version, bitmaps);
   BitStreamAlignRead(s);
   int fillBits = static_cast<int>(BitStreamReadBits(s, 4));
   int lineBits = static_cast<int>(BitStreamReadBits(s, 4));
@@ -274,7 +274,9 @@ int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
     // Style change; styles not named in this record stay as they were.
     const bool moveTo = r & 0x01;
     if (moveTo) ReadMoveTo(s, x, y, point);
-    if (ReadStyleIndices(s, r, fillBits, lineBits, fillOffset, lineOffset, current)) {
+    const StyleIndicesRead read = ReadStyleIndices(s, r, fillBits, lineBits, fillOffset, lineOffset, current);
+    if (read == StyleIndicesRead::kPastTheLast) break;  // a style no change can name: the shape ends
+    if (read == StyleIndicesRead::kRead) {
       bool added = false;
       point.styleChange = changes.NumberOf(current, added);
       if (point.styleChange == 0) break;  // more changes than the points can name: the shape ends
@@ -286,8 +288,8 @@ int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
     if (r & 0x10) {
       lineOffset = static_cast<uint32_t>(shape.lineStyles.size());
       fillOffset = static_cast<uint32_t>(shape.fillStyles.size());
-      ReadFillStyleArray(s, shape, version);
-      ReadLineStyleArray(s, shape, version);
+      ReadFillStyleArray(s, shape, version, bitmaps);
+      ReadLineStyleArray(s, shape, version, bitmaps);
       BitStreamAlignRead(s);
       fillBits = static_cast<int>(BitStreamReadBits(s, 4));
       lineBits = static_cast<int>(BitStreamReadBits(s, 4));

@@ -9,15 +9,18 @@
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/tag_base.h"
 
+class CDependencyIds;
+
 // SHAPEWITHSTYLE of a shape of version 1..3: style arrays, bit counts, records, EndShapeRecord.
 int WriteShapeWithStyle(CBitStream& s, const SWFMovieData::CShape& shape, int version);
 int ReadShapeWithStyle(CBitStream& s, SWFMovieData::CShape& shape, int version);
 // Single styles and style arrays. ReadFillStyle answers 0 for a type it does not know (the style
-// is then not kept); the arrays append what they read.
+// is then not kept); the arrays append what they read, and the bitmaps their fills name to
+// `bitmaps` (the shape's dependencies).
 int ReadFillStyle(CBitStream& s, SWFMovieData::FillStyle& style, int version);
 int ReadLineStyle(CBitStream& s, SWFMovieData::LineStyle& style, int version);
-int ReadFillStyleArray(CBitStream& s, SWFMovieData::CShape& shape, int version);
-int ReadLineStyleArray(CBitStream& s, SWFMovieData::CShape& shape, int version);
+int ReadFillStyleArray(CBitStream& s, SWFMovieData::CShape& shape, int version, CDependencyIds& bitmaps);
+int ReadLineStyleArray(CBitStream& s, SWFMovieData::CShape& shape, int version, CDependencyIds& bitmaps);
 // Upper bound of the body size of a shape.
 uint32_t EstimateShapeSize(const SWFMovieData::CShape& shape);
 

@@ -8,6 +8,7 @@
 #include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
+#include "swf/tags/dependency_ids.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
@@ -353,6 +354,7 @@ uint16_t RoundedSize(double size) {
 int ReadTextRecords(CBitStream& s, const CSymbolList& symbols, CTextField& text,
                     const SWFMovieData::Matrix& matrix, int glyphBits, int advanceBits, int version) {
   FontRecord* font = nullptr;
+  CDependencyIds fonts(text.Dependencies());
   TextRun state;
   uint8_t flags = BitStreamReadU8(s);
   bool ended = false;
@@ -366,10 +368,7 @@ int ReadTextRecords(CBitStream& s, const CSymbolList& symbols, CTextField& text,
       firstRecord = false;
       if (flags & kHasFont) {
         const uint16_t id = BitStreamReadU16(s);
-        auto& refs = text.Dependencies();
-        if (std::find(refs.begin(), refs.end(), id) == refs.end()) {
-          refs.insert(std::upper_bound(refs.begin(), refs.end(), id), id);
-        }
+        fonts.Add(id);
         font = FindReadFont(symbols, id);
         if (font == nullptr) {
           ended = true;
@@ -457,6 +456,8 @@ int ReadTextRecords(CBitStream& s, const CSymbolList& symbols, CTextField& text,
     }
     text.paragraphs.push_back(std::move(paragraph));
   }
+  // The fonts in ascending order of id.
+  std::sort(text.Dependencies().begin(), text.Dependencies().end());
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "platform/testing/test_output.h"
 #include "swf/model/video.h"
@@ -44,7 +45,7 @@ TEST(VideoFrameStore, SlotsKeyFramesAndTakes) {
   store.InsertKeyFrame(0);
   store.InsertKeyFrame(60);
   store.InsertKeyFrame(30);
-  EXPECT_EQ(store.keyFrames, (std::vector<int32_t>{0, 3, 30, 60}));
+  EXPECT_EQ(store.keyFrames, (std::set<int32_t>{0, 3, 30, 60}));
 
   EXPECT_EQ(store.TakeFrame(1), store.frames[1]);
   EXPECT_EQ(store.TakeFrame(1), nullptr);
@@ -133,7 +134,7 @@ TEST(VideoTags, ReadFromAMovie) {
   ASSERT_NE(video->videoData, nullptr);
   EXPECT_EQ(video->videoData->header->width, 160u);
   EXPECT_EQ(video->videoData->header->frameCount, 3u);
-  EXPECT_EQ(video->videoData->keyFrames, (std::vector<int32_t>{0}));
+  EXPECT_EQ(video->videoData->keyFrames, (std::set<int32_t>{0}));
   EXPECT_EQ(video->videoData->frames[2]->data.back(), 2);
   EXPECT_NE(video->GetKeptTag(), nullptr);
 }
@@ -201,9 +202,9 @@ TEST(FlvWriter, EmptySlotsLeaveNoGapsAndBadInputFails) {
   std::vector<uint32_t> times;
   EXPECT_EQ(FlvTags(swf_test::ReadAll(path), &times).size(), 2u);
   EXPECT_EQ(times, (std::vector<uint32_t>{0, 100}));
-  EXPECT_EQ(writer.FindKeyFrameIndex(0), 0);
-  EXPECT_EQ(writer.FindKeyFrameIndex(5), 0);
-  EXPECT_EQ(writer.FindKeyFrameIndex(-1), -1);
+  EXPECT_EQ(writer.LastKeyFrameAtOrBefore(0), 0);
+  EXPECT_EQ(writer.LastKeyFrameAtOrBefore(5), 0);
+  EXPECT_EQ(writer.LastKeyFrameAtOrBefore(-1), -1);
 
   CVideo empty;
   CFlvWriter none;

@@ -1,5 +1,7 @@
 #include "swf/util/flv_writer.h"
 
+#include <iterator>
+
 #include "swf/model/video.h"
 
 using SWFMovieData::CVideo;
@@ -63,16 +65,11 @@ int CFlvWriter::WriteHeader() {
   return 1;
 }
 
-int CFlvWriter::FindKeyFrameIndex(int32_t n) const {
+int32_t CFlvWriter::LastKeyFrameAtOrBefore(int32_t n) const {
   if (!video_ || !video_->videoData) return -1;
   const auto& keys = video_->videoData->keyFrames;
-  int lo = -1, hi = static_cast<int>(keys.size());
-  while (hi - lo >= 2) {
-    const int mid = (lo + hi) >> 1;
-    if (keys[mid] >= n) hi = mid;
-    if (keys[mid] <= n) lo = mid;
-  }
-  return lo;
+  auto after = keys.upper_bound(n);
+  return after == keys.begin() ? -1 : *std::prev(after);
 }
 
 int CFlvWriter::WriteFrameTag() {
@@ -81,8 +78,7 @@ int CFlvWriter::WriteFrameTag() {
   if (!frame) return 1;
   const uint32_t t = static_cast<uint32_t>(static_cast<int64_t>(writtenTags_ * 1000.0 / frameRate_));
   ++writtenTags_;
-  const int key = FindKeyFrameIndex(frameIndex_);
-  const bool isKey = key >= 0 && video_->videoData->keyFrames[key] == frameIndex_;
+  const bool isKey = video_->videoData->keyFrames.count(frameIndex_) != 0;
   WriteByte(9);
   WriteU24(frame->length + 1);
   WriteU24(t & 0xFFFFFF);

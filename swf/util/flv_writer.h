@@ -25,8 +25,8 @@ class CFlvWriter {
   int WriteFile(const char* path);
   int WriteHeader();
   int WriteFrameTag();
-  // Position in the key-frame list of the last entry not greater than n; -1 when there is none.
-  int FindKeyFrameIndex(int32_t n) const;
+  // The last key frame at or before frame n; -1 when there is none.
+  int32_t LastKeyFrameAtOrBefore(int32_t n) const;
 
   int WriteByte(uint8_t v);
   int WriteU16(uint16_t v);

@@ -9,6 +9,7 @@
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
 #include "swf/tags/character_ids.h"
+#include "swf/writer/library_id_index.h"
 
 class BufManager;
 class CWorkContext;
@@ -61,7 +62,8 @@ class CCharacterBuilder : public CCharacterIds {
   // Writes the pictures of the shape's bitmap fills and switches the fills to their ids.
   uint32_t WriteBitmapFills(SWFMovieData::CShape* shape, BufManager& out);
 
-  // Library look-up by character id: 0-based index or -1; symbol number or 0.
+  // Library look-up by character id: 0-based index or -1; symbol number or 0. The indices next to
+  // id - 1 first (where a read library keeps it), then the first in library order.
   int FindLibraryIndex(uint16_t id) const;
   uint32_t SymbolNumberOfId(uint16_t id) const;
 
@@ -133,4 +135,5 @@ class CCharacterBuilder : public CCharacterIds {
   int32_t jpegTablesWritten_ = 0;
   int32_t framesBefore_ = 0;
   bool singleScene_ = false;
+  mutable CLibraryIdIndex idIndex_;  // what FindLibraryIndex does not find next to id - 1
 };

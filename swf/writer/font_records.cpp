@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 #include "platform/mfc/exceptions.h"
 #include "swf/fonts/char_ranges.h"
@@ -48,6 +49,8 @@ void CCharacterBuilder::CollectFontCharacters(FontRecord* font) {
   auto matches = [&](const CString& face, uint8_t flags) {
     return face == font->faceName && flags == font->styleFlags;
   };
+  // Texts read from a file share their font's codes: each shared text is added once.
+  std::set<const CString*> embedded;
   for (CSymbol* s : p->library) {
     if (!s || s->GetKind() != kKindTextField) continue;
     auto* text = static_cast<CTextField*>(s);
@@ -71,12 +74,13 @@ void CCharacterBuilder::CollectFontCharacters(FontRecord* font) {
       BuildCharacterSet(set);
       codes.insert(codes.end(), set.characters.begin(), set.characters.end());
     }
-    font->collectedCharacters += text->embedCharacters;
+    if (embedded.insert(&text->embedCharacters.Text()).second)
+      font->collectedCharacters += text->embedCharacters;
   }
   for (char16_t unit : font->collectedCharacters.ToUtf16()) codes.push_back(static_cast<uint16_t>(unit));
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-  font->codeTable = std::move(codes);
+  font->SetCodeTable(std::move(codes));
 }
 
 uint32_t CCharacterBuilder::WriteTextFonts(CTextField* text, BufManager& out) {

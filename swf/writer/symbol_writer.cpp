@@ -37,6 +37,7 @@ void CCharacterBuilder::Prepare(CMovie* movie, int keepIds) {
   lastCharacterId_ = 0;
   framesBefore_ = 0;
   jpegTablesWritten_ = 0;
+  idIndex_.Reset();
   CMovieProperty* p = Properties();
   const size_t size = p ? p->library.size() : 0;
   if (keepIds)
@@ -162,9 +163,7 @@ int CCharacterBuilder::FindLibraryIndex(uint16_t id) const {
   const int size = static_cast<int>(p->library.size());
   for (int i = id - 1; i <= id + 1; ++i)
     if (i >= 0 && i < size && p->library[i] && p->library[i]->GetCharacterId() == id) return i;
-  for (int i = 0; i < size; ++i)
-    if (p->library[i] && p->library[i]->GetCharacterId() == id) return i;
-  return -1;
+  return idIndex_.Find(p->library, id, lastCharacterId_);
 }
 
 uint32_t CCharacterBuilder::SymbolNumberOfId(uint16_t id) const {

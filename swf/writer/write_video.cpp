@@ -1,5 +1,6 @@
 // Video symbols: DefineVideoStream definitions and the VideoFrame records of placed videos.
 #include <algorithm>
+#include <map>
 
 #include "swf/stream/tag_buffer.h"
 #include "swf/tags/tag_record.h"
@@ -75,6 +76,10 @@ void CVideoStreams::Define(CCharacterBuilder& builder) {
 void CVideoStreams::Finish(CCharacterBuilder& builder, BufManager& body) {
   CMovie* movie = builder.GetMovie();
   if (!movie || !movie->properties) return;
+  // The streams by id, each id's in the order defined: one look-up per placed video, no walk.
+  std::multimap<uint16_t, size_t> streamsOfId;
+  for (size_t i = 0; i < streams_.size(); ++i)
+    if (streams_[i].record) streamsOfId.emplace(streams_[i].id, i);
   for (CSymbol* symbol : movie->properties->library) {
     if (!symbol || symbol->GetKind() != kKindVideo) continue;
     auto* video = static_cast<CVideo*>(symbol);
@@ -84,10 +89,11 @@ void CVideoStreams::Finish(CCharacterBuilder& builder, BufManager& body) {
     video->frameCountField = nullptr;
     if (video->videoData) video->videoData->ClearWrittenMarks();
     // A video defined inline (an exported symbol's dependency) is in the body already.
-    auto it = std::find_if(streams_.begin(), streams_.end(),
-                           [&](const Stream& s) { return s.record && s.id == video->streamId; });
-    if (it == streams_.end()) continue;
-    body.InsertChunk(1, it->record, it->length);
-    it->id = 0;  // inserted; the record is still released here, after the body is assembled
+    auto found = streamsOfId.lower_bound(video->streamId);
+    if (found == streamsOfId.end() || found->first != video->streamId) continue;
+    Stream& stream = streams_[found->second];
+    streamsOfId.erase(found);
+    body.InsertChunk(1, stream.record, stream.length);
+    stream.id = 0;  // inserted; the record is still released here, after the body is assembled
   }
 }
