@@ -1,6 +1,7 @@
 // Drawings of texts, frames, layers and timelines.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "authoring/item_drawing.h"
@@ -16,6 +17,10 @@ bool EndsContour(uint8_t flag) {
 }
 // A character walked by a text's drawing, whatever it makes.
 constexpr int64_t kDrawCharacterCost = sizeof(void*);
+// An element of a frame being drawn: its place in the frame's and the layer's lists of drawings.
+constexpr int64_t kDrawElementCost = 4 * sizeof(std::shared_ptr<CDDraw>);
+// A record group linked into a frame's region links and copied into its layer's region tree.
+constexpr int64_t kDrawLinkCost = 2 * sizeof(CRegionGroup);
 // A layer built in a timeline's drawing: its region tree root and the timeline's copy of it.
 constexpr int64_t kDrawLayerCost = 2 * sizeof(CRegionNode);
 }  // namespace
@@ -104,16 +109,21 @@ std::vector<std::shared_ptr<CDDraw>> CFrame::BuildDrawing(const double view[5], 
   std::vector<std::shared_ptr<CDDraw>> drawn;
   CRegionGroup* links = nullptr;
   CRegionGroup** linkTail = &links;
-  for (CSymbol* e = elements; e; e = e->next) {
+  // Every element and link is charged, drawn anew or kept: a frame shown at many frame numbers is
+  // linked again at each.
+  bool within = true;
+  for (CSymbol* e = elements; e && (within = DrawingBudgetScope::Take(kDrawElementCost)); e = e->next) {
     if (!e->GetDDraw(view, margin, option != 0, movie)) continue;
     drawn.push_back(e->drawing);
-    for (const CRecordGroupNode* g = e->recordGroups; g; g = g->next) {
+    for (const CRecordGroupNode* g = e->recordGroups; g && (within = DrawingBudgetScope::Take(kDrawLinkCost));
+         g = g->next) {
       auto* link = new CRegionGroup;
       link->first = g->first;
       link->last = g->last;
       *linkTail = link;
       linkTail = &link->next;
     }
+    if (!within) break;
   }
   DeleteRegionLinks();
   regionLinks = links;

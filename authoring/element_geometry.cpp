@@ -67,9 +67,9 @@ void RenumberGroups(CDDrawRecord* first, int32_t& counter) {
 }  // namespace
 
 namespace {
-// One unit of an element as its drawing keeps it: its record group, the frame's region link to it
-// and the copies the layer's and the timeline's region trees make of that link.
-constexpr int64_t kDrawUnitCost = sizeof(CRecordGroupNode) + 3 * sizeof(CRegionGroup);
+// One unit of an element as its drawing keeps it: its record group and the copy the timeline's
+// region tree makes of its link (the frame charges the link and its layer's copy).
+constexpr int64_t kDrawUnitCost = sizeof(CRecordGroupNode) + sizeof(CRegionGroup);
 // An element's drawing frame, charged when a drawing builds one.
 constexpr int64_t kDrawFrameCost = sizeof(CDDraw);
 }  // namespace
