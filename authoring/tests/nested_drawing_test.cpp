@@ -5,7 +5,6 @@
 // at one drawing's budget, and the user is told.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +16,7 @@
 #include "authoring/tests/rectangle_shape.h"
 #include "authoring/text.h"
 #include "platform/gdi/dc.h"
-#include "platform/testing/heap_in_use.h"
+#include "platform/testing/largest_allocation.h"
 #include "platform/ui/message_box.h"
 #include "shapes/draw/draw_record.h"
 #include "shapes/draw/drawing_budget.h"
@@ -184,39 +183,6 @@ TEST(SelfPlacingTimelines, ATimelinePlacedTwiceWithoutACycleIsDrawnWholeWithoutA
 
 // ---- heavy drawings ----
 
-#ifdef ZENTRIX_HEAP_FROM_SANITIZER
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
-                                                                             std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
-
-std::atomic<bool> countingAllocations{false};
-std::atomic<int64_t> allocatedBytes{0};
-void CountAllocation(const volatile void*, std::size_t size) {
-  if (countingAllocations.load(std::memory_order_relaxed))
-    allocatedBytes.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
-}
-void IgnoreFree(const volatile void*) {}
-
-// The bytes allocated while the work ran (by any thread); -1 when this build cannot count them
-// (only the sanitizer allocator calls the hooks).
-int64_t BytesAllocatedDuring(const std::function<void()>& work) {
-#ifdef ZENTRIX_HEAP_FROM_SANITIZER
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &IgnoreFree) != 0;
-#else
-  const bool installed = false;
-#endif
-  if (!installed) {
-    work();
-    return -1;
-  }
-  allocatedBytes.store(0);
-  countingAllocations.store(true);
-  work();
-  countingAllocations.store(false);
-  return allocatedBytes.load();
-}
-
 // A text of one character whose outline is `contours` contours of one point each (a record each).
 CDText* TextOfPointContours(int contours) {
   auto* text = new CDText;
@@ -283,16 +249,16 @@ TEST(HeavyDrawings, StopNearOneDrawingsBudgetAndTellTheUser) {
     CSymbol placed;
     placed.AddUnit(kind, id);
     int records = 0;
-    const int64_t allocated = BytesAllocatedDuring([&] {
+    const auto draw = [&] {
       CDDrawRecord* made = nullptr;
       placed.BuildDrawRecords(&made, nullptr, m.movie.get());
       records = CountRecords(made);
       DeleteDrawRecordList(made);
-    });
+    };
+    const std::size_t allocated = zentrix::testing::AllocationsDuring(draw).total;
     EXPECT_GT(records, 0);
-    if (allocated >= 0) {
-      EXPECT_LT(allocated, 2 * kMaxDrawingBytes);
-    }
+    // Every block the drawing allocated, freed since or not (0 where the build cannot count).
+    EXPECT_LT(allocated, std::size_t{2} * kMaxDrawingBytes);
     ASSERT_EQ(boxes.Texts().size(), row.cut ? 1u : 0u);
     if (row.cut) {
       EXPECT_NE(boxes.Texts()[0].find("not shown"), std::string::npos) << boxes.Texts()[0];
