@@ -213,7 +213,9 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
   // The records move from the elements' drawings into the chain, each made what a copy of it would
   // be: a nested drawing hands its records up instead of copying them, and its elements' caches,
   // left without records, are dropped below. So a drawing nested many levels deep holds what its
-  // placements make once, not once more at every level.
+  // placements make once, not once more at every level. Each level still walks what it hands up:
+  // that is charged, never refused (the records exist), so what the drawing makes next is refused
+  // sooner and its time stays near its budget.
   std::map<const CDDrawRecord*, CDDrawRecord*> moved;
   CDDrawRecord* head = nullptr;
   CDDrawRecord** tail = &head;
@@ -225,6 +227,7 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
     for (CDDraw* drawing : l->DrawnElements()) {
       for (CDDrawRecord* r = drawing->records; r;) {
         CDDrawRecord* following = r->next;
+        DrawingBudgetScope::Charge(DrawRecordCost(*r));
         r->KeepCommitted();
         moved[r] = r;
         *tail = r;

@@ -223,7 +223,7 @@ struct Heavy {
 // stops near its budget, saying so, when that is more.
 TEST(HeavyDrawings, StopNearOneDrawingsBudgetAndTellTheUser) {
   const Heavy rows[] = {
-      {"graphics 14 deep, each placing the next twice", false,
+      {"graphics 14 deep, each placing the next twice", true,
        [](TwoGraphics& m) { return PlacingTwice(m, 14); }},
       {"graphics 18 deep, each placing the next twice", true,
        [](TwoGraphics& m) { return PlacingTwice(m, 18); }},

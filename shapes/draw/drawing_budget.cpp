@@ -54,6 +54,10 @@ bool DrawingBudgetScope::Take(int64_t bytes) {
   return true;
 }
 
+void DrawingBudgetScope::Charge(int64_t bytes) {
+  if (budget.open != 0) budget.left -= bytes;
+}
+
 void DrawingBudgetScope::NoteCut(DrawingCut why) {
   if (budget.open != 0) budget.cut |= why;
 }

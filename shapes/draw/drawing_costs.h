@@ -10,3 +10,7 @@ constexpr int64_t kDrawRecordCost = sizeof(CDDrawRecord);
 constexpr int64_t kDrawEdgeCost = sizeof(CDEdgeRecord);
 // A colour ramp entry, in the ramp and its committed copy.
 constexpr int64_t kDrawRampEntryCost = 2 * static_cast<int64_t>(sizeof(uint32_t));
+
+// The record as it is: itself, its edges with their points and its ramps; what a walk over it
+// (moving, committing, handing it up a level) costs.
+int64_t DrawRecordCost(const CDDrawRecord& record);
