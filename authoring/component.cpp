@@ -378,8 +378,8 @@ void CGComImporter::LinkLibraryItems() {
 }
 
 namespace {
-// How many timelines deep the file's timelines place one another (elements name them by their
-// first unit, as the import maps them); a timeline reached again through itself ends the chain.
+// How many timelines deep the file's timelines place one another, through every unit of their
+// elements, as a drawing follows them; a timeline reached again through itself ends the chain.
 // Walked with a stack of its own, so a deep file needs no deep call stack.
 int TimelineNesting(const ComponentContents& contents) {
   const int32_t sectionKinds[] = {kUnitTimeline256, kUnitGraphic, kUnitButton, kUnitMovieClip};
@@ -396,9 +396,10 @@ int TimelineNesting(const ComponentContents& contents) {
     for (const CLayer* l = nodes[i]->layers; l; l = l->next)
       for (const CFrame* f = l->frames; f; f = f->next)
         for (const CSymbol* e = f->elements; e; e = e->next) {
-          if (!e->units) continue;
-          auto found = byRef.find({e->units->kind, e->units->definitionId});
-          if (found != byRef.end()) placed[i].push_back(found->second);
+          for (const CSymUnit* u = e->units; u; u = u->next) {
+            auto found = byRef.find({u->kind, u->definitionId});
+            if (found != byRef.end()) placed[i].push_back(found->second);
+          }
         }
   }
   enum { kNew, kOnPath, kDone };

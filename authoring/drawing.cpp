@@ -1,9 +1,13 @@
 // Drawings of texts, frames, layers and timelines.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
+#include "authoring/item_drawing.h"
 #include "authoring/movie.h"
+#include "shapes/draw/drawing_budget.h"
+#include "shapes/draw/drawing_costs.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/region/region_tree.h"
 
@@ -11,15 +15,24 @@ namespace {
 bool EndsContour(uint8_t flag) {
   return flag == 3 || flag == 5;
 }
+// A character walked by a text's drawing, whatever it makes.
+constexpr int64_t kDrawCharacterCost = sizeof(void*);
+// An element of a frame being drawn: its place in the frame's and the layer's lists of drawings.
+constexpr int64_t kDrawElementCost = 4 * sizeof(std::shared_ptr<CDDraw>);
+// A record group linked into a frame's region links and copied into its layer's region tree.
+constexpr int64_t kDrawLinkCost = 2 * sizeof(CRegionGroup);
+// A layer built in a timeline's drawing: its region tree root and the timeline's copy of it.
+constexpr int64_t kDrawLayerCost = 2 * sizeof(CRegionNode);
 }  // namespace
 
-void CCharacter::BuildDrawRecords(CDDrawRecord** list) const {
+bool CCharacter::BuildDrawRecords(CDDrawRecord** list) const {
   CDDrawRecord** tail = list;
   while (*tail) tail = &(*tail)->next;
   const std::size_t n = std::min(cubicPoints.size(), cubicFlags.size());
   const uint32_t colourWithOpacity = (static_cast<uint32_t>(colour) & 0xFFFFFF) | (uint32_t{opacity} << 24);
   std::size_t i = 0;
-  while (i < n) {
+  bool within = true;  // every record and edge so far fitted in the drawing's budget
+  while (i < n && within && (within = DrawingBudgetScope::Take(kDrawRecordCost))) {
     CDDrawRecord* record = NewSolidPathRecord(x, y, colourWithOpacity);
     record->closed = 1;
     CDEdgeRecord** edgeTail = &record->edges;
@@ -38,6 +51,7 @@ void CCharacter::BuildDrawRecords(CDDrawRecord** list) const {
     while (i < n && !ended) {
       const uint8_t flag = cubicFlags[i];
       if (flag == kOutlineStart) break;  // a new contour begins without an end mark
+      if (!(within = DrawingBudgetScope::Take(kDrawEdgeCost))) break;
       if ((flag == 4 || flag == 5) && i + 2 < n) {
         CFPoint end = at(i + 2);
         add(NewCubicEdge(previous, at(i), at(i + 1), end));
@@ -52,10 +66,12 @@ void CCharacter::BuildDrawRecords(CDDrawRecord** list) const {
         ++i;
       }
     }
-    if (!previous.IsEqual(start)) add(NewStraightEdge(previous, start));
+    if (within && !previous.IsEqual(start) && (within = DrawingBudgetScope::Take(kDrawEdgeCost)))
+      add(NewStraightEdge(previous, start));
     *tail = record;
     tail = &record->next;
   }
+  return within;
 }
 
 void CDText::BuildDrawRecords(CDDrawRecord** list) const {
@@ -63,11 +79,14 @@ void CDText::BuildDrawRecords(CDDrawRecord** list) const {
   while (*tail) tail = &(*tail)->next;
   CDDrawRecord* first = nullptr;
   int32_t number = 0;
-  for (const CCharacter* ch = characters; ch; ch = ch->next) {
+  // Past the drawing's budget the characters are no longer walked.
+  bool within = true;
+  for (const CCharacter* ch = characters; ch && within; ch = ch->next) {
     ++number;
+    if (!(within = DrawingBudgetScope::Take(kDrawCharacterCost))) break;
     if (ch->kind == kCharacterParagraphBreak || ch->character[0] == ' ') continue;
     CDDrawRecord* made = nullptr;
-    ch->BuildDrawRecords(&made);
+    within = ch->BuildDrawRecords(&made);
     for (CDDrawRecord* r = made; r; r = r->next) r->definitionId = number;
     if (!first) first = made;
     *tail = made;
@@ -79,20 +98,32 @@ void CDText::BuildDrawRecords(CDDrawRecord** list) const {
 
 std::vector<std::shared_ptr<CDDraw>> CFrame::BuildDrawing(const double view[5], int margin, int option,
                                                           const CMovie* movie) {
+  // Reached again inside its own drawing, through a timeline that places itself: left out.
+  if (building) {
+    DrawingBudgetScope::NoteCut(kCutPlacesItself);
+    return {};
+  }
+  ItemDrawingScope scope;
+  BuildingMark mark(building);
   DeleteRegionLinks();
   std::vector<std::shared_ptr<CDDraw>> drawn;
   CRegionGroup* links = nullptr;
   CRegionGroup** linkTail = &links;
-  for (CSymbol* e = elements; e; e = e->next) {
+  // Every element and link is charged, drawn anew or kept: a frame shown at many frame numbers is
+  // linked again at each.
+  bool within = true;
+  for (CSymbol* e = elements; e && (within = DrawingBudgetScope::Take(kDrawElementCost)); e = e->next) {
     if (!e->GetDDraw(view, margin, option != 0, movie)) continue;
     drawn.push_back(e->drawing);
-    for (const CRecordGroupNode* g = e->recordGroups; g; g = g->next) {
+    for (const CRecordGroupNode* g = e->recordGroups; g && (within = DrawingBudgetScope::Take(kDrawLinkCost));
+         g = g->next) {
       auto* link = new CRegionGroup;
       link->first = g->first;
       link->last = g->last;
       *linkTail = link;
       linkTail = &link->next;
     }
+    if (!within) break;
   }
   DeleteRegionLinks();
   regionLinks = links;
@@ -131,18 +162,21 @@ void CCyObject::DropLayerDrawings() {
 }
 
 void CCyObject::BuildLayerDrawings(int frame, bool skipExcluded, int option, const CMovie* movie) {
+  TimelineBuildScope build(*this);
   const double viewValues[5] = {offsetX, offsetY, originX, originY, zoom};
-  for (CLayer* l = layers; l; l = l->next)
+  for (CLayer* l = layers; l && DrawingBudgetScope::Take(kDrawLayerCost); l = l->next)
     l->BuildDrawing(frame, viewValues, margin, skipExcluded, option, movie);
 }
 
 int CCyObject::RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie) {
+  TimelineBuildScope build(*this);
   DropLayerDrawings();
   BuildLayerDrawings(frame, skipExcluded, option, movie);
   return frame;
 }
 
 void CCyObject::RefreshNestedSymbols() {
+  TimelineBuildScope build(*this);
   std::set<int> numbers;
   for (const CLayer* l = layers; l; l = l->next) {
     if (l->IsFolder() || l->IsExcluded()) continue;
@@ -172,10 +206,17 @@ void Repoint(CRegionNode* node, const std::map<const CDDrawRecord*, CDDrawRecord
 
 void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWidth, CRegionNode** tree,
                                 CMovie* movie) {
+  TimelineBuildScope build(*this);
   ClearElementCaches();
   RebuildLayers(1, false, movie ? 1 : 0, movie);
   CRegionNode* regions = CopyTimelineRegionTrees(*this);
-  std::map<const CDDrawRecord*, CDDrawRecord*> copies;
+  // The records move from the elements' drawings into the chain, each made what a copy of it would
+  // be: a nested drawing hands its records up instead of copying them, and its elements' caches,
+  // left without records, are dropped below. So a drawing nested many levels deep holds what its
+  // placements make once, not once more at every level. Each level still walks what it hands up:
+  // that is charged, never refused (the records exist), so what the drawing makes next is refused
+  // sooner and its time stays near its budget.
+  std::map<const CDDrawRecord*, CDDrawRecord*> moved;
   CDDrawRecord* head = nullptr;
   CDDrawRecord** tail = &head;
   bool any = false;
@@ -183,14 +224,17 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
   int width = 1;
   for (const CLayer* l = layers; l; l = l->next) {
     if (l->IsFolder() || l->IsExcluded()) continue;
-    for (const CDDraw* drawing : l->DrawnElements()) {
-      for (const CDDrawRecord* r = drawing->records; r; r = r->next) {
-        auto* copy = new CDDrawRecord;
-        copy->CopyFrom(*r);
-        copies[r] = copy;
-        *tail = copy;
-        tail = &copy->next;
+    for (CDDraw* drawing : l->DrawnElements()) {
+      for (CDDrawRecord* r = drawing->records; r;) {
+        CDDrawRecord* following = r->next;
+        DrawingBudgetScope::Charge(DrawRecordCost(*r));
+        r->KeepCommitted();
+        moved[r] = r;
+        *tail = r;
+        tail = &r->next;
+        r = following;
       }
+      drawing->records = nullptr;
       const double x0 = drawing->boxValues[0] + drawing->translateX;
       const double y0 = drawing->boxValues[1] + drawing->translateY;
       const double x1 = drawing->boxValues[2] + drawing->translateX;
@@ -209,7 +253,8 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
     }
   }
   DropLayerDrawings();
-  Repoint(regions, copies);
+  ClearElementCaches();
+  Repoint(regions, moved);
   if (tree)
     *tree = regions;
   else

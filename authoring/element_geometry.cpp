@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <unordered_map>
 #include <utility>
 
 #include "authoring/editing_context.h"
+#include "authoring/item_drawing.h"
 #include "authoring/movie.h"
 #include "shapes/draw/drawing_budget.h"
+#include "shapes/draw/drawing_costs.h"
 #include "shapes/geometry/geometry.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/model/shape.h"
@@ -63,90 +64,23 @@ void RenumberGroups(CDDrawRecord* first, int32_t& counter) {
   }
 }
 
-// Definitions by id for the drawing of one item: the first look-ups search the movie's lists, as
-// a small drawing needs no more; past a few, the lists are indexed once for the rest of the
-// drawing (nothing changes the definitions while an item is drawn).
-class DefinitionIndex {
- public:
-  static constexpr int kLinearLookups = 8;
+}  // namespace
 
-  CGShape* Shape(const CMovie& movie, int32_t id) {
-    if (!Indexed(movie)) return movie.FindShape(id);
-    auto found = shapes_.find(id);
-    return found == shapes_.end() ? nullptr : found->second;
-  }
-  CDText* Text(const CMovie& movie, int32_t id) {
-    if (!Indexed(movie)) return movie.FindText(id);
-    auto found = texts_.find(id);
-    return found == texts_.end() ? nullptr : found->second;
-  }
-  CCyObject* Timeline(const CMovie& movie, int32_t kind, int32_t id) {
-    if (!Indexed(movie)) return movie.FindTimeline(kind, id);
-    auto found = timelines_.find({kind, id});
-    return found == timelines_.end() ? nullptr : found->second;
-  }
-  void Reset() {
-    movie_ = nullptr;
-    lookups_ = 0;
-    shapes_.clear();
-    texts_.clear();
-    timelines_.clear();
-  }
-
- private:
-  bool Indexed(const CMovie& movie) {
-    if (movie_ == &movie) return true;
-    if (movie_ || ++lookups_ <= kLinearLookups) return false;
-    movie_ = &movie;
-    // The first of an id wins, as the lists' searches find it.
-    for (CGShape* d = movie.shapes; d; d = d->next) shapes_.emplace(d->id, d);
-    for (CDText* d = movie.texts; d; d = d->next) texts_.emplace(d->id, d);
-    for (int32_t kind : kTimelineKinds) {
-      for (CCyObject* t = *movie.TimelineList(kind); t; t = t->next)
-        timelines_.emplace(std::make_pair(kind, t->id), t);
-    }
-    return true;
-  }
-
-  struct PairHash {
-    std::size_t operator()(const std::pair<int32_t, int32_t>& p) const {
-      return std::hash<int64_t>()((int64_t{p.first} << 32) ^ static_cast<uint32_t>(p.second));
-    }
-  };
-  const CMovie* movie_ = nullptr;
-  int lookups_ = 0;
-  std::unordered_map<int32_t, CGShape*> shapes_;
-  std::unordered_map<int32_t, CDText*> texts_;
-  std::unordered_map<std::pair<int32_t, int32_t>, CCyObject*, PairHash> timelines_;
-};
-
-// The calling thread's drawing of one item: its budget, its definition index and how deep the
-// nested timelines go. The outermost drawing opens it; nested ones join.
-struct ItemDrawing {
-  int open = 0;
-  int nesting = 0;
-  DefinitionIndex index;
-};
-thread_local ItemDrawing itemDrawing;
-
-class ItemDrawingScope {
- public:
-  ItemDrawingScope() {
-    if (itemDrawing.open++ == 0) itemDrawing.index.Reset();
-  }
-  ~ItemDrawingScope() {
-    if (--itemDrawing.open == 0) itemDrawing.index.Reset();
-  }
-  ItemDrawingScope(const ItemDrawingScope&) = delete;
-  ItemDrawingScope& operator=(const ItemDrawingScope&) = delete;
-
- private:
-  DrawingBudgetScope budget_;
-};
-
+namespace {
+// One unit of an element as its drawing keeps it: its record group and the copy the timeline's
+// region tree makes of its link (the frame charges the link and its layer's copy).
+constexpr int64_t kDrawUnitCost = sizeof(CRecordGroupNode) + sizeof(CRegionGroup);
+// An element's drawing frame, charged when a drawing builds one.
+constexpr int64_t kDrawFrameCost = sizeof(CDDraw);
 }  // namespace
 
 void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMovie* movie) {
+  // An element whose drawing is under way, reached again through a timeline that places itself:
+  // its drawing is not made again inside itself, nor are its records and groups cleared under it.
+  if (building) {
+    DrawingBudgetScope::NoteCut(kCutPlacesItself);
+    return;
+  }
   // The record groups describe the records of the last build, and the frame takes its region
   // links from the groups of the kept drawing: a build into another list drops that drawing.
   ClearDrawing();
@@ -160,13 +94,16 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
   CRecordGroupNode** groupTail = &recordGroups;
   while (*groupTail) groupTail = &(*groupTail)->next;
   ItemDrawingScope drawing;
-  DefinitionIndex& index = itemDrawing.index;
+  BuildingMark mark(building);
+  DefinitionIndex& index = ItemDrawingScope::Index();
 
   for (const CSymUnit* unit = units; unit; unit = unit->next) {
+    if (!DrawingBudgetScope::Take(kDrawUnitCost)) break;
     CDDrawRecord* records = nullptr;
     bool geometry = false;
     bool moved = false;
     if (unit->kind == kUnitSound || unit->kind == kUnitImage) {
+      if (!DrawingBudgetScope::Take(kDrawRecordCost)) break;
       records = new CDDrawRecord;
       records->type = unit->kind;
       records->definitionId = unit->definitionId;
@@ -188,7 +125,7 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
       }
     } else if (unit->kind == kUnitText) {
       CDText* text = lookIn ? index.Text(*lookIn, unit->definitionId) : nullptr;
-      if (text && DrawingBudgetScope::Take(1)) {
+      if (text) {
         text->BuildDrawRecords(&records);
         for (CDDrawRecord* r = records; r; r = r->next) r->type = kDrawTextGlyphs;
         moved = bounds.Add(text->left + positionX, text->top + positionY, text->right + positionX,
@@ -282,7 +219,10 @@ void PrepareRecords(CDDraw& drawing) {
       FindRadialGradientExtremes(v, v + 4, v + 8, v + 24, r->geometry.px[3], r->geometry.py[3],
                                  r->geometry.px[4], r->geometry.py[4]);
     }
-    if (r->fill.type == kFillLinear || r->fill.type == kFillRadial) r->BuildGradientRamp();
+    // A ramp the budget has no room for is not made: the fill is left without one.
+    if ((r->fill.type == kFillLinear || r->fill.type == kFillRadial) &&
+        DrawingBudgetScope::Take(int64_t{r->GradientRampLength()} * kDrawRampEntryCost))
+      r->BuildGradientRamp();
     if (r->type != kDrawTextGlyphs) r->ComputeCubicControls();
   }
   int32_t lastGroup = 0;
@@ -329,6 +269,7 @@ void FrameDrawing(CSymbol& e, CDDraw& drawing, const double view[5], int margin)
 }  // namespace
 
 CDDraw* CSymbol::BuildDDraw(const double view[5], int margin, const CMovie*) {
+  ItemDrawingScope scope;
   // Definitions come from the movie being edited.
   CDDraw* drawing = StartDrawing(*this, nullptr);
   PrepareRecords(*drawing);
@@ -337,6 +278,7 @@ CDDraw* CSymbol::BuildDDraw(const double view[5], int margin, const CMovie*) {
 }
 
 CDDraw* CSymbol::BuildDDrawAtOrigin(const double view[5], int margin, const CMovie* movie) {
+  ItemDrawingScope scope;
   CDDraw* drawing = StartDrawing(*this, movie);
   FrameDrawing(*this, *drawing, view, margin);
   const double minX = *std::min_element(drawing->handleX, drawing->handleX + 8);
@@ -351,11 +293,17 @@ CDDraw* CSymbol::BuildDDrawAtOrigin(const double view[5], int margin, const CMov
 }
 
 CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const CMovie* movie) {
-  if (!needsRebuild || !drawing) {
-    drawing.reset();
-    drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
-    needsRebuild = 1;
+  if (needsRebuild && drawing) return drawing.get();
+  // Its drawing is under way: reached again through a timeline that places itself, it is left out.
+  if (building) {
+    DrawingBudgetScope::NoteCut(kCutPlacesItself);
+    return nullptr;
   }
+  ItemDrawingScope scope;
+  drawing.reset();
+  if (!DrawingBudgetScope::Take(kDrawFrameCost)) return nullptr;
+  drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
+  needsRebuild = 1;
   return drawing.get();
 }
 
@@ -364,18 +312,24 @@ bool GetSymbolDrawRecords(int32_t elementKind, int32_t id, double, double, CDDra
   const CMovie* lookIn = movie ? movie : GetCurrentMovie();
   if (!lookIn) return false;
   ItemDrawingScope drawing;
-  CCyObject* timeline = itemDrawing.index.Timeline(*lookIn, ElementKindToTimelineKind(elementKind), id);
-  // A timeline that shows itself, directly or through others (only a damaged file does that), is
-  // not drawn again inside its own drawing; nor is one nested deeper than a drawing goes, nor one
-  // the drawing has no budget left for.
-  if (!timeline || timeline->collecting || itemDrawing.nesting >= kMaxDrawingNesting ||
-      !DrawingBudgetScope::Take(1))
+  CCyObject* timeline =
+      ItemDrawingScope::Index().Timeline(*lookIn, ElementKindToTimelineKind(elementKind), id);
+  if (!timeline) return false;
+  // A timeline whose drawing is under way shows itself, directly or through others (only a damaged
+  // file does that): it is not drawn again inside its own drawing. Nor is one nested deeper than a
+  // drawing goes. Either way the user is told.
+  if (timeline->building) {
+    DrawingBudgetScope::NoteCut(kCutPlacesItself);
     return false;
-  timeline->collecting = true;
-  ++itemDrawing.nesting;
+  }
+  int& nesting = ItemDrawingScope::Nesting();
+  if (nesting >= kMaxDrawingNesting) {
+    DrawingBudgetScope::NoteCut(kCutTooDeep);
+    return false;
+  }
+  ++nesting;
   timeline->CollectOutlines(records, bounds, strokeWidth, groups, const_cast<CMovie*>(lookIn));
-  --itemDrawing.nesting;
-  timeline->collecting = false;
+  --nesting;
   return true;
 }
 

@@ -192,7 +192,9 @@ void CFrame::CopyElementsFrom(const CSymbol* first, bool clearFirst) {
 }
 
 void CFrame::ClearElementCaches() {
+  if (building) return;
   for (CSymbol* e = elements; e; e = e->next) {
+    if (e->building) continue;
     e->ClearDrawing();
     e->InvalidateGeometry();
   }

@@ -104,7 +104,8 @@ class CFrame : public CGObject {
   // The region links of the last BuildDrawing, or none once an element freed a drawing they point
   // into.
   const CRegionGroup* RegionLinks() const { return linkSources.IsCurrent() ? regionLinks : nullptr; }
-  // Every element drops its drawing; the region links into them go too.
+  // Every element drops its drawing; the region links into them go too. A frame or an element
+  // whose drawing is under way keeps what it has (the build replaces it).
   void ClearElementCaches();
 
   void Serialize(CArchive& ar, int version) override;
@@ -120,6 +121,7 @@ class CFrame : public CGObject {
   CString actions;
   int32_t tweenValues[kTweenValueCount];
   CGSoundRefInf soundRef;
+  bool building = false;  // its drawing is under way (item_drawing.h)
 
  private:
   CRegionGroup* regionLinks = nullptr;  // owned; into the records of the drawings of linkSources

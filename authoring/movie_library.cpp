@@ -1,6 +1,7 @@
 // A movie's library folders, the usage queries over all its timelines and placing library items.
 #include <set>
 
+#include "authoring/item_drawing.h"
 #include "authoring/movie.h"
 #include "shapes/model/shape.h"
 
@@ -147,6 +148,8 @@ int CMovie::IsLocationValid(const CGContext& location) const {
 }
 
 void CMovie::RefreshAllNestedSymbols() {
+  // One drawing for the whole movie: one budget, and one word to the user of what it left out.
+  ItemDrawingScope drawing;
   ForEachTimeline(*this, [](CCyObject& t) {
     t.RefreshNestedSymbols();
     return false;

@@ -172,6 +172,7 @@ class CSymbol : public CGObject {
   std::shared_ptr<CDDraw> drawing;
   uint8_t needsRebuild = 0;                  // geometry valid: 1 while the drawing cache is up to date
   CRecordGroupNode* recordGroups = nullptr;  // owned
+  bool building = false;                     // its drawing is under way (item_drawing.h)
   int32_t spareInteger = 1;
   CLinkage linkage;
   CEffectInf effect;

@@ -36,7 +36,8 @@ class CCharacter : public CGObject {
   CCharacter& operator=(const CCharacter& other);
 
   // One closed drawing record per contour of the cubic outline, at the character's position.
-  void BuildDrawRecords(CDDrawRecord** list) const;
+  // False when the open drawing's budget (shapes/draw/drawing_budget.h) stopped it short.
+  bool BuildDrawRecords(CDDrawRecord** list) const;
   // Outlines, metrics and advance of the character in its font, size, weight and italic setting;
   // false (the character unchanged) when the font cannot be opened. In zentrix_authoring_fonts.
   bool BuildOutline();

@@ -209,10 +209,11 @@ class CCyObject : public CGDefObject {
   void DropLayerDrawings();
   // Drawings of every keyframe that holds elements, so that each element keeps its cache.
   void RefreshNestedSymbols();
-  // The drawing of frame 1 as one new chain of record copies (owned by the caller), moved by
-  // minus the registration point; its box relative to that point, the line width of the drawing
-  // that last widened the box, and a copy of the region trees pointing at the copies. Outputs
-  // but the region tree are left unchanged when nothing is drawn.
+  // The drawing of frame 1 as one new chain of records (owned by the caller), moved by minus the
+  // registration point: the elements' drawings hand their records to it, made as copies of them
+  // would be, and are dropped. Its box relative to that point, the line width of the drawing that
+  // last widened the box, and a copy of the region trees pointing at the records. Outputs but the
+  // region tree are left unchanged when nothing is drawn.
   void CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWidth, CRegionNode** tree,
                        CMovie* movie);
 
@@ -255,7 +256,7 @@ class CCyObject : public CGDefObject {
   CString script;
   int32_t reserved = 0;
   int32_t folderCount = 0;
-  bool collecting = false;  // its outlines are being collected (guards against nesting itself)
+  bool building = false;  // its drawing is under way, on whatever road (item_drawing.h)
 
  private:
   CRegionNode* regionTree = nullptr;  // owned list of nodes, into the drawings of regionTreeSources

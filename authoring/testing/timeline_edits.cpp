@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "authoring/element_geometry.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "authoring/tests/rectangle_shape.h"
@@ -37,20 +38,27 @@ class EditedMovie {
 class Program {
  public:
   Program() {
-    scene_->margin = 0;
     CGShape* shape = Rectangle(20, 20, movie_->lineStyles.Add(1.0f, RGB(0, 0, 0), 100));
     shape->fillId = movie_->fillStyles.AddSolid(RGB(255, 0, 0), 100);
     shapeId_ = movie_->AddShape(shape);
-    AddRectangle(scene_->layers->GetFrame(1), 0, 0);
+    for (CCyObject*& g : graphics_) g = movie_->AddSymbol(kTimelineGraphic, CString());
+    for (CCyObject* t : {scene_, graphics_[0], graphics_[1]}) {
+      t->margin = 0;
+      timeline_ = t;
+      AddRectangle(t->layers->GetFrame(1), 0, 0);
+    }
+    timeline_ = scene_;
   }
 
   // False when a layer hands out a drawing that no element of its frames holds.
   bool Run(const TimelineStep& step) {
     Edit(step);
     Read(step);
-    for (const CLayer* l = scene_->layers; l; l = l->next) {
-      for (const CDDraw* drawing : l->DrawnElements()) {
-        if (!Holds(*l, drawing)) return false;
+    for (const CCyObject* t : {scene_, graphics_[0], graphics_[1]}) {
+      for (const CLayer* l = t->layers; l; l = l->next) {
+        for (const CDDraw* drawing : l->DrawnElements()) {
+          if (!Holds(*l, drawing)) return false;
+        }
       }
     }
     return true;
@@ -58,8 +66,8 @@ class Program {
 
  private:
   CLayer* PickLayer(uint8_t a) const {
-    const int count = scene_->CountLayers();
-    CLayer* layer = scene_->layers;
+    const int count = timeline_->CountLayers();
+    CLayer* layer = timeline_->layers;
     for (int i = count > 0 ? a % count : 0; layer && i > 0; --i) layer = layer->next;
     return layer;
   }
@@ -86,14 +94,28 @@ class Program {
     element->AddUnit(kUnitShape, shapeId_);
     element->positionX = x;
     element->positionY = y;
-    scene_->AddElementToFrame(element, frame);
+    timeline_->AddElementToFrame(element, frame);
+  }
+  // An element placing graphic `which` (0, 1) in the frame: alone, after the rectangle, before
+  // it, or beside the other graphic (`how`, 0 to 3).
+  void AddPlacement(CFrame* frame, int which, int how, double x, double y) {
+    if (!frame || frame->CountElements() >= kMaxElements) return;
+    auto* element = new CSymbol;
+    const int32_t placed = graphics_[which]->id;
+    if (how == 1) element->AddUnit(kUnitShape, shapeId_);
+    element->AddUnit(kUnitGraphic, placed);
+    if (how == 2) element->AddUnit(kUnitShape, shapeId_);
+    if (how == 3) element->AddUnit(kUnitGraphic, graphics_[1 - which]->id);
+    element->positionX = x;
+    element->positionY = y;
+    timeline_->AddElementToFrame(element, frame);
   }
   void View(double view[5]) const {
-    view[0] = scene_->offsetX;
-    view[1] = scene_->offsetY;
-    view[2] = scene_->originX;
-    view[3] = scene_->originY;
-    view[4] = scene_->zoom;
+    view[0] = timeline_->offsetX;
+    view[1] = timeline_->offsetY;
+    view[2] = timeline_->originX;
+    view[3] = timeline_->originY;
+    view[4] = timeline_->zoom;
   }
 
   void Edit(const TimelineStep& step) {
@@ -128,15 +150,15 @@ class Program {
         AddRectangle(frame, (high % 4) * 10, ((step.b >> 4) % 4) * 10);
         break;
       case kEditDeleteElement:
-        if (CSymbol* e = PickElement(frame, high)) scene_->DeleteElement(e->id, frame);
+        if (CSymbol* e = PickElement(frame, high)) timeline_->DeleteElement(e->id, frame);
         break;
       case kEditMoveElement:
         if (CSymbol* e = PickElement(frame, 0)) {
           CLayer* to = PickLayer(static_cast<uint8_t>(step.a + (high & 1)));
           CFrame* target = to ? to->GetFrame(PickFrame(static_cast<uint8_t>(high))) : nullptr;
-          CSymbol* taken = scene_->TakeElement(e->id, frame);
+          CSymbol* taken = timeline_->TakeElement(e->id, frame);
           if (target && target->CountElements() < kMaxElements)
-            scene_->AddElementToFrame(taken, target);
+            timeline_->AddElementToFrame(taken, target);
           else
             delete taken;
         }
@@ -145,33 +167,33 @@ class Program {
         if (frame) frame->MoveElements(high - 8, (step.b >> 4) - 8);
         break;
       case kEditMarkKeyframesChanged:
-        scene_->MarkKeyframesChanged();
+        timeline_->MarkKeyframesChanged();
         break;
       case kEditInvalidateGeometry:
         if (CSymbol* e = PickElement(frame, high)) e->InvalidateGeometry();
         break;
       case kEditGetDDraw:
-        if (CSymbol* e = PickElement(frame, high)) e->GetDDraw(view, scene_->margin, false, movie_);
+        if (CSymbol* e = PickElement(frame, high)) e->GetDDraw(view, timeline_->margin, false, movie_);
         break;
       case kEditRebuildLayers:
-        scene_->RebuildLayers(n, high & 1, (high >> 1) & 1, movie_);
+        timeline_->RebuildLayers(n, high & 1, (high >> 1) & 1, movie_);
         break;
       case kEditClearElementCaches:
         if (high % 3 == 0)
-          scene_->ClearElementCaches();
+          timeline_->ClearElementCaches();
         else if (high % 3 == 1)
           layer->ClearElementCaches();
         else if (frame)
           frame->ClearElementCaches();
         break;
       case kEditLayerBuildDrawing:
-        layer->BuildDrawing(n, view, scene_->margin, high & 1, (high >> 1) & 1, movie_);
+        layer->BuildDrawing(n, view, timeline_->margin, high & 1, (high >> 1) & 1, movie_);
         break;
       case kEditAppendOrDeleteLayer:
         if (high & 1) {
-          if (scene_->CountLayers() < kMaxLayers) scene_->AppendLayer();
+          if (timeline_->CountLayers() < kMaxLayers) timeline_->AppendLayer();
         } else {
-          scene_->DeleteLayer(layer->id);
+          timeline_->DeleteLayer(layer->id);
         }
         break;
       case kEditLayerKind:
@@ -193,17 +215,17 @@ class Program {
         layer->ClearFrames(n, 1 + high % 3);
         break;
       case kEditRebuildRegionTree:
-        scene_->RebuildRegionTree();
+        timeline_->RebuildRegionTree();
         break;
       case kEditRefreshNestedSymbols:
-        scene_->RefreshNestedSymbols();
+        timeline_->RefreshNestedSymbols();
         break;
       case kEditCollectOutlines: {
         CDDrawRecord* chain = nullptr;
         double box[4] = {};
         int width = 0;
         CRegionNode* tree = nullptr;
-        scene_->CollectOutlines(&chain, box, &width, &tree, movie_);
+        timeline_->CollectOutlines(&chain, box, &width, &tree, movie_);
         DeleteDrawRecordList(chain);
         DeleteRegionNodeList(tree);
         break;
@@ -212,8 +234,28 @@ class Program {
         Select(high % 4, step.b);
         break;
       case kEditBuildDDraw:
-        if (CSymbol* e = PickElement(frame, high)) delete e->BuildDDraw(view, scene_->margin, movie_);
+        if (CSymbol* e = PickElement(frame, high)) delete e->BuildDDraw(view, timeline_->margin, movie_);
         break;
+      case kEditSwitchTimeline:
+        timeline_ = high % 3 == 0 ? scene_ : graphics_[high % 3 - 1];
+        break;
+      case kEditPlaceTimeline:
+        AddPlacement(frame, high & 1, (high >> 1) & 3, ((step.b >> 4) % 4) * 10, ((step.b >> 6) % 4) * 10);
+        break;
+      case kEditRefreshAllNestedSymbols:
+        movie_->RefreshAllNestedSymbols();
+        break;
+      case kEditDrawSymbol: {
+        CDDrawRecord* records = nullptr;
+        double box[4] = {};
+        int width = 0;
+        CRegionNode* groups = nullptr;
+        GetSymbolDrawRecords(kUnitGraphic, graphics_[high & 1]->id, 0, 0, &records, box, &width, &groups,
+                             movie_);
+        DeleteDrawRecordList(records);
+        DeleteRegionNodeList(groups);
+        break;
+      }
       default:
         break;
     }
@@ -228,7 +270,7 @@ class Program {
       return;
     }
     if (kind != 2) return;
-    for (CLayer* above = scene_->layers; above && above->next; above = above->next) {
+    for (CLayer* above = timeline_->layers; above && above->next; above = above->next) {
       if (above->next == &layer && above->kind == kLayerMask) {
         layer.kind = kLayerMasked;
         layer.maskId = above->id;
@@ -243,16 +285,16 @@ class Program {
     int orientation = 0;
     switch (how) {
       case 0:
-        scene_->SelectAllOnFrame();
+        timeline_->SelectAllOnFrame();
         break;
       case 1:
-        scene_->PickAt(x, y, kind, orientation, true, true, (b & 0x40) != 0);
+        timeline_->PickAt(x, y, kind, orientation, true, true, (b & 0x40) != 0);
         break;
       case 2:
-        scene_->SelectInRect(CRect(0, 0, static_cast<int>(x) + 1, static_cast<int>(y) + 1));
+        timeline_->SelectInRect(CRect(0, 0, static_cast<int>(x) + 1, static_cast<int>(y) + 1));
         break;
       default:
-        scene_->RefreshSelection();
+        timeline_->RefreshSelection();
         break;
     }
   }
@@ -264,14 +306,14 @@ class Program {
         if (const CLayer* layer = PickLayer(static_cast<uint8_t>(where))) layer->Draw(&dc_, nullptr);
         break;
       case kReadDrawElements:
-        scene_->DrawElements(&dc_);
+        timeline_->DrawElements(&dc_);
         break;
       case kReadHitTest:
-        scene_->HitTest((where & 7) * 5, ((where >> 3) & 7) * 5);
+        timeline_->HitTest((where & 7) * 5, ((where >> 3) & 7) * 5);
         break;
       default: {
         double box[4] = {};
-        scene_->GetDrawingBounds(box);
+        timeline_->GetDrawingBounds(box);
         break;
       }
     }
@@ -280,6 +322,8 @@ class Program {
   EditedMovie edited_;
   CMovie* movie_ = edited_.movie.get();
   CCyObject* scene_ = movie_->scenes;
+  CCyObject* graphics_[2] = {};
+  CCyObject* timeline_ = scene_;  // the one the edits and reads go to
   int32_t shapeId_ = 0;
   CDC dc_{kSurface, kSurface};
 };

@@ -13,19 +13,25 @@
 #include "platform/ui/message_box.h"
 #include "shapes/draw/draw_record.h"
 #include "shapes/draw/drawing_budget.h"
+#include "shapes/draw/drawing_costs.h"
 
 namespace {
 using namespace authoring_test;
 using M = ComponentMaker;
 
+// How graphic i names graphic i + 1: by the first unit of its element, or by the second after a
+// shape (the drawing follows both).
+enum class Through { kFirstUnit, kSecondUnit };
+
 // Graphic i places graphic i + 1, the last one a shape; the top item is graphic 1.
-Bytes NestedGraphics(int depth) {
+Bytes NestedGraphics(int depth, Through through = Through::kFirstUnit) {
   M m(kUnitGraphic, 1);
   m.Add(M::kShapes, MakeShape(1, 0, 0, 1, {{10, 10, 10, 10}}));
   for (int i = 1; i <= depth; ++i) {
     const bool last = i == depth;
-    m.Add(M::kGraphics,
-          MakeGraphic(i, {MakeElement(1, {{last ? kUnitShape : kUnitGraphic, last ? 1 : i + 1}})}));
+    std::vector<std::pair<int32_t, int32_t>> units{{last ? kUnitShape : kUnitGraphic, last ? 1 : i + 1}};
+    if (through == Through::kSecondUnit && !last) units.insert(units.begin(), {kUnitShape, 1});
+    m.Add(M::kGraphics, MakeGraphic(i, {MakeElement(1, units)}));
   }
   return m.File();
 }
@@ -65,18 +71,28 @@ Drawn DrawOnSmallStack(const Bytes& file, const char* name) {
 }
 
 TEST(ComponentDepth, DeepestAcceptedNestingDrawsOnASmallStack) {
-  const Drawn drawn = DrawOnSmallStack(NestedGraphics(kMaxDrawingNesting), "deepest.kqz");
-  EXPECT_EQ(drawn.imported, 1);
-  EXPECT_EQ(drawn.records, 1);  // the shape at the bottom is drawn
-  EXPECT_TRUE(drawn.messages.empty());
+  for (Through through : {Through::kFirstUnit, Through::kSecondUnit}) {
+    const bool second = through == Through::kSecondUnit;
+    SCOPED_TRACE(second ? "second units" : "first units");
+    const Drawn drawn = DrawOnSmallStack(NestedGraphics(kMaxDrawingNesting, through), "deepest.kqz");
+    EXPECT_EQ(drawn.imported, 1);
+    // The shape at the bottom is drawn, and through second units the shape of every graphic above.
+    EXPECT_EQ(drawn.records, second ? kMaxDrawingNesting : 1);
+    EXPECT_TRUE(drawn.messages.empty());
+  }
 }
 
+// Chains through first units or through second units alike: the import measures every unit the
+// drawing follows, so a chain the drawing would cut is refused when it is read, never drawn short.
 TEST(ComponentDepth, NestingPastTheDrawingIsRefusedAsDamaged) {
-  for (int depth : {kMaxDrawingNesting + 1, 10000}) {
-    const Drawn drawn = DrawOnSmallStack(NestedGraphics(depth), "too_deep.kqz");
-    EXPECT_EQ(drawn.imported, 0) << depth;
-    ASSERT_EQ(drawn.messages.size(), 1u) << depth;
-    EXPECT_NE(drawn.messages[0].find("too_deep.kqz"), std::string::npos) << drawn.messages[0];
+  for (Through through : {Through::kFirstUnit, Through::kSecondUnit}) {
+    for (int depth : {kMaxDrawingNesting + 1, 100, 10000}) {
+      SCOPED_TRACE(through == Through::kSecondUnit ? "second units" : "first units");
+      const Drawn drawn = DrawOnSmallStack(NestedGraphics(depth, through), "too_deep.kqz");
+      EXPECT_EQ(drawn.imported, 0) << depth;
+      ASSERT_EQ(drawn.messages.size(), 1u) << depth;
+      EXPECT_NE(drawn.messages[0].find("too_deep.kqz"), std::string::npos) << drawn.messages[0];
+    }
   }
 }
 
@@ -93,8 +109,8 @@ TEST(ComponentDepth, TimelinesPlacingEachOtherAreDrawnOnce) {
 }
 
 // A shape of 1,100 curves each long enough to flatten into thousands of points, placed three times:
-// the drawing of the top item holds no more points than one drawing's budget (every edge keeps at
-// least its two ends).
+// the drawing of the top item holds no more points than one drawing's budget (an edge past it
+// keeps its two ends while they fit), and the user is told of what is left out.
 TEST(ComponentDepth, FlattenedPointsAreBoundedForTheWholeDrawing) {
   constexpr int kCurves = 1100;
   constexpr int kPlacements = 3;
@@ -110,9 +126,15 @@ TEST(ComponentDepth, FlattenedPointsAreBoundedForTheWholeDrawing) {
   m.Add(M::kGraphics, MakeGraphic(1, placements));
   const Drawn drawn = DrawOnSmallStack(m.File(), "long_curves.kqz");
   ASSERT_EQ(drawn.imported, 1);
-  EXPECT_EQ(drawn.records, kPlacements);
-  EXPECT_LE(drawn.points, kMaxDrawingWork + 2 * kCurves * kPlacements);
-  EXPECT_GT(drawn.points, kMaxDrawingWork / 2);
+  // The first placement flattens as many points as one drawing holds; what follows it is left out.
+  EXPECT_GE(drawn.records, 1);
+  EXPECT_LE(drawn.records, kPlacements);
+  constexpr int64_t kBudgetPoints = kMaxDrawingBytes / kDrawPointCost;
+  EXPECT_LE(drawn.points, kBudgetPoints + 2 * kCurves * kPlacements);
+  EXPECT_GT(drawn.points, kBudgetPoints / 2);
+  // What the drawing left out, the user is told.
+  ASSERT_EQ(drawn.messages.size(), 1u);
+  EXPECT_NE(drawn.messages[0].find("not shown"), std::string::npos) << drawn.messages[0];
 }
 
 }  // namespace

@@ -230,6 +230,19 @@ std::vector<std::vector<TimelineStep>> KnownRoads() {
       {{edit::kEditRebuildLayers, 0, 0, bounds},
        {edit::kEditBuildDDraw, 0, 0, bounds},
        {edit::kEditRebuildLayers, 0, 0, layerDraw}},
+      // A graphic placing itself beside its rectangle, then its layers rebuilt: the build reached
+      // the graphic again and cleared the groups of the element it was drawing.
+      {{edit::kEditSwitchTimeline, 0x10, 0, bounds},
+       {edit::kEditPlaceTimeline, 0x20, 0, bounds},
+       {edit::kEditRebuildLayers, 0, 0, paint},
+       {edit::kEditRefreshNestedSymbols, 0, 0, layerDraw}},
+      // Two graphics placing each other, built from the movie.
+      {{edit::kEditSwitchTimeline, 0x10, 0, bounds},
+       {edit::kEditPlaceTimeline, 0x10, 0, bounds},
+       {edit::kEditSwitchTimeline, 0x20, 0, bounds},
+       {edit::kEditPlaceTimeline, 0x40, 0, bounds},
+       {edit::kEditRefreshAllNestedSymbols, 0, 0, paint},
+       {edit::kEditDrawSymbol, 0x10, 0, hitAt10}},
       // The rectangle moved from frame 1 of the first layer to frame 2 of a new second layer.
       {{edit::kEditRebuildLayers, 0, 0, bounds},
        {edit::kEditAppendOrDeleteLayer, 0x10, 0, bounds},
@@ -247,7 +260,7 @@ TEST(TimelineEditSequences, TheKnownRoadsReadNoFreedDrawing) {
 
 TEST(TimelineEditSequences, RandomEditsFromFixedSeedsReadNoFreedDrawing) {
   constexpr std::size_t kSteps = 600;
-  for (uint32_t seed = 1; seed <= 8; ++seed) {
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(seed);
     const std::vector<uint8_t> program = RandomTimelineProgram(seed, kSteps);
     EXPECT_EQ(RunTimelineEdits(program.data(), program.size()), kSteps);

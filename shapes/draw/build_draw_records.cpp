@@ -4,6 +4,7 @@
 
 #include "shapes/draw/draw_record.h"
 #include "shapes/draw/drawing_budget.h"
+#include "shapes/draw/drawing_costs.h"
 #include "shapes/geometry/geometry.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/line_style.h"
@@ -188,7 +189,7 @@ CDDrawRecord* CGShape::BuildDrawRecords(CDDrawRecord** first, int* lineWidth, co
   CDDrawRecord** tail = &head;
   BoundsTracker bounds;
   for (const CGShapeRecord* path = records; path; path = path->next) {
-    if (!DrawingBudgetScope::Take(1)) break;
+    if (!DrawingBudgetScope::Take(kDrawRecordCost)) break;
     auto* record = new CDDrawRecord;
     record->type = kDrawShapePath;
     record->definitionId = 0;
@@ -211,6 +212,13 @@ CDDrawRecord* CGShape::BuildDrawRecords(CDDrawRecord** first, int* lineWidth, co
     double y = path->startY;
     CDEdgeRecord** edgeTail = &record->edges;
     for (const CGEdgeRecord* e = path->edges; e;) {
+      // Every point when they fit in the budget, else the two ends; past the budget no more edges.
+      const int64_t points = e->pointCount >= 1 && e->points ? e->pointCount : 0;
+      int64_t kept = points;
+      if (!DrawingBudgetScope::Take(kDrawEdgeCost + points * kDrawPointCost)) {
+        kept = points < 2 ? points : 2;
+        if (!DrawingBudgetScope::Take(kDrawEdgeCost + kept * kDrawPointCost)) break;
+      }
       auto* edge = new CDEdgeRecord;
       edge->straight = e->straight;
       edge->flagB = e->flagB;
@@ -221,12 +229,10 @@ CDDrawRecord* CGShape::BuildDrawRecords(CDDrawRecord** first, int* lineWidth, co
       edge->geometry.startY = y;
       edge->geometry.anchorX = e->anchorX;
       edge->geometry.anchorY = e->anchorY;
-      if (e->pointCount >= 1 && e->points) {
-        if (DrawingBudgetScope::Take(e->pointCount) || e->pointCount <= 2)
-          edge->points.assign(e->points, e->points + e->pointCount);
-        else
-          edge->points = {e->points[0], e->points[e->pointCount - 1]};
-      }
+      if (kept == points)
+        edge->points.assign(e->points, e->points + points);
+      else if (kept == 2)
+        edge->points = {e->points[0], e->points[points - 1]};
       edge->sourceEdge = e;
       edge->sourceRecord = path;
       edge->sourceShape = this;

@@ -47,6 +47,11 @@ void CDEdgeRecord::CopyFrom(const CDEdgeRecord& other) {
   next = nullptr;
 }
 
+void CDEdgeRecord::KeepCommitted() {
+  geometry = base;
+  points = basePoints;
+}
+
 void CDEdgeRecord::Offset(double dx, double dy) {
   auto move = [dx, dy](double& x, double& y) {
     x += dx;

@@ -35,6 +35,8 @@ class CDEdgeRecord {
   void CommitView();
   // Flags and source links; current and base geometry both from the other's base geometry.
   void CopyFrom(const CDEdgeRecord& other);
+  // In place, what CopyFrom makes of it: the committed geometry and points also current; no next.
+  void KeepCommitted();
   // Moves current and base geometry and points.
   void Offset(double dx, double dy);
   // Recomputes the points from the current start, control and anchor.

@@ -76,6 +76,16 @@ void CDDrawRecord::CopyFrom(const CDDrawRecord& other) {
   next = nullptr;
 }
 
+void CDDrawRecord::KeepCommitted() {
+  geometry = base;
+  for (CDEdgeRecord* e = edges; e; e = e->next) e->KeepCommitted();
+  region.DeleteObject();
+  regionValid = 0;
+  colourTransforms.clear();
+  ownerNode = nullptr;
+  next = nullptr;
+}
+
 namespace {
 template <class F>
 void ForEachRecordPoint(DrawRecordGeometry& g, int pointsUsed, F f) {
@@ -123,9 +133,7 @@ void CDDrawRecord::ComputeCubicControls() {
   }
 }
 
-void CDDrawRecord::BuildGradientRamp() {
-  ramp.clear();
-  ramp.shrink_to_fit();
+int CDDrawRecord::GradientRampLength() const {
   const DrawRecordGeometry& g = geometry;
   double length = 0;
   if (fill.type == kFillLinear) {
@@ -136,8 +144,15 @@ void CDDrawRecord::BuildGradientRamp() {
     length = std::hypot(mx - g.px[3], my - g.py[3]);
   }
   // A ramp longer than any screen, or of no defined length, is treated as a failed allocation.
-  if (!(length >= 1) || length >= kMaxRampEntries + 1.0) return;
-  int n = static_cast<int>(length);
+  if (!(length >= 1) || length >= kMaxRampEntries + 1.0) return 0;
+  return static_cast<int>(length);
+}
+
+void CDDrawRecord::BuildGradientRamp() {
+  ramp.clear();
+  ramp.shrink_to_fit();
+  const int n = GradientRampLength();
+  if (n == 0) return;
   try {
     ramp.resize(n);
   } catch (const std::bad_alloc&) {

@@ -48,6 +48,9 @@ class CDDrawRecord {
 
   // Copies the other's committed geometry as both current and base, its styles and edges.
   void CopyFrom(const CDDrawRecord& other);
+  // Makes this record, in place, what CopyFrom makes of it: the committed geometry also current
+  // (its edges' too), no region, no colour transforms, no owner node and no next.
+  void KeepCommitted();
   void Offset(double dx, double dy);
   // The two offsets are accepted and not used.
   void ApplyView(double offsetX, double offsetY, double originX, double originY, double zoom, int margin);
@@ -56,6 +59,8 @@ class CDDrawRecord {
   void ComputeCubicControls();
   // The on-screen ramp of a gradient fill; empty when it has no length.
   void BuildGradientRamp();
+  // The entries that ramp has: 0 when it has no length or one longer than kMaxRampEntries.
+  int GradientRampLength() const;
   // Traces this record and the following ones of the same non-zero group; any = something traced.
   void TracePath(TracedPath& path, bool& any) const;
   // The region of the outline that TracePath traces, laid on the device context; regionValid when

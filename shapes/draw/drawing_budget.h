@@ -1,16 +1,25 @@
 #pragma once
-// What one drawing of an item may make: points of flattened edges copied into its drawing records,
-// records and nested drawings, all counted against one budget for the whole drawing, every
-// placement counted. A damaged file can place one shape of long curves many times, or nest
-// drawings that each place several others; past the budget a drawing keeps only the two ends of
-// further edges and draws no further nested item.
+// What one drawing of an item may make: records, edges, flattened points, colour ramps, copies of
+// records, nested drawings and the caches each level keeps, all charged in bytes where they are
+// made against one budget for the whole drawing, every placement counted. A damaged file can place
+// one shape of long curves many times, or nest drawings that each place several others; past the
+// budget a drawing keeps only the two ends of further edges and makes nothing more. Whatever a
+// drawing leaves out, the user is told once, when the outermost drawing ends.
 #include <cstdint>
 
-// The work one drawing may do, in points (a record or a nested drawing counts as one).
-constexpr int64_t kMaxDrawingWork = int64_t{1} << 22;
+// The bytes one drawing may make.
+constexpr int64_t kMaxDrawingBytes = int64_t{1} << 27;
+
+// Why part of a drawing was left out.
+enum DrawingCut : unsigned {
+  kCutOverBudget = 1,    // it would make more than kMaxDrawingBytes
+  kCutTooDeep = 2,       // timelines nested deeper than a drawing goes
+  kCutPlacesItself = 4,  // a timeline placed inside its own drawing
+};
 
 // Opens the calling thread's budget when none is open (the outermost drawing opens it, with
-// kMaxDrawingWork); a drawing nested in it joins it. Closed by the outermost scope's end.
+// kMaxDrawingBytes); a drawing nested in it joins it. Closed by the outermost scope's end, which
+// tells the user in one warning box what the drawing left out, if anything.
 class DrawingBudgetScope {
  public:
   DrawingBudgetScope();
@@ -18,7 +27,13 @@ class DrawingBudgetScope {
   DrawingBudgetScope(const DrawingBudgetScope&) = delete;
   DrawingBudgetScope& operator=(const DrawingBudgetScope&) = delete;
 
-  // True (and charged) when `amount` still fits in the open budget; false, charging nothing, when
-  // it does not. Without an open budget, always true.
-  static bool Take(int64_t amount);
+  // True (and charged) when `bytes` still fit in the open budget; false, charging nothing and
+  // noting the drawing as cut, when they do not. Without an open budget, always true.
+  static bool Take(int64_t bytes);
+  // Charges work already under way that cannot be refused (a nested drawing's records handed up to
+  // the level that asked for them), past the budget if need be: what the drawing makes after it
+  // is refused sooner. Nothing without an open budget.
+  static void Charge(int64_t bytes);
+  // Notes that the open drawing leaves something out (nothing without an open budget).
+  static void NoteCut(DrawingCut why);
 };

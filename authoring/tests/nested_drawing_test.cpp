@@ -1,0 +1,293 @@
+// Drawings of timelines placed in timelines: a timeline that places itself, directly or through
+// another, is drawn once on every road that builds a drawing, reads of the drawings afterwards find
+// live drawings, and the user is told that part of the drawing is left out. Drawings that would
+// make far more than their files hold (nested placements, many-contour texts, picture units) stop
+// at one drawing's budget, and the user is told.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "authoring/element_geometry.h"
+#include "authoring/movie.h"
+#include "authoring/project.h"
+#include "authoring/tests/rectangle_shape.h"
+#include "authoring/text.h"
+#include "platform/gdi/dc.h"
+#include "platform/testing/largest_allocation.h"
+#include "platform/ui/message_box.h"
+#include "shapes/draw/draw_record.h"
+#include "shapes/draw/drawing_budget.h"
+#include "shapes/gizmo/ddraw.h"
+#include "shapes/region/region_tree.h"
+
+namespace {
+
+// A movie with two graphics, G and H, each of one layer whose frame 1 holds a 20 x 20 rectangle.
+struct TwoGraphics {
+  TwoGraphics() {
+    CGShape* shape = Rectangle(20, 20, movie->lineStyles.FindOrAdd(2.0f, 0x112233, 100));
+    shape->fillId = movie->fillStyles.AddSolid(RGB(255, 0, 0), 100);
+    shapeId = movie->AddShape(shape);
+    for (CCyObject* t : {g, h}) {
+      t->margin = 0;
+      Place(t, {{kUnitShape, shapeId}});
+    }
+    TheProject().SetCurrentMovie(movie.get());
+  }
+  ~TwoGraphics() { TheProject().SetCurrentMovie(nullptr); }
+  TwoGraphics(const TwoGraphics&) = delete;
+  TwoGraphics& operator=(const TwoGraphics&) = delete;
+
+  // A new element on frame 1 of the timeline whose units name these (kind, id) pairs.
+  CSymbol* Place(CCyObject* timeline, const std::vector<std::pair<int32_t, int32_t>>& units) {
+    auto* element = new CSymbol;
+    CSymUnit** tail = &element->units;
+    for (const auto& [kind, id] : units) {
+      *tail = new CSymUnit(kind, id);
+      tail = &(*tail)->next;
+    }
+    timeline->AddElementToFrame(element, timeline->layers->GetFrame(1));
+    return element;
+  }
+
+  std::unique_ptr<CMovie> movie{CMovie::CreateWithScene()};
+  CCyObject* g = movie->AddSymbol(kTimelineGraphic, CString("G"));
+  CCyObject* h = movie->AddSymbol(kTimelineGraphic, CString("H"));
+  int32_t shapeId = 0;
+};
+
+// Every read of the timeline's drawings: painted, each layer painted, hit, bounded, region tree.
+void ReadDrawings(CCyObject& timeline) {
+  CDC dc(40, 40);
+  timeline.DrawElements(&dc);
+  for (const CLayer* l = timeline.layers; l; l = l->next) l->Draw(&dc, nullptr);
+  timeline.HitTest(10, 0);
+  double box[4] = {};
+  timeline.GetDrawingBounds(box);
+  timeline.RebuildRegionTree();
+}
+
+int CountRecords(const CDDrawRecord* r) {
+  int n = 0;
+  for (; r; r = r->next) ++n;
+  return n;
+}
+
+// G places itself (or H, which places G) through an element beside its rectangle, with the units
+// in either order; every road that builds G's drawing, or the drawing of the element alone.
+TEST(SelfPlacingTimelines, EveryRoadThatBuildsDrawsTheTimelineOnceAndTellsTheUser) {
+  struct Placement {
+    const char* name;
+    bool throughH;
+    bool timelineFirst;
+  };
+  const Placement placements[] = {
+      {"G places itself, timeline unit second", false, false},
+      {"G places itself, timeline unit first", false, true},
+      {"G and H place each other, timeline unit second", true, false},
+      {"G and H place each other, timeline unit first", true, true},
+  };
+  struct Road {
+    const char* name;
+    std::function<void(TwoGraphics&, CSymbol&)> build;
+  };
+  const Road roads[] = {
+      {"RebuildLayers", [](TwoGraphics& m, CSymbol&) { m.g->RebuildLayers(1, false, 0, m.movie.get()); }},
+      {"RebuildLayers at the origin",
+       [](TwoGraphics& m, CSymbol&) { m.g->RebuildLayers(1, false, 1, m.movie.get()); }},
+      {"RefreshNestedSymbols", [](TwoGraphics& m, CSymbol&) { m.g->RefreshNestedSymbols(); }},
+      {"RefreshAllNestedSymbols", [](TwoGraphics& m, CSymbol&) { m.movie->RefreshAllNestedSymbols(); }},
+      {"CollectOutlines",
+       [](TwoGraphics& m, CSymbol&) {
+         CDDrawRecord* chain = nullptr;
+         double box[4] = {};
+         int width = 0;
+         CRegionNode* tree = nullptr;
+         m.g->CollectOutlines(&chain, box, &width, &tree, m.movie.get());
+         DeleteDrawRecordList(chain);
+         DeleteRegionNodeList(tree);
+       }},
+      {"the element's drawing",
+       [](TwoGraphics& m, CSymbol& e) {
+         const double view[5] = {0, 0, 0, 0, 1};
+         e.GetDDraw(view, 0, false, m.movie.get());
+       }},
+      {"the element's records",
+       [](TwoGraphics& m, CSymbol& e) {
+         CDDrawRecord* records = nullptr;
+         e.BuildDrawRecords(&records, nullptr, m.movie.get());
+         DeleteDrawRecordList(records);
+       }},
+      {"the graphic's records",
+       [](TwoGraphics& m, CSymbol&) {
+         CDDrawRecord* records = nullptr;
+         double box[4] = {};
+         int width = 0;
+         CRegionNode* groups = nullptr;
+         GetSymbolDrawRecords(kUnitGraphic, m.g->id, 0, 0, &records, box, &width, &groups, m.movie.get());
+         DeleteDrawRecordList(records);
+         DeleteRegionNodeList(groups);
+       }},
+  };
+  for (const Placement& p : placements) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(std::string(p.name) + " / " + road.name);
+      zentrix::ui::ScriptedResponder boxes;
+      TwoGraphics m;
+      CCyObject* placed = p.throughH ? m.h : m.g;
+      if (p.throughH) m.Place(m.h, {{kUnitGraphic, m.g->id}});
+      const std::pair<int32_t, int32_t> timeline{kUnitGraphic, placed->id};
+      const std::pair<int32_t, int32_t> shape{kUnitShape, m.shapeId};
+      CSymbol* e =
+          m.Place(m.g, p.timelineFirst ? std::vector{timeline, shape} : std::vector{shape, timeline});
+      road.build(m, *e);
+      ReadDrawings(*m.g);
+      ReadDrawings(*m.h);
+      // Built again and read, the element's drawing holds its own rectangle once and what G
+      // draws besides itself once: G's rectangle, with H's when H is placed.
+      CDDrawRecord* records = nullptr;
+      e->BuildDrawRecords(&records, nullptr, m.movie.get());
+      EXPECT_EQ(CountRecords(records), p.throughH ? 3 : 2);
+      DeleteDrawRecordList(records);
+      m.g->RebuildLayers(1, false, 0, m.movie.get());
+      ReadDrawings(*m.g);
+      EXPECT_FALSE(boxes.Texts().empty());
+    }
+  }
+}
+
+// Without a cycle nothing is left out and nothing is told: G places H twice beside its rectangle.
+TEST(SelfPlacingTimelines, ATimelinePlacedTwiceWithoutACycleIsDrawnWholeWithoutAWord) {
+  zentrix::ui::ScriptedResponder boxes;
+  TwoGraphics m;
+  CSymbol* e = m.Place(m.g, {{kUnitGraphic, m.h->id}, {kUnitGraphic, m.h->id}});
+  m.g->RebuildLayers(1, false, 0, m.movie.get());
+  ReadDrawings(*m.g);
+  ASSERT_TRUE(e->drawing);
+  EXPECT_EQ(CountRecords(e->drawing->records), 2);
+  m.movie->RefreshAllNestedSymbols();
+  CDDrawRecord* records = nullptr;
+  double box[4] = {};
+  int width = 0;
+  CRegionNode* groups = nullptr;
+  ASSERT_TRUE(
+      GetSymbolDrawRecords(kUnitGraphic, m.g->id, 0, 0, &records, box, &width, &groups, m.movie.get()));
+  EXPECT_EQ(CountRecords(records), 3);
+  DeleteDrawRecordList(records);
+  DeleteRegionNodeList(groups);
+  EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// ---- heavy drawings ----
+
+// A text of one character whose outline is `contours` contours of one point each (a record each).
+CDText* TextOfPointContours(int contours) {
+  auto* text = new CDText;
+  auto* ch = new CCharacter;
+  ch->character[0] = 'A';
+  for (int i = 0; i < contours; ++i) {
+    ch->cubicPoints.push_back(CFPoint(i % 50, i / 50));
+    ch->cubicFlags.push_back(kOutlineLine | 1);
+  }
+  text->characters = ch;
+  text->right = 50;
+  text->bottom = 50;
+  return text;
+}
+
+// Graphics `depth` deep, each placing the next twice, the last a rectangle: the drawing of the
+// first places 2^(depth - 1) rectangles from a file of a few kilobytes.
+std::pair<int32_t, int32_t> PlacingTwice(TwoGraphics& m, int depth) {
+  std::vector<CCyObject*> chain;
+  for (int i = 0; i < depth; ++i) chain.push_back(m.movie->AddSymbol(kTimelineGraphic, CString()));
+  m.Place(chain.back(), {{kUnitShape, m.shapeId}});
+  for (int i = 0; i + 1 < depth; ++i) {
+    for (int twice = 0; twice < 2; ++twice) m.Place(chain[i], {{kUnitGraphic, chain[i + 1]->id}});
+  }
+  return {kUnitGraphic, chain.front()->id};
+}
+
+struct Heavy {
+  const char* name;
+  bool cut;  // more than one drawing makes: cut short, and the user told
+  // Fills the movie; answers the (element kind, id) of the item to draw.
+  std::function<std::pair<int32_t, int32_t>(TwoGraphics&)> make;
+};
+
+// Each row made from 0.5 to 1 GB and more (from files of a few kilobytes, and many times that at a
+// few more levels or placements): a nested drawing held its placements' records once more at every
+// level, and texts and pictures were not charged. A drawing now makes what it shows once, and
+// stops near its budget, saying so, when that is more.
+TEST(HeavyDrawings, StopNearOneDrawingsBudgetAndTellTheUser) {
+  const Heavy rows[] = {
+      {"graphics 14 deep, each placing the next twice", true,
+       [](TwoGraphics& m) { return PlacingTwice(m, 14); }},
+      {"graphics 18 deep, each placing the next twice", true,
+       [](TwoGraphics& m) { return PlacingTwice(m, 18); }},
+      {"a text of 1,000 one-point contours placed 400 times", true,
+       [](TwoGraphics& m) {
+         const int32_t text = m.movie->AddText(TextOfPointContours(1000));
+         CCyObject* g = m.movie->AddSymbol(kTimelineGraphic, CString());
+         for (int i = 0; i < 400; ++i) m.Place(g, {{kUnitText, text}});
+         return std::pair{kUnitGraphic, g->id};
+       }},
+      {"an element of 200,000 picture units", true,
+       [](TwoGraphics& m) {
+         CCyObject* g = m.movie->AddSymbol(kTimelineGraphic, CString());
+         m.Place(g, std::vector<std::pair<int32_t, int32_t>>(200000, {kUnitImage, 1}));
+         return std::pair{kUnitGraphic, g->id};
+       }},
+  };
+  for (const Heavy& row : rows) {
+    SCOPED_TRACE(row.name);
+    zentrix::ui::ScriptedResponder boxes;
+    TwoGraphics m;
+    const auto [kind, id] = row.make(m);
+    CSymbol placed;
+    placed.AddUnit(kind, id);
+    int records = 0;
+    const auto draw = [&] {
+      CDDrawRecord* made = nullptr;
+      placed.BuildDrawRecords(&made, nullptr, m.movie.get());
+      records = CountRecords(made);
+      DeleteDrawRecordList(made);
+    };
+    const std::size_t allocated = zentrix::testing::AllocationsDuring(draw).total;
+    EXPECT_GT(records, 0);
+    // Every block the drawing allocated, freed since or not (0 where the build cannot count).
+    EXPECT_LT(allocated, std::size_t{2} * kMaxDrawingBytes);
+    ASSERT_EQ(boxes.Texts().size(), row.cut ? 1u : 0u);
+    if (row.cut) {
+      EXPECT_NE(boxes.Texts()[0].find("not shown"), std::string::npos) << boxes.Texts()[0];
+    }
+  }
+}
+
+// A chain deeper than a drawing goes (made in the movie, not read from a file, which would be
+// refused) is drawn down to that depth and the user is told.
+TEST(HeavyDrawings, NestingPastTheDrawingIsToldWhenItIsDrawn) {
+  zentrix::ui::ScriptedResponder boxes;
+  TwoGraphics m;
+  std::vector<CCyObject*> chain;
+  for (int i = 0; i < kMaxDrawingNesting + 8; ++i)
+    chain.push_back(m.movie->AddSymbol(kTimelineGraphic, CString()));
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    if (i + 1 < chain.size())
+      m.Place(chain[i], {{kUnitShape, m.shapeId}, {kUnitGraphic, chain[i + 1]->id}});
+    else
+      m.Place(chain[i], {{kUnitShape, m.shapeId}});
+  }
+  CSymbol placed;
+  placed.AddUnit(kUnitGraphic, chain.front()->id);
+  CDDrawRecord* made = nullptr;
+  placed.BuildDrawRecords(&made, nullptr, m.movie.get());
+  EXPECT_EQ(CountRecords(made), kMaxDrawingNesting);
+  DeleteDrawRecordList(made);
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("nested deeper"), std::string::npos) << boxes.Texts()[0];
+}
+
+}  // namespace
