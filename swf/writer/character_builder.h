@@ -118,6 +118,11 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t WriteTweenFrame(TimelineState& t, const SWFMovieData::Frame& cur, const SWFMovieData::Frame* next,
                            uint32_t f, size_t layer);
   uint32_t WriteRemove(TimelineState& t, size_t e, size_t layer);
+  // Record k of the layer becomes current: its folded moves start, and the previous record's end
+  // state is what its elements showed last.
+  void EnterRecord(TimelineState& t, const SWFMovieData::Layer& layer, size_t L, size_t k);
+  // The folded move of frame f, when the current record has one there.
+  uint32_t WriteFoldedMove(TimelineState& t, const SWFMovieData::Frame& cur, uint32_t f, size_t layer);
   // The placed videos of record k that play on at frame f (not a start frame): the frame to show
   // and, the first time in this build, its VideoFrame.
   uint32_t WriteVideoFrames(TimelineState& t, const SWFMovieData::Frame& cur, size_t k, uint32_t f,
