@@ -11,7 +11,9 @@
 
 #include "platform/testing/test_output.h"
 #include "swf/reader/movie_reader.h"
+#include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
+#include "swf/tests/reader_fixtures.h"
 #include "swf/writer/movie_writer.h"
 
 namespace {
@@ -185,6 +187,117 @@ TEST(FoldedMotion, AReadMovieWrittenBackShowsEveryFrameAsTheOriginal) {
         if (played[i] != expected[i]) firstDifference = "written " + played[i] + ", original " + expected[i];
       EXPECT_EQ(firstDifference, "") << "kept ids " << keepIds;
     }
+  }
+}
+
+// A file of the given tags after the definition of one square (id 1), frame count 1 whatever the
+// tags hold.
+std::string HandMadeFile(const std::string& name, const std::vector<reader_test::Bytes>& tags) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), AddRect(movie.get(), 0, 0, 200, 200, 0xFF0000FF));
+  const std::string shapeFile = (zentrix::testing::OutputDir() / (name + "_shape.swf")).string();
+  CBuildContext context;
+  EXPECT_EQ(WriteMovieFile(context, movie.get(), shapeFile.c_str(), nullptr, 0), 1);
+  reader_test::Bytes shape;
+  for (const Tag& tag : ReadSwf(shapeFile).tags)
+    if (tag.code == kTagDefineShape3) shape = reader_test::TagRecordBytes(tag.code, tag.body);
+  EXPECT_FALSE(shape.empty());
+  std::vector<reader_test::Bytes> all = {shape};
+  all.insert(all.end(), tags.begin(), tags.end());
+  all.push_back(reader_test::End());
+  return reader_test::WriteTestFile(name + ".swf", reader_test::SwfFileBytes(all));
+}
+
+reader_test::Bytes MoveTo(uint16_t depth, float tx) {
+  reader_test::Place2 p;
+  p.depth = depth;
+  p.move = true;
+  p.matrix = true;
+  p.tx = tx;
+  return reader_test::PlaceObject2(p);
+}
+
+reader_test::Bytes PlaceAt(uint16_t depth, float tx, int clipDepth = -1, int character = 1) {
+  reader_test::Place2 p;
+  p.depth = depth;
+  p.characterId = character;
+  p.matrix = true;
+  p.tx = tx;
+  p.clipDepth = clipDepth;
+  return reader_test::PlaceObject2(p);
+}
+
+struct HandMadeCase {
+  const char* name;
+  std::vector<reader_test::Bytes> tags;
+};
+
+std::vector<HandMadeCase> HandMadeCases() {
+  using reader_test::ShowFrame;
+  std::vector<HandMadeCase> cases;
+  {
+    HandMadeCase c{"two moves in one frame of a run", {PlaceAt(1, 0), ShowFrame()}};
+    for (int f = 1; f < 12; ++f) {
+      c.tags.push_back(MoveTo(1, 100.0f * static_cast<float>(f)));
+      if (f == 5) c.tags.push_back(MoveTo(1, 100.0f * static_cast<float>(f) + 40));
+      c.tags.push_back(ShowFrame());
+    }
+    cases.push_back(c);
+  }
+  {
+    HandMadeCase c{"removed in a run, placed again and moved", {PlaceAt(1, 0), ShowFrame()}};
+    for (int f = 1; f < 6; ++f)
+      c.tags.insert(c.tags.end(), {MoveTo(1, 50.0f * static_cast<float>(f)), ShowFrame()});
+    c.tags.insert(c.tags.end(),
+                  {reader_test::RemoveObject2(1), ShowFrame(), ShowFrame(), PlaceAt(1, 1000), ShowFrame()});
+    for (int f = 1; f < 6; ++f)
+      c.tags.insert(c.tags.end(), {MoveTo(1, 1000 + 30.0f * static_cast<float>(f)), ShowFrame()});
+    cases.push_back(c);
+  }
+  {
+    HandMadeCase c{"a mask moved over what it masks", {PlaceAt(1, 0, 2), PlaceAt(2, 300), ShowFrame()}};
+    for (int f = 1; f < 10; ++f)
+      c.tags.insert(c.tags.end(), {MoveTo(1, 60.0f * static_cast<float>(f)), ShowFrame()});
+    cases.push_back(c);
+  }
+  {
+    HandMadeCase c{"a run replaced by another character and moved on", {PlaceAt(1, 0), ShowFrame()}};
+    for (int f = 1; f < 6; ++f)
+      c.tags.insert(c.tags.end(), {MoveTo(1, 40.0f * static_cast<float>(f)), ShowFrame()});
+    reader_test::Place2 replace;
+    replace.depth = 1;
+    replace.move = true;
+    replace.characterId = 1;
+    c.tags.insert(c.tags.end(), {reader_test::PlaceObject2(replace), ShowFrame()});
+    for (int f = 6; f < 12; ++f)
+      c.tags.insert(c.tags.end(), {MoveTo(1, 40.0f * static_cast<float>(f)), ShowFrame()});
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TEST(FoldedMotion, HandMadeRunsWrittenBackShowEveryFrameAsTheFile) {
+  int index = 0;
+  for (const HandMadeCase& c : HandMadeCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string stem = "hand_made_" + std::to_string(index++);
+    const std::string path = HandMadeFile(stem, c.tags);
+    const std::vector<std::string> expected = ShownFrames(path, false);
+    ASSERT_FALSE(expected.empty());
+    auto folded = std::make_unique<CMovie>();
+    {
+      CBuildContext context;
+      ASSERT_EQ(ReadMovieFile(context, folded.get(), path.c_str(), nullptr, 0), kReadDone);
+    }
+    const std::string again = (zentrix::testing::OutputDir() / (stem + "_again.swf")).string();
+    CBuildContext context;
+    ASSERT_EQ(WriteMovieFile(context, folded.get(), again.c_str(), nullptr, 0), 1);
+    const std::vector<std::string> played = ShownFrames(again, false);
+    ASSERT_EQ(played.size(), expected.size());
+    std::string firstDifference;
+    for (size_t i = 0; i < expected.size() && firstDifference.empty(); ++i)
+      if (played[i] != expected[i]) firstDifference = "written " + played[i] + ", original " + expected[i];
+    EXPECT_EQ(firstDifference, "");
   }
 }
 

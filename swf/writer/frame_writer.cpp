@@ -174,8 +174,11 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
         continue;
       }
       const bool startsHere = f == cur.start - 1;
-      // A layer that a file starts with a change record places its elements there.
-      if (startsHere && (cur.type == kFrameKey || cur.type == kFrameShapeTween || !prev)) {
+      // A layer that a file starts with a change record places its elements there, and so does a
+      // change record with elements the record before it lacks (a placement after an empty
+      // keyframe that moves in the next frame).
+      if (startsHere && (cur.type == kFrameKey || cur.type == kFrameShapeTween || !prev ||
+                         ElementCount(prev) < cur.elements.size())) {
         WriteKeyFrame(t, cur, prev, k, f, L);
         if (cur.actions.data && cur.actions.length >= 1) doActions.push_back(&cur);
         continue;
