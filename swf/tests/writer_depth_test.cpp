@@ -117,4 +117,47 @@ TEST(WriterDepth, TheLongestChainOfDefinitionsWritesOnASmallStack) {
   }
 }
 
+// Definitions that need each other (a sprite placing itself, two sprites placing each other, a
+// button showing itself): each is written once, and the write ends.
+TEST(WriterDepth, DefinitionsThatNeedEachOtherAreWrittenOnce) {
+  struct CycleCase {
+    const char* name;
+    Bytes tags;
+  };
+  auto sprite = [](uint16_t id, uint16_t places) {
+    Bytes timeline = reader_growth::PlaceNew(1, places);
+    reader_growth::Append(timeline, reader_test::ShowFrame());
+    return reader_growth::DefineSprite(id, timeline);
+  };
+  auto mainPlacing = [](Bytes tags, uint16_t id) {
+    reader_growth::Append(tags, reader_growth::PlaceNew(1, id));
+    reader_growth::Append(tags, reader_test::ShowFrame());
+    return tags;
+  };
+  Bytes both = sprite(1, 2);
+  reader_growth::Append(both, sprite(2, 1));
+  const CycleCase cases[] = {{"a sprite placing itself", mainPlacing(sprite(1, 1), 1)},
+                             {"two sprites placing each other", mainPlacing(both, 2)},
+                             {"a button showing itself", mainPlacing(ButtonShowing(1, 1), 1)}};
+  for (const CycleCase& c : cases) {
+    const std::string path = reader_test::WriteTestFile("cycle.swf", reader_growth::File(c.tags));
+    for (int keepIds = 0; keepIds <= 1; ++keepIds) {
+      SCOPED_TRACE(std::string(c.name) + (keepIds ? ", kept ids" : ", new ids"));
+      auto movie = std::make_unique<SWFMovieData::CMovie>();
+      CBuildContext readContext;
+      ASSERT_EQ(ReadMovieFile(readContext, movie.get(), path.c_str(), nullptr, 0), kReadDone);
+      const std::string out = (zentrix::testing::OutputDir() / "cycle_written.swf").string();
+      CBuildContext writeContext;
+      ASSERT_EQ(WriteMovieFile(writeContext, movie.get(), out.c_str(), nullptr, keepIds), 1);
+      std::set<uint16_t> defined;
+      for (const swf_test::Tag& tag : swf_test::ReadSwf(out).tags) {
+        if (tag.code == kTagDefineSprite || tag.code == kTagDefineButton2) {
+          EXPECT_TRUE(defined.insert(tag.U16(0)).second) << "defined twice: " << tag.U16(0);
+        }
+      }
+      EXPECT_EQ(defined.size(), movie->properties->library.size());
+    }
+  }
+}
+
 }  // namespace
