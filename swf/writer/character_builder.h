@@ -172,5 +172,5 @@ class CCharacterBuilder : public CCharacterIds {
   int32_t framesBefore_ = 0;
   bool singleScene_ = false;
   mutable CLibraryIdIndex idIndex_;  // what FindLibraryIndex does not find next to id - 1
-  int32_t definitionRuns_ = 0;  // WriteDefinitionsFrom calls under way on this builder
+  int32_t definitionRuns_ = 0;       // WriteDefinitionsFrom calls under way on this builder
 };
