@@ -208,7 +208,7 @@ std::string HandMadeFile(const std::string& name, const std::vector<reader_test:
   return reader_test::WriteTestFile(name + ".swf", reader_test::SwfFileBytes(all));
 }
 
-reader_test::Bytes MoveTo(uint16_t depth, float tx) {
+reader_test::Bytes MoveRecord(uint16_t depth, float tx) {
   reader_test::Place2 p;
   p.depth = depth;
   p.move = true;
@@ -217,7 +217,7 @@ reader_test::Bytes MoveTo(uint16_t depth, float tx) {
   return reader_test::PlaceObject2(p);
 }
 
-reader_test::Bytes PlaceAt(uint16_t depth, float tx, int clipDepth = -1, int character = 1) {
+reader_test::Bytes PlaceRecord(uint16_t depth, float tx, int clipDepth = -1, int character = 1) {
   reader_test::Place2 p;
   p.depth = depth;
   p.characterId = character;
@@ -236,41 +236,42 @@ std::vector<HandMadeCase> HandMadeCases() {
   using reader_test::ShowFrame;
   std::vector<HandMadeCase> cases;
   {
-    HandMadeCase c{"two moves in one frame of a run", {PlaceAt(1, 0), ShowFrame()}};
+    HandMadeCase c{"two moves in one frame of a run", {PlaceRecord(1, 0), ShowFrame()}};
     for (int f = 1; f < 12; ++f) {
-      c.tags.push_back(MoveTo(1, 100.0f * static_cast<float>(f)));
-      if (f == 5) c.tags.push_back(MoveTo(1, 100.0f * static_cast<float>(f) + 40));
+      c.tags.push_back(MoveRecord(1, 100.0f * static_cast<float>(f)));
+      if (f == 5) c.tags.push_back(MoveRecord(1, 100.0f * static_cast<float>(f) + 40));
       c.tags.push_back(ShowFrame());
     }
     cases.push_back(c);
   }
   {
-    HandMadeCase c{"removed in a run, placed again and moved", {PlaceAt(1, 0), ShowFrame()}};
+    HandMadeCase c{"removed in a run, placed again and moved", {PlaceRecord(1, 0), ShowFrame()}};
     for (int f = 1; f < 6; ++f)
-      c.tags.insert(c.tags.end(), {MoveTo(1, 50.0f * static_cast<float>(f)), ShowFrame()});
-    c.tags.insert(c.tags.end(),
-                  {reader_test::RemoveObject2(1), ShowFrame(), ShowFrame(), PlaceAt(1, 1000), ShowFrame()});
+      c.tags.insert(c.tags.end(), {MoveRecord(1, 50.0f * static_cast<float>(f)), ShowFrame()});
+    c.tags.insert(c.tags.end(), {reader_test::RemoveObject2(1), ShowFrame(), ShowFrame(),
+                                 PlaceRecord(1, 1000), ShowFrame()});
     for (int f = 1; f < 6; ++f)
-      c.tags.insert(c.tags.end(), {MoveTo(1, 1000 + 30.0f * static_cast<float>(f)), ShowFrame()});
+      c.tags.insert(c.tags.end(), {MoveRecord(1, 1000 + 30.0f * static_cast<float>(f)), ShowFrame()});
     cases.push_back(c);
   }
   {
-    HandMadeCase c{"a mask moved over what it masks", {PlaceAt(1, 0, 2), PlaceAt(2, 300), ShowFrame()}};
+    HandMadeCase c{"a mask moved over what it masks",
+                   {PlaceRecord(1, 0, 2), PlaceRecord(2, 300), ShowFrame()}};
     for (int f = 1; f < 10; ++f)
-      c.tags.insert(c.tags.end(), {MoveTo(1, 60.0f * static_cast<float>(f)), ShowFrame()});
+      c.tags.insert(c.tags.end(), {MoveRecord(1, 60.0f * static_cast<float>(f)), ShowFrame()});
     cases.push_back(c);
   }
   {
-    HandMadeCase c{"a run replaced by another character and moved on", {PlaceAt(1, 0), ShowFrame()}};
+    HandMadeCase c{"a run replaced by another character and moved on", {PlaceRecord(1, 0), ShowFrame()}};
     for (int f = 1; f < 6; ++f)
-      c.tags.insert(c.tags.end(), {MoveTo(1, 40.0f * static_cast<float>(f)), ShowFrame()});
+      c.tags.insert(c.tags.end(), {MoveRecord(1, 40.0f * static_cast<float>(f)), ShowFrame()});
     reader_test::Place2 replace;
     replace.depth = 1;
     replace.move = true;
     replace.characterId = 1;
     c.tags.insert(c.tags.end(), {reader_test::PlaceObject2(replace), ShowFrame()});
     for (int f = 6; f < 12; ++f)
-      c.tags.insert(c.tags.end(), {MoveTo(1, 40.0f * static_cast<float>(f)), ShowFrame()});
+      c.tags.insert(c.tags.end(), {MoveRecord(1, 40.0f * static_cast<float>(f)), ShowFrame()});
     cases.push_back(c);
   }
   return cases;
