@@ -1,9 +1,11 @@
 // SWF files, plain (FWS), compressed (CWS) or behind a projector, as the editor's import and the
 // library's ParseSWF and ParseSWFProperty read them: the header alone, then the whole movie kept
-// raw and folded into tweens (the question about unsupported tags answered with OK).
+// raw and folded into tweens (the question about unsupported tags answered with OK). One mutation
+// in four repeats a tag or a record of the input many times (swf_repeat.h).
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/swf_repeat.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/ui/message_box.h"
 #include "swf/reader/movie_reader.h"
@@ -27,4 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  return zentrix::fuzz::MutateWithRepeats(data, size, maxSize, seed, 4,
+                                          [](const uint8_t* d, size_t n, size_t most, uint32_t s) {
+                                            return zentrix::fuzz::RepeatSwfPart(d, n, most, s);
+                                          });
 }

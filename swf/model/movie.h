@@ -140,6 +140,20 @@ using PlacedObject = Element;
 
 using ElementList = std::vector<Element*, RecordAllocator<Element*>>;
 
+// A move that a read folded into a run of regular moves (with keepRaw 0): what the record's last
+// element shows from this frame on. A record keeps the moves of the frames after its start, in
+// frame order, each before the next record's start; the writer writes them frame by frame, so
+// that the run plays as the file had it while the model shows two keyframes.
+struct FoldedMove {
+  uint32_t frame = 0;  // 1-based
+  bool hasMatrix = false;
+  bool hasColorTransform = false;
+  Matrix matrix;
+  ColorTransform colorTransform;
+};
+
+using FoldedMoveList = std::vector<FoldedMove, RecordAllocator<FoldedMove>>;
+
 // One frame record: covers the frames from its start up to the next record's start.
 class Frame {
  public:
@@ -155,7 +169,8 @@ class Frame {
   SoundInfo* sound = nullptr;  // owned; null = none
   CString label;
   CString actionText;
-  DataBlock actions;  // DoAction bytes, allocated with malloc and released with free
+  DataBlock actions;           // DoAction bytes, allocated with malloc and released with free
+  FoldedMoveList foldedMoves;  // the moves a read folded into this record's frames
 };
 
 using FrameList = std::vector<Frame*, RecordAllocator<Frame*>>;

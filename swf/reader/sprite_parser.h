@@ -123,6 +123,10 @@ class CSpriteParser : public CTimelineReader {
   void PlaceReplace(const Placement& p);
   // A morph moved on with a ratio from the keyframe k (null: none) starts its shape tween there.
   void StartMorphTween(const Placement& p, const SWFMovieData::Element& e, SWFMovieData::Frame* k);
+  // A fold moves the run's last record to this frame: the frames it passes keep what they showed
+  // (shown, the last record's element) among the moves of the run's first record.
+  void KeepFoldedMove(SWFMovieData::Frame& run, const SWFMovieData::Frame& last,
+                      const SWFMovieData::Element& shown);
   void RemoveAtDepth(uint32_t depth);
   // The display layer of a depth; null when there is none.
   SWFMovieData::Layer* FindDisplayLayer(uint32_t depth) const;

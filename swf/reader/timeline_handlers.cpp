@@ -21,6 +21,17 @@ Element* NewElementFrom(uint32_t symbol, const CString& clipActionText, const Da
   return e;
 }
 
+// What an element shows from frame on, kept when a fold moves its record past that frame.
+FoldedMove FoldedMoveOf(uint32_t frame, const Element& e) {
+  FoldedMove move;
+  move.frame = frame;
+  move.hasMatrix = e.matrix != nullptr;
+  if (e.matrix) move.matrix = *e.matrix;
+  move.hasColorTransform = e.colorTransform != nullptr;
+  if (e.colorTransform) move.colorTransform = *e.colorTransform;
+  return move;
+}
+
 Frame* NewFrame(uint32_t start) {
   auto* f = new Frame();
   f->start = start;
@@ -123,7 +134,8 @@ void CSpriteParser::PlaceModify(const Placement& p) {
   if (pe && keepRaw_ == 0 && !namedElements_.contains(e0) &&
       IsLinearTween(*prev, *k, nextMatrix, nextColorTransform)) {
     // The move continues the run: the run's last record moves on with the placement, its element
-    // taking the placement's fields in place.
+    // taking the placement's fields in place. The frames it passes keep what they showed.
+    KeepFoldedMove(*prev, *k, *e0);
     k->start = currentFrame_;
     if (p.hasName) e0->instanceName = p.name;
     if (p.hasMatrix) {
@@ -154,6 +166,7 @@ void CSpriteParser::PlaceModify(const Placement& p) {
     e->colorTransform = new ColorTransform(*e0->colorTransform);
 
   if (pe && keepRaw_ == 0 && IsLinearTween(*prev, *k, *e)) {
+    KeepFoldedMove(*prev, *k, *e0);
     k->start = currentFrame_;
     DeleteElement(e0);
     k->elements.back() = e;
@@ -166,6 +179,11 @@ void CSpriteParser::PlaceModify(const Placement& p) {
   }
 
   StartMorphTween(p, *e, k);
+}
+
+void CSpriteParser::KeepFoldedMove(Frame& run, const Frame& last, const Element& shown) {
+  // A second move of the frame passes no frame.
+  if (last.start < currentFrame_) run.foldedMoves.push_back(FoldedMoveOf(last.start, shown));
 }
 
 void CSpriteParser::StartMorphTween(const Placement& p, const Element& e, Frame* k) {

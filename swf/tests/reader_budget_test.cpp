@@ -23,7 +23,7 @@ struct BudgetRead {
 
 BudgetRead ReadTimeline(const Bytes& tags, uint64_t budgetBytes,
                         uint64_t recordRoom = kMostRecordBytesPerMovie) {
-  CRecordArenaScope records;
+  SWFMovieData::CRecordArenaScope records;
   SWFMovieData::CMovie movie;
   movie.properties = new SWFMovieData::CMovieProperty();
   CPictureBudget budget(budgetBytes);

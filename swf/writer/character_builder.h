@@ -118,6 +118,11 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t WriteTweenFrame(TimelineState& t, const SWFMovieData::Frame& cur, const SWFMovieData::Frame* next,
                            uint32_t f, size_t layer);
   uint32_t WriteRemove(TimelineState& t, size_t e, size_t layer);
+  // Record k of the layer becomes current: its folded moves start, and the previous record's end
+  // state is what its elements showed last.
+  void EnterRecord(TimelineState& t, const SWFMovieData::Layer& layer, size_t L, size_t k);
+  // The folded move of frame f, when the current record has one there.
+  uint32_t WriteFoldedMove(TimelineState& t, const SWFMovieData::Frame& cur, uint32_t f, size_t layer);
   // The placed videos of record k that play on at frame f (not a start frame): the frame to show
   // and, the first time in this build, its VideoFrame.
   uint32_t WriteVideoFrames(TimelineState& t, const SWFMovieData::Frame& cur, size_t k, uint32_t f,
@@ -127,6 +132,37 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t WriteFrameSound(TimelineState& t, const SWFMovieData::SoundInfo& sound, uint32_t streamEnd,
                            BufManager& out);
   uint32_t AppendPlacement(TimelineState& t, TagPlaceObject2& tag);
+  // What a definition needs written before its own records, in the order they are written (each
+  // with its linkage export): the kept dependencies of a read symbol (with kept ids), else a
+  // shape's and a morph's pictures, a sprite's sounds and placed symbols, a button's records and
+  // sounds, a text's fonts (added to the library when missing). Numbers already written are left
+  // out.
+  void CollectNeeds(SWFMovieData::CSymbol* symbol, std::vector<uint32_t>& needs);
+  // The symbol's own records, once what it needs is written.
+  uint32_t WriteOwnRecords(SWFMovieData::CSymbol* symbol, BufManager& out);
+  // The same by the symbol's kind alone, as a symbol built in memory is written.
+  void CollectKindNeeds(SWFMovieData::CSymbol* symbol, std::vector<uint32_t>& needs);
+  uint32_t WriteKindRecords(SWFMovieData::CSymbol* symbol, BufManager& out);
+
+  // The definitions of number and, before each, what it needs, depth first, followed through a
+  // list of pending definitions on the heap: a chain of symbols that each need the next, however
+  // long, takes no stack. rootExport: the linkage export of number follows its definition.
+  uint32_t WriteDefinitionsFrom(uint32_t number, BufManager& out, int rootExport);
+  // The own records of each kind, once what they need is written.
+  uint32_t DefineShape(SWFMovieData::CShape* shape, BufManager& out);
+  uint32_t DefineSprite(SWFMovieData::CMovieClip* clip, BufManager& out);
+  uint32_t DefineButton(SWFMovieData::CBtn* button, BufManager& out);
+  uint32_t DefineText(SWFMovieData::CTextField* text, BufManager& out);
+  uint32_t DefineMorphShape(SWFMovieData::CMorphShape* morph, BufManager& out);
+  uint32_t DefineParsedSymbol(SWFMovieData::CSymbol* symbol, BufManager& out);
+  // The movie's JPEG tables before the first kept DefineBits picture; the bytes added.
+  uint32_t AppendJpegTablesFor(SWFMovieData::CSymbol* symbol, BufManager& out);
+  // A bitmap fill's picture number becomes the picture's character id.
+  void SetBitmapFillIds(SWFMovieData::CShape* shape);
+  void CollectBitmapFills(const SWFMovieData::CShape* shape, std::vector<uint32_t>& needs) const;
+  void CollectTextFonts(SWFMovieData::CTextField* text, std::vector<uint32_t>& needs);
+  // Appends number to needs unless it is written or names no symbol.
+  void NeedSymbol(uint32_t number, std::vector<uint32_t>& needs) const;
 
   SWFMovieData::CMovie* movie_ = nullptr;
   std::vector<int32_t> written_;
@@ -136,4 +172,5 @@ class CCharacterBuilder : public CCharacterIds {
   int32_t framesBefore_ = 0;
   bool singleScene_ = false;
   mutable CLibraryIdIndex idIndex_;  // what FindLibraryIndex does not find next to id - 1
+  int32_t definitionRuns_ = 0;       // WriteDefinitionsFrom calls under way on this builder
 };

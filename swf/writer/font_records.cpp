@@ -83,14 +83,13 @@ void CCharacterBuilder::CollectFontCharacters(FontRecord* font) {
   font->SetCodeTable(std::move(codes));
 }
 
-uint32_t CCharacterBuilder::WriteTextFonts(CTextField* text, BufManager& out) {
+void CCharacterBuilder::CollectTextFonts(CTextField* text, std::vector<uint32_t>& needs) {
   std::vector<std::pair<CString, uint8_t>> faces;
   if (text->textKind == 2)
     for (const TextFontEntry& entry : text->fontList) faces.emplace_back(entry.face, entry.flags);
   if (text->textKind == 1) faces.emplace_back(text->fontFace, text->fontFlags);
   for (const TextParagraph& para : text->paragraphs)
     for (const TextRun& run : para.runs) faces.emplace_back(run.face, run.styleFlags);
-  uint32_t bytes = 0;
   for (const auto& [face, flags] : faces) {
     if (face.IsEmpty()) continue;  // device text: nothing to embed
     uint32_t number = FindFontNumber(face, flags);
@@ -98,8 +97,15 @@ uint32_t CCharacterBuilder::WriteTextFonts(CTextField* text, BufManager& out) {
       number = AddFont(face, flags);
       PrepareFontRecord(static_cast<FontRecord*>(SymbolAt(number)));
     }
-    bytes += WriteSymbolOnce(number, out, 1);
+    NeedSymbol(number, needs);
   }
+}
+
+uint32_t CCharacterBuilder::WriteTextFonts(CTextField* text, BufManager& out) {
+  std::vector<uint32_t> needs;
+  CollectTextFonts(text, needs);
+  uint32_t bytes = 0;
+  for (uint32_t need : needs) bytes += WriteSymbolOnce(need, out, 1);
   return bytes;
 }
 

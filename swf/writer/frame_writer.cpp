@@ -57,6 +57,46 @@ CVideo* AsVideo(CSymbol* symbol) {
   return symbol && symbol->GetKind() == kKindVideo ? static_cast<CVideo*>(symbol) : nullptr;
 }
 
+// Whether record k's folded moves can be written as they are: in frame order, after its start and
+// before the next record's, on a record that has an element to move.
+bool FoldedMovesFit(const Layer& layer, size_t k) {
+  const Frame* record = layer.frames[k];
+  if (!record || record->foldedMoves.empty() || record->elements.empty() || !record->elements.back())
+    return false;
+  uint32_t last = record->start;
+  for (const FoldedMove& move : record->foldedMoves) {
+    if (move.frame <= last) return false;
+    last = move.frame;
+  }
+  const Frame* next = k + 1 < layer.frames.size() ? layer.frames[k + 1] : nullptr;
+  return !next || last < next->start;
+}
+
+// What element e of a record showed at the record's end: its last folded move for the record's
+// last element (when the moves fit), else the element itself.
+struct ShownState {
+  const Matrix* matrix = nullptr;
+  const ColorTransform* colorTransform = nullptr;
+};
+
+ShownState ShownAtEnd(const FoldedMove* end, const Frame* record, const Element* element, size_t e) {
+  if (end && record && e + 1 == record->elements.size())
+    return {end->hasMatrix ? &end->matrix : nullptr, end->hasColorTransform ? &end->colorTransform : nullptr};
+  if (!element) return {};
+  return {element->matrix, element->colorTransform};
+}
+
+// Fills a move from one state to the next; false when nothing changes.
+bool FillMove(TagPlaceObject2& tag, const ShownState& from, const ShownState& to) {
+  const bool matrixChanged = MatrixChanged(from.matrix, to.matrix);
+  const bool cxChanged = ColorTransformChanged(from.colorTransform, to.colorTransform);
+  if (!matrixChanged && !cxChanged) return false;
+  tag.move = 1;
+  if (matrixChanged) tag.SetMatrixField(to.matrix ? *to.matrix : Matrix());
+  if (cxChanged) tag.SetColorTransformField(to.colorTransform ? *to.colorTransform : ColorTransform());
+  return true;
+}
+
 }  // namespace
 
 uint32_t CCharacterBuilder::WriteTimeline(CMovieClip* clip, BufManager& body, CWorkContext* work, int share) {
@@ -94,6 +134,11 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
   // Depth bases: each layer owns a block as large as its fullest frame record.
   t.depthBase.assign(clip->layers.size() + 1, 1);
   t.current.assign(clip->layers.size(), 0);
+  t.nextMove.assign(clip->layers.size(), 0);
+  t.movesFit.assign(clip->layers.size(), false);
+  t.priorEnd.assign(clip->layers.size(), nullptr);
+  for (size_t i = 0; i < clip->layers.size(); ++i)
+    if (const Layer* layer = clip->layers[i]; layer && !layer->frames.empty()) EnterRecord(t, *layer, i, 0);
   for (size_t i = 0; i < clip->layers.size(); ++i) {
     size_t widest = 0;
     if (const Layer* layer = clip->layers[i])
@@ -118,8 +163,10 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
       // The current record: the last whose start - 1 <= f. Frames go forward, so each layer's
       // cursor only moves on.
       size_t& k = t.current[L];
+      const size_t was = k;
       while (k + 1 < layer->frames.size() && layer->frames[k + 1] && layer->frames[k + 1]->start - 1 <= f)
         ++k;
+      if (k != was) EnterRecord(t, *layer, L, k);
       const Frame& cur = *layer->frames[k];
       const Frame* prev = k > 0 ? layer->frames[k - 1] : nullptr;
       if (f == layer->lastFrame) {
@@ -127,8 +174,11 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
         continue;
       }
       const bool startsHere = f == cur.start - 1;
-      // A layer that a file starts with a change record places its elements there.
-      if (startsHere && (cur.type == kFrameKey || cur.type == kFrameShapeTween || !prev)) {
+      // A layer that a file starts with a change record places its elements there, and so does a
+      // change record with elements the record before it lacks (a placement after an empty
+      // keyframe that moves in the next frame).
+      if (startsHere && (cur.type == kFrameKey || cur.type == kFrameShapeTween || !prev ||
+                         ElementCount(prev) < cur.elements.size())) {
         WriteKeyFrame(t, cur, prev, k, f, L);
         if (cur.actions.data && cur.actions.length >= 1) doActions.push_back(&cur);
         continue;
@@ -138,6 +188,8 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
         for (size_t e = 0; e < count; ++e) WriteChangeFrame(t, prev, cur, e, f, L);
         continue;
       }
+      // The frames a read folded into the record move as the file moved them.
+      if (t.movesFit[L]) WriteFoldedMove(t, cur, f, L);
       if (cur.type == kFrameShapeTween) {
         WriteTweenFrame(t, cur, k + 1 < layer->frames.size() ? layer->frames[k + 1] : nullptr, f, L);
         continue;
@@ -229,6 +281,7 @@ uint32_t CCharacterBuilder::WritePlacement(TimelineState& t, const Frame& cur, c
   CSymbol* symbol = SymbolAt(now->symbol);
   if (!symbol) return 0;  // names no symbol
   const Element* old = ElementAt(prev, e);
+  const ShownState oldShown = ShownAtEnd(t.priorEnd[L], prev, old, e);
   const bool same = old && old->symbol == now->symbol;
   const int32_t kind = symbol->GetKind();
   const CSymbol* oldSymbol = old ? SymbolAt(old->symbol) : nullptr;
@@ -261,8 +314,8 @@ uint32_t CCharacterBuilder::WritePlacement(TimelineState& t, const Frame& cur, c
   const uint16_t id = CharacterIdOf(now->symbol);
   if (!old || placedNew) {
     tag.SetCharacterField(id);
-  } else if (same && kind != kKindVideo && !MatrixChanged(old->matrix, now->matrix) &&
-             !ColorTransformChanged(old->colorTransform, now->colorTransform)) {
+  } else if (same && kind != kKindVideo && !MatrixChanged(oldShown.matrix, now->matrix) &&
+             !ColorTransformChanged(oldShown.colorTransform, now->colorTransform)) {
     // Kept as it is. A placement with neither move nor character is no valid record, and there is
     // nothing to change: write none. (A kept video is moved back to its first frame below.)
     return bytes;
@@ -281,7 +334,7 @@ uint32_t CCharacterBuilder::WritePlacement(TimelineState& t, const Frame& cur, c
   if (now->matrix) tag.SetMatrixField(*now->matrix);
   if (now->colorTransform)
     tag.SetColorTransformField(*now->colorTransform);
-  else if (old && old->colorTransform)
+  else if (old && oldShown.colorTransform)
     tag.SetColorTransformField(ColorTransform());
   tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
   if (t.clip->layers[L]->IsMask()) {
@@ -332,14 +385,12 @@ uint32_t CCharacterBuilder::WriteChangeFrame(TimelineState& t, const Frame* prev
   if (!old || !now) return 0;
   CVideo* video = AsVideo(SymbolAt(now->symbol));
   const uint32_t slots = video ? VideoFrameSlots(*video) : 0;
-  const bool matrixChanged = MatrixChanged(old->matrix, now->matrix);
-  const bool cxChanged = ColorTransformChanged(old->colorTransform, now->colorTransform);
-  if (!matrixChanged && !cxChanged && slots < 2) return 0;
   TagPlaceObject2 tag;
   tag.Reset();
+  const bool changed =
+      FillMove(tag, ShownAtEnd(t.priorEnd[L], prev, old, e), {now->matrix, now->colorTransform});
+  if (!changed && slots < 2) return 0;
   tag.move = 1;
-  if (matrixChanged) tag.SetMatrixField(now->matrix ? *now->matrix : Matrix());
-  if (cxChanged) tag.SetColorTransformField(now->colorTransform ? *now->colorTransform : ColorTransform());
   tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
   if (slots < 2) return AppendPlacement(t, tag);
   // A change record moves the video on; it keeps playing from the key frame that placed it.
@@ -349,6 +400,30 @@ uint32_t CCharacterBuilder::WriteChangeFrame(TimelineState& t, const Frame* prev
   tag.ratio = static_cast<uint16_t>(position);
   const uint32_t bytes = AppendPlacement(t, tag);
   return bytes + AppendVideoFrame(*video, CharacterIdOf(now->symbol), position, *t.frames);
+}
+
+void CCharacterBuilder::EnterRecord(TimelineState& t, const Layer& layer, size_t L, size_t k) {
+  t.priorEnd[L] = k > 0 && FoldedMovesFit(layer, k - 1) ? &layer.frames[k - 1]->foldedMoves.back() : nullptr;
+  t.movesFit[L] = FoldedMovesFit(layer, k);
+  t.nextMove[L] = 0;
+}
+
+uint32_t CCharacterBuilder::WriteFoldedMove(TimelineState& t, const Frame& cur, uint32_t f, size_t L) {
+  size_t& i = t.nextMove[L];
+  const FoldedMoveList& moves = cur.foldedMoves;
+  if (i >= moves.size() || moves[i].frame != f + 1) return 0;
+  const size_t e = cur.elements.size() - 1;
+  const FoldedMove& move = moves[i];
+  const ShownState from = i == 0 ? ShownState{cur.elements[e]->matrix, cur.elements[e]->colorTransform}
+                                 : ShownAtEnd(&moves[i - 1], &cur, nullptr, e);
+  ++i;
+  // A mask layer places its first element only.
+  if (t.clip->layers[L]->IsMask() && e > 0) return 0;
+  TagPlaceObject2 tag;
+  tag.Reset();
+  if (!FillMove(tag, from, ShownAtEnd(&move, &cur, nullptr, e))) return 0;
+  tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
+  return AppendPlacement(t, tag);
 }
 
 uint32_t CCharacterBuilder::WriteTweenFrame(TimelineState& t, const Frame& cur, const Frame* next, uint32_t f,

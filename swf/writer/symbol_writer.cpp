@@ -83,29 +83,129 @@ uint16_t CCharacterBuilder::MaxCharacterId() const {
 
 uint32_t CCharacterBuilder::WriteSymbolOnce(uint32_t number, BufManager& out, int withExport) {
   if (IsWritten(number) || !SymbolAt(number)) return 0;
-  uint32_t bytes = WriteLibrarySymbol(number, out);
-  if (withExport) bytes += WriteLinkageExportOf(number, out);
-  return bytes;
+  return WriteDefinitionsFrom(number, out, withExport);
 }
 
 uint32_t CCharacterBuilder::WriteLibrarySymbol(uint32_t number, BufManager& out) {
-  CSymbol* symbol = SymbolAt(number);
-  if (!symbol) return 0;
-  MarkWritten(number);
-  if (keepIds_ && symbol->GetKeptTag()) return WriteParsedSymbol(symbol, out);
-  return WriteSymbol(symbol, out);
+  return WriteDefinitionsFrom(number, out, 0);
 }
 
-uint32_t CCharacterBuilder::WriteSymbol(CSymbol* symbol, BufManager& out) {
+namespace {
+
+// One definition under way: what it needs and how far they are written.
+struct PendingDefinition {
+  SWFMovieData::CSymbol* symbol;
+  std::vector<uint32_t> needs;
+  size_t next = 0;
+  int withExport = 0;
+};
+
+// Definition runs nest only where a definition's own records ask for a symbol that its needs
+// did not list, which none does; the bound keeps the stack small whatever a movie holds.
+constexpr int32_t kMostDefinitionRuns = 4;
+
+}  // namespace
+
+uint32_t CCharacterBuilder::WriteDefinitionsFrom(uint32_t number, BufManager& out, int rootExport) {
+  CSymbol* root = SymbolAt(number);
+  if (!root) return 0;
+  if (definitionRuns_ >= kMostDefinitionRuns) AfxThrowNotSupportedException();
+  ++definitionRuns_;
+  struct RunCount {
+    int32_t& runs;
+    ~RunCount() { --runs; }
+  } count{definitionRuns_};
+
+  // A symbol is marked written before what it needs, so that symbols needing each other end.
+  std::vector<PendingDefinition> pending;
+  auto open = [&](uint32_t n, CSymbol* symbol, int withExport) {
+    MarkWritten(n);
+    pending.push_back(PendingDefinition{symbol, {}, 0, withExport});
+    CollectNeeds(symbol, pending.back().needs);
+  };
+  open(number, root, rootExport);
+  uint32_t bytes = 0;
+  while (!pending.empty()) {
+    PendingDefinition& top = pending.back();
+    if (top.next < top.needs.size()) {
+      const uint32_t need = top.needs[top.next++];
+      if (CSymbol* symbol = IsWritten(need) ? nullptr : SymbolAt(need)) open(need, symbol, 1);
+      continue;
+    }
+    CSymbol* symbol = top.symbol;
+    const int withExport = top.withExport;
+    pending.pop_back();
+    bytes += WriteOwnRecords(symbol, out);
+    if (withExport) bytes += WriteLinkageExport(symbol, out);
+  }
+  return bytes;
+}
+
+void CCharacterBuilder::NeedSymbol(uint32_t number, std::vector<uint32_t>& needs) const {
+  if (!IsWritten(number) && SymbolAt(number)) needs.push_back(number);
+}
+
+void CCharacterBuilder::CollectNeeds(CSymbol* symbol, std::vector<uint32_t>& needs) {
+  if (keepIds_ && symbol->GetKeptTag()) {
+    for (uint32_t id : symbol->Dependencies()) NeedSymbol(SymbolNumberOfId(static_cast<uint16_t>(id)), needs);
+    return;
+  }
+  CollectKindNeeds(symbol, needs);
+}
+
+void CCharacterBuilder::CollectKindNeeds(CSymbol* symbol, std::vector<uint32_t>& needs) {
   switch (symbol->GetKind()) {
     case kKindShape:
-      return WriteShape(static_cast<CShape*>(symbol), out);
+      CollectBitmapFills(static_cast<CShape*>(symbol), needs);
+      return;
     case kKindMovieClip:
-      return WriteSprite(static_cast<CMovieClip*>(symbol), out);
-    case kKindButton:
-      return WriteButton(static_cast<CBtn*>(symbol), out);
+      for (const Layer* layer : static_cast<CMovieClip*>(symbol)->layers) {
+        if (!layer) continue;
+        for (const Frame* frame : layer->frames) {
+          if (!frame) continue;
+          // Stream sounds are no characters: the sprite's mixer writes them into its frames.
+          if (frame->sound && !(frame->sound->sync & kSoundStream)) NeedSymbol(frame->sound->sound, needs);
+          for (const Element* element : frame->elements)
+            if (element) NeedSymbol(element->symbol, needs);
+        }
+      }
+      return;
+    case kKindButton: {
+      const auto* button = static_cast<CBtn*>(symbol);
+      for (const ButtonRecord& record : button->records) NeedSymbol(record.symbol, needs);
+      for (const SoundInfo& sound : button->sounds)
+        if (sound.sound) NeedSymbol(sound.sound, needs);
+      return;
+    }
     case kKindTextField:
-      return WriteText(static_cast<CTextField*>(symbol), out);
+      CollectTextFonts(static_cast<CTextField*>(symbol), needs);
+      return;
+    case kKindMorphShape: {
+      const auto* morph = static_cast<CMorphShape*>(symbol);
+      if (morph->startShape) CollectBitmapFills(morph->startShape, needs);
+      if (morph->endShape) CollectBitmapFills(morph->endShape, needs);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+uint32_t CCharacterBuilder::WriteOwnRecords(CSymbol* symbol, BufManager& out) {
+  if (keepIds_ && symbol->GetKeptTag()) return DefineParsedSymbol(symbol, out);
+  return WriteKindRecords(symbol, out);
+}
+
+uint32_t CCharacterBuilder::WriteKindRecords(CSymbol* symbol, BufManager& out) {
+  switch (symbol->GetKind()) {
+    case kKindShape:
+      return DefineShape(static_cast<CShape*>(symbol), out);
+    case kKindMovieClip:
+      return DefineSprite(static_cast<CMovieClip*>(symbol), out);
+    case kKindButton:
+      return DefineButton(static_cast<CBtn*>(symbol), out);
+    case kKindTextField:
+      return DefineText(static_cast<CTextField*>(symbol), out);
     case kKindSound:
       return WriteSound(symbol, out);
     case kKindPicture:
@@ -113,7 +213,7 @@ uint32_t CCharacterBuilder::WriteSymbol(CSymbol* symbol, BufManager& out) {
     case kKindVideo:
       return WriteVideo(symbol, out);
     case kKindMorphShape:
-      return WriteMorphShape(static_cast<CMorphShape*>(symbol), out);
+      return DefineMorphShape(static_cast<CMorphShape*>(symbol), out);
     case kKindFont:
       return WriteFont(static_cast<FontRecord*>(symbol), out);
     default:
@@ -121,9 +221,25 @@ uint32_t CCharacterBuilder::WriteSymbol(CSymbol* symbol, BufManager& out) {
   }
 }
 
+uint32_t CCharacterBuilder::WriteSymbol(CSymbol* symbol, BufManager& out) {
+  std::vector<uint32_t> needs;
+  CollectKindNeeds(symbol, needs);
+  uint32_t bytes = 0;
+  for (uint32_t need : needs) bytes += WriteSymbolOnce(need, out, 1);
+  return bytes + WriteKindRecords(symbol, out);
+}
+
 uint32_t CCharacterBuilder::WriteParsedSymbol(CSymbol* symbol, BufManager& out) {
-  uint32_t bytes = WriteDependencies(symbol, out);
+  uint32_t bytes = 0;
+  for (uint32_t id : symbol->Dependencies())
+    if (uint32_t number = SymbolNumberOfId(static_cast<uint16_t>(id)))
+      bytes += WriteSymbolOnce(number, out, 1);
+  return bytes + DefineParsedSymbol(symbol, out);
+}
+
+uint32_t CCharacterBuilder::DefineParsedSymbol(CSymbol* symbol, BufManager& out) {
   TagBase* kept = symbol->GetKeptTag();
+  uint32_t bytes = AppendJpegTablesFor(symbol, out);
   // A font read from a file without its layout block has no advances: the texts written with it
   // in this build measure its glyphs instead. The record itself travels unchanged.
   if (symbol->GetKind() == kKindFont) {
@@ -148,13 +264,17 @@ uint32_t CCharacterBuilder::WriteDependencies(CSymbol* symbol, BufManager& out) 
     uint32_t number = SymbolNumberOfId(static_cast<uint16_t>(id));
     if (number) bytes += WriteSymbolOnce(number, out, 1);
   }
+  return bytes + AppendJpegTablesFor(symbol, out);
+}
+
+uint32_t CCharacterBuilder::AppendJpegTablesFor(CSymbol* symbol, BufManager& out) {
+  // A DefineBits picture joins the movie's JPEG tables, written once before the first of them.
   TagBase* kept = symbol->GetKeptTag();
-  if (!jpegTablesWritten_ && symbol->GetKind() == kKindPicture && kept && kept->GetCode() == kTagDefBits &&
-      movie_->jpegTablesTag && movie_->jpegTablesTag->GetRecord()) {
-    bytes += out.AddChunk(movie_->jpegTablesTag->GetRecord(), movie_->jpegTablesTag->GetTotalSize(), 0);
-    jpegTablesWritten_ = 1;
-  }
-  return bytes;
+  if (jpegTablesWritten_ || symbol->GetKind() != kKindPicture || !kept || kept->GetCode() != kTagDefBits ||
+      !movie_->jpegTablesTag || !movie_->jpegTablesTag->GetRecord())
+    return 0;
+  jpegTablesWritten_ = 1;
+  return out.AddChunk(movie_->jpegTablesTag->GetRecord(), movie_->jpegTablesTag->GetTotalSize(), 0);
 }
 
 int CCharacterBuilder::FindLibraryIndex(uint16_t id) const {
@@ -184,37 +304,43 @@ uint32_t CCharacterBuilder::WriteLinkageExportOf(uint32_t number, BufManager& ou
   return s ? WriteLinkageExport(s, out) : 0;
 }
 
+void CCharacterBuilder::CollectBitmapFills(const CShape* shape, std::vector<uint32_t>& needs) const {
+  for (const FillStyle& fill : shape->fillStyles)
+    if (fill.IsBitmapFill() && fill.bitmap < kNoBitmap) NeedSymbol(fill.bitmap, needs);
+}
+
+void CCharacterBuilder::SetBitmapFillIds(CShape* shape) {
+  for (FillStyle& fill : shape->fillStyles)
+    if (fill.IsBitmapFill() && fill.bitmap < kNoBitmap) fill.bitmap = CharacterIdOf(fill.bitmap);
+}
+
 uint32_t CCharacterBuilder::WriteBitmapFills(CShape* shape, BufManager& out) {
+  std::vector<uint32_t> needs;
+  CollectBitmapFills(shape, needs);
   uint32_t bytes = 0;
-  for (FillStyle& fill : shape->fillStyles) {
-    if (!fill.IsBitmapFill() || fill.bitmap >= kNoBitmap) continue;
-    bytes += WriteSymbolOnce(fill.bitmap, out, 1);
-    fill.bitmap = CharacterIdOf(fill.bitmap);
-  }
+  for (uint32_t need : needs) bytes += WriteSymbolOnce(need, out, 1);
+  SetBitmapFillIds(shape);
   return bytes;
 }
 
 uint32_t CCharacterBuilder::WriteShape(CShape* shape, BufManager& out) {
-  uint32_t bytes = WriteBitmapFills(shape, out);
+  return WriteSymbol(shape, out);
+}
+
+uint32_t CCharacterBuilder::DefineShape(CShape* shape, BufManager& out) {
+  SetBitmapFillIds(shape);
   shape->SetCharacterId(NextCharacterId());
   const uint32_t record = TagDefineShape3::AppendDefinition(*shape, shape->GetCharacterId(), out);
   if (!record) AfxThrowNotSupportedException();  // a coordinate beyond SWF fields
-  return bytes + record;
+  return record;
 }
 
 uint32_t CCharacterBuilder::WriteSprite(CMovieClip* clip, BufManager& out) {
+  return WriteSymbol(clip, out);
+}
+
+uint32_t CCharacterBuilder::DefineSprite(CMovieClip* clip, BufManager& out) {
   uint32_t bytes = 0;
-  for (Layer* layer : clip->layers) {
-    if (!layer) continue;
-    for (Frame* frame : layer->frames) {
-      if (!frame) continue;
-      // Stream sounds are no characters: the sprite's mixer writes them into its frames.
-      if (frame->sound && !(frame->sound->sync & kSoundStream))
-        bytes += WriteSymbolOnce(frame->sound->sound, out, 1);
-      for (Element* element : frame->elements)
-        if (element) bytes += WriteSymbolOnce(element->symbol, out, 1);
-    }
-  }
   const uint16_t id = NextCharacterId();
   clip->SetCharacterId(id);
 

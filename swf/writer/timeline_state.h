@@ -14,6 +14,12 @@ struct CCharacterBuilder::TimelineState {
   BufManager* frames = nullptr;     // the records of every frame of the timeline
   std::vector<uint32_t> depthBase;  // one entry per layer plus one
   std::vector<size_t> current;      // per layer: the index of its current frame record
+  // Per layer, the folded moves of the current record (FoldedMoves): the next one to write, and
+  // whether the record's moves fit its frames (in frame order, after its start, before the next
+  // record's); what the previous record's last element showed at its end when its moves fit.
+  std::vector<size_t> nextMove;
+  std::vector<bool> movesFit;
+  std::vector<const SWFMovieData::FoldedMove*> priorEnd;
   bool isScene = false;
   uint32_t frameCount = 0;
   // The timeline's stream sound, made when its first stream reference starts.

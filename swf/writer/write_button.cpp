@@ -8,13 +8,13 @@
 using namespace SWFMovieData;
 
 uint32_t CCharacterBuilder::WriteButton(CBtn* button, BufManager& out) {
-  uint32_t bytes = 0;
-  for (const ButtonRecord& record : button->records) bytes += WriteSymbolOnce(record.symbol, out, 1);
-  for (const SoundInfo& sound : button->sounds)
-    if (sound.sound) bytes += WriteSymbolOnce(sound.sound, out, 1);
+  return WriteSymbol(button, out);
+}
+
+uint32_t CCharacterBuilder::DefineButton(CBtn* button, BufManager& out) {
   const uint16_t id = NextCharacterId();
   button->SetCharacterId(id);
   const uint32_t records = TagDefineButton2::AppendDefinition(*button, id, *this, out);
   if (!records) AfxThrowNotSupportedException();  // a field beyond its encoding
-  return bytes + records + WriteLinkageExport(button, out);
+  return records + WriteLinkageExport(button, out);
 }

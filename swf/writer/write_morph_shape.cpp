@@ -7,12 +7,15 @@
 using namespace SWFMovieData;
 
 uint32_t CCharacterBuilder::WriteMorphShape(CMorphShape* morph, BufManager& out) {
-  uint32_t bytes = 0;
-  if (morph->startShape) bytes += WriteBitmapFills(morph->startShape, out);
-  if (morph->endShape) bytes += WriteBitmapFills(morph->endShape, out);
+  return WriteSymbol(morph, out);
+}
+
+uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out) {
+  if (morph->startShape) SetBitmapFillIds(morph->startShape);
+  if (morph->endShape) SetBitmapFillIds(morph->endShape);
   morph->SetCharacterId(NextCharacterId());
   // A morph without both shapes, or with a coordinate beyond SWF fields, has no record.
   const uint32_t record = TagDefineMorphShape::AppendDefinition(*morph, morph->GetCharacterId(), out);
   if (!record) AfxThrowNotSupportedException();
-  return bytes + record;
+  return record;
 }

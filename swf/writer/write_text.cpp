@@ -21,7 +21,10 @@ TextFontList LibraryFonts(const CMovieProperty* properties) {
 }  // namespace
 
 uint32_t CCharacterBuilder::WriteText(CTextField* text, BufManager& out) {
-  uint32_t bytes = WriteTextFonts(text, out);
+  return WriteSymbol(text, out);
+}
+
+uint32_t CCharacterBuilder::DefineText(CTextField* text, BufManager& out) {
   const TextFontList fonts = LibraryFonts(Properties());
   const uint16_t id = NextCharacterId();
   text->SetCharacterId(id);
@@ -29,5 +32,5 @@ uint32_t CCharacterBuilder::WriteText(CTextField* text, BufManager& out) {
   const uint32_t record = text->textKind == 0 ? TagDefineText2::AppendDefinition(*text, id, fonts, out)
                                               : TagDefineEditText::AppendDefinition(*text, id, fonts, out);
   if (!record) AfxThrowNotSupportedException();
-  return bytes + record;
+  return record;
 }
