@@ -93,7 +93,11 @@ TEST(PublishedPage, InChromiumWithoutAGraphicsCardNoPanelCoversTheMenu) {
 // loads such a page again.
 TEST(PublishedPage, BackFromALinkShowsTheMenuReadyInFirefoxAndChromium) {
   const fs::path site = zentrix::testing::OutputDir() / "site";
-  ASSERT_NO_FATAL_FAILURE(PublishTinyPage(site, TinyButtonMovie()));
+  // A stage as large as a menu's: on a small one the player drops its panel as too large to show.
+  flashplayer::testing::TinyMovie movie = TinyButtonMovie();
+  movie.width = 640;
+  movie.height = 400;
+  ASSERT_NO_FATAL_FAILURE(PublishTinyPage(site, movie));
   std::ofstream(site / "next.htm") << "<html><body>next</body></html>";
   for (const char* browser : {"firefox", "chromium"}) {
     SCOPED_TRACE(browser);
