@@ -4,6 +4,7 @@
 // snapshotted, scripted and freed on a thread with a small stack.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -235,6 +236,7 @@ TEST(MenuGrowth, BuildOfALongValueTimesTheItems) {
                        [&build](const std::string& project) { build.Build(project); },
                        /*wholeProcess=*/true};  // the compiler runs on a thread of its own
     ExpectLinearGrowth(c);
+    std::printf("movie bytes of %s: largest over smallest %.2f\n", row.name, build.LargestOverSmallest());
     EXPECT_LE(build.LargestOverSmallest(), ::testing::kGrowthRatioLimit) << row.name;
   }
 }
