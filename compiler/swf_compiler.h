@@ -13,11 +13,18 @@
 //   }
 //
 // One compiler object per build thread; separate objects share nothing.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #define COBBALD_API __attribute__((visibility("default")))
+
+// The sizes of script text a Build takes: a frame script of at most kCobbaldMaxFrameScriptBytes,
+// compiled in parts of whole statements, none of which may pass kCobbaldMaxStatementBytes; any
+// other script of at most kCobbaldMaxStatementBytes.
+inline constexpr std::size_t kCobbaldMaxFrameScriptBytes = 256 * 1024 * 1024;
+inline constexpr std::size_t kCobbaldMaxStatementBytes = 1024 * 1024;
 
 // The kind of script handed to SWFCompiler::Build.
 enum _CODE_TYPE {

@@ -2,6 +2,8 @@
 // Every hard limit of the compiler, in one place. Tests check each at the limit and one past.
 #include <cstddef>
 
+#include "compiler/swf_compiler.h"
+
 namespace cobbald {
 
 // Payload of one action record (u16 length).
@@ -29,11 +31,11 @@ inline constexpr int kMaxParameters = 255;
 inline constexpr int kMaxErrorsPerFile = 50;
 // A source file larger than this is refused before it is read (tokens and tree take tens of
 // bytes per source byte at worst).
-inline constexpr std::size_t kMaxSourceBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxSourceBytes = kCobbaldMaxStatementBytes;
 // A frame script may be larger: it is compiled in parts of at most kMaxSourceBytes (whole
 // statements), one part's tokens and tree at a time. Its code, a few bytes per source byte, stays
 // well inside the 32-bit length of one DoAction tag.
-inline constexpr std::size_t kMaxFrameScriptBytes = 256 * 1024 * 1024;
+inline constexpr std::size_t kMaxFrameScriptBytes = kCobbaldMaxFrameScriptBytes;
 // #include nesting.
 inline constexpr int kMaxIncludeDepth = 16;
 // Classes one compiler object loads.

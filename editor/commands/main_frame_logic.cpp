@@ -386,9 +386,14 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   const bool wanted = !job->IsCancelled();
   if (wanted && job->GetResult() != 1) {
     // The movie was never written: say so rather than show or open a file that is not there.
-    CString text = ui::FormatText("The movie could not be written to %s.", output.GetString());
-    if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
-    ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
+    // Previews are built after every edit: the same failure of theirs is told once, and again only
+    // when it changes (or after one that was written).
+    if (!job->IsPreview() || job->GetFailure() != toldPreviewFailure_) {
+      CString text = ui::FormatText("The movie could not be written to %s.", output.GetString());
+      if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
+      ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
+    }
+    if (job->IsPreview()) toldPreviewFailure_ = job->GetFailure();
   } else if (wanted && job->IsPublish()) {
     window_.OpenInShell(job->GetPagePath());
   } else if (const CMovie* movie = job->GetMovie(); wanted && movie) {
@@ -407,6 +412,7 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   }
   if (wanted && !job->IsPreview()) window_.ShowBuildStatus(BuildResultText(*job), false);
   if (wanted && job->GetResult() == 1) {
+    if (job->IsPreview()) toldPreviewFailure_ = CString();
     TellUndecodedPictures(*job);
     TellCompileFailure(*job, toldPreviewCompileMessages_);
   }

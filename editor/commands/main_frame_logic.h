@@ -187,6 +187,7 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   CString swfPath_;
   CString shownPreview_;
   CString toldPreviewCompileMessages_;  // the compile failure of previews last told
+  CString toldPreviewFailure_;          // the failure of previews last told, until one is written
 };
 
 }  // namespace zentrix::editor

@@ -1,9 +1,16 @@
 #include "editor/logic/property_grid.h"
 
+#include <optional>
+#include <string>
+
 #include "editor/logic/menu_editor.h"
+#include "editor/logic/message_boxes.h"
 #include "editor/logic/property_text.h"
 #include "editor/logic/property_view.h"
+#include "menu/config/config_numbers.h"
 #include "menu/data/menu_data.h"
+#include "menu/properties/property_table.h"
+#include "platform/ui/string_table.h"
 
 namespace zentrix::editor {
 namespace {
@@ -14,6 +21,24 @@ constexpr int kGraveAccentKey = 0xC0;
 
 // Face height of a font line's record as made.
 constexpr int kFontLineHeight = 12;
+
+// A value the menu cannot use (a font name longer than any font's, a choice the menu does not
+// know) is refused as the numbers out of range are: the box names the line by its caption and
+// quotes an excerpt of the value; answers whether it was refused.
+bool RefusedByItsRow(const CPropertyInf& d, const CString& value) {
+  const auto rows = d.set == zentrix::menu::kGeneralSet ? zentrix::menu::GeneralPropertyRows()
+                                                        : zentrix::menu::ItemPropertyRows();
+  const zentrix::menu::PropertyRow* row =
+      zentrix::menu::FindPropertyRow(rows, d.key.view(), /*ignoreCase=*/true);
+  if (row == nullptr) return false;
+  const std::optional<zentrix::menu::RefusedValue> refused = zentrix::menu::CheckPropertyValue(*row, value);
+  if (!refused) return false;
+  const std::string caption = zentrix::ui::LoadString(static_cast<UINT>(row->captionId));
+  MessageBoxTextFmt(MB_OK | MB_ICONINFORMATION, "%s: \"%s\" cannot be used: it must be %s.",
+                    caption.empty() ? row->key : caption.c_str(),
+                    zentrix::menu::ValueExcerpt(value.view()).c_str(), refused->rule.c_str());
+  return true;
+}
 
 }  // namespace
 
@@ -75,6 +100,7 @@ bool CPropertyGridCtrlEx::OnPropertyChanged(PropertyLine& line) {
       break;
     }
   }
+  if (RefusedByItsRow(d, value)) return putBack();
   const CString previous = d.value;
   const bool recorded = view_.editor_.Edit([&](CMenuData& data) {
     d.value = value;

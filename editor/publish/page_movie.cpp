@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/publish/html_page.h"
@@ -25,11 +26,27 @@ bool ReadAll(const fs::path& path, Bytes& bytes) {
   return !in.bad();
 }
 
-// A text of the font's name table on one comment line.
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  return text;
+// A text of a font's name table, or a font file's name, as part of one comment line: whatever
+// ends a line in a script (line feed, carriage return, U+2028, U+2029) and every other control
+// character becomes a blank, so the text cannot end the comment and be read as code.
+std::string OneCommentLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // U+2028 and U+2029 in UTF-8: E2 80 A8 and E2 80 A9.
+    if (byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+         static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+      line += ' ';
+      i += 2;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      line += ' ';
+    } else {
+      line += text[i];
+    }
+  }
+  return line;
 }
 
 // zlib's fastest level: the font movie is made while the user waits for the page, and the best
@@ -65,14 +82,18 @@ std::string PageMovieScript(const CString& swfPath, const Bytes& movie,
           ReadAll(face.file, file) ? flashplayer::ReadFontLicence(file) : flashplayer::FontLicence();
       found = allowed.emplace(face.file, licence.readable && licence.mayEmbed).first;
       if (found->second)
-        notices += "// " + fs::path(face.file).filename().string() + ": " + OneLine(licence.copyright) +
-                   "\n//   " + OneLine(licence.licence) + " " + OneLine(licence.licenceUrl) + "\n";
+        notices += "// " + OneCommentLine(fs::path(face.file).filename().string()) + ": " +
+                   OneCommentLine(licence.copyright) + "\n//   " + OneCommentLine(licence.licence) + " " +
+                   OneCommentLine(licence.licenceUrl) + "\n";
     }
     if (found->second) faces.push_back(face);
   }
+  // The movie's name reaches the script only as the carrier's string (CarrierLine escapes it),
+  // never in a comment or as code.
   const std::string name = FileNameAsUrl(fs::path(swfPath.str()).filename().string()).str();
   std::string script =
-      "// The movie " + name + " and the device fonts its labels draw in, for the web player of its page.\n";
+      "// The movie beside this script and the device fonts its labels draw in, for the web player of its "
+      "page.\n";
   if (!notices.empty()) script += "// Fonts carried here, with their copyright and licence:\n" + notices;
   script += flashplayer::CarrierLine(name, movie, false);
   script += flashplayer::CarrierLine(name + ".fonts.swf",

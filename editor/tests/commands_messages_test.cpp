@@ -66,6 +66,40 @@ TEST_F(CommandsMessages, AScriptThatFailsToCompileIsToldWithTheWrittenMovie) {
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }
 
+// A menu whose script the compiler cannot take is never written without its menu: the preview and
+// the export fail, saying which item to shorten; the previews that follow every edit tell the same
+// failure once.
+TEST_F(CommandsMessages, AMenuTooLargeForItsScriptIsToldByItemOnceForPreviews) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_TRUE(boxes.Texts().empty());
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = CString("Novel " + std::string(1100 * 1024, 'n'));
+    return true;
+  }));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("The item \"Novel nnn"), std::string::npos)
+      << boxes.Texts()[0].substr(0, 600);
+  EXPECT_LT(boxes.Texts()[0].size(), 1000u);
+  frame.RefreshPreview();
+  ASSERT_TRUE(WaitForJobs());
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+
+  // An export the user asks for is told every time, and writes nothing.
+  const std::filesystem::path target = Out() / "too-large.swf";
+  std::filesystem::remove(target);
+  window.savePaths.push_back(target.string().c_str());
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(boxes.Texts()[1].rfind("The movie could not be written to " + target.string() + ".", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+}
+
 // Neither the picture panel nor the builder decodes a still picture: the build that does tells it.
 // Here a saved project names the picture, as one opened later does.
 TEST_F(CommandsMessages, ABackgroundWhosePixelsDoNotDecodeIsToldByNameOnce) {

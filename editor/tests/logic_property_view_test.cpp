@@ -18,6 +18,7 @@
 #include "menu/properties/property_table.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/string_table.h"
 
 namespace zentrix::editor {
 namespace {
@@ -172,6 +173,63 @@ TEST_F(PropertyPanel, TypedValueTable) {
     EXPECT_EQ(Entries(), c.recorded ? 2 : 1);
     EXPECT_EQ(host.modified, c.recorded);
   }
+}
+
+// A value no menu can use is refused as an out-of-range number is: the line goes back to its value,
+// nothing is recorded, and one box names the line by its caption and quotes an excerpt.
+TEST_F(PropertyPanel, ValuesNoMenuCanUseAreRefusedNamingTheLine) {
+  const struct {
+    int set;
+    const char* key;
+    std::string typed;
+    bool refused;
+    const char* kept;  // stored afterwards
+    const char* told;  // a part of the box's text
+  } cases[] = {
+      {2, "font", std::string(70000, 'f'), true, "Arial",
+       "(70000 characters)\" cannot be used: it must be a font name"},
+      {3, "font", std::string(256, 'g'), true, "Arial", "(256 characters)"},
+      {3, "font", std::string(255, 'g'), false, "", ""},
+      {1, "showType", "fade", true, "click", "\"fade\" cannot be used: it must be one of click, roll over."},
+      {1, "showType", "roll over", false, "roll over", ""},
+      {2, "subshowPos", "Right", true, "down", "one of down, right"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " <- '" + c.typed.substr(0, 20) + "'");
+    SetUp();
+    ui::ScriptedResponder boxes;
+    if (c.refused) boxes.Answer(IDOK);
+    PropertyLine& line = Line(c.set, c.key);
+    EXPECT_EQ(view.SetLineText(line, c.typed.c_str()), !c.refused);
+    EXPECT_EQ(Entries(), c.refused ? 1 : 2);
+    if (!c.refused) {
+      EXPECT_TRUE(Stored(c.set, c.key) == c.typed);
+      EXPECT_TRUE(boxes.Requests().empty());
+      continue;
+    }
+    EXPECT_EQ(Stored(c.set, c.key), c.kept);
+    EXPECT_EQ(line.text, c.kept);
+    EXPECT_FALSE(host.modified);
+    const auto requests = boxes.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string& text = requests[0].text;
+    EXPECT_LT(text.size(), 300u) << text;
+    const std::string caption = ui::LoadString(static_cast<UINT>(menu::PropertyCaptionId(c.key)));
+    ASSERT_FALSE(caption.empty());
+    EXPECT_EQ(text.rfind(caption + ": \"", 0), 0u) << text;
+    EXPECT_NE(text.find(c.told), std::string::npos) << text;
+  }
+  // The font button refuses a face no menu can use the same way.
+  SetUp();
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  auto& font = dynamic_cast<CPropertyFontGridEx&>(Line(2, "font"));
+  EXPECT_FALSE(font.OnClickButton([](const LogFont&) {
+    return std::optional<LogFont>(LogFont{12, 0, false, std::string(300, 'h')});
+  }));
+  EXPECT_EQ(Stored(2, "font"), "Arial");
+  EXPECT_EQ(Entries(), 1);
+  EXPECT_EQ(boxes.Requests().size(), 1u);
 }
 
 TEST_F(PropertyPanel, AChangeRunsTheRoadOnceAndReachesTheBuilder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "editor/publish/page_movie.h"
 #include "editor/publish/page_publish.h"
@@ -84,6 +85,39 @@ TEST(PublishedPage, InChromiumWithoutAGraphicsCardNoPanelCoversTheMenu) {
   EXPECT_NE(run.out.find("panel none\n"), std::string::npos) << told;
   // The click reaches the movie's button, which opens its link.
   EXPECT_NE(run.out.find("/site/next.htm\n"), std::string::npos) << told;
+}
+
+// Following a link of the menu in the same window and coming Back shows the menu ready to use, from
+// disk and from a server: in Firefox, which keeps the page whole in its back-forward cache, the
+// player covered the menu with a panel saying it was restored from a previous session; Chromium
+// loads such a page again.
+TEST(PublishedPage, BackFromALinkShowsTheMenuReadyInFirefoxAndChromium) {
+  const fs::path site = zentrix::testing::OutputDir() / "site";
+  // A stage as large as a menu's: on a small one the player drops its panel as too large to show.
+  flashplayer::testing::TinyMovie movie = TinyButtonMovie();
+  movie.width = 640;
+  movie.height = 400;
+  ASSERT_NO_FATAL_FAILURE(PublishTinyPage(site, movie));
+  std::ofstream(site / "next.htm") << "<html><body>next</body></html>";
+  for (const char* browser : {"firefox", "chromium"}) {
+    SCOPED_TRACE(browser);
+    const auto run = playback::RunChild(
+        "/usr/bin/python3", {ZENTRIX_PAGE_BACK_PATH, browser, (site / "menu.htm").string(), "50", "40"}, {},
+        300000);
+    const std::string told =
+        run.failure + run.out + run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+    ASSERT_EQ(run.exit_code, 0) << told;
+    for (const char* way : {"file", "http"}) {
+      const std::string w(way);
+      EXPECT_NE(run.out.find(w + " ready\n"), std::string::npos) << told;
+      EXPECT_NE(run.out.find("/next.htm\n", run.out.find(w + " left ")), std::string::npos) << told;
+      EXPECT_NE(run.out.find(w + " back-panel none\n"), std::string::npos) << told;
+      // The menu is in use again: its link opens once more.
+      const std::size_t again = run.out.find(w + " again ");
+      ASSERT_NE(again, std::string::npos) << told;
+      EXPECT_EQ(run.out.compare(run.out.find('\n', again) - 9, 9, "/next.htm"), 0) << told;
+    }
+  }
 }
 
 TEST(PublishedPage, TheMovieScriptCarriesTheMovieAndTheWantedFacesWithTheirNotices) {

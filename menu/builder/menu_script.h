@@ -8,6 +8,10 @@
 // item fields and quoted property values are escaped, and a property value that is rendered
 // unquoted passes only when it is a single harmless token (a number, or a name that is no keyword);
 // any other value is rendered as an escaped string.
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include "menu/data/menu_data.h"
 #include "menu/data/menu_snapshot.h"
 #include "menu/properties/property_sets.h"
@@ -45,8 +49,27 @@ CString GenerateItemArgs(const CPropertySet::DescriptorList& items);
 CString GenerateSubItemScript(int level, const CString& parentName, const CString& propertyArgs,
                               const CMenuItem* first);
 
+// A menu's script and what its size check needs. A property value whose script text is longer
+// than a few dozen characters is set once, to a variable, before the items, and every item passes
+// that variable: the script grows with the values' lengths plus the items, never with their product.
+struct MenuScript {
+  CString text;
+  std::size_t longestItemStatement = 0;    // bytes of the longest statement that makes an item
+  const CMenuItem* longestItem = nullptr;  // its item, in the data the script was made from
+  std::size_t longestSharedStatement = 0;  // bytes of the longest statement that sets a value once
+  std::string longestSharedKey;            // its property's key
+};
+
 // The whole script for the menu data, or for the data a snapshot was taken of (the same text).
+MenuScript BuildMenuScript(const CMenuData& data);
+MenuScript BuildMenuScript(const CMenuSnapshot& snapshot);
 CString GenerateMenuScriptText(const CMenuData& data);
 CString GenerateMenuScriptText(const CMenuSnapshot& snapshot);
+
+// Why a script cannot be compiled into a movie, in words that name what the user can change:
+// larger than a frame script may be (naming the size, the limit and the longest item), one item's
+// statement longer than one statement may be (naming the item by an excerpt of its text and link),
+// or a value set once that is; nothing when it fits.
+std::optional<std::string> MenuScriptTooLarge(const MenuScript& script);
 
 }  // namespace zentrix::menu

@@ -56,8 +56,46 @@ std::optional<Bounds> RangeBounds(const char* range) {
 
 constexpr char kColourRule[] = "a colour 0xRRGGBB";
 
+// Whether a choice row's value is one of its choices as the menu compares it: a flag the script
+// passes bare is read ignoring case (CCurItems.Flag), a quoted choice as it is (the menu compares
+// "click", "right", "top" with case).
+bool IsChoiceOfRow(const PropertyRow& row, const CString& value) {
+  const std::string_view choices(row.choices ? row.choices : "");
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t bar = choices.find('|', at);
+    const std::string_view choice = choices.substr(at, bar == std::string_view::npos ? bar : bar - at);
+    const bool same = row.script == ScriptForm::kUnquoted
+                          ? value.CompareNoCase(std::string(choice).c_str()) == 0
+                          : value.view() == choice;
+    if (same) return true;
+    if (bar == std::string_view::npos) return false;
+    at = bar + 1;
+  }
+}
+
+// The choices of a row as a rule: "one of click, roll over".
+std::string ChoiceRule(const PropertyRow& row) {
+  std::string rule = "one of ";
+  for (const char* c = row.choices; c && *c; ++c) rule += *c == '|' ? std::string(", ") : std::string(1, *c);
+  return rule;
+}
+
+// Whether a row's value has a rule beyond its range: a value the script passes is at most
+// kMaxScriptValueBytes long, and a choice the script passes is one of the row's choices.
+bool ScriptTextFits(const PropertyRow& row, const CString& value) {
+  if (row.script == ScriptForm::kNotPassed) return true;
+  if (value.str().size() > kMaxScriptValueBytes) return false;
+  return row.editorKind != kEditorChoice || IsChoiceOfRow(row, value);
+}
+
 std::string Rule(const PropertyRow& row) {
+  if (row.script != ScriptForm::kNotPassed && row.editorKind == kEditorChoice) return ChoiceRule(row);
+  if (row.editorKind == kEditorFont)
+    return "a font name of at most " + std::to_string(kMaxScriptValueBytes) + " bytes";
   if (row.editorKind == kEditorColor) return kColourRule;
+  if (row.rangeType != kRangeInteger && row.rangeType != kRangeNumber)
+    return "a text of at most " + std::to_string(kMaxScriptValueBytes) + " bytes";
   const std::string_view range(row.range);
   const std::size_t comma = range.find(',');
   const std::string low(range.substr(0, comma)), high(range.substr(comma + 1));
@@ -124,9 +162,10 @@ bool IsColourText(const CString& text) {
 }
 
 std::optional<RefusedValue> CheckPropertyValue(const PropertyRow& row, const CString& value) {
-  const bool fits = row.editorKind == kEditorColor        ? IsColourText(value)
-                    : row.script == ScriptForm::kUnquoted ? ScriptNumberFits(row.rangeType, row.range, value)
-                                                          : ConfigNumberFits(row.rangeType, row.range, value);
+  const bool fits = ScriptTextFits(row, value) && (row.editorKind == kEditorColor ? IsColourText(value)
+                                                   : row.script == ScriptForm::kUnquoted
+                                                       ? ScriptNumberFits(row.rangeType, row.range, value)
+                                                       : ConfigNumberFits(row.rangeType, row.range, value));
   if (fits) return std::nullopt;
   return RefusedValue{{}, row.key, value.str(), Rule(row), FallbackValue(row).str()};
 }

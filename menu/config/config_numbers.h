@@ -21,6 +21,11 @@ class CMenuData;
 
 namespace zentrix::menu {
 
+// The longest value the menu script takes (a font name, a choice, a number, a colour): a font's
+// name in a movie's font record has at most 255 bytes, and no other value needs as many. A longer
+// one is refused, so no value multiplies a script by its length.
+inline constexpr std::size_t kMaxScriptValueBytes = 255;
+
 struct RefusedValue {
   std::string set;  // the item set's element name ("Root", "Sub"); empty for the general set
   std::string key;
@@ -42,7 +47,9 @@ bool ScriptNumberFits(int rangeType, const char* range, const CString& text);
 // (blanks around it aside), at most 0xFFFFFF.
 bool IsColourText(const CString& text);
 
-// The refusal of a value for its row, with the value to use instead (for the stage size, the
+// The refusal of a value for its row (a value the script takes longer than kMaxScriptValueBytes, a
+// choice the script takes that is not one of the row's, a number out of its range, a colour that
+// is none), with the value to use instead (for the stage size, the
 // builder's own initial values; for an item's width and height, the size the menu's item class
 // gives an item without one; the table's default for the others); nothing when the value passes
 // or the row has no rule.

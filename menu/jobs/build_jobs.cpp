@@ -40,8 +40,16 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
   if (job.IsCancelled()) return 0;
   job.EnterStep(BuildJobStep::building);
   // The script is made here, off the UI thread, from the snapshot the job was started with.
-  if (job.GetScriptSource() && job.GetMovie())
-    CMenuBuilder::StoreScriptInMovie(*job.GetMovie(), GenerateMenuScriptText(*job.GetScriptSource()));
+  if (job.GetScriptSource() && job.GetMovie()) {
+    MenuScript script = BuildMenuScript(*job.GetScriptSource());
+    // A script the compiler cannot take would leave the movie without its menu: the build fails
+    // and says what to change instead.
+    if (const std::optional<std::string> tooLarge = MenuScriptTooLarge(script)) {
+      failure = CString(*tooLarge);
+      return -1;
+    }
+    CMenuBuilder::StoreScriptInMovie(*job.GetMovie(), std::move(script.text));
+  }
   if (job.IsCancelled()) return 0;
   const bool emitted = emitter->Emit();
   job.SetCompileMessages(emitter->CompileMessages());

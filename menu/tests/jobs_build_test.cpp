@@ -622,6 +622,50 @@ TEST_F(RealEmitterJobsTest, AnItemTextHoldingNulIsToldByTheBuild) {
   EXPECT_NE(told.find("found after \"Pro\""), std::string::npos) << told;
 }
 
+// A script the compiler cannot take would leave the movie without its menu: the build fails
+// before it writes anything and names what the user can change (the item, by its text and link),
+// where the compiler would only have said "Script is larger than ..." of a file nobody has.
+TEST_F(RealEmitterJobsTest, AScriptTooLargeForTheCompilerFailsTheBuildNamingTheItem) {
+  CMenuData data;
+  data.root = std::make_unique<CMenuItem>();
+  testing::AppendItem(data.root.get(), "Home", "index.html");
+  CMenuItem* novel = testing::AppendItem(data.root.get(), "", "novel.html");
+  novel->text = CString("Chapter one " + std::string(2 << 20, 'w'));
+  builder_->SetScriptSource(CMenuSnapshot::Take(data));
+  const CString path = OutputPath("too long.swf");
+  ASSERT_EQ(builder_->StartBuild(kBuildExport, path), 1);
+  ASSERT_TRUE(DeliverEndMessages(1));
+  ASSERT_EQ(handled_.size(), 1u);
+  EXPECT_EQ(handled_[0].result, -1);
+  const std::string told = handled_[0].failure.str();
+  EXPECT_LT(told.size(), 1000u) << told.substr(0, 1000);
+  EXPECT_NE(told.find("The item \"Chapter one www"), std::string::npos) << told.substr(0, 1000);
+  EXPECT_NE(told.find("(link \"novel.html\")"), std::string::npos) << told.substr(0, 1000);
+  EXPECT_NE(told.find("Shorten its text"), std::string::npos) << told.substr(0, 1000);
+  EXPECT_FALSE(std::filesystem::exists(path.str()));
+}
+
+// The whole script past the compiler's limit is told with its size, the limit and the longest
+// item; one that fits is not.
+TEST(MenuScriptSize, AScriptPastTheLimitIsToldWithItsSizeAndLongestItem) {
+  CMenuItem item;
+  item.text = "Longest";
+  MenuScript script;
+  script.longestItem = &item;
+  script.longestItemStatement = 700;
+  script.text = CString(std::string(256 * 1024 * 1024, 'x'));
+  EXPECT_FALSE(MenuScriptTooLarge(script));
+  script.text = CString(std::string(256 * 1024 * 1024 + 1, 'x'));
+  const std::optional<std::string> told = MenuScriptTooLarge(script);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->rfind("The menu is too large to be made into a movie: its script would take 256.0 MB, more "
+                        "than the 256.0 MB a movie's script can take.",
+                        0),
+            0u)
+      << *told;
+  EXPECT_NE(told->find("the longest item is \"Longest\""), std::string::npos) << *told;
+}
+
 TEST_F(RealEmitterJobsTest, ConcurrentJobsWriteTheSameMovie) {
   CMenuData data;
   data.root = std::make_unique<CMenuItem>();

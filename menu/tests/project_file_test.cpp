@@ -429,6 +429,31 @@ namespace {
 using namespace zentrix::menu;
 using namespace zentrix::menu::testing;
 
+// A shared project with a value no menu can use (a 70,000-character font name, a show type of a
+// megabyte) opens with the value replaced and one message naming each by its set and key.
+TEST(ProjectFile, StoredValuesNoMenuCanUseAreRefusedByName) {
+  std::unique_ptr<CMenuData> data = EmptyMenuData();
+  data->style = 1;
+  ASSERT_TRUE(data->rootMenu->SetValue("font", std::string(70000, 'f').c_str()));
+  ASSERT_TRUE(data->general->SetValue("showType", std::string(1 << 20, 's').c_str()));
+  ASSERT_TRUE(data->subMenu->SetValue("font", "Verdana"));
+  zentrix::ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  EXPECT_TRUE(ReplaceUnusableProjectValues(*data, "shared.vqz"));
+  const auto requests = boxes.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string& text = requests[0].text;
+  EXPECT_LT(text.size(), 1000u);
+  for (const char* line :
+       {"\nshowType = \"sssss", "(1048576 characters)\" (it must be one of click, roll over): click",
+        "\nRoot font = \"fffff", "(70000 characters)\" (it must be a font name of at most 255 bytes): Arial"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  // Compared, not printed: a failure would print the megabyte.
+  EXPECT_TRUE(data->rootMenu->GetValue("font") == "Arial");
+  EXPECT_TRUE(data->general->GetValue("showType") == "click");
+  EXPECT_TRUE(data->subMenu->GetValue("font") == "Verdana");
+}
+
 // A project's stored values pass as a template's do: only as the number the menu script reads from
 // them, and a refused one is quoted by its start.
 TEST(ProjectFile, StoredScriptValuesPassOnlyAsTheNumberTheScriptReads) {

@@ -176,8 +176,43 @@ TEST(ScriptGeneration, UnquotedValuesPassOnlyAsSingleTokens) {
       {"new", "\"new\""},
       {"1e", "\"1e\""},
       {"say \"x\"", "\"say \\\"x\\\"\""},
+      {"LongValue0", "\"LongValue0\""},  // a name the script gives a value it sets once
   };
   for (const auto& c : cases) EXPECT_EQ(UnquotedScriptValue(c.value).str(), c.rendered) << c.value;
+}
+
+// A value whose script text passes 64 characters is set once before the items and each item passes
+// its variable; one of 64 stands in every item line. Equal texts share a variable.
+TEST(ScriptGeneration, LongValuesAreSetOnceAndEveryItemPassesTheirVariable) {
+  auto data = MakeData(1);
+  data->CreateDescriptors();
+  const std::string longFont(63, 'f');       // 65 with its quotes
+  const std::string longestInline(62, 'g');  // 64 with its quotes
+  data->rootMenu->SetValue("font", longFont.c_str());
+  data->subMenu->SetValue("font", longFont.c_str());
+  data->rootMenu->SetValue("alignX", longestInline.c_str());
+  data->general->SetValue("showType", std::string(100, 's').c_str());
+  CMenuItem* last = data->root.get();
+  for (const char* text : {"One", "Two", "Three"}) {
+    last = AppendItem(last, text);
+    AddChild(last, "Sub");
+  }
+  const std::string script = GenerateMenuScriptText(*data).str();
+  const auto count = [&script](const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = script.find(part); at != std::string::npos; at = script.find(part, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("var LongValue0 = \"" + std::string(100, 's') + "\";\n\t"), 1u) << script;
+  EXPECT_EQ(count("var LongValue1 = \"" + longFont + "\";\n\t"), 1u) << script;
+  EXPECT_EQ(count("LongValue2"), 0u) << script;
+  EXPECT_EQ(count(longFont), 1u) << script;
+  // Every item line names the variables where the values stood; the 64-character one stands as it is.
+  EXPECT_EQ(count("(++Id, 1, 0,\"One\",\"\",\"\",LongValue0,300,"), 1u) << script;
+  EXPECT_EQ(count(",LongValue1,"), 6u) << script;
+  EXPECT_EQ(count("\"" + longestInline + "\""), 3u) << script;
+  // The variables are set before the first item is made.
+  EXPECT_LT(script.find("var LongValue1"), script.find("MainItem = new CCurItems"));
 }
 
 TEST(ScriptGeneration, DeepSubmenusAreGeneratedWithoutRecursion) {

@@ -612,6 +612,62 @@ TEST(TemplateConfig, ItemValuesAndColoursThatCannotBeUsedAreToldAndReplaced) {
   EXPECT_EQ(r->data.subMenu->GetValue("offsetRoot_x"), "-3");
 }
 
+// A value no menu can use is refused as an out-of-range number is: a font name longer than any
+// font's, a choice the menu does not know (it compares them with case, flags ignoring it), any
+// value of the script past its longest. Each is told with its set, key and rule, and replaced.
+TEST(TemplateConfig, ValuesNoMenuCanUseAreRefusedWithTheirRow) {
+  const std::string font70k(70000, 'f');
+  const std::string showType1m(1 << 20, 's');
+  const std::string longColour = "0x" + std::string(300, '0') + "FF";
+  const struct {
+    const char* set;  // "General", "Root" or "Sub"
+    const char* key;
+    std::string given;
+    bool passes;
+    const char* told;  // a part of the message's line
+    const char* used;
+  } cases[] = {
+      {"Root", "font", font70k, false, "(70000 characters)\" (it must be a font name of at most 255 bytes)",
+       "Arial"},
+      {"Sub", "font", std::string(256, 'g'), false, "Sub font = ", "Arial"},
+      {"Root", "font", std::string(255, 'g'), true, "", ""},
+      {"Root", "font", "Times New Roman", true, "", ""},
+      {"General", "showType", showType1m, false,
+       "(1048576 characters)\" (it must be one of click, roll over): click", "click"},
+      {"General", "showType", "Click", false, "showType = \"Click\"", "click"},
+      {"General", "showType", "roll over", true, "", ""},
+      {"Root", "subshowPos", "left", false, "(it must be one of down, right): down", "down"},
+      {"Sub", "alignX", "middle", false, "(it must be one of left, center, right)", "center"},
+      {"Root", "alignY", "bottom", true, "", ""},
+      {"Root", "fontBold_n", "TRUE", true, "", ""},  // the menu reads flags ignoring case
+      {"Sub", "underline_o", "yes", false, "(it must be one of true, false): false", "false"},
+      {"Root", "fontColor_n", longColour, false, "(it must be a colour 0xRRGGBB)", "0xFFFFFF"},
+      // Values the script does not take keep their own rules.
+      {"General", "transparent", "maybe", true, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + c.key + "=\"" + c.given.substr(0, 40) + "\"");
+    const std::string attribute = std::string(c.key) + "=\"" + c.given + "\"";
+    const std::string set(c.set);
+    const auto r = ReadSets(set == "General" ? attribute : "", set == "Root" ? attribute : "",
+                            set == "Sub" ? attribute : "");
+    ASSERT_EQ(r->status, TemplateConfigStatus::ok);
+    const CPropertySet* values = set == "General" ? static_cast<const CPropertySet*>(r->data.general.get())
+                                 : set == "Root"  ? static_cast<const CPropertySet*>(r->data.rootMenu.get())
+                                                  : static_cast<const CPropertySet*>(r->data.subMenu.get());
+    if (c.passes) {
+      EXPECT_TRUE(r->boxes.empty());
+      EXPECT_TRUE(values->GetValue(c.key).str() == c.given);
+      continue;
+    }
+    ASSERT_EQ(r->boxes.size(), 1u);
+    const std::string& text = r->boxes[0].text;
+    EXPECT_LT(text.size(), 1000u);
+    EXPECT_NE(text.find(c.told), std::string::npos) << text;
+    EXPECT_TRUE(values->GetValue(c.key).str() == c.used) << ValueExcerpt(values->GetValue(c.key).view());
+  }
+}
+
 // A value the menu script takes unquoted passes the check only as the number the script reads from
 // it: the check and the script parse it alike, in the general set and in the item sets.
 TEST(TemplateConfig, ScriptValuesPassOnlyAsTheNumberTheScriptReads) {

@@ -38,17 +38,28 @@ std::optional<std::vector<std::uint8_t>> DeflateBytes(const std::vector<std::uin
 }
 
 std::string CarrierLine(std::string_view name, const std::vector<std::uint8_t>& bytes, bool deflated) {
+  // Only data: every character that could end the string or its line, or close or open markup
+  // around a script (control characters, U+2028, U+2029, '<' of "</script>" and "<!--"), is a
+  // \u escape.
+  static const char kHex[] = "0123456789abcdef";
+  const auto escape = [&](unsigned code, std::string& out) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 15];
+  };
   std::string quoted = "\"";
-  for (char c : name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       quoted += '\\';
       quoted += c;
-    } else if (byte < 0x20) {
-      static const char kHex[] = "0123456789abcdef";
-      quoted += "\\u00";
-      quoted += kHex[byte >> 4];
-      quoted += kHex[byte & 15];
+    } else if (byte < 0x20 || byte == 0x7F || c == '<' || c == '>') {
+      escape(byte, quoted);
+    } else if (byte == 0xE2 && i + 2 < name.size() && static_cast<unsigned char>(name[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(name[i + 2]) == 0xA8 ||
+                static_cast<unsigned char>(name[i + 2]) == 0xA9)) {
+      escape(static_cast<unsigned char>(name[i + 2]) == 0xA8 ? 0x2028 : 0x2029, quoted);
+      i += 2;
     } else {
       quoted += c;
     }

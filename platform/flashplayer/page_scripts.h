@@ -20,7 +20,9 @@ std::string Base64(const std::vector<std::uint8_t>& bytes);
 // zlib fails.
 std::optional<std::vector<std::uint8_t>> DeflateBytes(const std::vector<std::uint8_t>& bytes, int level = 9);
 
-// One call of zentrixPlayerFile with a line break. The name is written as a JSON string.
+// One call of zentrixPlayerFile with a line break. The name is written as a JSON string in which
+// control characters, U+2028, U+2029, '<' and '>' are \u escapes: it stays data wherever the line
+// is read (no line ends inside it, no "</script>" or "<!--" appears).
 std::string CarrierLine(std::string_view name, const std::vector<std::uint8_t>& bytes, bool deflated);
 
 // The files of the web player's build that uses the WebAssembly extensions of current browsers

@@ -4,16 +4,22 @@
 // snapshotted, scripted and freed on a thread with a small stack.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "menu/builder/menu_builder.h"
 #include "menu/builder/menu_script.h"
 #include "menu/config/template_config.h"
 #include "menu/data/menu_snapshot.h"
+#include "menu/jobs/build_jobs.h"
+#include "menu/jobs/export_context.h"
 #include "menu/project/project_file.h"
+#include "menu/tests/builder_test_support.h"
 #include "menu/tests/menu_test_support.h"
 #include "platform/testing/growth_check.h"
 #include "platform/testing/test_output.h"
@@ -149,6 +155,90 @@ TEST(MenuGrowth, EditPathsOfABigMenu) {
        script},
   };
   for (const GrowthCase& c : cases) ExpectLinearGrowth(c);
+}
+
+// A menu of n top-level items, each with one sub item, whose value `key` of the set `set` (general,
+// root or sub) is `length` characters long, as a project file holds it; the value is made of
+// `fill` after `prefix`.
+std::string ProjectWithLongValue(std::size_t n, std::size_t length, int set, const char* key,
+                                 const char* prefix, char fill) {
+  std::unique_ptr<CMenuData> data = MenuOf(n, Shape::kSiblings);
+  for (CMenuItem* item = data->root->next.get(); item; item = item->next.get()) {
+    item->firstChild = std::make_unique<CMenuItem>();
+    item->firstChild->text = "sub";
+  }
+  std::string value = prefix;
+  value.append(length - value.size(), fill);
+  CPropertySet* target = set == kGeneralSet ? static_cast<CPropertySet*>(data->general.get())
+                         : set == kRootSet  ? static_cast<CPropertySet*>(data->rootMenu.get())
+                                            : static_cast<CPropertySet*>(data->subMenu.get());
+  EXPECT_TRUE(target->SetValue(key, value.c_str()));
+  return ProjectBytes(*data);
+}
+
+// A project read and built into a movie as the editor's build worker does (the script generated
+// from a snapshot and compiled with the template's parts); the bytes of each movie written, by the
+// size of the project it was built from.
+class MovieBuild {
+ public:
+  MovieBuild() {
+    builder_.SetTemplateFolder(CString(zentrix::menu::testing::WriteTemplateFolder().string()));
+    builder_.BuildMenuMovie();
+  }
+  void Build(const std::string& project) {
+    std::unique_ptr<CMenuData> data;
+    ReadFromBytes(Bytes(project.begin(), project.end()), [&](CArchive& ar) { data = ReadProjectFile(ar); });
+    ASSERT_TRUE(data);
+    data->CreateDescriptors();  // as the editor does once a project is read
+    const auto path = zentrix::testing::OutputDir() / "long value.swf";
+    CSWFExportContext job(std::unique_ptr<CMovie>(builder_.GetMovie()->Clone()), CString(path.string()));
+    job.SetScriptSource(CMenuSnapshot::Take(*data));
+    RunBuildJob(job);
+    ASSERT_EQ(job.GetResult(), 1) << job.GetFailure().str();
+    ASSERT_TRUE(job.GetCompileMessages().IsEmpty()) << job.GetCompileMessages().str();
+    movieBytes_[project.size()] = std::filesystem::file_size(path);
+  }
+  // The movie of the largest project over that of the smallest.
+  double LargestOverSmallest() const {
+    return static_cast<double>(movieBytes_.rbegin()->second) /
+           static_cast<double>(movieBytes_.begin()->second);
+  }
+
+ private:
+  CMenuBuilder builder_;
+  std::map<std::size_t, std::uintmax_t> movieBytes_;
+};
+
+// A value every item takes (a root font's name, a show type, a colour with leading zeros that
+// still reads as a colour) is written into the movie once: a value of 8L characters in a menu of 8n
+// items makes a movie about 8 times that of L and n, in about 8 times the time, not 64 times
+// (a 70,000-character font name in 2,400 items made a 168 MB movie at every edit).
+TEST(MenuGrowth, BuildOfALongValueTimesTheItems) {
+  struct Row {
+    const char* name;
+    int set;
+    const char* key;
+    const char* prefix;
+    char fill;
+  };
+  const Row rows[] = {
+      {"build: root font name of L x n items", kRootSet, "font", "", 'f'},
+      {"build: submenu font name of L x n items", kSubSet, "font", "", 'g'},
+      {"build: show type of L x n items", kGeneralSet, "showType", "", 's'},
+      {"build: colour of L digits x n items", kRootSet, "fontColor_n", "0x", '0'},
+  };
+  for (const Row& row : rows) {
+    MovieBuild build;
+    const GrowthCase c{row.name, 40,
+                       [&row](std::size_t n) {
+                         return ProjectWithLongValue(n, 25 * n, row.set, row.key, row.prefix, row.fill);
+                       },
+                       [&build](const std::string& project) { build.Build(project); },
+                       /*wholeProcess=*/true};  // the compiler runs on a thread of its own
+    ExpectLinearGrowth(c);
+    std::printf("movie bytes of %s: largest over smallest %.2f\n", row.name, build.LargestOverSmallest());
+    EXPECT_LE(build.LargestOverSmallest(), ::testing::kGrowthRatioLimit) << row.name;
+  }
 }
 
 // The deepest menu a project file holds (one chain of kMaxItemsInFile items would be too slow here;

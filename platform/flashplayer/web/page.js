@@ -1,7 +1,7 @@
 // Loaded by a published menu page before the web player's own script, from the player folder
 // beside the page. The player then replaces the page's object/embed element and plays the movie
-// at once: a menu is a silent part of the page, with no play button, splash, unmute overlay or
-// hardware acceleration panel.
+// at once: a menu is a silent part of the page, with no play button, splash, unmute overlay,
+// hardware acceleration panel or restored-session panel.
 //
 // Browsers refuse pages opened from disk fetch() and XMLHttpRequest of file: addresses, but let
 // them load scripts beside them. So every file the player asks for comes from a carrier script
@@ -46,6 +46,17 @@
       for (const node of change.addedNodes)
         if (node.nodeType === Node.ELEMENT_NODE && node.shadowRoot) hidePanel(node);
   }).observe(document, { childList: true, subtree: true });
+
+  // Back (or Forward) to a page that the browser kept whole in its back-forward cache, as Firefox
+  // does (Chromium keeps no page with a movie element there): the player would cover the menu with
+  // a panel saying the content was restored from a previous session, and no option of the player
+  // turns it off. This listener comes before the player's: the player never hears of the restore,
+  // and the page is loaded afresh, as every other Back shows it, with the menu ready to use.
+  window.addEventListener("pageshow", (event) => {
+    if (!event.persisted) return;
+    event.stopImmediatePropagation();
+    window.location.reload();
+  });
 
   const nativeFetch = window.fetch.bind(window);
   // Files by address: the promise of their bytes, settled by their carrier.

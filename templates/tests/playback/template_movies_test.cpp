@@ -208,6 +208,31 @@ TEST(TemplateMovies, AppliedTemplateBuildsItsItemsWithTheirTexts) {
   }
 }
 
+// Long values (the root and submenu fonts of 100 and 80 characters, past the length the script
+// writes into each item line) are set once and passed by name: every item still gets them, whole,
+// and the menu is built with its labels.
+TEST(TemplateMovies, LongValuesSetOnceReachEveryItem) {
+  const auto movie = zentrix::testing::OutputDir() / "long_values.swf";
+  BuildAppliedMovie(LookNamed("Ocean"), 1, 1,
+                    "trace(RootItem[0].font.length + \" \" + RootItem[1].font.length + \" \" + "
+                    "(RootItem[0].font == RootItem[3].font) + \" \" + RootItem[1].subs[0].font.length + "
+                    "\" \" + RootItem[1].subs[0].font.charAt(79));\n"
+                    "for (var i = 0; base.menu[\"root\" + i] != undefined; i++) "
+                    "trace(base.menu[\"root\" + i].label.text);\n",
+                    movie, [](CMenuData& data) {
+                      data.rootMenu->SetValue("font", std::string(100, 'r').c_str());
+                      data.subMenu->SetValue("font", (std::string(79, 's') + "t").c_str());
+                    });
+  if (HasFatalFailure()) return;
+  zentrix::playback::PlaybackOptions options;
+  options.movie = movie;
+  const auto result = zentrix::playback::Play(options);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  EXPECT_TRUE(Faults(result).empty()) << result.Describe();
+  EXPECT_EQ(result.traces,
+            (std::vector<std::string>{"100 100 true 80 t", "Home", "Products", "Support", "Contact"}));
+}
+
 // Items share the look read from their values only when the values are the same one by one: "16"
 // and 16 read as different colours (hexadecimal text, a number), though both print as "16".
 TEST(TemplateMovies, ItemsShareALookOnlyForTheSameValues) {
