@@ -18,6 +18,7 @@
 #include "editor/logic/logic_strings.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/tree_rows.h"
+#include "editor/ui/value_boxes.h"
 #include "platform/win32/same_ends.h"
 
 namespace zentrix::editor {
@@ -265,6 +266,7 @@ CInfoPanel::CInfoPanel(CInfoView& logic, QWidget* parent) : QWidget(parent), log
   link_ = new QLineEdit;
   target_ = new QComboBox;
   target_->setEditable(true);
+  for (QLineEdit* box : {text_, link_, target_->lineEdit()}) HoldWholeValues(*box);
   for (const char* target : CInfoView::SortedTargetList()) target_->addItem(target);
   form->addRow(Text(kIdsLabelText), text_);
   form->addRow(Text(kIdsLabelLink), link_);
