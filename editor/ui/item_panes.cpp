@@ -131,7 +131,7 @@ void CMenuTreePane::Refresh() {
   if (logic_.Root() != 0) {
     QTreeWidgetItem* root = MakeRows(logic_.Root(), 0);
     tree_->addTopLevelItem(root);
-    ApplyExpansion(root);
+    ApplyExpansion(tree_->model()->index(0, 0));
   }
   SelectItemOf(logic_.Selected());
   refreshing_ = false;
@@ -166,14 +166,21 @@ QTreeWidgetItem* CMenuTreePane::MakeRows(NodeId top, int level) {
   return made;
 }
 
-void CMenuTreePane::ApplyExpansion(QTreeWidgetItem* top) {
-  std::vector<QTreeWidgetItem*> pending{top};
+void CMenuTreePane::ApplyExpansion(const QModelIndex& top) {
+  // Walked by the model's indexes, each made from its parent's: a row asked for its own index
+  // searches its parent's list of rows for it, so a list of rows each asked once costs the square
+  // of its length (seconds when Undo brings back a menu's 100,000 items).
+  const QAbstractItemModel* model = tree_->model();
+  std::vector<QModelIndex> pending{top};
   while (!pending.empty()) {
-    QTreeWidgetItem* row = pending.back();
+    const QModelIndex index = pending.back();
     pending.pop_back();
+    const QTreeWidgetItem* row = tree_->itemFromIndex(index);
+    if (row == nullptr) continue;
     const NodeId node = row->data(0, kNodeRole).toInt();
-    row->setExpanded(MayOpen(*row) && (node == logic_.Root() || logic_.IsExpanded(node)));
-    for (int i = 0; i < row->childCount(); ++i) pending.push_back(row->child(i));
+    const bool open = MayOpen(*row) && (node == logic_.Root() || logic_.IsExpanded(node));
+    if (tree_->isExpanded(index) != open) tree_->setExpanded(index, open);
+    for (int i = row->childCount() - 1; i >= 0; --i) pending.push_back(model->index(i, 0, index));
   }
 }
 
@@ -235,12 +242,14 @@ void CMenuTreePane::OnChildrenChanged(NodeId parent) {
     middle.append(row != nullptr ? row : MakeRows(node, up->data(0, kRowLevelRole).toInt() + 1));
   }
   up->insertChildren(front, middle);
-  for (QTreeWidgetItem* row : std::as_const(middle)) ApplyExpansion(row);
+  const QModelIndex upIndex = tree_->indexFromItem(up);
+  for (int at = front; at < front + static_cast<int>(middle.size()); ++at)
+    ApplyExpansion(tree_->model()->index(at, 0, upIndex));
   for (QTreeWidgetItem* gone : std::as_const(taken)) {
     ForgetRows(gone);
     DeleteRowTree(gone);
   }
-  up->setExpanded(MayOpen(*up) && (parent == logic_.Root() || logic_.IsExpanded(parent)));
+  tree_->setExpanded(upIndex, MayOpen(*up) && (parent == logic_.Root() || logic_.IsExpanded(parent)));
   SelectItemOf(logic_.Selected());
   refreshing_ = false;
   UpdateButtons();

@@ -16,6 +16,7 @@ class QLineEdit;
 class QComboBox;
 class QLabel;
 class QKeyEvent;
+class QModelIndex;
 
 namespace zentrix::editor {
 
@@ -49,9 +50,9 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
   // A row for the node with rows for its subtree, not yet in the widget; `level` is the row's
   // (the root's row is level 0).
   QTreeWidgetItem* MakeRows(NodeId node, int level);
-  // Opens or closes the rows of the row's subtree as the logic marks their nodes (rows too deep to
-  // open stay closed: tree_rows.h).
-  void ApplyExpansion(QTreeWidgetItem* top);
+  // Opens or closes the rows of the subtree of the row at `top` as the logic marks their nodes
+  // (rows too deep to open stay closed: tree_rows.h).
+  void ApplyExpansion(const QModelIndex& top);
   // Drops the rows of the row's subtree from the node map.
   void ForgetRows(QTreeWidgetItem* top);
 
