@@ -16,6 +16,7 @@
 
 #include "editor/logic/info_view.h"
 #include "editor/logic/logic_strings.h"
+#include "editor/ui/item_tree_widget.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/tree_rows.h"
 #include "editor/ui/value_boxes.h"
@@ -50,7 +51,9 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(new QLabel(Text(kIdsTreeHeading)));
-  tree_ = new QTreeWidget;
+  auto* tree = new CItemTreeWidget;
+  tree->onTooDeepToOpen = [this] { emit statusMessage(TooDeepToOpenText()); };
+  tree_ = tree;
   tree_->setObjectName("menuTree");
   tree_->setHeaderHidden(true);
   // Every row is one line of text: the view then measures one row, not every row above the one it
@@ -98,7 +101,10 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
     logic_.SelectNode(item->data(0, kNodeRole).toInt());
   });
   connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-    if (CloseIfTooDeep(*item)) return;
+    if (CloseIfTooDeep(*item)) {
+      if (!refreshing_) emit statusMessage(TooDeepToOpenText());
+      return;
+    }
     if (!refreshing_) logic_.SetExpanded(item->data(0, kNodeRole).toInt(), true);
   });
   connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {

@@ -43,6 +43,8 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
  signals:
   // The tree's state changed: the frame updates its command states.
   void stateChanged();
+  // A text for the status bar: why a row the user tried to open stays closed.
+  void statusMessage(const QString& text);
 
  private:
   void UpdateButtons();
