@@ -335,6 +335,10 @@ void CMainFrame::ShowPreviewMovie(const CString& moviePath, const CString& colou
   centre_->Preview()->ShowPreviewMovie(Q(moviePath), Q(colourText), width, height);
 }
 
+void CMainFrame::ShowPreviewNotice(const CString& text) {
+  centre_->Preview()->ShowPreviewNotice(Q(text));
+}
+
 void CMainFrame::ShowPickerPage() {
   centre_->SetActivePage(kPickerPage);
 }
