@@ -254,6 +254,8 @@ void WebPlayerControl::GatherFonts(const QString& resolved) {
   QPointer<WebPlayerControl> self(this);
   QThreadPool::globalInstance()->start(
       [self, request, cancel = fonts_cancel_, path = resolved.toStdString()]() mutable {
+        // A movie given after this one (the fallback, then the preview) drops it before it is read.
+        if (cancel->load()) return;
         const std::vector<DeviceFace> faces = DeviceFacesFor(MovieFontNameCandidatesOf(path), cancel.get());
         if (cancel->load()) return;
         const QString url = PlayerScheme()->FontMovieUrl(faces);
