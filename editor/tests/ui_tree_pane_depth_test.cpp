@@ -194,6 +194,8 @@ TEST(TreePaneDepth, KeysStayOnTheRowsShownAndTheBoundIsTold) {
   QApplication::sendEvent(view, &openAll);
   QApplication::processEvents();
   QTreeWidgetItem* deepest = RowAtLevel(root, kMaxOpenLevels);
+  // The rows "*" could not open are told once.
+  EXPECT_EQ(told.size(), 1);
   ASSERT_TRUE(Shown(deepest));
   ASSERT_FALSE(deepest->isExpanded());
   ASSERT_GT(deepest->childCount(), 0);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,7 +53,7 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(new QLabel(Text(kIdsTreeHeading)));
   auto* tree = new CItemTreeWidget;
-  tree->onTooDeepToOpen = [this] { emit statusMessage(TooDeepToOpenText()); };
+  tree->onTooDeepToOpen = [this] { TellTooDeep(); };
   tree_ = tree;
   tree_->setObjectName("menuTree");
   tree_->setHeaderHidden(true);
@@ -102,7 +103,7 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
   });
   connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
     if (CloseIfTooDeep(*item)) {
-      if (!refreshing_) emit statusMessage(TooDeepToOpenText());
+      if (!refreshing_) TellTooDeep();
       return;
     }
     if (!refreshing_) logic_.SetExpanded(item->data(0, kNodeRole).toInt(), true);
@@ -120,6 +121,16 @@ CMenuTreePane::~CMenuTreePane() {
   // The widget would delete its rows one level deeper per level of the menu: they go first.
   if (tree_->topLevelItemCount() > 0) freeing_.Free(std::make_unique<CRowTree>(tree_->takeTopLevelItem(0)));
   DeleteAllRows(*tree_);
+}
+
+void CMenuTreePane::TellTooDeep() {
+  // The view's "*" tries every row below the current one: the rows at the bound are told once.
+  if (tooDeepTold_) return;
+  tooDeepTold_ = true;
+  QTimer::singleShot(0, this, [this] {
+    tooDeepTold_ = false;
+    emit statusMessage(TooDeepToOpenText());
+  });
 }
 
 QPushButton* CMenuTreePane::Button(int buttonId) const {

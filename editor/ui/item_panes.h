@@ -48,6 +48,8 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
 
  private:
   void UpdateButtons();
+  // Tells the user, once for the rows of one gesture, why a row did not open.
+  void TellTooDeep();
   void SelectItemOf(NodeId node);
   // A row for the node with rows for its subtree, not yet in the widget; `level` is the row's
   // (the root's row is level 0).
@@ -63,6 +65,7 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
   QTreeWidget* tree_ = nullptr;
   std::vector<std::pair<int, QPushButton*>> buttons_;
   bool refreshing_ = false;
+  bool tooDeepTold_ = false;
   // The row of every node shown.
   QHash<NodeId, QTreeWidgetItem*> rows_;
   // Frees the rows of a refill's predecessor.
