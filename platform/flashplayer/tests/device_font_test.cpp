@@ -195,7 +195,7 @@ TEST(DeviceFonts, LabelsAreDrawnInTheirFaceAndStyle) {
 // texts no read before it met, as a menu's first preview does.
 TEST(DeviceFontsGrowth, TextsThenTextsNamingTheLast) {
   ::testing::ExpectLinearGrowth(::testing::GrowthCase{
-      "device fonts: n texts, then n naming the last", 40, [](std::size_t n) { return std::to_string(n); },
+      "device fonts: n texts, then n naming the last", 80, [](std::size_t n) { return std::to_string(n); },
       [](const std::string& size) {
         static int read = 0;
         const std::string fresh = "Zq read " + std::to_string(++read) + " text ";
