@@ -21,6 +21,12 @@ inline constexpr const char* kProjectExtension = "*.vqz";
 // Shown when Save is asked for before any menu has been made.
 inline constexpr const char* kNothingToSave = "There is no menu to save yet: choose a template first.";
 
+// What the preview page shows while it has no preview of the menu open.
+inline constexpr const char* kPreviewComing = "Preparing the preview...";
+inline constexpr const char* kNoPreviewWithoutMovie =
+    "There is no preview: the menu's template could not be loaded.";
+inline constexpr const char* kPreviewNotBuilt = "There is no preview: the menu's movie could not be built.";
+
 // Adds these entries (and the menu folder's) to the string table; safe to call again.
 void RegisterFrameStrings();
 

@@ -38,6 +38,11 @@ class IFrameWindow {
   // the background colour text of the general set and the stage size of the built movie.
   virtual void ShowPreviewMovie(const CString& moviePath, const CString& colourText, int width,
                                 int height) = 0;
+  // The menu whose preview is on show has been replaced by another (a project opened, a template
+  // applied): the preview page takes that movie away and shows the text in its place (the new
+  // menu's preview is being prepared, or why none comes) until the next movie given to
+  // ShowPreviewMovie is on show.
+  virtual void ShowPreviewNotice(const CString& /*text*/) {}
   // Switches the template-and-preview sheet to the template picker.
   virtual void ShowPickerPage() = 0;
   // Message 0x402: the picker applies its selected template without the keep-structure question.

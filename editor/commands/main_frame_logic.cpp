@@ -191,6 +191,7 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
   // A template that failed to load with its own items leaves nothing to go back from; over the
   // menu's own items the history goes on, so the menu before the apply stays one Undo away.
   if (!loaded && !keepsItems) editor_->ResetHistory();
+  ReplacePreviewOnShow();
   window_.StateChanged();
   return loaded;
 }
@@ -209,6 +210,7 @@ bool CMainFrameLogic::LoadProject(std::unique_ptr<CMenuData> data) {
   if (!templatePresent)
     ui::ShowMessageBox(MissingTemplateText(data_->templateName, templateFolder_), MB_OK | MB_ICONEXCLAMATION);
   const bool loaded = RebuildEditor(true, false, templatePresent) && templatePresent;
+  ReplacePreviewOnShow();
   window_.StateChanged();
   return loaded;
 }
@@ -228,6 +230,17 @@ bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings, bool continueHist
   builder_->SetScriptSource(editor_->History().CurrentShared());
   if (buildMovie) builder_->RefreshPreview();
   return true;
+}
+
+void CMainFrameLogic::ReplacePreviewOnShow() {
+  // The preview on show is of the menu before: it goes now, not when the new menu's first preview
+  // is on show, which a large menu takes a while to build.
+  const auto& jobs = builder_->Jobs();
+  awaitingPreview_ = std::any_of(jobs.begin(), jobs.end(), [](const CSWFExportContext* job) {
+    return job->IsPreview() && !job->IsCancelled();
+  });
+  window_.ShowPreviewNotice(awaitingPreview_ ? kPreviewComing : kNoPreviewWithoutMovie);
+  RemovePreviewFile();
 }
 
 BOOL CMainFrameLogic::RemovePreviewFile() {
@@ -404,6 +417,7 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
       colour.Format("0x%06X",
                     static_cast<unsigned>(CMenuBuilder::ColourToBgr(movie->backgroundColour) & 0xFFFFFF));
     window_.ShowPreviewMovie(output, colour, movie->width, movie->height);
+    if (ours) awaitingPreview_ = false;
     if (job->IsPreview()) {
       // The preview shown before is replaced now; until then the player may still read it.
       if (!shownPreview_.IsEmpty() && shownPreview_ != output) RemoveFile(shownPreview_.GetString(), true);
@@ -415,6 +429,11 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     if (job->IsPreview()) toldPreviewFailure_ = CString();
     TellUndecodedPictures(*job);
     TellCompileFailure(*job, toldPreviewCompileMessages_);
+  }
+  // The open menu's first preview failed: the page says there is none, instead of that it is coming.
+  if (ours && wanted && job->IsPreview() && job->GetResult() != 1 && awaitingPreview_) {
+    awaitingPreview_ = false;
+    window_.ShowPreviewNotice(kPreviewNotBuilt);
   }
   // A preview that is not shown is of no use: its file (written or not) goes.
   if (job->IsPreview() && !(wanted && job->GetResult() == 1)) RemoveFile(output.GetString(), true);

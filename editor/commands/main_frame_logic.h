@@ -77,6 +77,10 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // the template and its folder; it has no movie: nothing is previewed, and Export and Publish
   // refuse (false).
   bool LoadProject(std::unique_ptr<CMenuData> data);
+  // A menu was loaded in place of the one whose preview is on show: the window takes that preview
+  // away and says whether the new menu's is on its way (a preview build runs) or why none comes;
+  // its file goes.
+  void ReplacePreviewOnShow();
   // Deletes the preview file last shown in the window (the player keeps what it has loaded);
   // TRUE when there was one. Previews that are not shown are deleted when their job ends.
   BOOL RemovePreviewFile();
@@ -186,6 +190,8 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   CString htmlPath_;
   CString swfPath_;
   CString shownPreview_;
+  // No preview of the menu open has been shown since it was loaded; one is being built.
+  bool awaitingPreview_ = false;
   CString toldPreviewCompileMessages_;  // the compile failure of previews last told
   CString toldPreviewFailure_;          // the failure of previews last told, until one is written
 };

@@ -47,6 +47,7 @@ class ScriptedWindow : public IFrameWindow {
     previewWidth = width;
     previewHeight = height;
   }
+  void ShowPreviewNotice(const CString& text) override { notices.push_back(text.str()); }
   void ShowPickerPage() override { ++pickerShown; }
   void ApplySelectedTemplate() override {
     ++applyRequests;
@@ -69,6 +70,7 @@ class ScriptedWindow : public IFrameWindow {
   std::vector<FileDialogRequest> openRequests;
   std::vector<std::string> shellOpened;
   std::vector<std::string> previews;
+  std::vector<std::string> notices;  // the preview page's notices, in order
   std::string previewColour;
   int previewWidth = 0;
   int previewHeight = 0;

@@ -11,6 +11,7 @@
 
 #include "authoring/movie.h"
 #include "editor/commands/frame_commands.h"
+#include "editor/commands/frame_strings.h"
 #include "editor/logic/edit_commands.h"
 #include "editor/logic/info_view.h"
 #include "editor/logic/menu_tree_view.h"
@@ -176,6 +177,40 @@ TEST_F(CommandsFrame, SwitchingTemplatesIsOneUndoStep) {
   EXPECT_FALSE(frame.Editor().CanUndo());
   EXPECT_TRUE(boxes.Requests().empty());
   ASSERT_TRUE(WaitForJobs());
+}
+
+// Another template or project takes the place of the menu on show: its preview goes at once, and
+// the page says the new menu's preview is coming, or why none comes.
+TEST_F(CommandsFrame, AnotherMenuTakesThePreviewOnShowAwayAndThePageSaysWhatComes) {
+  ASSERT_TRUE(ApplyTemplate("Ocean", 1));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(window.previews.size(), 1u);
+  const std::string ocean = window.previews.back();
+  ASSERT_TRUE(std::filesystem::exists(ocean));
+  window.notices.clear();
+
+  ASSERT_TRUE(ApplyTemplate("Ember", 2));
+  EXPECT_EQ(window.notices, std::vector<std::string>{kPreviewComing});
+  EXPECT_FALSE(std::filesystem::exists(ocean)) << "the old menu's preview stayed";
+  EXPECT_TRUE(frame.ShownPreview().IsEmpty());
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_EQ(window.previews.size(), 2u);
+  const std::string ember = window.previews.back();
+  EXPECT_EQ(frame.ShownPreview().str(), ember);
+
+  // A project whose template is not installed has no preview: the page says why.
+  frame.MenuData().templateName = "Standard\\Gone";
+  const std::filesystem::path project = Out() / "gone.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(project.string().c_str()));
+  frame.Document().SetModifiedFlag(false);
+  boxes.Answer(IDOK);
+  window.openPaths.push_back(project.string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdFileOpen));
+  ASSERT_EQ(window.notices.size(), 2u);
+  EXPECT_EQ(window.notices.back(), kNoPreviewWithoutMovie);
+  EXPECT_FALSE(std::filesystem::exists(ember));
+  EXPECT_TRUE(frame.Builder()->Jobs().empty());
+  EXPECT_EQ(window.previews.size(), 2u);
 }
 
 TEST_F(CommandsFrame, StartupMessageAppliesThePickersTemplate) {

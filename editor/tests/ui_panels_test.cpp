@@ -504,5 +504,74 @@ TEST(LinkPanelKeys, CtrlZInTheTextBoxCommitsTheTypingAndReachesTheWindowsUndo) {
   EXPECT_EQ(ran.size(), 2u);
 }
 
+// A line edit cuts what it is given at 32,767 characters unless told otherwise; the menu holds its
+// values whole. Each box of the link panel shows a long value whole, takes a character typed at its
+// end and a long paste, and commits the whole value.
+TEST(LinkPanelBoxes, LongValuesAreShownTypedAtAndCommittedWhole) {
+  RegisterEditorLogicStrings();
+  const std::string longValue(100000, 'w');
+  const struct {
+    const char* name;
+    CString CMenuItem::*field;
+    QLineEdit* (*box)(CInfoPanel&);
+  } cases[] = {
+      {"text", &CMenuItem::text, [](CInfoPanel& p) { return p.TextBox(); }},
+      {"link", &CMenuItem::link, [](CInfoPanel& p) { return p.LinkBox(); }},
+      {"target", &CMenuItem::target, [](CInfoPanel& p) { return p.TargetBox()->lineEdit(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHost host;
+    host.ReplaceMenuData(MakeMenu({"Home", "News"}));
+    host.MenuData().root->next.get()->*c.field = longValue.c_str();
+    CMenuEditor editor{host};
+    CInfoView info;
+    CMenuTreeView tree{editor, &info};
+    editor.StartHistory();
+    tree.RebuildTree(host.MenuData());
+    QMainWindow window;
+    auto* panel = new CInfoPanel(info);
+    window.setCentralWidget(panel);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    tree.SelectNode(tree.Children(tree.Root())[0]);
+    panel->Refresh();
+    QLineEdit* box = c.box(*panel);
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text().size(), qsizetype(longValue.size()));
+    box->end(false);
+    QTest::keyClicks(box, "x");
+    EXPECT_EQ(box->text().size(), qsizetype(longValue.size() + 1));
+    // Leaving the box commits it.
+    (box == panel->TextBox() ? static_cast<QWidget*>(panel->LinkBox()) : panel->TextBox())->setFocus();
+    QApplication::processEvents();
+    const CString& stored = host.MenuData().root->next.get()->*c.field;
+    EXPECT_TRUE(stored == (longValue + "x").c_str()) << "stored " << stored.GetLength() << " characters";
+    // A paste of a long text keeps it whole.
+    box->setFocus();
+    box->selectAll();
+    box->insert(QString(longValue.size() * 2, QChar('p')));
+    EXPECT_EQ(box->text().size(), qsizetype(longValue.size() * 2));
+  }
+}
+
+// The grid's text lines show a long value whole, and leaving one unchanged changes nothing.
+TEST_F(PropertyGrid, ALongValueIsShownWholeAndLeftAsItWas) {
+  ui::ScriptedResponder boxes;
+  PropertyLine& picture = Line(1, "imgName");
+  const CString longPath = ("/pictures/" + std::string(100000, 'p') + ".png").c_str();
+  picture.text = longPath;
+  panel.OnLineChanged(picture);
+  auto* edit = panel.EditorOf(picture)->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text().size(), qsizetype(longPath.GetLength()));
+  const int entries = editor.History().Count();
+  emit edit->editingFinished();
+  EXPECT_TRUE(picture.text == longPath) << "the line holds " << picture.text.GetLength() << " characters";
+  EXPECT_EQ(editor.History().Count(), entries);
+}
+
 }  // namespace
 }  // namespace zentrix::editor

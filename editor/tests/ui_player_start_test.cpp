@@ -137,6 +137,39 @@ TEST_F(PlayerStart, ThePreviewPageSaysSoWhenThePlayerStopsTheMenusScript) {
   EXPECT_FALSE(sign->isVisible()) << "the sign stayed over a movie whose script ran";
 }
 
+// Another menu takes the place of the one on show: its movie goes at once, and the notice stands
+// until the new menu's own preview is on show.
+TEST_F(PlayerStart, ANoticeTakesTheMovieOnShowAwayUntilTheNextPreviewIsOnShow) {
+  flashplayer::testing::TinyMovie other;
+  other.trace = "the next menu";
+  const auto next = zentrix::testing::OutputDir() / "next.swf";
+  zentrix::testing::WriteFile(next, flashplayer::testing::WriteTinyMovie(other));
+  CPreview page;
+  page.resize(400, 300);
+  page.show();
+  int shown = 0;
+  QObject::connect(page.Player(), &FlashPlayerControl::movieShown, [&] { ++shown; });
+  page.ShowPreviewMovie(Movie(), "0xFFFFFF", 200, 100);
+  ASSERT_TRUE(RunUntil(60000, [&] { return shown == 1; })) << "the movie did not show";
+  const auto* sign = page.findChild<QLabel*>("previewComing");
+  ASSERT_NE(sign, nullptr);
+  ASSERT_FALSE(sign->isVisible());
+
+  page.ShowPreviewNotice("Preparing the preview...");
+  EXPECT_TRUE(sign->isVisible());
+  EXPECT_EQ(sign->text(), "Preparing the preview...");
+  EXPECT_FALSE(page.Player()->isVisible()) << "the old menu's movie stays on show";
+  // What the player shows in its place does not end the notice.
+  RunUntil(3000, [&] { return shown == 2; });
+  EXPECT_TRUE(sign->isVisible());
+
+  const int before = shown;
+  page.ShowPreviewMovie(QString::fromStdString(next.string()), "0xFFFFFF", 200, 100);
+  ASSERT_TRUE(RunUntil(60000, [&] { return shown > before; })) << "the next preview did not show";
+  EXPECT_FALSE(sign->isVisible()) << "the notice stayed over the next preview";
+  EXPECT_TRUE(page.Player()->isVisible());
+}
+
 TEST_F(PlayerStart, ThePreviewPageSaysSoWhenThePlayerCannotLoad) {
   std::optional<flashplayer::testing::ScopedUnloadablePlayer> unloadable(
       std::in_place, zentrix::testing::OutputDir() / "no-player");

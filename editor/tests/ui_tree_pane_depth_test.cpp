@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStringList>
+#include <QTest>
 #include <QTreeWidget>
 #include <memory>
 #include <string>
@@ -150,6 +152,85 @@ TEST(TreePaneDepth, RowsOpenNoDeeperThanTheBound) {
   tree->viewport()->repaint();
   EXPECT_TRUE(RowAtLevel(tree->topLevelItem(0), kMaxOpenLevels - 1)->isExpanded());
   EXPECT_FALSE(RowAtLevel(tree->topLevelItem(0), kMaxOpenLevels)->isExpanded());
+}
+
+// Whether every row above the row is open: the pane shows it.
+bool Shown(const QTreeWidgetItem* row) {
+  for (const QTreeWidgetItem* up = row->parent(); up != nullptr; up = up->parent())
+    if (!up->isExpanded()) return false;
+  return true;
+}
+
+// The keys that move the selection stay on the rows the pane shows: Right on a row that may not
+// open leaves the selection there and says why it does not open, as opening it any other way
+// does; End goes to the last row shown.
+TEST(TreePaneDepth, KeysStayOnTheRowsShownAndTheBoundIsTold) {
+  RegisterEditorLogicStrings();
+  RecordingHost host;
+  // "Top" with a chain of submenus below it, past the bound, the last item of the menu.
+  std::unique_ptr<CMenuData> data = MakeMenu({"Top"});
+  std::unique_ptr<CMenuItem>* slot = &data->root->next->firstChild;
+  for (int level = 0; level < kMaxOpenLevels + 20; ++level) {
+    *slot = std::make_unique<CMenuItem>();
+    (*slot)->text = "Level";
+    slot = &(*slot)->firstChild;
+  }
+  host.ReplaceMenuData(std::move(data));
+  CMenuEditor editor{host};
+  CInfoView info;
+  CMenuTreeView tree{editor, &info};
+  editor.StartHistory();
+  tree.RebuildTree(host.MenuData());
+  CMenuTreePane pane(tree);
+  pane.resize(240, 400);
+  pane.show();
+  QApplication::processEvents();
+  QStringList told;
+  QObject::connect(&pane, &CMenuTreePane::statusMessage, [&told](const QString& text) { told << text; });
+  QTreeWidget* view = pane.Tree();
+  QTreeWidgetItem* root = view->topLevelItem(0);
+  view->setCurrentItem(root);
+  QKeyEvent openAll(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, "*");
+  QApplication::sendEvent(view, &openAll);
+  QApplication::processEvents();
+  QTreeWidgetItem* deepest = RowAtLevel(root, kMaxOpenLevels);
+  // The rows "*" could not open are told once.
+  EXPECT_EQ(told.size(), 1);
+  ASSERT_TRUE(Shown(deepest));
+  ASSERT_FALSE(deepest->isExpanded());
+  ASSERT_GT(deepest->childCount(), 0);
+  told.clear();
+
+  // Right on the deepest open row goes to its row, the deepest shown; Right there stays.
+  view->setFocus();
+  view->setCurrentItem(deepest->parent());
+  QApplication::processEvents();
+  QTest::keyClick(view, Qt::Key_Right);
+  QApplication::processEvents();
+  EXPECT_EQ(view->currentItem(), deepest);
+  EXPECT_TRUE(told.isEmpty());
+  QTest::keyClick(view, Qt::Key_Right);
+  QApplication::processEvents();
+  EXPECT_EQ(view->currentItem(), deepest);
+  EXPECT_EQ(tree.Selected(), deepest->data(0, Qt::UserRole).toInt());
+  EXPECT_FALSE(deepest->isExpanded());
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains("1,000")) << told[0].toStdString();
+  // Opened by a click on its sign, it closes again, and the user is told the same.
+  deepest->setExpanded(true);
+  QApplication::processEvents();
+  EXPECT_FALSE(deepest->isExpanded());
+  EXPECT_EQ(told.size(), 2);
+
+  for (const auto key :
+       {Qt::Key_End, Qt::Key_Home, Qt::Key_End, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageDown}) {
+    QTest::keyClick(view, key);
+    QApplication::processEvents();
+    ASSERT_NE(view->currentItem(), nullptr);
+    EXPECT_TRUE(Shown(view->currentItem())) << "key " << key << " selected a row the pane does not show";
+    EXPECT_EQ(tree.Selected(), view->currentItem()->data(0, Qt::UserRole).toInt());
+  }
+  EXPECT_EQ(view->currentItem(), deepest);
 }
 
 TEST(TreePaneDepth, ThePanesEndFreesItsDeepRows) {

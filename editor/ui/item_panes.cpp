@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,8 +17,10 @@
 
 #include "editor/logic/info_view.h"
 #include "editor/logic/logic_strings.h"
+#include "editor/ui/item_tree_widget.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/tree_rows.h"
+#include "editor/ui/value_boxes.h"
 #include "platform/win32/same_ends.h"
 
 namespace zentrix::editor {
@@ -49,7 +52,9 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(new QLabel(Text(kIdsTreeHeading)));
-  tree_ = new QTreeWidget;
+  auto* tree = new CItemTreeWidget;
+  tree->onTooDeepToOpen = [this] { TellTooDeep(); };
+  tree_ = tree;
   tree_->setObjectName("menuTree");
   tree_->setHeaderHidden(true);
   // Every row is one line of text: the view then measures one row, not every row above the one it
@@ -97,7 +102,10 @@ CMenuTreePane::CMenuTreePane(CMenuTreeView& logic, QWidget* parent) : QWidget(pa
     logic_.SelectNode(item->data(0, kNodeRole).toInt());
   });
   connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-    if (CloseIfTooDeep(*item)) return;
+    if (CloseIfTooDeep(*item)) {
+      if (!refreshing_) TellTooDeep();
+      return;
+    }
     if (!refreshing_) logic_.SetExpanded(item->data(0, kNodeRole).toInt(), true);
   });
   connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
@@ -115,6 +123,16 @@ CMenuTreePane::~CMenuTreePane() {
   DeleteAllRows(*tree_);
 }
 
+void CMenuTreePane::TellTooDeep() {
+  // The view's "*" tries every row below the current one: the rows at the bound are told once.
+  if (tooDeepTold_) return;
+  tooDeepTold_ = true;
+  QTimer::singleShot(0, this, [this] {
+    tooDeepTold_ = false;
+    emit statusMessage(TooDeepToOpenText());
+  });
+}
+
 QPushButton* CMenuTreePane::Button(int buttonId) const {
   for (const auto& [id, button] : buttons_)
     if (id == buttonId) return button;
@@ -130,7 +148,7 @@ void CMenuTreePane::Refresh() {
   if (logic_.Root() != 0) {
     QTreeWidgetItem* root = MakeRows(logic_.Root(), 0);
     tree_->addTopLevelItem(root);
-    ApplyExpansion(root);
+    ApplyExpansion(tree_->model()->index(0, 0));
   }
   SelectItemOf(logic_.Selected());
   refreshing_ = false;
@@ -165,14 +183,21 @@ QTreeWidgetItem* CMenuTreePane::MakeRows(NodeId top, int level) {
   return made;
 }
 
-void CMenuTreePane::ApplyExpansion(QTreeWidgetItem* top) {
-  std::vector<QTreeWidgetItem*> pending{top};
+void CMenuTreePane::ApplyExpansion(const QModelIndex& top) {
+  // Walked by the model's indexes, each made from its parent's: a row asked for its own index
+  // searches its parent's list of rows for it, so a list of rows each asked once costs the square
+  // of its length (seconds when Undo brings back a menu's 100,000 items).
+  const QAbstractItemModel* model = tree_->model();
+  std::vector<QModelIndex> pending{top};
   while (!pending.empty()) {
-    QTreeWidgetItem* row = pending.back();
+    const QModelIndex index = pending.back();
     pending.pop_back();
+    const QTreeWidgetItem* row = tree_->itemFromIndex(index);
+    if (row == nullptr) continue;
     const NodeId node = row->data(0, kNodeRole).toInt();
-    row->setExpanded(MayOpen(*row) && (node == logic_.Root() || logic_.IsExpanded(node)));
-    for (int i = 0; i < row->childCount(); ++i) pending.push_back(row->child(i));
+    const bool open = MayOpen(*row) && (node == logic_.Root() || logic_.IsExpanded(node));
+    if (tree_->isExpanded(index) != open) tree_->setExpanded(index, open);
+    for (int i = row->childCount() - 1; i >= 0; --i) pending.push_back(model->index(i, 0, index));
   }
 }
 
@@ -234,12 +259,14 @@ void CMenuTreePane::OnChildrenChanged(NodeId parent) {
     middle.append(row != nullptr ? row : MakeRows(node, up->data(0, kRowLevelRole).toInt() + 1));
   }
   up->insertChildren(front, middle);
-  for (QTreeWidgetItem* row : std::as_const(middle)) ApplyExpansion(row);
+  const QModelIndex upIndex = tree_->indexFromItem(up);
+  for (int at = front; at < front + static_cast<int>(middle.size()); ++at)
+    ApplyExpansion(tree_->model()->index(at, 0, upIndex));
   for (QTreeWidgetItem* gone : std::as_const(taken)) {
     ForgetRows(gone);
     DeleteRowTree(gone);
   }
-  up->setExpanded(MayOpen(*up) && (parent == logic_.Root() || logic_.IsExpanded(parent)));
+  tree_->setExpanded(upIndex, MayOpen(*up) && (parent == logic_.Root() || logic_.IsExpanded(parent)));
   SelectItemOf(logic_.Selected());
   refreshing_ = false;
   UpdateButtons();
@@ -265,6 +292,7 @@ CInfoPanel::CInfoPanel(CInfoView& logic, QWidget* parent) : QWidget(parent), log
   link_ = new QLineEdit;
   target_ = new QComboBox;
   target_->setEditable(true);
+  for (QLineEdit* box : {text_, link_, target_->lineEdit()}) HoldWholeValues(*box);
   for (const char* target : CInfoView::SortedTargetList()) target_->addItem(target);
   form->addRow(Text(kIdsLabelText), text_);
   form->addRow(Text(kIdsLabelLink), link_);

@@ -16,6 +16,7 @@ class QLineEdit;
 class QComboBox;
 class QLabel;
 class QKeyEvent;
+class QModelIndex;
 
 namespace zentrix::editor {
 
@@ -42,16 +43,20 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
  signals:
   // The tree's state changed: the frame updates its command states.
   void stateChanged();
+  // A text for the status bar: why a row the user tried to open stays closed.
+  void statusMessage(const QString& text);
 
  private:
   void UpdateButtons();
+  // Tells the user, once for the rows of one gesture, why a row did not open.
+  void TellTooDeep();
   void SelectItemOf(NodeId node);
   // A row for the node with rows for its subtree, not yet in the widget; `level` is the row's
   // (the root's row is level 0).
   QTreeWidgetItem* MakeRows(NodeId node, int level);
-  // Opens or closes the rows of the row's subtree as the logic marks their nodes (rows too deep to
-  // open stay closed: tree_rows.h).
-  void ApplyExpansion(QTreeWidgetItem* top);
+  // Opens or closes the rows of the subtree of the row at `top` as the logic marks their nodes
+  // (rows too deep to open stay closed: tree_rows.h).
+  void ApplyExpansion(const QModelIndex& top);
   // Drops the rows of the row's subtree from the node map.
   void ForgetRows(QTreeWidgetItem* top);
 
@@ -60,6 +65,7 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
   QTreeWidget* tree_ = nullptr;
   std::vector<std::pair<int, QPushButton*>> buttons_;
   bool refreshing_ = false;
+  bool tooDeepTold_ = false;
   // The row of every node shown.
   QHash<NodeId, QTreeWidgetItem*> rows_;
   // Frees the rows of a refill's predecessor.

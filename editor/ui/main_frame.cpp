@@ -54,6 +54,9 @@ namespace zentrix::editor {
 
 namespace {
 
+// How long the item tree's notices stand in the status bar.
+constexpr int kTreeNoticeMilliseconds = 10000;
+
 // "Text(*.a;*.b)|*.a;*.b||" as a file dialog's filter: "Text(*.a;*.b) (*.a *.b)".
 QString DialogFilter(const std::string& filter) {
   QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
@@ -156,6 +159,9 @@ void CMainFrame::CreatePanes() {
   setCentralWidget(outer_);
 
   connect(treePane_, &CMenuTreePane::stateChanged, this, [this] { UpdateCommandStates(); });
+  // Why a row did not open stands in the status bar for a while, then "Ready" again.
+  connect(treePane_, &CMenuTreePane::statusMessage, this,
+          [this](const QString& text) { statusBar()->showMessage(text, kTreeNoticeMilliseconds); });
   const PaneSizes initial = CreationLayout(1280, 800);
   ApplyPaneSizes(initial);
 }
@@ -327,6 +333,10 @@ void CMainFrame::ShowPreviewMovie(const CString& moviePath, const CString& colou
                                   int height) {
   ShowPreviewPage();
   centre_->Preview()->ShowPreviewMovie(Q(moviePath), Q(colourText), width, height);
+}
+
+void CMainFrame::ShowPreviewNotice(const CString& text) {
+  centre_->Preview()->ShowPreviewNotice(Q(text));
 }
 
 void CMainFrame::ShowPickerPage() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include "editor/commands/frame_strings.h"
 #include "editor/ui/help_viewer.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_properties.h"
@@ -27,16 +28,18 @@ CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
   horizontalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setSingleStep(1);
   // The player's cold start takes seconds: the page says what it waits for until then.
-  coming_ = new QLabel("Preparing the preview...", viewport());
+  coming_ = new QLabel(kPreviewComing, viewport());
   coming_->setObjectName("previewComing");
   coming_->setAlignment(Qt::AlignCenter);
   coming_->setStyleSheet("QLabel { background: #ffffff; color: #404040; font-size: 13pt; }");
   coming_->raise();
   coming_->setWordWrap(true);
   connect(player_, &flashplayer::FlashPlayerControl::movieShown, coming_, [this] {
-    if (!scriptStopped_) coming_->hide();
+    if (!scriptStopped_ && !noticeStands_) coming_->hide();
   });
-  connect(player_, &flashplayer::FlashPlayerControl::movieFailed, coming_, &QLabel::hide);
+  connect(player_, &flashplayer::FlashPlayerControl::movieFailed, coming_, [this] {
+    if (!noticeStands_) coming_->hide();
+  });
   // A menu whose script the player stopped shows an empty stage, or only part of the menu: the
   // page says why in its place until the next movie is on show.
   connect(player_, &flashplayer::FlashPlayerControl::scriptStopped, coming_, [this](const QString& message) {
@@ -47,6 +50,7 @@ CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
     coming_->show();
   });
   connect(player_, &flashplayer::FlashPlayerControl::playerFailed, coming_, [this](const QString&) {
+    playerFailed_ = true;
     coming_->setText("The preview cannot be shown: the web player did not load.");
   });
   SetMovieArea(0, 0);
@@ -94,8 +98,23 @@ void CPreview::SetMovieArea(int width, int height) {
   PlaceControl();
 }
 
+void CPreview::ShowPreviewNotice(const QString& text) {
+  if (playerFailed_) return;
+  scriptStopped_ = false;
+  noticeStands_ = true;
+  coming_->setText(text);
+  coming_->show();
+  coming_->raise();
+  // The player leaves the movie (for the fallback movie, when the program folder has it) and,
+  // hidden, plays nothing of it meanwhile.
+  player_->SetMovie(kFallbackMovie);
+  player_->hide();
+}
+
 void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height) {
   scriptStopped_ = false;
+  noticeStands_ = false;
+  player_->show();
   player_->SetMovie(kFallbackMovie);
   SetMovieArea(width, height);
   player_->SetBGColor(QString::fromUtf8(BGColorDigits(colourText.toUtf8().constData())));

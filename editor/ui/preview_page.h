@@ -4,7 +4,8 @@
 // over the page ("previewComing") says that the preview is on its way; it says so too when the
 // player cannot load, and goes when the first movie cannot be played either. When the player
 // stops the script of a movie given to ShowPreviewMovie (it ran longer than the player allows),
-// the sign says so over that movie until the next one is on show.
+// the sign says so over that movie until the next one is on show. When another menu takes the
+// place of the one on show, its movie goes at once and the sign says why the page is empty.
 #include <QAbstractScrollArea>
 #include <QString>
 #include <functional>
@@ -37,6 +38,11 @@ class CPreview : public QAbstractScrollArea {
   // The fallback movie, the area laid out for width x height, BGColor from the colour text
   // ("0x" and the digits), then the movie.
   void ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height);
+  // The menu on show was replaced: its movie goes (the fallback movie takes its place, in a player
+  // hidden until the next movie) and the text stands over the page until the next movie given to
+  // ShowPreviewMovie is on show. Nothing changes once the player has failed to load (the page
+  // says so).
+  void ShowPreviewNotice(const QString& text);
   // Lays the control out for a movie of that size.
   void SetMovieArea(int width, int height);
   // 0x401: shows the movie the reload source names again (nothing when it names none).
@@ -76,6 +82,9 @@ class CPreview : public QAbstractScrollArea {
   int offsetY_ = 0;
   // The player stopped the script of the movie last given.
   bool scriptStopped_ = false;
+  // A notice stands until a movie given to ShowPreviewMovie is on show.
+  bool noticeStands_ = false;
+  bool playerFailed_ = false;
 };
 
 }  // namespace zentrix::editor

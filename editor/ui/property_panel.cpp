@@ -23,6 +23,7 @@
 #include "editor/ui/font_dialog.h"
 #include "editor/ui/picture_dialog.h"
 #include "editor/ui/qt_text.h"
+#include "editor/ui/value_boxes.h"
 
 namespace zentrix::editor {
 
@@ -302,6 +303,7 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
 
 QLineEdit* CPropertyPanel::MakeTextEdit(PropertyLine& line) {
   auto* edit = new QLineEdit;
+  HoldWholeValues(*edit);
   PropertyLine* target = &line;
   connect(edit, &QLineEdit::editingFinished, this, [this, target, edit] {
     if (!filling_ && C(edit->text()) != target->text) logic_.SetLineText(*target, C(edit->text()));

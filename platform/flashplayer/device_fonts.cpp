@@ -141,11 +141,13 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
 
 }  // namespace
 
-std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates) {
-  std::lock_guard<std::mutex> lock(Lock());
+std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates,
+                                       const std::atomic<bool>* cancelled) {
   std::vector<DeviceFace> faces;
   std::set<std::string> given;
   auto add = [&](const std::string& name) {
+    // Locked for one name at a time: other callers' look-ups go on between a long list's names.
+    std::lock_guard<std::mutex> lock(Lock());
     const auto& more = FacesOf(name);
     // "_serif" and "serif" give the same faces: once is enough.
     if (more.empty() || !given.insert(more.front().name).second) return;
@@ -153,7 +155,10 @@ std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates) 
   };
   add(kDefaultSansName);
   add(kTextFieldFontName);
-  for (const std::string& name : candidates) add(name);
+  for (const std::string& name : candidates) {
+    if (cancelled != nullptr && cancelled->load()) break;
+    add(name);
+  }
   return faces;
 }
 

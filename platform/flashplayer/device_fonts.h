@@ -8,6 +8,7 @@
 // The sans face is always given, and the player's lists for its serif and typewriter defaults end
 // with it: the player draws a text in a face it is not given in its serif default, which is then
 // the sans face, as the system's font list would choose for a name it does not know.
+#include <atomic>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -37,8 +38,11 @@ struct DeviceFace {
 // default), for the generic names and always for the sans default and kTextFieldFontName, the
 // regular, bold, italic and bold-italic faces; each name once. Font
 // collections (a face index above 0) and files above 16 MiB are left out. Thread-safe; look-ups
-// are cached for the process.
-std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates);
+// are cached for the process, so each name is looked up once (a look-up takes about 0.2 ms: a
+// movie of many texts takes seconds the first time). With `cancelled` set, it stops between two
+// names and answers what it has.
+std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates,
+                                       const std::atomic<bool>* cancelled = nullptr);
 
 // A face a text asks for: its font name and style.
 struct WantedFace {

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -156,6 +158,7 @@ void WebPlayerControl::StartPage() {
 
 WebPlayerControl::~WebPlayerControl() {
   qApp->removeEventFilter(this);
+  if (fonts_cancel_) fonts_cancel_->store(true);
   if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
   for (const auto& [folder, url] : base_urls_) PlayerScheme()->RemoveMovie(url);
   closing_ = true;
@@ -237,8 +240,43 @@ void WebPlayerControl::ServeMovie(const QString& resolved) {
     }
     base_urls_.insert(base_urls_.begin(), {folder, PlayerScheme()->AddMovieFolder(folder)});
   }
-  // The faces the movie names and does not embed, from the system's fonts.
-  font_url_ = PlayerScheme()->FontMovieUrl(DeviceFacesFor(MovieFontNameCandidatesOf(resolved.toStdString())));
+  GatherFonts(resolved);
+}
+
+void WebPlayerControl::GatherFonts(const QString& resolved) {
+  if (fonts_cancel_) fonts_cancel_->store(true);
+  fonts_cancel_ = std::make_shared<std::atomic<bool>>(false);
+  fonts_ready_ = false;
+  const int request = ++font_request_;
+  // The faces the movie names and does not embed, from the system's fonts. The worker touches
+  // nothing of the control: its answer comes back as an event of the application, for a control
+  // that is still there.
+  QPointer<WebPlayerControl> self(this);
+  QThreadPool::globalInstance()->start(
+      [self, request, cancel = fonts_cancel_, path = resolved.toStdString()]() mutable {
+        // A movie given after this one (the fallback, then the preview) drops it before it is read.
+        if (cancel->load()) return;
+        const std::vector<DeviceFace> faces = DeviceFacesFor(MovieFontNameCandidatesOf(path), cancel.get());
+        if (cancel->load()) return;
+        const QString url = PlayerScheme()->FontMovieUrl(faces);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app == nullptr) return;
+        QMetaObject::invokeMethod(
+            app,
+            [self = std::move(self), request, url] {
+              if (self) self->OnFontsGathered(request, url);
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+void WebPlayerControl::OnFontsGathered(int request, const QString& font_url) {
+  if (request != font_request_ || closing_) return;
+  font_url_ = font_url;
+  fonts_ready_ = true;
+  fonts_cancel_.reset();
+  if (movie_pending_ && page_loaded_) StartMovie();
+  for (const auto& [tag, with_picture] : std::exchange(waiting_settles_, {})) RunSettle(tag, with_picture);
 }
 
 void WebPlayerControl::PostStartMovie() {
@@ -246,7 +284,7 @@ void WebPlayerControl::PostStartMovie() {
   start_posted_ = true;
   QTimer::singleShot(0, this, [this] {
     start_posted_ = false;
-    if (movie_pending_ && page_loaded_) StartMovie();
+    if (movie_pending_ && page_loaded_ && fonts_ready_) StartMovie();
   });
 }
 
@@ -295,10 +333,11 @@ void WebPlayerControl::OnPageLoaded(bool ok) {
                          }
                          page_loaded_ = true;
                          generation_ = 0;
-                         if (movie_pending_)
-                           StartMovie();
-                         else if (!player_ready_)
+                         if (movie_pending_) {
+                           if (fonts_ready_) StartMovie();
+                         } else if (!player_ready_) {
                            StartProbe();
+                         }
                        });
 }
 
@@ -371,16 +410,25 @@ void WebPlayerControl::StartProbe() {
 
 int WebPlayerControl::Settle(bool with_picture) {
   const int tag = ++settle_tag_;
+  if (movie_pending_ && page_loaded_ && !fonts_ready_) {
+    // The movie given starts once its fonts are in: the settling waits for it.
+    waiting_settles_.emplace_back(tag, with_picture);
+    return tag;
+  }
+  RunSettle(tag, with_picture);
+  return tag;
+}
+
+void WebPlayerControl::RunSettle(int tag, bool with_picture) {
   // A movie given in this turn of the event loop starts first: the settling waits for it.
-  if (movie_pending_ && page_loaded_) StartMovie();
+  if (movie_pending_ && page_loaded_ && fonts_ready_) StartMovie();
   if (!page_loaded_ || probing_ || generation_ == 0) {
     // No movie plays: nothing to wait for.
     QTimer::singleShot(0, this, [this, tag] { emit settled(tag, QImage()); });
-    return tag;
+    return;
   }
   picture_data_.clear();
   page_->runJavaScript(QString("zentrixHost.settle(%1, %2);").arg(tag).arg(with_picture ? "true" : "false"));
-  return tag;
 }
 
 void WebPlayerControl::OnHostEvent(const QString& json) {
@@ -396,6 +444,9 @@ void WebPlayerControl::OnHostEvent(const QString& json) {
     if (kind == "error" || kind == "panic") emit playerFailed(event.value("message").toString());
     return;
   }
+  // What a movie's load comes to is told of the movie last given: while a newer one waits to
+  // start (for its fonts), the one still playing has been replaced.
+  if (movie_pending_ && (kind == "shown" || kind == "metadata" || kind == "error" || kind == "panic")) return;
   if (kind == "shown") {
     emit movieShown(event.value("milliseconds").toDouble());
   } else if (kind == "metadata") {

@@ -7,6 +7,8 @@
 // As root the web engine needs QTWEBENGINE_DISABLE_SANDBOX=1 (PrepareToHostPlayer sets it).
 #include <QByteArray>
 #include <QString>
+#include <atomic>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -49,7 +51,14 @@ class WebPlayerControl : public FlashPlayerControl {
   void OnPageLoaded(bool ok);
   void OnHostEvent(const QString& json);
   void ServeMovie(const QString& resolved);
+  // The device fonts of the movie being served are gathered on a thread of the pool: its texts are
+  // looked up as font names, each the first time a fraction of a millisecond, which a menu of many
+  // items makes seconds. The movie starts once they are in; a later movie drops them.
+  void GatherFonts(const QString& resolved);
+  void OnFontsGathered(int request, const QString& font_url);
   void StartMovie();
+  // The settling asked for: at once, or, while the movie waits for its fonts, once it starts.
+  void RunSettle(int tag, bool with_picture);
   void PostStartMovie();
   void StartProbe();
   QString LoadOptionsJson() const;
@@ -66,6 +75,10 @@ class WebPlayerControl : public FlashPlayerControl {
   // editor gives its fallback movie before every preview).
   std::vector<std::pair<QString, QString>> base_urls_;  // folder, URL
   QString font_url_;                                    // the device font movie of the movie, empty for none
+  bool fonts_ready_ = true;                             // font_url_ is that of the movie served
+  int font_request_ = 0;                                // the number of the last gathering started
+  std::shared_ptr<std::atomic<bool>> fonts_cancel_;     // stops the gathering under way
+  std::vector<std::pair<int, bool>> waiting_settles_;   // tag, with picture: asked while fonts were gathered
   bool page_started_ = false;
   bool page_loaded_ = false;
   bool page_failed_ = false;

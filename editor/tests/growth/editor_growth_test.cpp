@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "editor/tests/logic_fixture.h"
 #include "editor/ui/item_panes.h"
 #include "editor/ui/template_picker.h"
+#include "editor/ui/tree_rows.h"
 #include "platform/testing/growth_check.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
@@ -154,6 +156,54 @@ TEST(EditorGrowth, ItemTreePane) {
                                     ASSERT_EQ(tree.NodeCount(), std::stoul(key) + 1);
                                   }});
   }
+}
+
+// A menu shown in the item tree pane and cleared with the pane's Clear button, waiting for Undo.
+struct ClearedMenu {
+  ClearedMenu(std::unique_ptr<CMenuData> data, ui::ScriptedResponder& answers) {
+    host.ReplaceMenuData(std::move(data));
+    editor.StartHistory();
+    tree.RebuildTree(host.MenuData());
+    pane.resize(240, 400);
+    pane.show();
+    QApplication::processEvents();
+    answers.Answer(IDOK);
+    pane.Button(kIdDeleteAllItems)->click();
+    QApplication::processEvents();
+  }
+  testing::RecordingHost host;
+  CMenuEditor editor{host};
+  CInfoView info;
+  CMenuTreeView tree{editor, &info};
+  CMenuTreePane pane{tree};
+};
+
+// Undo after Clear brings every item of a list back: the pane is told that the list's children
+// changed and makes a row for each, opened or left closed as the logic marks it. The probe takes
+// the rows away behind the pane's back (the pane as Clear leaves it) and tells it so: only the
+// pane's part of Undo is measured, since the rest of Undo, linear and many times slower under the
+// sanitizers, hides a square in the pane's part until hundreds of thousands of items.
+TEST(EditorGrowth, ItemTreePaneRowsBroughtBack) {
+  RegisterEditorLogicStrings();
+  ui::ScriptedResponder answers;  // the Clear question
+  std::map<std::string, std::unique_ptr<ClearedMenu>> menus;
+  ExpectLinearGrowth(GrowthCase{"item tree pane: rows brought back, top items", 12000,
+                                [&](std::size_t n) {
+                                  const std::string key = std::to_string(n);
+                                  menus[key] =
+                                      std::make_unique<ClearedMenu>(MenuOf(MenuShape::kTopItems, n), answers);
+                                  EXPECT_TRUE(menus[key]->editor.Undo());
+                                  QApplication::processEvents();
+                                  return key;
+                                },
+                                [&](const std::string& key) {
+                                  ClearedMenu& menu = *menus.at(key);
+                                  QTreeWidgetItem* root = menu.pane.Tree()->topLevelItem(0);
+                                  for (QTreeWidgetItem* row : root->takeChildren()) DeleteRowTree(row);
+                                  menu.pane.OnChildrenChanged(menu.tree.Root());
+                                  QApplication::processEvents();
+                                  ASSERT_EQ(root->childCount(), std::stoi(key));
+                                }});
 }
 
 }  // namespace

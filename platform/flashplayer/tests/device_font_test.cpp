@@ -12,6 +12,7 @@
 #include "platform/flashplayer/movie_font_names.h"
 #include "platform/flashplayer/playback/playback.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
+#include "platform/testing/growth_check.h"
 #include "platform/testing/test_output.h"
 
 namespace zentrix::flashplayer {
@@ -186,6 +187,26 @@ TEST(DeviceFonts, LabelsAreDrawnInTheirFaceAndStyle) {
   EXPECT_GT(Difference(regular, italic), 0.03);
   // A face nobody has is still drawn (in the default sans face).
   EXPECT_GT(unknown.ink, regular.ink / 2);
+}
+
+// The texts of a movie's scripts are candidate font names, each looked up in the system's fonts
+// the first time it is met: a movie of n texts and then n more naming the last of them again costs
+// one look-up per text that differs, and no more per text than a movie of fewer. Each read names
+// texts no read before it met, as a menu's first preview does.
+TEST(DeviceFontsGrowth, TextsThenTextsNamingTheLast) {
+  ::testing::ExpectLinearGrowth(::testing::GrowthCase{
+      "device fonts: n texts, then n naming the last", 80, [](std::size_t n) { return std::to_string(n); },
+      [](const std::string& size) {
+        static int read = 0;
+        const std::string fresh = "Zq read " + std::to_string(++read) + " text ";
+        const std::size_t n = std::stoul(size);
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < n; ++i) texts.push_back(fresh + std::to_string(i));
+        for (std::size_t i = 0; i < n; ++i) texts.push_back(texts[n - 1]);
+        const std::set<std::string> names = MovieFontNameCandidates(testing::WriteTextsMovie(texts));
+        ASSERT_GE(names.size(), n);
+        DeviceFacesFor(names);
+      }});
 }
 
 }  // namespace

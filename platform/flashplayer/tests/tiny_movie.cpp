@@ -312,6 +312,40 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   return file;
 }
 
+Bytes WriteTextsMovie(const std::vector<std::string>& texts) {
+  Bytes body = Rect(0, 200 * kTwips, 0, 150 * kTwips);
+  U16(body, 12 << 8);  // 12 frames per second
+  U16(body, 1);        // one frame
+  // Constant pools of as many texts as the action's 16-bit length holds, one DoAction each.
+  for (size_t first = 0; first < texts.size();) {
+    Bytes pool;
+    size_t count = 0;
+    U16(pool, 0);  // the count, set below
+    while (first + count < texts.size() && count < 0xFFFF &&
+           pool.size() + texts[first + count].size() + 1 <= 0xFFFF) {
+      pool.insert(pool.end(), texts[first + count].begin(), texts[first + count].end());
+      pool.push_back(0);
+      ++count;
+    }
+    if (count == 0) throw std::runtime_error("a text too long for a constant pool");
+    pool[0] = std::uint8_t(count);
+    pool[1] = std::uint8_t(count >> 8);
+    Bytes actions{0x88};  // ActionConstantPool
+    U16(actions, unsigned(pool.size()));
+    Append(actions, pool);
+    actions.push_back(0);
+    Append(body, Tag(12, actions));
+    first += count;
+  }
+  Append(body, Tag(1, {}));
+  Append(body, Tag(0, {}));
+  Bytes file{'F', 'W', 'S', 10};
+  const std::uint32_t length = std::uint32_t(8 + body.size());
+  for (int i = 0; i < 4; ++i) file.push_back(std::uint8_t(length >> (8 * i)));
+  Append(file, body);
+  return file;
+}
+
 Bytes CompressMovie(const Bytes& uncompressed) {
   uLongf size = compressBound(uLong(uncompressed.size() - 8));
   Bytes packed(size);

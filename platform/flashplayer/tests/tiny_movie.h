@@ -57,6 +57,10 @@ struct TinyMovie {
 // An uncompressed ("FWS") SWF of version 10 with one frame.
 Bytes WriteTinyMovie(const TinyMovie& movie);
 
+// A one-frame movie (200 x 150 pixels) whose scripts' constant pools hold the texts, as a menu's
+// script holds the texts of its items.
+Bytes WriteTextsMovie(const std::vector<std::string>& texts);
+
 // The same movie zlib-compressed ("CWS").
 Bytes CompressMovie(const Bytes& uncompressed);
 
