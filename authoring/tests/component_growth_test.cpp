@@ -148,18 +148,19 @@ std::vector<GrowthCase> Cases() {
     m.Add(M::kGraphics, MakeGraphic(1, elements));
     return m.File();
   });
-  // The same patterns with every unit on one small shape, so that the drawing, not the import of
-  // shapes, is what grows: each unit's records go to the layer's region tree as a group.
-  add("units in one element, on one shape", 4000, [](std::size_t n) {
+  // The same patterns with every unit on one shape without paths: a unit then makes no records,
+  // so that the drawing's own work per unit is small and a walk per unit shows at once; each unit
+  // still goes to the layer's region tree as a group.
+  add("units in one element, on one empty shape", 4000, [](std::size_t n) {
     M m(kUnitGraphic, 1);
-    AddPlainShapes(m, 1);
+    m.Add(M::kShapes, MakeShape(1, 0, 0, 0, {}));
     m.Add(M::kGraphics,
           MakeGraphic(1, {MakeElement(1, std::vector<std::pair<int32_t, int32_t>>(n, {kUnitShape, 1}))}));
     return m.File();
   });
-  add("placements in one frame, of one shape", 4000, [](std::size_t n) {
+  add("placements in one frame, of one empty shape", 1000, [](std::size_t n) {
     M m(kUnitGraphic, 1);
-    AddPlainShapes(m, 1);
+    m.Add(M::kShapes, MakeShape(1, 0, 0, 0, {}));
     std::vector<CSymbol*> elements;
     for (std::size_t i = 1; i <= n; ++i)
       elements.push_back(MakeElement(static_cast<int32_t>(i), {{kUnitShape, 1}}));
