@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "authoring/movie.h"
 #include "authoring/project.h"
@@ -14,6 +16,7 @@
 #include "authoring/text.h"
 #include "authoring/timeline_drawing.h"
 #include "platform/gdi/dc.h"
+#include "platform/testing/growth_check.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/region/region_tree.h"
 
@@ -437,6 +440,36 @@ TEST(StageDrawing, ACharacterFillsItsOutlineInsideTheClip) {
   CCharacter square("Arial", 10);
   MakeSquare(square, 0);
   EXPECT_FALSE(square.DrawOutline(nullptr, CRect(0, 0, 10, 10)));
+}
+
+// Painting n masked layers that all name the last layer as their mask, which holds n equal
+// squares: the mask's figures are united once for all of them, and the mask is found without a
+// walk per layer. The scenes are built before the time is taken.
+TEST(StageDrawing, LayersMaskedByTheLastLayerPaintInLinearTime) {
+  std::map<std::string, std::unique_ptr<Stage>> stages;
+  auto make = [&stages](std::size_t n) {
+    auto stage = std::make_unique<Stage>();
+    std::vector<CLayer*> masked;
+    for (std::size_t i = 0; i < n; ++i) masked.push_back(stage->NewLayer(kLayerMasked));
+    CLayer* mask = stage->NewLayer(kLayerMask);
+    for (std::size_t i = 0; i < n; ++i) stage->AddRectangle(mask, 0, 0, 10, 10, kRed, 100);
+    for (CLayer* l : masked) l->maskId = mask->id;
+    stage->AddRectangle(stage->first, 0, 0, 20, 20, kBlue, 100);
+    stage->first->kind = kLayerMasked;
+    stage->first->maskId = mask->id;
+    stage->Build();
+    TheProject().SetCurrentMovie(nullptr);
+    const std::string key = std::to_string(n);
+    stages[key] = std::move(stage);
+    return key;
+  };
+  testing::GrowthCase c{"layers masked by the last layer", 1000, make, [&stages](const std::string& key) {
+                          CDC dc(20, 20);
+                          stages.at(key)->scene->DrawElements(&dc);
+                          EXPECT_EQ(dc.GetPixel(5, 5), kBlue);
+                          EXPECT_EQ(dc.GetPixel(15, 15), kWhite);
+                        }};
+  testing::ExpectLinearGrowth(c);
 }
 
 }  // namespace
