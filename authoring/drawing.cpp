@@ -268,29 +268,3 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
   box[3] = bottom - registrationY;
   if (lineWidth) *lineWidth = width;
 }
-
-CDDraw* CCyObject::FindDrawnElement(int32_t layerId, int32_t frameNumber, int32_t elementId) const {
-  const CLayer* layer = FindLayer(layerId);
-  if (!layer) return nullptr;
-  for (CDDraw* drawing : layer->DrawnElements()) {
-    if (drawing->frameNumber == frameNumber && drawing->elementId == elementId) return drawing;
-  }
-  return nullptr;
-}
-
-void CCyObject::RefreshSelection() {
-  for (CPickedDDraw** link = &selection; *link;) {
-    CPickedDDraw* record = *link;
-    const CLayer* layer = FindLayer(static_cast<int32_t>(record->layerId));
-    const CDDraw* found =
-        FindDrawnElement(static_cast<int32_t>(record->layerId), static_cast<int32_t>(record->frameNumber),
-                         static_cast<int32_t>(record->elementId));
-    record->drawn = layer && found ? layer->WatchDrawnElement(found) : std::weak_ptr<CDDraw>();
-    if (found) {
-      link = &record->next;
-    } else {
-      *link = record->next;
-      delete record;
-    }
-  }
-}

@@ -293,7 +293,7 @@ CDDraw* CSymbol::BuildDDrawAtOrigin(const double view[5], int margin, const CMov
 }
 
 CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const CMovie* movie) {
-  if (needsRebuild && drawing) return drawing.get();
+  if (needsRebuild && drawing && drawingAtOrigin == atOrigin) return drawing.get();
   // Its drawing is under way: reached again through a timeline that places itself, it is left out.
   if (building) {
     DrawingBudgetScope::NoteCut(kCutPlacesItself);
@@ -303,6 +303,7 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   drawing.reset();
   if (!DrawingBudgetScope::Take(kDrawFrameCost)) return nullptr;
   drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
+  drawingAtOrigin = atOrigin;
   needsRebuild = 1;
   return drawing.get();
 }

@@ -97,10 +97,9 @@ void CFrame::MoveElements(double dx, double dy) {
   }
 }
 
-uint32_t CFrame::GetElementKindBits(int32_t elementId) const {
-  const CSymbol* e = FindElement(elementId);
-  if (!e) return 0;
-  switch (e->FirstKind()) {
+namespace {
+uint32_t KindBitsOfElement(const CSymbol& e) {
+  switch (e.FirstKind()) {
     case kUnitShape:
       return kKindBitShape;
     case kUnitGraphic:
@@ -114,6 +113,18 @@ uint32_t CFrame::GetElementKindBits(int32_t elementId) const {
     default:
       return 0;
   }
+}
+}  // namespace
+
+uint32_t CFrame::GetElementKindBits(int32_t elementId) const {
+  const CSymbol* e = FindElement(elementId);
+  return e ? KindBitsOfElement(*e) : 0;
+}
+
+std::map<int32_t, uint32_t> CFrame::ElementKindBitsById() const {
+  std::map<int32_t, uint32_t> bits;
+  for (const CSymbol* e = elements; e; e = e->next) bits.emplace(e->id, KindBitsOfElement(*e));
+  return bits;
 }
 
 CFrame* CFrame::NextKeyframe() const {

@@ -2,6 +2,7 @@
 // A frame of a layer: its placed elements, label, script, sound reference and, on a keyframe,
 // the settings of the motion tween that runs to the next keyframe.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,9 @@ class CFrame : public CGObject {
   void DeleteElements();
   void MoveElements(double dx, double dy);
   uint32_t GetElementKindBits(int32_t elementId) const;
+  // The same for every element at once, by id (the first element of an id, as FindElement finds
+  // it), for whoever asks of many elements.
+  std::map<int32_t, uint32_t> ElementKindBitsById() const;
 
   bool IsKeyframe() const { return keyframe == 1; }
   bool IsEmpty() const { return elements == nullptr; }

@@ -133,8 +133,12 @@ class CLayer : public CGObject {
   // Every element on every frame drops its drawing; the drawn elements and the region tree, which
   // point into those drawings, go with them until the next BuildDrawing.
   void ClearElementCaches();
-  // Forgets the drawn elements without deleting anything.
-  void DropDrawings() { drawn.Clear(); }
+  // Forgets the drawn elements and the region tree made from them, without deleting any drawing:
+  // the layer paints nothing that it does not list.
+  void DropDrawings() {
+    drawn.Clear();
+    SetRegionNode(nullptr);
+  }
   // The drawn elements of frame n with a new region root; none for a skipped layer or a missing
   // frame.
   std::vector<CDDraw*> BuildDrawing(int n, const double view[5], int margin, bool skipExcluded, int option,

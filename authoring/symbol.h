@@ -84,7 +84,8 @@ class CSymbol : public CGObject {
   // Appends the element's drawing records, in its timeline's coordinates, to the list; fills the
   // bounds, corners and record groups; reports the stroke width at the outermost bound.
   void BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMovie* movie);
-  // The drawing cache, rebuilt when the geometry is not valid. view: scroll x, y, origin x, y, zoom.
+  // The drawing cache, rebuilt when the geometry is not valid or the cache was built the other way
+  // (at the origin, in place). view: scroll x, y, origin x, y, zoom.
   CDDraw* GetDDraw(const double view[5], int margin, bool atOrigin, const CMovie* movie);
   // A new drawing with definitions from the movie being edited.
   CDDraw* BuildDDraw(const double view[5], int margin, const CMovie* movie);
@@ -170,7 +171,10 @@ class CSymbol : public CGObject {
   // The drawing cache. The element is its only owner: what lists it holds it weakly
   // (drawn_elements.h), so that freeing it here leaves nothing that reads it.
   std::shared_ptr<CDDraw> drawing;
-  uint8_t needsRebuild = 0;                  // geometry valid: 1 while the drawing cache is up to date
+  uint8_t needsRebuild = 0;  // geometry valid: 1 while the drawing cache is up to date
+  // The drawing cache was built moved to the origin (for an outline collection), not in place: it
+  // serves only a build of the same kind.
+  bool drawingAtOrigin = false;
   CRecordGroupNode* recordGroups = nullptr;  // owned
   bool building = false;                     // its drawing is under way (item_drawing.h)
   int32_t spareInteger = 1;

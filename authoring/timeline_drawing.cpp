@@ -2,6 +2,7 @@
 #include "authoring/timeline_drawing.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "authoring/timeline.h"
@@ -26,20 +27,27 @@ bool Shown(const CLayer& layer) {
 void CCyObject::DrawElements(CDC* dc) const {
   if (!dc || !dc->IsValid()) return;
   std::vector<const CLayer*> order;
-  for (const CLayer* l = layers; l; l = l->next) order.push_back(l);
+  // Layers by id (the first of an id, as FindLayer finds it), and each mask's united figures made
+  // once for every layer it masks.
+  std::map<int32_t, const CLayer*> byId;
+  for (const CLayer* l = layers; l; l = l->next) {
+    order.push_back(l);
+    byId.emplace(l->id, l);
+  }
+  std::map<const CLayer*, CRgn> masks;
   // The first layer lies on top: painting runs from the last one up.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const CLayer& layer = **it;
     // A mask shows nothing itself: its figures only bound what the layers it masks show.
     if (!Shown(layer) || layer.kind == kLayerMask) continue;
-    const CLayer* mask = layer.kind == kLayerMasked ? FindLayer(layer.maskId) : nullptr;
-    if (!mask) {
+    const auto found = layer.kind == kLayerMasked ? byId.find(layer.maskId) : byId.end();
+    if (found == byId.end()) {
       layer.Draw(dc, nullptr);
       continue;
     }
-    CRgn region;
-    mask->UniteRegions(dc, region);
-    layer.Draw(dc, &region);
+    auto [united, made] = masks.try_emplace(found->second);
+    if (made) found->second->UniteRegions(dc, united->second);
+    layer.Draw(dc, &united->second);
   }
 }
 

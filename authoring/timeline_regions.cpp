@@ -1,21 +1,33 @@
 // The region trees of a timeline's layers, assembled for the timeline's own tree.
+#include <map>
+#include <vector>
+
 #include "authoring/timeline.h"
 #include "shapes/region/region_tree.h"
 
 CRegionNode* CopyTimelineRegionTrees(const CCyObject& timeline) {
+  // The guided layers of each guide id, in layer order, gathered in one pass: a guide takes its
+  // own without looking through the layers again. The first guide layer of an id takes them, so
+  // that guides sharing an id (a damaged file) do not each copy every layer they guide.
+  std::map<int32_t, std::vector<const CLayer*>> guidedBy;
+  for (const CLayer* layer = timeline.layers; layer; layer = layer->next) {
+    if (layer->kind == kLayerGuided) guidedBy[layer->guideId].push_back(layer);
+  }
   CRegionNode* head = nullptr;
   CRegionNode** tail = &head;
   for (const CLayer* layer = timeline.layers; layer; layer = layer->next) {
-    if (layer->kind == kLayerGuided || layer->kind == kLayerFolder || layer->excluded) continue;
+    if (layer->kind == kLayerGuided || layer->kind == kLayerFolder) continue;
+    std::vector<const CLayer*> guided;
+    if (layer->kind == kLayerGuide) {
+      if (auto entry = guidedBy.extract(layer->id)) guided = std::move(entry.mapped());
+    }
+    if (layer->excluded) continue;
     CRegionNode* copy = CopyRegionNode(layer->RegionNode());
     if (!copy) continue;
-    if (layer->kind == kLayerGuide) {
-      for (const CLayer* guided = timeline.layers; guided; guided = guided->next) {
-        if (guided->kind != kLayerGuided || guided->guideId != layer->id) continue;
-        if (CRegionNode* guidedCopy = CopyRegionNode(guided->RegionNode())) {
-          guidedCopy->parent = copy;
-          copy->AppendChild(guidedCopy);
-        }
+    for (const CLayer* g : guided) {
+      if (CRegionNode* guidedCopy = CopyRegionNode(g->RegionNode())) {
+        guidedCopy->parent = copy;
+        copy->AppendChild(guidedCopy);
       }
     }
     *tail = copy;

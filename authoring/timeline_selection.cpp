@@ -1,7 +1,10 @@
 // Picking and selecting drawn elements of a timeline, and giving the current stroke and fill to
 // the selected elements.
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 
 #include "authoring/editing_context.h"
 #include "authoring/movie.h"
@@ -33,11 +36,46 @@ void MakeOnlyCurrent(CPickedDDraw* list, const CPickedDDraw* current) {
   for (CPickedDDraw* r = list; r; r = r->next) r->current = r == current ? 1 : 0;
 }
 
-bool Names(const CPickedDDraw& record, const CDDraw& drawn) {
-  return record.GetDrawn() == &drawn || (record.layerId == static_cast<uint32_t>(drawn.layerId) &&
-                                         record.frameNumber == static_cast<uint32_t>(drawn.frameNumber) &&
-                                         record.elementId == static_cast<uint32_t>(drawn.elementId));
+// (layer id, frame number, element id) as a selection record holds them.
+using SelectionKey = std::tuple<uint32_t, uint32_t, uint32_t>;
+
+SelectionKey KeyOfRecord(const CPickedDDraw& record) {
+  return {record.layerId, record.frameNumber, record.elementId};
 }
+
+SelectionKey KeyOfDrawn(const CDDraw& drawn) {
+  return {static_cast<uint32_t>(drawn.layerId), static_cast<uint32_t>(drawn.frameNumber),
+          static_cast<uint32_t>(drawn.elementId)};
+}
+
+bool Names(const CPickedDDraw& record, const CDDraw& drawn) {
+  return record.GetDrawn() == &drawn || KeyOfRecord(record) == KeyOfDrawn(drawn);
+}
+
+// What the selection names, gathered once so that a run over many drawn elements asks each in one
+// look-up: the drawn elements its records point at and the ids they hold.
+class SelectionNames {
+ public:
+  explicit SelectionNames(const CPickedDDraw* selection) {
+    for (const CPickedDDraw* r = selection; r; r = r->next) {
+      if (const CDDraw* d = r->GetDrawn()) drawn_.insert(d);
+      keys_.insert(KeyOfRecord(*r));
+    }
+  }
+  // A record names the drawn element (as Names tells).
+  bool Names(const CDDraw& drawn) const { return drawn_.count(&drawn) || keys_.count(KeyOfDrawn(drawn)); }
+  // A record for the drawn element was added.
+  void Add(const CDDraw& drawn) {
+    drawn_.insert(&drawn);
+    keys_.insert(KeyOfDrawn(drawn));
+  }
+  // A record holds these ids.
+  bool NamesIds(const SelectionKey& key) const { return keys_.count(key) != 0; }
+
+ private:
+  std::set<const CDDraw*> drawn_;
+  std::set<SelectionKey> keys_;
+};
 
 }  // namespace
 
@@ -64,8 +102,10 @@ void CCyObject::SelectAllOnFrame() {
   for (const CLayer* l = layers; l; l = l->next) {
     const CFrame* frame = l->GetFrame(currentFrame);
     if (!Selectable(*l) || !frame || !frame->IsKeyframe()) continue;
+    const std::map<int32_t, uint32_t> kindBits = frame->ElementKindBitsById();
     for (const std::shared_ptr<CDDraw>& drawn : l->LockDrawnElements()) {
-      CPickedDDraw* record = NewRecord(drawn, *drawn, frame->GetElementKindBits(drawn->elementId));
+      const auto bits = kindBits.find(drawn->elementId);
+      CPickedDDraw* record = NewRecord(drawn, *drawn, bits == kindBits.end() ? 0 : bits->second);
       record->current = selection ? 0 : 1;  // the first record made
       record->next = selection;
       selection = record;
@@ -109,20 +149,24 @@ CDDraw* CCyObject::HitTest(double x, double y) const {
 }
 
 CPickedDDraw* CCyObject::SelectInRect(const CRect& rect) {
+  SelectionNames recorded(selection);
   for (const CLayer* l = layers; l; l = l->next) {
     if (!Selectable(*l)) continue;
     const CFrame* frame = l->GetFrame(currentFrame);
+    std::map<int32_t, uint32_t> kindBits;
+    bool kindBitsRead = false;
     for (const std::shared_ptr<CDDraw>& drawn : l->LockDrawnElements()) {
       const auto [minX, maxX] =
           std::minmax({drawn->handleX[0], drawn->handleX[1], drawn->handleX[2], drawn->handleX[3]});
       const auto [minY, maxY] =
           std::minmax({drawn->handleY[0], drawn->handleY[1], drawn->handleY[2], drawn->handleY[3]});
       if (minX < rect.left || maxX > rect.right || minY < rect.top || maxY > rect.bottom) continue;
-      bool recorded = false;
-      for (const CPickedDDraw* r = selection; r && !recorded; r = r->next) recorded = Names(*r, *drawn);
-      if (recorded) continue;
-      CPickedDDraw* record =
-          NewRecord(drawn, *drawn, frame ? frame->GetElementKindBits(drawn->elementId) : 0);
+      if (recorded.Names(*drawn)) continue;
+      if (!kindBitsRead && frame) kindBits = frame->ElementKindBitsById();
+      kindBitsRead = true;
+      const auto bits = kindBits.find(drawn->elementId);
+      CPickedDDraw* record = NewRecord(drawn, *drawn, bits == kindBits.end() ? 0 : bits->second);
+      recorded.Add(*drawn);
       record->next = selection;
       selection = record;
     }
@@ -136,18 +180,14 @@ namespace {
 // The elements of the frames at the timeline's current frame number that have a selection record.
 template <class Visit>
 void ForSelectedElements(CCyObject& timeline, Visit visit) {
+  const SelectionNames selected(timeline.selection);
   for (CLayer* l = timeline.layers; l; l = l->next) {
     CFrame* frame = l->GetFrame(timeline.currentFrame);
     if (!frame) continue;
     for (CSymbol* e = frame->elements; e; e = e->next) {
-      for (const CPickedDDraw* r = timeline.selection; r; r = r->next) {
-        if (r->layerId == static_cast<uint32_t>(l->id) &&
-            r->frameNumber == static_cast<uint32_t>(frame->number) &&
-            r->elementId == static_cast<uint32_t>(e->id)) {
-          visit(*e);
-          break;
-        }
-      }
+      if (selected.NamesIds({static_cast<uint32_t>(l->id), static_cast<uint32_t>(frame->number),
+                             static_cast<uint32_t>(e->id)}))
+        visit(*e);
     }
   }
 }
@@ -195,4 +235,40 @@ void CCyObject::ApplyFillToSelection() {
     InvalidateShapeInstances(shape->id);
     e.InvalidateGeometry();
   });
+}
+
+CDDraw* CCyObject::FindDrawnElement(int32_t layerId, int32_t frameNumber, int32_t elementId) const {
+  const CLayer* layer = FindLayer(layerId);
+  if (!layer) return nullptr;
+  for (CDDraw* drawing : layer->DrawnElements()) {
+    if (drawing->frameNumber == frameNumber && drawing->elementId == elementId) return drawing;
+  }
+  return nullptr;
+}
+
+void CCyObject::RefreshSelection() {
+  // The drawn elements by the ids a record names, gathered in one pass: the first layer of an id
+  // (as FindLayer finds it) and in it the first drawn element of a frame number and element id
+  // (as FindDrawnElement finds it).
+  std::map<SelectionKey, std::weak_ptr<CDDraw>> drawnByIds;
+  std::set<int32_t> layersSeen;
+  for (const CLayer* l = layers; l; l = l->next) {
+    if (!layersSeen.insert(l->id).second) continue;
+    for (const std::shared_ptr<CDDraw>& drawn : l->LockDrawnElements()) {
+      drawnByIds.emplace(SelectionKey{static_cast<uint32_t>(l->id), static_cast<uint32_t>(drawn->frameNumber),
+                                      static_cast<uint32_t>(drawn->elementId)},
+                         drawn);
+    }
+  }
+  for (CPickedDDraw** link = &selection; *link;) {
+    CPickedDDraw* record = *link;
+    const auto found = drawnByIds.find(KeyOfRecord(*record));
+    if (found != drawnByIds.end()) {
+      record->drawn = found->second;
+      link = &record->next;
+    } else {
+      *link = record->next;
+      delete record;
+    }
+  }
 }

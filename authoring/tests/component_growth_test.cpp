@@ -63,6 +63,20 @@ std::vector<GrowthCase> Cases() {
     m.Add(M::kShapes, MakeShape(1, 0, 1, 1, {{10, 10, 10, 10}}));
     return m.File();
   });
+  // (q, c) and (q + 1, c - 31) are one value of a hash that multiplies the width by 31 and adds
+  // the colour: styles of equal quarter width and colour must be matched by what no file can steer.
+  add("line styles on one hash value", 1000, [](std::size_t n) {
+    M m(kUnitShape, 1);
+    for (std::size_t i = 1; i <= n; ++i) {
+      CLineStyle line;
+      line.id = static_cast<int32_t>(i);
+      line.width = static_cast<float>(i) / 4;
+      line.colour = 0x60000000u - 31u * static_cast<uint32_t>(i);
+      m.Add(M::kLines, line);
+    }
+    m.Add(M::kShapes, MakeShape(1, 0, 1, 1, {{10, 10, 10, 10}}));
+    return m.File();
+  });
   add("fill styles", 1000, [](std::size_t n) {
     M m(kUnitShape, 1);
     for (std::size_t i = 1; i <= n; ++i) {
@@ -134,6 +148,25 @@ std::vector<GrowthCase> Cases() {
     m.Add(M::kGraphics, MakeGraphic(1, elements));
     return m.File();
   });
+  // The same patterns with every unit on one shape without paths: a unit then makes no records,
+  // so that the drawing's own work per unit is small and a walk per unit shows at once; each unit
+  // still goes to the layer's region tree as a group.
+  add("units in one element, on one empty shape", 4000, [](std::size_t n) {
+    M m(kUnitGraphic, 1);
+    m.Add(M::kShapes, MakeShape(1, 0, 0, 0, {}));
+    m.Add(M::kGraphics,
+          MakeGraphic(1, {MakeElement(1, std::vector<std::pair<int32_t, int32_t>>(n, {kUnitShape, 1}))}));
+    return m.File();
+  });
+  add("placements in one frame, of one empty shape", 1000, [](std::size_t n) {
+    M m(kUnitGraphic, 1);
+    m.Add(M::kShapes, MakeShape(1, 0, 0, 0, {}));
+    std::vector<CSymbol*> elements;
+    for (std::size_t i = 1; i <= n; ++i)
+      elements.push_back(MakeElement(static_cast<int32_t>(i), {{kUnitShape, 1}}));
+    m.Add(M::kGraphics, MakeGraphic(1, elements));
+    return m.File();
+  });
   add("placed graphics", 300, [](std::size_t n) {
     M m(kUnitGraphic, 1);
     AddPlainShapes(m, 1);
@@ -152,6 +185,33 @@ std::vector<GrowthCase> Cases() {
     for (std::size_t i = 1; i <= n; ++i) {
       const auto id = static_cast<int32_t>(i);
       layers.push_back(MakeLayer(id, 1, {MakeKeyframe(1, id, {MakeElement(1, {{kUnitShape, 1}})})}));
+    }
+    m.Add(M::kGraphics, MakeTimeline(1, kTimelineGraphic, layers));
+    return m.File();
+  });
+  // Guide layers, and layers guided by the last of them: the timeline's region tree hangs each
+  // guided layer below its guide.
+  add("guide layers", 4000, [](std::size_t n) {
+    M m(kUnitGraphic, 1);
+    AddPlainShapes(m, 1);
+    std::vector<CLayer*> layers;
+    for (std::size_t i = 1; i <= n; ++i) {
+      const auto id = static_cast<int32_t>(i);
+      layers.push_back(MakeLayer(id, 1, {MakeKeyframe(1, id, {})}));
+      layers.back()->kind = kLayerGuide;
+    }
+    m.Add(M::kGraphics, MakeTimeline(1, kTimelineGraphic, layers));
+    return m.File();
+  });
+  add("layers guided by the last guide", 2000, [](std::size_t n) {
+    M m(kUnitGraphic, 1);
+    AddPlainShapes(m, 1);
+    std::vector<CLayer*> layers;
+    for (std::size_t i = 1; i <= 2 * n; ++i) {
+      const auto id = static_cast<int32_t>(i);
+      layers.push_back(MakeLayer(id, 1, {MakeKeyframe(1, id, {})}));
+      layers.back()->kind = i <= n ? kLayerGuide : kLayerGuided;
+      layers.back()->guideId = static_cast<int32_t>(n);
     }
     m.Add(M::kGraphics, MakeTimeline(1, kTimelineGraphic, layers));
     return m.File();

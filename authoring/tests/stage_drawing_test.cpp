@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "authoring/movie.h"
 #include "authoring/project.h"
@@ -14,6 +16,8 @@
 #include "authoring/text.h"
 #include "authoring/timeline_drawing.h"
 #include "platform/gdi/dc.h"
+#include "platform/testing/growth_check.h"
+#include "shapes/gizmo/ddraw.h"
 #include "shapes/region/region_tree.h"
 
 namespace {
@@ -344,6 +348,64 @@ TEST(StageDrawing, NothingIsPaintedFromDrawingsThatWereDropped) {
   EXPECT_EQ(dc.GetPixel(30, 5), kGreen);
 }
 
+// A graphic whose one element is a red square outlined in blue at (30, 20), placed in the scene at
+// (5, 5): drawing the scene draws the graphic into the element's records, through the graphic's own
+// layers. What those layers paint afterwards, they list: the hit test (which finds strokes; fills
+// need screen regions) finds an element wherever they paint an outline, and a rebuild of the
+// graphic's own frame shows the square where the graphic places it.
+TEST(StageDrawing, AGraphicDrawnInsideAnotherPaintsWhatItsLayersList) {
+  Stage stage;
+  CCyObject* graphic = stage.movie->AddSymbol(kTimelineGraphic, "graphic");
+  ASSERT_NE(graphic, nullptr);
+  graphic->margin = 0;
+  CGShape* square = Rectangle(10, 10, stage.movie->lineStyles.Add(1.0f, kBlue, 100));
+  square->fillId = stage.movie->fillStyles.AddSolid(kRed, 100);
+  auto* inner = new CSymbol;
+  inner->AddUnit(kUnitShape, stage.movie->AddShape(square));
+  inner->positionX = 30;
+  inner->positionY = 20;
+  graphic->layers->GetFrame(1)->AddElement(inner, stage.movie.get());
+  auto* placed = new CSymbol;
+  placed->AddUnit(kUnitGraphic, graphic->id);
+  placed->positionX = 5;
+  placed->positionY = 5;
+  stage.first->GetFrame(1)->AddElement(placed, stage.movie.get());
+  stage.Build();
+  ASSERT_NE(stage.first->RegionNode(), nullptr);
+  ASSERT_NE(stage.first->RegionNode()->groups, nullptr);  // the graphic's records, drawn for the scene
+
+  auto paintedWhereNothingIs = [graphic](const CDC& dc) {
+    std::string found;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        if (dc.GetPixel(x, y) == kBlue && !graphic->HitTest(x, y))
+          found += "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    }
+    return found;
+  };
+  CDC own(60, 60);
+  graphic->DrawElements(&own);
+  EXPECT_EQ(paintedWhereNothingIs(own), "");
+
+  graphic->RebuildLayers(1, false, 0, stage.movie.get());
+  CDC rebuilt(60, 60);
+  graphic->DrawElements(&rebuilt);
+  EXPECT_EQ(rebuilt.GetPixel(35, 25), kRed);
+  EXPECT_EQ(rebuilt.GetPixel(30, 20), kBlue);
+  EXPECT_EQ(rebuilt.GetPixel(3, 3), kWhite);
+  EXPECT_EQ(paintedWhereNothingIs(rebuilt), "");
+  EXPECT_NE(graphic->HitTest(30, 20), nullptr);
+
+  // Every keyframe built in turn for the nested timelines, then the lists dropped: nothing is left
+  // painted either.
+  graphic->RefreshNestedSymbols();
+  CDC refreshed(60, 60);
+  graphic->DrawElements(&refreshed);
+  EXPECT_EQ(refreshed.GetPixel(30, 20), kWhite);
+  EXPECT_EQ(paintedWhereNothingIs(refreshed), "");
+}
+
 // Makes the character's outline a 10 x 10 square, placed at (5, 5).
 void MakeSquare(CCharacter& ch, int32_t colour) {
   ch.character[0] = 'o';
@@ -378,6 +440,36 @@ TEST(StageDrawing, ACharacterFillsItsOutlineInsideTheClip) {
   CCharacter square("Arial", 10);
   MakeSquare(square, 0);
   EXPECT_FALSE(square.DrawOutline(nullptr, CRect(0, 0, 10, 10)));
+}
+
+// Painting n masked layers that all name the last layer as their mask, which holds n equal
+// squares: the mask's figures are united once for all of them, and the mask is found without a
+// walk per layer. The scenes are built before the time is taken.
+TEST(StageDrawing, LayersMaskedByTheLastLayerPaintInLinearTime) {
+  std::map<std::string, std::unique_ptr<Stage>> stages;
+  auto make = [&stages](std::size_t n) {
+    auto stage = std::make_unique<Stage>();
+    std::vector<CLayer*> masked;
+    for (std::size_t i = 0; i < n; ++i) masked.push_back(stage->NewLayer(kLayerMasked));
+    CLayer* mask = stage->NewLayer(kLayerMask);
+    for (std::size_t i = 0; i < n; ++i) stage->AddRectangle(mask, 0, 0, 10, 10, kRed, 100);
+    for (CLayer* l : masked) l->maskId = mask->id;
+    stage->AddRectangle(stage->first, 0, 0, 20, 20, kBlue, 100);
+    stage->first->kind = kLayerMasked;
+    stage->first->maskId = mask->id;
+    stage->Build();
+    TheProject().SetCurrentMovie(nullptr);
+    const std::string key = std::to_string(n);
+    stages[key] = std::move(stage);
+    return key;
+  };
+  testing::GrowthCase c{"layers masked by the last layer", 1000, make, [&stages](const std::string& key) {
+                          CDC dc(20, 20);
+                          stages.at(key)->scene->DrawElements(&dc);
+                          EXPECT_EQ(dc.GetPixel(5, 5), kBlue);
+                          EXPECT_EQ(dc.GetPixel(15, 15), kWhite);
+                        }};
+  testing::ExpectLinearGrowth(c);
 }
 
 }  // namespace

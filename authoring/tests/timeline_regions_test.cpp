@@ -80,6 +80,18 @@ TEST(RegionTree, TimelineTreeSkipsLayersAndHangsGuidedOnesBelowTheirGuide) {
   EXPECT_EQ(tree->children->next->flags, 4u);
   EXPECT_EQ(tree->children->next->next, nullptr);
   DeleteRegionNodeList(tree);
+
+  // Guides that share an id (only a damaged file makes them): the layers they guide hang below
+  // the first alone, so n such guides cannot copy every guided layer n times.
+  timeline.AddLayer(LayerWithNode(1, kLayerGuide, new CRegionNode));
+  tree = CopyTimelineRegionTrees(timeline);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(tree->next, nullptr);
+  int belowFirst = 0;
+  for (const CRegionNode* c = tree->children; c; c = c->next) ++belowFirst;
+  EXPECT_EQ(belowFirst, 2);
+  EXPECT_EQ(tree->next->children, nullptr);
+  DeleteRegionNodeList(tree);
 }
 
 TEST(RegionTree, CopiesAndRelinkPointRecordsAtTheirNodes) {

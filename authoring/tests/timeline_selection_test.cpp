@@ -2,7 +2,11 @@
 // selection, and the project's fill and stroke settings reaching it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "authoring/editing_context.h"
@@ -10,6 +14,7 @@
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "authoring/tests/rectangle_shape.h"
+#include "platform/testing/growth_check.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/model/shape.h"
 
@@ -234,6 +239,60 @@ TEST(TimelineSelection, SettingsTellTheEditorOnlyWhenASelectionTookThem) {
   SetEditorNotifier(nullptr);
   project.SetStrokeSettings(1, 1.0f, 0xFF00FF, 100, false);
   project.SetFillSettings(1, 0xFFFF00, 100, 0, nullptr, nullptr, 0, false);
+}
+
+// Selecting many elements: every drawn element of a frame of n elements (one small rectangle
+// placed n times on one layer), selected all at once, by a rectangle round all of them, and the
+// selection of all of them pointed at their drawings again. Each is a look-up per element: n at
+// 8n must stay within the growth limit. The scenes are built before the time is taken.
+TEST(TimelineSelection, SelectingManyElementsGrowsLinearly) {
+  struct ManyElements {
+    std::unique_ptr<CMovie> movie{CMovie::CreateWithScene()};
+    CCyObject* scene = movie->scenes;
+    explicit ManyElements(std::size_t n) {
+      TheProject().SetCurrentMovie(movie.get());
+      const int32_t shape = movie->AddShape(Rectangle(4, 4));
+      for (std::size_t i = 0; i < n; ++i) {
+        auto* e = new CSymbol;
+        e->AddUnit(kUnitShape, shape);
+        e->positionX = static_cast<double>(i % 200) * 5;
+        e->positionY = static_cast<double>(i / 200) * 5;
+        scene->layers->frames->AddElement(e, movie.get());
+      }
+      scene->SetCurrentFrame(1);
+      scene->RebuildLayers(1, false, 0, movie.get());
+      TheProject().SetCurrentMovie(nullptr);
+    }
+  };
+  std::map<std::string, std::unique_ptr<ManyElements>> scenes;
+  auto sceneOf = [&scenes](std::size_t n) {
+    const std::string key = std::to_string(n);
+    if (!scenes.count(key)) scenes[key] = std::make_unique<ManyElements>(n);
+    return key;
+  };
+  const CRect all{-10, -10, 100000, 100000};
+  const std::pair<const char*, std::function<void(CCyObject&)>> operations[] = {
+      {"select all on frame", [](CCyObject& s) { s.SelectAllOnFrame(); }},
+      {"select in a rectangle",
+       [&all](CCyObject& s) {
+         s.ClearSelection();
+         s.SelectInRect(all);
+       }},
+      {"refresh the selection",
+       [](CCyObject& s) {
+         if (!s.selection) s.SelectAllOnFrame();
+         s.RefreshSelection();
+       }},
+  };
+  for (const auto& [name, operation] : operations) {
+    testing::GrowthCase c{name, 4000, sceneOf, [&scenes, &operation, &name](const std::string& key) {
+                            CCyObject& scene = *scenes.at(key)->scene;
+                            operation(scene);
+                            EXPECT_EQ(static_cast<std::size_t>(scene.CountSelection()), std::stoul(key))
+                                << name;
+                          }};
+    testing::ExpectLinearGrowth(c);
+  }
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 #include "shapes/model/style_ids.h"
 
 #include <cstdint>
-#include <functional>
-#include <unordered_map>
+#include <map>
 #include <utility>
 
 CLineStyle* CLineStyle::Clone() const {
@@ -72,12 +71,6 @@ int32_t CLineStyleArray::AddCopy(const CLineStyle& source) {
 }
 
 namespace {
-struct StyleKeyHash {
-  std::size_t operator()(const std::pair<int64_t, uint32_t>& key) const {
-    return std::hash<int64_t>()(key.first) * 31 + key.second;
-  }
-};
-
 // Widths compare in quarter pixels, truncated toward zero. Values outside the int range (and NaN)
 // compare by their clamped quarter count so the conversion stays defined.
 int64_t QuarterUnits(float width) {
@@ -116,8 +109,9 @@ int32_t CLineStyleArray::FindOrAddCopy(const CLineStyle* style) {
 
 std::vector<int32_t> CLineStyleArray::FindOrAddCopies(const std::vector<const CLineStyle*>& styles) {
   // The first style of the list for each (quarter width, colour); a style added here goes to the
-  // head, but only when no style had its key, so it becomes the first of that key.
-  std::unordered_map<std::pair<int64_t, uint32_t>, int32_t, StyleKeyHash> first;
+  // head, but only when no style had its key, so it becomes the first of that key. Ordered by the
+  // key itself: the file chooses the widths and colours, so no hash of them bounds a look-up.
+  std::map<std::pair<int64_t, uint32_t>, int32_t> first;
   for (const CLineStyle* s = head; s; s = s->next)
     first.emplace(std::make_pair(QuarterUnits(s->width), s->colour), s->id);
   FreeStyleIds free(CollectStyleIds(head), styles.size(), idLimit_);

@@ -5,12 +5,22 @@
 #include "shapes/model/linked_chain.h"
 
 namespace {
+// Appends at the end of a list whose first item holds the last one in prev (as RelinkRegionTree
+// leaves it, and as every append keeps it), so a run of appends walks nothing. A list linked by
+// other means is walked once from the last item known, which the append then records.
 template <class T>
 void AppendTo(T*& head, T* item) {
   item->next = nullptr;
-  T** tail = &head;
-  while (*tail) tail = &(*tail)->next;
-  *tail = item;
+  if (!head) {
+    item->prev = item;
+    head = item;
+    return;
+  }
+  T* last = head->prev ? head->prev : head;
+  while (last->next) last = last->next;
+  last->next = item;
+  item->prev = last;
+  head->prev = item;
 }
 
 // Calls f on every record of the run first ... last (stopping early if the run is broken).

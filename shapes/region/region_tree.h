@@ -19,7 +19,8 @@ class CRegionGroup {
   CRegionGroup(const CRegionGroup&) = delete;
   CRegionGroup& operator=(const CRegionGroup&) = delete;
 
-  // Takes ownership of a nested node, appended at the end.
+  // Takes ownership of a nested node, appended at the end without walking the list (the first
+  // node's prev holds the last one).
   void AppendChild(CRegionNode* node);
 
   // The run first ... last along the records' next links; not owned.
@@ -41,7 +42,8 @@ class CRegionNode {
   CRegionNode(const CRegionNode&) = delete;
   CRegionNode& operator=(const CRegionNode&) = delete;
 
-  // Takes ownership; appended at the end.
+  // Take ownership; appended at the end without walking the list: the first item's prev holds
+  // the last one, as RelinkRegionTree leaves it.
   void AppendChild(CRegionNode* node);
   void AppendGroup(CRegionGroup* group);
 

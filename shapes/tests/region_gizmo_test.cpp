@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/region/region_tree.h"
@@ -36,6 +37,50 @@ TEST(RegionTree, UpdateWithoutAScreenKeepsRegionsEmpty) {
   EXPECT_EQ(node->enabled, 0);
   node->next = nullptr;
   delete leaf;
+}
+
+// Appends go to the end whatever linked the list before: appends alone, a copy (which links its
+// groups without prev links), a relink, or a group linked by hand after the last append; the head's
+// prev then names the last group, as a relink leaves it.
+TEST(RegionTree, AppendsGoToTheEndOfListsLinkedAnyWay) {
+  CDDrawRecord records[8];
+  auto group = [&records](int i) {
+    auto* g = new CRegionGroup;
+    g->first = g->last = &records[i];
+    return g;
+  };
+  auto order = [&records](const CRegionNode& node) {
+    std::string text;
+    for (const CRegionGroup* g = node.groups; g; g = g->next) text += std::to_string(g->first - records);
+    return text;
+  };
+  CRegionNode node;
+  node.AppendGroup(group(0));
+  node.AppendGroup(group(1));
+  EXPECT_EQ(order(node), "01");
+  EXPECT_EQ(node.groups->prev, node.groups->next);
+
+  std::unique_ptr<CRegionNode> copy(CopyRegionNode(&node));
+  copy->AppendGroup(group(2));
+  EXPECT_EQ(order(*copy), "012");
+
+  RelinkRegionTree(&node);
+  node.AppendGroup(group(3));
+  node.groups->next->next->next = group(4);  // linked by hand
+  node.AppendGroup(group(5));
+  EXPECT_EQ(order(node), "01345");
+  EXPECT_EQ(order(*copy), "012");
+  EXPECT_EQ(node.groups->prev->first, &records[5]);
+
+  CRegionNode parent;
+  for (int i = 0; i < 3; ++i) {
+    auto* child = new CRegionNode;
+    child->flags = static_cast<uint32_t>(i);
+    parent.AppendChild(child);
+  }
+  std::string flags;
+  for (const CRegionNode* c = parent.children; c; c = c->next) flags += std::to_string(c->flags);
+  EXPECT_EQ(flags, "012");
 }
 
 TEST(RegionTree, TraceOutlineClosesOpenOutlines) {

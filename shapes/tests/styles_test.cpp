@@ -1,6 +1,8 @@
 // Line and fill style lists: id allocation, matching, ramps and equality.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "platform/ui/message_box.h"
@@ -121,6 +123,59 @@ TEST(LineStyles, FindOrAddCopyOfNullIsZeroAndLeavesLastId) {
   style.colour = 0x64FF0001;
   EXPECT_EQ(list.FindOrAddCopy(&style), 3);
   EXPECT_EQ(list.Find(3)->width, 1.1f);
+}
+
+// The one-pass add of a run of styles must give what adding them one at a time gives: the same ids,
+// the same last id and the same list, in the same order. The widths and colours are drawn from
+// small sets so that keys repeat, with pairs (q, c), (q + 1, c - 31) among them (one value of a
+// hash of the form q * 31 + c), gaps in the ids, nulls, and lists whose ids run out.
+TEST(LineStyles, OnePassAddsGiveTheIdsAndListOfAddsInTurn) {
+  struct Content {
+    std::vector<int32_t> ids;
+    std::vector<float> widths;
+    std::vector<uint32_t> colours;
+    bool operator==(const Content&) const = default;
+  };
+  auto content = [](const CLineStyleArray& list) {
+    Content c;
+    for (const CLineStyle* s = list.head; s; s = s->next) {
+      c.ids.push_back(s->id);
+      c.widths.push_back(s->width);
+      c.colours.push_back(s->colour);
+    }
+    return c;
+  };
+  const float widths[] = {0.25f, 0.5f, 1.0f, 1.2f, 1.25f, 1.5f, -1.0f, 3.0e9f};
+  const uint32_t colours[] = {0x64FF0000, 0x64000000, 0x64000000 - 31, 0x64000000 - 62, 0x64FF0000 - 31, 7};
+  std::mt19937 random(46);
+  for (int round = 0; round < 400; ++round) {
+    zentrix::ui::ScriptedResponder boxes;
+    CLineStyleArray inTurn;
+    CLineStyleArray onePass;
+    const int32_t limit = round % 5 == 0 ? 6 : kMaxStyleId;
+    inTurn.SetIdLimitForTesting(limit);
+    onePass.SetIdLimitForTesting(limit);
+    for (int k = static_cast<int>(random() % 4); k > 0; --k) {
+      const float w = widths[random() % std::size(widths)];
+      const uint32_t c = colours[random() % std::size(colours)];
+      inTurn.Add(w, c & 0xFFFFFF, static_cast<uint8_t>(c >> 24));
+      onePass.Add(w, c & 0xFFFFFF, static_cast<uint8_t>(c >> 24));
+    }
+    std::vector<CLineStyle> styles(random() % 12);
+    std::vector<const CLineStyle*> run;
+    for (CLineStyle& style : styles) {
+      style.width = widths[random() % std::size(widths)];
+      style.colour = colours[random() % std::size(colours)];
+      run.push_back(random() % 8 == 0 ? nullptr : &style);
+    }
+    std::vector<int32_t> expected;
+    for (const CLineStyle* style : run) expected.push_back(inTurn.FindOrAddCopy(style));
+    const std::size_t boxesInTurn = boxes.Requests().size();
+    EXPECT_EQ(onePass.FindOrAddCopies(run), expected) << "round " << round;
+    EXPECT_EQ(onePass.GetLastId(), inTurn.GetLastId()) << "round " << round;
+    EXPECT_TRUE(content(onePass) == content(inTurn)) << "round " << round;
+    EXPECT_EQ(boxes.Requests().size(), 2 * boxesInTurn) << "round " << round;
+  }
 }
 
 TEST(Styles, RemoveLeavesBothListsUnchanged) {
