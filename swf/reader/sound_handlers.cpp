@@ -23,22 +23,10 @@ Frame* NewSoundFrame(uint32_t start, SoundInfo* info) {
 }  // namespace
 
 void CSpriteParser::StartSound(SoundInfo* info) {
-  try {
-    Charge(sizeof(SoundInfo) + sizeof(Frame) + sizeof(Layer) + 2 * sizeof(void*));
-  } catch (...) {
-    delete info;
-    throw;
-  }
   pendingSounds_.push_back(info);
 }
 
 void CSpriteParser::StartStreamSound(CSound* sound) {
-  try {
-    Charge(sizeof(CSound) + sizeof(SoundInfo) + sizeof(Frame) + 4 * sizeof(void*));
-  } catch (...) {
-    delete sound;
-    throw;
-  }
   currentStreamSound_ = sound;
   state_->streamSounds.push_back(sound);
   auto* info = new SoundInfo();

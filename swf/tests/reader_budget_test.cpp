@@ -27,8 +27,7 @@ BudgetRead ReadTimeline(const Bytes& tags, uint64_t budgetBytes,
   SWFMovieData::CMovie movie;
   movie.properties = new SWFMovieData::CMovieProperty();
   CPictureBudget budget(budgetBytes);
-  CReadState state(movie, &budget);
-  state.recordRoom = recordRoom;
+  CReadState state(movie, &budget, recordRoom);
   Bytes data = tags;
   data.resize(data.size() + 16);
   CBitStream stream;
