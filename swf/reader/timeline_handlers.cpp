@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "swf/model/placement_compare.h"
+#include "swf/model/read_allowance.h"
 #include "swf/reader/parse_contexts.h"
 #include "swf/reader/sprite_parser.h"
 #include "swf/tags/tag_codes.h"
@@ -18,6 +19,8 @@ Element* NewElementFrom(uint32_t symbol, const CString& clipActionText, const Da
   e->symbol = symbol;
   e->clipActionText = clipActionText;
   e->clipActions = clipActions;
+  // Each element made from an earlier one copies its clip actions' text.
+  ChargeRead(uint64_t(clipActionText.GetLength()));
   return e;
 }
 
@@ -156,6 +159,7 @@ void CSpriteParser::PlaceModify(const Placement& p) {
 
   Element* e = NewElementFrom(e0->symbol, e0->clipActionText, e0->clipActions);
   e->instanceName = p.hasName ? p.name : e0->instanceName;
+  ChargeRead(uint64_t(e->instanceName.GetLength()));
   if (p.hasMatrix)
     e->matrix = new Matrix(p.matrix);
   else if (e0->matrix)
