@@ -31,6 +31,8 @@ constexpr std::uintptr_t kOwnBlock = 1;
 constexpr std::size_t kListSlot = 2 * sizeof(void*);
 constexpr std::size_t kFirstChunk = 16 * 1024;
 constexpr std::size_t kLargestChunk = 256 * 1024;
+// Blocks above this have a heap block of their own even inside a scope.
+constexpr std::size_t kMostCarved = 16 * 1024;
 
 #ifdef ZX_RECORD_OWN_BLOCKS
 constexpr bool kOwnBlocks = true;
@@ -132,7 +134,9 @@ void* AllocateRecord(std::size_t size) {
   CRecordArena* arena = tArena;
   void* block = nullptr;
   std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(arena);
-  if (arena && !kOwnBlocks) block = arena->Carve(bytes);
+  // A large block (a long list) has a heap block of its own, so that the list gives back what it
+  // grew out of.
+  if (arena && !kOwnBlocks && bytes <= kMostCarved) block = arena->Carve(bytes);
   if (!block) {
     block = std::malloc(bytes);
     if (!block) throw std::bad_alloc();

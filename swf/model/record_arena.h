@@ -10,7 +10,8 @@
 // without the heap merging freed neighbours. A record may outlive the others and be deleted on
 // any thread: the arena counts its live records atomically and keeps its chunks until then.
 //
-// Records made outside a scope come from the heap as before. Every record carries one word before
+// Records made outside a scope come from the heap as before, and so does a block above 16 KB (a
+// long list), so that a list gives back the blocks it grew out of. Every record carries one word before
 // it that says where it came from, so that a record made by one copy of this code (the editor's or
 // the library's) can be deleted by the other. A build with AddressSanitizer gives each record its
 // own heap block even inside a scope (the arena still counts it), so that misuse is reported.

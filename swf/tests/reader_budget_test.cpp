@@ -131,12 +131,14 @@ TEST(ReaderBudget, WhatRecordsMakeIsChargedAsItIsMade) {
       {"sprites of a bare body", reader_growth::BareSpriteTags(60000)},
       {"sprites of End alone", reader_growth::EndOnlySpriteTags(60000)},
       {"two-byte glyph records", reader_growth::GlyphRecordTags(60000)},
-      {"short curves in one shape", reader_growth::ShortCurveTags(600000)},
+      {"short curves in one shape", reader_growth::ShortCurveTags(400000)},
+      {"button records", reader_growth::ButtonRecordTags(60000)},
+      {"moves in frames of their own", reader_growth::MovesInFramesTags(60000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const HeldRead read = ReadHolding(c.tags, kRoom);
-    EXPECT_LT(read.heldBytes, 2 * kRoom + c.tags.size()) << "held " << read.heldBytes << " bytes";
+    EXPECT_LT(read.heldBytes, 2 * kRoom) << "held " << read.heldBytes << " bytes";
     EXPECT_EQ(read.everyTagUnderstood, 0);
   }
 }

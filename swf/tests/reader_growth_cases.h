@@ -364,6 +364,39 @@ inline Bytes ShortCurves(size_t n) {
   return File(ShortCurveTags(n));
 }
 
+// One button of n records, each of six bytes (all states, character 1, depth 1, an empty matrix).
+inline Bytes ButtonRecordTags(size_t n) {
+  Bytes body;
+  PutU16(body, 1);
+  for (size_t i = 0; i < n; ++i) {
+    body.push_back(0x0F);
+    PutU16(body, 1);
+    PutU16(body, 1);
+    body.push_back(0);
+  }
+  body.push_back(0);  // end of records
+  body.push_back(0);  // no actions
+  return reader_test::TagRecordBytes(7, body, true);
+}
+inline Bytes ButtonRecords(size_t n) {
+  return File(ButtonRecordTags(n));
+}
+
+// One element placed, then moved (without a new matrix) in each of n frames.
+inline Bytes MovesInFramesTags(size_t n) {
+  Bytes tags = PlaceNew(1, 1);
+  Append(tags, reader_test::ShowFrame());
+  reader_test::Place2 move;
+  move.depth = 1;
+  move.move = true;
+  const Bytes moveTag = reader_test::PlaceObject2(move);
+  for (size_t i = 0; i < n; ++i) {
+    Append(tags, moveTag);
+    Append(tags, reader_test::ShowFrame());
+  }
+  return tags;
+}
+
 // n frames: n ShowFrame records behind a header that says one frame.
 inline Bytes Frames(size_t n) {
   Bytes tags;
@@ -392,6 +425,7 @@ inline std::vector<Pattern> Patterns() {
       {"sprites placing at the deepest depth", 500, DeepPlacementSprites},
       {"two-byte glyph records", 4000, GlyphRecords},
       {"short curves in one shape", 20000, ShortCurves},
+      {"button records", 4000, ButtonRecords},
   };
 }
 
