@@ -2,6 +2,14 @@
 
 #include "swf/stream/bit_stream.h"
 
+// The stream's flag is kept here, with the allowance that sets it, so that the records' library
+// needs nothing of the stream's.
+thread_local constinit bool tBitStreamReadsEnded = false;
+
+void BitStreamEndReadsOnThread(bool ended) {
+  tBitStreamReadsEnded = ended;
+}
+
 namespace SWFMovieData {
 
 namespace {

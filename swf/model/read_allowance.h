@@ -8,7 +8,8 @@
 // Charging never fails on its own: an allowance past its room counts as spent, and from then on
 // every bit stream of the thread reads as overrun (bit_stream.h), as at the end of a body. So the
 // record being read ends as one cut short does, its reader's loops stop at their next test, and
-// the tag loop ends after it: past the room a read makes at most what one step of a reader makes.
+// the tag loop ends after it: past the room a read makes at most what one reader makes before its
+// next test of the stream (a table of at most 65,535 entries).
 #include <cstddef>
 #include <cstdint>
 

@@ -105,12 +105,6 @@ void BitStreamSkipBits(CBitStream& s, uint32_t n) {
   }
 }
 
-thread_local constinit bool tBitStreamReadsEnded = false;
-
-void BitStreamEndReadsOnThread(bool ended) {
-  tBitStreamReadsEnded = ended;
-}
-
 uint32_t BitStreamReadBitsNearEnd(CBitStream& s, int n) {
   if (n <= 0) return 0;
   // A field inside the data (a tag's body read to its last bytes): the bytes left, at most eight.
