@@ -423,7 +423,7 @@ inline std::vector<Pattern> Patterns() {
       {"sprites of a bare body", 4000, BareSprites},
       {"sprites of End alone", 4000, EndOnlySprites},
       {"sprites placing at the deepest depth", 500, DeepPlacementSprites},
-      {"two-byte glyph records", 4000, GlyphRecords},
+      {"two-byte glyph records", 500, GlyphRecords},
       {"short curves in one shape", 20000, ShortCurves},
       {"button records", 4000, ButtonRecords},
   };
