@@ -180,7 +180,12 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
     const bool keepsPrevious = gcb.DisposalMode == DISPOSE_PREVIOUS && !previousAllowed;
     const std::uint64_t frameAsk =
         FrameCost(frameBytes) + (canvas.pixels.empty() ? frameBytes : 0) + (keepsPrevious ? frameBytes : 0);
-    if (!Allowed(allowance, rasterAsk + frameAsk)) return OutOfMemory;
+    // A first image that fills the screen may stay the only one, kept as an indexed still: that
+    // is asked for now too, not once the codes are decoded.
+    const bool fillsScreen = d.Left == 0 && d.Top == 0 && d.Width == width && d.Height == height;
+    const std::uint64_t stillAsk =
+        result.frames.empty() && fillsScreen ? SurfaceBytes(width, height, PixelFormat8bppIndexed) : 0;
+    if (!Allowed(allowance, rasterAsk + frameAsk + stillAsk)) return OutOfMemory;
     rasterAllowed = std::max(rasterAllowed, rasterBytes);
     previousAllowed = previousAllowed || keepsPrevious;
     if (!ReadRaster(gif.get(), d.Width, d.Height, d.Interlace, raster)) {
@@ -200,7 +205,7 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
     if (result.frames.empty()) {
       firstRaster = raster;
       firstPalette = palette;
-      firstFillsScreen = d.Left == 0 && d.Top == 0 && d.Width == width && d.Height == height;
+      firstFillsScreen = fillsScreen;
     }
     result.frameDelays.push_back(UINT(std::max(gcb.DelayTime, 0)));
     if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
@@ -234,7 +239,7 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
   if (result.frames.empty()) return GenericError;
   if (result.frames.size() == 1 && firstFillsScreen && !damaged) {
     Surface still;
-    if (!Allowed(allowance, SurfaceBytes(width, height, PixelFormat8bppIndexed))) return OutOfMemory;
+    // Asked for with the first image.
     if (Status status = MakeSurface(width, height, PixelFormat8bppIndexed, &still); status != Ok)
       return status;
     for (INT y = 0; y < height; ++y)

@@ -108,19 +108,31 @@ class RoomAllowance : public PictureAllowance {
   std::uint64_t asked_ = 0;
 };
 
-// A GIF whose index rows the allowance has room for but not its canvas and frame: refused before
-// its codes are decoded, so that nothing of its size is made and it costs no decoding time.
+// A GIF refused for part of what it makes is refused before its codes are decoded, so that
+// nothing of its size is made and it costs no decoding time: rooms for its index rows but not its
+// canvas and frame, and for everything but the indexed still a lone screen-filling image becomes.
 TEST(Allowance, AGifRefusedForItsFramesIsNotDecodedFirst) {
   if (!zentrix::testing::LargestAllocationWatched()) GTEST_SKIP() << "this build cannot watch allocations";
   constexpr int kSide = 2000;
-  const Bytes gif =
-      MakeAnimatedGif(kSide, kSide, {std::vector<std::uint8_t>(std::size_t(kSide) * kSide, 1)}, {5}, false);
-  RoomAllowance allowance(3 * std::uint64_t(kSide) * kSide);
-  std::unique_ptr<Bitmap> refused;
-  const std::size_t largest = zentrix::testing::LargestAllocationDuring(
-      [&] { refused = std::make_unique<Bitmap>(gif.data(), gif.size(), allowance); });
-  EXPECT_EQ(refused->GetLastStatus(), OutOfMemory);
-  EXPECT_LT(largest, std::size_t(kSide) * kSide / 4);
+  constexpr std::uint64_t kPixels = std::uint64_t(kSide) * kSide;
+  const Bytes gif = MakeAnimatedGif(kSide, kSide, {std::vector<std::uint8_t>(kPixels, 1)}, {5}, false);
+  const struct {
+    const char* name;
+    std::uint64_t room;
+  } rooms[] = {
+      {"index rows alone", 3 * kPixels},
+      // index rows and their copy, canvas and frame (and the frame's record), not the still
+      {"all but the still", 10 * kPixels + 4096},
+  };
+  for (const auto& r : rooms) {
+    SCOPED_TRACE(r.name);
+    RoomAllowance allowance(r.room);
+    std::unique_ptr<Bitmap> refused;
+    const std::size_t largest = zentrix::testing::LargestAllocationDuring(
+        [&] { refused = std::make_unique<Bitmap>(gif.data(), gif.size(), allowance); });
+    EXPECT_EQ(refused->GetLastStatus(), OutOfMemory);
+    EXPECT_LT(largest, kPixels / 4);
+  }
 }
 
 // A GIF of many one-pixel frames asks for what its frames hold, not four bytes a frame.
