@@ -101,7 +101,7 @@ HeldRead ReadHolding(const Bytes& tags, uint64_t room) {
   const size_t before = zentrix::testing::HeapInUse();
   HeldRead read;
   {
-    CRecordArenaScope records;
+    SWFMovieData::CRecordArenaScope records;
     SWFMovieData::CMovie movie;
     movie.properties = new SWFMovieData::CMovieProperty();
     CPictureBudget budget(kMostPictureBytesPerMovie);
