@@ -20,6 +20,14 @@ namespace {
 constexpr std::uint64_t kFreeScreenWork = 4ull << 20;
 constexpr std::uint64_t kScreenWorkPerDecodedPixel = 64;
 
+// What a frame of pixelBytes costs: its pixels in a heap block of their own (the heap's least
+// block is 32 bytes), and its record and delay in the lists of frames, which hold up to twice
+// what they use while they grow. A frame of one pixel costs far more than its four bytes.
+std::uint64_t FrameCost(std::uint64_t pixelBytes) {
+  constexpr std::uint64_t kLeastHeapBlock = 32;
+  return std::max(pixelBytes + 16, kLeastHeapBlock) + 2 * (sizeof(Surface) + sizeof(UINT));
+}
+
 struct MemoryReader {
   const std::uint8_t* data;
   std::size_t size;
@@ -163,12 +171,23 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
       return OutOfMemory;
     // Every frame is a whole screen in memory: the frames together stay within the size limit.
     if ((result.frames.size() + 1) * framePixels > config::kMaxPixels) return OutOfMemory;
-    // The index rows (and, for the first image, their kept copy) are asked for before they are made.
+    // Everything the image makes is asked for before any of it is decoded, so that a picture the
+    // allowance refuses costs no decoding: the index rows (and, for the first image, their kept
+    // copy), the canvas on first use, the kept previous canvas, and the frame with its record.
     const std::uint64_t rasterBytes = std::uint64_t(d.Width) * std::uint64_t(d.Height);
     const std::uint64_t rasterAsk = (rasterBytes > rasterAllowed ? rasterBytes - rasterAllowed : 0) +
                                     (result.frames.empty() ? rasterBytes : 0);
-    if (rasterAsk > 0 && !Allowed(allowance, rasterAsk)) return OutOfMemory;
+    const bool keepsPrevious = gcb.DisposalMode == DISPOSE_PREVIOUS && !previousAllowed;
+    const std::uint64_t frameAsk =
+        FrameCost(frameBytes) + (canvas.pixels.empty() ? frameBytes : 0) + (keepsPrevious ? frameBytes : 0);
+    // A first image that fills the screen may stay the only one, kept as an indexed still: that
+    // is asked for now too, not once the codes are decoded.
+    const bool fillsScreen = d.Left == 0 && d.Top == 0 && d.Width == width && d.Height == height;
+    const std::uint64_t stillAsk =
+        result.frames.empty() && fillsScreen ? SurfaceBytes(width, height, PixelFormat8bppIndexed) : 0;
+    if (!Allowed(allowance, rasterAsk + frameAsk + stillAsk)) return OutOfMemory;
     rasterAllowed = std::max(rasterAllowed, rasterBytes);
+    previousAllowed = previousAllowed || keepsPrevious;
     if (!ReadRaster(gif.get(), d.Width, d.Height, d.Interlace, raster)) {
       damaged = true;
       break;
@@ -177,8 +196,6 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
     const std::uint64_t screenWork = (result.frames.size() + 1) * framePixels;
     if (screenWork > std::max(kFreeScreenWork, decodedPixels * kScreenWorkPerDecodedPixel))
       return OutOfMemory;
-    // The canvas and this frame's copy of it.
-    if (!Allowed(allowance, frameBytes * (canvas.pixels.empty() ? 2 : 1))) return OutOfMemory;
     if (canvas.pixels.empty()) {
       if (Status status = MakeSurface(width, height, PixelFormat32bppARGB, &canvas); status != Ok)
         return status;
@@ -188,12 +205,10 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
     if (result.frames.empty()) {
       firstRaster = raster;
       firstPalette = palette;
-      firstFillsScreen = d.Left == 0 && d.Top == 0 && d.Width == width && d.Height == height;
+      firstFillsScreen = fillsScreen;
     }
     result.frameDelays.push_back(UINT(std::max(gcb.DelayTime, 0)));
     if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-      if (!previousAllowed && !Allowed(allowance, frameBytes)) return OutOfMemory;
-      previousAllowed = true;
       previous = canvas;
     }
     for (INT y = 0; y < d.Height; ++y) {
@@ -224,7 +239,7 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
   if (result.frames.empty()) return GenericError;
   if (result.frames.size() == 1 && firstFillsScreen && !damaged) {
     Surface still;
-    if (!Allowed(allowance, SurfaceBytes(width, height, PixelFormat8bppIndexed))) return OutOfMemory;
+    // Asked for with the first image.
     if (Status status = MakeSurface(width, height, PixelFormat8bppIndexed, &still); status != Ok)
       return status;
     for (INT y = 0; y < height; ++y)

@@ -257,6 +257,10 @@ struct TextFontEntry {
   uint8_t flags = 0;
 };
 
+}  // namespace SWFMovieData
+ZX_RECORD_LIST_OF(SWFMovieData::TextFontEntry);
+namespace SWFMovieData {
+
 class CTextField : public CSymbol {
  public:
   explicit CTextField(TagBase* keptTag = nullptr) : CSymbol(keptTag) { kind_ = kKindTextField; }

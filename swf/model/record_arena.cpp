@@ -1,5 +1,7 @@
 #include "swf/model/record_arena.h"
 
+#include "swf/model/read_allowance.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -25,8 +27,12 @@ struct alignas(16) RecordHeader {
 static_assert(sizeof(RecordHeader) == 16);
 
 constexpr std::uintptr_t kOwnBlock = 1;
+// What a pointer to a record costs the list that holds it, at most (two slots while it grows).
+constexpr std::size_t kListSlot = 2 * sizeof(void*);
 constexpr std::size_t kFirstChunk = 16 * 1024;
 constexpr std::size_t kLargestChunk = 256 * 1024;
+// Blocks above this have a heap block of their own even inside a scope.
+constexpr std::size_t kMostCarved = 16 * 1024;
 
 #ifdef ZX_RECORD_OWN_BLOCKS
 constexpr bool kOwnBlocks = true;
@@ -120,11 +126,17 @@ class CRecordArena {
 };
 
 void* AllocateRecord(std::size_t size) {
+  if (size > static_cast<std::size_t>(-1) / 2) throw std::bad_array_new_length();
   const std::size_t bytes = RoundUp16(sizeof(RecordHeader) + (size ? size : 1));
+  // What a read makes is charged where it is made: every record, symbol, tag and record list.
+  // The slot of the list that holds a record is charged with it.
+  ChargeRead(bytes + kListSlot);
   CRecordArena* arena = tArena;
   void* block = nullptr;
   std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(arena);
-  if (arena && !kOwnBlocks) block = arena->Carve(bytes);
+  // A large block (a long list) has a heap block of its own, so that the list gives back what it
+  // grew out of.
+  if (arena && !kOwnBlocks && bytes <= kMostCarved) block = arena->Carve(bytes);
   if (!block) {
     block = std::malloc(bytes);
     if (!block) throw std::bad_alloc();

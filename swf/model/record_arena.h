@@ -10,15 +10,23 @@
 // without the heap merging freed neighbours. A record may outlive the others and be deleted on
 // any thread: the arena counts its live records atomically and keeps its chunks until then.
 //
-// Records made outside a scope come from the heap as before. Every record carries one word before
+// Records made outside a scope come from the heap as before, and so does a block above 16 KB (a
+// long list), so that a list gives back the blocks it grew out of. Every record carries one word before
 // it that says where it came from, so that a record made by one copy of this code (the editor's or
 // the library's) can be deleted by the other. A build with AddressSanitizer gives each record its
 // own heap block even inside a scope (the arena still counts it), so that misuse is reported.
 //
 // A class takes part through ZX_ARENA_RECORD (its operator new and delete); arrays of it still
-// come from the global operators.
+// come from the global operators. A value record held in lists takes part through
+// ZX_RECORD_LIST_OF (after its definition, at global scope): every std::vector of it, wherever it
+// is declared, takes its blocks from AllocateRecord.
+//
+// While a read runs, everything AllocateRecord gives out on its thread is charged to the read's
+// allowance (read_allowance.h).
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <type_traits>
 
 namespace SWFMovieData {
 
@@ -88,4 +96,23 @@ class RecordAllocator {
   }                                                    \
   static void operator delete(void* record) noexcept { \
     ::SWFMovieData::FreeRecord(record);                \
+  }
+
+// Makes the standard allocator of a value record (and so every std::vector of it) take its
+// blocks from AllocateRecord. Use at global scope, right after the record's definition.
+#define ZX_RECORD_LIST_OF(T)                                                             \
+  template <>                                                                            \
+  class std::allocator<T> : public ::SWFMovieData::RecordAllocator<T> {                  \
+   public:                                                                               \
+    using value_type = T;                                                                \
+    using size_type = std::size_t;                                                       \
+    using difference_type = std::ptrdiff_t;                                              \
+    using propagate_on_container_move_assignment = std::true_type;                       \
+    using is_always_equal = std::true_type;                                              \
+    allocator() noexcept = default;                                                      \
+    allocator(const allocator&) noexcept = default;                                      \
+    template <typename U>                                                                \
+    allocator(const std::allocator<U>&) noexcept {}                                      \
+    std::size_t max_size() const noexcept { return std::size_t(-1) / 2 / sizeof(T); }    \
+    friend bool operator==(const allocator&, const allocator&) noexcept { return true; } \
   }

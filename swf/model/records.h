@@ -92,6 +92,10 @@ struct GradientRecord {
   RGBA color;
 };
 
+}  // namespace SWFMovieData
+ZX_RECORD_LIST_OF(SWFMovieData::GradientRecord);
+namespace SWFMovieData {
+
 struct Gradient {
   uint8_t spreadMode = 0;
   uint8_t interpolationMode = 0;
@@ -130,6 +134,11 @@ struct LineStyle : FillStyle {
   uint16_t width = 0;
 };
 
+}  // namespace SWFMovieData
+ZX_RECORD_LIST_OF(SWFMovieData::FillStyle);
+ZX_RECORD_LIST_OF(SWFMovieData::LineStyle);
+namespace SWFMovieData {
+
 // Styles that take effect at an outline point: 1-based indices, 0 = none.
 struct StyleChange {
   uint16_t lineStyle = 0;
@@ -137,6 +146,10 @@ struct StyleChange {
   uint16_t fillStyle1 = 0;
   bool operator==(const StyleChange&) const = default;
 };
+
+}  // namespace SWFMovieData
+ZX_RECORD_LIST_OF(SWFMovieData::StyleChange);
+namespace SWFMovieData {
 
 // Outline point flags.
 enum : uint8_t {
@@ -152,6 +165,10 @@ struct EdgePoint {
   uint8_t flags = 0;
 };
 
+}  // namespace SWFMovieData
+ZX_RECORD_LIST_OF(SWFMovieData::EdgePoint);
+namespace SWFMovieData {
+
 struct ButtonRecord {
   uint8_t stateFlags = 0;  // bit 0 up, bit 1 over, bit 2 down, bit 3 hit test
   uint16_t symbol = 0;     // symbol number
@@ -160,11 +177,19 @@ struct ButtonRecord {
   ColorTransform colorTransform;
 };
 
+}  // namespace SWFMovieData
+ZX_RECORD_LIST_OF(SWFMovieData::ButtonRecord);
+namespace SWFMovieData {
+
 struct SoundEnvelopePoint {
   uint32_t position = 0;
   uint16_t leftLevel = 0;
   uint16_t rightLevel = 0;
 };
+
+}  // namespace SWFMovieData
+ZX_RECORD_LIST_OF(SWFMovieData::SoundEnvelopePoint);
+namespace SWFMovieData {
 
 // Sync values of a sound reference.
 enum : uint8_t { kSoundEvent = 0, kSoundStop = 1, kSoundStream = 2 };

@@ -1,4 +1,5 @@
 #include "swf/model/text_conversions.h"
+#include "swf/model/read_allowance.h"
 
 #include <cstdlib>
 #include <string>
@@ -138,6 +139,7 @@ int HtmlToParagraphs(CTextField& field) {
       // Text outside any paragraph or run start has nowhere to go and is passed over.
       run.text = token.c_str();
       run.characterCount = RunCharacterCount(run.text);
+      ChargeRead(uint64_t(run.face.GetLength()) + uint64_t(run.text.GetLength()));
       paragraph.runs.push_back(run);
     }
   }
@@ -187,6 +189,7 @@ int PlainTextToParagraphs(CTextField& field) {
     run.secondSize = 0;
     run.text = line.c_str();
     run.characterCount = RunCharacterCount(run.text);
+    ChargeRead(uint64_t(run.face.GetLength()) + uint64_t(run.text.GetLength()));
     paragraph.runs.push_back(run);
     field.paragraphs.push_back(paragraph);
   }

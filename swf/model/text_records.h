@@ -21,6 +21,10 @@ struct TextRun {
   CString text;
 };
 
+}  // namespace SWFMovieData
+ZX_RECORD_LIST_OF(SWFMovieData::TextRun);
+namespace SWFMovieData {
+
 struct TextParagraph {
   int32_t firstLineLeft = 0;  // twips
   uint8_t alignment = 0;      // 0 left, 1 centre, 2 right
@@ -31,6 +35,8 @@ struct TextParagraph {
 };
 
 }  // namespace SWFMovieData
+ZX_RECORD_LIST_OF(SWFMovieData::TextParagraph);
+namespace SWFMovieData {}  // namespace SWFMovieData
 
 // A string with a 16-bit value (edit text variable names, labels and names read from files).
 struct SWFString {

@@ -6,7 +6,6 @@
 void CDisplayLayerOrder::Add(uint32_t depth, SWFMovieData::Layer* layer, bool masked, bool passMasked) {
   nodes_.push_back(Node{int64_t(depth), masked, layer});
   const int32_t fresh = int32_t(nodes_.size() - 1);
-  if (depth >= nodeOfDepth_.size()) nodeOfDepth_.resize(size_t{depth} + 1, -1);
   nodeOfDepth_[depth] = fresh;
   Update(fresh);
   if (root_ < 0) {
@@ -79,8 +78,9 @@ int32_t CDisplayLayerOrder::Rebalance(int32_t n) {
 }
 
 int64_t CDisplayLayerOrder::RankOf(uint32_t depth) const {
-  if (depth >= nodeOfDepth_.size() || nodeOfDepth_[depth] < 0) return -1;
-  int32_t n = nodeOfDepth_[depth];
+  const auto at = nodeOfDepth_.find(depth);
+  if (at == nodeOfDepth_.end()) return -1;
+  int32_t n = at->second;
   int64_t rank = SizeOf(nodes_[size_t(n)].child[0]);
   for (int32_t up = nodes_[size_t(n)].parent; up >= 0; n = up, up = nodes_[size_t(up)].parent)
     if (nodes_[size_t(up)].child[1] == n) rank += SizeOf(nodes_[size_t(up)].child[0]) + 1;
@@ -105,12 +105,17 @@ std::vector<SWFMovieData::Layer*> CDisplayLayerOrder::Layers() const {
   return layers;
 }
 
+namespace {
+// The tree's span: depths and clip depths are 16-bit.
+constexpr size_t kMaskTreeSize = size_t(1) << 16;
+}  // namespace
+
 void CMaskCoverage::Change(uint32_t at, int32_t amount) {
-  for (size_t i = size_t(at) + 1; i <= counts_.size(); i += i & (~i + 1)) counts_[i - 1] += amount;
+  for (size_t i = size_t(at) + 1; i <= kMaskTreeSize; i += i & (~i + 1)) counts_[uint32_t(i - 1)] += amount;
 }
 
 void CMaskCoverage::AddMask(uint32_t depth, uint32_t clipDepth) {
-  if (counts_.empty()) counts_.assign(size_t(1) << 16, 0);
+  masked_ = true;
   if (clipDepth <= depth) return;  // covers nothing
   Change(depth + 1, 1);
   if (clipDepth < 0xFFFF) Change(clipDepth + 1, -1);
@@ -119,6 +124,7 @@ void CMaskCoverage::AddMask(uint32_t depth, uint32_t clipDepth) {
 bool CMaskCoverage::Covers(uint32_t depth) const {
   if (counts_.empty()) return false;
   int32_t sum = 0;
-  for (size_t i = std::min<size_t>(depth, 0xFFFF) + 1; i > 0; i -= i & (~i + 1)) sum += counts_[i - 1];
+  for (size_t i = std::min<size_t>(depth, 0xFFFF) + 1; i > 0; i -= i & (~i + 1))
+    if (const auto it = counts_.find(uint32_t(i - 1)); it != counts_.end()) sum += it->second;
   return sum > 0;
 }

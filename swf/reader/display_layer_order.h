@@ -5,7 +5,11 @@
 // logarithmic time whatever the order in which the depths arrive, and nothing recurses over the
 // layers.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
+
+#include "swf/model/record_arena.h"
 
 namespace SWFMovieData {
 class Layer;
@@ -45,8 +49,10 @@ class CDisplayLayerOrder {
   // Restores the balance at n, whose subtrees are balanced; answers the subtree's new root.
   int32_t Rebalance(int32_t n);
 
-  std::vector<Node> nodes_;
-  std::vector<int32_t> nodeOfDepth_;  // by depth; -1 where none
+  // Both from the record arena, charged to the read; an entry per layer, not per depth.
+  std::vector<Node, SWFMovieData::RecordAllocator<Node>> nodes_;
+  std::map<uint32_t, int32_t, std::less<>, SWFMovieData::RecordAllocator<std::pair<const uint32_t, int32_t>>>
+      nodeOfDepth_;
   int32_t root_ = -1;
 };
 
@@ -54,12 +60,15 @@ class CDisplayLayerOrder {
 // depths above d up to c. Depths and clip depths are 16-bit.
 class CMaskCoverage {
  public:
-  bool Empty() const { return counts_.empty(); }
+  bool Empty() const { return !masked_; }
   void AddMask(uint32_t depth, uint32_t clipDepth);
   bool Covers(uint32_t depth) const;
 
  private:
-  // Prefix sums over the depths (a Fenwick tree) of +1 where a range starts and -1 after it ends.
+  // Prefix sums over the depths (a Fenwick tree) of +1 where a range starts and -1 after it ends,
+  // holding only the tree's entries that a mask touched: a few dozen per mask, not one per depth.
   void Change(uint32_t at, int32_t amount);
-  std::vector<int32_t> counts_;
+  std::map<uint32_t, int32_t, std::less<>, SWFMovieData::RecordAllocator<std::pair<const uint32_t, int32_t>>>
+      counts_;
+  bool masked_ = false;
 };

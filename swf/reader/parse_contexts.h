@@ -25,6 +25,11 @@ struct RawTag {
   explicit operator bool() const { return record != nullptr; }
 };
 
+}  // namespace SWFMovieData
+// A frame's lists of raw tags are charged to the read as records are (a three-byte move makes one).
+ZX_RECORD_LIST_OF(SWFMovieData::RawTag);
+namespace SWFMovieData {
+
 // The raw tags of one frame, in the order of the file.
 class CFrameTagList : public CFrameTagContext {
  public:

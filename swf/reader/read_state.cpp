@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "swf/reader/parse_contexts.h"
+#include "swf/tags/bitmap_tags.h"
 
 using namespace SWFMovieData;
+
+bool CRecordAllowance::TakeShared(uint64_t bytes) noexcept {
+  return !shared_ || shared_->Take(bytes);
+}
 
 void CContextIndex::AddElementContext(const Element* element, const CMovieClip* timeline,
                                       CElementContext* context) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "swf/model/movie.h"
+#include "swf/model/read_allowance.h"
 
 class CPictureBudget;
 namespace SWFMovieData {
@@ -72,19 +73,33 @@ class CContextIndex {
 // The most frames a timeline of a file holds: the format numbers frames with 16 bits (a movie's
 // and a sprite's frame count, a frame to go to), so a frame past this one cannot be told apart.
 inline constexpr uint32_t kMostFramesPerTimeline = 65535;
-// Of the budget a read's pictures and records share, the most its records (frames, placements,
-// labels, sounds, tags kept) take: records cost a few bytes of a file each, and a compressed body
-// of a few kilobytes can repeat one millions of times.
+// Of the budget a read's pictures and records share, the most its records (clips, layers, frames,
+// elements, shapes, texts, tags kept, and the lists that hold them) take: a record costs a few
+// bytes of a file, and a compressed body of a few kilobytes can repeat one millions of times.
 inline constexpr uint64_t kMostRecordBytesPerMovie = uint64_t(256) << 20;
 
+// What a read makes, charged as it is made (read_allowance.h): at most its room, and no more than
+// the pictures' budget leaves.
+class CRecordAllowance : public SWFMovieData::CReadAllowance {
+ public:
+  CRecordAllowance(CPictureBudget* shared, uint64_t room) : CReadAllowance(room), shared_(shared) {}
+
+ protected:
+  bool TakeShared(uint64_t bytes) noexcept override;
+
+ private:
+  CPictureBudget* shared_;
+};
+
 struct CReadState {
-  explicit CReadState(SWFMovieData::CMovie& movie, CPictureBudget* budget)
-      : budget(budget), contexts(movie) {}
+  explicit CReadState(SWFMovieData::CMovie& movie, CPictureBudget* budget,
+                      uint64_t recordRoom = kMostRecordBytesPerMovie)
+      : budget(budget), records(budget, recordRoom), contexts(movie) {}
   std::vector<uint32_t> definedIds;
   std::vector<SWFMovieData::CSound*> streamSounds;  // one per stream-sound segment
   CSoundIdSlots soundIdSlots;                       // one per segment that got a frame record
   CPictureBudget* budget;                           // the room the file's pictures and records share
-  uint64_t recordRoom = kMostRecordBytesPerMovie;   // what of it the records may still take
+  CRecordAllowance records;                         // what the read makes of records
   int everyTagUnderstood = 1;
   CContextIndex contexts;
 };

@@ -23,24 +23,16 @@ Frame* NewSoundFrame(uint32_t start, SoundInfo* info) {
 }  // namespace
 
 void CSpriteParser::StartSound(SoundInfo* info) {
-  try {
-    Charge(sizeof(SoundInfo) + sizeof(Frame) + sizeof(Layer) + 2 * sizeof(void*));
-  } catch (...) {
-    delete info;
-    throw;
-  }
+  std::unique_ptr<SoundInfo> owned(info);
   pendingSounds_.push_back(info);
+  owned.release();
 }
 
 void CSpriteParser::StartStreamSound(CSound* sound) {
-  try {
-    Charge(sizeof(CSound) + sizeof(SoundInfo) + sizeof(Frame) + 4 * sizeof(void*));
-  } catch (...) {
-    delete sound;
-    throw;
-  }
-  currentStreamSound_ = sound;
+  std::unique_ptr<CSound> owned(sound);
   state_->streamSounds.push_back(sound);
+  owned.release();
+  currentStreamSound_ = sound;
   auto* info = new SoundInfo();
   info->sound = 0;
   info->sync = kSoundStream;

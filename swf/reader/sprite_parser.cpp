@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "swf/model/read_allowance.h"
 #include "swf/reader/parse_contexts.h"
 #include "swf/tags/bitmap_tags.h"
 #include "swf/tags/tag_codes.h"
@@ -81,12 +82,6 @@ void CSpriteParser::ClearUnderstood() {
   if (state_->everyTagUnderstood == 1) state_->everyTagUnderstood = 0;
 }
 
-void CSpriteParser::Charge(size_t bytes) {
-  if (!state_->budget) return;
-  if (bytes > state_->recordRoom || !state_->budget->Take(bytes)) throw new CParseException(kOverBudget);
-  state_->recordRoom -= bytes;
-}
-
 bool CSpriteParser::StoreDefinition(uint16_t id, CSymbol* symbol) {
   if (id == 0) {
     delete symbol;
@@ -144,9 +139,12 @@ int CSpriteParser::Parse(int keepRaw) {
     // The body's reader may load what follows it up to the end of the data (past a sprite's end).
     record.bytesAfter = BitStreamBytesLeft(*stream_) - record.length + BitStreamBytesAfterEnd(*stream_);
     if (!kTakenCodes[record.code]) ClearUnderstood();
+    // What the record makes is charged as it is made (read_allowance.h); the bytes its readers
+    // copy out of its body (sound data, action bytes, tables, names) are charged here, once: a
+    // sprite's body is charged record by record.
+    SWFMovieData::ChargeRead(record.headerSize +
+                             (record.code == kTagDefineSprite ? 4 : uint64_t{record.length}));
     try {
-      // What the record's body becomes; a sprite's body is charged record by record.
-      if (record.code != kTagDefineSprite) Charge(sizeof(TagRecord) + record.length);
       const Handler read = HandlerFor(record.code);
       const TagRead result = read ? read(record, *this) : TagRead::kKept;
       if (result == TagRead::kDamaged)
@@ -158,10 +156,17 @@ int CSpriteParser::Parse(int keepRaw) {
       e->Delete();
       if (code == kNoLayerAtDepth) break;
       if (code == kOverBudget) {
-        // What the file asks for past the budget is lost, as a damaged record's content is.
+        // What the file asks for past what the format can name is lost, as a damaged record's
+        // content is.
         KeepDamaged(record);
         break;
       }
+    }
+    if (state_->records.Spent()) {
+      // Past the read's room the rest of the file is lost, as after a damaged record (a record
+      // the room ran out in read as cut short and is kept as it is).
+      ClearUnderstood();
+      break;
     }
     BitStreamSkipBytes(*stream_, record.length);
     BitStreamAlignRead(*stream_);
@@ -229,6 +234,8 @@ void ForgetClip(CReadState& state, const CMovieClip& clip) {
 
 int ParseSprite(CMovie* movie, CMovieClip* timeline, CReadState* state, CBitStream* stream,
                 CWorkContext* work, int progressSpan, int keepRaw, int nesting) {
+  // What the read makes is charged to its allowance, whoever runs the parse.
+  SWFMovieData::CReadAllowanceScope allowance(&state->records);
   CSpriteParser parser(movie, timeline, state, stream, work, progressSpan, nesting);
   return parser.Parse(keepRaw);
 }

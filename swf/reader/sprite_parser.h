@@ -48,7 +48,7 @@ class CSpriteParser : public CTimelineReader {
     int code;
     CString message;
   };
-  // kOverBudget: the file asks for more than the room its pictures and records share.
+  // kOverBudget: the file asks for more than the format can name (a frame past the last).
   enum : int { kNoLayerAtDepth = 1, kOverBudget = 2 };
 
   // The read state is shared by every parser of a file (read_state.h).
@@ -109,9 +109,6 @@ class CSpriteParser : public CTimelineReader {
   };
   void PlaceEventSound(SWFMovieData::SoundInfo* info, EventSoundPlaces& places);
   std::vector<SWFMovieData::Frame*> KeyedFramesTopFirst();
-  // Takes bytes of what the read makes from the file's budget; CParseException(kOverBudget) when
-  // the budget has no room for them.
-  void Charge(size_t bytes);
   void DropSoundInfo(SWFMovieData::SoundInfo* info);
 
   void ClearUnderstood();
@@ -166,7 +163,11 @@ class CSpriteParser : public CTimelineReader {
   std::set<uint32_t> dependencies_;    // the timeline's dependencies, ordered (ids a file chooses)
   CDisplayLayerOrder displayOrder_;    // the timeline's first layers, in display order
   CMaskCoverage masks_;                // the depths the masks placed so far cover
-  std::vector<SWFMovieData::Layer*> layerAtDepth_;                  // by depth; null where none
+  // The display layer of each depth placed so far: as many entries as layers, not as the
+  // deepest depth.
+  std::map<uint32_t, SWFMovieData::Layer*, std::less<>,
+           SWFMovieData::RecordAllocator<std::pair<const uint32_t, SWFMovieData::Layer*>>>
+      layerAtDepth_;
   std::unordered_set<const SWFMovieData::Element*> namedElements_;  // those with an element context
   std::vector<SWFMovieData::CSymbol*>* library_ = nullptr;
   bool ended_ = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "swf/model/placement_compare.h"
+#include "swf/model/read_allowance.h"
 #include "swf/reader/parse_contexts.h"
 #include "swf/reader/sprite_parser.h"
 #include "swf/tags/tag_codes.h"
@@ -18,6 +19,8 @@ Element* NewElementFrom(uint32_t symbol, const CString& clipActionText, const Da
   e->symbol = symbol;
   e->clipActionText = clipActionText;
   e->clipActions = clipActions;
+  // Each element made from an earlier one copies its clip actions' text.
+  ChargeRead(uint64_t(clipActionText.GetLength()));
   return e;
 }
 
@@ -45,7 +48,8 @@ void CSpriteParser::RecordDependency(uint32_t characterId) {
 }
 
 Layer* CSpriteParser::FindDisplayLayer(uint32_t depth) const {
-  return depth < layerAtDepth_.size() ? layerAtDepth_[depth] : nullptr;
+  const auto it = layerAtDepth_.find(depth);
+  return it != layerAtDepth_.end() ? it->second : nullptr;
 }
 
 void CSpriteParser::DeleteElement(Element* element) {
@@ -90,7 +94,6 @@ Layer* CSpriteParser::LayerForNewPlacement(uint32_t depth, bool withClipDepth, u
   if (!placeObject1 && withClipDepth) masks_.AddMask(depth, clipDepth);
   // The timeline owns its layers from the start; they take their display order when it ends.
   timeline_->layers.push_back(layer);
-  if (depth >= layerAtDepth_.size()) layerAtDepth_.resize(size_t{depth} + 1, nullptr);
   layerAtDepth_[depth] = layer;
   return layer;
 }
@@ -156,6 +159,7 @@ void CSpriteParser::PlaceModify(const Placement& p) {
 
   Element* e = NewElementFrom(e0->symbol, e0->clipActionText, e0->clipActions);
   e->instanceName = p.hasName ? p.name : e0->instanceName;
+  ChargeRead(uint64_t(e->instanceName.GetLength()));
   if (p.hasMatrix)
     e->matrix = new Matrix(p.matrix);
   else if (e0->matrix)
@@ -232,11 +236,6 @@ void CSpriteParser::ApplyPlacement(const Placement& p, bool placeObject1) {
 }
 
 void CSpriteParser::Place(const Placement& placement, bool placeObject1, const TagRecord& record) {
-  // At most a layer, a record, an element with its matrix and colour transform, a name and its
-  // context, and the kept tag.
-  Charge(sizeof(Layer) + sizeof(Frame) + sizeof(Element) + sizeof(Matrix) + sizeof(ColorTransform) +
-         sizeof(CNamedElementContext) + size_t(placement.name.GetLength()) + sizeof(RawTag) +
-         4 * sizeof(void*));
   keyedDepths_.push_back(placement.depth);
   ApplyPlacement(placement, placeObject1);
   frameTags_->displayListTags.push_back(RawTag::Of(record));
@@ -254,15 +253,12 @@ void CSpriteParser::RemoveAtDepth(uint32_t depth) {
 }
 
 void CSpriteParser::Remove(uint32_t depth, const TagRecord& record) {
-  Charge(sizeof(Frame) + sizeof(RawTag) + 2 * sizeof(void*));
   keyedDepths_.push_back(depth);
   frameTags_->displayListTags.push_back(RawTag::Of(record));
   RemoveAtDepth(depth);
 }
 
 void CSpriteParser::AddLabel(const CString& label) {
-  Charge(sizeof(Layer) + sizeof(Frame) + sizeof(CLabelFrameContext) + size_t(label.GetLength()) +
-         4 * sizeof(void*));
   Frame* frame = NewFrame(currentFrame_);
   frame->label = label;
   // The frame's n-th label goes to the n-th label layer: the frame's labels are in the first ones.
@@ -302,7 +298,6 @@ void CSpriteParser::FlushActionFrame() {
 
 void CSpriteParser::ShowFrame(const TagRecord& r) {
   if (currentFrame_ > kMostFramesPerTimeline) throw new CParseException(kOverBudget);
-  Charge(sizeof(CFrameTagList) + sizeof(Frame) + 2 * sizeof(void*));
   FlushActionFrame();
   // A frame without a SoundStreamBlock ends the stream's segment: the next block starts another.
   // The layer still ends with the last frame that had a block.

@@ -45,8 +45,14 @@ void BitStreamSkipBytes(CBitStream& s, uint32_t n);
 uint64_t BitStreamBitPosition(const CBitStream& s);
 // Whole bytes left from the current position to the end (0 when past it).
 uint32_t BitStreamBytesLeft(const CBitStream& s);
+// Set on a thread whose read has made more than its room (swf/model/read_allowance.h): every
+// stream of the thread then reads as overrun, as at the end of its data, so that whatever a reader
+// is making ends at its next test and the record reads as cut short. Defined with the allowance
+// (swf/model/read_allowance.cpp).
+extern thread_local constinit bool tBitStreamReadsEnded;
+void BitStreamEndReadsOnThread(bool ended);
 inline bool BitStreamOverrun(const CBitStream& s) {
-  return s.overrun;
+  return s.overrun || tBitStreamReadsEnded;
 }
 
 // Reading.

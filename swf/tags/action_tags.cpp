@@ -1,4 +1,5 @@
 #include "swf/tags/action_tags.h"
+#include "swf/model/read_allowance.h"
 
 #include <cstring>
 #include <filesystem>
@@ -91,6 +92,8 @@ CString ActionBytesToText(const uint8_t* bytes, uint32_t length, int kind, int v
     if (freeAS && result) freeAS(result);
   }
   FreeLibrary(library);
+  // Every action text of a read is made here: its bytes are charged to the read.
+  SWFMovieData::ChargeRead(uint64_t(text.GetLength()));
   return text;
 }
 

@@ -1,4 +1,5 @@
 #include "swf/tags/text_tags.h"
+#include "swf/model/read_allowance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -421,6 +422,8 @@ int ReadTextRecords(CBitStream& s, const CSymbolList& symbols, CTextField& text,
         run.text = CString(Utf16ToAnsi(units));
         run.letterSpacing = 0;
         run.characterCount = count;
+        // A record of two bytes can name 255 glyphs: the run's copies are charged to the read.
+        SWFMovieData::ChargeRead(uint64_t(run.face.GetLength()) + uint64_t(run.text.GetLength()));
         paragraph.runs.push_back(run);
       } else {
         baselines.pop_back();

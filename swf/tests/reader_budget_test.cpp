@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/testing/heap_in_use.h"
+#include "platform/testing/largest_allocation.h"
 #include "swf/model/record_arena.h"
 #include "swf/model/sound.h"
 #include "swf/reader/read_state.h"
@@ -27,8 +29,7 @@ BudgetRead ReadTimeline(const Bytes& tags, uint64_t budgetBytes,
   SWFMovieData::CMovie movie;
   movie.properties = new SWFMovieData::CMovieProperty();
   CPictureBudget budget(budgetBytes);
-  CReadState state(movie, &budget);
-  state.recordRoom = recordRoom;
+  CReadState state(movie, &budget, recordRoom);
   Bytes data = tags;
   data.resize(data.size() + 16);
   CBitStream stream;
@@ -82,6 +83,76 @@ TEST(ReaderBudget, ATimelineEndsAtTheLastFrameTheFormatNumbersAndRecordsKeepToTh
   EXPECT_LT(shared.frames, 1000u);
   EXPECT_EQ(shared.everyTagUnderstood, 0);
   EXPECT_LT(kMostRecordBytesPerMovie, kMostPictureBytesPerMovie);
+}
+
+}  // namespace
+
+namespace {
+
+// The heap a timeline's read holds once it ends, with a room of `room` bytes for its records.
+struct HeldRead {
+  size_t heldBytes = 0;
+  int everyTagUnderstood = 0;
+};
+
+HeldRead ReadHolding(const Bytes& tags, uint64_t room) {
+  Bytes data = tags;
+  data.resize(data.size() + 16);
+  const size_t before = zentrix::testing::HeapInUse();
+  HeldRead read;
+  {
+    SWFMovieData::CRecordArenaScope records;
+    SWFMovieData::CMovie movie;
+    movie.properties = new SWFMovieData::CMovieProperty();
+    CPictureBudget budget(kMostPictureBytesPerMovie);
+    CReadState state(movie, &budget, room);
+    CBitStream stream;
+    BitStreamOpen(stream, data.data(), static_cast<uint32_t>(tags.size()));
+    auto clip = std::make_unique<SWFMovieData::CMovieClip>();
+    ParseSprite(&movie, clip.get(), &state, &stream, nullptr, 0, 0);
+    const size_t after = zentrix::testing::HeapInUse();
+    read.heldBytes = after > before ? after - before : 0;
+    read.everyTagUnderstood = state.everyTagUnderstood;
+    ForgetClip(state, *clip);
+    for (SWFMovieData::CSound* sound : state.streamSounds) delete sound;
+  }
+  return read;
+}
+
+// Records that make many times their bytes: each kind, repeated past a small room, holds no more
+// than about the room once the read ends, and the read ends as after a damaged record.
+TEST(ReaderBudget, WhatRecordsMakeIsChargedAsItIsMade) {
+  constexpr uint64_t kRoom = 1 << 20;
+  struct Case {
+    const char* name;
+    Bytes tags;
+  };
+  const Case cases[] = {
+      {"sprites of a bare body", reader_growth::BareSpriteTags(60000)},
+      {"sprites of End alone", reader_growth::EndOnlySpriteTags(60000)},
+      {"two-byte glyph records", reader_growth::GlyphRecordTags(60000)},
+      {"short curves in one shape", reader_growth::ShortCurveTags(400000)},
+      {"button records", reader_growth::ButtonRecordTags(60000)},
+      {"moves in frames of their own", reader_growth::MovesInFramesTags(60000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HeldRead read = ReadHolding(c.tags, kRoom);
+    EXPECT_LT(read.heldBytes, 2 * kRoom) << "held " << read.heldBytes << " bytes";
+    EXPECT_EQ(read.everyTagUnderstood, 0);
+  }
+}
+
+// A placement at the deepest depth, under a mask that covers it, makes no table of every depth:
+// a file of a few bytes per sprite would otherwise make a megabyte each.
+TEST(ReaderBudget, APlacementAtTheDeepestDepthMakesNoTableOfEveryDepth) {
+  if (!zentrix::testing::LargestAllocationWatched()) GTEST_SKIP() << "this build cannot watch allocations";
+  const Bytes tags = reader_growth::DeepPlacementSpriteTags(4);
+  const size_t largest = zentrix::testing::LargestAllocationDuring([&] {
+    const HeldRead read = ReadHolding(tags, kMostRecordBytesPerMovie);
+    EXPECT_EQ(read.everyTagUnderstood, 1);
+  });
+  EXPECT_LT(largest, size_t{64} << 10);
 }
 
 }  // namespace

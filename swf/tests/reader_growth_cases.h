@@ -258,6 +258,145 @@ inline Bytes FontInfos(size_t n) {
   return File(tags);
 }
 
+// n sprites whose body holds only the sprite id and frame count (no End).
+inline Bytes BareSpriteTags(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) {
+    Bytes body;
+    PutU16(body, static_cast<uint16_t>(1 + i % 0xFFF0));
+    PutU16(body, 1);
+    Append(tags, reader_test::TagRecordBytes(39, body));
+  }
+  return tags;
+}
+inline Bytes BareSprites(size_t n) {
+  return File(BareSpriteTags(n));
+}
+
+// n sprites whose body is End alone.
+inline Bytes EndOnlySpriteTags(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) Append(tags, DefineSprite(static_cast<uint16_t>(1 + i % 0xFFF0), {}));
+  return tags;
+}
+inline Bytes EndOnlySprites(size_t n) {
+  return File(EndOnlySpriteTags(n));
+}
+
+// n sprites, each placing a mask at the deepest depth and an element under it.
+inline Bytes DeepPlacementSpriteTags(size_t n) {
+  reader_test::Place2 mask;
+  mask.depth = 0xFFFE;
+  mask.characterId = 1;
+  mask.clipDepth = 0xFFFF;
+  Bytes timeline = reader_test::PlaceObject2(mask);
+  Append(timeline, PlaceNew(0xFFFF, 1));
+  Append(timeline, reader_test::ShowFrame());
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) Append(tags, DefineSprite(static_cast<uint16_t>(2 + i % 0xFFF0), timeline));
+  return tags;
+}
+inline Bytes DeepPlacementSprites(size_t n) {
+  return File(DeepPlacementSpriteTags(n));
+}
+
+// A font of one glyph (id 1) with a long name, then one static text of n two-byte glyph records:
+// glyph and advance fields of 0 bits, 255 glyphs each.
+inline Bytes GlyphRecordTags(size_t n) {
+  Bytes font;
+  PutU16(font, 1);
+  font.push_back(0);  // flags: no layout, narrow offsets and codes
+  font.push_back(0);  // language
+  const std::string name(200, 'F');
+  font.push_back(static_cast<uint8_t>(name.size()));
+  font.insert(font.end(), name.begin(), name.end());
+  PutU16(font, 1);       // glyphs
+  PutU16(font, 4);       // glyph 0 after the offset table
+  PutU16(font, 6);       // code table after the glyph
+  font.push_back(0x10);  // glyph: one fill bit, no line bits
+  font.push_back(0x00);  // end of shape
+  font.push_back('A');   // code table
+  Bytes text;
+  PutU16(text, 2);
+  text.push_back(0);     // RECT of 0-bit fields
+  text.push_back(0);     // MATRIX without scale or rotation, 0-bit translation
+  text.push_back(0);     // glyph bits
+  text.push_back(0);     // advance bits
+  text.push_back(0x88);  // text record: has font
+  PutU16(text, 1);
+  PutU16(text, 240);
+  text.push_back(255);
+  for (size_t i = 0; i < n; ++i) {
+    text.push_back(0x80);  // text record: the same font
+    text.push_back(255);
+  }
+  text.push_back(0);  // end of records
+  Bytes tags = reader_test::TagRecordBytes(48, font, true);
+  Append(tags, reader_test::TagRecordBytes(11, text, true));
+  return tags;
+}
+inline Bytes GlyphRecords(size_t n) {
+  return File(GlyphRecordTags(n));
+}
+
+// One shape of n curves of 2-bit fields (14 bits each).
+inline Bytes ShortCurveTags(size_t n) {
+  Bytes body;
+  PutU16(body, 1);
+  body.push_back(0);  // RECT of 0-bit fields
+  body.push_back(0);  // no fill styles
+  body.push_back(0);  // no line styles
+  std::vector<uint8_t> records((n * 14 + 8 + 6) / 8 + 8, 0);
+  CBitStream s;
+  BitStreamOpen(s, records.data(), static_cast<uint32_t>(records.size()));
+  BitStreamWriteBits(s, 0, 4);  // fill bits
+  BitStreamWriteBits(s, 0, 4);  // line bits
+  for (size_t i = 0; i < n; ++i) {
+    BitStreamWriteBits(s, 0x20, 6);  // curved edge, 2-bit fields
+    BitStreamWriteBits(s, 0x5, 8);   // control +1 -1... anchor +1 -1
+  }
+  BitStreamWriteBits(s, 0, 6);  // end of shape
+  BitStreamAlignWrite(s);
+  body.insert(body.end(), records.begin(), records.begin() + BitStreamByteCount(s));
+  return reader_test::TagRecordBytes(2, body, true);
+}
+inline Bytes ShortCurves(size_t n) {
+  return File(ShortCurveTags(n));
+}
+
+// One button of n records, each of six bytes (all states, character 1, depth 1, an empty matrix).
+inline Bytes ButtonRecordTags(size_t n) {
+  Bytes body;
+  PutU16(body, 1);
+  for (size_t i = 0; i < n; ++i) {
+    body.push_back(0x0F);
+    PutU16(body, 1);
+    PutU16(body, 1);
+    body.push_back(0);
+  }
+  body.push_back(0);  // end of records
+  body.push_back(0);  // no actions
+  return reader_test::TagRecordBytes(7, body, true);
+}
+inline Bytes ButtonRecords(size_t n) {
+  return File(ButtonRecordTags(n));
+}
+
+// One element placed, then moved (without a new matrix) in each of n frames.
+inline Bytes MovesInFramesTags(size_t n) {
+  Bytes tags = PlaceNew(1, 1);
+  Append(tags, reader_test::ShowFrame());
+  reader_test::Place2 move;
+  move.depth = 1;
+  move.move = true;
+  const Bytes moveTag = reader_test::PlaceObject2(move);
+  for (size_t i = 0; i < n; ++i) {
+    Append(tags, moveTag);
+    Append(tags, reader_test::ShowFrame());
+  }
+  return tags;
+}
+
 // n frames: n ShowFrame records behind a header that says one frame.
 inline Bytes Frames(size_t n) {
   Bytes tags;
@@ -281,6 +420,12 @@ inline std::vector<Pattern> Patterns() {
       {"static texts with a font", 1000, StaticTextsWithFont},
       {"font infos", 1000, FontInfos},
       {"frames", 4000, Frames},
+      {"sprites of a bare body", 4000, BareSprites},
+      {"sprites of End alone", 4000, EndOnlySprites},
+      {"sprites placing at the deepest depth", 500, DeepPlacementSprites},
+      {"two-byte glyph records", 500, GlyphRecords},
+      {"short curves in one shape", 20000, ShortCurves},
+      {"button records", 4000, ButtonRecords},
   };
 }
 

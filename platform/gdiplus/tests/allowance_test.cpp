@@ -3,6 +3,7 @@
 // ends the decode with nothing of that size made.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
@@ -88,6 +89,63 @@ TEST(Allowance, EveryDecoderAsksForItsPictureBeforeMakingIt) {
       EXPECT_LT(largest, made / 2);
     }
   }
+}
+
+// Allows up to a room, refusing what would pass it.
+class RoomAllowance : public PictureAllowance {
+ public:
+  explicit RoomAllowance(std::uint64_t room) : left_(room) {}
+  bool Allow(std::uint64_t bytes) override {
+    asked_ += bytes;
+    if (bytes > left_) return false;
+    left_ -= bytes;
+    return true;
+  }
+  std::uint64_t asked() const { return asked_; }
+
+ private:
+  std::uint64_t left_;
+  std::uint64_t asked_ = 0;
+};
+
+// A GIF refused for part of what it makes is refused before its codes are decoded, so that
+// nothing of its size is made and it costs no decoding time: rooms for its index rows but not its
+// canvas and frame, and for everything but the indexed still a lone screen-filling image becomes.
+TEST(Allowance, AGifRefusedForItsFramesIsNotDecodedFirst) {
+  if (!zentrix::testing::LargestAllocationWatched()) GTEST_SKIP() << "this build cannot watch allocations";
+  constexpr int kSide = 2000;
+  constexpr std::uint64_t kPixels = std::uint64_t(kSide) * kSide;
+  const Bytes gif = MakeAnimatedGif(kSide, kSide, {std::vector<std::uint8_t>(kPixels, 1)}, {5}, false);
+  const struct {
+    const char* name;
+    std::uint64_t room;
+  } rooms[] = {
+      {"index rows alone", 3 * kPixels},
+      // index rows and their copy, canvas and frame (and the frame's record), not the still
+      {"all but the still", 10 * kPixels + 4096},
+  };
+  for (const auto& r : rooms) {
+    SCOPED_TRACE(r.name);
+    RoomAllowance allowance(r.room);
+    std::unique_ptr<Bitmap> refused;
+    const std::size_t largest = zentrix::testing::LargestAllocationDuring(
+        [&] { refused = std::make_unique<Bitmap>(gif.data(), gif.size(), allowance); });
+    EXPECT_EQ(refused->GetLastStatus(), OutOfMemory);
+    EXPECT_LT(largest, kPixels / 4);
+  }
+}
+
+// A GIF of many one-pixel frames asks for what its frames hold, not four bytes a frame.
+TEST(Allowance, AGifOfOnePixelFramesAsksForWhatItsFramesHold) {
+  constexpr int kFrames = 20000;
+  const Bytes gif = MakeAnimatedGif(1, 1, std::vector<std::vector<std::uint8_t>>(kFrames, {1}),
+                                    std::vector<int>(kFrames, 5), false);
+  RoomAllowance allowance(std::uint64_t(1) << 40);
+  const std::size_t before = zentrix::testing::HeapInUse();
+  Bitmap decoded(gif.data(), gif.size(), allowance);
+  ASSERT_EQ(decoded.GetLastStatus(), Ok);
+  const std::size_t held = zentrix::testing::HeapInUse() - before;
+  EXPECT_GE(allowance.asked(), held / 2) << "held " << held << " bytes, asked for " << allowance.asked();
 }
 
 }  // namespace
