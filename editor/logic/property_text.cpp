@@ -17,6 +17,9 @@
 #include "platform/gdiplus/picture_header.h"
 #include "platform/gdiplus/stream.h"
 #include "platform/mfc/number_parse.h"
+#include "platform/ui/excerpt.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/string_table.h"
 #include "platform/win32/path.h"
 
 namespace zentrix::editor {
@@ -180,13 +183,15 @@ PictureCheck CheckPicturePath(const CString& typed, const CString& stored, const
   p.Replace('\\', '/');
   const bool refused = entered == "." || entered == ".." || at(0) == '\\';
   if (refused || (!p.IsEmpty() && !FileExists(p))) {
-    MessageBoxFmt(MB_OK | MB_ICONEXCLAMATION, kIdsPictureMissing, p.GetString());
+    MessageBoxFmt(MB_OK | MB_ICONEXCLAMATION, kIdsPictureMissing, ui::PathExcerpt(p.view()).c_str());
     check.outcome = PictureCheck::kFailed;
     return check;
   }
   if (!p.IsEmpty() && (!canLoad || !canLoad(p))) {
     // The file is there but is no picture the image layer can read.
-    AfxMessageBox(kIdsNotAPicture, MB_OK | MB_ICONEXCLAMATION);
+    // The file is named, as the thumbnails name a picture they cannot show.
+    ui::ShowMessageBox(ui::LoadString(kIdsNotAPicture) + "\n" + ui::PathExcerpt(p.view()),
+                       MB_OK | MB_ICONEXCLAMATION);
     check.outcome = PictureCheck::kFailed;
     return check;
   }
