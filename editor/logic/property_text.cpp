@@ -55,9 +55,11 @@ bool IsSeparator(char ch) {
   return ch == '\\' || ch == '/';
 }
 
+// Whether anything is there: a pipe, a device or a folder is there but is no picture, and is told as
+// one, with its name (it was said not to exist).
 bool FileExists(const CString& path) {
   struct stat info {};
-  return ::stat(zentrix::win32::ToNativePath(path.GetString()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::stat(zentrix::win32::ToNativePath(path.GetString()).c_str(), &info) == 0;
 }
 
 }  // namespace

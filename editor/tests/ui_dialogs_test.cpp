@@ -105,15 +105,16 @@ TEST(PictureWidgets, FilesThatAreNotPicturesAreRefusedAtOnce) {
     const std::filesystem::path file = dir / (name + ".png");
     make(file);
     const QString path = QString::fromStdString(file.string());
-    // Lets a blocked open of the pipe go: a writer comes and goes.
+    // Lets every blocked open of the pipe go after 20 s: a writer comes and goes.
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!done && std::chrono::steady_clock::now() < deadline)
+      while (!done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (done) return;
-      const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (writer >= 0) ::close(writer);
+        if (std::chrono::steady_clock::now() < deadline) continue;
+        const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+      }
     });
     const auto start = std::chrono::steady_clock::now();
     {
