@@ -449,6 +449,10 @@ int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, i
   } catch (CException* e) {
     // Nothing has reached the movie yet: the objects read so far go with the contents.
     contents.Clear();
+    // A fault found inside the contents names this file, not "an unnamed file".
+    if (auto* archive = dynamic_cast<CArchiveException*>(e);
+        archive != nullptr && archive->m_strFileName.IsEmpty())
+      archive->m_strFileName = path;
     e->ReportError();
     e->Delete();
     return 0;

@@ -205,16 +205,17 @@ TEST_F(ComponentFailure, EveryTruncationIsAnEndOfFileError) {
   }
 }
 
+// A header the reader refuses is told with the file's name (it said "an unnamed file").
 TEST_F(ComponentFailure, RejectedHeaders) {
   for (const char* tag : {"ABC", "KQZ"}) {
     ByteImage b;
     ComponentHeader(b, tag, 1, 1, 33);
     for (int i = 0; i < 13; ++i) b.u32(0);
-    ExpectRefused(b.get(), "an unnamed file has a bad format.", "bad_header.kqz");
+    ExpectRefused(b.get(), "%1 has a bad format.", "bad_header.kqz");
   }
   ByteImage late;
   ComponentHeader(late, "WQJ", 1, 1, 34);
-  ExpectRefused(late.get(), "an unnamed file has a bad format.", "late.kqz");
+  ExpectRefused(late.get(), "%1 has a bad format.", "late.kqz");
 }
 
 TEST_F(ComponentFailure, HugeCountsAreRefusedBeforeAnythingIsMade) {

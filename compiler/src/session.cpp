@@ -54,7 +54,8 @@ std::optional<std::string> ReadSourceFile(const std::string& path, std::string* 
   }
   for (const std::string* candidate : candidates) {
     if (!candidate) continue;
-    const int fd = ::open(candidate->c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a pipe or a device answers at once, and is refused below.
+    const int fd = ::open(candidate->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

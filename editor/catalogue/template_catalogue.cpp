@@ -1,5 +1,6 @@
 #include "editor/catalogue/template_catalogue.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "menu/config/config_strings.h"
 #include "platform/mfc/number_parse.h"
 #include "platform/msxml/dom.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/path.h"
 
@@ -155,7 +157,8 @@ int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& cata
   }
   document->put_async(false);
   if (!document->load(cataloguePath.view())) {
-    zentrix::ui::ShowMessageBox(document->parseError().reason, MB_OK | MB_ICONERROR);
+    zentrix::ui::ShowMessageBox(CatalogueLoadFailureText(cataloguePath, document->parseError().reason),
+                                MB_OK | MB_ICONERROR);
     return 0;
   }
   const DOMNode root = document->documentElement();
@@ -203,10 +206,36 @@ CString TemplateFolderOfEntry(const CString& programFolder, const TemplateEntry&
   return separator == std::string::npos ? picture : picture.Left(static_cast<int>(separator));
 }
 
+std::string CatalogueLoadFailureText(const CString& cataloguePath, std::string_view reason) {
+  return "The template catalogue \"" + zentrix::ui::PathExcerpt(cataloguePath.view()) +
+         "\" cannot be read: " + std::string(reason) +
+         "\n\nThe template list stays empty. Install the program's templates again to restore it; a "
+         "project can still be opened with File/Open.";
+}
+
+std::string MissingTemplatesText(const std::vector<std::pair<std::string, std::string>>& missing) {
+  if (missing.size() == 1) {
+    return "The template \"" + zentrix::ui::ValueExcerpt(missing[0].first) +
+           "\" is not installed: its folder " + zentrix::ui::PathExcerpt(missing[0].second) +
+           " is missing. It is left out of the template list.";
+  }
+  std::string text = std::to_string(missing.size()) +
+                     " templates of the catalogue are not installed: their folders are missing. They are "
+                     "left out of the template list; install them to use them.\n";
+  const std::size_t listed = std::min(missing.size(), kMissingTemplatesListed);
+  for (std::size_t i = 0; i < listed; ++i)
+    text += "\n" + zentrix::ui::ValueExcerpt(missing[i].first) + " (" +
+            zentrix::ui::PathExcerpt(missing[i].second) + ")";
+  if (missing.size() > listed) text += "\n... and " + std::to_string(missing.size() - listed) + " more.";
+  return text;
+}
+
 std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEntry>& entries,
                                                     const CString& programFolder,
                                                     std::set<std::string>& told) {
   std::vector<TemplateEntry> installed;
+  // Each missing template once, in list order: its name and the folder looked for.
+  std::vector<std::pair<std::string, std::string>> missing;
   for (const TemplateEntry& entry : entries) {
     const std::string folder = win32::ToNativePath(TemplateFolderOfEntry(programFolder, entry).str());
     std::error_code error;
@@ -214,14 +243,11 @@ std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEn
       installed.push_back(entry);
       continue;
     }
-    if (!told.insert(entry.folder.str()).second) continue;
-    zentrix::ui::ShowMessageBox(
-        zentrix::ui::FormatText(
-            "The template \"%s\" is not installed: its folder %s is missing. It is left out "
-            "of the template list.",
-            entry.folder.GetString(), folder.c_str()),
-        MB_OK | MB_ICONEXCLAMATION);
+    if (told.insert(entry.folder.str()).second) missing.emplace_back(entry.folder.str(), folder);
   }
+  // One message for all of them, not one box per template.
+  if (!missing.empty())
+    zentrix::ui::ShowMessageBox(MissingTemplatesText(missing), MB_OK | MB_ICONEXCLAMATION);
   return installed;
 }
 

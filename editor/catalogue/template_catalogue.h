@@ -20,6 +20,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -62,9 +64,14 @@ class CTemplateCatalogue {
   std::vector<CString> refused_;
 };
 
+// The one message of a catalogue that cannot be loaded: its file, the reader's reason, and what the
+// user can do.
+std::string CatalogueLoadFailureText(const CString& cataloguePath, std::string_view reason);
+
 // Reads the catalogue file. 1 when it was read (also when its root is not "Category": nothing is
 // read then); 0 when it cannot be loaded, after the parser's reason has been shown (error icon; string
-// 129 when no document can be made). The catalogue is filled only on success.
+// 129 when no document can be made), in CatalogueLoadFailureText. The catalogue is filled only on
+// success.
 int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& catalogue);
 
 // Whether a stored path stays inside the Templates folder: not empty, no zero byte, no leading
@@ -95,9 +102,14 @@ CString TemplatesFilePath(const CString& programFolder, const CString& storedPat
 // The folder of the template an entry applies: the folder that holds its picture.
 CString TemplateFolderOfEntry(const CString& programFolder, const TemplateEntry& entry);
 
-// The entries whose template folder is there. A template whose folder is missing is told once (a
-// template name in `told` has been told before; it is added when told), in one message naming the
-// template and the folder, instead of a failed picture for each of its thumbnails.
+// The entries whose template folder is there. The templates whose folders are missing are told in
+// one message for all of them (MissingTemplatesText), instead of a box per template or a failed
+// picture for each of its thumbnails; each is told once (a template name in `told` has been told
+// before; it is added when told).
+// Templates named at most in one message about missing templates; the rest are counted.
+inline constexpr std::size_t kMissingTemplatesListed = 10;
+// The message about missing templates: (template name, folder looked for), in list order.
+std::string MissingTemplatesText(const std::vector<std::pair<std::string, std::string>>& missing);
 std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEntry>& entries,
                                                     const CString& programFolder,
                                                     std::set<std::string>& told);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menu/jobs/export_context.h"
+#include "platform/ui/excerpt.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
@@ -24,17 +25,18 @@ std::string StepText(const CSWFExportContext& job) {
 CString BuildProgressText(const CSWFExportContext& job) {
   const CString& file = job.IsPublish() ? job.GetPagePath() : job.GetOutputPath();
   const std::string text = std::string(job.IsPublish() ? "Publishing " : "Exporting ") +
-                           GetFileNameFromPath(file.GetString()).str() + ": " + StepText(job) + "...";
+                           ui::PathExcerpt(GetFileNameFromPath(file.GetString()).view()) + ": " +
+                           StepText(job) + "...";
   return CString(text);
 }
 
 CString BuildResultText(const CSWFExportContext& job) {
   const bool publish = job.IsPublish() != 0;
   if (job.GetResult() == 1)
-    return CString(publish ? "Published " + job.GetPagePath().str()
-                           : "Exported to " + job.GetOutputPath().str());
+    return CString(publish ? "Published " + ui::PathExcerpt(job.GetPagePath().view())
+                           : "Exported to " + ui::PathExcerpt(job.GetOutputPath().view()));
   return CString(std::string(publish ? "Publish failed: " : "Export failed: ") +
-                 "the movie could not be written to " + job.GetOutputPath().str());
+                 "the movie could not be written to " + ui::PathExcerpt(job.GetOutputPath().view()));
 }
 
 }  // namespace zentrix::editor

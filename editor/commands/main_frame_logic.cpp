@@ -7,6 +7,7 @@
 #include "authoring/movie.h"
 #include "editor/commands/build_status.h"
 #include "editor/commands/frame_strings.h"
+#include "editor/commands/nul_items.h"
 #include "editor/commands/save_paths.h"
 #include "editor/commands/template_messages.h"
 #include "editor/document/menu_doc.h"
@@ -26,6 +27,7 @@
 #include "menu/jobs/build_worker.h"
 #include "menu/jobs/export_context.h"
 #include "menu/project/project_file.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
 #include "platform/win32/files.h"
@@ -148,57 +150,121 @@ void CMainFrameLogic::ReplaceBuilder() {
 }
 
 bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems) {
-  templateFolder_ = folder;
-  std::unique_ptr<CMenuItem> kept;
+  // Over an open menu the history goes on: the earlier template stays one Undo away.
+  const bool overOpenMenu = editor_->HasMenu();
   const bool keepsItems = reuseCurrentItems && data_->root;
+  // The template is made ready beside the open menu, which it replaces only once its settings are
+  // read and its movie has its menu: a template that cannot be applied over an open menu changes
+  // nothing of it (its data, builder, history and template identity stay).
+  auto data = std::make_unique<CMenuData>();
+  data->style = style_;
+  data->orientation = orientation_;
+  data->templateName = templateName_;
+  auto builder = std::make_unique<CMenuBuilder>();
+  builder->SetTemplateFolder(folder);
+  // A configuration that cannot be read leaves the defaults: one message says which file, why, and
+  // what became of the menu.
+  std::string unreadable;
+  const bool configured = menu::ReadTemplateSettings(folder, *data, builder->Settings(), &unreadable) !=
+                          menu::TemplateConfigStatus::notLoaded;
+  const std::string configFailure =
+      configured
+          ? std::string()
+          : menu::ConfigLoadFailureText(menu::TemplateConfigPath(folder, data->orientation), unreadable);
+  if (!configured && overOpenMenu) return RefuseTemplate(configFailure);
+  if (!configured) ui::ShowMessageBox(configFailure, MB_OK | MB_ICONERROR);
   if (keepsItems) {
     // The root with its children, then every following item with its children, in order.
-    kept = data_->root->Clone();
-    CMenuItem* last = kept.get();
+    data->root = data_->root->Clone();
+    CMenuItem* last = data->root.get();
     for (const CMenuItem* item = data_->root->next.get(); item != nullptr; item = item->next.get()) {
       last->next = item->Clone();
       last = last->next.get();
     }
-  }
-  // Over an open menu the history goes on: the earlier template stays one Undo away.
-  const bool continueHistory = editor_->HasMenu();
-  ReplaceBuilder();
-  if (!continueHistory) editor_->ResetHistory();
-  data_->style = style_;
-  data_->orientation = orientation_;
-  data_->templateName = templateName_;
-  builder_->SetTemplateFolder(folder);
-  // A configuration that cannot be read leaves the defaults: the editor shows them, but the
-  // template did not load. One message says which file, why, and what became of the menu's items.
-  std::string unreadable;
-  const bool configured = menu::ReadTemplateSettings(folder, *data_, builder_->Settings(), &unreadable) !=
-                          menu::TemplateConfigStatus::notLoaded;
-  if (!configured)
-    ui::ShowMessageBox(
-        menu::ConfigLoadFailureText(menu::TemplateConfigPath(folder, data_->orientation), unreadable) +
-            (keepsItems ? "\nThe menu keeps its items." : ""),
-        MB_OK | MB_ICONERROR);
-  if (kept) {
-    data_->root = std::move(kept);
   } else if (configured) {
-    menu::ReadTemplateItems(folder, *data_);
+    menu::ReadTemplateItems(folder, *data);
   } else {
-    data_->root = std::make_unique<CMenuItem>();
-    data_->root->next = std::make_unique<CMenuItem>();
+    data->root = std::make_unique<CMenuItem>();
+    data->root->next = std::make_unique<CMenuItem>();
   }
-  data_->CreateDescriptors();
-  const bool loaded = RebuildEditor(false, continueHistory) && configured;
-  // A template that failed to load with its own items leaves nothing to go back from; over the
-  // menu's own items the history goes on, so the menu before the apply stays one Undo away.
+  data->CreateDescriptors();
+  // The movie gets its script layer now; its script is made on the build worker.
+  builder->SetScriptSource(CMenuSnapshot::Take(*data));
+  builder->BuildMenuMovie();
+  // Its component files have told what they lacked.
+  if (!builder->HasMenuParts() && overOpenMenu)
+    return RefuseTemplate("The files of the template in " + ui::PathExcerpt(folder.view()) +
+                          " could not be read.");
+
+  // The old menu's previews are of no use any more; its exports and publishes go on.
+  builder_->CancelJobsOfKind(kCancelPreviews);
+  templateFolder_ = folder;
+  data_ = std::move(data);
+  builder_ = std::move(builder);
+  SetBuilder(builder_.get());
+  if (!overOpenMenu) editor_->ResetHistory();
+  const std::shared_ptr<const CMenuSnapshot> before = editor_->History().CurrentShared();
+  // What the status bar said was about the menu that went.
+  ForgetBuildStatus();
+  const bool rebuilt = RebuildEditor(false, overOpenMenu, false);
+  if (rebuilt) builder_->RefreshPreview();
+  const bool loaded = rebuilt && configured;
+  if (loaded && overOpenMenu && before) {
+    // Templates whose apply has left the history are forgotten.
+    std::erase_if(appliedTemplates_, [](const AppliedTemplate& applied) {
+      return applied.before.expired() || applied.applied.expired();
+    });
+    appliedTemplates_.push_back(
+        {before, editor_->History().CurrentShared(), document_->GetPathName(), CString()});
+  }
+  // A template that failed to load with its own items leaves nothing to go back from.
   if (!loaded && !keepsItems) editor_->ResetHistory();
   ReplacePreviewOnShow();
   window_.StateChanged();
   return loaded;
 }
 
+void CMainFrameLogic::SnapshotRestored(const CMenuSnapshot& left, const CMenuSnapshot& restored) {
+  for (AppliedTemplate& applied : appliedTemplates_) {
+    const std::shared_ptr<const CMenuSnapshot> beforeApply = applied.before.lock();
+    const std::shared_ptr<const CMenuSnapshot> afterApply = applied.applied.lock();
+    if (!beforeApply || !afterApply) continue;
+    if (&left == afterApply.get() && &restored == beforeApply.get()) {
+      applied.pathAfter = document_->GetPathName();
+      document_->SetPathName(applied.pathBefore, false);
+      return;
+    }
+    if (&left == beforeApply.get() && &restored == afterApply.get()) {
+      applied.pathBefore = document_->GetPathName();
+      document_->SetPathName(applied.pathAfter, false);
+      return;
+    }
+  }
+}
+
+void CMainFrameLogic::ShowBuildStatus(const CString& text, bool underWay) {
+  buildStatusShown_ = true;
+  window_.ShowBuildStatus(text, underWay);
+}
+
+void CMainFrameLogic::ForgetBuildStatus() {
+  if (!buildStatusShown_) return;
+  buildStatusShown_ = false;
+  window_.ShowBuildStatus(CString(), false);
+}
+
+bool CMainFrameLogic::RefuseTemplate(const std::string& reason) {
+  // The identity set for the template goes back to the open menu's.
+  SetTemplateIdentity(data_->style, data_->orientation, data_->templateName);
+  ui::ShowMessageBox(reason + "\nThe template was not applied: the menu is unchanged.", MB_OK | MB_ICONERROR);
+  window_.StateChanged();
+  return false;
+}
+
 bool CMainFrameLogic::LoadProject(std::unique_ptr<CMenuData> data) {
   if (!data) return false;
   ResetBuilder();
+  ForgetBuildStatus();
   data_ = std::move(data);
   SetTemplateIdentity(data_->style, data_->orientation, data_->templateName);
   templateFolder_ = menu::TemplateFolderPath(programFolder_.str(), data_->templateName).string().c_str();
@@ -272,7 +338,7 @@ void CMainFrameLogic::OnExportSwf() {
     // The page goes with its job: a later publish does not change what this one opens.
     if (builder_->StartBuild(kBuildPublish, swfPath_, publishPage)) {
       builder_->Jobs().back()->SetPagePath(htmlPath_);
-      window_.ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
+      ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
     }
     return;
   }
@@ -284,7 +350,7 @@ void CMainFrameLogic::OnExportSwf() {
   const CString chosen = window_.AskSavePath(request);
   if (chosen.IsEmpty()) return;
   if (builder_->StartBuild(kBuildExport, WithDefaultExtension(chosen, request.defaultExtension)))
-    window_.ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
+    ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
 }
 
 PagePublish CMainFrameLogic::PublishRequest() const {
@@ -355,6 +421,16 @@ void TellCompileFailure(const CSWFExportContext& job, CString& toldForPreviews) 
     toldForPreviews = messages;
   }
   if (messages.IsEmpty()) return;
+  // Items whose texts hold a NUL are what the user can mend: they are named in place of the
+  // compiler's words about its temporary file, layers and "\x00".
+  if (const std::shared_ptr<const CMenuSnapshot>& source = job.GetScriptSource()) {
+    const std::vector<std::string> nulItems = NulItemLines(*source);
+    if (!nulItems.empty()) {
+      ui::ShowMessageBox(NulItemsText(nulItems, job.IsPreview() ? std::string() : job.GetOutputPath().str()),
+                         MB_OK | MB_ICONWARNING);
+      return;
+    }
+  }
   std::string shown;
   int lines = 0;
   std::size_t at = 0;
@@ -369,7 +445,7 @@ void TellCompileFailure(const CSWFExportContext& job, CString& toldForPreviews) 
   if (at < all.size()) shown += "...\n";
   const std::string text =
       ui::FormatText("The movie written to %s does not run all of its scripts: they could not be compiled.",
-                     job.GetOutputPath().GetString()) +
+                     ui::PathExcerpt(job.GetOutputPath().view()).c_str()) +
       "\n\n" + shown;
   ui::ShowMessageBox(text, MB_OK | MB_ICONWARNING);
 }
@@ -382,8 +458,9 @@ void TellUndecodedPictures(const CSWFExportContext& job) {
   if (!movie) return;
   for (const CGImage* image = movie->images; image; image = image->next) {
     if (!image->Deferred() || !image->Deferred()->TakeUntoldDecodeFailure()) continue;
-    ui::ShowMessageBox(ui::FormatText(kPictureImportFailedFormat, image->sourcePath.GetString()),
-                       MB_OK | MB_ICONWARNING);
+    ui::ShowMessageBox(
+        ui::FormatText(kPictureImportFailedFormat, ui::PathExcerpt(image->sourcePath.view()).c_str()),
+        MB_OK | MB_ICONWARNING);
   }
 }
 
@@ -402,7 +479,8 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     // Previews are built after every edit: the same failure of theirs is told once, and again only
     // when it changes (or after one that was written).
     if (!job->IsPreview() || job->GetFailure() != toldPreviewFailure_) {
-      CString text = ui::FormatText("The movie could not be written to %s.", output.GetString());
+      CString text =
+          ui::FormatText("The movie could not be written to %s.", ui::PathExcerpt(output.view()).c_str());
       if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
       ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
     }
@@ -424,7 +502,7 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
       shownPreview_ = output;
     }
   }
-  if (wanted && !job->IsPreview()) window_.ShowBuildStatus(BuildResultText(*job), false);
+  if (wanted && !job->IsPreview()) ShowBuildStatus(BuildResultText(*job), false);
   if (wanted && job->GetResult() == 1) {
     if (job->IsPreview()) toldPreviewFailure_ = CString();
     TellUndecodedPictures(*job);
@@ -456,7 +534,7 @@ void CMainFrameLogic::OnJobProgress(const CWorkContext* context) {
     job = *orphan;
   if (job == nullptr || job->IsPreview() || job->IsCancelled() || job->GetState() == BuildJobState::posted)
     return;
-  window_.ShowBuildStatus(BuildProgressText(*job), true);
+  ShowBuildStatus(BuildProgressText(*job), true);
 }
 
 bool CMainFrameLogic::OnClose() {
@@ -497,7 +575,7 @@ bool CMainFrameLogic::ConfirmCloseWhileWriting() const {
   // Closing stops the builds (a large picture can take a minute to write): say so first.
   const CString text =
       ui::FormatText("The movie is still being written to %s.\n\nClose anyway? It will not be written.",
-                     job->GetOutputPath().GetString());
+                     ui::PathExcerpt(job->GetOutputPath().view()).c_str());
   return ui::ShowMessageBox(text.view(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 

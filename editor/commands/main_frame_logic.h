@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "editor/commands/frame_window.h"
 #include "editor/commands/session_end.h"
@@ -65,10 +66,11 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // Turns a template folder into fresh menu data (its default items, or a copy of the current
   // items when `reuseCurrentItems`), a built template movie, a rebuilt tree and property view, an
   // undo snapshot and a first preview build. Applied over an open menu, the new template is one
-  // more undo step: Undo brings the earlier template back with its settings and items. False at
-  // the first failing step: the reset data and builder stay, with no snapshot; also false when the
-  // configuration cannot be read (the editor then holds the defaults). The template identity is set
-  // before.
+  // more undo step: Undo brings the earlier template back with its settings and items; a template
+  // whose configuration cannot be read or whose movie lacks its menu parts is refused there, told
+  // once, and changes nothing (false). With no menu open, false at the first failing step: the
+  // new data and builder stay, with no snapshot; also false when the configuration cannot be read
+  // (the editor then holds the defaults). The template identity is set before.
   bool LoadTemplate(const CString& folder, bool reuseCurrentItems);
   // The equivalent after a project file has been read: the data is put in place of a reset
   // builder's, the template folder comes from its template name, and the editor is rebuilt
@@ -167,6 +169,18 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   PagePublish PublishRequest() const;
   // A new empty menu data and builder; the undo history stays.
   void ReplaceBuilder();
+  // A template that cannot be applied over the open menu: the identity goes back to the menu's,
+  // and one message gives the reason and says the menu is unchanged. False.
+  bool RefuseTemplate(const std::string& reason);
+  // Undo and Redo across a template applied over the open menu give the document back the file name
+  // it had on that side: the project before the apply, "Untitled" (or the name it was saved under)
+  // after it.
+  void SnapshotRestored(const CMenuSnapshot& left, const CMenuSnapshot& restored) override;
+  // The status bar's text of an export or publish (IFrameWindow::ShowBuildStatus); forgotten (the
+  // bar emptied) when another menu takes the open one's place, so that it never speaks of a file
+  // of the menu before as this one's.
+  void ShowBuildStatus(const CString& text, bool underWay);
+  void ForgetBuildStatus();
   // Undo or redo reached a snapshot of another template: the builder is made anew for the
   // snapshot's template, as a project of that template would be opened.
   void SwitchTemplateFor(const CMenuData& data);
@@ -192,6 +206,16 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   CString shownPreview_;
   // No preview of the menu open has been shown since it was loaded; one is being built.
   bool awaitingPreview_ = false;
+  bool buildStatusShown_ = false;
+  // The templates applied over an open menu that are still in the history: the snapshots on either
+  // side of the apply and the document's file name on each side.
+  struct AppliedTemplate {
+    std::weak_ptr<const CMenuSnapshot> before;
+    std::weak_ptr<const CMenuSnapshot> applied;
+    CString pathBefore;
+    CString pathAfter;  // the apply makes the document "Untitled"
+  };
+  std::vector<AppliedTemplate> appliedTemplates_;
   CString toldPreviewCompileMessages_;  // the compile failure of previews last told
   CString toldPreviewFailure_;          // the failure of previews last told, until one is written
 };

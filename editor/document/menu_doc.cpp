@@ -15,6 +15,7 @@
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
 #include "swf/util/file_utils.h"
@@ -49,7 +50,10 @@ bool CMenuDoc::OnOpenDocument(const CString& path) {
     archive.Close();
   } catch (CArchiveException* error) {
     error->Delete();
-    AfxMessageBox(ui::AFX_IDP_FAILED_INVALID_FORMAT, MB_OK | MB_ICONEXCLAMATION);
+    // The framework's text, and the file it is about.
+    ui::ShowMessageBox(
+        ui::LoadString(ui::AFX_IDP_FAILED_INVALID_FORMAT) + "\n" + ui::PathExcerpt(path.view()),
+        MB_OK | MB_ICONEXCLAMATION);
     return false;
   } catch (CException* error) {
     error->ReportError();

@@ -25,6 +25,11 @@ class IMenuEditHost {
   // An edit has pushed its undo snapshot (and dropped the entries Redo would have brought back):
   // the window's Undo and Redo follow.
   virtual void UndoStateChanged() {}
+  // Undo or Redo stepped from the snapshot `left` to `restored`; the data is in place and marked.
+  virtual void SnapshotRestored(const CMenuSnapshot& left, const CMenuSnapshot& restored) {
+    (void)left;
+    (void)restored;
+  }
   // kCancelPreviews: cancels every preview build (CMenuBuilder::CancelJobsOfKind); exports and publishes go
   // on.
   virtual void CancelBuilds(int flag) = 0;

@@ -113,7 +113,10 @@ InfoKeyAction CInfoView::RouteKey(InfoBox focus, int key, bool ctrl) {
       OnKillFocusLink();
       return InfoKeyAction::Commit;
     }
-    return InfoKeyAction::Consume;
+    // The target box alike: an edit left uncommitted would leave Redo lit until a click on it
+    // committed the edit first, and so did nothing.
+    OnKillFocusTarget();
+    return InfoKeyAction::Commit;
   }
   if (ctrl && (key == 'C' || key == 'V' || key == 'X')) {
     if (focus == InfoBox::Target) return key == 'C' ? InfoKeyAction::Consume : InfoKeyAction::PassOn;

@@ -36,7 +36,7 @@ class CInfoView {
   void OnBoxEdited(InfoBox box, const CString& contents);
   // A box gains the focus: its contents become its remembered value; its description is shown.
   void OnSetFocus(InfoBox box);
-  // Commits (focus loss, or Enter in the text and link boxes); true when a change was recorded.
+  // Commits (focus loss, or Enter); true when a change was recorded.
   bool OnKillFocusText();
   bool OnKillFocusLink();
   bool OnKillFocusTarget();
@@ -48,9 +48,8 @@ class CInfoView {
   // Marks nothing modified and pushes no undo entry; false, doing nothing, without a tree or a
   // loaded menu.
   bool RefreshMenu();
-  // Key presses while a box has the focus: Enter commits the text and link boxes and is swallowed in
-  // the target box; Ctrl+C, Ctrl+V and Ctrl+X stay with the edit boxes (C is swallowed in the target
-  // box), away from the main frame's accelerators.
+  // Key presses while a box has the focus: Enter commits the box; Ctrl+C, Ctrl+V and Ctrl+X stay
+  // with the edit boxes (C is swallowed in the target box), away from the main frame's accelerators.
   InfoKeyAction RouteKey(InfoBox focus, int key, bool ctrl);
   static constexpr int kKeyEnter = 0x0D;
 

@@ -80,6 +80,7 @@ void CMenuEditor::RestoreSnapshot(const CMenuSnapshot& left,
   CMenuData& data = host_.MenuData();
   // The restored state differs from what was last saved as much as the edit did.
   host_.MarkModified();
+  host_.SnapshotRestored(left, *snapshot);
   host_.ApplyGeneralSettings(data);
   const bool scriptStored = host_.SetScriptSource(snapshot);
   // The views always follow the data, also when the script could not be regenerated.

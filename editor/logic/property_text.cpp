@@ -17,6 +17,9 @@
 #include "platform/gdiplus/picture_header.h"
 #include "platform/gdiplus/stream.h"
 #include "platform/mfc/number_parse.h"
+#include "platform/ui/excerpt.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/string_table.h"
 #include "platform/win32/path.h"
 
 namespace zentrix::editor {
@@ -52,9 +55,11 @@ bool IsSeparator(char ch) {
   return ch == '\\' || ch == '/';
 }
 
+// Whether anything is there: a pipe, a device or a folder is there but is no picture, and is told as
+// one, with its name (it was said not to exist).
 bool FileExists(const CString& path) {
   struct stat info {};
-  return ::stat(zentrix::win32::ToNativePath(path.GetString()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::stat(zentrix::win32::ToNativePath(path.GetString()).c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -180,13 +185,15 @@ PictureCheck CheckPicturePath(const CString& typed, const CString& stored, const
   p.Replace('\\', '/');
   const bool refused = entered == "." || entered == ".." || at(0) == '\\';
   if (refused || (!p.IsEmpty() && !FileExists(p))) {
-    MessageBoxFmt(MB_OK | MB_ICONEXCLAMATION, kIdsPictureMissing, p.GetString());
+    MessageBoxFmt(MB_OK | MB_ICONEXCLAMATION, kIdsPictureMissing, ui::PathExcerpt(p.view()).c_str());
     check.outcome = PictureCheck::kFailed;
     return check;
   }
   if (!p.IsEmpty() && (!canLoad || !canLoad(p))) {
     // The file is there but is no picture the image layer can read.
-    AfxMessageBox(kIdsNotAPicture, MB_OK | MB_ICONEXCLAMATION);
+    // The file is named, as the thumbnails name a picture they cannot show.
+    ui::ShowMessageBox(ui::LoadString(kIdsNotAPicture) + "\n" + ui::PathExcerpt(p.view()),
+                       MB_OK | MB_ICONEXCLAMATION);
     check.outcome = PictureCheck::kFailed;
     return check;
   }

@@ -100,6 +100,33 @@ TEST_F(CommandsMessages, AMenuTooLargeForItsScriptIsToldByItemOnceForPreviews) {
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }
 
+// An item whose text holds a NUL cannot reach the player whole: the user is told which item, by
+// its text, and not the compiler's words about its temporary file, layers and "\x00".
+TEST_F(CommandsMessages, AnItemHoldingANulIsToldByName) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  boxes.Answer(IDOK);  // the preview's
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = CString(std::string("Pro\0ducts", 9));
+    return true;
+  }));
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path target = Out() / "nul.swf";
+  window.savePaths.push_back(target.string().c_str());
+  boxes.Answer(IDOK);
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_FALSE(boxes.Texts().empty());
+  for (const std::string& text : boxes.Texts()) {
+    EXPECT_NE(text.find("\"Pro ducts\" (its text)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("~as.tmp"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\\x00"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Layer"), std::string::npos) << text;
+    EXPECT_EQ(text.find("~preview"), std::string::npos) << text;
+  }
+  EXPECT_NE(boxes.Texts().back().find(target.string()), std::string::npos) << boxes.Texts().back();
+}
+
 // Neither the picture panel nor the builder decodes a still picture: the build that does tells it.
 // Here a saved project names the picture, as one opened later does.
 TEST_F(CommandsMessages, ABackgroundWhosePixelsDoNotDecodeIsToldByNameOnce) {
@@ -172,7 +199,7 @@ TEST_F(CommandsMessages, AnUnreadableConfigurationUnderKeptItemsIsToldOnceWithFi
   const std::string path = (std::filesystem::path(folder.str()) / "Config_V.xml").string();
   EXPECT_EQ(text.rfind("The template configuration \"" + path + "\" cannot be read: ", 0), 0u) << text;
   EXPECT_NE(text.find("line 3"), std::string::npos) << "the parser's reason: " << text;
-  EXPECT_NE(text.find("\nThe menu keeps its items."), std::string::npos) << text;
+  EXPECT_NE(text.find("\nThe template was not applied: the menu is unchanged."), std::string::npos) << text;
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
   EXPECT_EQ(frame.MenuData().root->next->text, "Start");
   EXPECT_EQ(frame.MenuData().CountItems(), items);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,41 @@ TEST_F(CommandsStatus, AFailedExportSaysSoAndAnEditsPreviewShowsNothing) {
   }));
   ASSERT_TRUE(WaitForJobs());
   EXPECT_EQ(window.buildStatuses.size(), shown);
+}
+
+// The result stays while its menu is open (an edit leaves it), and goes when another menu takes that
+// menu's place: a project opened, a template applied. Before, "Exported to ..." went on speaking of
+// the menu before as if of the new one.
+TEST_F(CommandsStatus, TheResultGoesWithTheMenuItWasAbout) {
+  SteppedBuild::PassAll();
+  const std::filesystem::path project = Out() / "other.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(project.string().c_str()));
+  const struct {
+    const char* name;
+    std::function<bool()> replace;
+  } roads[] = {
+      {"project opened", [&] { return frame.Document().OnOpenDocument(project.string().c_str()); }},
+      {"template applied", [&] { return ApplyTemplate("Ocean", 2); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    window.savePaths.push_back((Out() / "told.swf").string().c_str());
+    ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(window.buildStatuses.back().text, "Exported to " + (Out() / "told.swf").string());
+    ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+      data.root->next->text = "Edited";
+      return true;
+    }));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_EQ(window.buildStatuses.back().text, "Exported to " + (Out() / "told.swf").string());
+    const std::size_t shown = window.buildStatuses.size();
+    ASSERT_TRUE(road.replace());
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(window.buildStatuses.size(), shown + 1);
+    EXPECT_EQ(window.buildStatuses.back().text, "");
+    EXPECT_FALSE(window.buildStatuses.back().underWay);
+  }
 }
 
 }  // namespace

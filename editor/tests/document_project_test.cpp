@@ -123,7 +123,10 @@ TEST_F(DocumentProject, FilesThatCannotBeReadLeaveTheOpenMenuAlone) {
     ui::ScriptedResponder caseBoxes;
     for (std::size_t i = 0; i < c.messages.size(); ++i) caseBoxes.Answer(IDOK);
     EXPECT_FALSE(frame.Document().OnOpenDocument(WriteFile(c.name, c.bytes).string().c_str())) << c.name;
-    EXPECT_EQ(caseBoxes.Texts(), c.messages) << c.name;
+    // The format message names the file.
+    std::vector<std::string> expected = c.messages;
+    expected.back() += "\n" + (Out() / c.name).string();
+    EXPECT_EQ(caseBoxes.Texts(), expected) << c.name;
     EXPECT_EQ(&frame.MenuData(), open) << c.name;
     EXPECT_EQ(frame.Editor().History().Count(), 1) << c.name;
     EXPECT_EQ(frame.Document().GetPathName(), CString(good.string().c_str())) << c.name;

@@ -170,7 +170,7 @@ TEST_F(LinkPanel, EnterCommitsTheEditBoxesAndTheClipboardKeysStayInThem) {
     InfoKeyAction action;
   };
   const Key keys[] = {
-      {InfoBox::Target, CInfoView::kKeyEnter, false, InfoKeyAction::Consume},
+      {InfoBox::Target, CInfoView::kKeyEnter, false, InfoKeyAction::Commit},
       {InfoBox::Link, 'C', true, InfoKeyAction::Copy},
       {InfoBox::Text, 'V', true, InfoKeyAction::Paste},
       {InfoBox::Link, 'X', true, InfoKeyAction::Cut},
@@ -181,6 +181,26 @@ TEST_F(LinkPanel, EnterCommitsTheEditBoxesAndTheClipboardKeysStayInThem) {
   };
   for (const Key& k : keys) EXPECT_EQ(panel.RouteKey(k.focus, k.key, k.ctrl), k.action) << k.key;
   EXPECT_EQ(Entries(), 2);
+}
+
+// Enter in the target box commits what was typed, as in the text and link boxes, so the Redo the
+// edit ends goes dark at once. Before, Enter was swallowed: Redo stayed lit, and a click on it
+// committed the typing first and then had nothing to redo.
+TEST_F(LinkPanel, EnterInTheTargetBoxCommitsAndEndsRedo) {
+  panel.OnSetFocus(InfoBox::Text);
+  panel.OnBoxEdited(InfoBox::Text, "Start");
+  ASSERT_TRUE(panel.OnKillFocusText());
+  ASSERT_TRUE(editor.Undo());
+  ASSERT_TRUE(editor.CanRedo());
+  panel.OnSetFocus(InfoBox::Target);
+  panel.OnBoxEdited(InfoBox::Target, "_top");
+  EXPECT_EQ(panel.RouteKey(InfoBox::Target, CInfoView::kKeyEnter, false), InfoKeyAction::Commit);
+  EXPECT_EQ(First().target, "_top");
+  EXPECT_FALSE(editor.CanRedo());
+  // Leaving the box after Enter commits nothing more.
+  const int entries = Entries();
+  EXPECT_FALSE(panel.OnKillFocusTarget());
+  EXPECT_EQ(Entries(), entries);
 }
 
 TEST_F(LinkPanel, NothingIsCommittedWithTheRootSelected) {

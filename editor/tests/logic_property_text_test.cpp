@@ -214,10 +214,11 @@ TEST(PropertyText, PicturePaths) {
   EXPECT_EQ(boxes.Texts().at(0),
             std::string("The file \"") + program.GetString() + "/missing.png\" does not exist!");
   EXPECT_EQ(boxes.Requests().at(0).type, MB_OK | MB_ICONEXCLAMATION);
-  // A file that is there but is no picture is not said to be missing.
+  // A file that is there but is no picture is not said to be missing; the message names it.
   boxes.Answer(IDOK);
   CheckPicturePath(".\\notes.txt", "", program, loader);
-  EXPECT_EQ(boxes.Texts().at(1), "Failed to open this file as a picture!");
+  EXPECT_EQ(boxes.Texts().at(1),
+            std::string("Failed to open this file as a picture!\n") + program.GetString() + "/notes.txt");
   EXPECT_EQ(boxes.Requests().at(1).type, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -1,16 +1,31 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "editor/resources/editor_strings.h"
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/font_dialog.h"
 #include "editor/ui/picture_dialog.h"
+#include "editor/ui/qt_platform.h"
+#include "editor/ui/thumbnail_list.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
 #include "swf/fonts/system_font_list.h"
 
@@ -43,9 +58,13 @@ TEST(PictureDialog, PanelFollowsTheSelectionAndTheCheckBox) {
     EXPECT_EQ(dialog.HeightValue()->text(), "40");
     const QRect drawn = dialog.DrawnRect();
     EXPECT_EQ(drawn.size(), QSize(50, 40));
-    // A file that is no picture leaves the panel as it was; a folder is not taken.
+    // A file that is no picture shows no picture and no size (not the last picture's); a folder is
+    // not taken.
     dialog.OnSelectionChanged(QString::fromStdString((dir / "broken.png").string()));
-    EXPECT_EQ(dialog.WidthValue()->text(), "50");
+    EXPECT_EQ(dialog.WidthValue()->text(), "0");
+    EXPECT_EQ(dialog.HeightValue()->text(), "0");
+    EXPECT_TRUE(dialog.PreviewArea()->pixmap().isNull());
+    EXPECT_EQ(dialog.PreviewArea()->text().toStdString(), ui::LoadString(kIdsPreviewUnavailable));
     dialog.OnSelectionChanged(QString::fromStdString(dir.string()));
     EXPECT_EQ(CurrentPictureFile().toStdString(), (dir / "broken.png").string());
     dialog.NotShow()->setChecked(true);
@@ -59,6 +78,99 @@ TEST(PictureDialog, PanelFollowsTheSelectionAndTheCheckBox) {
   EXPECT_TRUE(CurrentPictureFile().isEmpty());
   CFileDlgEx next;
   EXPECT_EQ(next.PreviewArea()->text().toStdString(), ui::LoadString(kIdsPreviewHint));
+}
+
+// The widgets that read a picture file to show it (the picture dialog's preview, the template
+// thumbnails), given what is not a picture file: a pipe with no writer, a device, a folder, a file that
+// vanished, a sparse file of 20 GB. Each answers at once (a watchdog lets a blocked open go after
+// 20 s, so that the test ends) and shows no picture; the thumbnail list names the file.
+TEST(PictureWidgets, FilesThatAreNotPicturesAreRefusedAtOnce) {
+  RegisterEditorShellStrings();
+  const auto dir = zentrix::testing::OutputDir() / "shapes";
+  const std::vector<std::pair<std::string, std::function<void(const std::filesystem::path&)>>> shapes = {
+      {"pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }},
+      {"vanished", [](const std::filesystem::path&) {}},
+      {"sparse",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p, std::ios::binary).put('x');
+         std::filesystem::resize_file(p, std::uintmax_t(20) << 30);
+       }},
+  };
+  for (const auto& [name, make] : shapes) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / (name + ".png");
+    make(file);
+    const QString path = QString::fromStdString(file.string());
+    // Lets every blocked open of the pipe go after 20 s: a writer comes and goes.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (std::chrono::steady_clock::now() < deadline) continue;
+        const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+      }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    {
+      CFileDlgEx dialog;
+      testing::WritePicture(dir / "small.png", 50, 40, QColor(Qt::red));
+      EXPECT_TRUE(dialog.PicturePreviewDraw(QString::fromStdString((dir / "small.png").string())));
+      EXPECT_FALSE(dialog.PicturePreviewDraw(path));
+      EXPECT_EQ(dialog.WidthValue()->text(), "0");
+      EXPECT_TRUE(dialog.PreviewArea()->pixmap().isNull());
+    }
+    {
+      ui::ScriptedResponder boxes;
+      boxes.Answer(IDOK);
+      CImageListCtr list;
+      EXPECT_EQ(list.AddThumbnail(path), 0);
+      EXPECT_EQ(list.count(), 0);
+      ASSERT_EQ(boxes.Texts().size(), 1u);
+      EXPECT_NE(boxes.Texts()[0].find(file.string()), std::string::npos) << boxes.Texts()[0];
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    done = true;
+    watchdog.join();
+    EXPECT_LT(took, std::chrono::seconds(10));
+  }
+}
+
+// A Yes/No question has no button for "no answer": closed with Escape or its close button it answers
+// Cancel, never No, so that its caller changes nothing. A box with Cancel answers Cancel; an OK box OK.
+TEST(MessageBoxes, AQuestionClosedWithoutAnAnswerAnswersCancel) {
+  QtMessageBoxResponder responder;
+  const struct {
+    UINT type;
+    bool escape;  // else its close button
+    int answer;
+  } cases[] = {
+      {MB_YESNO | MB_ICONQUESTION, true, IDCANCEL},       {MB_YESNO | MB_ICONQUESTION, false, IDCANCEL},
+      {MB_YESNOCANCEL | MB_ICONQUESTION, true, IDCANCEL}, {MB_OKCANCEL, false, IDCANCEL},
+      {MB_OK | MB_ICONINFORMATION, true, IDOK},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + (c.escape ? " Escape" : " close"));
+    // Closes the box once it is up.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      closer.stop();
+      if (c.escape)
+        QTest::keyClick(box, Qt::Key_Escape);
+      else
+        box->close();
+    });
+    closer.start();
+    EXPECT_EQ(ui::ShowMessageBox("Keep the items?", c.type), c.answer);
+  }
 }
 
 void WriteFontFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -84,6 +84,25 @@ TEST(HelpViewer, AWindowsHelpClosesWithIt) {
   delete next;
 }
 
+// F1 or Help with the help window minimised brings it back as it was before (also maximised),
+// showing the topic; before, it stayed minimised and the key seemed to do nothing.
+TEST(HelpViewer, AMinimisedWindowComesBack) {
+  for (const bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised before" : "normal before");
+    CHelpViewer* viewer = OpenHelpTopic(nullptr, kTopicWelcome);
+    ASSERT_NE(viewer, nullptr);
+    if (maximised) viewer->showMaximized();
+    viewer->showMinimized();
+    ASSERT_TRUE(viewer->isMinimized());
+    EXPECT_EQ(OpenHelpTopic(nullptr, kTopicItems), viewer);
+    EXPECT_FALSE(viewer->isMinimized());
+    EXPECT_EQ(viewer->isMaximized(), maximised);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->CurrentPage(), QUrl("qrc:/help/items.htm"));
+    delete viewer;
+  }
+}
+
 TEST(HelpViewer, ATopicWithoutAPageIsSaidSo) {
   ui::ScriptedResponder responder;
   for (const char* topic : {"::/nosuch.htm", "::/../welcome.htm", "welcome.htm", "::/"})

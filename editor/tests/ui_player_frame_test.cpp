@@ -529,7 +529,8 @@ TEST(BundledTemplates, StartUpPreviewAndExportBuildRealMovies) {
   const std::size_t before = responder.Requests().size();
   EXPECT_FALSE(reopened.OpenProject(CString((zentrix::testing::OutputDir() / "broken.vqz").string())));
   ASSERT_EQ(responder.Requests().size(), before + 1);
-  EXPECT_EQ(responder.Texts().back(), "Unexpected file format.");
+  EXPECT_EQ(responder.Texts().back(),
+            "Unexpected file format.\n" + (zentrix::testing::OutputDir() / "broken.vqz").string());
   EXPECT_EQ(reopened.MenuData().CountItems(), items);
   reopened.close();
 

@@ -17,6 +17,8 @@ namespace {
 struct FakeHost : ITemplateApplyHost {
   bool modified = false;
   int saveAnswer = IDNO;
+  bool saveFails = false;
+  bool loads = true;
   int style = 1;
   std::unique_ptr<CMenuItem> root;
   std::vector<std::string> calls;
@@ -30,7 +32,11 @@ struct FakeHost : ITemplateApplyHost {
     calls.push_back("ask save");
     return saveAnswer;
   }
-  void SaveDocument() override { calls.push_back("save"); }
+  // A save that happens leaves the document unmodified; `saveFails` keeps it modified.
+  void SaveDocument() override {
+    calls.push_back("save");
+    if (!saveFails) modified = false;
+  }
   void DeletePreviewFile() override { calls.push_back("delete preview"); }
   void ResetPathName() override { calls.push_back("untitled"); }
   int MenuStyle() const override { return style; }
@@ -39,7 +45,7 @@ struct FakeHost : ITemplateApplyHost {
   }
   bool LoadTemplate(const CString& folder, bool reuse) override {
     calls.push_back(std::string("load ") + (reuse ? "reuse " : "") + folder.str());
-    return true;
+    return loads;
   }
   const CMenuItem* MenuRoot() const override { return root.get(); }
   void ShowPreviewPage() override { calls.push_back("preview page"); }
@@ -82,16 +88,25 @@ class TemplateApply : public ::testing::Test {
   std::string folder_;
 };
 
-TEST_F(TemplateApply, NoCurrentEntryShowsString43AndChangesNothing) {
-  FakeHost host;
-  ui::ScriptedResponder responder;
-  responder.Answer(IDOK);
-  bool withoutAsking = true;
-  EXPECT_FALSE(ApplyTemplateEntry(nullptr, withoutAsking, Program(), host));
-  EXPECT_TRUE(host.calls.empty());
-  EXPECT_TRUE(withoutAsking);
-  ASSERT_EQ(responder.Texts().size(), 1u);
-  EXPECT_EQ(responder.Texts()[0], ui::LoadString(kIdsNoTemplateSelected));
+// No current entry: the user's apply is told (string 43); the start-up apply over an empty picker
+// tells nothing (the user chose nothing, and the catalogue's reading has said why it is empty).
+TEST_F(TemplateApply, NoCurrentEntryChangesNothingAndOnlyTheUsersApplyIsTold) {
+  for (const bool startUp : {false, true}) {
+    SCOPED_TRACE(startUp ? "start-up" : "the user's apply");
+    FakeHost host;
+    ui::ScriptedResponder responder;
+    responder.Answer(IDOK);
+    bool withoutAsking = startUp;
+    EXPECT_FALSE(ApplyTemplateEntry(nullptr, withoutAsking, Program(), host));
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_FALSE(withoutAsking);
+    if (startUp) {
+      EXPECT_TRUE(responder.Texts().empty());
+    } else {
+      ASSERT_EQ(responder.Texts().size(), 1u);
+      EXPECT_EQ(responder.Texts()[0], ui::LoadString(kIdsNoTemplateSelected));
+    }
+  }
 }
 
 TEST_F(TemplateApply, CancelInTheSaveQuestionLeavesTheMenuAlone) {
@@ -113,8 +128,9 @@ TEST_F(TemplateApply, StartUpApplyLoadsTheTemplateWithoutQuestions) {
   EXPECT_TRUE(ApplyTemplateEntry(&entry_, withoutAsking, Program(), host));
   EXPECT_TRUE(responder.Requests().empty());
   EXPECT_FALSE(withoutAsking);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"preview page", "delete preview", "untitled",
-                                                  "identity 1 1 Blue\\Glass", "load " + folder_}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"preview page", "delete preview", "identity 1 1 Blue\\Glass",
+                                      "load " + folder_, "untitled", "unmodified"}));
 }
 
 TEST_F(TemplateApply, SameStyleAndSameItemsLoadsWithoutAsking) {
@@ -126,9 +142,9 @@ TEST_F(TemplateApply, SameStyleAndSameItemsLoadsWithoutAsking) {
   bool withoutAsking = false;
   EXPECT_TRUE(ApplyTemplateEntry(&entry_, withoutAsking, Program(), host));
   EXPECT_TRUE(responder.Requests().empty());
-  EXPECT_EQ(host.calls,
-            (std::vector<std::string>{"preview page", "ask save", "save", "unmodified", "delete preview",
-                                      "untitled", "identity 1 1 Blue\\Glass", "load " + folder_}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"preview page", "ask save", "save", "delete preview",
+                                                  "identity 1 1 Blue\\Glass", "load " + folder_, "untitled",
+                                                  "unmodified"}));
 }
 
 TEST_F(TemplateApply, OtherItemsAskWhetherToKeepThem) {
@@ -143,26 +159,36 @@ TEST_F(TemplateApply, OtherItemsAskWhetherToKeepThem) {
     ASSERT_EQ(responder.Texts().size(), 1u);
     EXPECT_EQ(responder.Texts()[0], ui::LoadString(kIdsKeepMenuStructure));
     EXPECT_EQ(responder.Requests()[0].type, MB_YESNO | MB_ICONQUESTION);
-    if (answer == IDYES)
-      EXPECT_EQ(host.calls.back(), "load reuse " + folder_);
-    else
-      EXPECT_EQ(host.calls.back(), "load " + folder_);
+    const std::vector<std::string> after(host.calls.end() - 3, host.calls.end());
+    EXPECT_EQ(after, (std::vector<std::string>{(answer == IDYES ? "load reuse " : "load ") + folder_,
+                                               "untitled", answer == IDYES ? "modified" : "unmodified"}));
     EXPECT_EQ(host.modified, answer == IDYES);
   }
 }
 
-// A configuration whose default items cannot be read, whatever the template's style: the menu
-// keeps its items (they are not replaced by items nobody knows, nor does the style message say
-// so). A configuration that does not load is told by the load (once, with the file and the
-// parser's reason), so the apply adds no message of its own; one without items is told here.
-TEST_F(TemplateApply, AnUnreadableConfigurationKeepsTheMenusItemsWhateverTheStyle) {
+// A configuration that cannot be loaded, whatever the template's style: the template is refused,
+// told once with the file and the reason, and nothing of the document changes (neither its items
+// nor its name nor its mark). One that loads without items: the menu keeps its items (they are not
+// replaced by items nobody knows, nor does the style message say so).
+TEST_F(TemplateApply, AConfigurationWithoutItemsKeepsTheMenusItemsAndOneThatCannotBeLoadedIsRefused) {
+  const std::string path = (std::filesystem::path(folder_) / "Config_V.xml").string();
   const struct {
     const char* name;
     const char* config;
-    const char* told;  // the apply's own message, or null
+    std::string told;
+    UINT type;
+    std::vector<std::string> calls;  // after the preview page
   } cases[] = {
-      {"not XML", "<VQZ><Node>", nullptr},
-      {"no item holder", "<VQZ><Property/></VQZ>", "has no menu items.\nThe menu keeps its items."},
+      {"not XML",
+       "<VQZ><Node>",
+       "The template configuration \"" + path + "\" cannot be read: ",
+       MB_OK | MB_ICONERROR,
+       {}},
+      {"no item holder",
+       "<VQZ><Property/></VQZ>",
+       "The template configuration \"" + path + "\" has no menu items.\nThe menu keeps its items.",
+       MB_OK | MB_ICONWARNING,
+       {"delete preview", "identity 1 1 Blue\\Glass", "load reuse " + folder_, "untitled", "modified"}},
   };
   for (const auto& c : cases) {
     for (const int style : {1, 2}) {
@@ -174,18 +200,60 @@ TEST_F(TemplateApply, AnUnreadableConfigurationKeepsTheMenusItemsWhateverTheStyl
       ui::ScriptedResponder responder;
       responder.Answer(IDOK);
       bool withoutAsking = false;
-      EXPECT_TRUE(ApplyTemplateEntry(&entry_, withoutAsking, Program(), host));
-      EXPECT_EQ(host.calls.back(), "load reuse " + folder_);
-      EXPECT_TRUE(host.modified);
-      if (c.told == nullptr) {
-        EXPECT_TRUE(responder.Texts().empty());
-        continue;
-      }
+      EXPECT_EQ(ApplyTemplateEntry(&entry_, withoutAsking, Program(), host), !c.calls.empty());
+      std::vector<std::string> calls = {"preview page"};
+      calls.insert(calls.end(), c.calls.begin(), c.calls.end());
+      EXPECT_EQ(host.calls, calls);
+      EXPECT_EQ(host.modified, !c.calls.empty());
       ASSERT_EQ(responder.Texts().size(), 1u);
       const std::string text = responder.Texts()[0];
-      const std::string path = (std::filesystem::path(folder_) / "Config_V.xml").string();
-      EXPECT_EQ(text, "The template configuration \"" + path + "\" " + c.told);
-      EXPECT_EQ(responder.Requests()[0].type, MB_OK | MB_ICONWARNING);
+      EXPECT_EQ(text.substr(0, c.told.size()), c.told);
+      if (c.calls.empty()) {
+        EXPECT_NE(text.find("The template was not applied: the menu is unchanged."), std::string::npos)
+            << text;
+      }
+      EXPECT_EQ(responder.Requests()[0].type, c.type);
+    }
+  }
+}
+
+// The keep-items question closed without an answer (Escape, its close button: IDCANCEL), a Yes to
+// the save question that did not save, and a template that fails to load: the document keeps its
+// items, its file name and its modified mark. Before, the close was taken as No: the template's
+// items replaced the user's and the document became "Untitled" while the question was open.
+TEST_F(TemplateApply, AnApplyThatDoesNotHappenLeavesTheDocumentAsItWas) {
+  const struct {
+    const char* name;
+    int saveAnswer;
+    bool saveFails;
+    int keepAnswer;  // 0: not asked
+    bool loads;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"keep question closed", IDNO, false, IDCANCEL, true, {"preview page", "ask save"}},
+      {"save that did not save", IDYES, true, 0, true, {"preview page", "ask save", "save"}},
+      {"template that fails to load", IDNO, false, IDNO, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.root = DefaultTree();
+    host.root->next->text = "Start";  // other items than the template's: the keep question is asked
+    host.modified = true;
+    host.saveAnswer = c.saveAnswer;
+    host.saveFails = c.saveFails;
+    host.loads = c.loads;
+    ui::ScriptedResponder responder;
+    if (c.keepAnswer != 0) responder.Answer(c.keepAnswer);
+    bool withoutAsking = false;
+    EXPECT_FALSE(ApplyTemplateEntry(&entry_, withoutAsking, Program(), host));
+    EXPECT_TRUE(host.modified);
+    for (const std::string& call : host.calls) {
+      EXPECT_NE(call, "untitled");
+      EXPECT_NE(call, "unmodified");
+    }
+    if (!c.calls.empty()) {
+      EXPECT_EQ(host.calls, c.calls);
     }
   }
 }
@@ -200,7 +268,8 @@ TEST_F(TemplateApply, ADifferentStyleTakesTheTemplatesItems) {
   EXPECT_TRUE(ApplyTemplateEntry(&entry_, withoutAsking, Program(), host));
   ASSERT_EQ(responder.Texts().size(), 1u);
   EXPECT_EQ(responder.Texts()[0], ui::LoadString(kIdsStylesDiffer));
-  EXPECT_EQ(host.calls.back(), "load " + folder_);
+  EXPECT_EQ(host.calls.back(), "unmodified");
+  EXPECT_EQ(host.calls[host.calls.size() - 3], "load " + folder_);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "editor/ui/list_moves.h"
 #include "editor/ui/qt_platform.h"
 #include "editor/ui/splitter_bar.h"
+#include "editor/ui/template_picker.h"
 #include "editor/ui/thumbnail_list.h"
 #include "platform/ui/message_box.h"
 
@@ -66,6 +67,28 @@ TEST(ThumbnailList, AFileThatIsNoPictureIsReportedAndLeftOut) {
   EXPECT_EQ(responder.Texts()[1],
             "Failed to open this file as a picture!\n" + (dir / "missing.png").string());
   EXPECT_EQ(responder.Requests()[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+}
+
+// The picker's thumbnails that cannot be read are told in one message, each once: a catalogue of
+// many templates whose pictures are damaged gives one box, not one per picture at every refill.
+TEST(ThumbnailList, ThePickersUnreadablePicturesAreToldTogetherOnce) {
+  const auto dir = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
+  for (const char* picture : {"Glass/v.png", "Glass/h.png", "Flat/v.png"})
+    testing::WriteText(dir / "Templates" / "Blue" / picture, "not a picture");
+  ui::ScriptedResponder responder;
+  responder.Answer(IDOK);
+  CSelTemplate picker(CString(dir.string()), nullptr);
+  picker.resize(640, 480);
+  ASSERT_TRUE(picker.LoadTemplateCatalogue());
+  QApplication::processEvents();
+  ASSERT_EQ(responder.Texts().size(), 1u);
+  const std::string text = responder.Texts()[0];
+  for (const char* picture : {"Glass/v.png", "Glass/h.png", "Flat/v.png"})
+    EXPECT_NE(text.find((dir / "Templates" / "Blue" / picture).string()), std::string::npos) << text;
+  // Another refill tells them no more.
+  picker.SetFilter(kShowVertical);
+  picker.SetFilter(kShowAll);
+  EXPECT_EQ(responder.Texts().size(), 1u);
 }
 
 TEST(ThumbnailList, ItemsMoveOnlyInsideTheList) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <string_view>
 
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -96,13 +97,16 @@ QUrl CHelpViewer::CurrentPage() const {
 CHelpViewer* OpenHelpTopic(QWidget* owner, const char* topic) {
   const QUrl page = HelpTopicPage(topic);
   if (page.isEmpty()) {
-    ui::ShowMessageBox(ui::FormatText("The help has no page on \"%s\".", HelpTopicName(topic).c_str()),
-                       MB_OK | MB_ICONINFORMATION);
+    ui::ShowMessageBox(
+        ui::FormatText("The help has no page on \"%s\".", ui::ValueExcerpt(HelpTopicName(topic)).c_str()),
+        MB_OK | MB_ICONINFORMATION);
     return nullptr;
   }
   QPointer<CHelpViewer>& viewer = OpenViewer();
   if (viewer.isNull()) viewer = new CHelpViewer(owner != nullptr ? owner->window() : nullptr);
   viewer->ShowPage(page);
+  // A viewer the user minimised comes back as it was before, not left in the task bar.
+  if (viewer->isMinimized()) viewer->setWindowState(viewer->windowState() & ~Qt::WindowMinimized);
   viewer->show();
   viewer->raise();
   viewer->activateWindow();

@@ -5,12 +5,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "editor/resources/editor_strings.h"
+#include "editor/ui/picture_reader.h"
 
 namespace zentrix::editor {
 
@@ -109,12 +109,16 @@ void CFileDlgEx::OnNotShowToggled(bool checked) {
 }
 
 bool CFileDlgEx::PicturePreviewDraw(const QString& path) {
-  QImageReader reader(path);
-  const QSize size = reader.size();
-  if (!size.isValid() || static_cast<long long>(size.width()) * size.height() > 64LL * 1024 * 1024)
+  const QImage picture = ReadPictureForDisplay(path);
+  if (picture.isNull()) {
+    // The panel never shows another file's picture or size as this one's.
+    drawn_ = QRect();
+    preview_->setPixmap(QPixmap());
+    width_->setText("0");
+    height_->setText("0");
+    preview_->setText(PictureText(kIdsPreviewUnavailable));
     return false;
-  const QImage picture = reader.read();
-  if (picture.isNull()) return false;
+  }
   width_->setText(QString::number(picture.width()));
   height_->setText(QString::number(picture.height()));
   drawn_ = PicturePreviewRect(picture.width(), picture.height(), preview_->width(), preview_->height());

@@ -30,7 +30,8 @@ class CFileDlgEx : public QFileDialog {
   explicit CFileDlgEx(const QString& initialFile = QString(), QWidget* parent = nullptr);
   ~CFileDlgEx() override;
 
-  // Draws the preview of a file into the panel; false (nothing changed) when it is no picture.
+  // Draws the preview of a file into the panel; false when it is no picture (the panel then says
+  // the preview is unavailable, with sizes of 0).
   bool PicturePreviewDraw(const QString& path);
   // A selection in the file list: files of at most 260 characters become the current file.
   void OnSelectionChanged(const QString& path);

@@ -107,7 +107,16 @@ int QtMessageBoxResponder::Respond(const ui::MessageBoxRequest& request) {
     if (id == defaultAnswer) box.setDefaultButton(button);
     buttons.emplace_back(button, id);
   }
+  // A Yes/No box has no button for "no answer": closed with Escape or its close button it answers
+  // IDCANCEL (through a Cancel button it does not show), never No, so that the caller changes nothing.
+  QPushButton* unanswered = nullptr;
+  if ((request.type & MB_TYPEMASK) == MB_YESNO) {
+    unanswered = box.addButton(QMessageBox::Cancel);
+    unanswered->hide();
+    box.setEscapeButton(unanswered);
+  }
   box.exec();
+  if (unanswered != nullptr && box.clickedButton() == unanswered) return IDCANCEL;
   for (const auto& [button, id] : buttons)
     if (box.clickedButton() == button) return id;
   // Closed without a button: Cancel when the box has one, else its default.

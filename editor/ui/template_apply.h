@@ -31,11 +31,16 @@ class ITemplateApplyHost {
   virtual void ShowPreviewPage() = 0;
 };
 
-// Applies `entry` (null: no current entry, string 43). `withoutAsking` is the start-up mark: the
-// template loads with its own items and no question; it is cleared at the end of an apply that got
-// past the save question. Returns whether a template was loaded. A template whose default items
-// cannot be read (its configuration does not load, or holds no items) never replaces the menu's
-// items, whatever its style: the menu keeps them, and the user is told which file failed and why.
+// Applies `entry` (null: no current entry, string 43; at start-up nothing is told and the mark is
+// cleared). `withoutAsking` is the start-up mark: the
+// template loads with its own items and no question; it is cleared by an apply that got past the
+// save question. Returns whether a template was loaded. Nothing of the document changes (its items,
+// its file name, its modified mark) unless the template loads: not when the save question is
+// cancelled or a Yes does not save, not when the keep-items question is closed without an answer,
+// not when the template's configuration cannot be loaded (told once, with the file and the reason)
+// nor when the template fails to load. A loaded template makes the document "Untitled", modified
+// when it carries the menu's items. A configuration without items never replaces the menu's items,
+// whatever the template's style: the menu keeps them, and the user is told.
 bool ApplyTemplateEntry(const TemplateEntry* entry, bool& withoutAsking, const CString& programFolder,
                         ITemplateApplyHost& host);
 

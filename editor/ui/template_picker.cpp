@@ -20,6 +20,7 @@
 #include "editor/ui/tree_rows.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_properties.h"
+#include "platform/ui/message_box.h"
 #include "platform/win32/path.h"
 
 namespace zentrix::editor {
@@ -224,14 +225,20 @@ void CSelTemplate::RefreshPictureList() {
 void CSelTemplate::FillPictureList() {
   list_->setUpdatesEnabled(false);
   // A picture that cannot be loaded adds no item and no entry; a template whose folder is missing
-  // is told once, by name, and shows no thumbnail.
+  // shows no thumbnail. Each is told once, all of a refill in one message.
+  QStringList unreadable;
   for (const TemplateEntry& entry : InstalledTemplateEntries(CollectTemplateEntries(SelectedNode(), filter_),
                                                              programFolder_, toldMissing_)) {
     const int before = list_->count();
-    list_->InsertThumbnail(NativePath(TemplatesFilePath(programFolder_, entry.picturePath)), -1);
+    list_->InsertThumbnail(NativePath(TemplatesFilePath(programFolder_, entry.picturePath)), -1, &unreadable);
     if (list_->count() > before) entries_.push_back(entry);
   }
   list_->setUpdatesEnabled(true);
+  QStringList untold;
+  for (const QString& path : unreadable)
+    if (toldUnreadable_.insert(path.toStdString()).second) untold.append(path);
+  if (!untold.isEmpty())
+    ui::ShowMessageBox(CImageListCtr::UnreadablePicturesText(untold), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CSelTemplate::SetFilter(int filter) {

@@ -126,7 +126,8 @@ class CSelTemplate : public QWidget {
   double horizontalFraction_ = 208.0 / 455.0;
   int verticalEdge_ = 0;
   int horizontalEdge_ = 0;
-  std::set<std::string> toldMissing_;  // templates whose missing folder has been told
+  std::set<std::string> toldMissing_;     // templates whose missing folder has been told
+  std::set<std::string> toldUnreadable_;  // thumbnails whose picture could not be read, told
 };
 
 }  // namespace zentrix::editor

@@ -1,13 +1,16 @@
 #include "editor/ui/thumbnail_list.h"
 
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <string>
 
 #include "editor/logic/logic_strings.h"
 #include "editor/ui/list_moves.h"
+#include "editor/ui/picture_reader.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -60,25 +63,32 @@ CImageListCtr::CImageListCtr(QWidget* parent) : QListWidget(parent) {
 CImageListCtr::~CImageListCtr() = default;
 
 QImage CImageListCtr::LoadPicture(const QString& path) {
-  QImageReader reader(path);
-  // Refuse pictures whose pixels would need an unreasonable amount of memory.
-  const QSize size = reader.size();
-  QImage picture;
-  if (size.isValid() && static_cast<long long>(size.width()) * size.height() <= 64LL * 1024 * 1024)
-    picture = reader.read();
+  const QImage picture = ReadPictureForDisplay(path);
   if (picture.isNull()) {
     RegisterEditorLogicStrings();
     // The picture is named: the list shows many, and a missing one is told by its path.
-    ui::ShowMessageBox(ui::LoadString(kIdsNotAPicture) + "\n" + path.toStdString(),
+    ui::ShowMessageBox(UnreadablePicturesText({path}),
                        MB_OK | MB_ICONEXCLAMATION);
     return {};
   }
   return picture;
 }
 
-int CImageListCtr::InsertThumbnail(const QString& path, int index) {
-  const QImage picture = LoadPicture(path);
-  if (picture.isNull()) return index;
+std::string CImageListCtr::UnreadablePicturesText(const QStringList& paths) {
+  RegisterEditorLogicStrings();
+  std::string text = ui::LoadString(kIdsNotAPicture);
+  const qsizetype listed = std::min<qsizetype>(paths.size(), kUnreadablePicturesListed);
+  for (qsizetype i = 0; i < listed; ++i) text += "\n" + ui::PathExcerpt(paths[i].toStdString());
+  if (paths.size() > listed) text += "\n... and " + std::to_string(paths.size() - listed) + " more";
+  return text;
+}
+
+int CImageListCtr::InsertThumbnail(const QString& path, int index, QStringList* unreadable) {
+  const QImage picture = unreadable != nullptr ? ReadPictureForDisplay(path) : LoadPicture(path);
+  if (picture.isNull()) {
+    if (unreadable != nullptr) unreadable->append(path);
+    return index;
+  }
   auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(MakeThumbnail(picture))), ThumbnailLabel(path));
   item->setData(Qt::UserRole, path);
   if (index < 0 || index > count())

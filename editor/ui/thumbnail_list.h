@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -13,6 +14,8 @@ class QLabel;
 namespace zentrix::editor {
 
 inline constexpr int kThumbnailSize = 96;
+// Pictures named at most in one message about pictures that cannot be read; the rest are counted.
+inline constexpr int kUnreadablePicturesListed = 10;
 
 // Where a picture of w x h goes inside the thumbnail.
 struct ThumbnailPlacement {
@@ -38,8 +41,12 @@ class CImageListCtr : public QListWidget {
   // Loads a picture; a null image after string 134 when it cannot be read.
   static QImage LoadPicture(const QString& path);
   // Inserts the picture's thumbnail as item `index` (-1: at the end); returns the index, also when
-  // nothing was inserted.
-  int InsertThumbnail(const QString& path, int index);
+  // nothing was inserted. A picture that cannot be read is told (LoadPicture), or, given
+  // `unreadable`, added there for the caller to tell with the others (UnreadablePicturesText).
+  int InsertThumbnail(const QString& path, int index, QStringList* unreadable = nullptr);
+  // One message for pictures that cannot be read: string 134, then the files (the first ten, the
+  // rest counted).
+  static std::string UnreadablePicturesText(const QStringList& paths);
   // Inserts at the end with redrawing off; 0.
   int AddThumbnail(const QString& path);
   // The same for every path of the list, in order; 0.

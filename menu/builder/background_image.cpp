@@ -6,6 +6,7 @@
 #include "menu/builder/menu_builder.h"
 #include "menu/drawing/animated_symbol.h"
 #include "menu/drawing/image_import_context.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/sync.h"
 #include "shapes/model/fill_style.h"
@@ -43,13 +44,15 @@ int CMenuBuilder::ImportImageFrames(const CString& path, PictureList& pictures, 
   }
   if (event) CloseHandle(event);
   if (count == 0) {
-    zentrix::ui::ShowMessageBox(zentrix::ui::FormatText(kPictureImportFailedFormat, path.GetString()), MB_OK);
+    zentrix::ui::ShowMessageBox(
+        zentrix::ui::FormatText(kPictureImportFailedFormat, zentrix::ui::PathExcerpt(path.view()).c_str()),
+        MB_OK);
     return 0;
   }
   if (fileFrames > kMaxPictureFrames)
     zentrix::ui::ShowMessageBox(
         zentrix::ui::FormatText("The picture \"%s\" has %d frames; the menu shows its first %d.",
-                                path.GetString(), fileFrames, kMaxPictureFrames),
+                                zentrix::ui::PathExcerpt(path.view()).c_str(), fileFrames, kMaxPictureFrames),
         MB_OK | MB_ICONWARNING);
   return 1;
 }

@@ -199,29 +199,6 @@ std::vector<RefusedValue> ReplaceUnusableValues(CMenuData& data) {
   return refused;
 }
 
-std::string ValueExcerpt(std::string_view value) {
-  const auto continues = [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; };
-  std::string shown;
-  std::size_t characters = 0;
-  std::size_t at = 0;
-  while (at < value.size()) {
-    // One character: a byte and the continuation bytes after it.
-    std::size_t end = at + 1;
-    while (end < value.size() && continues(value[end])) ++end;
-    if (characters < kExcerptCharacters) {
-      const auto byte = static_cast<unsigned char>(value[at]);
-      if (byte < 0x20 || byte == 0x7F)
-        shown += ' ';
-      else
-        shown.append(value.substr(at, end - at));
-    }
-    ++characters;
-    at = end;
-  }
-  if (characters > kExcerptCharacters) shown += "... (" + std::to_string(characters) + " characters)";
-  return shown;
-}
-
 std::string RefusedValuesText(std::string opening, const std::vector<RefusedValue>& refused) {
   for (const RefusedValue& value : refused)
     opening += "\n" + (value.set.empty() ? "" : value.set + " ") + value.key + " = \"" +

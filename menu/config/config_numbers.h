@@ -15,6 +15,7 @@
 
 #include "menu/properties/property_table.h"
 #include "platform/mfc/cstring.h"
+#include "platform/ui/excerpt.h"
 
 class CPropertySet;
 class CMenuData;
@@ -64,11 +65,9 @@ std::vector<RefusedValue> ReplaceUnusableValues(CPropertySet& set);
 // The same for the three sets of menu data (those it has), general set first.
 std::vector<RefusedValue> ReplaceUnusableValues(CMenuData& data);
 
-// How a message shows a value a file gives: at most kExcerptCharacters characters (UTF-8
-// sequences) of it, each control character a blank, and when it is longer, "..." and its length in
-// characters; a value of a megabyte neither holds up the message nor widens its box past the screen.
-inline constexpr std::size_t kExcerptCharacters = 60;
-std::string ValueExcerpt(std::string_view value);
+// How a message shows a value a file gives (platform/ui/excerpt.h).
+using ui::kExcerptCharacters;
+using ui::ValueExcerpt;
 
 // The message for values a file gives that cannot be used: the opening sentence, then one line per
 // value: [set] key = "value" (it must be rule): used, the value as ValueExcerpt shows it.

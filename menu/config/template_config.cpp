@@ -6,6 +6,7 @@
 
 #include "menu/config/config_strings.h"
 #include "menu/project/project_file.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::menu {
@@ -76,13 +77,14 @@ void ReportProblem(TemplateConfigStatus status, const CString& path, const char*
                    const char* missingSets) {
   if (status == TemplateConfigStatus::noHolder) {
     zentrix::ui::ShowMessageBox(
-        zentrix::ui::FormatText("The template configuration \"%s\" has no %s.", path.GetString(), lacking),
+        zentrix::ui::FormatText("The template configuration \"%s\" has no %s.",
+                                zentrix::ui::PathExcerpt(path.view()).c_str(), lacking),
         MB_OK | MB_ICONERROR);
   } else if (status == TemplateConfigStatus::missingSets) {
     zentrix::ui::ShowMessageBox(
         zentrix::ui::FormatText("The template configuration \"%s\" lacks the property "
                                 "settings %s; their default values are used.",
-                                path.GetString(), missingSets),
+                                zentrix::ui::PathExcerpt(path.view()).c_str(), missingSets),
         MB_OK | MB_ICONWARNING);
   }
 }
@@ -103,14 +105,15 @@ void ReportRefusedValues(const SettingsReading& reading, const CString& path) {
         zentrix::ui::FormatText("The template configuration \"%s\" names the background picture \"%s\", "
                                 "which is not inside the template's folder; the menu has no background "
                                 "picture.",
-                                path.GetString(), ValueExcerpt(reading.refused.image.view()).c_str()),
+                                zentrix::ui::PathExcerpt(path.view()).c_str(),
+                                ValueExcerpt(reading.refused.image.view()).c_str()),
         MB_OK | MB_ICONWARNING);
   if (reading.refused.numbers.empty()) return;
   zentrix::ui::ShowMessageBox(
       RefusedValuesText(
           zentrix::ui::FormatText("The template configuration \"%s\" gives values that cannot be "
                                   "used; these are used instead:",
-                                  path.GetString()),
+                                  zentrix::ui::PathExcerpt(path.view()).c_str()),
           reading.refused.numbers),
       MB_OK | MB_ICONWARNING);
 }
@@ -198,8 +201,8 @@ CString TemplateConfigPath(const CString& templateFolder, int orientation) {
 
 std::string ConfigLoadFailureText(const CString& path, std::string_view reason) {
   if (path.IsEmpty()) return "The template has no configuration for this kind of menu.";
-  return zentrix::ui::FormatText("The template configuration \"%s\" cannot be read: %s", path.GetString(),
-                                 std::string(reason).c_str());
+  return zentrix::ui::FormatText("The template configuration \"%s\" cannot be read: %s",
+                                 zentrix::ui::PathExcerpt(path.view()).c_str(), std::string(reason).c_str());
 }
 
 std::unique_ptr<DOMDocument> LoadConfigXml(const CString& path, std::string* failure) {
@@ -359,10 +362,10 @@ std::unique_ptr<CMenuItem> ReadDefaultItemTree(const CString& configPath, std::s
   const std::unique_ptr<DOMDocument> document = LoadConfigXml(configPath, &reason);
   std::unique_ptr<CMenuItem> root = document ? ReadDefaultItemTree(*document) : nullptr;
   if (!root) {
-    const std::string told = document
-                                 ? zentrix::ui::FormatText("The template configuration \"%s\" has no %s.",
-                                                           configPath.GetString(), kLacksItems)
-                                 : ConfigLoadFailureText(configPath, reason);
+    const std::string told =
+        document ? zentrix::ui::FormatText("The template configuration \"%s\" has no %s.",
+                                           zentrix::ui::PathExcerpt(configPath.view()).c_str(), kLacksItems)
+                 : ConfigLoadFailureText(configPath, reason);
     zentrix::ui::ShowMessageBox(told + std::string(consequence), MB_OK | MB_ICONERROR);
   }
   return root;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "menu/config/config_numbers.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::menu {
@@ -15,7 +16,7 @@ bool ReplaceUnusableProjectValues(CMenuData& data, const CString& path) {
       RefusedValuesText(
           zentrix::ui::FormatText(
               "The project file \"%s\" gives values that cannot be used; these are used instead:",
-              path.GetString()),
+              zentrix::ui::PathExcerpt(path.view()).c_str()),
           refused),
       MB_OK | MB_ICONWARNING);
   return true;

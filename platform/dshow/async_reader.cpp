@@ -1,8 +1,11 @@
 #include "platform/dshow/async_reader.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
+
+#include "platform/win32/regular_file.h"
 
 void CMemStream::Init(const uint8_t* data, int64_t length, uint32_t) {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -24,10 +27,14 @@ CFileStream::~CFileStream() {
 }
 
 bool CFileStream::Open(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;  // no folders or devices
-  m_file = std::fopen(path.c_str(), "rb");
-  if (!m_file) return false;
+  // Regular files only, opened without waiting on a pipe or a device.
+  const int fd = zentrix::win32::OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return false;
+  m_file = ::fdopen(fd, "rb");
+  if (!m_file) {
+    ::close(fd);
+    return false;
+  }
   if (std::fseek(m_file, 0, SEEK_END) != 0) return false;
   long end = std::ftell(m_file);
   m_size = end < 0 ? 0 : end;

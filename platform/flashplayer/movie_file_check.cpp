@@ -1,11 +1,16 @@
 #include "platform/flashplayer/movie_file_check.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
+
+#include "platform/win32/regular_file.h"
 
 namespace zentrix::flashplayer {
 
@@ -58,17 +63,21 @@ bool CountInflated(std::FILE* file, std::uint64_t& count, std::string& reason) {
 
 MovieFileCheck CheckMovieFile(const std::string& path) {
   MovieFileCheck check;
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    check.problem = "movie file not found: " + path;
+  // Opened without waiting: a pipe, a device or a folder is refused at once, on what was opened.
+  const int fd = win32::OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) {
+    const int osError = errno;
+    if (osError == ENOENT || osError == ENOTDIR)
+      check.problem = "movie file not found: " + path;
+    else if (osError == EISDIR || osError == win32::kNotRegularFileError)
+      check.problem = std::string("not a file (") + win32::NotRegularFileReason(osError) + "): " + path;
+    else
+      check.problem = "movie file cannot be read: " + path;
     return check;
   }
-  if (!std::filesystem::is_regular_file(path, error)) {
-    check.problem = "not a file: " + path;
-    return check;
-  }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
   if (!file) {
+    ::close(fd);
     check.problem = "movie file cannot be read: " + path;
     return check;
   }
@@ -87,8 +96,10 @@ MovieFileCheck CheckMovieFile(const std::string& path) {
                           std::uint32_t(header[6]) << 16 | std::uint32_t(header[7]) << 24;
   const std::string declared = std::to_string(check.declared_length);
   if (signature == "FWS") {
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    const std::uintmax_t size = known ? static_cast<std::uintmax_t>(info.st_size) : 0;
+    if (!known) {
       check.problem = "movie file size unknown: " + path;
       return check;
     }

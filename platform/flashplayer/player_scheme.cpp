@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/flashplayer/player_files.h"
+#include "platform/flashplayer/regular_qfile.h"
 
 namespace zentrix::flashplayer {
 
@@ -29,8 +30,8 @@ QByteArray MimeTypeOf(const QString& name) {
 
 // Answers the job with the whole file, or fails it when the file cannot be read.
 void ReplyWithFile(QWebEngineUrlRequestJob* job, const QString& path, const QByteArray& mime) {
-  auto* file = new QFile(path, job);
-  if (!file->open(QIODevice::ReadOnly)) {
+  auto* file = new QFile(job);
+  if (!OpenRegularQFile(*file, path)) {
     delete file;
     job->fail(QFileInfo::exists(path) ? QWebEngineUrlRequestJob::RequestDenied
                                       : QWebEngineUrlRequestJob::UrlNotFound);

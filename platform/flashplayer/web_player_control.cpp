@@ -26,6 +26,7 @@
 #include "platform/flashplayer/player_log.h"
 #include "platform/flashplayer/player_properties.h"
 #include "platform/flashplayer/player_scheme.h"
+#include "platform/flashplayer/regular_qfile.h"
 
 namespace zentrix::flashplayer {
 
@@ -386,8 +387,8 @@ void WebPlayerControl::StartMovie() {
   QJsonObject source{{"url", movie_url_}};
   // The movie's bytes travel with the call: the page need not ask the scheme for them, an answer
   // that waits for a turn of this thread's event loop.
-  QFile file(movie_path_);
-  if (file.size() <= kMovieBytesCarried && file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (OpenRegularQFile(file, movie_path_) && file.size() <= kMovieBytesCarried)
     source["bytes"] = QString::fromLatin1(file.readAll().toBase64());
   QJsonObject host{{"clip", ClipToStage()}};
   if (MoviesPerRealm() > 0) host["realmMovies"] = MoviesPerRealm();

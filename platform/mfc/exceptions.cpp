@@ -2,13 +2,16 @@
 
 #include <cerrno>
 
+#include "platform/ui/excerpt.h"
 #include "platform/ui/string_table.h"
+#include "platform/win32/regular_file.h"
 
 namespace {
 
 CString WithFileName(const char* format, const CString& fileName) {
-  return CString(
-      zentrix::ui::FormatIndexed(format, {fileName.IsEmpty() ? "an unnamed file" : fileName.view()}));
+  return CString(zentrix::ui::FormatIndexed(
+      format,
+      {fileName.IsEmpty() ? std::string("an unnamed file") : zentrix::ui::PathExcerpt(fileName.view())}));
 }
 
 }  // namespace
@@ -122,6 +125,16 @@ int CFileException::OsErrorToException(LONG osError) {
 
 bool CFileException::GetErrorMessage(CString& message, UINT*) const {
   const char* format = nullptr;
+  // What is not a file at all is told as such, whatever cause its open was given.
+  if (m_lOsError == EISDIR) {
+    message = WithFileName("%1 is a folder, not a file.", m_strFileName);
+    return true;
+  }
+  if (m_lOsError == zentrix::win32::kNotRegularFileError) {
+    message = WithFileName(
+        "%1 is not a regular file (it is a pipe, a device or a socket) and cannot be opened.", m_strFileName);
+    return true;
+  }
   switch (m_cause) {
     case none:
       format = "No error occurred.";

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/win32/path.h"
+#include "platform/win32/regular_file.h"
 #include "platform/win32/replace_file.h"
 
 namespace {
@@ -33,7 +34,7 @@ CFile::~CFile() {
 BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
   if (fd_ >= 0) Abort();
   path_ = path ? path : "";
-  int flags = O_CLOEXEC;
+  int flags = 0;
   switch (openFlags & 3) {
     case modeRead:
       flags |= O_RDONLY;
@@ -49,17 +50,12 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
     flags |= O_CREAT;
     if (!(openFlags & modeNoTruncate)) flags |= O_TRUNC;
   }
-  std::string native = Native(path);
-  int fd = native.empty() ? -1 : ::open(native.c_str(), flags, 0666);
-  int osError = native.empty() ? ENOENT : errno;
-  if (fd >= 0) {
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-      ::close(fd);
-      fd = -1;
-      osError = EACCES;
-    }
-  }
+  // Never waits on a pipe or a device (platform/win32/regular_file.h): only a regular file is read; a
+  // device or a pipe with a reader may be written.
+  const std::string native = Native(path);
+  const int fd = (openFlags & 3) == modeRead ? zentrix::win32::OpenRegularFile(native, flags)
+                                             : zentrix::win32::OpenWithoutWaiting(native, flags);
+  const int osError = errno;
   if (fd < 0) {
     if (error) {
       error->m_cause = CFileException::OsErrorToException(osError);

@@ -36,7 +36,9 @@ class CFile {
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
-  // FALSE on failure, with the cause, errno and path in *error when given.
+  // FALSE on failure, with the cause, errno and path in *error when given. Never waits: for reading
+  // only a regular file opens (a pipe, a device or a socket fails with errno ENODEV, a folder with
+  // EISDIR); for writing a folder fails, and a pipe with no reader fails at once.
   virtual BOOL Open(const char* path, UINT openFlags, CFileException* error = nullptr);
   // Up to count bytes; fewer only at the end of the file; 0 at the end. Throws on a read error.
   virtual UINT Read(void* buffer, UINT count);

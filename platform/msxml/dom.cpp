@@ -1,16 +1,21 @@
 #include "platform/msxml/dom.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/msxml/config.h"
+#include "platform/ui/excerpt.h"
+#include "platform/win32/file_descriptor.h"
 #include "platform/win32/path.h"
+#include "platform/win32/regular_file.h"
 
 namespace zentrix::msxml {
 
@@ -257,40 +262,43 @@ bool DOMDocument::load(std::string_view path) {
   if (async_) throw std::logic_error("DOMDocument::load: asynchronous loading is not supported");
   if (path.empty()) return Fail(DOMParseStatus::noFileName, "No file name was given.", path);
 
-  const std::filesystem::path file(win32::ToNativePath(path));
-  std::error_code error;
-  const auto status = std::filesystem::status(file, error);
-  if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
-    return Fail(DOMParseStatus::fileNotFound, "The file \"" + std::string(path) + "\" cannot be found.",
-                path);
-  }
-  if (!std::filesystem::is_regular_file(status)) {
+  const std::string shown = ui::PathExcerpt(path);
+  // Opened without waiting: a pipe, a device or a folder is refused at once, on what was opened.
+  const win32::FileDescriptor file(win32::OpenRegularFile(win32::ToNativePath(path), O_RDONLY));
+  if (file.Get() < 0) {
+    const int osError = errno;
+    if (osError == ENOENT || osError == ENOTDIR)
+      return Fail(DOMParseStatus::fileNotFound, "The file \"" + shown + "\" cannot be found.", path);
+    if (osError == EISDIR)
+      return Fail(DOMParseStatus::fileNotFound, "\"" + shown + "\" is a folder, not a file.", path);
+    if (osError == win32::kNotRegularFileError)
+      return Fail(DOMParseStatus::fileUnreadable,
+                  "\"" + shown + "\" is not a regular file (it is a pipe, a device or a socket).", path);
     return Fail(DOMParseStatus::fileUnreadable,
-                "\"" + std::string(path) + "\" is not a file that can be read.", path);
+                "The file \"" + shown + "\" cannot be opened: " + std::strerror(osError) + ".", path);
   }
-  const auto size = std::filesystem::file_size(file, error);
-  if (!error && size > kMaxDocumentBytes) {
+  struct stat info {};
+  if (::fstat(file.Get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > kMaxDocumentBytes) {
     return Fail(DOMParseStatus::fileTooLarge,
-                "The file \"" + std::string(path) + "\" is too large to be an XML document of this program.",
-                path);
+                "The file \"" + shown + "\" is too large to be an XML document of this program.", path);
   }
 
-  std::ifstream in(file, std::ios::binary);
   std::string bytes;
   // Read in pieces up to one byte past the limit, so a file that grows meanwhile is still caught.
   char piece[65536];
-  while (in && bytes.size() <= kMaxDocumentBytes) {
-    in.read(piece, sizeof piece);
-    bytes.append(piece, static_cast<std::size_t>(in.gcount()));
-  }
-  if (!in && !in.eof()) {
-    return Fail(DOMParseStatus::fileUnreadable,
-                "The file \"" + std::string(path) + "\" cannot be read: " + std::strerror(errno) + ".", path);
+  while (bytes.size() <= kMaxDocumentBytes) {
+    const ssize_t got = ::read(file.Get(), piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      return Fail(DOMParseStatus::fileUnreadable,
+                  "The file \"" + shown + "\" cannot be read: " + std::strerror(errno) + ".", path);
+    }
+    if (got == 0) break;
+    bytes.append(piece, static_cast<std::size_t>(got));
   }
   if (bytes.size() > kMaxDocumentBytes) {
     return Fail(DOMParseStatus::fileTooLarge,
-                "The file \"" + std::string(path) + "\" is too large to be an XML document of this program.",
-                path);
+                "The file \"" + shown + "\" is too large to be an XML document of this program.", path);
   }
   return Parse(bytes, path);
 }

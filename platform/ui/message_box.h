@@ -76,7 +76,8 @@ struct MessageBoxRequest {
   bool onUiThread = true;
 };
 
-// Shows boxes. Respond is called on the UI thread only and returns the id of the button pressed.
+// Shows boxes. Respond is called on the UI thread only and returns the id of the button pressed;
+// a Yes/No box closed without an answer (Escape, its close button) returns IDCANCEL.
 class MessageBoxResponder {
  public:
   virtual ~MessageBoxResponder() = default;

@@ -1,10 +1,14 @@
 #include "sound/object/sound_impl.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/regular_file.h"
 #include "sound/codec/mp3_frame_decoder.h"
 #include "sound/codec/swf_sound_wave.h"
 #include "sound/codec/wave_file_writer.h"
@@ -18,8 +22,13 @@ namespace {
 bool ReadWholeFile(const char* path, uint8_t** block, uint32_t* size) {
   *block = nullptr;
   *size = 0;
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) return false;
+  // A regular file only, opened without waiting on a pipe or a device.
+  const int fd = path ? zentrix::win32::OpenRegularFile(path, O_RDONLY) : -1;
+  std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!file) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
   bool ok = std::fseek(file, 0, SEEK_END) == 0;
   const long end = ok ? std::ftell(file) : -1;
   ok = ok && end >= 0 && uint64_t(end) < UINT32_MAX && std::fseek(file, 0, SEEK_SET) == 0;

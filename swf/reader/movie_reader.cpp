@@ -1,5 +1,8 @@
 #include "swf/reader/movie_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
 #include "platform/win32/path.h"
+#include "platform/win32/regular_file.h"
 #include "swf/model/record_arena.h"
 #include "swf/model/sound.h"
 #include "swf/model/sound_codecs.h"
@@ -50,8 +54,13 @@ struct FileCloser {
 // FrameCount.
 // The data is owned by the context's chunk list (context.fileData is the writer's and stays null).
 int LoadMovieData(CBuildContext& context, CMovieProperty& property, const char* path, CBitStream& stream) {
-  FILE* f = std::fopen(zentrix::win32::ToNativePath(path ? path : "").c_str(), "rb");
-  if (!f) return kReadCannotOpen;
+  // A regular file only, opened without waiting on a pipe or a device.
+  const int fd = zentrix::win32::OpenRegularFile(zentrix::win32::ToNativePath(path ? path : ""), O_RDONLY);
+  FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    if (fd >= 0) ::close(fd);
+    return kReadCannotOpen;
+  }
   FileCloser closer{f};
   if (fseeko(f, 0, SEEK_END) != 0) return kReadNotSwf;
   const off_t fileSize = ftello(f);

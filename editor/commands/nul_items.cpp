@@ -1,0 +1,66 @@
+#include "editor/commands/nul_items.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "menu/data/menu_item.h"
+#include "menu/data/menu_snapshot.h"
+#include "platform/ui/excerpt.h"
+
+namespace zentrix::editor {
+
+namespace {
+
+const char* NulField(const CMenuItem& item) {
+  const auto holds = [](const CString& value) { return value.view().find('\0') != std::string_view::npos; };
+  if (holds(item.text)) return "text";
+  if (holds(item.link)) return "link";
+  if (holds(item.target)) return "target";
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> NulItemLines(const CMenuSnapshot& snapshot) {
+  std::vector<std::string> lines;
+  std::size_t found = 0;
+  // (item, the item above it or null), depth first in menu order.
+  std::vector<std::pair<const CMenuItem*, const CMenuItem*>> pending;
+  const std::vector<const CMenuItem*> top = snapshot.Items();
+  for (auto item = top.rbegin(); item != top.rend(); ++item) pending.emplace_back(*item, nullptr);
+  while (!pending.empty()) {
+    const auto [item, parent] = pending.back();
+    pending.pop_back();
+    if (const char* field = NulField(*item)) {
+      if (++found <= kNulItemsListed) {
+        std::string line = "\"" + ui::ValueExcerpt(item->text.view()) + "\" (its " + field + ")";
+        if (parent != nullptr)
+          line += ", in the submenu of \"" + ui::ValueExcerpt(parent->text.view()) + "\"";
+        lines.push_back(std::move(line));
+      }
+    }
+    // The children, first child on top.
+    const std::size_t mark = pending.size();
+    for (const CMenuItem* child = item->firstChild.get(); child != nullptr; child = child->next.get())
+      pending.emplace_back(child, item);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+  }
+  if (found > kNulItemsListed)
+    lines.push_back("... and " + std::to_string(found - kNulItemsListed) + " more");
+  return lines;
+}
+
+std::string NulItemsText(const std::vector<std::string>& lines, const std::string& moviePath) {
+  std::string text =
+      "These menu items hold a zero character (NUL), where the player ends a text, so the menu "
+      "cannot show them: " +
+      (moviePath.empty() ? std::string("the preview")
+                         : "the movie written to " + ui::PathExcerpt(moviePath)) +
+      " has no working menu. Take the character out of each of them.\n";
+  for (const std::string& line : lines) text += "\n" + line;
+  return text;
+}
+
+}  // namespace zentrix::editor

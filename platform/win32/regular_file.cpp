@@ -1,0 +1,62 @@
+#include "platform/win32/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zentrix::win32 {
+
+static_assert(kNotRegularFileError == ENODEV);
+
+namespace {
+
+int OpenChecked(const std::string& nativePath, int flags, int mode, bool regularOnly) {
+  if (nativePath.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int fd = ::open(nativePath.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    // A pipe opened for writing with no reader answers ENXIO, as does a device without its driver:
+    // neither is a file.
+    if (errno == ENXIO) errno = kNotRegularFileError;
+    return -1;
+  }
+  struct stat info {};
+  int fault = 0;
+  if (::fstat(fd, &info) != 0)
+    fault = errno;
+  else if (S_ISDIR(info.st_mode))
+    fault = EISDIR;
+  else if (regularOnly && !S_ISREG(info.st_mode))
+    fault = kNotRegularFileError;
+  else if (const int status = ::fcntl(fd, F_GETFL);
+           status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    fault = errno;
+  if (fault != 0) {
+    ::close(fd);
+    errno = fault;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& nativePath, int flags, int mode) {
+  return OpenChecked(nativePath, flags, mode, true);
+}
+
+int OpenWithoutWaiting(const std::string& nativePath, int flags, int mode) {
+  return OpenChecked(nativePath, flags, mode, false);
+}
+
+const char* NotRegularFileReason(int osError) {
+  if (osError == EISDIR) return "a folder";
+  if (osError == kNotRegularFileError) return "not a regular file (a pipe, a device or a socket)";
+  return "";
+}
+
+}  // namespace zentrix::win32

@@ -1,0 +1,30 @@
+#pragma once
+// Opening a file that must be a regular file, without ever waiting: a path naming a pipe with no
+// writer, a device, a socket or a folder is refused at once, never opened in a way that blocks.
+// The open itself is non-blocking (a pipe or a device answers at once), and what was opened is
+// checked on the descriptor (fstat), so a file swapped for a pipe between a check and the open
+// cannot slip through.
+#include <string>
+
+namespace zentrix::win32 {
+
+// errno for a path that names something other than a regular file or a folder (a pipe, a
+// device, a socket).
+inline constexpr int kNotRegularFileError = 19;  // ENODEV
+
+// Opens `nativePath` (already converted, '/' separators) with these open(2) access and creation
+// flags plus close-on-exec, and answers a descriptor in blocking mode on a regular file.
+// Fails with -1 and errno: the open's own errno (ENOENT, EACCES ...), EISDIR for a folder,
+// kNotRegularFileError for a pipe, a device or a socket.
+int OpenRegularFile(const std::string& nativePath, int flags, int mode = 0666);
+
+// The same open without the regular-file check, for writing: a pipe with no reader fails at once
+// (kNotRegularFileError) instead of waiting for one, a folder fails (EISDIR); a device or a pipe
+// with a reader opens and is written directly.
+int OpenWithoutWaiting(const std::string& nativePath, int flags, int mode = 0666);
+
+// A message fragment for the errno values OpenRegularFile adds: "a folder", "not a regular file
+// (a pipe, a device or a socket)"; empty for any other errno.
+const char* NotRegularFileReason(int osError);
+
+}  // namespace zentrix::win32
