@@ -6,18 +6,13 @@
 
 #include "authoring/element_geometry.h"
 #include "authoring/movie.h"
+#include "authoring/tests/draw_record_count.h"
 #include "authoring/tests/rectangle_shape.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/model/shape.h"
 #include "shapes/region/region_tree.h"
 
 namespace {
-
-int CountRecords(const CDDrawRecord* r) {
-  int n = 0;
-  for (; r; r = r->next) ++n;
-  return n;
-}
 
 struct Records {
   CDDrawRecord* first = nullptr;

@@ -13,6 +13,7 @@
 #include "authoring/element_geometry.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
+#include "authoring/tests/draw_record_count.h"
 #include "authoring/tests/rectangle_shape.h"
 #include "authoring/text.h"
 #include "platform/gdi/dc.h"
@@ -68,12 +69,6 @@ void ReadDrawings(CCyObject& timeline) {
   double box[4] = {};
   timeline.GetDrawingBounds(box);
   timeline.RebuildRegionTree();
-}
-
-int CountRecords(const CDDrawRecord* r) {
-  int n = 0;
-  for (; r; r = r->next) ++n;
-  return n;
 }
 
 // G places itself (or H, which places G) through an element beside its rectangle, with the units
