@@ -60,8 +60,11 @@ std::string Str(std::size_t i) {
   return std::to_string(i);
 }
 
-GrowthCase Case(std::string name, std::size_t n, std::function<std::string(std::size_t)> make) {
-  return {std::move(name), n, std::move(make), CompileWhole};
+GrowthCase Case(std::string name, std::size_t n, std::function<std::string(std::size_t)> make,
+                std::size_t largestN = 0) {
+  GrowthCase c{std::move(name), n, std::move(make), CompileWhole};
+  c.largestN = largestN;
+  return c;
 }
 
 std::vector<GrowthCase> Cases() {
@@ -108,14 +111,17 @@ std::vector<GrowthCase> Cases() {
                return "while (a < " + Str(i) + ") { if (b) break; if (c) continue; a++; }\n";
              });
            }),
-      Case("cases of one switch", 200,
-           [](std::size_t n) {
-             return "switch (a) {\n" +
-                    Lines(
-                        n,
-                        [](std::size_t i) { return "  case " + Str(i) + ": b = " + Str(i) + "; break;\n"; }) +
-                    "}\n";
-           }),
+      Case(
+          "cases of one switch", 200,
+          [](std::size_t n) {
+            return "switch (a) {\n" +
+                   Lines(
+                       n,
+                       [](std::size_t i) { return "  case " + Str(i) + ": b = " + Str(i) + "; break;\n"; }) +
+                   "}\n";
+          },
+          // 3,200 cases make a dispatch longer than a jump can span.
+          200),
       Case("elements of one array", 6000,
            [](std::size_t n) {
              return "x = [" + Lines(n, [](std::size_t i) { return (i ? ", " : "") + Str(i); }) + "];\n";

@@ -45,6 +45,9 @@ struct GrowthCase {
   // whose work runs on threads of its own (the sound import's filter graph). The process must
   // then run nothing else meanwhile.
   bool wholeProcess = false;
+  // The largest n whose 8n the reader still takes (0: none): a measure taken again stays at or
+  // below it instead of doubling into an input the reader refuses.
+  std::size_t largestN = 0;
 };
 
 struct GrowthResult {
@@ -111,7 +114,8 @@ inline GrowthResult MeasureGrowth(const GrowthCase& c) {
 
 // Measures a case, prints its figures and fails the test when the ratio passes the limit. A ratio
 // past the limit is measured again, at most twice, at twice the size each time, and the least of
-// the measures counts: a read disturbed once (a page fault storm, the sanitizer's quarantine
+// the measures counts (a case with a largest n is measured again at most at that size): a read
+// disturbed once (a page fault storm, the sanitizer's quarantine
 // turning over, another program on the core) or an input at n small enough to stay in a cache
 // that the input at 8n leaves does not fail the check, while a square gives about 64 at any size.
 //
@@ -122,7 +126,7 @@ inline void ExpectLinearGrowth(const GrowthCase& c) {
   double leastBytes = 1e300;
   GrowthCase sized = c;
   for (int measure = 0; measure < 3 && (least > kGrowthRatioLimit || leastBytes > kGrowthRatioLimit);
-       ++measure, sized.n *= 2) {
+       ++measure, sized.n = c.largestN ? std::min(sized.n * 2, std::max(c.largestN, c.n)) : sized.n * 2) {
     const GrowthResult r = MeasureGrowth(sized);
     std::printf(
         "growth %-48s n=%-8zu %8.4f s %9.2f MB  8n=%-8zu %8.4f s %9.2f MB  ratio %6.2f  bytes %6.2f\n",
