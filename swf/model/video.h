@@ -10,7 +10,11 @@
 
 namespace SWFMovieData {
 
+// A read makes these as it reads DefineVideoStream and VideoFrame records: they come from the
+// record arena and are charged to the read's allowance as they are made (record_arena.h), and so is
+// every slot of the frame store, which a single frame numbered 65,535 sizes to 65,536 slots.
 struct VideoStreamHeader {
+  ZX_ARENA_RECORD
   uint32_t codec = 2;  // SWF codec id; 2 is Sorenson H.263
   uint32_t width = 400;
   uint32_t height = 300;
@@ -22,6 +26,7 @@ struct VideoStreamHeader {
 };
 
 struct VideoFrameData {
+  ZX_ARENA_RECORD
   uint32_t length = 0;
   std::vector<uint8_t> data;  // the encoded frame
   uint32_t frameNumber = 0;
@@ -30,6 +35,7 @@ struct VideoFrameData {
 
 class VideoStreamData {
  public:
+  ZX_ARENA_RECORD
   VideoStreamData();
   VideoStreamData(const VideoStreamData&) = delete;
   VideoStreamData& operator=(const VideoStreamData&) = delete;
@@ -43,8 +49,9 @@ class VideoStreamData {
   VideoFrameData* TakeFrame(int64_t frameNumber);
   void ClearWrittenMarks();
 
-  VideoStreamHeader* header;            // owned
-  std::vector<VideoFrameData*> frames;  // owned; indexed by frame number, null for an empty slot
+  VideoStreamHeader* header;  // owned
+  // Owned; indexed by frame number, null for an empty slot.
+  std::vector<VideoFrameData*, RecordAllocator<VideoFrameData*>> frames;
   std::set<int32_t> keyFrames;
 };
 

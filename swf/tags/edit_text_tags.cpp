@@ -36,10 +36,10 @@ uint8_t AlignFromSwf(uint8_t align) {
 
 const FontRecord* FieldFont(const CTextField& field, const TextFontList& fonts) {
   if (field.textKind == 2 && !field.fontList.empty()) {
-    return FindTextFont(fonts, field.fontList.front().face, field.fontList.front().flags);
+    return fonts.Find(field.fontList.front().face, field.fontList.front().flags);
   }
   if (field.fontFace.IsEmpty()) return nullptr;
-  return FindTextFont(fonts, field.fontFace, field.fontFlags);
+  return fonts.Find(field.fontFace, field.fontFlags);
 }
 
 // The font's codes as text, up to the first code 0: made once per font and shared by every edit

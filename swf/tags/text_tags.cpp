@@ -104,13 +104,10 @@ class TextLayout {
     for (const TextRun& run : p.runs) {
       RunGlyphs r;
       r.run = &run;
-      r.font = FindTextFont(fonts_, run.face, run.styleFlags);
+      r.font = fonts_.Find(run.face, run.styleFlags);
       if (r.font == nullptr) return false;
-      for (char16_t unit : AnsiToUtf16(run.text.view())) {
-        const auto& codes = r.font->codeTable;
-        const auto found = std::find(codes.begin(), codes.end(), static_cast<uint16_t>(unit));
-        r.glyphs.push_back(found != codes.end() ? static_cast<uint16_t>(found - codes.begin()) : 0);
-      }
+      for (char16_t unit : AnsiToUtf16(run.text.view()))
+        r.glyphs.push_back(fonts_.GlyphOf(*r.font, static_cast<uint16_t>(unit)));
       runs.push_back(std::move(r));
     }
 
@@ -278,17 +275,8 @@ bool WriteTextRecords(const CTextField& text, const TextFontList& fonts, CBitStr
   return layout.WriteTextRecords(text);
 }
 
-FontRecord* FindTextFont(const TextFontList& fonts, const CString& face, uint8_t flags) {
-  for (FontRecord* font : fonts) {
-    if (font != nullptr && font->faceName == face && font->styleFlags == flags) return font;
-  }
-  return nullptr;
-}
-
 uint16_t RoundedAdvance(const FontRecord& font, uint32_t glyph, uint16_t size) {
-  const int32_t advance = glyph < font.advances.size() ? font.advances[glyph] : 0;
-  const uint16_t scaled = static_cast<uint16_t>(static_cast<int64_t>(advance) * size / 1024);
-  return static_cast<uint16_t>((scaled / 20) * 20 + 20);
+  return RoundedAdvanceAt(glyph < font.advances.size() ? font.advances[glyph] : 0, size);
 }
 
 int CStaticTextTagVersion::WriteDefinition(CTextField& text, const TextFontList& fonts) {
@@ -297,10 +285,7 @@ int CStaticTextTagVersion::WriteDefinition(CTextField& text, const TextFontList&
   textBounds_ = bounds;
 
   // Field widths from the fonts and the text's runs.
-  int32_t maxGlyphs = 0;
-  for (const FontRecord* font : fonts) {
-    if (font != nullptr) maxGlyphs = std::max(maxGlyphs, font->CodeCount());
-  }
+  const int32_t maxGlyphs = fonts.MostGlyphs();
   uint16_t maxSize = 0;
   int32_t maxSpacing = 0;
   for (const TextParagraph& p : text.paragraphs) {
@@ -309,13 +294,7 @@ int CStaticTextTagVersion::WriteDefinition(CTextField& text, const TextFontList&
       maxSpacing = std::max(maxSpacing, run.letterSpacing);
     }
   }
-  int32_t maxAdvance = 0;
-  for (const FontRecord* font : fonts) {
-    if (font == nullptr) continue;
-    for (std::size_t g = 0; g < font->codeTable.size(); ++g) {
-      maxAdvance = std::max<int32_t>(maxAdvance, RoundedAdvance(*font, static_cast<uint32_t>(g), maxSize));
-    }
-  }
+  const int32_t maxAdvance = fonts.MostRoundedAdvance(maxSize);
   glyphBits_ = static_cast<uint8_t>(MagnitudeBitCount(maxGlyphs));
   advanceBits_ = static_cast<uint8_t>(MagnitudeBitCount(maxAdvance + maxSpacing) + 1);
 

@@ -11,13 +11,8 @@
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/symbol_list.h"
 #include "swf/tags/tag_base.h"
+#include "swf/tags/text_font_list.h"
 
-// The fonts a text can use: the font records of the movie being written, with their character
-// ids, code tables and advances (DefineFont2 built for each).
-using TextFontList = std::vector<SWFMovieData::FontRecord*>;
-
-// The first font of the list with that face and those style flags; null when none.
-SWFMovieData::FontRecord* FindTextFont(const TextFontList& fonts, const CString& face, uint8_t flags);
 // Advance of a glyph at a size as static text writes it: the scaled advance truncated to a
 // multiple of 20 twips plus 20.
 uint16_t RoundedAdvance(const SWFMovieData::FontRecord& font, uint32_t glyph, uint16_t size);

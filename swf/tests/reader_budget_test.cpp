@@ -119,6 +119,28 @@ HeldRead ReadHolding(const Bytes& tags, uint64_t room) {
   return read;
 }
 
+// n video streams of one frame each, numbered 65,535: a store of frames by number makes a slot for
+// every number below the highest a frame names.
+Bytes VideosOfOneLastFrame(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i) {
+    Bytes stream;
+    reader_test::PutU16(stream, static_cast<uint32_t>(1 + i));
+    reader_test::PutU16(stream, 1);   // frames
+    reader_test::PutU16(stream, 16);  // width
+    reader_test::PutU16(stream, 16);  // height
+    stream.push_back(0);
+    stream.push_back(2);  // Sorenson H.263
+    reader_growth::Append(tags, reader_test::TagRecordBytes(60, stream));
+    Bytes frame;
+    reader_test::PutU16(frame, static_cast<uint32_t>(1 + i));
+    reader_test::PutU16(frame, 0xFFFF);  // the last frame number there is
+    frame.push_back(0);
+    reader_growth::Append(tags, reader_test::TagRecordBytes(61, frame));
+  }
+  return tags;
+}
+
 // Records that make many times their bytes: each kind, repeated past a small room, holds no more
 // than about the room once the read ends, and the read ends as after a damaged record.
 TEST(ReaderBudget, WhatRecordsMakeIsChargedAsItIsMade) {
@@ -134,6 +156,7 @@ TEST(ReaderBudget, WhatRecordsMakeIsChargedAsItIsMade) {
       {"short curves in one shape", reader_growth::ShortCurveTags(400000)},
       {"button records", reader_growth::ButtonRecordTags(60000)},
       {"moves in frames of their own", reader_growth::MovesInFramesTags(60000)},
+      {"videos of one frame numbered 65,535", VideosOfOneLastFrame(64)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include "platform/testing/test_output.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/win32/replace_file.h"
+#include "swf/reader/movie_reader.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
@@ -255,8 +256,8 @@ TEST(MovieWriter, FirstFrameExportsPutClassPackagesFirst) {
   AddScene(movie.get());
   WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
-  EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineSprite, kTagDoInitAction,
-                                  kTagDefineShape3, kTagExportAssets, kTagEnd}));
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineSprite, kTagDoInitAction, kTagDefineShape3,
+                                  kTagExportAssets, kTagEnd}));
   EXPECT_EQ(w.swf.tags[1].body, (Bytes{1, 0, 0, 0, 0, 0}));  // id 1, no frames, End
   EXPECT_EQ(w.swf.tags[2].body, (Bytes{1, 0, 0x00}));
   EXPECT_EQ(w.swf.tags[4].body, Cat({{2, 0, 1, 0},
@@ -277,9 +278,8 @@ TEST(MovieWriter, SpriteDependenciesPrecedeItAndLinkageZeroExportsAfter) {
   Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), clipNumber);
   WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
-  EXPECT_EQ(w.swf.Codes(),
-            (Codes{kTagBackGroundColor, kTagDefineShape3, kTagDefineSprite, kTagDoInitAction,
-                   kTagExportAssets, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineShape3, kTagDefineSprite, kTagDoInitAction,
+                                  kTagExportAssets, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
   const Tag& sprite = w.swf.tags[2];
   EXPECT_EQ(sprite.U16(0), 2);
   EXPECT_EQ(sprite.U16(2), 2);                                                      // frame count
@@ -569,9 +569,8 @@ TEST(MovieWriter, ButtonRecordsPrecedeTheButtonAndZeroLinkageExportsTwice) {
   Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), buttonNumber);
   WriterOutput w = Write(movie.get());
   ASSERT_EQ(w.result, 1);
-  EXPECT_EQ(w.swf.Codes(),
-            (Codes{kTagBackGroundColor, kTagDefineShape3, kTagDefineButton2, kTagExportAssets,
-                   kTagExportAssets, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
+  EXPECT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineShape3, kTagDefineButton2, kTagExportAssets,
+                                  kTagExportAssets, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(w.swf.tags[2].U16(0), 2);
   EXPECT_EQ(w.swf.tags[3].body, w.swf.tags[4].body);
 }
@@ -615,8 +614,8 @@ TEST(MovieWriter, KeptIdsContinueAfterTheLargestAndKeptRecordsTravelAsTheyAre) {
   Place(f, fresh);
   WriterOutput w = Write(movie.get(), "kept.swf", nullptr, 1);
   ASSERT_EQ(w.result, 1);
-  ASSERT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineShape3, kTagPlaceObject2,
-                                  kTagDefineShape3, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
+  ASSERT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineShape3, kTagPlaceObject2, kTagDefineShape3,
+                                  kTagPlaceObject2, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(w.swf.tags[1].body, Bytes(kept + 2, kept + sizeof kept));
   EXPECT_EQ(w.swf.tags[2].U16(3), 40);
   EXPECT_EQ(w.swf.tags[3].U16(0), 41);
@@ -700,6 +699,51 @@ TEST(MovieWriter, TimelinesBeyondSixteenBitFrameCountsAreRefused) {
     e->Delete();
   }
   EXPECT_TRUE(refused);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace swf_test;
+
+// A shape's style indices are 15-bit fields at most: a shape of 32,767 fill styles is written and
+// read back whole; one of more is refused (the build fails and leaves no file) rather than written
+// as a movie whose placement names a shape it never defines.
+TEST(MovieWriter, AShapeOfMoreStylesThanItsFieldsHoldIsRefused) {
+  for (size_t fills : {size_t{32767}, size_t{32768}, size_t{65535}}) {
+    SCOPED_TRACE(fills);
+    std::unique_ptr<CMovie> movie(NewMovie());
+    const uint32_t number = AddRect(movie.get(), 0, 0, 200, 200, 0xFF0000FF);
+    auto* shape = static_cast<CShape*>(movie->properties->library[number - 1]);
+    shape->fillStyles.resize(fills, shape->fillStyles[0]);
+    shape->fillStyles.back().color = RGBA(0, 255, 0, 255);
+    shape->styleChanges[0].fillStyle1 = static_cast<uint16_t>(fills);  // the last style fills it
+    Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), number);
+    const auto path = zentrix::testing::OutputDir() / ("styles_" + std::to_string(fills) + ".swf");
+    CBuildContext context;
+    bool refused = false;
+    try {
+      EXPECT_EQ(WriteMovieFile(context, movie.get(), path.c_str(), nullptr, 0), kWriteDone);
+    } catch (CNotSupportedException* e) {
+      refused = true;
+      e->Delete();
+    }
+    EXPECT_EQ(refused, fills > 32767);
+    EXPECT_EQ(std::filesystem::exists(path), !refused);
+    if (refused) continue;
+    std::unique_ptr<CMovie> back(new CMovie());
+    CBuildContext reading;
+    ASSERT_EQ(ReadMovieFile(reading, back.get(), path.c_str(), nullptr, 0), kReadDone);
+    const CShape* read = nullptr;
+    for (CSymbol* symbol : back->properties->library)
+      if (symbol && symbol->GetKind() == kKindShape) read = static_cast<const CShape*>(symbol);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->fillStyles.size(), fills);
+    ASSERT_FALSE(read->styleChanges.empty());
+    EXPECT_EQ(read->styleChanges[0].fillStyle1, fills);
+    EXPECT_EQ(read->fillStyles.back().color, RGBA(0, 255, 0, 255));
+  }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "platform/mfc/cstring.h"
 #include "swf/model/movie.h"
 #include "swf/tags/character_ids.h"
+#include "swf/tags/text_font_list.h"
 #include "swf/writer/library_id_index.h"
+#include "swf/writer/text_face_uses.h"
 
 class BufManager;
 class CWorkContext;
@@ -68,7 +70,11 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t SymbolNumberOfId(uint16_t id) const;
 
   // ---- fonts of texts ----
+  // The first library font of the face and flags (found in TextFonts); symbol number or 0.
   uint32_t FindFontNumber(const CString& face, uint8_t flags) const;
+  // The library's fonts, indexed for the texts of this build: made at the first look-up, kept true
+  // as the build adds fonts and measures them.
+  const TextFontList& TextFonts() const;
   SWFMovieData::FontRecord* FindFont(const CString& face, uint8_t flags) const;
   uint32_t AddFont(const CString& face, uint8_t flags);
   void PrepareFontRecord(SWFMovieData::FontRecord* font);
@@ -163,6 +169,8 @@ class CCharacterBuilder : public CCharacterIds {
   void CollectTextFonts(SWFMovieData::CTextField* text, std::vector<uint32_t>& needs);
   // Appends number to needs unless it is written or names no symbol.
   void NeedSymbol(uint32_t number, std::vector<uint32_t>& needs) const;
+  // The font's codes or advances changed: the texts' font index takes it in again.
+  void FontChanged(const SWFMovieData::FontRecord* font);
 
   SWFMovieData::CMovie* movie_ = nullptr;
   std::vector<int32_t> written_;
@@ -172,5 +180,8 @@ class CCharacterBuilder : public CCharacterIds {
   int32_t framesBefore_ = 0;
   bool singleScene_ = false;
   mutable CLibraryIdIndex idIndex_;  // what FindLibraryIndex does not find next to id - 1
-  int32_t definitionRuns_ = 0;       // WriteDefinitionsFrom calls under way on this builder
+  mutable TextFontList textFonts_;   // the library's fonts (TextFonts), once made
+  mutable bool textFontsMade_ = false;
+  CTextFaceUses faceUses_;      // the library's texts by face, for the fonts the build adds
+  int32_t definitionRuns_ = 0;  // WriteDefinitionsFrom calls under way on this builder
 };

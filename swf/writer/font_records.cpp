@@ -14,16 +14,24 @@
 
 using namespace SWFMovieData;
 
-uint32_t CCharacterBuilder::FindFontNumber(const CString& face, uint8_t flags) const {
-  CMovieProperty* p = Properties();
-  if (!p) return 0;
-  for (uint32_t i = 0; i < p->library.size(); ++i) {
-    CSymbol* s = p->library[i];
-    if (!s || s->GetKind() != kKindFont) continue;
-    auto* font = static_cast<FontRecord*>(s);
-    if (font->faceName == face && font->styleFlags == flags) return i + 1;
+const TextFontList& CCharacterBuilder::TextFonts() const {
+  if (!textFontsMade_) {
+    textFonts_ = TextFontList();
+    if (CMovieProperty* p = Properties())
+      for (uint32_t i = 0; i < p->library.size(); ++i)
+        if (CSymbol* s = p->library[i]; s && s->GetKind() == kKindFont)
+          textFonts_.Add(static_cast<FontRecord*>(s), i + 1);
+    textFontsMade_ = true;
   }
-  return 0;
+  return textFonts_;
+}
+
+void CCharacterBuilder::FontChanged(const FontRecord* font) {
+  if (textFontsMade_) textFonts_.Refresh(font);
+}
+
+uint32_t CCharacterBuilder::FindFontNumber(const CString& face, uint8_t flags) const {
+  return Properties() ? TextFonts().FindNumber(face, flags) : 0;
 }
 
 FontRecord* CCharacterBuilder::FindFont(const CString& face, uint8_t flags) const {
@@ -34,39 +42,29 @@ uint32_t CCharacterBuilder::AddFont(const CString& face, uint8_t flags) {
   auto* font = new FontRecord(nullptr);
   font->faceName = face;
   font->styleFlags = flags;
-  return Properties()->AddSymbol(font);
+  const uint32_t number = Properties()->AddSymbol(font);
+  if (textFontsMade_) textFonts_.Add(font, number);
+  return number;
 }
 
 void CCharacterBuilder::PrepareFontRecord(FontRecord* font) {
   CollectFontCharacters(font);
   font->advances.assign(font->codeTable.size(), 0);
+  FontChanged(font);
 }
 
 void CCharacterBuilder::CollectFontCharacters(FontRecord* font) {
   CMovieProperty* p = Properties();
   if (!p) return;
   std::vector<uint16_t> codes = font->codeTable;
-  auto matches = [&](const CString& face, uint8_t flags) {
-    return face == font->faceName && flags == font->styleFlags;
-  };
   // Texts read from a file share their font's codes: each shared text is added once.
   std::set<const CString*> embedded;
-  for (CSymbol* s : p->library) {
-    if (!s || s->GetKind() != kKindTextField) continue;
-    auto* text = static_cast<CTextField*>(s);
-    if (text->textKind == 0) {
-      for (const TextParagraph& para : text->paragraphs)
-        for (const TextRun& run : para.runs)
-          if (matches(run.face, run.styleFlags)) font->collectedCharacters += run.text;
+  for (const CTextFaceUses::Use& use : faceUses_.Of(p->library, font->faceName, font->styleFlags)) {
+    if (use.run) {
+      font->collectedCharacters += use.run->text;
       continue;
     }
-    bool uses = false;
-    if (text->textKind == 2) {
-      for (const TextFontEntry& entry : text->fontList) uses = uses || matches(entry.face, entry.flags);
-    } else {
-      uses = matches(text->fontFace, text->fontFlags);
-    }
-    if (!uses || (text->embedRanges.empty() && text->embedCharacters.IsEmpty())) continue;
+    const CTextField* text = use.text;
     font->withLayout = 1;
     for (auto name = text->embedRanges.rbegin(); name != text->embedRanges.rend(); ++name) {
       CharacterSet set;
@@ -154,6 +152,7 @@ int CCharacterBuilder::RebuildFontMetrics(FontRecord* font) {
   font->ascent = static_cast<int16_t>(2 * h / 3);
   font->descent = static_cast<int16_t>(h / 3);
   font->leading = 0;
+  FontChanged(font);
   return 1;
 }
 
@@ -175,6 +174,7 @@ int CCharacterBuilder::LoadFontGlyphs(FontRecord* font) {
     const double advance = face.GetGlyphOutline(builder, &font->codeTable[i], style);
     font->advances[i] = static_cast<uint16_t>(static_cast<int32_t>(advance));
   }
+  FontChanged(font);
   return 1;
 }
 

@@ -38,6 +38,9 @@ void CCharacterBuilder::Prepare(CMovie* movie, int keepIds) {
   framesBefore_ = 0;
   jpegTablesWritten_ = 0;
   idIndex_.Reset();
+  textFonts_ = TextFontList();
+  textFontsMade_ = false;
+  faceUses_.Reset();
   CMovieProperty* p = Properties();
   const size_t size = p ? p->library.size() : 0;
   if (keepIds)

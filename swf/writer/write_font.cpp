@@ -11,6 +11,7 @@ using namespace SWFMovieData;
 uint32_t CCharacterBuilder::WriteFont(FontRecord* font, BufManager& out) {
   font->SetCharacterId(NextCharacterId());
   const uint32_t bytes = TagDefineFont2::AppendDefinition(*font, font->GetCharacterId(), out);
+  FontChanged(font);  // its advances are the face's now
   if (!bytes) AfxThrowFileException(CFileException::invalidFile, -1, font->faceName);
   return bytes;
 }

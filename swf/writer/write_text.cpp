@@ -8,24 +8,12 @@
 
 using namespace SWFMovieData;
 
-namespace {
-
-TextFontList LibraryFonts(const CMovieProperty* properties) {
-  TextFontList fonts;
-  if (!properties) return fonts;
-  for (CSymbol* s : properties->library)
-    if (s && s->GetKind() == kKindFont) fonts.push_back(static_cast<FontRecord*>(s));
-  return fonts;
-}
-
-}  // namespace
-
 uint32_t CCharacterBuilder::WriteText(CTextField* text, BufManager& out) {
   return WriteSymbol(text, out);
 }
 
 uint32_t CCharacterBuilder::DefineText(CTextField* text, BufManager& out) {
-  const TextFontList fonts = LibraryFonts(Properties());
+  const TextFontList& fonts = TextFonts();
   const uint16_t id = NextCharacterId();
   text->SetCharacterId(id);
   // A run whose face has no font record (an empty face) cannot be drawn.
