@@ -114,27 +114,28 @@ void CFrameBuffer::Append(CFrame* frame) {
 // ---- collecting ----
 
 void CGComExporter::CollectClipboard(CLibraryBuffer& buffer) {
-  CMovie& m = *movie;
+  const MovieDefinitionIndex& index = Index();
+  auto find = [](const auto& byId, int32_t id) { return MovieDefinitionIndex::Find(byId, id); };
   for (const auto& [id, unused] : lineIds) {
-    if (const CLineStyle* style = m.lineStyles.Find(id)) buffer.AddLineStyle(*style);
+    if (const CLineStyle* style = find(index.lines, id)) buffer.AddLineStyle(*style);
   }
   for (const auto& [id, unused] : fillIds) {
-    if (const CFillStyle* style = m.fillStyles.Find(id)) buffer.AddFillStyle(*style);
+    if (const CFillStyle* style = find(index.fills, id)) buffer.AddFillStyle(*style);
   }
   for (const auto& [id, unused] : shapeIds) {
-    if (const CGShape* shape = m.FindShape(id)) buffer.AddShape(*shape);
+    if (const CGShape* shape = find(index.shapes, id)) buffer.AddShape(*shape);
   }
   for (const auto& [id, unused] : imageIds) {
-    if (const CGImage* image = m.FindImage(id)) buffer.AddImage(*image);
+    if (const CGImage* image = find(index.images, id)) buffer.AddImage(*image);
   }
   for (const auto& [id, unused] : soundIds) {
-    if (const CGSound* sound = m.FindSound(id)) buffer.AddSound(*sound);
+    if (const CGSound* sound = find(index.sounds, id)) buffer.AddSound(*sound);
   }
   for (const auto& [id, unused] : textIds) {
-    const CDText* text = m.FindText(id);
+    const CDText* text = find(index.texts, id);
     if (!text) continue;
     buffer.AddText(*text);
-    if (const CSymbol* item = m.FindLibraryItemByRef(kUnitText, id)) buffer.AddItem(*item);
+    if (const CSymbol* item = index.Item(kUnitText, id)) buffer.AddItem(*item);
   }
   const std::pair<const IdMap*, int32_t> sections[] = {{&timelines256, kUnitTimeline256},
                                                        {&graphics, kUnitGraphic},
@@ -142,10 +143,10 @@ void CGComExporter::CollectClipboard(CLibraryBuffer& buffer) {
                                                        {&movieClips, kUnitMovieClip}};
   for (const auto& [map, elementKind] : sections) {
     for (const auto& [id, unused] : *map) {
-      const CCyObject* timeline = m.FindTimeline(ElementKindToTimelineKind(elementKind), id);
+      const CCyObject* timeline = index.Timeline(ElementKindToTimelineKind(elementKind), id);
       if (!timeline) continue;
       buffer.AddTimeline(*timeline);
-      if (const CSymbol* item = m.FindLibraryItemByRef(elementKind, id)) buffer.AddItem(*item);
+      if (const CSymbol* item = index.Item(elementKind, id)) buffer.AddItem(*item);
     }
   }
 }
@@ -245,9 +246,8 @@ int32_t CPasteGComImporter::MapTimeline(int32_t elementKind, int32_t timelineKin
   return copy->id;
 }
 
-int32_t CPasteGComImporter::MapElementRef(const CSymbol& element) {
-  const int32_t id = element.FirstDefinitionId();
-  switch (element.FirstKind()) {
+int32_t CPasteGComImporter::MapReference(int32_t elementKind, int32_t id) {
+  switch (elementKind) {
     case kUnitShape: {
       const CGShape* shape = buffer->FindShape(id);
       if (!shape) return 0;
@@ -260,7 +260,7 @@ int32_t CPasteGComImporter::MapElementRef(const CSymbol& element) {
     case kUnitButton:
     case kUnitMovieClip:
     case kUnitTimeline256:
-      return MapTimeline(element.FirstKind(), ElementKindToTimelineKind(element.FirstKind()), id);
+      return MapTimeline(elementKind, ElementKindToTimelineKind(elementKind), id);
     case kUnitSound:
       return MapSoundId(id);
     case kUnitImage:
@@ -276,7 +276,7 @@ void CPasteGComImporter::RemapLayer(CLayer& layer) {
   for (CFrame* f = layer.frames; f; f = f->next) {
     if (!f->soundRef.IsEmpty()) f->soundRef.SetSoundId(MapSoundId(f->soundRef.GetSoundId()));
     for (CSymbol* e = f->elements; e; e = e->next) {
-      if (e->units) e->units->definitionId = MapElementRef(*e);
+      for (CSymUnit* u = e->units; u; u = u->next) u->definitionId = MapReference(u->kind, u->definitionId);
     }
   }
 }
@@ -294,9 +294,17 @@ CCyObject* CPasteGComImporter::CopyTimelineRemapped(const CCyObject& timeline) {
 }
 
 bool CPasteGComImporter::ElementsShowEqual(const CSymbol& m, const CSymbol& b) {
-  const int32_t mid = m.FirstDefinitionId();
-  const int32_t bid = b.FirstDefinitionId();
-  switch (b.FirstKind()) {
+  const CSymUnit* mu = m.units;
+  const CSymUnit* bu = b.units;
+  for (; mu && bu; mu = mu->next, bu = bu->next) {
+    if (mu->kind != bu->kind || !ReferencesShowEqual(bu->kind, mu->definitionId, bu->definitionId))
+      return false;
+  }
+  return !mu && !bu;
+}
+
+bool CPasteGComImporter::ReferencesShowEqual(int32_t elementKind, int32_t mid, int32_t bid) {
+  switch (elementKind) {
     case kUnitShape: {
       const CGShape* ms = movie->FindShape(mid);
       const CGShape* bs = buffer->FindShape(bid);
@@ -318,7 +326,7 @@ bool CPasteGComImporter::ElementsShowEqual(const CSymbol& m, const CSymbol& b) {
     case kUnitButton:
     case kUnitMovieClip:
     case kUnitTimeline256: {
-      const CCyObject* mt = movie->FindTimeline(ElementKindToTimelineKind(b.FirstKind()), mid);
+      const CCyObject* mt = movie->FindTimeline(ElementKindToTimelineKind(elementKind), mid);
       const CCyObject* bt = buffer->FindTimeline(bid);
       return mt && bt && TimelinesEqual(*mt, *bt);
     }

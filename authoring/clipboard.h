@@ -115,8 +115,8 @@ class CPasteGComImporter : public CGComponent {
   CPasteGComImporter(CMovie* target, const CLibraryBuffer* source) : CGComponent(target), buffer(source) {}
   ~CPasteGComImporter() override;
 
-  // The new definition id of the element's first reference (shapes are copied every time).
-  int32_t MapElementRef(const CSymbol& element);
+  // The new definition id of a reference of an element's chain (shapes are copied every time).
+  int32_t MapReference(int32_t elementKind, int32_t definitionId);
   // New ids, 0 when the buffer lacks the object.
   int32_t MapSoundId(int32_t id);
   int32_t MapImageId(int32_t id);
@@ -133,14 +133,16 @@ class CPasteGComImporter : public CGComponent {
   // The movie's timeline against the buffer's: values, layers, frames, elements and what the
   // elements show.
   bool TimelinesEqual(const CCyObject& movieTimeline, const CCyObject& bufferTimeline);
-  // Maps the sounds and element references of every frame of the layer, in place.
+  // Maps the sounds and every element reference of every frame of the layer, in place.
   void RemapLayer(CLayer& layer);
 
   const CLibraryBuffer* buffer;
 
  private:
   void RemapTimeline(CCyObject& timeline);
+  // Chains of as many references, each of the same kind as its partner and showing the same.
   bool ElementsShowEqual(const CSymbol& movieElement, const CSymbol& bufferElement);
+  bool ReferencesShowEqual(int32_t elementKind, int32_t movieId, int32_t bufferId);
   // Pairs of timelines being compared; a pair met again counts as equal (timelines that nest
   // themselves).
   std::set<std::pair<const CCyObject*, const CCyObject*>> comparing;

@@ -118,11 +118,42 @@ int32_t CGComponent::MapId(int32_t elementKind, int32_t oldId) const {
 
 // ---- writing ----
 
+MovieDefinitionIndex::MovieDefinitionIndex(const CMovie& movie) {
+  for (CLineStyle* o = movie.lineStyles.head; o; o = o->next) lines.emplace(o->id, o);
+  for (CFillStyle* o = movie.fillStyles.head; o; o = o->next) fills.emplace(o->id, o);
+  for (CGShape* o = movie.shapes; o; o = o->next) shapes.emplace(o->id, o);
+  for (CGImage* o = movie.images; o; o = o->next) images.emplace(o->id, o);
+  for (CGSound* o = movie.sounds; o; o = o->next) sounds.emplace(o->id, o);
+  for (CDText* o = movie.texts; o; o = o->next) texts.emplace(o->id, o);
+  for (int32_t kind : kTimelineKinds) {
+    for (CCyObject* t = *movie.TimelineList(kind); t; t = t->next)
+      timelines.emplace(std::make_pair(kind, t->id), t);
+  }
+  for (CSymbol* item = movie.libraryItems; item; item = item->next) {
+    if (item->units) items.emplace(std::make_pair(item->units->kind, item->units->definitionId), item);
+  }
+}
+
+CCyObject* MovieDefinitionIndex::Timeline(int32_t timelineKind, int32_t id) const {
+  auto found = timelines.find({timelineKind, id});
+  return found == timelines.end() ? nullptr : found->second;
+}
+
+CSymbol* MovieDefinitionIndex::Item(int32_t elementKind, int32_t id) const {
+  auto found = items.find({elementKind, id});
+  return found == items.end() ? nullptr : found->second;
+}
+
+const MovieDefinitionIndex& CGComExporter::Index() {
+  if (!index_) index_ = std::make_unique<MovieDefinitionIndex>(*movie);
+  return *index_;
+}
+
 void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
   switch (elementKind) {
     case kUnitShape:
       if (!shapeIds.count(id)) {
-        if (const CGShape* shape = movie->FindShape(id)) CollectShapeStyles(*shape);
+        if (const CGShape* shape = MovieDefinitionIndex::Find(Index().shapes, id)) CollectShapeStyles(*shape);
         shapeIds[id] = id;
       }
       break;
@@ -162,12 +193,13 @@ void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
 }
 
 void CGComExporter::AddElementDependency(const CSymbol& element) {
-  if (element.units) AddDependency(element.units->kind, element.units->definitionId);
+  // Every reference: what a later one names is drawn as much as the first.
+  for (const CSymUnit* u = element.units; u; u = u->next) AddDependency(u->kind, u->definitionId);
 }
 
 void CGComExporter::CollectShapeStyles(const CGShape& shape) {
   if (shape.fillId != 0 && !fillIds.count(shape.fillId)) {
-    const CFillStyle* fill = movie->fillStyles.Find(shape.fillId);
+    const CFillStyle* fill = MovieDefinitionIndex::Find(Index().fills, shape.fillId);
     if (fill && fill->type == kFillBitmap)
       AddDependency(kUnitImage, fill->bitmapId < 0 ? -fill->bitmapId : fill->bitmapId);
     fillIds[shape.fillId] = shape.fillId;
@@ -176,7 +208,7 @@ void CGComExporter::CollectShapeStyles(const CGShape& shape) {
 }
 
 void CGComExporter::CollectTimeline(int32_t timelineKind, int32_t id) {
-  const CCyObject* timeline = movie->FindTimeline(timelineKind, id);
+  const CCyObject* timeline = Index().Timeline(timelineKind, id);
   if (!timeline) return;
   for (const CLayer* layer = timeline->layers; layer; layer = layer->next) {
     for (const CFrame* frame = layer->frames; frame; frame = frame->next) {
@@ -188,11 +220,20 @@ void CGComExporter::CollectTimeline(int32_t timelineKind, int32_t id) {
 
 namespace {
 // The objects of a map that the movie has, in ascending id; ids the movie lacks are left out.
-template <class T, class Find>
-std::vector<T*> Present(const IdMap& map, Find find) {
+template <class T>
+std::vector<T*> Present(const IdMap& map, const std::map<int32_t, T*>& byId) {
   std::vector<T*> found;
   for (const auto& [id, unused] : map) {
-    if (T* object = find(id)) found.push_back(object);
+    if (T* object = MovieDefinitionIndex::Find(byId, id)) found.push_back(object);
+  }
+  return found;
+}
+
+std::vector<CCyObject*> PresentTimelines(const IdMap& map, int32_t timelineKind,
+                                         const MovieDefinitionIndex& index) {
+  std::vector<CCyObject*> found;
+  for (const auto& [id, unused] : map) {
+    if (CCyObject* timeline = index.Timeline(timelineKind, id)) found.push_back(timeline);
   }
   return found;
 }
@@ -207,19 +248,18 @@ void WriteSection(CArchive& ar, const std::vector<T*>& records) {
 void CGComExporter::WriteComponentBody(CArchive& ar) {
   SerializeComponentHeader(ar);
   ar << topKind << topId << topName;
-  CMovie& m = *movie;
-  WriteSection(ar, Present<CLineStyle>(lineIds, [&](int32_t id) { return m.lineStyles.Find(id); }));
-  WriteSection(ar, Present<CFillStyle>(fillIds, [&](int32_t id) { return m.fillStyles.Find(id); }));
-  WriteSection(ar, Present<CGShape>(shapeIds, [&](int32_t id) { return m.FindShape(id); }));
-  WriteSection(ar, Present<CGImage>(imageIds, [&](int32_t id) { return m.FindImage(id); }));
-  WriteSection(ar, Present<CGSound>(soundIds, [&](int32_t id) { return m.FindSound(id); }));
-  WriteSection(ar, Present<CDText>(textIds, [&](int32_t id) { return m.FindText(id); }));
+  const MovieDefinitionIndex& index = Index();
+  WriteSection(ar, Present(lineIds, index.lines));
+  WriteSection(ar, Present(fillIds, index.fills));
+  WriteSection(ar, Present(shapeIds, index.shapes));
+  WriteSection(ar, Present(imageIds, index.images));
+  WriteSection(ar, Present(soundIds, index.sounds));
+  WriteSection(ar, Present(textIds, index.texts));
   const std::pair<const IdMap*, int32_t> timelineSections[] = {{&timelines256, kTimeline256},
                                                                {&graphics, kTimelineGraphic},
                                                                {&buttons, kTimelineButton},
                                                                {&movieClips, kTimelineMovieClip}};
-  for (const auto& [map, kind] : timelineSections)
-    WriteSection(ar, Present<CCyObject>(*map, [&, k = kind](int32_t id) { return m.FindTimeline(k, id); }));
+  for (const auto& [map, kind] : timelineSections) WriteSection(ar, PresentTimelines(*map, kind, index));
 }
 
 int CGComExporter::ExportComponentFile(const char* path, int32_t elementKind, int32_t definitionId) {
@@ -349,8 +389,10 @@ void CGComImporter::RemapReferences() {
       if (!timeline) continue;
       for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
         for (CFrame* frame = layer->frames; frame; frame = frame->next) {
+          // Every reference of the chain: one left with the file's id would name another
+          // definition of the movie, or none.
           for (CSymbol* e = frame->elements; e; e = e->next) {
-            if (e->units) e->units->definitionId = MapId(e->units->kind, e->units->definitionId);
+            for (CSymUnit* u = e->units; u; u = u->next) u->definitionId = MapId(u->kind, u->definitionId);
           }
           if (!frame->soundRef.IsEmpty()) frame->soundRef.soundId = Lookup(soundIds, frame->soundRef.soundId);
         }

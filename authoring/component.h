@@ -2,6 +2,7 @@
 // Component files: one library item of a movie with everything it depends on (styles, shapes,
 // images, sounds, texts, timelines). The reader gives every object a fresh id in the receiving
 // movie and rewrites the references between them; the writer collects an item's dependencies.
+// Both follow every reference of an element's chain, as its drawing does.
 //
 // Layout (archive primitives, little-endian):
 //   header: tag "WQJ" (3 bytes), major 1, minor 1, build 33 (BYTEs), version word 3 (WORD),
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -87,6 +89,31 @@ class CGComponent {
   void SerializeComponentHeader(CArchive& ar);
 };
 
+// A movie's definitions, styles and library items by id, made once for a walk that looks up many:
+// the first of an id wins, as the lists' own searches find it.
+struct MovieDefinitionIndex {
+  explicit MovieDefinitionIndex(const CMovie& movie);
+
+  // The object under the id, null when none.
+  template <class T>
+  static T* Find(const std::map<int32_t, T*>& byId, int32_t id) {
+    auto found = byId.find(id);
+    return found == byId.end() ? nullptr : found->second;
+  }
+  CCyObject* Timeline(int32_t timelineKind, int32_t id) const;
+  // The library item whose first reference has that kind and id.
+  CSymbol* Item(int32_t elementKind, int32_t id) const;
+
+  std::map<int32_t, CLineStyle*> lines;
+  std::map<int32_t, CFillStyle*> fills;
+  std::map<int32_t, CGShape*> shapes;
+  std::map<int32_t, CGImage*> images;
+  std::map<int32_t, CGSound*> sounds;
+  std::map<int32_t, CDText*> texts;
+  std::map<std::pair<int32_t, int32_t>, CCyObject*> timelines;  // (timeline kind, id)
+  std::map<std::pair<int32_t, int32_t>, CSymbol*> items;        // (element kind, definition id)
+};
+
 class CGComExporter : public CGComponent {
  public:
   explicit CGComExporter(CMovie* target) : CGComponent(target) {}
@@ -107,8 +134,11 @@ class CGComExporter : public CGComponent {
  private:
   std::vector<std::pair<int32_t, int32_t>> timelinesToCollect;  // (timeline kind, id)
   bool collectingTimelines = false;
+  std::unique_ptr<MovieDefinitionIndex> index_;
 
  public:
+  // The movie's index, made on first use: the movie does not change while an exporter lives.
+  const MovieDefinitionIndex& Index();
   // Copies of every recorded object into the clipboard's library buffer (clipboard.cpp).
   void CollectClipboard(CLibraryBuffer& buffer);
 };

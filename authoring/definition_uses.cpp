@@ -6,20 +6,28 @@
 CDefinitionUses::CDefinitionUses(int32_t kind, int32_t id, const CMovie* m)
     : elementKind(kind), definitionId(id), movie(m) {}
 
-const CCyObject* CDefinitionUses::ShownTimeline(const CSymbol& element) const {
-  if (!movie || !IsTimelineElementKind(element.FirstKind())) return nullptr;
-  return movie->FindTimeline(ElementKindToTimelineKind(element.FirstKind()), element.FirstDefinitionId());
+bool CDefinitionUses::NamesOrQueues(const CSymbol& element, std::vector<const CCyObject*>& pending) {
+  for (const CSymUnit* u = element.units; u; u = u->next) {
+    if (u->kind == elementKind && u->definitionId == definitionId) return true;
+    if (!movie || !IsTimelineElementKind(u->kind)) continue;
+    const CCyObject* shown = index.Timeline(*movie, ElementKindToTimelineKind(u->kind), u->definitionId);
+    if (shown && visited.insert(shown).second) pending.push_back(shown);
+  }
+  return false;
 }
 
 bool CDefinitionUses::ElementUses(const CSymbol& element) {
-  if (element.RefersTo(elementKind, definitionId)) return true;
-  const CCyObject* shown = ShownTimeline(element);
-  return shown && TimelineUses(*shown);
+  std::vector<const CCyObject*> pending;
+  return NamesOrQueues(element, pending) || Search(pending);
 }
 
 bool CDefinitionUses::TimelineUses(const CCyObject& timeline) {
   if (!visited.insert(&timeline).second) return false;
   std::vector<const CCyObject*> pending{&timeline};
+  return Search(pending);
+}
+
+bool CDefinitionUses::Search(std::vector<const CCyObject*>& pending) {
   while (!pending.empty()) {
     const CCyObject& t = *pending.back();
     pending.pop_back();
@@ -30,9 +38,7 @@ bool CDefinitionUses::TimelineUses(const CCyObject& timeline) {
       for (const CFrame* f = l->frames; f; f = f->next) {
         if (!f->IsKeyframe()) continue;
         for (const CSymbol* e = f->elements; e; e = e->next) {
-          if (e->RefersTo(elementKind, definitionId)) return true;
-          const CCyObject* shown = ShownTimeline(*e);
-          if (shown && visited.insert(shown).second) pending.push_back(shown);
+          if (NamesOrQueues(*e, pending)) return true;
         }
       }
     }

@@ -128,13 +128,6 @@ void ForEachElement(CCyObject* timeline, Visit visit) {
     }
   }
 }
-
-bool RefersTo(const CSymbol& element, int32_t kind, int32_t definitionId) {
-  for (const CSymUnit* u = element.units; u; u = u->next) {
-    if (u->kind == kind && u->definitionId == definitionId) return true;
-  }
-  return false;
-}
 }  // namespace
 
 CCyObject* FindTimelineOfElement(const CSymbol* element) {
@@ -246,7 +239,7 @@ void InvalidateShapeInstances(int32_t shapeId) {
         bool marked = false;
         ForEachElement(t, [&](CSymbol& element) {
           for (const auto& [unitKind, id] : pass) {
-            if (RefersTo(element, unitKind, id)) {
+            if (element.NamesDefinition(unitKind, id)) {
               element.needsRebuild = 0;
               marked = true;
             }
@@ -271,8 +264,7 @@ void InvalidateTextInstances(int32_t textId) {
     CFrame* frame = layer->FindFrame(current->currentFrame);
     if (!frame) continue;
     for (CSymbol* element = frame->elements; element; element = element->next) {
-      if (element->FirstKind() == kUnitText && element->FirstDefinitionId() == textId)
-        element->needsRebuild = 0;
+      if (element->NamesDefinition(kUnitText, textId)) element->needsRebuild = 0;
     }
   }
 }

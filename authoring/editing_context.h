@@ -74,7 +74,8 @@ void PushUndoState(const char* caption);
 int PostEditorCommand(int commandId);
 // Marks for a rebuild every element showing the shape, directly or through timelines that do.
 void InvalidateShapeInstances(int32_t shapeId);
-// Marks the text elements of the current frame on every layer of the current timeline.
+// Marks for a rebuild the elements of the current frame on every layer of the current timeline
+// that show the text through any reference.
 void InvalidateTextInstances(int32_t textId);
 
 // The next element id of the movie (or the current one): 1, 2, ... up to kMaxObjectId; past it

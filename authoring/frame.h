@@ -84,13 +84,16 @@ class CFrame : public CGObject {
 
   // Searches over the frame's elements (frame_searches.cpp). A found location gets this frame's
   // layer id, its number and the element, and keeps its movie and timeline; collected locations
-  // name the given movie and timeline. Collecting answers the number of locations appended.
+  // name the given movie and timeline. Collecting answers the number of locations appended. An
+  // element uses what any reference of its chain names.
   bool FindElementUsing(int32_t elementKind, int32_t definitionId, CGContext& location) const;
   int CollectElementsUsing(int32_t elementKind, int32_t definitionId, std::vector<CGContext>& list,
                            CMovie* movie, const CCyObject* timeline) const;
-  // A shape element whose fill is a bitmap fill of the image, in the movie.
+  // An element with a shape reference (any of its chain) whose fill is a bitmap fill of the
+  // image, in the movie.
   bool UsesImage(int32_t imageId, const CMovie* movie) const;
-  // An element refers to the definition, or shows a timeline of the movie that nests it.
+  // An element names the definition, or shows a timeline of the movie that nests it (through any
+  // reference of its chain).
   bool NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const;
   // The same, within a search that has visited timelines already (each is searched once).
   bool NestsDefinition(CDefinitionUses& search) const;

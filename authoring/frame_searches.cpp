@@ -16,7 +16,7 @@ void PointAt(CGContext& location, const CFrame& frame, const CSymbol& element) {
 
 bool CFrame::FindElementUsing(int32_t elementKind, int32_t definitionId, CGContext& location) const {
   for (const CSymbol* e = elements; e; e = e->next) {
-    if (!e->RefersTo(elementKind, definitionId)) continue;
+    if (!e->NamesDefinition(elementKind, definitionId)) continue;
     PointAt(location, *this, *e);
     return true;
   }
@@ -27,7 +27,7 @@ int CFrame::CollectElementsUsing(int32_t elementKind, int32_t definitionId, std:
                                  CMovie* movie, const CCyObject* timeline) const {
   int added = 0;
   for (const CSymbol* e = elements; e; e = e->next) {
-    if (!e->RefersTo(elementKind, definitionId)) continue;
+    if (!e->NamesDefinition(elementKind, definitionId)) continue;
     CGContext& location = list.emplace_back(movie, timeline, nullptr, nullptr, nullptr);
     PointAt(location, *this, *e);
     ++added;
@@ -38,8 +38,10 @@ int CFrame::CollectElementsUsing(int32_t elementKind, int32_t definitionId, std:
 bool CFrame::UsesImage(int32_t imageId, const CMovie* movie) const {
   if (!movie) return false;
   for (const CSymbol* e = elements; e; e = e->next) {
-    const CGShape* shape = e->IsShape() ? movie->FindShape(e->FirstDefinitionId()) : nullptr;
-    if (shape && shape->UsesImage(imageId, movie)) return true;
+    for (const CSymUnit* u = e->units; u; u = u->next) {
+      const CGShape* shape = u->kind == kUnitShape ? movie->FindShape(u->definitionId) : nullptr;
+      if (shape && shape->UsesImage(imageId, movie)) return true;
+    }
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "authoring/archive_counts.h"
+#include "authoring/definition_uses.h"
 #include "authoring/movie.h"
 #include "platform/mfc/archive.h"
 #include "shapes/gizmo/ddraw.h"
@@ -123,13 +124,15 @@ bool CSymbol::SameReference(const CSymbol& other) const {
   return other.units && RefersTo(other.units->kind, other.units->definitionId);
 }
 
+bool CSymbol::NamesDefinition(int32_t kind, int32_t definitionId) const {
+  for (const CSymUnit* u = units; u; u = u->next) {
+    if (u->kind == kind && u->definitionId == definitionId) return true;
+  }
+  return false;
+}
+
 bool CSymbol::Uses(int32_t kind, int32_t definitionId, const CMovie* movie) const {
-  if (!units) return false;
-  if (RefersTo(kind, definitionId)) return true;
-  if (!movie || !IsTimelineElementKind(units->kind)) return false;
-  const CCyObject* timeline =
-      movie->FindTimeline(ElementKindToTimelineKind(units->kind), units->definitionId);
-  return timeline && timeline->UsesDefinition(kind, definitionId, movie);
+  return CDefinitionUses(kind, definitionId, movie).ElementUses(*this);
 }
 
 void CSymbol::SetReferences(const CSymUnit* chain, bool clear) {

@@ -62,10 +62,14 @@ class CSymbol : public CGObject {
   int32_t FirstKind() const { return units ? units->kind : 0; }
   int32_t FirstDefinitionId() const { return units ? units->definitionId : 0; }
   bool IsShape() const { return FirstKind() == kUnitShape; }
-  // The first reference has that kind and id (false for an empty chain).
+  // The first reference has that kind and id (false for an empty chain): what a library item
+  // stands for, and what an element is edited as.
   bool RefersTo(int32_t kind, int32_t definitionId) const;
   bool SameReference(const CSymbol& other) const;
-  // Refers to the definition, or shows a timeline of the movie that uses it.
+  // Some reference of the chain, the first or a later one, has that kind and id: the element
+  // shows that definition when drawn.
+  bool NamesDefinition(int32_t kind, int32_t definitionId) const;
+  // Names the definition, or shows (through any reference) a timeline of the movie that uses it.
   bool Uses(int32_t kind, int32_t definitionId, const CMovie* movie) const;
   // Replaces (clear) or extends the chain with kind and id of every unit of `chain`.
   void SetReferences(const CSymUnit* chain, bool clear);

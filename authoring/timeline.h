@@ -111,15 +111,17 @@ class CCyObject : public CGDefObject {
   void ApplyLineToSelection();
   void ApplyFillToSelection();
 
-  // An element on a keyframe of a drawable layer refers to the definition, or shows a timeline
-  // that does (followed through the movie), or this timeline is that definition.
+  // An element on a keyframe of a drawable layer names the definition through any reference of
+  // its chain, or shows a timeline that does (followed through the movie), or this timeline is
+  // that definition.
   bool UsesDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie, int depth = 0) const;
   // The same test (timeline_searches.cpp).
   bool NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const;
 
   // Searches over the elements on keyframes of layers that are neither folders nor excluded
   // (timeline_searches.cpp). Locations carry the location's movie, this timeline, the layer, the
-  // frame and the element; the collecting forms answer the number of locations appended.
+  // frame and the element; the collecting forms answer the number of locations appended. Elements
+  // are found by any reference of their chain; UsesElementId compares first references.
   bool UsesElementId(const CSymbol& element) const;
   bool FindElementUsing(int32_t elementKind, int32_t definitionId, CGContext& location) const;
   int CollectElementsUsing(int32_t elementKind, int32_t definitionId, std::vector<CGContext>& list,
@@ -127,7 +129,7 @@ class CCyObject : public CGDefObject {
   // Keyframes whose sound reference names the sound.
   bool FindFrameWithSound(int32_t soundId, CGContext& location) const;
   int CollectFramesWithSound(int32_t soundId, std::vector<CGContext>& list, CMovie* movie = nullptr) const;
-  // A shape element whose fill is a bitmap fill of the image.
+  // An element with a shape reference (any of its chain) whose fill is a bitmap fill of the image.
   bool UsesImage(int32_t imageId, const CMovie* movie) const;
   // Every keyframe of those layers marked changed and their spans refilled.
   void MarkKeyframesChanged();

@@ -1,6 +1,10 @@
 // The editing context: no current movie on any road, element ids, current styles, invalidation.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
@@ -177,6 +181,31 @@ TEST(EditingContext, InvalidationFollowsShapesThroughTimelines) {
   ASSERT_EQ(GetCurrentTimeline(), scene);
   EXPECT_EQ(GetCurrentTimelineLength(), scene->GetFrameCount());
   EXPECT_EQ(FindTimelineOfElement(placed), clip);
+}
+
+TEST(EditingContext, TextInvalidationFollowsEveryReference) {
+  zentrix::ui::ScriptedResponder boxes;
+  std::unique_ptr<CMovie> movie(CMovie::CreateWithScene());
+  CCyObject* scene = movie->scenes;
+  CLayer* layer = scene->layers;
+  movie->currentTimelineId = scene->id;
+  scene->currentLayerId = layer->id;
+  layer->currentFrame = 1;
+  // The text as the second reference, after a shape; the text as the first; another text.
+  const std::vector<std::pair<int32_t, int32_t>> chains[] = {
+      {{kUnitShape, 5}, {kUnitText, 3}}, {{kUnitText, 3}}, {{kUnitText, 4}, {kUnitShape, 3}}};
+  std::vector<CSymbol*> elements;
+  for (const auto& chain : chains) {
+    auto* e = new CSymbol;
+    for (const auto& [kind, id] : chain) e->AddUnit(kind, id);
+    e->needsRebuild = 1;
+    elements.push_back(layer->frames->AddElement(e));
+  }
+  CurrentMovieScope current(movie.get());
+  InvalidateTextInstances(3);
+  EXPECT_EQ(elements[0]->needsRebuild, 0);
+  EXPECT_EQ(elements[1]->needsRebuild, 0);
+  EXPECT_EQ(elements[2]->needsRebuild, 1);
 }
 
 }  // namespace
