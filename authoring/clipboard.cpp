@@ -115,6 +115,7 @@ void CFrameBuffer::Append(CFrame* frame) {
 
 void CGComExporter::CollectClipboard(CLibraryBuffer& buffer) {
   CMovie& m = *movie;
+  index.Reset();  // the movie may have changed since the dependencies were collected
   for (const auto& [id, unused] : lineIds) {
     if (const CLineStyle* style = m.lineStyles.Find(id)) buffer.AddLineStyle(*style);
   }
@@ -122,19 +123,19 @@ void CGComExporter::CollectClipboard(CLibraryBuffer& buffer) {
     if (const CFillStyle* style = m.fillStyles.Find(id)) buffer.AddFillStyle(*style);
   }
   for (const auto& [id, unused] : shapeIds) {
-    if (const CGShape* shape = m.FindShape(id)) buffer.AddShape(*shape);
+    if (const CGShape* shape = index.Shape(m, id)) buffer.AddShape(*shape);
   }
   for (const auto& [id, unused] : imageIds) {
-    if (const CGImage* image = m.FindImage(id)) buffer.AddImage(*image);
+    if (const CGImage* image = index.Image(m, id)) buffer.AddImage(*image);
   }
   for (const auto& [id, unused] : soundIds) {
-    if (const CGSound* sound = m.FindSound(id)) buffer.AddSound(*sound);
+    if (const CGSound* sound = index.Sound(m, id)) buffer.AddSound(*sound);
   }
   for (const auto& [id, unused] : textIds) {
-    const CDText* text = m.FindText(id);
+    const CDText* text = index.Text(m, id);
     if (!text) continue;
     buffer.AddText(*text);
-    if (const CSymbol* item = m.FindLibraryItemByRef(kUnitText, id)) buffer.AddItem(*item);
+    if (const CSymbol* item = index.LibraryItemByRef(m, kUnitText, id)) buffer.AddItem(*item);
   }
   const std::pair<const IdMap*, int32_t> sections[] = {{&timelines256, kUnitTimeline256},
                                                        {&graphics, kUnitGraphic},
@@ -142,12 +143,13 @@ void CGComExporter::CollectClipboard(CLibraryBuffer& buffer) {
                                                        {&movieClips, kUnitMovieClip}};
   for (const auto& [map, elementKind] : sections) {
     for (const auto& [id, unused] : *map) {
-      const CCyObject* timeline = m.FindTimeline(ElementKindToTimelineKind(elementKind), id);
+      const CCyObject* timeline = index.Timeline(m, ElementKindToTimelineKind(elementKind), id);
       if (!timeline) continue;
       buffer.AddTimeline(*timeline);
-      if (const CSymbol* item = m.FindLibraryItemByRef(elementKind, id)) buffer.AddItem(*item);
+      if (const CSymbol* item = index.LibraryItemByRef(m, elementKind, id)) buffer.AddItem(*item);
     }
   }
+  index.Reset();
 }
 
 // ---- pasting ----

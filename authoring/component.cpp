@@ -118,11 +118,11 @@ int32_t CGComponent::MapId(int32_t elementKind, int32_t oldId) const {
 
 // ---- writing ----
 
-void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
+void CGComExporter::RecordDependency(int32_t elementKind, int32_t id) {
   switch (elementKind) {
     case kUnitShape:
       if (!shapeIds.count(id)) {
-        if (const CGShape* shape = movie->FindShape(id)) CollectShapeStyles(*shape);
+        if (const CGShape* shape = index.Shape(*movie, id)) CollectShapeStyles(*shape);
         shapeIds[id] = id;
       }
       break;
@@ -145,20 +145,30 @@ void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
     default:
       break;
   }
-  if (collectingTimelines) return;  // the loop below, further up, takes what was added
-  collectingTimelines = true;
+}
+
+void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
+  if (collecting) {  // the loop below, further up, takes what is added
+    RecordDependency(elementKind, id);
+    return;
+  }
+  collecting = true;
+  index.Reset();
   try {
+    RecordDependency(elementKind, id);
     while (!timelinesToCollect.empty()) {
       const auto [timelineKind, timelineId] = timelinesToCollect.back();
       timelinesToCollect.pop_back();
       CollectTimeline(timelineKind, timelineId);
     }
   } catch (...) {
-    collectingTimelines = false;
+    collecting = false;
     timelinesToCollect.clear();
+    index.Reset();
     throw;
   }
-  collectingTimelines = false;
+  collecting = false;
+  index.Reset();
 }
 
 void CGComExporter::AddElementDependency(const CSymbol& element) {
@@ -176,7 +186,7 @@ void CGComExporter::CollectShapeStyles(const CGShape& shape) {
 }
 
 void CGComExporter::CollectTimeline(int32_t timelineKind, int32_t id) {
-  const CCyObject* timeline = movie->FindTimeline(timelineKind, id);
+  const CCyObject* timeline = index.Timeline(*movie, timelineKind, id);
   if (!timeline) return;
   for (const CLayer* layer = timeline->layers; layer; layer = layer->next) {
     for (const CFrame* frame = layer->frames; frame; frame = frame->next) {
@@ -208,18 +218,31 @@ void CGComExporter::WriteComponentBody(CArchive& ar) {
   SerializeComponentHeader(ar);
   ar << topKind << topId << topName;
   CMovie& m = *movie;
+  index.Reset();
   WriteSection(ar, Present<CLineStyle>(lineIds, [&](int32_t id) { return m.lineStyles.Find(id); }));
   WriteSection(ar, Present<CFillStyle>(fillIds, [&](int32_t id) { return m.fillStyles.Find(id); }));
-  WriteSection(ar, Present<CGShape>(shapeIds, [&](int32_t id) { return m.FindShape(id); }));
-  WriteSection(ar, Present<CGImage>(imageIds, [&](int32_t id) { return m.FindImage(id); }));
-  WriteSection(ar, Present<CGSound>(soundIds, [&](int32_t id) { return m.FindSound(id); }));
-  WriteSection(ar, Present<CDText>(textIds, [&](int32_t id) { return m.FindText(id); }));
+  // Every record is gathered before any is written, so the index sees the movie as it is.
+  const std::vector<CGShape*> shapes =
+      Present<CGShape>(shapeIds, [&](int32_t id) { return index.Shape(m, id); });
+  const std::vector<CGImage*> images =
+      Present<CGImage>(imageIds, [&](int32_t id) { return index.Image(m, id); });
+  const std::vector<CGSound*> sounds =
+      Present<CGSound>(soundIds, [&](int32_t id) { return index.Sound(m, id); });
+  const std::vector<CDText*> texts = Present<CDText>(textIds, [&](int32_t id) { return index.Text(m, id); });
   const std::pair<const IdMap*, int32_t> timelineSections[] = {{&timelines256, kTimeline256},
                                                                {&graphics, kTimelineGraphic},
                                                                {&buttons, kTimelineButton},
                                                                {&movieClips, kTimelineMovieClip}};
+  std::vector<std::vector<CCyObject*>> timelines;
   for (const auto& [map, kind] : timelineSections)
-    WriteSection(ar, Present<CCyObject>(*map, [&, k = kind](int32_t id) { return m.FindTimeline(k, id); }));
+    timelines.push_back(
+        Present<CCyObject>(*map, [&, k = kind](int32_t id) { return index.Timeline(m, k, id); }));
+  index.Reset();
+  WriteSection(ar, shapes);
+  WriteSection(ar, images);
+  WriteSection(ar, sounds);
+  WriteSection(ar, texts);
+  for (const std::vector<CCyObject*>& section : timelines) WriteSection(ar, section);
 }
 
 int CGComExporter::ExportComponentFile(const char* path, int32_t elementKind, int32_t definitionId) {

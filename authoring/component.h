@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "authoring/definition_index.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win32/types.h"
 
@@ -97,7 +98,9 @@ class CGComExporter : public CGComponent {
 
   // Records the item and everything it depends on (each map holds id -> id). Timelines met on
   // the way wait in a list of their own and are collected one after another, so a chain of
-  // timelines that show each other costs no depth of calls.
+  // timelines that show each other costs no depth of calls. The movie's definitions are looked up
+  // through an index that lives for one call (AddDependency, WriteComponentBody,
+  // CollectClipboard): the movie may change between calls.
   void AddDependency(int32_t elementKind, int32_t id);
   void AddElementDependency(const CSymbol& element);
   void CollectShapeStyles(const CGShape& shape);
@@ -105,8 +108,12 @@ class CGComExporter : public CGComponent {
   void WriteComponentBody(CArchive& ar);
 
  private:
+  // Records one dependency; a timeline waits in timelinesToCollect.
+  void RecordDependency(int32_t elementKind, int32_t id);
+
   std::vector<std::pair<int32_t, int32_t>> timelinesToCollect;  // (timeline kind, id)
-  bool collectingTimelines = false;
+  bool collecting = false;  // inside AddDependency: what is added waits for its loop
+  DefinitionIndex index;    // for the call under way; empty between calls
 
  public:
   // Copies of every recorded object into the clipboard's library buffer (clipboard.cpp).

@@ -6,9 +6,9 @@
 CDefinitionUses::CDefinitionUses(int32_t kind, int32_t id, const CMovie* m)
     : elementKind(kind), definitionId(id), movie(m) {}
 
-const CCyObject* CDefinitionUses::ShownTimeline(const CSymbol& element) const {
+const CCyObject* CDefinitionUses::ShownTimeline(const CSymbol& element) {
   if (!movie || !IsTimelineElementKind(element.FirstKind())) return nullptr;
-  return movie->FindTimeline(ElementKindToTimelineKind(element.FirstKind()), element.FirstDefinitionId());
+  return index.Timeline(*movie, ElementKindToTimelineKind(element.FirstKind()), element.FirstDefinitionId());
 }
 
 bool CDefinitionUses::ElementUses(const CSymbol& element) {

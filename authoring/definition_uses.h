@@ -2,10 +2,14 @@
 // The search for a use of one definition through the timelines that elements show. A movie can
 // nest timelines as deep as it holds them, in a chain or in a cycle (a damaged file), so the
 // search keeps its own list of timelines to visit and visits each once, however many elements of
-// however many frames lead to it.
+// however many frames lead to it. The timelines that elements show are looked up through an index
+// that the search builds when it meets many (definition_index.h): a search reads the movie as it
+// stands while the search lives, and a search made after an edit starts afresh.
 #include <cstdint>
 #include <set>
 #include <vector>
+
+#include "authoring/definition_index.h"
 
 class CCyObject;
 class CMovie;
@@ -24,10 +28,11 @@ class CDefinitionUses {
 
  private:
   // The timeline the element shows, when it shows one of the movie's.
-  const CCyObject* ShownTimeline(const CSymbol& element) const;
+  const CCyObject* ShownTimeline(const CSymbol& element);
 
   int32_t elementKind;
   int32_t definitionId;
   const CMovie* movie;
   std::set<const CCyObject*> visited;  // timelines searched, or waiting in a search
+  DefinitionIndex index;
 };
