@@ -96,7 +96,7 @@ std::vector<GrowthCase> LookupCases() {
                      return timelines.Keep(std::move(timeline));
                    },
                    [](const std::string& token) { timelines[token].view.LayoutRows(); }});
-  cases.push_back({"units copied into an element", 4000,
+  cases.push_back({"units copied into an element", 8000,
                    [](std::size_t n) {
                      return elements.Keep(std::unique_ptr<CSymbol>(
                          at::MakeElement(1, std::vector<std::pair<int32_t, int32_t>>(n, {kUnitShape, 1}))));
