@@ -114,28 +114,28 @@ void CFrameBuffer::Append(CFrame* frame) {
 // ---- collecting ----
 
 void CGComExporter::CollectClipboard(CLibraryBuffer& buffer) {
-  const MovieDefinitionIndex& index = Index();
-  auto find = [](const auto& byId, int32_t id) { return MovieDefinitionIndex::Find(byId, id); };
+  CMovie& m = *movie;
+  index.Reset();  // the movie may have changed since the dependencies were collected
   for (const auto& [id, unused] : lineIds) {
-    if (const CLineStyle* style = find(index.lines, id)) buffer.AddLineStyle(*style);
+    if (const CLineStyle* style = m.lineStyles.Find(id)) buffer.AddLineStyle(*style);
   }
   for (const auto& [id, unused] : fillIds) {
-    if (const CFillStyle* style = find(index.fills, id)) buffer.AddFillStyle(*style);
+    if (const CFillStyle* style = m.fillStyles.Find(id)) buffer.AddFillStyle(*style);
   }
   for (const auto& [id, unused] : shapeIds) {
-    if (const CGShape* shape = find(index.shapes, id)) buffer.AddShape(*shape);
+    if (const CGShape* shape = index.Shape(m, id)) buffer.AddShape(*shape);
   }
   for (const auto& [id, unused] : imageIds) {
-    if (const CGImage* image = find(index.images, id)) buffer.AddImage(*image);
+    if (const CGImage* image = index.Image(m, id)) buffer.AddImage(*image);
   }
   for (const auto& [id, unused] : soundIds) {
-    if (const CGSound* sound = find(index.sounds, id)) buffer.AddSound(*sound);
+    if (const CGSound* sound = index.Sound(m, id)) buffer.AddSound(*sound);
   }
   for (const auto& [id, unused] : textIds) {
-    const CDText* text = find(index.texts, id);
+    const CDText* text = index.Text(m, id);
     if (!text) continue;
     buffer.AddText(*text);
-    if (const CSymbol* item = index.Item(kUnitText, id)) buffer.AddItem(*item);
+    if (const CSymbol* item = index.LibraryItemByRef(m, kUnitText, id)) buffer.AddItem(*item);
   }
   const std::pair<const IdMap*, int32_t> sections[] = {{&timelines256, kUnitTimeline256},
                                                        {&graphics, kUnitGraphic},
@@ -143,12 +143,13 @@ void CGComExporter::CollectClipboard(CLibraryBuffer& buffer) {
                                                        {&movieClips, kUnitMovieClip}};
   for (const auto& [map, elementKind] : sections) {
     for (const auto& [id, unused] : *map) {
-      const CCyObject* timeline = index.Timeline(ElementKindToTimelineKind(elementKind), id);
+      const CCyObject* timeline = index.Timeline(m, ElementKindToTimelineKind(elementKind), id);
       if (!timeline) continue;
       buffer.AddTimeline(*timeline);
-      if (const CSymbol* item = index.Item(elementKind, id)) buffer.AddItem(*item);
+      if (const CSymbol* item = index.LibraryItemByRef(m, elementKind, id)) buffer.AddItem(*item);
     }
   }
+  index.Reset();
 }
 
 // ---- pasting ----

@@ -118,42 +118,11 @@ int32_t CGComponent::MapId(int32_t elementKind, int32_t oldId) const {
 
 // ---- writing ----
 
-MovieDefinitionIndex::MovieDefinitionIndex(const CMovie& movie) {
-  for (CLineStyle* o = movie.lineStyles.head; o; o = o->next) lines.emplace(o->id, o);
-  for (CFillStyle* o = movie.fillStyles.head; o; o = o->next) fills.emplace(o->id, o);
-  for (CGShape* o = movie.shapes; o; o = o->next) shapes.emplace(o->id, o);
-  for (CGImage* o = movie.images; o; o = o->next) images.emplace(o->id, o);
-  for (CGSound* o = movie.sounds; o; o = o->next) sounds.emplace(o->id, o);
-  for (CDText* o = movie.texts; o; o = o->next) texts.emplace(o->id, o);
-  for (int32_t kind : kTimelineKinds) {
-    for (CCyObject* t = *movie.TimelineList(kind); t; t = t->next)
-      timelines.emplace(std::make_pair(kind, t->id), t);
-  }
-  for (CSymbol* item = movie.libraryItems; item; item = item->next) {
-    if (item->units) items.emplace(std::make_pair(item->units->kind, item->units->definitionId), item);
-  }
-}
-
-CCyObject* MovieDefinitionIndex::Timeline(int32_t timelineKind, int32_t id) const {
-  auto found = timelines.find({timelineKind, id});
-  return found == timelines.end() ? nullptr : found->second;
-}
-
-CSymbol* MovieDefinitionIndex::Item(int32_t elementKind, int32_t id) const {
-  auto found = items.find({elementKind, id});
-  return found == items.end() ? nullptr : found->second;
-}
-
-const MovieDefinitionIndex& CGComExporter::Index() {
-  if (!index_) index_ = std::make_unique<MovieDefinitionIndex>(*movie);
-  return *index_;
-}
-
-void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
+void CGComExporter::RecordDependency(int32_t elementKind, int32_t id) {
   switch (elementKind) {
     case kUnitShape:
       if (!shapeIds.count(id)) {
-        if (const CGShape* shape = MovieDefinitionIndex::Find(Index().shapes, id)) CollectShapeStyles(*shape);
+        if (const CGShape* shape = index.Shape(*movie, id)) CollectShapeStyles(*shape);
         shapeIds[id] = id;
       }
       break;
@@ -176,20 +145,30 @@ void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
     default:
       break;
   }
-  if (collectingTimelines) return;  // the loop below, further up, takes what was added
-  collectingTimelines = true;
+}
+
+void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
+  if (collecting) {  // the loop below, further up, takes what is added
+    RecordDependency(elementKind, id);
+    return;
+  }
+  collecting = true;
+  index.Reset();
   try {
+    RecordDependency(elementKind, id);
     while (!timelinesToCollect.empty()) {
       const auto [timelineKind, timelineId] = timelinesToCollect.back();
       timelinesToCollect.pop_back();
       CollectTimeline(timelineKind, timelineId);
     }
   } catch (...) {
-    collectingTimelines = false;
+    collecting = false;
     timelinesToCollect.clear();
+    index.Reset();
     throw;
   }
-  collectingTimelines = false;
+  collecting = false;
+  index.Reset();
 }
 
 void CGComExporter::AddElementDependency(const CSymbol& element) {
@@ -199,7 +178,7 @@ void CGComExporter::AddElementDependency(const CSymbol& element) {
 
 void CGComExporter::CollectShapeStyles(const CGShape& shape) {
   if (shape.fillId != 0 && !fillIds.count(shape.fillId)) {
-    const CFillStyle* fill = MovieDefinitionIndex::Find(Index().fills, shape.fillId);
+    const CFillStyle* fill = movie->fillStyles.Find(shape.fillId);
     if (fill && fill->type == kFillBitmap)
       AddDependency(kUnitImage, fill->bitmapId < 0 ? -fill->bitmapId : fill->bitmapId);
     fillIds[shape.fillId] = shape.fillId;
@@ -208,7 +187,7 @@ void CGComExporter::CollectShapeStyles(const CGShape& shape) {
 }
 
 void CGComExporter::CollectTimeline(int32_t timelineKind, int32_t id) {
-  const CCyObject* timeline = Index().Timeline(timelineKind, id);
+  const CCyObject* timeline = index.Timeline(*movie, timelineKind, id);
   if (!timeline) return;
   for (const CLayer* layer = timeline->layers; layer; layer = layer->next) {
     for (const CFrame* frame = layer->frames; frame; frame = frame->next) {
@@ -220,20 +199,11 @@ void CGComExporter::CollectTimeline(int32_t timelineKind, int32_t id) {
 
 namespace {
 // The objects of a map that the movie has, in ascending id; ids the movie lacks are left out.
-template <class T>
-std::vector<T*> Present(const IdMap& map, const std::map<int32_t, T*>& byId) {
+template <class T, class Find>
+std::vector<T*> Present(const IdMap& map, Find find) {
   std::vector<T*> found;
   for (const auto& [id, unused] : map) {
-    if (T* object = MovieDefinitionIndex::Find(byId, id)) found.push_back(object);
-  }
-  return found;
-}
-
-std::vector<CCyObject*> PresentTimelines(const IdMap& map, int32_t timelineKind,
-                                         const MovieDefinitionIndex& index) {
-  std::vector<CCyObject*> found;
-  for (const auto& [id, unused] : map) {
-    if (CCyObject* timeline = index.Timeline(timelineKind, id)) found.push_back(timeline);
+    if (T* object = find(id)) found.push_back(object);
   }
   return found;
 }
@@ -248,18 +218,32 @@ void WriteSection(CArchive& ar, const std::vector<T*>& records) {
 void CGComExporter::WriteComponentBody(CArchive& ar) {
   SerializeComponentHeader(ar);
   ar << topKind << topId << topName;
-  const MovieDefinitionIndex& index = Index();
-  WriteSection(ar, Present(lineIds, index.lines));
-  WriteSection(ar, Present(fillIds, index.fills));
-  WriteSection(ar, Present(shapeIds, index.shapes));
-  WriteSection(ar, Present(imageIds, index.images));
-  WriteSection(ar, Present(soundIds, index.sounds));
-  WriteSection(ar, Present(textIds, index.texts));
+  CMovie& m = *movie;
+  index.Reset();
+  WriteSection(ar, Present<CLineStyle>(lineIds, [&](int32_t id) { return m.lineStyles.Find(id); }));
+  WriteSection(ar, Present<CFillStyle>(fillIds, [&](int32_t id) { return m.fillStyles.Find(id); }));
+  // Every record is gathered before any is written, so the index sees the movie as it is.
+  const std::vector<CGShape*> shapes =
+      Present<CGShape>(shapeIds, [&](int32_t id) { return index.Shape(m, id); });
+  const std::vector<CGImage*> images =
+      Present<CGImage>(imageIds, [&](int32_t id) { return index.Image(m, id); });
+  const std::vector<CGSound*> sounds =
+      Present<CGSound>(soundIds, [&](int32_t id) { return index.Sound(m, id); });
+  const std::vector<CDText*> texts = Present<CDText>(textIds, [&](int32_t id) { return index.Text(m, id); });
   const std::pair<const IdMap*, int32_t> timelineSections[] = {{&timelines256, kTimeline256},
                                                                {&graphics, kTimelineGraphic},
                                                                {&buttons, kTimelineButton},
                                                                {&movieClips, kTimelineMovieClip}};
-  for (const auto& [map, kind] : timelineSections) WriteSection(ar, PresentTimelines(*map, kind, index));
+  std::vector<std::vector<CCyObject*>> timelines;
+  for (const auto& [map, kind] : timelineSections)
+    timelines.push_back(
+        Present<CCyObject>(*map, [&, k = kind](int32_t id) { return index.Timeline(m, k, id); }));
+  index.Reset();
+  WriteSection(ar, shapes);
+  WriteSection(ar, images);
+  WriteSection(ar, sounds);
+  WriteSection(ar, texts);
+  for (const std::vector<CCyObject*>& section : timelines) WriteSection(ar, section);
 }
 
 int CGComExporter::ExportComponentFile(const char* path, int32_t elementKind, int32_t definitionId) {

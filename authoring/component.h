@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "authoring/definition_index.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win32/types.h"
 
@@ -89,31 +90,6 @@ class CGComponent {
   void SerializeComponentHeader(CArchive& ar);
 };
 
-// A movie's definitions, styles and library items by id, made once for a walk that looks up many:
-// the first of an id wins, as the lists' own searches find it.
-struct MovieDefinitionIndex {
-  explicit MovieDefinitionIndex(const CMovie& movie);
-
-  // The object under the id, null when none.
-  template <class T>
-  static T* Find(const std::map<int32_t, T*>& byId, int32_t id) {
-    auto found = byId.find(id);
-    return found == byId.end() ? nullptr : found->second;
-  }
-  CCyObject* Timeline(int32_t timelineKind, int32_t id) const;
-  // The library item whose first reference has that kind and id.
-  CSymbol* Item(int32_t elementKind, int32_t id) const;
-
-  std::map<int32_t, CLineStyle*> lines;
-  std::map<int32_t, CFillStyle*> fills;
-  std::map<int32_t, CGShape*> shapes;
-  std::map<int32_t, CGImage*> images;
-  std::map<int32_t, CGSound*> sounds;
-  std::map<int32_t, CDText*> texts;
-  std::map<std::pair<int32_t, int32_t>, CCyObject*> timelines;  // (timeline kind, id)
-  std::map<std::pair<int32_t, int32_t>, CSymbol*> items;        // (element kind, definition id)
-};
-
 class CGComExporter : public CGComponent {
  public:
   explicit CGComExporter(CMovie* target) : CGComponent(target) {}
@@ -124,7 +100,9 @@ class CGComExporter : public CGComponent {
 
   // Records the item and everything it depends on (each map holds id -> id). Timelines met on
   // the way wait in a list of their own and are collected one after another, so a chain of
-  // timelines that show each other costs no depth of calls.
+  // timelines that show each other costs no depth of calls. The movie's definitions are looked up
+  // through an index that lives for one call (AddDependency, WriteComponentBody,
+  // CollectClipboard): the movie may change between calls.
   void AddDependency(int32_t elementKind, int32_t id);
   void AddElementDependency(const CSymbol& element);
   void CollectShapeStyles(const CGShape& shape);
@@ -132,13 +110,14 @@ class CGComExporter : public CGComponent {
   void WriteComponentBody(CArchive& ar);
 
  private:
+  // Records one dependency; a timeline waits in timelinesToCollect.
+  void RecordDependency(int32_t elementKind, int32_t id);
+
   std::vector<std::pair<int32_t, int32_t>> timelinesToCollect;  // (timeline kind, id)
-  bool collectingTimelines = false;
-  std::unique_ptr<MovieDefinitionIndex> index_;
+  bool collecting = false;  // inside AddDependency: what is added waits for its loop
+  DefinitionIndex index;    // for the call under way; empty between calls
 
  public:
-  // The movie's index, made on first use: the movie does not change while an exporter lives.
-  const MovieDefinitionIndex& Index();
   // Copies of every recorded object into the clipboard's library buffer (clipboard.cpp).
   void CollectClipboard(CLibraryBuffer& buffer);
 };

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "authoring/item_drawing.h"
+#include "authoring/definition_index.h"
 
 class CCyObject;
 class CMovie;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "authoring/item_drawing.h"
 #include "authoring/movie.h"
@@ -133,9 +134,14 @@ std::vector<std::shared_ptr<CDDraw>> CFrame::BuildDrawing(const double view[5], 
 
 std::vector<CDDraw*> CLayer::BuildDrawing(int n, const double view[5], int margin, bool skipExcluded,
                                           int option, const CMovie* movie) {
+  const bool skipped = skipExcluded && (IsFolder() || IsExcluded());
+  return BuildFrameDrawing(skipped ? nullptr : GetFrame(n), view, margin, skipExcluded, option, movie);
+}
+
+std::vector<CDDraw*> CLayer::BuildFrameDrawing(CFrame* frame, const double view[5], int margin,
+                                               bool skipExcluded, int option, const CMovie* movie) {
   drawn.Clear();
   if (skipExcluded && (IsFolder() || IsExcluded())) return {};
-  CFrame* frame = GetFrame(n);
   std::vector<std::shared_ptr<CDDraw>> drawings;
   if (frame) drawings = frame->BuildDrawing(view, margin, option, movie);
   auto* root = new CRegionNode;
@@ -184,7 +190,26 @@ void CCyObject::RefreshNestedSymbols() {
       if (f->IsFilledKeyframe()) numbers.insert(f->number);
     }
   }
-  for (int number : numbers) RebuildLayers(number, true, 0, nullptr);
+  // As RebuildLayers of each number in turn. The numbers ascend, so each layer's frame of a number
+  // is found from its frame of the number before: every layer's frames are passed once in all.
+  struct FrameCursor {
+    CFrame* frame;
+    int position;
+    CFrame* At(int n) {
+      if (n < 1) return nullptr;
+      for (; frame && position < n; ++position) frame = frame->next;
+      return frame;
+    }
+  };
+  std::vector<FrameCursor> cursors;
+  for (CLayer* l = layers; l; l = l->next) cursors.push_back({l->frames, 1});
+  const double viewValues[5] = {offsetX, offsetY, originX, originY, zoom};
+  for (int number : numbers) {
+    DropLayerDrawings();
+    std::size_t i = 0;
+    for (CLayer* l = layers; l && DrawingBudgetScope::Take(kDrawLayerCost); l = l->next, ++i)
+      l->BuildFrameDrawing(cursors[i].At(number), viewValues, margin, true, 0, nullptr);
+  }
   DropLayerDrawings();
 }
 

@@ -3,38 +3,10 @@
 // the definitions it looks up and how deep its nested timelines go. Every road that builds a
 // drawing opens a scope (an element's drawing, a timeline's layers, the nested symbols of a
 // timeline or of a movie); a drawing started inside another joins it.
-#include <cstdint>
-#include <map>
-#include <utility>
-
+#include "authoring/definition_index.h"
 #include "shapes/draw/drawing_budget.h"
 
 class CCyObject;
-class CDText;
-class CGShape;
-class CMovie;
-
-// Definitions by id for one drawing: the first look-ups search the movie's lists, as a small
-// drawing needs no more; past a few, the lists are indexed once for the rest of the drawing
-// (nothing changes the definitions while an item is drawn).
-class DefinitionIndex {
- public:
-  static constexpr int kLinearLookups = 8;
-
-  CGShape* Shape(const CMovie& movie, int32_t id);
-  CDText* Text(const CMovie& movie, int32_t id);
-  CCyObject* Timeline(const CMovie& movie, int32_t kind, int32_t id);
-  void Reset();
-
- private:
-  bool Indexed(const CMovie& movie);
-
-  const CMovie* movie_ = nullptr;
-  int lookups_ = 0;
-  std::map<int32_t, CGShape*> shapes_;
-  std::map<int32_t, CDText*> texts_;
-  std::map<std::pair<int32_t, int32_t>, CCyObject*> timelines_;
-};
 
 class ItemDrawingScope {
  public:

@@ -143,6 +143,9 @@ class CLayer : public CGObject {
   // frame.
   std::vector<CDDraw*> BuildDrawing(int n, const double view[5], int margin, bool skipExcluded, int option,
                                     const CMovie* movie);
+  // The same for a frame of this layer found already (none draws nothing).
+  std::vector<CDDraw*> BuildFrameDrawing(CFrame* frame, const double view[5], int margin, bool skipExcluded,
+                                         int option, const CMovie* movie);
   // The drawings of the last BuildDrawing, owned by their elements; none once an element freed
   // one of them (deleted, refilled into a span, rebuilt, cache dropped), until the next build.
   // Valid for one read that frees nothing.

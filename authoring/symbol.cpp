@@ -1,6 +1,7 @@
 #include "authoring/symbol.h"
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 #include "authoring/archive_counts.h"
@@ -136,10 +137,19 @@ bool CSymbol::Uses(int32_t kind, int32_t definitionId, const CMovie* movie) cons
 }
 
 void CSymbol::SetReferences(const CSymUnit* chain, bool clear) {
+  if (clear && chain == units) return;  // replaced by itself
   if (clear) {
     DeleteChain(units);
   }
-  for (const CSymUnit* u = chain; u; u = u->next) AddUnit(u->kind, u->definitionId);
+  // As many units as the chain holds now: a chain that is this element's own grows as it is copied.
+  std::size_t count = 0;
+  for (const CSymUnit* u = chain; u; u = u->next) ++count;
+  CSymUnit** tail = &units;
+  while (*tail) tail = &(*tail)->next;
+  for (const CSymUnit* u = chain; count > 0; u = u->next, --count) {
+    *tail = new CSymUnit(u->kind, u->definitionId);
+    tail = &(*tail)->next;
+  }
 }
 
 namespace {

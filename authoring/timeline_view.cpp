@@ -1,5 +1,7 @@
 #include "authoring/timeline_view.h"
 
+#include <map>
+
 #include "authoring/editing_context.h"
 #include "authoring/timeline.h"
 #include "shapes/model/linked_chain.h"
@@ -31,10 +33,14 @@ void CTimeLine::Rebuild(CCyObject* shown) {
 }
 
 void CTimeLine::LayoutRows() {
+  // The layers by id, the first of an id as FindLayer finds it: one pass, not one per row.
+  std::map<int32_t, const CLayer*> layersById;
+  for (const CLayer* l = timeline ? timeline->layers : nullptr; l; l = l->next) layersById.emplace(l->id, l);
   int32_t y = top + kTimelineHeaderHeight - (firstVisibleRow - 1) * rowHeight;
   int row = 1;
   for (CLayerUnit* unit = rows; unit; unit = unit->next, ++row) {
-    const CLayer* layer = timeline ? timeline->FindLayer(unit->layerId) : nullptr;
+    const auto found = layersById.find(unit->layerId);
+    const CLayer* layer = found == layersById.end() ? nullptr : found->second;
     if (layer && layer->hiddenByFolder) {
       unit->left = left - 1;
       unit->top = unit->bottom = y;
