@@ -10,6 +10,7 @@
 #include "authoring/movie.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
+#include "platform/ui/excerpt.h"
 #include "shapes/model/shape.h"
 
 namespace {
@@ -479,7 +480,12 @@ int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, i
     if (auto* archive = dynamic_cast<CArchiveException*>(e);
         archive != nullptr && archive->m_strFileName.IsEmpty())
       archive->m_strFileName = path;
-    e->ReportError();
+    if (failure_ == nullptr) {
+      e->ReportError();
+    } else if (!e->GetErrorMessage(*failure_) || failure_->IsEmpty()) {
+      *failure_ = CString("The component file ") + CString(zentrix::ui::PathExcerpt(path ? path : "")) +
+                  CString(" could not be read.");
+    }
     e->Delete();
     return 0;
   }
@@ -495,8 +501,8 @@ int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, i
 
 // ---- the movie's entry points ----
 
-int CMovie::ImportComponent(const char* path, int32_t* elementKind, int32_t* definitionId) {
-  CGComImporter importer(this);
+int CMovie::ImportComponent(const char* path, int32_t* elementKind, int32_t* definitionId, CString* failure) {
+  CGComImporter importer(this, failure);
   return importer.ImportComponentFile(path, elementKind, definitionId);
 }
 

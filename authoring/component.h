@@ -140,11 +140,13 @@ struct ComponentContents {
 
 class CGComImporter : public CGComponent {
  public:
-  explicit CGComImporter(CMovie* target) : CGComponent(target) {}
+  // With `failure`, a failure's message is stored there in place of being shown.
+  explicit CGComImporter(CMovie* target, CString* failure = nullptr)
+      : CGComponent(target), failure_(failure) {}
   ~CGComImporter() override = default;
 
   // Reads the whole file, then files its objects into the movie. On any failure the message is
-  // shown, the movie is left as it was and the result is 0.
+  // shown (or stored), the movie is left as it was and the result is 0.
   int ImportComponentFile(const char* path, int32_t* elementKind, int32_t* definitionId) override;
   void Serialize(CArchive& ar) override { ReadComponentBody(ar); }
 
@@ -158,6 +160,7 @@ class CGComImporter : public CGComponent {
   ComponentContents contents;
 
  private:
+  CString* failure_ = nullptr;  // where a failure's message goes; null: it is shown
   // What this import added, by new id: the references to rewrite are in these, never in objects
   // the movie had before.
   std::unordered_map<int32_t, CFillStyle*> addedFills_;

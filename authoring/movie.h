@@ -189,7 +189,9 @@ class CMovie : public CGObject, public CShapeLibrary {
   void ResolveCurrent();
 
   // Component files: see component.h.
-  int ImportComponent(const char* path, int32_t* elementKind, int32_t* definitionId);
+  // With `failure`, a failure's message (naming the file) is stored there in place of being shown.
+  int ImportComponent(const char* path, int32_t* elementKind, int32_t* definitionId,
+                      CString* failure = nullptr);
   int ExportComponent(const char* path, int32_t elementKind, int32_t definitionId);
 
   CString name;

@@ -11,6 +11,9 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/ui/excerpt.h"
+#include "platform/win32/regular_file.h"
+
 namespace zentrix::editor {
 namespace {
 
@@ -33,7 +36,8 @@ int InjectedFault(std::string_view step, const std::string& target) {
 }
 
 CString Problem(const char* what, const std::string& path, int error) {
-  return CString((std::string(what) + " " + path + ": " + std::strerror(error)).c_str());
+  return CString(
+      (std::string(what) + " " + ui::PathExcerpt(path) + ": " + win32::OpenFailureReason(error)).c_str());
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

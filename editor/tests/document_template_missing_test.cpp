@@ -22,6 +22,16 @@ using testing::FrameTest;
 
 class TemplateMissing : public FrameTest {
  protected:
+  // A program folder below the test's output whose one template, "Standard\\Broken", is a copy of
+  // a bundled one; answers the template's folder.
+  std::filesystem::path CopyOceanAsBroken(const std::filesystem::path& program) const {
+    const std::filesystem::path folder = program / "Templates" / "Standard" / "Broken";
+    std::filesystem::remove_all(program);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(testing::ProgramFolder() / "Templates" / "Standard" / "Ocean", folder,
+                          std::filesystem::copy_options::recursive);
+    return folder;
+  }
   // Export and Publish each show one message that starts with `start` and contains `named`; they
   // ask for no file, start no build and write nothing.
   void ExpectExportAndPublishRefused(CMainFrameLogic& logic, testing::ScriptedWindow& shown,
@@ -83,11 +93,7 @@ TEST_F(TemplateMissing, AProjectOpensWithOneMessageNamingItsTemplateAndBuildsNot
 TEST_F(TemplateMissing, ATemplateWhoseFilesCannotBeReadIsNotExported) {
   // A copy of a bundled template whose base clip is gone.
   const std::filesystem::path program = Out() / "program";
-  const std::filesystem::path folder = program / "Templates" / "Standard" / "Broken";
-  std::filesystem::remove_all(program);
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy(testing::ProgramFolder() / "Templates" / "Standard" / "Ocean", folder,
-                        std::filesystem::copy_options::recursive);
+  const std::filesystem::path folder = CopyOceanAsBroken(program);
   std::filesystem::remove(folder / "base.kqz");
 
   testing::ScriptedWindow brokenWindow;
@@ -106,6 +112,43 @@ TEST_F(TemplateMissing, ATemplateWhoseFilesCannotBeReadIsNotExported) {
   }
   ASSERT_NO_FATAL_FAILURE(
       ExpectExportAndPublishRefused(broken, brokenWindow, "The menu cannot be ", folder.string()));
+}
+
+// A template none of whose three component files can be read (a first template, and one applied
+// over an open menu, which is refused): the files are told in one message, each by its path, and the
+// refusal follows. Before, each file had a box of its own, and the third was never tried.
+TEST_F(TemplateMissing, BrokenComponentFilesAreToldInOneMessage) {
+  const std::filesystem::path program = Out() / "program";
+  const std::filesystem::path folder = CopyOceanAsBroken(program);
+  const char* const components[] = {"base.kqz", "main.kqz", "child.kqz"};
+  for (const char* name : components) zentrix::testing::WriteFile(folder / name, {'n', 'o', 't'});
+  const struct {
+    const char* name;
+    bool overOpenMenu;
+    std::size_t boxes;  // the one for the files, and the refusal
+  } cases[] = {{"first template", false, 1}, {"applied over a menu", true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScriptedWindow window;
+    CMainFrameLogic logic(window, program.string().c_str());
+    if (c.overOpenMenu) {
+      logic.SetTemplateIdentity(1, 1, "Standard\\Ocean");
+      ASSERT_TRUE(logic.LoadTemplate(testing::TemplateFolder("Ocean"), false));
+    }
+    logic.SetTemplateIdentity(1, 1, "Standard\\Broken");
+    ui::ScriptedResponder told;
+    logic.LoadTemplate(folder.string().c_str(), false);
+    ASSERT_EQ(told.Texts().size(), c.boxes);
+    for (const char* name : components)
+      EXPECT_NE(told.Texts()[0].find((folder / name).string()), std::string::npos) << told.Texts()[0];
+    if (c.boxes > 1)
+      EXPECT_NE(told.Texts()[1].find("could not be read"), std::string::npos) << told.Texts()[1];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!logic.Builder()->Jobs().empty() && std::chrono::steady_clock::now() < deadline) {
+      queue.Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
 }
 
 }  // namespace

@@ -1,23 +1,29 @@
 // Every road by which the editor reads a file a user or a template gives it (a project, a template's
 // configuration and component files, pictures, sounds, the catalogue, preview movies), given what
 // is not a readable file: a pipe with no writer, a device, a folder, a file that vanished, a sparse
-// file of 20 GB. Each answers within seconds on a thread with a deadline, refuses, and tells the
-// file by its path.
+// file of 20 GB; and every road by which it writes one the user names, given a pipe with no reader,
+// a device or a folder. Each answers within seconds on a thread with a deadline, refuses, tells the
+// file by its path, and a write leaves what was there as it was.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/catalogue/template_catalogue.h"
+#include "editor/commands/frame_commands.h"
 #include "editor/commands/template_messages.h"
+#include "editor/logic/edit_commands.h"
 #include "editor/logic/property_text.h"
 #include "editor/tests/commands_fixture.h"
 #include "menu/builder/menu_builder.h"
@@ -37,7 +43,7 @@ enum class FileShape { pipe, device, folder, vanished, sparse };
 const char* ShapeName(FileShape shape) {
   switch (shape) {
     case FileShape::pipe:
-      return "a pipe with no writer";
+      return "a pipe nobody has open";
     case FileShape::device:
       return "a link to /dev/zero";
     case FileShape::folder:
@@ -90,6 +96,10 @@ struct RoadCase {
   // Whether the road tells the user (the sound layer answers by its result codes to a caller that
   // names the file).
   bool tells = true;
+  // Whether the road writes the file.
+  bool writes = false;
+  // How long the road may take: a write road builds its movie first.
+  std::chrono::seconds deadline{20};
 };
 
 // The template the component and configuration roads read: a copy of a bundled one.
@@ -104,6 +114,91 @@ std::vector<std::string> BuildTemplateMovie(const std::filesystem::path& file) {
   builder.SetTemplateFolder(file.parent_path().string().c_str());
   builder.BuildMenuMovie();
   return {};
+}
+
+// While it lives, a pipe at `path` has a reader and a writer that take whatever comes: a road
+// blocked on opening or using the pipe goes on, so that a failing test ends.
+class PipeRelease {
+ public:
+  explicit PipeRelease(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)), drain_([this] {
+          char buffer[65536];
+          while (!done_.load()) {
+            if (fd_ < 0 || ::read(fd_, buffer, sizeof buffer) <= 0)
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+        }) {}
+  ~PipeRelease() {
+    done_.store(true);
+    drain_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_;
+  std::atomic<bool> done_{false};
+  std::thread drain_;
+};
+
+// Whether the shape made at `path` is still there as it was made (a road wrote nothing over it).
+bool ShapeStays(const std::filesystem::path& path, FileShape shape) {
+  switch (shape) {
+    case FileShape::pipe:
+      return std::filesystem::is_fifo(std::filesystem::symlink_status(path));
+    case FileShape::device:
+      return std::filesystem::is_symlink(path) && std::filesystem::read_symlink(path) == "/dev/zero";
+    case FileShape::folder:
+      return std::filesystem::is_directory(std::filesystem::symlink_status(path)) &&
+             std::filesystem::is_empty(path);
+    case FileShape::vanished:
+    case FileShape::sparse:
+      return true;
+  }
+  return true;
+}
+
+// Runs each road on each shape on a thread with a deadline: it must answer in time and tell the
+// file by its path (unless it answers only by its result); a road that writes must leave the shape
+// as it was.
+void RunRoads(const std::vector<RoadCase>& roads, const std::vector<FileShape>& shapes,
+              const std::filesystem::path& out) {
+  for (const RoadCase& road : roads) {
+    for (const FileShape shape : shapes) {
+      SCOPED_TRACE(std::string(road.name) + ", " + ShapeName(shape));
+      const std::filesystem::path folder = out / "roads";
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+      if (road.prepare) road.prepare(folder);
+      const std::filesystem::path file = folder / road.file;
+      MakeShape(file, shape);
+      ui::ScriptedResponder boxes;
+      std::packaged_task<std::vector<std::string>()> task([&] { return road.road(file); });
+      std::future<std::vector<std::string>> answer = task.get_future();
+      std::thread worker(std::move(task));
+      const bool inTime = answer.wait_for(road.deadline) == std::future_status::ready;
+      EXPECT_TRUE(inTime) << "no answer within " << road.deadline.count() << " s";
+      {
+        // Let a blocked road go, so that the test ends.
+        std::optional<PipeRelease> release;
+        if (!inTime && shape == FileShape::pipe) release.emplace(file);
+        worker.join();
+      }
+      if (road.writes) EXPECT_TRUE(ShapeStays(file, shape)) << "the road wrote over what was there";
+      std::vector<std::string> told = boxes.Texts();
+      for (std::string& text : answer.get()) told.push_back(std::move(text));
+      if (road.tells) {
+        bool named = false;
+        for (const std::string& text : told) named = named || text.find(file.string()) != std::string::npos;
+        EXPECT_TRUE(named) << "nothing told names " << file.string() << "; told:\n"
+                           << [&told] {
+                                std::string all;
+                                for (const std::string& text : told) all += text + "\n";
+                                return all;
+                              }();
+      }
+      std::filesystem::remove_all(folder);
+    }
+  }
 }
 
 class FileRoads : public testing::FrameTest {};
@@ -160,43 +255,48 @@ TEST_F(FileRoads, EveryRoadRefusesWhatIsNotAFileAtOnceAndNamesIt) {
          return std::vector<std::string>{check.problem};
        }},
   };
-  constexpr auto kDeadline = std::chrono::seconds(20);
-  for (const RoadCase& road : roads) {
-    for (const FileShape shape :
-         {FileShape::pipe, FileShape::device, FileShape::folder, FileShape::vanished, FileShape::sparse}) {
-      SCOPED_TRACE(std::string(road.name) + ", " + ShapeName(shape));
-      const std::filesystem::path folder = Out() / "roads";
-      std::filesystem::remove_all(folder);
-      std::filesystem::create_directories(folder);
-      if (road.prepare) road.prepare(folder);
-      const std::filesystem::path file = folder / road.file;
-      MakeShape(file, shape);
-      ui::ScriptedResponder boxes;
-      std::packaged_task<std::vector<std::string>()> task([&] { return road.road(file); });
-      std::future<std::vector<std::string>> answer = task.get_future();
-      std::thread worker(std::move(task));
-      const bool inTime = answer.wait_for(kDeadline) == std::future_status::ready;
-      EXPECT_TRUE(inTime) << "no answer within " << kDeadline.count() << " s";
-      if (!inTime && shape == FileShape::pipe) {
-        // Let the blocked open go, so that the test ends: a writer comes and goes.
-        const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer >= 0) ::close(writer);
-      }
-      worker.join();
-      std::vector<std::string> told = boxes.Texts();
-      for (std::string& text : answer.get()) told.push_back(std::move(text));
-      if (!road.tells) continue;
-      bool named = false;
-      for (const std::string& text : told) named = named || text.find(file.string()) != std::string::npos;
-      EXPECT_TRUE(named) << "nothing told names " << file.string() << "; told:\n"
-                         << [&told] {
-                              std::string all;
-                              for (const std::string& text : told) all += text + "\n";
-                              return all;
-                            }();
-      std::filesystem::remove_all(folder);
-    }
-  }
+  RunRoads(roads,
+           {FileShape::pipe, FileShape::device, FileShape::folder, FileShape::vanished, FileShape::sparse},
+           Out());
+}
+
+// Every road by which the editor writes a file the user names (an exported movie, a published
+// page, its movie and the movie's script, a saved project), given a pipe with no reader, a device or
+// a folder at that path: each refuses at once, leaves what is there as it was, and tells the file.
+// Before, an export to a pipe waited for a reader for ever on the build thread, and an export,
+// publish or save replaced a pipe or a link to a device by a file.
+TEST_F(FileRoads, EveryWriteRoadRefusesWhatIsNotAFileAtOnceAndNamesIt) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  testing::SmallPlayerFiles player;
+  // A command whose file dialog answers `chosen`, run until its build has ended.
+  const auto command = [this](unsigned id, const std::filesystem::path& chosen) {
+    window.savePaths.push_back(chosen.string().c_str());
+    EXPECT_TRUE(RunFrameCommand(frame, id));
+    EXPECT_TRUE(WaitForJobs());
+    return std::vector<std::string>{};
+  };
+  const auto publish = [command](const std::filesystem::path& file) {
+    return command(kIdCmdPublish, file.parent_path() / "menu.html");
+  };
+  // Builds take seconds under the sanitizers.
+  constexpr std::chrono::seconds kBuild{120};
+  const std::vector<RoadCase> roads = {
+      {"exported movie", "menu.swf", nullptr,
+       [command](const std::filesystem::path& file) { return command(kIdCmdExportSwf, file); }, true, true,
+       kBuild},
+      {"published page", "menu.html", nullptr, publish, true, true, kBuild},
+      {"published movie", "menu.swf", nullptr, publish, true, true, kBuild},
+      {"published movie's script", "menu.swf.js", nullptr, publish, true, true, kBuild},
+      {"project", "menu.vqz", nullptr,
+       [this](const std::filesystem::path& file) {
+         EXPECT_FALSE(frame.Document().OnSaveDocument(file.string().c_str()));
+         return std::vector<std::string>{};
+       },
+       true, true},
+  };
+  RunRoads(roads, {FileShape::pipe, FileShape::device, FileShape::folder}, Out());
+  EXPECT_TRUE(window.shellOpened.empty()) << "a publish that failed opened its page";
 }
 
 // A path or a value of a million characters is quoted by an excerpt in every message that quotes

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
@@ -42,11 +43,11 @@ std::unique_ptr<CMenuData> DeepMenu(int depth) {
   return data;
 }
 
-// The pane over the deep menu, shown.
+// The pane over a deep menu, shown.
 struct DeepPane {
-  DeepPane() {
+  explicit DeepPane(int depth = kDepth) {
     RegisterEditorLogicStrings();
-    host.ReplaceMenuData(DeepMenu(kDepth));
+    host.ReplaceMenuData(DeepMenu(depth));
     editor.StartHistory();
     tree.RebuildTree(host.MenuData());
     pane = std::make_unique<CMenuTreePane>(tree);
@@ -231,6 +232,45 @@ TEST(TreePaneDepth, KeysStayOnTheRowsShownAndTheBoundIsTold) {
     EXPECT_EQ(tree.Selected(), view->currentItem()->data(0, Qt::UserRole).toInt());
   }
   EXPECT_EQ(view->currentItem(), deepest);
+}
+
+// A row a thousand levels deep is indented by tens of thousands of pixels, far past the pane's width:
+// the pane scrolls sideways to the text of the row selected (by the logic, or by a key), and back
+// for a row near the top.
+TEST(TreePaneDepth, TheSelectedRowsTextShowsAtAnyDepth) {
+  DeepPane world(kMaxOpenLevels + 20);
+  QTreeWidget* view = world.pane->Tree();
+  QTreeWidgetItem* root = view->topLevelItem(0);
+  view->setCurrentItem(root);
+  QKeyEvent openAll(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, "*");
+  QApplication::sendEvent(view, &openAll);
+  QApplication::processEvents();
+  const auto expectTextShown = [view](const QTreeWidgetItem* row) {
+    ASSERT_EQ(view->currentItem(), row);
+    const QRect text = view->visualRect(view->currentIndex());
+    EXPECT_GE(text.left(), 0);
+    EXPECT_LT(text.left(), view->viewport()->width() - 20);
+    EXPECT_GT(text.width(), 20);
+  };
+  // Chosen by the logic's selection (the pane makes the row current).
+  for (const int level : {kMaxOpenLevels, kMaxOpenLevels / 2, 3, 0}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    QTreeWidgetItem* row = RowAtLevel(root, level);
+    view->setCurrentItem(row);
+    QApplication::processEvents();
+    expectTextShown(row);
+  }
+  // Reached by keys: Up from "After" goes to the deepest row shown.
+  view->setFocus();
+  view->setCurrentItem(root->child(1));
+  QTest::keyClick(view, Qt::Key_Up);
+  QApplication::processEvents();
+  expectTextShown(RowAtLevel(root, kMaxOpenLevels));
+  EXPECT_GT(view->horizontalScrollBar()->value(), 0);
+  QTest::keyClick(view, Qt::Key_Home);
+  QApplication::processEvents();
+  expectTextShown(root);
+  EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
 }
 
 TEST(TreePaneDepth, ThePanesEndFreesItsDeepRows) {

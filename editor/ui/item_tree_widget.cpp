@@ -1,11 +1,20 @@
 #include "editor/ui/item_tree_widget.h"
 
+#include <QHeaderView>
 #include <QLocale>
+#include <QScrollBar>
+#include <algorithm>
 #include <vector>
 
 #include "editor/ui/tree_rows.h"
 
 namespace zentrix::editor {
+
+CItemTreeWidget::CItemTreeWidget(QWidget* parent) : QTreeWidget(parent) {
+  // The column's width is set here (FitColumnToCurrentRow), not stretched to the view's.
+  header()->setStretchLastSection(false);
+  setHorizontalScrollMode(ScrollPerPixel);
+}
 
 QModelIndex CItemTreeWidget::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
   const QModelIndex current = currentIndex();
@@ -34,6 +43,45 @@ void CItemTreeWidget::setSelection(const QRect& rect, QItemSelectionModel::Selec
     return;
   }
   QTreeWidget::setSelection(rect, command);
+}
+
+void CItemTreeWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // Wide enough before the view scrolls to the row.
+  FitColumnToCurrentRow();
+  QTreeWidget::currentChanged(current, previous);
+}
+
+void CItemTreeWidget::resizeEvent(QResizeEvent* event) {
+  QTreeWidget::resizeEvent(event);
+  FitColumnToCurrentRow();
+}
+
+void CItemTreeWidget::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QTreeWidget::scrollTo(index, hint);
+  if (!index.isValid()) return;
+  // The view scrolls sideways only to show the column's start: the row's text is brought into
+  // sight, its start first when it is wider than the view.
+  const auto [left, right] = TextSpan(index);
+  updateGeometries();  // the scroll bar's range follows a column just widened
+  QScrollBar* bar = horizontalScrollBar();
+  const int shown = viewport()->width();
+  const int from = bar->value();
+  if (left >= from && right <= from + shown) return;
+  bar->setValue(right - left <= shown && right > from + shown ? right - shown : left);
+}
+
+std::pair<int, int> CItemTreeWidget::TextSpan(const QModelIndex& index) const {
+  const QTreeWidgetItem* row = itemFromIndex(index);
+  const int level = row != nullptr ? row->data(0, kRowLevelRole).toInt() : 0;
+  const int left = indentation() * (level + (rootIsDecorated() ? 1 : 0));
+  return {left, left + sizeHintForIndex(index).width()};
+}
+
+void CItemTreeWidget::FitColumnToCurrentRow() {
+  int width = viewport()->width();
+  const QModelIndex current = currentIndex();
+  if (current.isValid()) width = std::max(width, TextSpan(current).second);
+  if (header()->sectionSize(0) != width) header()->resizeSection(0, width);
 }
 
 QModelIndex CItemTreeWidget::ShownRowAt(QModelIndex index) const {

@@ -93,16 +93,18 @@ class CMenuBuilder {
 
   // ---- assembly ----
   // CreateBaseMovie, then AddMenuSymbols; 1 whatever they answer: a missing part is left out.
+  // Every component file is tried; those that cannot be read are told in one message box.
   int BuildMenuMovie();
   // Whether the last BuildMenuMovie assembled the base clip and both item symbols: without them the
   // movie has no menu to show. False before the first assembly.
   bool HasMenuParts() const { return hasMenuParts_; }
   // A new template movie "Menu" with its scene "Menu", the script layer (when there is a script),
   // the base clip and the background picture (when there is an image path); 0 when base.kqz
-  // cannot be imported.
+  // cannot be imported (told in a message box, or with the others inside BuildMenuMovie).
   int CreateBaseMovie();
-  // main.kqz as "Menus" and child.kqz as "ChildMenus", both exported for script; 0 at the first
-  // file that cannot be imported or whose top item has no library item.
+  // main.kqz as "Menus" and child.kqz as "ChildMenus", both exported for script; 0 when a file
+  // cannot be imported (every file is tried; those that cannot are told in one message box, or with
+  // the others inside BuildMenuMovie) or its top item has no library item.
   int AddMenuSymbols();
   // The next layer for a template part: the scene's own first layer the first time for a movie,
   // then a new layer after the last; null when the movie has no scene or no layer.
@@ -191,4 +193,10 @@ class CMenuBuilder {
   // Set once the scene's own first layer has been given to a template part of the current movie.
   bool firstLayerTaken_ = false;
   bool hasMenuParts_ = false;
+  // Tells the component files the assembly could not read in one message box, unless BuildMenuMovie
+  // is under way (it tells them all at its end).
+  void TellComponentFailures();
+  // The messages of the component files the current assembly could not read, told together.
+  std::vector<CString> componentFailures_;
+  bool assembling_ = false;  // inside BuildMenuMovie
 };

@@ -5,6 +5,7 @@
 #include "menu/builder/menu_builder.h"
 
 #include "menu/project/project_file.h"
+#include "platform/ui/message_box.h"
 #include "platform/win32/files.h"
 #include "platform/win32/path.h"
 
@@ -51,9 +52,23 @@ CFrame* FirstFrameOf(CLayer& layer) {
 }  // namespace
 
 int CMenuBuilder::BuildMenuMovie() {
+  componentFailures_.clear();
+  assembling_ = true;
   const bool base = CreateBaseMovie() != 0;
   hasMenuParts_ = AddMenuSymbols() != 0 && base;
+  assembling_ = false;
+  TellComponentFailures();
   return 1;
+}
+
+void CMenuBuilder::TellComponentFailures() {
+  if (assembling_ || componentFailures_.empty()) return;
+  std::string text = componentFailures_.size() == 1 ? std::string("A file of the template could not be read:")
+                                                    : std::to_string(componentFailures_.size()) +
+                                                          " files of the template could not be read:";
+  for (const CString& failure : componentFailures_) text += "\n\n" + failure.str();
+  componentFailures_.clear();
+  zentrix::ui::ShowMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
 int CMenuBuilder::CreateBaseMovie() {
@@ -131,7 +146,12 @@ int CMenuBuilder::AddBaseClip() {
   if (!frame) return 0;
   int32_t kind = 0;
   int32_t id = 0;
-  if (!templateMovie_->ImportComponent(TemplateFile(templateFolder_, kBaseFile), &kind, &id)) return 0;
+  CString failure;
+  if (!templateMovie_->ImportComponent(TemplateFile(templateFolder_, kBaseFile), &kind, &id, &failure)) {
+    componentFailures_.push_back(failure);
+    TellComponentFailures();
+    return 0;
+  }
   auto* element = new CSymbol;
   element->AddUnit(kind, id);
   frame->AddElement(element);
@@ -144,16 +164,27 @@ int CMenuBuilder::AddBaseClip() {
 int CMenuBuilder::AddMenuSymbols() {
   if (!templateMovie_) return 0;
   CMovie& movie = *templateMovie_;
+  // Every file is tried, so that all that cannot be read are told at once.
+  int added = 1;
   for (const MenuSymbolFile& file : kMenuSymbolFiles) {
     int32_t kind = 0;
     int32_t id = 0;
-    if (!movie.ImportComponent(TemplateFile(templateFolder_, file.fileName), &kind, &id)) return 0;
+    CString failure;
+    if (!movie.ImportComponent(TemplateFile(templateFolder_, file.fileName), &kind, &id, &failure)) {
+      componentFailures_.push_back(failure);
+      added = 0;
+      continue;
+    }
     movie.elementCounter = static_cast<uint32_t>(movie.CountLibraryItems());
     // A top item without a library item (a plain shape) cannot carry a linkage: the script would
     // not find the symbol, so the file counts as not usable.
     CSymbol* item = movie.FindLibraryItemByRef(kind, id);
-    if (!item) return 0;
+    if (!item) {
+      added = 0;
+      continue;
+    }
     item->linkage.Set(kLinkageExport, file.linkageId, CString(), CString(), 1);
   }
-  return 1;
+  TellComponentFailures();
+  return added;
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/posted_messages.h"
 #include "platform/win32/files.h"
 #include "platform/win32/path.h"
+#include "platform/win32/regular_file.h"
 #include "platform/win32/replace_file.h"
 #include "swf/util/file_utils.h"
 
@@ -61,7 +62,7 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
   const std::string output = zentrix::win32::ToNativePath(job.GetOutputPath().view());
   zentrix::win32::SiblingTempFile temp(output);
   if (temp.Path().empty()) {
-    failure = std::strerror(errno);
+    failure = zentrix::win32::OpenFailureReason(errno).c_str();
     return -1;
   }
   job.EnterStep(BuildJobStep::writing);

@@ -131,7 +131,10 @@ TEST(BuilderAssembly, MissingComponentFilesLeaveTheirPartsOut) {
     EXPECT_EQ(builder.BuildMenuMovie(), 1);
     EXPECT_NE(builder.GetBaseElement(), nullptr);
     EXPECT_EQ(LibraryItemLinked(*builder.GetMovie(), "Menus"), nullptr);
-    EXPECT_EQ(LibraryItemLinked(*builder.GetMovie(), "ChildMenus"), nullptr);
+    // The file after the missing one is read too (so that every broken file is told at once); the
+    // movie still lacks its menu parts.
+    EXPECT_NE(LibraryItemLinked(*builder.GetMovie(), "ChildMenus"), nullptr);
+    EXPECT_FALSE(builder.HasMenuParts());
     EXPECT_EQ(boxes.Requests().size(), 1u);
   }
   {
@@ -142,6 +145,7 @@ TEST(BuilderAssembly, MissingComponentFilesLeaveTheirPartsOut) {
     EXPECT_EQ(builder.AddMenuSymbols(), 1);
     EXPECT_EQ(builder.GetBaseElement(), nullptr);
     EXPECT_NE(LibraryItemLinked(*builder.GetMovie(), "ChildMenus"), nullptr);
+    EXPECT_EQ(boxes.Requests().size(), 1u);  // the missing base, told by the step that met it
   }
 }
 

@@ -96,11 +96,19 @@ Resolver& TheResolver() {
   return resolver;
 }
 
-// Cached under Lock(): the four faces of a known name, or none.
-const std::vector<DeviceFace>& FacesOf(const std::string& name) {
+std::size_t& NamesLookedUp() {
+  static std::size_t count = 0;
+  return count;
+}
+
+// Cached under Lock(): the four faces of a known name, or none; null when the name was not looked
+// up before and `mayLookUp` is false.
+const std::vector<DeviceFace>* CachedFacesOf(const std::string& name, bool mayLookUp) {
   static std::map<std::string, std::vector<DeviceFace>> cache;
   auto found = cache.find(name);
-  if (found != cache.end()) return found->second;
+  if (found != cache.end()) return &found->second;
+  if (!mayLookUp) return nullptr;
+  ++NamesLookedUp();
   std::vector<DeviceFace> faces;
   const auto generic = GenericNames().find(name);
   const std::string family = generic != GenericNames().end() ? generic->second : name;
@@ -119,7 +127,48 @@ const std::vector<DeviceFace>& FacesOf(const std::string& name) {
       faces.push_back({given, bold, italic, match->file});
     }
   }
-  return cache.emplace(name, std::move(faces)).first->second;
+  return &cache.emplace(name, std::move(faces)).first->second;
+}
+
+const std::vector<DeviceFace>& FacesOf(const std::string& name) {
+  return *CachedFacesOf(name, true);
+}
+
+// DeviceFacesFor, looking up at most `mostNewLookups` names not looked up before; `complete` tells
+// whether every candidate was looked up.
+std::vector<DeviceFace> FacesFor(const std::set<std::string>& candidates, const std::atomic<bool>* cancelled,
+                                 std::size_t mostNewLookups, bool* complete) {
+  std::vector<DeviceFace> faces;
+  std::set<std::string> given;
+  std::size_t lookups = 0;
+  bool skipped = false;
+  auto add = [&](const std::string& name, bool always) {
+    // Locked for one name at a time: other callers' look-ups go on between a long list's names.
+    std::lock_guard<std::mutex> lock(Lock());
+    const std::vector<DeviceFace>* more = CachedFacesOf(name, false);
+    if (more == nullptr && (always || lookups < mostNewLookups)) {
+      if (!always) ++lookups;
+      more = CachedFacesOf(name, true);
+    }
+    if (more == nullptr) {
+      skipped = true;
+      return;
+    }
+    // "_serif" and "serif" give the same faces: once is enough.
+    if (more->empty() || !given.insert(more->front().name).second) return;
+    faces.insert(faces.end(), more->begin(), more->end());
+  };
+  add(kDefaultSansName, true);
+  add(kTextFieldFontName, true);
+  for (const std::string& name : candidates) {
+    if (cancelled != nullptr && cancelled->load()) {
+      skipped = true;
+      break;
+    }
+    add(name, false);
+  }
+  if (complete != nullptr) *complete = !skipped;
+  return faces;
 }
 
 void U16(std::vector<std::uint8_t>& to, unsigned value) {
@@ -143,23 +192,26 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
 
 std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates,
                                        const std::atomic<bool>* cancelled) {
-  std::vector<DeviceFace> faces;
-  std::set<std::string> given;
-  auto add = [&](const std::string& name) {
-    // Locked for one name at a time: other callers' look-ups go on between a long list's names.
-    std::lock_guard<std::mutex> lock(Lock());
-    const auto& more = FacesOf(name);
-    // "_serif" and "serif" give the same faces: once is enough.
-    if (more.empty() || !given.insert(more.front().name).second) return;
-    faces.insert(faces.end(), more.begin(), more.end());
-  };
-  add(kDefaultSansName);
-  add(kTextFieldFontName);
-  for (const std::string& name : candidates) {
-    if (cancelled != nullptr && cancelled->load()) break;
-    add(name);
-  }
-  return faces;
+  return FacesFor(candidates, cancelled, static_cast<std::size_t>(-1), nullptr);
+}
+
+void GatherDeviceFaces(
+    const std::set<std::string>& candidates, const std::atomic<bool>* cancelled,
+    const std::function<void(const std::vector<DeviceFace>& faces, bool refresh)>& answer) {
+  bool complete = false;
+  const std::vector<DeviceFace> first = FacesFor(candidates, cancelled, kFirstAnswerLookups, &complete);
+  if (cancelled != nullptr && cancelled->load()) return;
+  answer(first, false);
+  if (complete) return;
+  const std::vector<DeviceFace> all = FacesFor(candidates, cancelled, static_cast<std::size_t>(-1), nullptr);
+  if (cancelled != nullptr && cancelled->load()) return;
+  // The names looked up first keep their place: more faces only add to the list.
+  if (all != first) answer(all, true);
+}
+
+std::size_t DeviceFontNamesLookedUp() {
+  std::lock_guard<std::mutex> lock(Lock());
+  return NamesLookedUp();
 }
 
 std::vector<DeviceFace> DeviceFacesInStyles(const std::vector<WantedFace>& wanted) {

@@ -9,7 +9,9 @@
 // with it: the player draws a text in a face it is not given in its serif default, which is then
 // the sans face, as the system's font list would choose for a name it does not know.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +45,23 @@ struct DeviceFace {
 // names and answers what it has.
 std::vector<DeviceFace> DeviceFacesFor(const std::set<std::string>& candidates,
                                        const std::atomic<bool>* cancelled = nullptr);
+
+// How many names not looked up before GatherDeviceFaces's first answer waits for: some 50 ms of
+// look-ups. A menu's labels are script texts, so a menu of thousands of items has thousands of
+// candidates; its first preview must not wait seconds for them.
+inline constexpr std::size_t kFirstAnswerLookups = 256;
+
+// The faces DeviceFacesFor gives, answered in up to two steps so that a movie of many candidates
+// starts at once: `answer(faces, false)` with the faces of the names looked up before (in this
+// process) and of at most kFirstAnswerLookups new ones; then, when names were left, `answer(faces,
+// true)` once all are looked up, only when that finds more faces (the movie is then started again
+// with them). One answer (false) when every name was looked up in the first step. With `cancelled`
+// set, it stops between two names and answers no more.
+void GatherDeviceFaces(const std::set<std::string>& candidates, const std::atomic<bool>* cancelled,
+                       const std::function<void(const std::vector<DeviceFace>& faces, bool refresh)>& answer);
+
+// How many names this process has looked up in the system's font list (each name once).
+std::size_t DeviceFontNamesLookedUp();
 
 // A face a text asks for: its font name and style.
 struct WantedFace {

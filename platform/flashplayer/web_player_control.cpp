@@ -257,25 +257,35 @@ void WebPlayerControl::GatherFonts(const QString& resolved) {
       [self, request, cancel = fonts_cancel_, path = resolved.toStdString()]() mutable {
         // A movie given after this one (the fallback, then the preview) drops it before it is read.
         if (cancel->load()) return;
-        const std::vector<DeviceFace> faces = DeviceFacesFor(MovieFontNameCandidatesOf(path), cancel.get());
-        if (cancel->load()) return;
-        const QString url = PlayerScheme()->FontMovieUrl(faces);
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app == nullptr) return;
-        QMetaObject::invokeMethod(
-            app,
-            [self = std::move(self), request, url] {
-              if (self) self->OnFontsGathered(request, url);
-            },
-            Qt::QueuedConnection);
+        // A movie of many texts (a large menu) starts without waiting for all their look-ups, and
+        // again once they find more faces.
+        GatherDeviceFaces(MovieFontNameCandidatesOf(path), cancel.get(),
+                          [&self, &cancel, request](const std::vector<DeviceFace>& faces, bool refresh) {
+                            if (cancel->load()) return;
+                            const QString url = PlayerScheme()->FontMovieUrl(faces);
+                            QCoreApplication* app = QCoreApplication::instance();
+                            if (app == nullptr) return;
+                            QMetaObject::invokeMethod(
+                                app,
+                                [self, request, url, refresh] {
+                                  if (self) self->OnFontsGathered(request, url, refresh);
+                                },
+                                Qt::QueuedConnection);
+                          });
       });
 }
 
-void WebPlayerControl::OnFontsGathered(int request, const QString& font_url) {
+void WebPlayerControl::OnFontsGathered(int request, const QString& font_url, bool refresh) {
   if (request != font_request_ || closing_) return;
+  if (refresh) {
+    // More faces for the movie served: it starts again with them, unless it has not started yet.
+    font_url_ = font_url;
+    if (!movie_pending_ && page_loaded_ && !probing_) StartMovie();
+    return;
+  }
   font_url_ = font_url;
   fonts_ready_ = true;
-  fonts_cancel_.reset();
+  // fonts_cancel_ stays: the gathering may go on for a refresh, which the next movie stops.
   if (movie_pending_ && page_loaded_) StartMovie();
   for (const auto& [tag, with_picture] : std::exchange(waiting_settles_, {})) RunSettle(tag, with_picture);
 }

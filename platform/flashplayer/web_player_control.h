@@ -55,7 +55,8 @@ class WebPlayerControl : public FlashPlayerControl {
   // looked up as font names, each the first time a fraction of a millisecond, which a menu of many
   // items makes seconds. The movie starts once they are in; a later movie drops them.
   void GatherFonts(const QString& resolved);
-  void OnFontsGathered(int request, const QString& font_url);
+  // `refresh`: more faces found after the movie was started with the first ones.
+  void OnFontsGathered(int request, const QString& font_url, bool refresh);
   void StartMovie();
   // The settling asked for: at once, or, while the movie waits for its fonts, once it starts.
   void RunSettle(int tag, bool with_picture);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <new>
 
 #include "platform/gdiplus/codecs.h"
 #include "platform/gdiplus/picture_file.h"
+#include "platform/win32/path.h"
+#include "platform/win32/regular_file.h"
 
 namespace Gdiplus {
 
@@ -285,10 +286,11 @@ Status Bitmap::Save(const WCHAR* filename, const CLSID* clsidEncoder, const Enco
   detail::Bytes bytes;
   if (Status status = SetStatus(detail::Encode(*clsidEncoder, Active(), parameters, &bytes)); status != Ok)
     return status;
-  std::ofstream file(ToUtf8(filename), std::ios::binary | std::ios::trunc);
+  // Only a regular file, or a new one, is written: a pipe without a reader is never waited on.
+  std::FILE* file = zentrix::win32::OpenRegularStream(zentrix::win32::ToNativePath(ToUtf8(filename)), "wb");
   if (!file) return SetStatus(Win32Error);
-  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return SetStatus(file ? Ok : Win32Error);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return SetStatus(std::fclose(file) == 0 && written ? Ok : Win32Error);
 }
 
 UINT Bitmap::GetFrameDimensionsCount() const {

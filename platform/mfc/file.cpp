@@ -50,11 +50,9 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
     flags |= O_CREAT;
     if (!(openFlags & modeNoTruncate)) flags |= O_TRUNC;
   }
-  // Never waits on a pipe or a device (platform/win32/regular_file.h): only a regular file is read; a
-  // device or a pipe with a reader may be written.
-  const std::string native = Native(path);
-  const int fd = (openFlags & 3) == modeRead ? zentrix::win32::OpenRegularFile(native, flags)
-                                             : zentrix::win32::OpenWithoutWaiting(native, flags);
+  // Never waits on a pipe or a device (platform/win32/regular_file.h): only a regular file is read
+  // or written, or a new one made.
+  const int fd = zentrix::win32::OpenRegularFile(Native(path), flags);
   const int osError = errno;
   if (fd < 0) {
     if (error) {

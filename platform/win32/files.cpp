@@ -14,6 +14,7 @@
 #include <atomic>
 
 #include "platform/win32/path.h"
+#include "platform/win32/regular_file.h"
 #include "platform/win32/temp.h"
 
 namespace {
@@ -83,16 +84,21 @@ BOOL DeleteFileA(const char* path) {
 
 BOOL CopyFileA(const char* source, const char* target, BOOL failIfExists) {
   std::string from = Native(source), to = Native(target);
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return FALSE;
-  struct stat info;
-  if (::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(in);
-    errno = EACCES;
+  // Regular files only, at both ends: a pipe is never waited on (regular_file.h).
+  int in = zentrix::win32::OpenRegularFile(from, O_RDONLY);
+  if (in < 0) {
+    if (errno == EISDIR) errno = EACCES;
     return FALSE;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
-  int out = ::open(to.c_str(), flags, info.st_mode & 0777);
+  struct stat info;
+  if (::fstat(in, &info) != 0) {
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return FALSE;
+  }
+  int flags = O_WRONLY | O_CREAT | (failIfExists ? O_EXCL : O_TRUNC);
+  int out = zentrix::win32::OpenRegularFile(to, flags, info.st_mode & 0777);
   if (out < 0) {
     int error = errno;
     ::close(in);

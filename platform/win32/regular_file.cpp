@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 
 namespace zentrix::win32 {
 
@@ -49,6 +51,30 @@ int OpenRegularFile(const std::string& nativePath, int flags, int mode) {
   return OpenChecked(nativePath, flags, mode, true);
 }
 
+std::FILE* OpenRegularStream(const std::string& nativePath, const char* mode) {
+  const std::string_view wanted = mode != nullptr ? mode : "";
+  int flags = 0;
+  if (wanted == "rb")
+    flags = O_RDONLY;
+  else if (wanted == "wb")
+    flags = O_WRONLY | O_CREAT | O_TRUNC;
+  else if (wanted == "r+b")
+    flags = O_RDWR;
+  else {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd = OpenRegularFile(nativePath, flags);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, mode);
+  if (stream == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return stream;
+}
+
 int OpenWithoutWaiting(const std::string& nativePath, int flags, int mode) {
   return OpenChecked(nativePath, flags, mode, false);
 }
@@ -57,6 +83,12 @@ const char* NotRegularFileReason(int osError) {
   if (osError == EISDIR) return "a folder";
   if (osError == kNotRegularFileError) return "not a regular file (a pipe, a device or a socket)";
   return "";
+}
+
+std::string OpenFailureReason(int osError) {
+  const char* reason = NotRegularFileReason(osError);
+  if (*reason == '\0') return std::strerror(osError);
+  return std::string("It is ") + reason + ".";
 }
 
 }  // namespace zentrix::win32

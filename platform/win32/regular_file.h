@@ -4,6 +4,7 @@
 // The open itself is non-blocking (a pipe or a device answers at once), and what was opened is
 // checked on the descriptor (fstat), so a file swapped for a pipe between a check and the open
 // cannot slip through.
+#include <cstdio>
 #include <string>
 
 namespace zentrix::win32 {
@@ -18,6 +19,10 @@ inline constexpr int kNotRegularFileError = 19;  // ENODEV
 // kNotRegularFileError for a pipe, a device or a socket.
 int OpenRegularFile(const std::string& nativePath, int flags, int mode = 0666);
 
+// A stdio stream over OpenRegularFile, for the fopen modes "rb" (read), "wb" (create or empty) and
+// "r+b" (update); nullptr with errno as OpenRegularFile sets it (EINVAL for any other mode).
+std::FILE* OpenRegularStream(const std::string& nativePath, const char* mode);
+
 // The same open without the regular-file check, for writing: a pipe with no reader fails at once
 // (kNotRegularFileError) instead of waiting for one, a folder fails (EISDIR); a device or a pipe
 // with a reader opens and is written directly.
@@ -26,5 +31,9 @@ int OpenWithoutWaiting(const std::string& nativePath, int flags, int mode = 0666
 // A message fragment for the errno values OpenRegularFile adds: "a folder", "not a regular file
 // (a pipe, a device or a socket)"; empty for any other errno.
 const char* NotRegularFileReason(int osError);
+
+// Why an open failed, for a message: NotRegularFileReason's text for the errno values it knows
+// ("not a regular file (...)"), else the system's text for the errno.
+std::string OpenFailureReason(int osError);
 
 }  // namespace zentrix::win32

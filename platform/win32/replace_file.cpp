@@ -15,6 +15,7 @@
 #include "platform/win32/file_descriptor.h"
 #include "platform/win32/folder_entries.h"
 #include "platform/win32/path.h"
+#include "platform/win32/regular_file.h"
 
 namespace zentrix::win32 {
 namespace {
@@ -143,8 +144,10 @@ SiblingTempFile::SiblingTempFile(const std::string& target) {
   }
   struct stat existing;
   const bool hasTarget = ::stat(native.c_str(), &existing) == 0;
-  if (hasTarget && S_ISDIR(existing.st_mode)) {
-    errno = EISDIR;
+  // Only a regular file is replaced: a pipe, a device or a socket the user put there stays, and
+  // is told (kNotRegularFileError), as is a folder.
+  if (hasTarget && !S_ISREG(existing.st_mode)) {
+    errno = S_ISDIR(existing.st_mode) ? EISDIR : kNotRegularFileError;
     return;
   }
   RemoveAbandonedSiblingTempFiles(folder);

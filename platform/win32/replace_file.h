@@ -18,7 +18,8 @@ class SiblingTempFile {
   SiblingTempFile() = default;
   // Makes a new empty private file beside `target`, locked, with the permissions a new file gets
   // (0666 less the umask); an existing target lends it its permission bits. First removes the
-  // abandoned private files of that folder. Path() is empty on failure, errno kept.
+  // abandoned private files of that folder. Path() is empty on failure, errno kept: EISDIR for a
+  // target that is a folder, kNotRegularFileError (regular_file.h) for a pipe, a device or a socket.
   explicit SiblingTempFile(const std::string& target);
   // Removes the file unless it was committed.
   ~SiblingTempFile();

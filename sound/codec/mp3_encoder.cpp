@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/win32/regular_file.h"
 #include "sound/codec/mpeg_audio_header.h"
 
 CMP3Encoder::CMP3Encoder(int* ok) : CFilterBase(ok) {
@@ -108,7 +109,7 @@ uint64_t CMP3Encoder::EncodedSamples() const {
 }
 
 CMP3Writer::CMP3Writer(int* ok, const char* path) : CFilterBase(ok) {
-  file_ = path ? std::fopen(path, "wb") : nullptr;
+  file_ = path ? zentrix::win32::OpenRegularStream(path, "wb") : nullptr;
   if (!file_) Fail();
 }
 

@@ -1,5 +1,7 @@
 #include "sound/codec/wave_file_writer.h"
 
+#include "platform/win32/regular_file.h"
+
 namespace {
 
 void PutU16(uint8_t* p, uint16_t v) {
@@ -29,7 +31,7 @@ int CWaveFileWriter::Open(const char* path, const WaveFormatRecord& format) {
   Close();
   dataBytes_ = 0;
   failed_ = false;
-  file_ = path ? std::fopen(path, "wb") : nullptr;
+  file_ = path ? zentrix::win32::OpenRegularStream(path, "wb") : nullptr;
   if (!file_) return 0;
   uint8_t header[kHeaderSize] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
   PutU32(header + 16, 18);

@@ -56,7 +56,7 @@ int CSoundImpl::ExportToFile(const char* path) {
   if (!data || length == 0) return -1;
   if (format > 3) return -2;
   if (format != kSoundAdpcm) {
-    std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    std::FILE* file = path ? zentrix::win32::OpenRegularStream(path, "wb") : nullptr;
     if (!file) return -3;
     const bool written = std::fwrite(data, 1, length, file) == length;
     if (std::fclose(file) != 0 || !written) return -3;

@@ -5,6 +5,7 @@
 
 #include "platform/win32/files.h"
 #include "platform/win32/path.h"
+#include "platform/win32/regular_file.h"
 #include "swf/util/file_utils.h"
 
 namespace {
@@ -31,11 +32,11 @@ int PackProjector(const char* playerPath, const char* swfPath, const char* proje
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     ClearReadOnly(projectorPath);
 
-  FILE* out = std::fopen(zentrix::win32::ToNativePath(projectorPath).c_str(), "r+b");
+  FILE* out = zentrix::win32::OpenRegularStream(zentrix::win32::ToNativePath(projectorPath), "r+b");
   if (!out) return 0;
   ProjectorFileCloser outCloser{out};
   if (std::fseek(out, 0, SEEK_END) != 0) return 0;
-  FILE* in = std::fopen(zentrix::win32::ToNativePath(swfPath).c_str(), "rb");
+  FILE* in = zentrix::win32::OpenRegularStream(zentrix::win32::ToNativePath(swfPath), "rb");
   if (!in) return 0;
   ProjectorFileCloser inCloser{in};
   if (fseeko(in, 0, SEEK_END) != 0) return 0;

@@ -5,8 +5,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
 
 #include <memory>
 #include <thread>
@@ -359,7 +364,7 @@ TEST(MovieWriter, FailuresAnswerMinusOne) {
   AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
   CBuildContext a;
   EXPECT_EQ(WriteMovieFile(a, movie.get(), "/nonexistent-folder/x.swf", nullptr, 0), -1);
-  // A full device: the write fails and is reported, compressed or not.
+  // A device is refused, never written to (a full disk: AFailedOrCancelledWriteKeepsTheExistingFile).
   for (uint8_t compressed : {0, 1}) {
     movie->properties->compressed = compressed;
     CBuildContext b;
@@ -455,6 +460,41 @@ TEST(MovieWriter, AFailedOrCancelledWriteKeepsTheExistingFile) {
   ASSERT_EQ(WriteMovieFile(done, large.get(), path.c_str(), nullptr, 0), 1);
   EXPECT_GT(std::filesystem::file_size(path), 200u * 1024);
   EXPECT_EQ(EntriesIn(folder), 1u);
+}
+
+// A pipe nobody reads, a device and a socket are not files: the writer refuses them at once and
+// leaves them where they are. Before, a pipe without a reader held the build thread for ever.
+TEST(MovieWriter, APipeOrADeviceIsRefusedAtOnce) {
+  const auto folder = zentrix::testing::OutputDir() / "shapes";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto pipe = folder / "pipe.swf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto device = folder / "device.swf";
+  std::filesystem::create_symlink("/dev/null", device);
+  std::unique_ptr<CMovie> movie(NewMovie());
+  AddFrame(AddLayer(AddScene(movie.get()), 1), 1);
+  for (const auto& path : {pipe, device}) {
+    SCOPED_TRACE(path.filename().string());
+    std::packaged_task<int()> task([&] {
+      CBuildContext context;
+      return WriteMovieFile(context, movie.get(), path.c_str(), nullptr, 0);
+    });
+    std::future<int> result = task.get_future();
+    std::thread writer(std::move(task));
+    const bool inTime = result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(inTime) << "the writer waited on the pipe";
+    if (!inTime) {
+      // A reader comes and takes the movie, so that the test ends.
+      std::ifstream reader(path, std::ios::binary);
+      std::string rest((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    }
+    writer.join();
+    EXPECT_EQ(result.get(), -1);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_EQ(std::filesystem::read_symlink(device), "/dev/null");
+  EXPECT_EQ(EntriesIn(folder), 2u);
 }
 
 // A symbolic link keeps leading to the file, which takes the movie; a private file that a live

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/mfc/exceptions.h"
+#include "platform/win32/regular_file.h"
 #include "platform/win32/replace_file.h"
 #include "swf/model/font_list.h"
 #include "swf/stream/bit_stream.h"
@@ -31,10 +33,10 @@ namespace {
 
 // The output file, opened before any tag is built. A regular file, or a new one, is written through
 // a private file beside it that takes its name only once the movie is complete: a failed or
-// cancelled write leaves an existing file as it was and nothing beside it. A device or a pipe is
-// written directly, and so is a private file that a live writer holds (the editor's), which is
-// private already and whose writer decides what becomes of it, and, as the last resort, an output
-// beside which no private file can be made.
+// cancelled write leaves an existing file as it was and nothing beside it. A device, a pipe or a
+// socket is refused (never waited on). Written directly are a private file that a live writer holds
+// (the editor's), which is private already and whose writer decides what becomes of it, and, as the
+// last resort, an output beside which no private file can be made.
 class OutputFile {
  public:
   explicit OutputFile(const char* path) : path_(path ? path : "") {}
@@ -48,8 +50,14 @@ class OutputFile {
     if (path_.empty()) return false;
     struct stat st {};
     const bool exists = ::stat(path_.c_str(), &st) == 0;
-    if ((exists && !S_ISREG(st.st_mode)) || zentrix::win32::IsHeldSiblingTempFile(path_)) {
-      file_ = std::fopen(path_.c_str(), "wb");
+    // A pipe, a device or a socket is refused, never opened: a pipe without a reader would hold
+    // the build for ever.
+    if (exists && !S_ISREG(st.st_mode)) {
+      errno = S_ISDIR(st.st_mode) ? EISDIR : zentrix::win32::kNotRegularFileError;
+      return false;
+    }
+    if (zentrix::win32::IsHeldSiblingTempFile(path_)) {
+      file_ = zentrix::win32::OpenRegularStream(path_, "wb");
       return file_ != nullptr;
     }
     // A symbolic link keeps leading where it did: the file it leads to is replaced.
@@ -62,13 +70,13 @@ class OutputFile {
     // leaves one of the two whole; a new file need not.
     durable_ = exists && st.st_size > 0;
     temp_ = zentrix::win32::SiblingTempFile(target);
-    if (!temp_.Path().empty()) file_ = std::fopen(temp_.Path().c_str(), "wb");
+    if (!temp_.Path().empty()) file_ = zentrix::win32::OpenRegularStream(temp_.Path(), "wb");
     if (file_) return true;
     // No private file can be made beside the output (a folder that takes no new file, where the
     // output itself can be written): the output is written directly rather than not at all. One
     // made here goes again when the write fails.
     temp_.Discard();
-    file_ = std::fopen(path_.c_str(), "wb");
+    file_ = zentrix::win32::OpenRegularStream(path_, "wb");
     madeDirectly_ = file_ != nullptr && !exists;
     return file_ != nullptr;
   }

@@ -10,6 +10,7 @@ moves the pointer over the player, clicks, and reports on standard output, one f
 
   chromium_page.py PAGE X Y   (X, Y: pixels of the player element, where the pointer goes)
 Exits 0 when every step ran. Needs the Debian packages chromium and chromium-driver.
+Its WebDriver client (Driver, wait_for) serves page_back.py too.
 """
 import json
 import pathlib
@@ -21,6 +22,8 @@ import urllib.request
 
 CHROMEDRIVER = "/usr/bin/chromedriver"
 CHROMIUM = "/usr/bin/chromium"
+CHROMIUM_ARGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--use-angle=swiftshader",
+                 "--enable-unsafe-swiftshader", "--window-size=800,600", "--disable-dev-shm-usage"]
 # The player's panels that cover the movie: any of them showing blocks the menu.
 PANELS_SHOWN = """
 const player = document.querySelector("ruffle-object, ruffle-embed, ruffle-player");
@@ -45,10 +48,43 @@ def free_port():
         return s.getsockname()[1]
 
 
+def wait_for(what, seconds=90, step=0.2):
+    """The first true value `what` answers within `seconds`, asking every `step` seconds; None."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        value = what()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
 class Driver:
-    def __init__(self, port):
+    """Headless Chromium through a chromedriver of its own (on a free port), drawing on its software
+    WebGL adapter: one WebDriver session, with `capabilities` added to the session's. close() ends
+    both, also when the session could not be made."""
+
+    def __init__(self, capabilities=None):
+        port = free_port()
         self.base = f"http://127.0.0.1:{port}"
         self.session = None
+        self.server = subprocess.Popen([CHROMEDRIVER, f"--port={port}"], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        try:
+            wait_for(self.ready, 10, 0.05)
+            self.session = self.call("POST", "/session", {"capabilities": {"alwaysMatch": {
+                "browserName": "chrome",
+                "goog:chromeOptions": {"binary": CHROMIUM, "args": CHROMIUM_ARGS},
+                **(capabilities or {})}}})["sessionId"]
+        except BaseException:
+            self.close()
+            raise
+
+    def ready(self):
+        try:
+            return self.call("GET", "/status").get("ready")
+        except OSError:
+            return False
 
     def call(self, method, path, body=None):
         data = None if body is None else json.dumps(body).encode()
@@ -63,12 +99,30 @@ class Driver:
     def run(self, method, path, body=None):
         return self.call(method, f"/session/{self.session}{path}", body)
 
+    def go(self, url):
+        self.run("POST", "/url", {"url": url})
+
+    def back(self):
+        self.run("POST", "/back", {})
+
+    def url(self):
+        return self.run("GET", "/url")
+
     def script(self, text):
         return self.run("POST", "/execute/sync", {"script": text, "args": []})
 
     def pointer(self, actions):
         self.run("POST", "/actions", {"actions": [
             {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": actions}]})
+
+    def close(self):
+        if self.session:
+            try:
+                self.call("DELETE", f"/session/{self.session}")
+            except Exception:
+                pass
+        self.server.terminate()
+        self.server.wait(timeout=30)
 
 
 def main():
@@ -77,26 +131,10 @@ def main():
         return 2
     page = pathlib.Path(sys.argv[1]).resolve()
     x, y = int(sys.argv[2]), int(sys.argv[3])
-    port = free_port()
-    server = subprocess.Popen([CHROMEDRIVER, f"--port={port}"], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    driver = Driver(port)
+    driver = None
     try:
-        for _ in range(200):
-            try:
-                if driver.call("GET", "/status").get("ready"):
-                    break
-            except OSError:
-                pass
-            time.sleep(0.05)
-        args = ["--headless=new", "--no-sandbox", "--disable-gpu", "--use-angle=swiftshader",
-                "--enable-unsafe-swiftshader", "--window-size=800,600", "--disable-dev-shm-usage"]
-        session = driver.call("POST", "/session", {"capabilities": {"alwaysMatch": {
-            "browserName": "chrome",
-            "goog:chromeOptions": {"binary": CHROMIUM, "args": args},
-            "goog:loggingPrefs": {"browser": "ALL"}}}})
-        driver.session = session["sessionId"]
-        driver.run("POST", "/url", {"url": page.as_uri()})
+        driver = Driver({"goog:loggingPrefs": {"browser": "ALL"}})
+        driver.go(page.as_uri())
         # The player stands once it has said which renderer it draws with.
         renderer = None
         deadline = time.time() + 90
@@ -120,19 +158,14 @@ def main():
         print(f"panel {driver.script(PANELS_SHOWN)}", flush=True)
         driver.pointer([at, {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}])
         time.sleep(2.0)
-        print(f"url {driver.run('GET', '/url')}", flush=True)
+        print(f"url {driver.url()}", flush=True)
         return 0
     except Exception as error:  # reported, never a trace: the caller reads lines
         print(f"error {error}")
         return 1
     finally:
-        if driver.session:
-            try:
-                driver.call("DELETE", f"/session/{driver.session}")
-            except Exception:
-                pass
-        server.terminate()
-        server.wait(timeout=30)
+        if driver:
+            driver.close()
 
 
 if __name__ == "__main__":

@@ -12,7 +12,8 @@ reports on standard output, one fact a line, for each way ("file" or "http"):
   page_back.py firefox|chromium PAGE X Y   (X, Y: pixels of the player element, where to click)
 Exits 0 when every step ran. Firefox is driven through its own remote protocol (Marionette: Debian
 has no WebDriver server for it); Chromium through chromedriver. Needs the Debian packages
-firefox-esr, or chromium and chromium-driver.
+firefox-esr, or chromium and chromium-driver. Chromium's WebDriver client is chromium_page.py's,
+found beside this file.
 """
 import functools
 import http.server
@@ -25,7 +26,10 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.request
+
+sys.dont_write_bytecode = True  # importing chromium_page leaves no cache in the source folder
+import chromium_page  # noqa: E402
+from chromium_page import wait_for  # noqa: E402
 
 # Any panel of the player over the movie: its dialogs, and the message that says the content was
 # restored from a previous session.
@@ -45,22 +49,6 @@ if (!player || player.readyState !== 2) return null;
 const box = player.getBoundingClientRect();
 return [box.left, box.top, box.width, box.height];
 """
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def wait_for(what, seconds=90, step=0.2):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        value = what()
-        if value:
-            return value
-        time.sleep(step)
-    return None
 
 
 class Marionette:
@@ -141,66 +129,12 @@ class Marionette:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-class ChromeDriver:
-    """Chromium through chromedriver's WebDriver, drawing on its software WebGL adapter."""
-
-    def __init__(self):
-        port = free_port()
-        self.base = f"http://127.0.0.1:{port}"
-        self.server = subprocess.Popen(["/usr/bin/chromedriver", f"--port={port}"], stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-        self.session = None
-        wait_for(self.ready, 10, 0.05)
-        args = ["--headless=new", "--no-sandbox", "--disable-gpu", "--use-angle=swiftshader",
-                "--enable-unsafe-swiftshader", "--window-size=800,600", "--disable-dev-shm-usage"]
-        self.session = self.call("POST", "/session", {"capabilities": {"alwaysMatch": {
-            "browserName": "chrome", "goog:chromeOptions": {"binary": "/usr/bin/chromium", "args": args}}}})[
-            "sessionId"]
-
-    def ready(self):
-        try:
-            return self.call("GET", "/status").get("ready")
-        except OSError:
-            return False
-
-    def call(self, method, path, body=None):
-        data = None if body is None else json.dumps(body).encode()
-        request = urllib.request.Request(self.base + path, data=data, method=method,
-                                         headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(request, timeout=120) as answer:
-                return json.loads(answer.read() or b"{}").get("value")
-        except urllib.error.HTTPError as error:
-            raise RuntimeError(f"{method} {path}: {error.read()[:500]!r}") from None
-
-    def run(self, method, path, body=None):
-        return self.call(method, f"/session/{self.session}{path}", body)
-
-    def go(self, url):
-        self.run("POST", "/url", {"url": url})
-
-    def back(self):
-        self.run("POST", "/back", {})
-
-    def url(self):
-        return self.run("GET", "/url")
-
-    def script(self, text):
-        return self.run("POST", "/execute/sync", {"script": text, "args": []})
+class ChromeDriver(chromium_page.Driver):
+    """Chromium through chromedriver (chromium_page.py), letting go of the pointer after each move."""
 
     def pointer(self, actions):
-        self.run("POST", "/actions", {"actions": [
-            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": actions}]})
+        super().pointer(actions)
         self.run("DELETE", "/actions")
-
-    def close(self):
-        if self.session:
-            try:
-                self.call("DELETE", f"/session/{self.session}")
-            except Exception:
-                pass
-        self.server.terminate()
-        self.server.wait(timeout=30)
 
 
 def click(driver, x, y):

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/flashplayer/device_fonts.h"
 #include "platform/flashplayer/movie_font_names.h"
@@ -187,6 +189,54 @@ TEST(DeviceFonts, LabelsAreDrawnInTheirFaceAndStyle) {
   EXPECT_GT(Difference(regular, italic), 0.03);
   // A face nobody has is still drawn (in the default sans face).
   EXPECT_GT(unknown.ink, regular.ink / 2);
+}
+
+// A large menu's first preview: its labels are script texts (many repeated), each a candidate
+// font name to look up. The faces are answered first after at most kFirstAnswerLookups look-ups
+// of names not met before, then once more when the rest find more faces (here a family named past
+// them); each distinct text is looked up once in all, and a second gathering looks up none.
+TEST(DeviceFonts, AMovieOfManyTextsIsAnsweredBeforeAllAreLookedUp) {
+  const std::size_t distinct = 3 * kFirstAnswerLookups;
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < distinct; ++i) texts.push_back("Zq label " + std::to_string(i));
+  for (std::size_t i = 0; i < distinct; ++i) texts.push_back(texts[i]);
+  // Sorted after every label; fontconfig knows it whatever the letter case, and nobody looked it
+  // up by this spelling before.
+  const std::string family = "monoSPACE";
+  texts.push_back(family);
+  const std::set<std::string> names = MovieFontNameCandidates(testing::WriteTextsMovie(texts));
+  ASSERT_EQ(names.size(), distinct + 1);
+  DeviceFacesFor({});  // the defaults, looked up once for the process
+  const auto names_of = [&family](const std::vector<DeviceFace>& faces) {
+    return std::count_if(faces.begin(), faces.end(),
+                         [&family](const DeviceFace& f) { return f.name == family; });
+  };
+  struct Answer {
+    std::size_t lookups;  // names looked up when it came
+    std::ptrdiff_t familyFaces;
+    bool refresh;
+  };
+  std::vector<Answer> answers;
+  const std::size_t before = DeviceFontNamesLookedUp();
+  GatherDeviceFaces(names, nullptr, [&](const std::vector<DeviceFace>& faces, bool refresh) {
+    answers.push_back({DeviceFontNamesLookedUp() - before, names_of(faces), refresh});
+  });
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_LE(answers[0].lookups, kFirstAnswerLookups);
+  EXPECT_EQ(answers[0].familyFaces, 0);
+  EXPECT_FALSE(answers[0].refresh);
+  EXPECT_EQ(answers[1].lookups, distinct + 1);
+  EXPECT_GT(answers[1].familyFaces, 0);
+  EXPECT_TRUE(answers[1].refresh);
+  // Every name known now: one answer, with every face, and no look-up.
+  answers.clear();
+  GatherDeviceFaces(names, nullptr, [&](const std::vector<DeviceFace>& faces, bool refresh) {
+    answers.push_back({DeviceFontNamesLookedUp() - before, names_of(faces), refresh});
+  });
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].lookups, distinct + 1);
+  EXPECT_GT(answers[0].familyFaces, 0);
+  EXPECT_FALSE(answers[0].refresh);
 }
 
 // The texts of a movie's scripts are candidate font names, each looked up in the system's fonts

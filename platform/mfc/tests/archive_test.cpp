@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
+#include "platform/win32/regular_file.h"
 
 namespace {
 
@@ -361,7 +363,9 @@ TEST(ArchiveByteArray, CountFormAndHostileCounts) {
 namespace {
 
 TEST(ArchiveErrors, FullDiskRaisesTheFileException) {
-  CFile full("/dev/full", CFile::modeWrite);
+  const std::string path = (zentrix::testing::OutputDir() / "full.bin").string();
+  zentrix::testing::FileSizeLimit diskFull(64);
+  CFile full(path.c_str(), CFile::modeCreate | CFile::modeWrite);
   CArchive ar(&full, CArchive::store, 128);
   try {
     for (int i = 0; i < 1000; ++i) ar << i;  // passes the buffer: the file write fails
@@ -369,10 +373,19 @@ TEST(ArchiveErrors, FullDiskRaisesTheFileException) {
     FAIL() << "no exception";
   } catch (CFileException* e) {
     EXPECT_EQ(e->m_cause, CFileException::diskFull);
-    EXPECT_EQ(e->m_strFileName, "/dev/full");
+    EXPECT_EQ(e->m_strFileName, path);
     e->Delete();
   }
   ar.Abort();
+}
+
+// A device is not a file: a write is refused at the open, named, and the device stays.
+TEST(ArchiveErrors, ADeviceIsRefusedAtTheOpen) {
+  CFileException error;
+  CFile device;
+  EXPECT_FALSE(device.Open("/dev/full", CFile::modeWrite, &error));
+  EXPECT_EQ(error.m_lOsError, zentrix::win32::kNotRegularFileError);
+  EXPECT_EQ(error.m_strFileName, "/dev/full");
 }
 
 // Random bytes read as a mix of primitives: every outcome is a value or an archive exception.

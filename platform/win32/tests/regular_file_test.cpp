@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -28,15 +29,17 @@ TEST(RegularFile, WhatIsNotARegularFileIsRefusedAtOnce) {
   fs::create_symlink(dir / "file", dir / "link");
   const struct {
     const char* name;
-    int readErrno;   // 0: opens
-    int writeErrno;  // the same, for writing
+    int readErrno;    // 0: opens
+    int writeErrno;   // the same, for writing
+    int createErrno;  // the same, for a stream that creates or empties ("wb")
   } cases[] = {
-      {"file", 0, 0},
-      {"link", 0, 0},
-      {"pipe", zentrix::win32::kNotRegularFileError, zentrix::win32::kNotRegularFileError},
-      {"device", zentrix::win32::kNotRegularFileError, 0},
-      {".", EISDIR, EISDIR},
-      {"missing", ENOENT, ENOENT},
+      {"file", 0, 0, 0},
+      {"link", 0, 0, 0},
+      {"pipe", zentrix::win32::kNotRegularFileError, zentrix::win32::kNotRegularFileError,
+       zentrix::win32::kNotRegularFileError},
+      {"device", zentrix::win32::kNotRegularFileError, 0, zentrix::win32::kNotRegularFileError},
+      {".", EISDIR, EISDIR, EISDIR},
+      {"missing", ENOENT, ENOENT, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,10 +57,27 @@ TEST(RegularFile, WhatIsNotARegularFileIsRefusedAtOnce) {
     const int writing = zentrix::win32::OpenWithoutWaiting(path, O_WRONLY);
     EXPECT_EQ(writing >= 0 ? 0 : errno, c.writeErrno);
     if (writing >= 0) ::close(writing);
+    errno = 0;
+    std::FILE* created = zentrix::win32::OpenRegularStream(path, "wb");
+    EXPECT_EQ(created != nullptr ? 0 : errno, c.createErrno);
+    if (created != nullptr) {
+      EXPECT_EQ(std::fputs("made", created), 1);
+      EXPECT_EQ(std::fclose(created), 0);
+      EXPECT_EQ(fs::file_size(path), 4u);
+    }
   }
+  // The shapes that are not files stay as they were.
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+  EXPECT_EQ(fs::read_symlink(dir / "device"), "/dev/zero");
+  errno = 0;
+  EXPECT_EQ(zentrix::win32::OpenRegularStream((dir / "file").string(), "a"), nullptr);
+  EXPECT_EQ(errno, EINVAL);
   EXPECT_EQ(zentrix::win32::OpenRegularFile("", O_RDONLY), -1);
   EXPECT_STREQ(zentrix::win32::NotRegularFileReason(EISDIR), "a folder");
   EXPECT_STREQ(zentrix::win32::NotRegularFileReason(ENOENT), "");
+  EXPECT_EQ(zentrix::win32::OpenFailureReason(zentrix::win32::kNotRegularFileError),
+            "It is not a regular file (a pipe, a device or a socket).");
+  EXPECT_EQ(zentrix::win32::OpenFailureReason(ENOENT), "No such file or directory");
 }
 
 }  // namespace
