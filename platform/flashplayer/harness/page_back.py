@@ -136,6 +136,16 @@ class ChromeDriver(chromium_page.Driver):
         super().pointer(actions)
         self.run("DELETE", "/actions")
 
+    def script(self, text):
+        # A page busy past the session's script timeout (a loaded machine compiling the player) has
+        # not answered yet: the callers ask again until their own deadline.
+        try:
+            return super().script(text)
+        except RuntimeError as error:
+            if "script timeout" in str(error):
+                return None
+            raise
+
 
 def click(driver, x, y):
     box = wait_for(lambda: driver.script(PLAYER_READY))
