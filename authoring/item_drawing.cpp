@@ -24,6 +24,12 @@ CDText* DefinitionIndex::Text(const CMovie& movie, int32_t id) {
   return found == texts_.end() ? nullptr : found->second;
 }
 
+CGImage* DefinitionIndex::Image(const CMovie& movie, int32_t id) {
+  if (!Indexed(movie)) return movie.FindImage(id);
+  auto found = images_.find(id);
+  return found == images_.end() ? nullptr : found->second;
+}
+
 CCyObject* DefinitionIndex::Timeline(const CMovie& movie, int32_t kind, int32_t id) {
   if (!Indexed(movie)) return movie.FindTimeline(kind, id);
   auto found = timelines_.find({kind, id});
@@ -35,6 +41,7 @@ void DefinitionIndex::Reset() {
   lookups_ = 0;
   shapes_.clear();
   texts_.clear();
+  images_.clear();
   timelines_.clear();
 }
 
@@ -45,6 +52,7 @@ bool DefinitionIndex::Indexed(const CMovie& movie) {
   // The first of an id wins, as the lists' searches find it.
   for (CGShape* d = movie.shapes; d; d = d->next) shapes_.emplace(d->id, d);
   for (CDText* d = movie.texts; d; d = d->next) texts_.emplace(d->id, d);
+  for (CGImage* d = movie.images; d; d = d->next) images_.emplace(d->id, d);
   for (int32_t kind : kTimelineKinds) {
     for (CCyObject* t = *movie.TimelineList(kind); t; t = t->next)
       timelines_.emplace(std::make_pair(kind, t->id), t);

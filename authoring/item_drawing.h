@@ -1,6 +1,7 @@
 #pragma once
 // The calling thread's drawing of one item: one budget (shapes/draw/drawing_budget.h), an index of
-// the definitions it looks up and how deep its nested timelines go. Every road that builds a
+// the definitions it looks up, one of the styles its shapes resolve (shapes/draw/drawing_styles.h)
+// and how deep its nested timelines go. Every road that builds a
 // drawing opens a scope (an element's drawing, a timeline's layers, the nested symbols of a
 // timeline or of a movie); a drawing started inside another joins it.
 #include <cstdint>
@@ -8,9 +9,11 @@
 #include <utility>
 
 #include "shapes/draw/drawing_budget.h"
+#include "shapes/draw/drawing_styles.h"
 
 class CCyObject;
 class CDText;
+class CGImage;
 class CGShape;
 class CMovie;
 
@@ -23,6 +26,7 @@ class DefinitionIndex {
 
   CGShape* Shape(const CMovie& movie, int32_t id);
   CDText* Text(const CMovie& movie, int32_t id);
+  CGImage* Image(const CMovie& movie, int32_t id);
   CCyObject* Timeline(const CMovie& movie, int32_t kind, int32_t id);
   void Reset();
 
@@ -33,6 +37,7 @@ class DefinitionIndex {
   int lookups_ = 0;
   std::map<int32_t, CGShape*> shapes_;
   std::map<int32_t, CDText*> texts_;
+  std::map<int32_t, CGImage*> images_;
   std::map<std::pair<int32_t, int32_t>, CCyObject*> timelines_;
 };
 
@@ -49,6 +54,7 @@ class ItemDrawingScope {
 
  private:
   DrawingBudgetScope budget_;
+  DrawingStylesScope styles_;
 };
 
 // Marks an element or a frame whose drawing is under way for the scope's life.
