@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -151,7 +150,7 @@ class CGComImporter : public CGComponent {
  private:
   // What this import added, by new id: the references to rewrite are in these, never in objects
   // the movie had before.
-  std::unordered_map<int32_t, CFillStyle*> addedFills_;
-  std::unordered_map<int32_t, CGShape*> addedShapes_;
-  std::unordered_map<int32_t, CCyObject*> addedTimelines_;
+  std::map<int32_t, CFillStyle*> addedFills_;
+  std::map<int32_t, CGShape*> addedShapes_;
+  std::map<int32_t, CCyObject*> addedTimelines_;
 };
