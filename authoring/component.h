@@ -14,8 +14,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "authoring/definition_index.h"
@@ -163,7 +161,7 @@ class CGComImporter : public CGComponent {
   CString* failure_ = nullptr;  // where a failure's message goes; null: it is shown
   // What this import added, by new id: the references to rewrite are in these, never in objects
   // the movie had before.
-  std::unordered_map<int32_t, CFillStyle*> addedFills_;
-  std::unordered_map<int32_t, CGShape*> addedShapes_;
-  std::unordered_map<int32_t, CCyObject*> addedTimelines_;
+  std::map<int32_t, CFillStyle*> addedFills_;
+  std::map<int32_t, CGShape*> addedShapes_;
+  std::map<int32_t, CCyObject*> addedTimelines_;
 };

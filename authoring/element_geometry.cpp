@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <map>
 #include <utility>
 
 #include "authoring/editing_context.h"
@@ -55,7 +55,7 @@ void AddGroupNode(CRecordGroupNode**& tail, CDDrawRecord* first, const void* sou
 // Gives the records new group numbers from the counter, one per old group in the order the
 // groups first appear, keeping records of one old group together.
 void RenumberGroups(CDDrawRecord* first, int32_t& counter) {
-  std::unordered_map<int32_t, int32_t> fresh;
+  std::map<int32_t, int32_t> fresh;
   for (CDDrawRecord* r = first; r; r = r->next) {
     if (r->group <= 0) continue;
     auto [at, added] = fresh.emplace(r->group, 0);

@@ -1,10 +1,12 @@
 #pragma once
 // The calling thread's drawing of one item: one budget (shapes/draw/drawing_budget.h), an index of
-// the definitions it looks up and how deep its nested timelines go. Every road that builds a
+// the definitions it looks up, one of the styles its shapes resolve (shapes/draw/drawing_styles.h)
+// and how deep its nested timelines go. Every road that builds a
 // drawing opens a scope (an element's drawing, a timeline's layers, the nested symbols of a
 // timeline or of a movie); a drawing started inside another joins it.
 #include "authoring/definition_index.h"
 #include "shapes/draw/drawing_budget.h"
+#include "shapes/draw/drawing_styles.h"
 
 class CCyObject;
 
@@ -21,6 +23,7 @@ class ItemDrawingScope {
 
  private:
   DrawingBudgetScope budget_;
+  DrawingStylesScope styles_;
 };
 
 // Marks an element or a frame whose drawing is under way for the scope's life.

@@ -1,8 +1,8 @@
 #include "authoring/movie.h"
 
 #include <iterator>
+#include <set>
 #include <string>
-#include <unordered_set>
 
 #include "authoring/free_name.h"
 #include "platform/mfc/exceptions.h"
@@ -437,7 +437,7 @@ void CMovie::AddSounds(const std::vector<CGSound*>& added) {
 
 void CMovie::AddLibraryItems(const std::vector<CSymbol*>& added) {
   // The names LibraryNameExists looks at: library items, images and sounds.
-  std::unordered_set<std::string> taken;
+  std::set<std::string> taken;
   for (const CSymbol* item = libraryItems; item; item = item->next) taken.insert(NameKey(item->libraryName));
   for (const CGImage* image = images; image; image = image->next) taken.insert(NameKey(image->name));
   for (const CGSound* sound = sounds; sound; sound = sound->next) taken.insert(NameKey(sound->name));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "authoring/editing_context.h"
+#include "authoring/item_drawing.h"
 #include "authoring/movie.h"
 
 int32_t CMovie::AddImageCopy(const CGImage& image) {
@@ -10,7 +11,14 @@ int32_t CMovie::AddImageCopy(const CGImage& image) {
 }
 
 bool CMovie::BitmapFillImageSize(int32_t bitmapFillId, int& width, int& height) const {
-  return GetBitmapFillImageSize(bitmapFillId, width, height, this);
+  // A drawing asks this for every tiled path of every placement: through the drawing's index.
+  ItemDrawingScope drawing;
+  const CGImage* image = ItemDrawingScope::Index().Image(
+      *this, static_cast<int32_t>(std::llabs(static_cast<long long>(bitmapFillId))));
+  if (!image || !image->bitmap) return false;
+  width = image->GetWidth();
+  height = image->GetHeight();
+  return true;
 }
 
 bool CMovie::BitmapFillShowsSameBitmap(int32_t bitmapFillId, const CGImage& image) const {

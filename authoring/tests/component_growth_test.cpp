@@ -167,6 +167,47 @@ std::vector<GrowthCase> Cases() {
     m.Add(M::kGraphics, MakeGraphic(1, elements));
     return m.File();
   });
+  // n line and n fill styles, and one shape placed n times by one element, whose styles are those
+  // its movie lists last (lines go in at the head of their list, fills at the tail): every unit
+  // resolves the shape's styles in lists that grow with n.
+  add("units in one element, on a shape of the styles listed last", 2000, [](std::size_t n) {
+    M m(kUnitGraphic, 1);
+    for (std::size_t i = 1; i <= n; ++i) {
+      CLineStyle line;
+      line.id = static_cast<int32_t>(i);
+      line.width = static_cast<float>(i) + 1;
+      m.Add(M::kLines, line);
+      CFillStyle fill;
+      fill.id = static_cast<int32_t>(i);
+      fill.type = kFillSolid;
+      fill.colour = static_cast<uint32_t>(i);
+      m.Add(M::kFills, fill);
+    }
+    m.Add(M::kShapes, MakeShape(1, static_cast<int32_t>(n), 1, 1, {}));
+    m.Add(M::kGraphics,
+          MakeGraphic(1, {MakeElement(1, std::vector<std::pair<int32_t, int32_t>>(n, {kUnitShape, 1}))}));
+    return m.File();
+  });
+  // n pictures, and one shape placed n times by one element, tiled by the picture its movie lists
+  // last: every unit asks the movie for the size of that picture.
+  add("units in one element, on a shape tiled by the picture listed last", 2000, [](std::size_t n) {
+    M m(kUnitGraphic, 1);
+    for (std::size_t i = 1; i <= n; ++i) {
+      CGImage image;
+      image.id = static_cast<int32_t>(i);
+      image.name = "Picture";
+      m.Add(M::kImages, image);
+    }
+    CFillStyle fill;
+    fill.id = 1;
+    fill.type = kFillBitmap;
+    fill.bitmapId = -static_cast<int32_t>(n);
+    m.Add(M::kFills, fill);
+    m.Add(M::kShapes, MakeShape(1, 1, 0, 1, {}));
+    m.Add(M::kGraphics,
+          MakeGraphic(1, {MakeElement(1, std::vector<std::pair<int32_t, int32_t>>(n, {kUnitShape, 1}))}));
+    return m.File();
+  });
   add("placed graphics", 300, [](std::size_t n) {
     M m(kUnitGraphic, 1);
     AddPlainShapes(m, 1);

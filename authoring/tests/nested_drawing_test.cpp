@@ -216,8 +216,8 @@ struct Heavy {
 // few more levels or placements): a nested drawing held its placements' records once more at every
 // level, and texts and pictures were not charged. A drawing now makes what it shows once, and
 // stops near its budget, saying so, when that is more.
-TEST(HeavyDrawings, StopNearOneDrawingsBudgetAndTellTheUser) {
-  const Heavy rows[] = {
+std::vector<Heavy> HeavyRows() {
+  return {
       {"graphics 14 deep, each placing the next twice", true,
        [](TwoGraphics& m) { return PlacingTwice(m, 14); }},
       {"graphics 18 deep, each placing the next twice", true,
@@ -236,7 +236,10 @@ TEST(HeavyDrawings, StopNearOneDrawingsBudgetAndTellTheUser) {
          return std::pair{kUnitGraphic, g->id};
        }},
   };
-  for (const Heavy& row : rows) {
+}
+
+TEST(HeavyDrawings, StopNearOneDrawingsBudgetAndTellTheUser) {
+  for (const Heavy& row : HeavyRows()) {
     SCOPED_TRACE(row.name);
     zentrix::ui::ScriptedResponder boxes;
     TwoGraphics m;
@@ -257,6 +260,38 @@ TEST(HeavyDrawings, StopNearOneDrawingsBudgetAndTellTheUser) {
     ASSERT_EQ(boxes.Texts().size(), row.cut ? 1u : 0u);
     if (row.cut) {
       EXPECT_NE(boxes.Texts()[0].find("not shown"), std::string::npos) << boxes.Texts()[0];
+    }
+  }
+}
+
+// The same rows drawn by the roads that rebuild a timeline's layers: each stays near one budget.
+TEST(HeavyDrawings, RebuildRoadsStopNearOneDrawingsBudget) {
+  struct Road {
+    const char* name;
+    std::function<void(CMovie&, CCyObject&)> draw;
+  };
+  const Road roads[] = {
+      {"RebuildLayers",
+       [](CMovie& movie, CCyObject& t) {
+         t.RebuildLayers(1, false, 0, &movie);
+         t.DropLayerDrawings();
+       }},
+      {"RefreshNestedSymbols", [](CMovie&, CCyObject& t) { t.RefreshNestedSymbols(); }},
+      {"RefreshAllNestedSymbols", [](CMovie& movie, CCyObject&) { movie.RefreshAllNestedSymbols(); }},
+  };
+  for (const Heavy& row : HeavyRows()) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(std::string(row.name) + ", " + road.name);
+      zentrix::ui::ScriptedResponder boxes;
+      TwoGraphics m;
+      const auto [kind, id] = row.make(m);
+      CCyObject* timeline = m.movie->FindTimeline(ElementKindToTimelineKind(kind), id);
+      ASSERT_NE(timeline, nullptr);
+      const auto made = zentrix::testing::AllocationsDuring([&] { road.draw(*m.movie, *timeline); });
+      std::printf("%s, %s: %.1f MB\n", row.name, road.name, static_cast<double>(made.total) / 1e6);
+      // Every block the drawing allocated, freed since or not (0 where the build cannot count).
+      EXPECT_LT(made.total, std::size_t{2} * kMaxDrawingBytes);
+      EXPECT_LE(boxes.Texts().size(), 1u);
     }
   }
 }

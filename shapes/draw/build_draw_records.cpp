@@ -5,6 +5,7 @@
 #include "shapes/draw/draw_record.h"
 #include "shapes/draw/drawing_budget.h"
 #include "shapes/draw/drawing_costs.h"
+#include "shapes/draw/drawing_styles.h"
 #include "shapes/geometry/geometry.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/line_style.h"
@@ -24,11 +25,11 @@ void ResolveFill(CDDrawRecord& record, const CGShapeRecord& path, const CGShape&
                  const CFillStyleArray* list) {
   const CFillStyle* found = nullptr;
   if (path.fillId > 0) {
-    found = list ? list->Find(path.fillId) : nullptr;
+    found = list ? DrawingStylesScope::Fill(*list, path.fillId) : nullptr;
   } else if (path.fillId < 0) {
     found = &path.fill;
   } else {
-    found = list ? list->Find(shape.fillId) : nullptr;
+    found = list ? DrawingStylesScope::Fill(*list, shape.fillId) : nullptr;
     if (found) record.fillId = found->id;
   }
   if (found) {
@@ -43,11 +44,11 @@ void ResolveLine(CDDrawRecord& record, const CGShapeRecord& path, const CGShape&
                  const CLineStyleArray* list) {
   const CLineStyle* found = nullptr;
   if (path.lineId > 0) {
-    found = list ? list->Find(path.lineId) : nullptr;
+    found = list ? DrawingStylesScope::Line(*list, path.lineId) : nullptr;
   } else if (path.lineId < 0) {
     found = &path.line;
   } else {
-    found = list ? list->Find(shape.lineId) : nullptr;
+    found = list ? DrawingStylesScope::Line(*list, shape.lineId) : nullptr;
     if (found) record.lineId = found->id;
   }
   if (found) {
@@ -185,6 +186,7 @@ CDDrawRecord* CGShape::BuildDrawRecords(CDDrawRecord** first, int* lineWidth, co
   const CLineStyleArray* lines = movie ? &movie->ShapeLineStyles() : nullptr;
 
   DrawingBudgetScope budget;
+  DrawingStylesScope styles;
   CDDrawRecord* head = nullptr;
   CDDrawRecord** tail = &head;
   BoundsTracker bounds;

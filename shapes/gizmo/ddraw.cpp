@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <set>
 
 #include "shapes/geometry/geometry.h"
 #include "shapes/geometry/screen_int.h"
@@ -51,7 +51,7 @@ void CDDraw::ApplyView(double offsetX, double offsetY, double originX, double or
     r->ApplyView(offsetX, offsetY, originX, originY, zoom, margin);
   // Regions are built once per figure: by every ungrouped record, and by the first record of each
   // group (of any kind of record), which follows the rest of its group.
-  std::unordered_set<int32_t> groupsSeen;
+  std::set<int32_t> groupsSeen;
   for (CDDrawRecord* r = records; r; r = r->next) {
     const bool firstOfGroup = r->group == 0 || groupsSeen.insert(r->group).second;
     if (r->type != kDrawTextGlyphs && firstOfGroup) r->BuildRegion(dc);
