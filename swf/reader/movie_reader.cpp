@@ -190,6 +190,9 @@ int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWor
   }
   // A stream without End leaves the movie without its scene.
   dropSceneUnlessKept();
+  // A value the model holds only rounded (a matrix field past a float's precision) is lost as
+  // content the model does not take is: the question below tells the user.
+  if (state.records.Rounded()) state.everyTagUnderstood = 0;
 
   HandOverFileData(context, movie);
   if (keepRaw > 0) {
