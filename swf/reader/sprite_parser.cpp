@@ -174,6 +174,9 @@ int CSpriteParser::Parse(int keepRaw) {
     if (record.code == kTagEnd) break;
     if (BitStreamBytePointer(*stream_) == dataStart + dataLength) break;
   }
+  // File data cut at the read's bound (kMostMovieDataBytes) ends the main timeline where the data
+  // ends, as End would: what came before is kept, and the read's question says the rest is lost.
+  if (!ended_ && state_->dataCut && nesting_ == 0) EndTimeline(TagRecord{});
   FinishLayers();
   return 1;
 }

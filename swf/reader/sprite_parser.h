@@ -169,7 +169,7 @@ class CSpriteParser : public CTimelineReader {
       layerAtDepth_;
   std::unordered_set<const SWFMovieData::Element*> namedElements_;  // those with an element context
   std::vector<SWFMovieData::CSymbol*>* library_ = nullptr;
-  bool ended_ = false;
+  bool ended_ = false;  // EndTimeline ran
 };
 
 // Before a timeline is deleted: clears the sound-id slots that point into its frame records and

@@ -310,6 +310,7 @@ void CSpriteParser::ShowFrame(const TagRecord& r) {
 }
 
 void CSpriteParser::EndTimeline(const TagRecord& r) {
+  ended_ = true;
   // Actions of a last frame without ShowFrame still belong to it.
   FlushActionFrame();
   const uint32_t frames = currentFrame_ - 1;
