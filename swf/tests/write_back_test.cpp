@@ -338,6 +338,54 @@ TEST_F(WriteBack, MatrixValuesComeBackExactlyOrTheReadSaysSo) {
   }
 }
 
+// A DefineFont without DefineFontInfo has glyphs but no codes: the text that shows them names them
+// by index and cannot be laid out again by characters. Written back with new ids, the text keeps
+// its records and the font its glyphs, each under its new id (the text's records name the font's).
+TEST_F(WriteBack, ATextOfAFontWithoutCodesKeepsItsGlyphs) {
+  const fs::path input = DataFile("f_font1_100.swf");
+  const SwfFile original = ReadSwf(input);
+  const auto first = [](const SwfFile& swf, std::initializer_list<uint32_t> codes) -> const Tag* {
+    for (const Tag& t : swf.tags)
+      if (std::find(codes.begin(), codes.end(), t.code) != codes.end()) return &t;
+    return nullptr;
+  };
+  const Tag* font = first(original, {kTagDefineFont});
+  const Tag* text = first(original, {kTagDefineText, kTagDefineText2});
+  ASSERT_TRUE(font && text);
+  for (int keepIds : {0, 1}) {
+    SCOPED_TRACE(keepIds);
+    const WriteBackResult r = RoundTrip(input, keepIds);
+    ASSERT_EQ(r.built, 1);
+    const SwfFile back = ReadSwf(r.output);
+    const Tag* writtenFont = first(back, {kTagDefineFont});
+    const Tag* writtenText = first(back, {kTagDefineText, kTagDefineText2});
+    ASSERT_TRUE(writtenFont && writtenText);
+    EXPECT_EQ(writtenText->code, text->code);
+    // The same bytes but for the ids: the font's own, the text's own and the font the text names
+    // (in its first record: after the id, 5 bytes of bounds, 1 of matrix, the two bit counts and
+    // the record's flags).
+    constexpr size_t kFirstTextFontAt = 11;
+    const uint16_t fontId = writtenFont->U16(0);
+    const uint16_t textId = writtenText->U16(0);
+    std::vector<uint8_t> expectFont = font->body, expectText = text->body;
+    const auto put = [](std::vector<uint8_t>& b, size_t at, uint16_t v) {
+      b.at(at) = static_cast<uint8_t>(v);
+      b.at(at + 1) = static_cast<uint8_t>(v >> 8);
+    };
+    ASSERT_EQ(text->U16(kFirstTextFontAt), font->U16(0));
+    put(expectFont, 0, fontId);
+    put(expectText, 0, textId);
+    put(expectText, kFirstTextFontAt, fontId);
+    EXPECT_EQ(writtenFont->body, expectFont);
+    EXPECT_EQ(writtenText->body, expectText);
+    // The placement shows the text.
+    bool placed = false;
+    for (const Tag& t : back.tags)
+      if (t.code == kTagPlaceObject2 && (t.body[0] & 0x02) && t.U16(3) == textId) placed = true;
+    EXPECT_TRUE(placed);
+  }
+}
+
 }  // namespace
 
 #endif
