@@ -1,5 +1,6 @@
 #include "ravlin/exports.h"
 
+#include "platform/mfc/exceptions.h"
 #include "swf/fonts/system_font_list.h"
 #include "swf/util/named_singleton_registry.h"
 #include "swf/util/work_context.h"
@@ -7,24 +8,46 @@
 
 namespace {
 
+constexpr const char* kBuildRefusedText =
+    "The movie holds what a SWF file cannot: a value past its field, or more frames, "
+    "characters or styles than the format numbers. Nothing was written.";
+
 void RegisterCallerFonts(CWorkContext* work) {
   if (work && work->m_pSystemFontList)
     NamedSingletonRegistry::Instance().Register(work->m_pSystemFontList, "CSystemFontList", 0);
+}
+
+// A movie that holds what the format cannot (a value past its field, more frames, ids or styles than
+// it numbers) is not written: -1, the file left as it was, and the reason in the caller's context.
+// An exported function returns its failure; it throws nothing of its own into its caller.
+template <typename Write>
+int WriteUnlessRefused(CWorkContext* work, Write write) {
+  try {
+    return write();
+  } catch (CNotSupportedException* refused) {
+    refused->Delete();
+    if (work) work->AppendText(kBuildRefusedText, false);
+    return -1;
+  }
 }
 
 }  // namespace
 
 int BuildSWF(SWFMovieData::CMovie* movie, const char* path, CWorkContext* work, int keepIds) {
   RegisterCallerFonts(work);
-  CBuildContext context;
-  return WriteMovieFile(context, movie, path, work, keepIds);
+  return WriteUnlessRefused(work, [&] {
+    CBuildContext context;
+    return WriteMovieFile(context, movie, path, work, keepIds);
+  });
 }
 
 int BuildScene(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* scene, const char* path,
                CWorkContext* work) {
   RegisterCallerFonts(work);
-  CBuildContext context;
-  return WriteSceneFile(context, movie, scene, path);
+  return WriteUnlessRefused(work, [&] {
+    CBuildContext context;
+    return WriteSceneFile(context, movie, scene, path);
+  });
 }
 
 void DeleteMovie(SWFMovieData::CMovie* movie) {

@@ -31,6 +31,10 @@ void ChargeRead(uint64_t bytes) noexcept {
   if (CReadAllowance* allowance = tAllowance) allowance->Charge(bytes);
 }
 
+void NoteValueRounded() noexcept {
+  if (CReadAllowance* allowance = tAllowance) allowance->NoteRounded();
+}
+
 bool ReadAllowanceSpent() noexcept {
   const CReadAllowance* allowance = tAllowance;
   return allowance && allowance->Spent();

@@ -29,6 +29,9 @@ class CReadAllowance {
   // Every byte charged, the room or not.
   uint64_t Made() const noexcept { return made_; }
   uint64_t Left() const noexcept { return room_; }
+  // A value read that the model does not hold exactly (a matrix field past a float's precision).
+  void NoteRounded() noexcept { rounded_ = true; }
+  bool Rounded() const noexcept { return rounded_; }
 
  protected:
   // Room shared with others (the pictures' budget): false when it has none for bytes.
@@ -38,10 +41,14 @@ class CReadAllowance {
   uint64_t room_;
   uint64_t made_ = 0;
   bool spent_ = false;
+  bool rounded_ = false;
 };
 
 // Charges bytes to this thread's allowance; nothing without one.
 void ChargeRead(uint64_t bytes) noexcept;
+// Tells this thread's allowance that a value read was rounded to what the model holds; nothing
+// without one.
+void NoteValueRounded() noexcept;
 // Whether this thread's allowance is spent (false without one).
 bool ReadAllowanceSpent() noexcept;
 

@@ -53,7 +53,9 @@ struct FileCloser {
 // inflated into the context's file data, and read the header fields. Leaves the stream after
 // FrameCount.
 // The data is owned by the context's chunk list (context.fileData is the writer's and stays null).
-int LoadMovieData(CBuildContext& context, CMovieProperty& property, const char* path, CBitStream& stream) {
+// cut: set when the data was cut at kMostMovieDataBytes.
+int LoadMovieData(CBuildContext& context, CMovieProperty& property, const char* path, CBitStream& stream,
+                  bool* cut = nullptr) {
   // A regular file only, opened without waiting on a pipe or a device.
   const int fd = zentrix::win32::OpenRegularFile(zentrix::win32::ToNativePath(path ? path : ""), O_RDONLY);
   FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
@@ -87,7 +89,9 @@ int LoadMovieData(CBuildContext& context, CMovieProperty& property, const char* 
   // inflated body no longer than those bytes can expand to.
   const uint64_t present = static_cast<uint64_t>(end - start - 8);
   const uint64_t limit = compressed ? present * kMaxInflateRatio + 64 : present;
-  const uint32_t dataLength = static_cast<uint32_t>(std::min<uint64_t>(fileLength, limit + 8));
+  const uint64_t canGive = std::min<uint64_t>(fileLength, limit + 8);
+  const uint32_t dataLength = static_cast<uint32_t>(std::min<uint64_t>(canGive, kMostMovieDataBytes));
+  if (cut) *cut = canGive > dataLength;
 
   uint8_t* data = AllocTagBuffer(dataLength);
   context.body.AddChunk(data, dataLength, 1);
@@ -160,7 +164,8 @@ int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWor
   context.body.SetFreeOnDestruction(1);
   if (!movie->properties) movie->properties = new CMovieProperty();
   CBitStream stream;
-  const int loaded = LoadMovieData(context, *movie->properties, path, stream);
+  bool dataCut = false;
+  const int loaded = LoadMovieData(context, *movie->properties, path, stream, &dataCut);
   if (loaded != kReadDone) return loaded;
   // The records of the movie come from one arena: reading and freeing stay off the heap.
   CRecordArenaScope records;
@@ -170,6 +175,9 @@ int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWor
   // The pictures and the records the read makes share one budget.
   CPictureBudget budget;
   CReadState state(*movie, &budget);
+  // Data cut at its bound loses what follows, as a damaged record's content is.
+  state.dataCut = dataCut;
+  if (dataCut) state.everyTagUnderstood = 0;
   std::vector<uint32_t>& definedIds = state.definedIds;
   std::vector<CSound*>& streamSounds = state.streamSounds;
   CSoundIdSlots& soundIdSlots = state.soundIdSlots;
@@ -190,6 +198,9 @@ int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWor
   }
   // A stream without End leaves the movie without its scene.
   dropSceneUnlessKept();
+  // A value the model holds only rounded (a matrix field past a float's precision) is lost as
+  // content the model does not take is: the question below tells the user.
+  if (state.records.Rounded()) state.everyTagUnderstood = 0;
 
   HandOverFileData(context, movie);
   if (keepRaw > 0) {

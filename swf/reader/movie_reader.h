@@ -10,6 +10,12 @@ class CWorkContext;
 // Results of the readers.
 enum : int { kReadDone = 1, kReadDeclined = 0, kReadCannotOpen = -1, kReadNotSwf = -2 };
 
+// The most bytes of file data (the SWF's 8-byte header and its body, inflated for "CWS") a read
+// holds; the movie keeps them for as long as it lives. A body past it is cut there and read as a
+// damaged file: what comes before is read (the main timeline ends where the data ends, as at End)
+// and a read into the model asks its question about content it cannot keep.
+inline constexpr uint32_t kMostMovieDataBytes = uint32_t{256} << 20;
+
 // Reads the file into the new, empty movie: its properties, the library and one scene rebuilt
 // from the tag stream. keepRaw > 0 keeps every frame move as a keyframe of its own and never
 // asks; keepRaw 0 folds regular moves into tweens and asks the question about unsupported tags

@@ -101,5 +101,6 @@ struct CReadState {
   CPictureBudget* budget;                           // the room the file's pictures and records share
   CRecordAllowance records;                         // what the read makes of records
   int everyTagUnderstood = 1;
+  bool dataCut = false;  // the file data was cut at kMostMovieDataBytes
   CContextIndex contexts;
 };

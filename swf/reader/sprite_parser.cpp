@@ -138,6 +138,13 @@ int CSpriteParser::Parse(int keepRaw) {
     if (record.length > BitStreamBytesLeft(*stream_)) break;
     // The body's reader may load what follows it up to the end of the data (past a sprite's end).
     record.bytesAfter = BitStreamBytesLeft(*stream_) - record.length + BitStreamBytesAfterEnd(*stream_);
+    if (currentFrame_ > kMostFramesPerTimeline && record.code != kTagEnd) {
+      // A frame past the last one the format can name: the timeline ends with the frames it can
+      // name, as at End, and the rest is lost, as after a damaged record.
+      KeepDamaged(record);
+      EndTimeline(record);
+      break;
+    }
     if (!kTakenCodes[record.code]) ClearUnderstood();
     // What the record makes is charged as it is made (read_allowance.h); the bytes its readers
     // copy out of its body (sound data, action bytes, tables, names) are charged here, once: a
@@ -155,12 +162,6 @@ int CSpriteParser::Parse(int keepRaw) {
       const int code = e->code;
       e->Delete();
       if (code == kNoLayerAtDepth) break;
-      if (code == kOverBudget) {
-        // What the file asks for past what the format can name is lost, as a damaged record's
-        // content is.
-        KeepDamaged(record);
-        break;
-      }
     }
     if (state_->records.Spent()) {
       // Past the read's room the rest of the file is lost, as after a damaged record (a record
@@ -173,6 +174,9 @@ int CSpriteParser::Parse(int keepRaw) {
     if (record.code == kTagEnd) break;
     if (BitStreamBytePointer(*stream_) == dataStart + dataLength) break;
   }
+  // File data cut at the read's bound (kMostMovieDataBytes) ends the main timeline where the data
+  // ends, as End would: what came before is kept, and the read's question says the rest is lost.
+  if (!ended_ && state_->dataCut && nesting_ == 0) EndTimeline(TagRecord{});
   FinishLayers();
   return 1;
 }

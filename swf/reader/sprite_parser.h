@@ -48,8 +48,7 @@ class CSpriteParser : public CTimelineReader {
     int code;
     CString message;
   };
-  // kOverBudget: the file asks for more than the format can name (a frame past the last).
-  enum : int { kNoLayerAtDepth = 1, kOverBudget = 2 };
+  enum : int { kNoLayerAtDepth = 1 };
 
   // The read state is shared by every parser of a file (read_state.h).
   CSpriteParser(SWFMovieData::CMovie* movie, SWFMovieData::CMovieClip* timeline, CReadState* state,
@@ -170,7 +169,7 @@ class CSpriteParser : public CTimelineReader {
       layerAtDepth_;
   std::unordered_set<const SWFMovieData::Element*> namedElements_;  // those with an element context
   std::vector<SWFMovieData::CSymbol*>* library_ = nullptr;
-  bool ended_ = false;
+  bool ended_ = false;  // EndTimeline ran
 };
 
 // Before a timeline is deleted: clears the sound-id slots that point into its frame records and

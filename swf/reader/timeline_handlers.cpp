@@ -297,7 +297,6 @@ void CSpriteParser::FlushActionFrame() {
 }
 
 void CSpriteParser::ShowFrame(const TagRecord& r) {
-  if (currentFrame_ > kMostFramesPerTimeline) throw new CParseException(kOverBudget);
   FlushActionFrame();
   // A frame without a SoundStreamBlock ends the stream's segment: the next block starts another.
   // The layer still ends with the last frame that had a block.
@@ -311,6 +310,7 @@ void CSpriteParser::ShowFrame(const TagRecord& r) {
 }
 
 void CSpriteParser::EndTimeline(const TagRecord& r) {
+  ended_ = true;
   // Actions of a last frame without ShowFrame still belong to it.
   FlushActionFrame();
   const uint32_t frames = currentFrame_ - 1;

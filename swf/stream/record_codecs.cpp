@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "swf/model/read_allowance.h"
 #include "swf/stream/units.h"
 
 namespace {
@@ -48,6 +49,47 @@ double ReadFixed(CBitStream& s, int n, int fractionBits) {
     return i + f / scale;
   }
   return BitStreamReadSignedBits(s, n) / scale;
+}
+
+// NBits says at most 31. The width rule gives the most negative value of a field one bit more
+// than it needs (-2^30 gets 32), so a field whose values, as written, all lie in -2^30 .. 2^30 - 1
+// takes the 31 bits that hold them.
+int WithinNBits(int ruleWidth, std::initializer_list<int64_t> written) {
+  if (ruleWidth <= 31) return ruleWidth;
+  for (int64_t v : written)
+    if (v < -(int64_t{1} << 30) || v >= (int64_t{1} << 30)) return ruleWidth;
+  return 31;
+}
+
+// v as the field's integer: v x 2^16 as WriteFixed writes it.
+int64_t FixedBits16Raw(double v) {
+  const FixedParts p = SplitFixed(v, 16);
+  return p.integer * 65536 + p.fraction;
+}
+
+// A float keeps 24 bits: it holds 2^30 - 1 (twips, or 1/65536ths) as 2^30, one past the largest
+// value a 31-bit field holds. 2^30 is written as that largest value, which the float does not tell
+// apart from it; every other value is written as it is.
+int64_t WithinTheField(int64_t written) {
+  return written == (int64_t{1} << 30) ? written - 1 : written;
+}
+
+double FixedBits16WithinTheField(double v) {
+  const int64_t raw = FixedBits16Raw(v);
+  return WithinTheField(raw) == raw ? v : static_cast<double>(WithinTheField(raw)) / 65536.0;
+}
+
+int FixedBits16PairWidth(double a, double b) {
+  return WithinNBits(std::max(FixedBits16Width(a), FixedBits16Width(b)),
+                     {FixedBits16Raw(a), FixedBits16Raw(b)});
+}
+
+// A matrix field read whose value the model's float does not hold exactly is told to the read
+// (NoteValueRounded), which reports the loss as it reports other content it cannot keep.
+float HeldAsFloat(double v) {
+  const auto held = static_cast<float>(v);
+  if (static_cast<double>(held) != v) SWFMovieData::NoteValueRounded();
+  return held;
 }
 
 bool Ok(const CBitStream& s) {
@@ -121,26 +163,30 @@ int WriteMatrix(CBitStream& s, const SWFMovieData::Matrix& m) {
   if (m.scaleX == 1.0f && m.scaleY == 1.0f) {
     BitStreamWriteBit(s, 0);
   } else {
-    int n = std::max(FixedBits16Width(m.scaleX), FixedBits16Width(m.scaleY));
+    const double sx = FixedBits16WithinTheField(m.scaleX);
+    const double sy = FixedBits16WithinTheField(m.scaleY);
+    int n = FixedBits16PairWidth(sx, sy);
     if (n > 31) return 0;
     BitStreamWriteBit(s, 1);
     BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
-    WriteFixedBits16(s, m.scaleX, n);
-    WriteFixedBits16(s, m.scaleY, n);
+    WriteFixedBits16(s, sx, n);
+    WriteFixedBits16(s, sy, n);
   }
   if (m.rotateSkew0 == 0.0f && m.rotateSkew1 == 0.0f) {
     BitStreamWriteBit(s, 0);
   } else {
-    int n = std::max(FixedBits16Width(m.rotateSkew0), FixedBits16Width(m.rotateSkew1));
+    const double r0 = FixedBits16WithinTheField(m.rotateSkew0);
+    const double r1 = FixedBits16WithinTheField(m.rotateSkew1);
+    int n = FixedBits16PairWidth(r0, r1);
     if (n > 31) return 0;
     BitStreamWriteBit(s, 1);
     BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
-    WriteFixedBits16(s, m.rotateSkew0, n);
-    WriteFixedBits16(s, m.rotateSkew1, n);
+    WriteFixedBits16(s, r0, n);
+    WriteFixedBits16(s, r1, n);
   }
-  int32_t tx = TruncToInt32(m.translateX);
-  int32_t ty = TruncToInt32(m.translateY);
-  int n = SignedFieldWidth({tx, ty});
+  const auto tx = static_cast<int32_t>(WithinTheField(TruncToInt32(m.translateX)));
+  const auto ty = static_cast<int32_t>(WithinTheField(TruncToInt32(m.translateY)));
+  int n = WithinNBits(SignedFieldWidth({tx, ty}), {tx, ty});
   if (n > 31) return 0;
   BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
   BitStreamWriteSignedBits(s, tx, n);
@@ -152,18 +198,18 @@ int ReadMatrix(CBitStream& s, SWFMovieData::Matrix& m) {
   BitStreamAlignRead(s);
   if (BitStreamReadBit(s)) {
     int n = static_cast<int>(BitStreamReadBits(s, 5));
-    m.scaleX = static_cast<float>(ReadFixedBits16(s, n));
-    m.scaleY = static_cast<float>(ReadFixedBits16(s, n));
+    m.scaleX = HeldAsFloat(ReadFixedBits16(s, n));
+    m.scaleY = HeldAsFloat(ReadFixedBits16(s, n));
   }
   if (BitStreamReadBit(s)) {
     int n = static_cast<int>(BitStreamReadBits(s, 5));
-    m.rotateSkew0 = static_cast<float>(ReadFixedBits16(s, n));
-    m.rotateSkew1 = static_cast<float>(ReadFixedBits16(s, n));
+    m.rotateSkew0 = HeldAsFloat(ReadFixedBits16(s, n));
+    m.rotateSkew1 = HeldAsFloat(ReadFixedBits16(s, n));
   }
   int n = static_cast<int>(BitStreamReadBits(s, 5));
   if (n != 0) {
-    m.translateX = static_cast<float>(BitStreamReadSignedBits(s, n));
-    m.translateY = static_cast<float>(BitStreamReadSignedBits(s, n));
+    m.translateX = HeldAsFloat(BitStreamReadSignedBits(s, n));
+    m.translateY = HeldAsFloat(BitStreamReadSignedBits(s, n));
   }
   return Ok(s);
 }

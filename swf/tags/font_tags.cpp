@@ -12,6 +12,7 @@
 #include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
+#include "swf/stream/tag_buffer.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_factory.h"
 #include "swf/tags/tag_record.h"
@@ -524,4 +525,15 @@ TagRead CFontInfTagBase::ReadRecord(const TagRecord& record, CTimelineReader& re
 uint32_t TagDefineFont2::AppendDefinition(SWFMovieData::FontRecord& font, uint16_t id, BufManager& out) {
   return AppendDefinitionRecord<TagDefineFont2>(id, out,
                                                 [&](TagDefineFont2& tag) { return tag.BuildFromFont(font); });
+}
+
+uint32_t AppendFontWithId(const TagBase& kept, uint16_t id, BufManager& out) {
+  const uint32_t size = kept.GetTotalSize();
+  if (!kept.GetRecord() || kept.GetBodyLength() < 2) return 0;
+  uint8_t* copy = AllocTagBuffer(size);
+  std::memcpy(copy, kept.GetRecord(), size);
+  uint8_t* body = copy + (size - kept.GetBodyLength());
+  body[0] = static_cast<uint8_t>(id);
+  body[1] = static_cast<uint8_t>(id >> 8);
+  return out.AddChunk(copy, size, 1);
 }

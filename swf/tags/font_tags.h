@@ -10,6 +10,7 @@
 #include "swf/model/movie.h"
 #include "swf/tags/symbol_list.h"
 #include "swf/tags/tag_base.h"
+#include "swf/util/buf_manager.h"
 
 class CFontInfTagBase;
 
@@ -34,6 +35,11 @@ enum : uint8_t {
   kFontInfoBold = 0x02,
   kFontInfoWideCodes = 0x01,
 };
+
+// A font record read from a file (any DefineFont, header included) appended to out as it is but
+// for its font id, which becomes id: for a font without codes, whose glyphs its texts name by
+// index. The bytes appended; 0 when the record has no id.
+uint32_t AppendFontWithId(const TagBase& kept, uint16_t id, BufManager& out);
 
 class CFontTagBase : public CDefinitionTag {
  public:

@@ -9,6 +9,7 @@
 #include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/stream/record_codecs.h"
+#include "swf/stream/tag_buffer.h"
 #include "swf/tags/dependency_ids.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_factory.h"
@@ -480,4 +481,51 @@ uint32_t TagDefineText2::AppendDefinition(SWFMovieData::CTextField& text, uint16
     tag.SetTextMatrix(SWFMovieData::Matrix());
     return tag.WriteDefinition(text, fonts);
   });
+}
+
+// ---- a kept record under new ids ----
+
+uint32_t AppendStaticTextWithIds(const TagBase& kept, uint16_t id,
+                                 const std::function<uint16_t(uint16_t)>& fontId, BufManager& out) {
+  const uint32_t size = kept.GetTotalSize();
+  if (!kept.GetRecord() || kept.GetBodyLength() < 2) return 0;
+  uint8_t* copy = AllocTagBuffer(size);
+  std::memcpy(copy, kept.GetRecord(), size);
+  uint8_t* body = copy + (size - kept.GetBodyLength());
+  const auto put = [](uint8_t* at, uint16_t v) {
+    at[0] = static_cast<uint8_t>(v);
+    at[1] = static_cast<uint8_t>(v >> 8);
+  };
+  put(body, id);
+  CBitStream s;
+  BitStreamOpen(s, body, kept.GetBodyLength());
+  BitStreamSkipBits(s, 16);
+  Rect bounds;
+  SWFMovieData::Matrix matrix;
+  ReadRect(s, bounds);
+  ReadMatrix(s, matrix);
+  BitStreamAlignRead(s);
+  const int glyphBits = BitStreamReadU8(s);
+  const int advanceBits = BitStreamReadU8(s);
+  const int colorBytes = kept.GetCode() == kTagDefineText2 ? 4 : 3;
+  for (uint8_t flags = BitStreamReadU8(s); (flags & kTextRecordType) && !BitStreamOverrun(s);
+       flags = BitStreamReadU8(s)) {
+    if (flags & kHasFont) {
+      uint8_t* at = BitStreamBytePointer(s);
+      const uint16_t old = BitStreamReadU16(s);
+      if (at && !BitStreamOverrun(s)) put(at, fontId(old));
+    }
+    if (flags & kHasColor) BitStreamSkipBits(s, 8 * colorBytes);
+    if (flags & kHasXOffset) BitStreamSkipBits(s, 16);
+    if (flags & kHasYOffset) BitStreamSkipBits(s, 16);
+    if (flags & kHasFont) BitStreamSkipBits(s, 16);
+    const uint32_t count = BitStreamReadU8(s);
+    BitStreamSkipBits(s, count * static_cast<uint32_t>(glyphBits + advanceBits));
+    BitStreamAlignRead(s);
+  }
+  if (BitStreamOverrun(s) || glyphBits > 32 || advanceBits > 32) {
+    FreeTagBuffer(copy);
+    return 0;
+  }
+  return out.AddChunk(copy, size, 1);
 }

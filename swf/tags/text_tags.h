@@ -4,6 +4,7 @@
 // lines with the metrics of the embedded fonts and turns each line into text records, and the
 // reader turns text records back into paragraphs and runs.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -12,6 +13,7 @@
 #include "swf/tags/symbol_list.h"
 #include "swf/tags/tag_base.h"
 #include "swf/tags/text_font_list.h"
+#include "swf/util/buf_manager.h"
 
 // Advance of a glyph at a size as static text writes it: the scaled advance truncated to a
 // multiple of 20 twips plus 20.
@@ -28,6 +30,14 @@ bool WriteTextRecords(const SWFMovieData::CTextField& text, const TextFontList& 
 // the run. 1.
 int ReadTextRecords(CBitStream& s, const CSymbolList& symbols, SWFMovieData::CTextField& text,
                     const SWFMovieData::Matrix& matrix, int glyphBits, int advanceBits, int version);
+
+// A static text record read from a file (DefineText or DefineText2, header included) appended to
+// out as it is but for its ids: the character id becomes id, and each font id its text records name
+// becomes fontId(that id). Its glyphs stay named by index: for a text whose fonts have no codes, which
+// cannot be laid out again by characters. The bytes appended; 0, and nothing appended, when the
+// record's fields run past its body.
+uint32_t AppendStaticTextWithIds(const TagBase& kept, uint16_t id,
+                                 const std::function<uint16_t(uint16_t)>& fontId, BufManager& out);
 
 class CStaticTextTagVersion : public CStaticTextTagBase {
  public:

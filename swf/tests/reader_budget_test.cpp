@@ -36,6 +36,9 @@ BudgetRead ReadTimeline(const Bytes& tags, uint64_t budgetBytes,
   BitStreamOpen(stream, data.data(), static_cast<uint32_t>(tags.size()));
   auto clip = std::make_unique<SWFMovieData::CMovieClip>();
   ParseSprite(&movie, clip.get(), &state, &stream, nullptr, 0, 0);
+  // A timeline that ends (at End, or at the last frame the format numbers) joins the movie's
+  // scenes; this one stays the test's.
+  std::erase(movie.scenes, clip.get());
   BudgetRead read{clip->frameTagContexts.size(), state.everyTagUnderstood};
   ForgetClip(state, *clip);
   for (SWFMovieData::CSound* sound : state.streamSounds) delete sound;  // the reader's until adopted
@@ -110,6 +113,7 @@ HeldRead ReadHolding(const Bytes& tags, uint64_t room) {
     BitStreamOpen(stream, data.data(), static_cast<uint32_t>(tags.size()));
     auto clip = std::make_unique<SWFMovieData::CMovieClip>();
     ParseSprite(&movie, clip.get(), &state, &stream, nullptr, 0, 0);
+    std::erase(movie.scenes, clip.get());  // the test's, also when its timeline ended
     const size_t after = zentrix::testing::HeapInUse();
     read.heldBytes = after > before ? after - before : 0;
     read.everyTagUnderstood = state.everyTagUnderstood;

@@ -167,6 +167,11 @@ class CCharacterBuilder : public CCharacterIds {
   void SetBitmapFillIds(SWFMovieData::CShape* shape);
   void CollectBitmapFills(const SWFMovieData::CShape* shape, std::vector<uint32_t>& needs) const;
   void CollectTextFonts(SWFMovieData::CTextField* text, std::vector<uint32_t>& needs);
+  // A static text read from a file whose fonts all lack codes (a DefineFont without DefineFontInfo):
+  // its glyphs are named by index, so it travels as its record under new ids, and so do its fonts.
+  bool KeepsGlyphIndices(const SWFMovieData::CTextField* text) const;
+  // A read font without codes: its record under its new id (0 when there is none to copy).
+  uint32_t WriteFontWithoutCodes(SWFMovieData::FontRecord* font, BufManager& out);
   // Appends number to needs unless it is written or names no symbol.
   void NeedSymbol(uint32_t number, std::vector<uint32_t>& needs) const;
   // The font's codes or advances changed: the texts' font index takes it in again.

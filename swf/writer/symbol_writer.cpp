@@ -181,6 +181,11 @@ void CCharacterBuilder::CollectKindNeeds(CSymbol* symbol, std::vector<uint32_t>&
       return;
     }
     case kKindTextField:
+      if (KeepsGlyphIndices(static_cast<CTextField*>(symbol))) {
+        for (uint32_t id : symbol->Dependencies())
+          NeedSymbol(SymbolNumberOfId(static_cast<uint16_t>(id)), needs);
+        return;
+      }
       CollectTextFonts(static_cast<CTextField*>(symbol), needs);
       return;
     case kKindMorphShape: {

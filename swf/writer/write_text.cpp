@@ -2,6 +2,7 @@
 // Fonts are DefineFont2 records built from the installed faces (write_font.cpp).
 #include "platform/mfc/exceptions.h"
 #include "swf/tags/edit_text_tags.h"
+#include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_record.h"
 #include "swf/tags/text_tags.h"
 #include "swf/writer/character_builder.h"
@@ -12,7 +13,32 @@ uint32_t CCharacterBuilder::WriteText(CTextField* text, BufManager& out) {
   return WriteSymbol(text, out);
 }
 
+bool CCharacterBuilder::KeepsGlyphIndices(const CTextField* text) const {
+  const TagBase* kept = text->GetKeptTag();
+  if (text->textKind != 0 || !kept ||
+      (kept->GetCode() != kTagDefineText && kept->GetCode() != kTagDefineText2) ||
+      text->Dependencies().empty())
+    return false;
+  for (uint32_t fontId : text->Dependencies()) {
+    const CSymbol* symbol = SymbolAt(SymbolNumberOfId(static_cast<uint16_t>(fontId)));
+    if (!symbol || symbol->GetKind() != kKindFont || !symbol->GetKeptTag() ||
+        static_cast<const FontRecord*>(symbol)->CodeCount() > 0)
+      return false;
+  }
+  return true;
+}
+
 uint32_t CCharacterBuilder::DefineText(CTextField* text, BufManager& out) {
+  if (KeepsGlyphIndices(text)) {
+    // Its fonts are written: each text record names its font's new id.
+    const uint16_t id = NextCharacterId();
+    text->SetCharacterId(id);
+    const uint32_t record = AppendStaticTextWithIds(
+        *text->GetKeptTag(), id, [this](uint16_t fontId) { return CharacterIdOf(SymbolNumberOfId(fontId)); },
+        out);
+    if (!record) AfxThrowNotSupportedException();
+    return record;
+  }
   const TextFontList& fonts = TextFonts();
   const uint16_t id = NextCharacterId();
   text->SetCharacterId(id);
