@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr const char* kBuildRefusedText =
-    "The movie holds what a SWF file cannot: a value past its field, or more frames, "
-    "characters or styles than the format numbers. Nothing was written.";
-
 void RegisterCallerFonts(CWorkContext* work) {
   if (work && work->m_pSystemFontList)
     NamedSingletonRegistry::Instance().Register(work->m_pSystemFontList, "CSystemFontList", 0);
@@ -26,7 +22,7 @@ int WriteUnlessRefused(CWorkContext* work, Write write) {
     return write();
   } catch (CNotSupportedException* refused) {
     refused->Delete();
-    if (work) work->AppendText(kBuildRefusedText, false);
+    if (work) work->AppendText(kMovieRefusedText, false);
     return -1;
   }
 }

@@ -7,6 +7,11 @@ class CWorkContext;
 
 #define RAVLIN_EXPORT extern "C" __attribute__((visibility("default")))
 
+// The work context's text after BuildSWF or BuildScene refused a movie the format cannot hold.
+inline constexpr const char* kMovieRefusedText =
+    "The movie holds what a SWF file cannot: a value past its field, or more frames, "
+    "characters or styles than the format numbers. Nothing was written.";
+
 // Writes the movie to path: 1, or -1 when the file cannot be created or written, or when the movie
 // holds what a SWF file cannot (a value past its field, more frames, characters or styles than the
 // format numbers): then nothing is written, a file already at path stays as it was, and the reason

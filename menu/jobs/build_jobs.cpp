@@ -15,6 +15,7 @@
 #include "platform/win32/path.h"
 #include "platform/win32/regular_file.h"
 #include "platform/win32/replace_file.h"
+#include "ravlin/exports.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::menu {
@@ -67,7 +68,9 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
   }
   job.EnterStep(BuildJobStep::writing);
   if (emitter->Write(temp.Path().c_str()) != 1) {
-    failure = "The file could not be written.";
+    // A movie the format cannot hold is refused by the library, which says so in the job's text.
+    failure =
+        job.GetText() == CString(kMovieRefusedText) ? kMovieRefusedText : "The file could not be written.";
     return -1;
   }
   emitter.reset();

@@ -28,6 +28,7 @@
 #include "menu/tests/menu_test_support.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/win32/replace_file.h"
+#include "ravlin/exports.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::menu {
@@ -45,6 +46,7 @@ struct Gate {
   bool inWrite = false;  // hold in Write (the file being written) rather than in Emit
   int waiting = 0;
   bool throwCancel = false;
+  bool refuseWrite = false;        // Write answers -1 with the library's reason for a movie it cannot hold
   bool stopWhenCancelled = false;  // leave the wait when the job's work is stopped
   int emitters = 0;                // emitters alive
   int running = 0;                 // inside Emit now
@@ -113,6 +115,10 @@ class GatedEmitter : public JobEmitter {
     return true;
   }
   int Write(const char* path) override {
+    if (g_gate->refuseWrite) {
+      job_.AppendText(kMovieRefusedText, false);
+      return -1;
+    }
     {
       std::ofstream file(path, std::ios::binary);
       file << "writ";
@@ -460,6 +466,15 @@ TEST_F(JobsTest, AnyErrorOfABuildEndsItsJobNotTheProgram) {
   ASSERT_TRUE(DeliverEndMessages(1));
   ASSERT_EQ(handled_.size(), 1u);
   EXPECT_EQ(handled_[0].result, 1);
+}
+
+TEST_F(JobsTest, AMovieTheFormatCannotHoldIsToldWithTheLibrarysReason) {
+  gate_.refuseWrite = true;
+  builder_->StartBuild(kBuildExport, OutputPath("refused.swf"));
+  ASSERT_TRUE(DeliverEndMessages(1));
+  ASSERT_EQ(handled_.size(), 1u);
+  EXPECT_EQ(handled_[0].result, -1);
+  EXPECT_EQ(handled_[0].failure, CString(kMovieRefusedText));
 }
 
 TEST_F(JobsTest, FinishingAForeignJobFreesNothing) {
