@@ -20,6 +20,12 @@ inline constexpr const char* kProjectFilter = "Zentrix Project(.vqz)|*.vqz||";
 inline constexpr const char* kProjectExtension = "*.vqz";
 // Shown when Save is asked for before any menu has been made.
 inline constexpr const char* kNothingToSave = "There is no menu to save yet: choose a template first.";
+// Why a project is not opened, or not saved, when one of its texts is longer than a project may hold
+// (menu::kMaxProjectTextBytes); the save message is followed by the file's path and a full stop.
+inline constexpr const char* kProjectTextTooLong =
+    "A text in it is longer than 16 MB, the most a project may hold (a menu item's text can be built "
+    "up to 1 MB).";
+inline constexpr const char* kProjectNotSaved = "The menu could not be saved to ";
 
 // What the preview page shows while it has no preview of the menu open.
 inline constexpr const char* kPreviewComing = "Preparing the preview...";

@@ -22,6 +22,8 @@
 
 namespace zentrix::editor {
 
+static_assert(menu::kMaxProjectTextBytes == 16 * 1024 * 1024, "kProjectTextTooLong names the bound");
+
 void CMenuDoc::SetPathName(const CString& path, bool addToRecentFiles) {
   pathName_ = path;
   if (addToRecentFiles && recentFiles_ != nullptr) recentFiles_->Add(path);
@@ -49,11 +51,13 @@ bool CMenuDoc::OnOpenDocument(const CString& path) {
     data = menu::ReadProjectFile(archive);
     archive.Close();
   } catch (CArchiveException* error) {
+    const bool textTooLong = error->m_cause == CArchiveException::textTooLong;
     error->Delete();
-    // The framework's text, and the file it is about.
-    ui::ShowMessageBox(
-        ui::LoadString(ui::AFX_IDP_FAILED_INVALID_FORMAT) + "\n" + ui::PathExcerpt(path.view()),
-        MB_OK | MB_ICONEXCLAMATION);
+    // The framework's text, and the file it is about; and why, when more can be said.
+    std::string text =
+        ui::LoadString(ui::AFX_IDP_FAILED_INVALID_FORMAT) + "\n" + ui::PathExcerpt(path.view());
+    if (textTooLong) text += std::string("\n\n") + kProjectTextTooLong;
+    ui::ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return false;
   } catch (CException* error) {
     error->ReportError();
@@ -81,6 +85,18 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
     menu::WriteProjectFile(archive, frame_.MenuData());
     archive.Close();
     file.Commit();
+  } catch (CArchiveException* error) {
+    if (error->m_cause != CArchiveException::textTooLong) {
+      error->ReportError();
+      error->Delete();
+      return false;
+    }
+    error->Delete();
+    // The file as it was stays: nothing was put in its place.
+    ui::ShowMessageBox(
+        std::string(kProjectNotSaved) + ui::PathExcerpt(path.view()) + ".\n\n" + kProjectTextTooLong,
+        MB_OK | MB_ICONEXCLAMATION);
+    return false;
   } catch (CException* error) {
     error->ReportError();
     error->Delete();

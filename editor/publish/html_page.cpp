@@ -13,9 +13,10 @@ constexpr char kPlayerCodebase[] =
     "https://fpdownload.adobe.com/pub/shockwave/cabs/flash/swflash.cab#version=7,0,0,0";
 constexpr char kPluginsPage[] = "https://www.adobe.com/go/getflashplayer";
 
-// The movie's file name: the text after the last separator ('\\' or '/'); the whole path without one.
+// The movie's file name: the text after the last '/' (a '\\' is a character of a name here); the
+// whole path without one.
 std::string_view FileNameOf(std::string_view path) {
-  const std::size_t separator = path.find_last_of("\\/");
+  const std::size_t separator = path.rfind('/');
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
@@ -70,7 +71,8 @@ CString FileNameAsUrl(std::string_view fileName) {
   url.reserve(fileName.size());
   for (char ch : fileName) {
     const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '%' || ch == '#' || ch == '?' || byte < 0x20 || byte == 0x7F) {
+    // A browser reads a '\\' in an address as a '/': it is escaped as the character of a name it is.
+    if (ch == '%' || ch == '#' || ch == '?' || ch == '\\' || byte < 0x20 || byte == 0x7F) {
       url += zentrix::ui::FormatText("%%%02X", static_cast<unsigned>(byte));
     } else {
       url += ch;

@@ -26,7 +26,7 @@ CString BuildHtmlPage(const HtmlPageSource& source);
 
 // & < > " ' as character references.
 CString EscapeHtml(std::string_view text);
-// A file name as a relative URL: '%', '#', '?' and control characters as %XX; the rest unchanged.
+// A file name as a relative URL: '%', '#', '?', '\' and control characters as %XX; the rest unchanged.
 CString FileNameAsUrl(std::string_view fileName);
 
 }  // namespace zentrix::editor

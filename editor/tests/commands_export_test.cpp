@@ -125,6 +125,31 @@ TEST_F(CommandsExport, PublishWritesThePageAndTheMovieAndOpensThePage) {
   EXPECT_TRUE(window.previews.empty()) << "a publish is opened, not previewed";
 }
 
+// A '\' is a character of a Linux file name: Export and Publish write the files the user named,
+// in the folder chosen, never into a folder named by the text before the '\'.
+TEST_F(CommandsExport, ANameWithABackslashIsWrittenAsNamed) {
+  const struct {
+    int command;
+    const char* chosen;
+    std::vector<const char*> written;
+  } cases[] = {
+      {kIdCmdExportSwf, "q'b\\s.swf", {"q'b\\s.swf"}},
+      {kIdCmdPublish, "q'b\\p.html", {"q'b\\p.html", "q'b\\p.swf", "q'b\\p.swf.js"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    window.savePaths.push_back((Out() / c.chosen).string().c_str());
+    ASSERT_TRUE(RunFrameCommand(frame, c.command));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    for (const char* name : c.written) EXPECT_TRUE(std::filesystem::is_regular_file(Out() / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(Out() / "q'b"));
+  }
+  // The page plays the movie of its own name ("\\" escaped in the address).
+  const auto html = ReadBytes(Out() / "q'b\\p.html");
+  EXPECT_NE(std::string(html.begin(), html.end()).find("b%5Cp.swf"), std::string::npos);
+}
+
 TEST_F(CommandsExport, APublishThatCannotBeWrittenWholeLeavesTheOldOneAsItWas) {
   const std::filesystem::path site = Out() / "site";
   const std::filesystem::path page = site / "menu.html";

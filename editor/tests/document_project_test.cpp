@@ -3,14 +3,18 @@
 // and the save questions in front of Open and New.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "editor/commands/frame_commands.h"
+#include "editor/commands/frame_strings.h"
 #include "editor/logic/menu_tree_view.h"
 #include "editor/tests/commands_fixture.h"
 #include "menu/data/menu_item.h"
+#include "menu/project/project_file.h"
 #include "platform/testing/file_size_limit.h"
 
 namespace zentrix::editor {
@@ -138,6 +142,48 @@ TEST_F(DocumentProject, FilesThatCannotBeReadLeaveTheOpenMenuAlone) {
   EXPECT_FALSE(frame.Document().OnOpenDocument((Out() / "missing.vqz").string().c_str()));
   EXPECT_EQ(missingBoxes.Requests().size(), 1u);
   EXPECT_EQ(&frame.MenuData(), open);
+}
+
+// A project that declares a text longer than a project may hold is refused at once, by name and
+// with the reason; a menu holding such a text is not saved, and the file saved before stays.
+TEST_F(DocumentProject, ATextLongerThanAProjectHoldsIsToldOnOpenAndOnSave) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  RenameFirstItem("Marked");
+  const std::filesystem::path good = Out() / "long text.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(good.string().c_str()));
+  const auto bytes = ReadBytes(good);
+  // The item's text "Marked" (length byte 6) now declares one byte more than the bound.
+  const std::vector<unsigned char> marked = {6, 'M', 'a', 'r', 'k', 'e', 'd'};
+  const auto at = std::search(bytes.begin(), bytes.end(), marked.begin(), marked.end());
+  ASSERT_NE(at, bytes.end());
+  const auto declared = static_cast<std::uint32_t>(menu::kMaxProjectTextBytes + 1);
+  std::vector<unsigned char> damaged(bytes.begin(), at);
+  for (unsigned char b : {0xFF, 0xFF, 0xFF}) damaged.push_back(b);
+  for (int shift = 0; shift < 32; shift += 8)
+    damaged.push_back(static_cast<unsigned char>(declared >> shift));
+  damaged.insert(damaged.end(), at + 1, bytes.end());
+  const std::filesystem::path path = WriteFile("declares a long text.vqz", damaged);
+  const CMenuData* open = &frame.MenuData();
+  {
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(frame.Document().OnOpenDocument(path.string().c_str()));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Unexpected file format.\n" + path.string() + "\n\n" +
+                                                      kProjectTextTooLong});
+    EXPECT_EQ(&frame.MenuData(), open);
+    EXPECT_EQ(frame.Document().GetPathName(), CString(good.string().c_str()));
+  }
+  RenameFirstItem(std::string(menu::kMaxProjectTextBytes + 1, 'x').c_str());
+  {
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(frame.Document().OnSaveDocument(good.string().c_str()));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{std::string(kProjectNotSaved) + good.string() +
+                                                      ".\n\n" + kProjectTextTooLong});
+    EXPECT_EQ(ReadBytes(good), bytes);
+    EXPECT_TRUE(frame.Document().IsModified());
+  }
 }
 
 TEST_F(DocumentProject, StoredValuesThatCannotBeUsedAreToldAndReplaced) {

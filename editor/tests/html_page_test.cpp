@@ -98,7 +98,8 @@ TEST(HtmlPage, NamesFromThePathAreEscaped) {
     const char* address;  // movie and src
   };
   const std::vector<Case> cases = {
-      {"C:\\Sites\\menu.swf", "menu", "menu.swf", "menu.swf"},
+      // Only '/' separates folders: a '\\' is a character of the name, escaped in the address.
+      {"/srv/C:\\Sites\\menu.swf", "C:\\Sites\\menu", "C:\\Sites\\menu.swf", "C:%5CSites%5Cmenu.swf"},
       {"/srv/a b/Menü 2.swf", "Menü 2", "Menü 2.swf", "Menü 2.swf"},
       {"/tmp/x\"><script>alert(1)</script>.swf", "x&quot;&gt;&lt;script&gt;alert(1)&lt;",
        "x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;.swf", nullptr},
@@ -129,6 +130,7 @@ TEST(HtmlPage, NamesFromThePathAreEscaped) {
     EXPECT_NE(lines[15].find(std::string("name=\"") + c.title + "\""), std::string::npos) << lines[15];
   }
   EXPECT_EQ(FileNameAsUrl("a\tb\x7F").str(), "a%09b%7F");
+  EXPECT_EQ(FileNameAsUrl("q'b\\s.swf").str(), "q'b%5Cs.swf");
 }
 
 }  // namespace

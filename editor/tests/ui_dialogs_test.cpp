@@ -141,6 +141,21 @@ TEST(PictureWidgets, FilesThatAreNotPicturesAreRefusedAtOnce) {
   }
 }
 
+// Shows a box through the installed responder and, once it is up, hands it to `then` (which must
+// close it); answers the box's answer.
+int ShowBoxAndThen(const std::string& text, UINT type, const std::function<void(QMessageBox&)>& then) {
+  QTimer watcher;
+  watcher.setInterval(10);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    watcher.stop();
+    then(*box);
+  });
+  watcher.start();
+  return ui::ShowMessageBox(text, type);
+}
+
 // A Yes/No question has no button for "no answer": closed with Escape or its close button it answers
 // Cancel, never No, so that its caller changes nothing. A box with Cancel answers Cancel; an OK box OK.
 TEST(MessageBoxes, AQuestionClosedWithoutAnAnswerAnswersCancel) {
@@ -157,19 +172,36 @@ TEST(MessageBoxes, AQuestionClosedWithoutAnAnswerAnswersCancel) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + (c.escape ? " Escape" : " close"));
     // Closes the box once it is up.
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) return;
-      closer.stop();
+    const int answer = ShowBoxAndThen("Keep the items?", c.type, [&c](QMessageBox& box) {
       if (c.escape)
-        QTest::keyClick(box, Qt::Key_Escape);
+        QTest::keyClick(&box, Qt::Key_Escape);
       else
-        box->close();
+        box.close();
     });
-    closer.start();
-    EXPECT_EQ(ui::ShowMessageBox("Keep the items?", c.type), c.answer);
+    EXPECT_EQ(answer, c.answer);
+  }
+}
+
+// A path or a name quoted in a message shows as typed: never taken for markup that turns part of it
+// bold or cuts the message at '<'.
+TEST(MessageBoxes, TextShowsAsTyped) {
+  QtMessageBoxResponder responder;
+  const std::string texts[] = {
+      "The movie could not be written to /tmp/x/lt<b>bold</b>x.swf.",
+      "The movie could not be written to /tmp/x/q'b\\s<script>x\u2028y\u2029z.swf.\n\nNo such file or "
+      "directory",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    ShowBoxAndThen(text, MB_OK | MB_ICONERROR, [&](QMessageBox& box) {
+      format = box.textFormat();
+      shown = box.text();
+      box.close();
+    });
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown.toStdString(), text);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -19,6 +20,7 @@
 #include "editor/logic/menu_tree_view.h"
 #include "editor/tests/logic_fixture.h"
 #include "editor/ui/item_panes.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -206,6 +208,45 @@ TEST(TreePane, EachOperationShowsWhatARefillShowsAndKeepsTheUntouchedRows) {
     world.pane.Refresh();
     EXPECT_EQ(shown, world.Rows());
   }
+}
+
+// An item's text of a million characters, markup among them: its row and the text box's tooltip
+// show an excerpt, as typed, while the model and the text box keep the whole text. The rows are
+// drawn (a row that laid the whole text out took seconds, and Qt's shaping failed on the largest).
+TEST(TreePane, ALongItemTextIsShownByAnExcerptAndKeptWhole) {
+  RegisterEditorLogicStrings();
+  const std::string text = "<b>bold</b><script>" + std::string(1000000, 'w');
+  RecordingHost host;
+  host.ReplaceMenuData(MakeMenu({"Home", "News"}));
+  host.MenuData().root->next->text = text.c_str();
+  CMenuEditor editor{host};
+  CInfoView info;
+  CMenuTreeView tree{editor, &info};
+  editor.StartHistory();
+  tree.RebuildTree(host.MenuData());
+  CMenuTreePane pane{tree};
+  CInfoPanel panel{info};
+  pane.SetInfoPanel(&panel);
+  pane.resize(240, 400);
+  pane.show();
+  panel.show();
+  tree.SelectNode(tree.Children(tree.Root())[0]);
+  panel.Refresh();
+  QApplication::processEvents();
+  pane.Tree()->viewport()->repaint();
+
+  const QString excerpt = QString::fromStdString(ui::ShownValue(text));
+  ASSERT_LT(excerpt.size(), 600);
+  const QTreeWidgetItem* row = pane.Tree()->topLevelItem(0)->child(0);
+  EXPECT_EQ(row->text(0), excerpt);
+  EXPECT_TRUE(excerpt.startsWith("<b>bold</b><script>www"));
+  EXPECT_TRUE(host.MenuData().root->next->text == text.c_str());
+  EXPECT_EQ(panel.TextBox()->text().size(), qsizetype(text.size()));
+  // The tooltip shows the markup as characters.
+  const QString tip = panel.TextBox()->toolTip();
+  EXPECT_LT(tip.size(), 1000);
+  EXPECT_TRUE(tip.contains("&lt;b&gt;bold&lt;/b&gt;&lt;script&gt;www")) << tip.left(80).toStdString();
+  pane.SetInfoPanel(nullptr);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ QTreeWidgetItem* CMenuTreePane::MakeRows(NodeId top, int level) {
     const Pending next = pending.back();
     pending.pop_back();
     auto* row = new CFolderRow;
-    row->setText(0, Q(logic_.Text(next.node)));
+    row->setText(0, Shown(logic_.Text(next.node)));
     row->setData(0, kNodeRole, next.node);
     row->setData(0, kRowLevelRole, next.level);
     rows_.insert(next.node, row);
@@ -228,7 +228,7 @@ void CMenuTreePane::OnTreeChanged() {
 void CMenuTreePane::OnNodeTextChanged(NodeId node) {
   QTreeWidgetItem* row = rows_.value(node);
   if (row == nullptr) return Refresh();
-  row->setText(0, Q(logic_.Text(node)));
+  row->setText(0, Shown(logic_.Text(node)));
   UpdateButtons();
 }
 
@@ -299,6 +299,7 @@ CInfoPanel::CInfoPanel(CInfoView& logic, QWidget* parent) : QWidget(parent), log
   form->addRow(Text(kIdsLabelTarget), target_);
   layout->addLayout(form);
   description_ = new QLabel;
+  description_->setTextFormat(Qt::PlainText);
   description_->setWordWrap(true);
   description_->setObjectName("infoDescription");
   layout->addWidget(description_, 1, Qt::AlignTop);
@@ -322,8 +323,8 @@ void CInfoPanel::Refresh() {
   for (QWidget* box :
        {static_cast<QWidget*>(text_), static_cast<QWidget*>(link_), static_cast<QWidget*>(target_)})
     box->setEnabled(logic_.BoxesEnabled());
-  text_->setToolTip(Q(logic_.Tooltip(InfoBox::Text)));
-  link_->setToolTip(Q(logic_.Tooltip(InfoBox::Link)));
+  text_->setToolTip(PlainToolTip(Shown(logic_.Tooltip(InfoBox::Text))));
+  link_->setToolTip(PlainToolTip(Shown(logic_.Tooltip(InfoBox::Link))));
   description_->setText(Q(logic_.Description()));
 }
 

@@ -29,6 +29,8 @@ CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
   verticalScrollBar()->setSingleStep(1);
   // The player's cold start takes seconds: the page says what it waits for until then.
   coming_ = new QLabel(kPreviewComing, viewport());
+  // Notices may quote a path or a player's message: shown as written.
+  coming_->setTextFormat(Qt::PlainText);
   coming_->setObjectName("previewComing");
   coming_->setAlignment(Qt::AlignCenter);
   coming_->setStyleSheet("QLabel { background: #ffffff; color: #404040; font-size: 13pt; }");

@@ -69,6 +69,8 @@ CPropertyPanel::CPropertyPanel(CPropertyView& logic, QWidget* parent) : QWidget(
   grid_->viewport()->setMouseTracking(true);
   layout->addWidget(grid_, 1);
   description_ = new QLabel;
+  // A template's texts, shown as written.
+  description_->setTextFormat(Qt::PlainText);
   description_->setObjectName("propertyDescription");
   description_->setWordWrap(true);
   description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -230,7 +232,7 @@ bool CPropertyPanel::eventFilter(QObject* watched, QEvent* event) {
 void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
   auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(grid_);
   item->setText(0, Q(line.name));
-  item->setToolTip(0, Q(line.descriptor.description));
+  item->setToolTip(0, PlainToolTip(Q(line.descriptor.description)));
   items_[&line] = item;
   if (line.kind != PropertyLine::Kind::Value) {
     QFont bold = item->font(0);
@@ -293,7 +295,7 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
       editor = MakeTextEdit(line);
       break;
   }
-  editor->setToolTip(Q(line.descriptor.description));
+  editor->setToolTip(PlainToolTip(Q(line.descriptor.description)));
   grid_->setItemWidget(item, 1, editor);
   // The row is as tall as its editor, so that the editor shows its text whole.
   item->setSizeHint(1, QSize(0, editor->sizeHint().height()));

@@ -51,6 +51,9 @@ int QtMessageBoxResponder::Respond(const ui::MessageBoxRequest& request) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(
       QString::fromStdString(request.caption.empty() ? ui::ApplicationTitle() : request.caption));
+  // The system's messages are plain text; a path or a name quoted in one ("<b>", "<script>") must
+  // show as typed, not be taken for markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(request.text));
   switch (request.type & MB_ICONMASK) {
     case MB_ICONERROR:

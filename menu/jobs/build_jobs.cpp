@@ -60,7 +60,8 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     failure = "Nothing could be made of the menu.";
     return -1;
   }
-  const std::string output = zentrix::win32::ToNativePath(job.GetOutputPath().view());
+  // The path the user chose: only '/' separates its folders (a '\\' is a character of a name).
+  const std::string output = job.GetOutputPath().str();
   zentrix::win32::SiblingTempFile temp(output);
   if (temp.Path().empty()) {
     failure = zentrix::win32::OpenFailureReason(errno).c_str();

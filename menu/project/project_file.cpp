@@ -49,12 +49,14 @@ ProjectHeader LoadProjectHeader(CArchive& ar) {
 }
 
 void WriteProjectFile(CArchive& ar, const CMenuData& data) {
+  ar.SetMaxStringBytes(kMaxProjectTextBytes);
   StoreProjectHeader(ar);
   // Storing leaves the data as it is.
   SerializeMenuData(ar, const_cast<CMenuData&>(data), kMenuDataVersion);
 }
 
 std::unique_ptr<CMenuData> ReadProjectFile(CArchive& ar) {
+  ar.SetMaxStringBytes(kMaxProjectTextBytes);
   const ProjectHeader header = LoadProjectHeader(ar);
   CheckProjectHeader(CString(header.magic, 3), header.major, header.minor, header.build);
   auto data = std::make_unique<CMenuData>();

@@ -30,6 +30,14 @@ inline constexpr std::size_t kProjectHeaderSize = 16;
 // The menu data is written with version 0; no field depends on it.
 inline constexpr int kMenuDataVersion = 0;
 
+// The most bytes one text of a project (an item's text, link or target, a value, the template's
+// name) may take in the file, read or written: 16 MB. No menu can use more than one megabyte in an
+// item's text (the movie's script refuses an item's statement beyond that), so this leaves sixteen
+// times that for texts kept while they are worked on. A longer length is refused as soon
+// as it is read: a file declaring a text of 2 GB (in a sparse file that holds it) would otherwise
+// be read whole, and its text then copied for the widgets.
+inline constexpr ULONGLONG kMaxProjectTextBytes = 16 * 1024 * 1024;
+
 struct ProjectHeader {
   char magic[3] = {'V', 'Q', 'Z'};
   BYTE major = kProjectMajor;
@@ -43,12 +51,14 @@ struct ProjectHeader {
 void StoreProjectHeader(CArchive& ar, const ProjectHeader& header = {});
 ProjectHeader LoadProjectHeader(CArchive& ar);
 
-// Writes the header and the menu data.
+// Writes the header and the menu data. A text above kMaxProjectTextBytes, which could not be read
+// back, raises CArchiveException::textTooLong.
 void WriteProjectFile(CArchive& ar, const CMenuData& data);
 
 // Reads and checks the header (CheckProjectHeader), then reads the menu data into new data, which
 // the caller puts in place of the open menu only once the whole file has been read: a damaged file
-// raises a CArchiveException and leaves nothing behind.
+// raises a CArchiveException and leaves nothing behind (textTooLong for a text above
+// kMaxProjectTextBytes).
 std::unique_ptr<CMenuData> ReadProjectFile(CArchive& ar);
 
 // Whether a template name stays inside the Templates folder: no absolute path, no drive, no ".."

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,6 +11,8 @@
 #include "menu/project/project_values.h"
 #include "menu/strings/menu_strings.h"
 #include "menu/tests/menu_test_support.h"
+#include "platform/mfc/file.h"
+#include "platform/testing/largest_allocation.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 
@@ -302,6 +308,77 @@ TEST(ProjectFile, DamagedFilesAreRejected) {
   for (const char* name : {"", "Blue", "Business\\Blue Glass", "..Blue", "Blue..\\x", ".\\Blue"}) {
     EXPECT_EQ(ArchiveCause([&] { Read(file(name, 1, 1)); }), -1) << name;
   }
+}
+
+// A text longer than a project may hold is refused from its declared length, before any of it is
+// read, through a real file that holds the declared bytes (sparse, up to 20 GB): the read makes
+// next to nothing. A text at the bound is read whole. Writing refuses what reading would.
+TEST(ProjectFile, ATextLongerThanAProjectHoldsIsRefusedFromItsLength) {
+  // The file up to an item's text, whose length prefix (the 32-bit form) says `declared`, then that
+  // many bytes (a hole) and the rest of the record.
+  const auto fileDeclaring = [](const char* name, std::uint32_t declared, bool utf16) {
+    ByteBuilder b;
+    b.Header().Str("T").Int(2).Int(1).Int(0).Int(0).Int(0).Int(2);
+    b.Item("", "", "", 0);
+    if (utf16) b.Raw({0xFF, 0xFE, 0xFF});
+    b.Raw({0xFF, 0xFF, 0xFF}).Int(static_cast<std::int32_t>(declared));
+    const auto path = zentrix::testing::OutputDir() / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.bytes().data()),
+               static_cast<std::streamsize>(b.bytes().size()));
+    const std::uintmax_t textEnd = b.bytes().size() + std::uintmax_t{declared} * (utf16 ? 2 : 1);
+    std::filesystem::resize_file(path, textEnd);
+    ByteBuilder tail;
+    tail.Str("").Str("").Int(0);
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(tail.bytes().data()),
+               static_cast<std::streamsize>(tail.bytes().size()));
+    return path;
+  };
+  const auto read = [](const std::filesystem::path& path, std::unique_ptr<CMenuData>& data) {
+    return ArchiveCause([&] {
+      CFile file(path.string().c_str(), CFile::modeRead);
+      CArchive ar(&file, CArchive::load);
+      data = ReadProjectFile(ar);
+    });
+  };
+  constexpr auto kBound = static_cast<std::uint32_t>(kMaxProjectTextBytes);
+  const struct {
+    const char* name;
+    std::uint32_t declared;
+    bool utf16;
+  } refused[] = {
+      {"one past the bound.vqz", kBound + 1, false},
+      {"2 GB in 20 GB.vqz", 0x7FFFFF00u, false},
+      {"UTF-16 one past the bound.vqz", kBound / 2 + 1, true},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    auto path = fileDeclaring(c.name, c.declared, c.utf16);
+    if (c.declared == 0x7FFFFF00u) std::filesystem::resize_file(path, 20ull << 30);
+    std::unique_ptr<CMenuData> data;
+    int cause = 0;
+    const auto made = zentrix::testing::AllocationsDuring([&] { cause = read(path, data); });
+    EXPECT_EQ(cause, CArchiveException::textTooLong);
+    EXPECT_EQ(data, nullptr);
+    if (zentrix::testing::LargestAllocationWatched())
+      EXPECT_LT(made.total, 1u << 20) << made.total << " bytes";
+    std::filesystem::remove(path);
+  }
+  {
+    auto path = fileDeclaring("at the bound.vqz", kBound, false);
+    std::unique_ptr<CMenuData> data;
+    EXPECT_EQ(read(path, data), -1);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->root->next->text.GetLength(), static_cast<int>(kBound));
+    std::filesystem::remove(path);
+  }
+  // Writing: the text at the bound is written, one byte more refuses the file.
+  auto data = StyleTwoMenu();
+  data->root->next->text = CString(std::string(kBound, 't'));
+  EXPECT_EQ(ArchiveCause([&] { Write(*data); }), -1);
+  data->root->next->text += "t";
+  EXPECT_EQ(ArchiveCause([&] { Write(*data); }), CArchiveException::textTooLong);
 }
 
 TEST(ProjectFile, TemplateFolderStaysInsideTemplates) {

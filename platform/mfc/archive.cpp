@@ -111,6 +111,8 @@ CArchive& CArchive::Get(void* bytes, UINT count) {
 
 void CArchive::WriteCStringForm(const CString& text) {
   const ULONGLONG length = static_cast<ULONGLONG>(text.GetLength());
+  // What could not be read back is not written.
+  if (length > maxStringBytes_) ThrowArchive(CArchiveException::textTooLong);
   if (length < 0xFF) {
     *this << static_cast<BYTE>(length);
   } else if (length < 0xFFFE) {
@@ -151,6 +153,7 @@ CString CArchive::ReadCStringForm() {
   const ULONGLONG length = ReadStringLength(utf16);
   if (length > kMaxStringLength) ThrowArchive(CArchiveException::genericException);
   const std::size_t bytes = static_cast<std::size_t>(length) * (utf16 ? 2 : 1);
+  if (bytes > maxStringBytes_) ThrowArchive(CArchiveException::textTooLong);
   std::string raw;
   while (raw.size() < bytes) {
     const std::size_t piece = std::min(kStringPiece, bytes - raw.size());

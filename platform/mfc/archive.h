@@ -11,7 +11,8 @@
 //     below 255: BYTE; below 0xFFFE: 0xFF + WORD; below 0xFFFFFFFF: 0xFF, 0xFFFF + DWORD;
 //     else 0xFF, 0xFFFF, 0xFFFFFFFF + 64-bit length.
 //     Reading, 0xFF + WORD 0xFFFE marks UTF-16: a second prefix of the same form counts 16-bit
-//     units, converted to UTF-8. A length above 0x7FFFFFFF is CArchiveException::genericException.
+//     units, converted to UTF-8. A length above 0x7FFFFFFF is CArchiveException::genericException;
+//     a text above the archive's SetMaxStringBytes, read or written, CArchiveException::textTooLong.
 // count (WriteCount/ReadCount)  WORD below 0xFFFF, else 0xFFFF + DWORD
 // byte array                    count, then the bytes
 //
@@ -115,6 +116,12 @@ class CArchive {
   // The largest string length accepted on reading.
   static constexpr ULONGLONG kMaxStringLength = 0x7FFFFFFF;
 
+  // The most bytes one text may take in the file (UTF-16 texts: two per unit), read or written;
+  // kMaxStringLength until set. A longer one is refused from its length prefix, before any of it
+  // is read (CArchiveException::textTooLong): what a file declares is not taken on trust.
+  void SetMaxStringBytes(ULONGLONG bytes) { maxStringBytes_ = bytes; }
+  ULONGLONG GetMaxStringBytes() const { return maxStringBytes_; }
+
  private:
   template <typename T>
   CArchive& PutLE(T value) {
@@ -144,4 +151,5 @@ class CArchive {
   std::size_t capacity_;
   std::size_t begin_ = 0;  // loading: next unread byte
   std::size_t end_ = 0;    // loading: end of valid bytes; storing: bytes pending
+  ULONGLONG maxStringBytes_ = kMaxStringLength;
 };

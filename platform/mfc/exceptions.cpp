@@ -78,6 +78,9 @@ bool CArchiveException::GetErrorMessage(CString& message, UINT*) const {
     case bufferFull:
       format = "The archive buffer of %1 is full.";
       break;
+    case textTooLong:
+      format = "%1 holds a text longer than this program reads or writes.";
+      break;
     default:
       format = "An error occurred while reading or writing %1.";
       break;

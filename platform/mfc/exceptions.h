@@ -53,6 +53,9 @@ class ZX_EXPORT CArchiveException : public CException {
     badClass = 6,
     badSchema = 7,
     bufferFull = 8,
+    // Not the framework's: a text longer than the archive was told to read or write
+    // (CArchive::SetMaxStringBytes).
+    textTooLong = 9,
   };
   explicit CArchiveException(int cause = none, const char* fileName = nullptr)
       : m_cause(cause), m_strFileName(fileName) {}

@@ -51,13 +51,22 @@ std::string TailShown(std::string_view text, std::size_t count) {
   return HeadShown(text.substr(start), count);
 }
 
+// At most `limit` characters of the value, shown, and when it is longer "..." and its length.
+std::string Excerpt(std::string_view value, std::size_t limit) {
+  const std::size_t characters = CountCharacters(value);
+  std::string shown = HeadShown(value, limit);
+  if (characters > limit) shown += "... (" + std::to_string(characters) + " characters)";
+  return shown;
+}
+
 }  // namespace
 
 std::string ValueExcerpt(std::string_view value) {
-  const std::size_t characters = CountCharacters(value);
-  std::string shown = HeadShown(value, kExcerptCharacters);
-  if (characters > kExcerptCharacters) shown += "... (" + std::to_string(characters) + " characters)";
-  return shown;
+  return Excerpt(value, kExcerptCharacters);
+}
+
+std::string ShownValue(std::string_view value) {
+  return Excerpt(value, kShownValueCharacters);
 }
 
 std::string PathExcerpt(std::string_view path) {

@@ -13,6 +13,12 @@ namespace zentrix::ui {
 inline constexpr std::size_t kExcerptCharacters = 60;
 std::string ValueExcerpt(std::string_view value);
 
+// A value shown in a row of a list or a tree, or in a tooltip: as ValueExcerpt, with up to
+// kShownValueCharacters characters. A whole value of millions of characters would be laid out
+// every time the row is drawn (seconds each time, and Qt's text shaping fails on the largest).
+inline constexpr std::size_t kShownValueCharacters = 500;
+std::string ShownValue(std::string_view value);
+
 // A path: whole, each control character a blank, up to kPathExcerptCharacters characters; a
 // longer one keeps its first kPathHeadCharacters and its last kPathTailCharacters characters (the
 // file's own name) with "..." between them, and its length in characters after it.

@@ -135,7 +135,7 @@ bool RemoveIfAbandoned(int folderFd, const std::string& name, uid_t owner) {
 }  // namespace
 
 SiblingTempFile::SiblingTempFile(const std::string& target) {
-  const std::string native = ToNativePath(target);
+  const std::string& native = target;
   std::string folder, name;
   SplitFolderAndName(native, &folder, &name);
   if (name.empty()) {
@@ -214,7 +214,7 @@ void SiblingTempFile::Discard() {
 
 std::string SiblingTempName(const std::string& target) {
   std::string folder, name;
-  SplitFolderAndName(ToNativePath(target), &folder, &name);
+  SplitFolderAndName(target, &folder, &name);
   if (name.empty()) {
     errno = EISDIR;
     return std::string();
@@ -234,7 +234,7 @@ int RemoveAbandonedSiblingTempFiles(const std::string& folder) {
 }
 
 bool IsHeldSiblingTempFile(const std::string& path) {
-  const std::string native = ToNativePath(path);
+  const std::string& native = path;
   const std::size_t slash = native.rfind('/');
   if (!IsSiblingTempName(slash == std::string::npos ? native : native.substr(slash + 1))) return false;
   FileDescriptor file(::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

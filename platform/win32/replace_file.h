@@ -9,6 +9,9 @@
 // kernel drops its lock: the next private file made in that folder removes every such file of the same user
 // whose lock it can take. A file whose lock is held (a live writer, in this process or another), one of
 // another user, a symbolic link, a folder and any other name are left alone.
+//
+// Targets are this system's paths, as the user chose them: only '/' separates folders, and a '\'
+// is a character of a name (a text built with '\' is converted where it is made: path.h).
 #include <string>
 
 namespace zentrix::win32 {

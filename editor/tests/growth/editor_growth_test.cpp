@@ -158,15 +158,18 @@ TEST(EditorGrowth, ItemTreePane) {
   }
 }
 
-// A menu shown in the item tree pane and cleared with the pane's Clear button, waiting for Undo.
-struct ClearedMenu {
-  ClearedMenu(std::unique_ptr<CMenuData> data, ui::ScriptedResponder& answers) {
+// A menu shown in the item tree pane.
+struct ShownMenu {
+  explicit ShownMenu(std::unique_ptr<CMenuData> data) {
     host.ReplaceMenuData(std::move(data));
     editor.StartHistory();
     tree.RebuildTree(host.MenuData());
     pane.resize(240, 400);
     pane.show();
     QApplication::processEvents();
+  }
+  // Presses the pane's Clear button and answers its question with OK.
+  void Clear(ui::ScriptedResponder& answers) {
     answers.Answer(IDOK);
     pane.Button(kIdDeleteAllItems)->click();
     QApplication::processEvents();
@@ -176,6 +179,13 @@ struct ClearedMenu {
   CInfoView info;
   CMenuTreeView tree{editor, &info};
   CMenuTreePane pane{tree};
+};
+
+// A menu shown in the item tree pane and cleared with the pane's Clear button, waiting for Undo.
+struct ClearedMenu : ShownMenu {
+  ClearedMenu(std::unique_ptr<CMenuData> data, ui::ScriptedResponder& answers) : ShownMenu(std::move(data)) {
+    Clear(answers);
+  }
 };
 
 // Undo after Clear brings every item of a list back: the pane is told that the list's children
@@ -203,6 +213,37 @@ TEST(EditorGrowth, ItemTreePaneRowsBroughtBack) {
                                   menu.pane.OnChildrenChanged(menu.tree.Root());
                                   QApplication::processEvents();
                                   ASSERT_EQ(root->childCount(), std::stoi(key));
+                                }});
+}
+
+// The pane's Clear button over a menu of top items, answered OK: the logic drops every node and
+// the pane every row, the editor takes the menu's snapshot for Undo. Each measure clears a menu
+// of its own, made beforehand.
+TEST(EditorGrowth, ItemTreePaneClear) {
+  RegisterEditorLogicStrings();
+  ui::ScriptedResponder answers;  // the Clear question
+  // Each size is cleared at most six times: warming, three or two measures, the bytes.
+  std::map<std::string, std::vector<std::unique_ptr<ShownMenu>>> menus;
+  ExpectLinearGrowth(GrowthCase{"item tree pane: Clear of top items", 6000,
+                                [&](std::size_t n) {
+                                  const std::string key = std::to_string(n);
+                                  auto& ready = menus[key];
+                                  ready.clear();
+                                  for (int i = 0; i < 6; ++i)
+                                    ready.push_back(
+                                        std::make_unique<ShownMenu>(MenuOf(MenuShape::kTopItems, n)));
+                                  return key;
+                                },
+                                [&](const std::string& key) {
+                                  auto& ready = menus.at(key);
+                                  ASSERT_FALSE(ready.empty());
+                                  std::unique_ptr<ShownMenu> menu = std::move(ready.back());
+                                  ready.pop_back();
+                                  menu->Clear(answers);
+                                  ASSERT_EQ(menu->tree.NodeCount(), 1u);
+                                  ASSERT_EQ(menu->pane.Tree()->topLevelItem(0)->childCount(), 0);
+                                  // Freed outside the measure, with the next one's setup.
+                                  ready.insert(ready.begin(), std::move(menu));
                                 }});
 }
 

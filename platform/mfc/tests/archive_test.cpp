@@ -239,6 +239,52 @@ TEST(ArchiveErrors, HostileStringLengthDoesNotAllocateItsSize) {
   }
 }
 
+// An archive told the most bytes a text may take refuses a longer one from its length prefix,
+// in every length form and as UTF-16, before reading any of it; and will not write one.
+TEST(ArchiveErrors, ATextAboveTheBoundIsRefusedFromItsLength) {
+  const struct {
+    const char* name;
+    Bytes prefix;  // the length prefix
+    std::size_t bytes;
+    int cause;  // -1: read
+  } cases[] = {
+      {"byte form at the bound", {10}, 10, -1},
+      {"byte form past it", {11}, 11, CArchiveException::textTooLong},
+      {"word form", {0xFF, 11, 0}, 11, CArchiveException::textTooLong},
+      {"dword form", {0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0x7F}, 0, CArchiveException::textTooLong},
+      {"64-bit form", Concat({{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {11, 0, 0, 0, 0, 0, 0, 0}}), 11,
+       CArchiveException::textTooLong},
+      {"UTF-16 at the bound", {0xFF, 0xFE, 0xFF, 5}, 10, -1},
+      {"UTF-16 past it", {0xFF, 0xFE, 0xFF, 6}, 12, CArchiveException::textTooLong},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = FileOf(Concat({c.prefix, Repeat('a', c.bytes), {0x2A}}));
+    CArchive ar(file.get(), CArchive::load);
+    ar.SetMaxStringBytes(10);
+    int cause = -1;
+    try {
+      CString text;
+      ar >> text;
+    } catch (CArchiveException* e) {
+      cause = e->m_cause;
+      e->Delete();
+    }
+    EXPECT_EQ(cause, c.cause);
+  }
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  ar.SetMaxStringBytes(10);
+  ar << CString("0123456789");
+  try {
+    ar << CString("0123456789a");
+    FAIL() << "no exception";
+  } catch (CArchiveException* e) {
+    EXPECT_EQ(e->m_cause, CArchiveException::textTooLong);
+    e->Delete();
+  }
+}
+
 TEST(ArchiveErrors, WrongDirectionIsRefused) {
   CMemFile file;
   CArchive storing(&file, CArchive::store);

@@ -45,5 +45,14 @@ TEST(Excerpt, ValuesKeepTheirStart) {
             std::string(kExcerptCharacters, 'v') + "... (1000000 characters)");
 }
 
+// A row of a tree or a tooltip shows more of a value than a message quotes, and no more than that.
+TEST(Excerpt, ShownValuesKeepTheirStart) {
+  EXPECT_EQ(ShownValue("Home\tPage"), "Home Page");
+  const std::string fits(kShownValueCharacters, 's');
+  EXPECT_EQ(ShownValue(fits), fits);
+  EXPECT_EQ(ShownValue(fits + "t"),
+            fits + "... (" + std::to_string(kShownValueCharacters + 1) + " characters)");
+}
+
 }  // namespace
 }  // namespace zentrix::ui
