@@ -7,18 +7,18 @@
 #include "shapes/model/shape.h"
 
 namespace {
-template <class T>
-void AddCopy(std::vector<std::unique_ptr<T>>& list, T* copy) {
+// Stores the copy (oldest first) and makes it the copy of its key that the finders meet.
+template <class T, class Key>
+void AddCopy(std::vector<std::unique_ptr<T>>& list, std::map<Key, T*>& byKey, const Key& key, T* copy) {
   copy->next = nullptr;
-  list.insert(list.begin(), std::unique_ptr<T>(copy));
+  list.push_back(std::unique_ptr<T>(copy));
+  byKey[key] = copy;
 }
 
-template <class T>
-T* FindIn(const std::vector<std::unique_ptr<T>>& list, int32_t id) {
-  for (const auto& item : list) {
-    if (item->id == id) return item.get();
-  }
-  return nullptr;
+template <class T, class Key>
+T* FindIn(const std::map<Key, T*>& byKey, const Key& key) {
+  auto found = byKey.find(key);
+  return found == byKey.end() ? nullptr : found->second;
 }
 
 }  // namespace
@@ -26,59 +26,59 @@ T* FindIn(const std::vector<std::unique_ptr<T>>& list, int32_t id) {
 CLibraryBuffer::~CLibraryBuffer() = default;
 
 void CLibraryBuffer::AddItem(const CSymbol& item) {
-  AddCopy(items, item.Clone());
+  CSymbol* copy = item.Clone();
+  copy->next = nullptr;
+  items.push_back(std::unique_ptr<CSymbol>(copy));
+  if (copy->units) itemsByRef_[{copy->units->kind, copy->units->definitionId}] = copy;
 }
 void CLibraryBuffer::AddText(const CDText& text) {
-  AddCopy(texts, text.Clone());
+  AddCopy(texts, textsById_, text.id, text.Clone());
 }
 void CLibraryBuffer::AddShape(const CGShape& shape) {
-  AddCopy(shapes, shape.Clone());
+  AddCopy(shapes, shapesById_, shape.id, shape.Clone());
 }
 void CLibraryBuffer::AddTimeline(const CCyObject& timeline) {
   CCyObject* copy = timeline.Clone();
   copy->openNext = nullptr;
-  AddCopy(timelines, copy);
+  AddCopy(timelines, timelinesById_, timeline.id, copy);
 }
 void CLibraryBuffer::AddImage(const CGImage& image) {
-  AddCopy(images, image.Clone());
+  AddCopy(images, imagesById_, image.id, image.Clone());
 }
 void CLibraryBuffer::AddSound(const CGSound& sound) {
-  AddCopy(sounds, sound.Clone());
+  AddCopy(sounds, soundsById_, sound.id, sound.Clone());
 }
 void CLibraryBuffer::AddFillStyle(const CFillStyle& style) {
-  AddCopy(fillStyles, style.Clone());
+  AddCopy(fillStyles, fillStylesById_, style.id, style.Clone());
 }
 void CLibraryBuffer::AddLineStyle(const CLineStyle& style) {
-  AddCopy(lineStyles, style.Clone());
+  AddCopy(lineStyles, lineStylesById_, style.id, style.Clone());
 }
 
 CDText* CLibraryBuffer::FindText(int32_t id) const {
-  return FindIn(texts, id);
+  return FindIn(textsById_, id);
 }
 CGShape* CLibraryBuffer::FindShape(int32_t id) const {
-  return FindIn(shapes, id);
+  return FindIn(shapesById_, id);
 }
 CCyObject* CLibraryBuffer::FindTimeline(int32_t id) const {
-  return FindIn(timelines, id);
+  return FindIn(timelinesById_, id);
 }
 CGImage* CLibraryBuffer::FindImage(int32_t id) const {
-  return FindIn(images, id);
+  return FindIn(imagesById_, id);
 }
 CGSound* CLibraryBuffer::FindSound(int32_t id) const {
-  return FindIn(sounds, id);
+  return FindIn(soundsById_, id);
 }
 CFillStyle* CLibraryBuffer::FindFillStyle(int32_t id) const {
-  return FindIn(fillStyles, id);
+  return FindIn(fillStylesById_, id);
 }
 CLineStyle* CLibraryBuffer::FindLineStyle(int32_t id) const {
-  return FindIn(lineStyles, id);
+  return FindIn(lineStylesById_, id);
 }
 
 CSymbol* CLibraryBuffer::FindItemByRef(int32_t elementKind, int32_t definitionId) const {
-  for (const auto& item : items) {
-    if (item->RefersTo(elementKind, definitionId)) return item.get();
-  }
-  return nullptr;
+  return FindIn(itemsByRef_, std::make_pair(elementKind, definitionId));
 }
 
 CLayerBuffer::CLayerBuffer(std::unique_ptr<CLayer> copied, std::unique_ptr<CLibraryBuffer> definitions)
@@ -154,20 +154,80 @@ void CGComExporter::CollectClipboard(CLibraryBuffer& buffer) {
 
 // ---- pasting ----
 
+namespace {
+bool IsTimelineKind(int32_t elementKind) {
+  return elementKind == kUnitGraphic || elementKind == kUnitButton || elementKind == kUnitMovieClip ||
+         elementKind == kUnitTimeline256;
+}
+
+}  // namespace
+
+struct CPasteGComImporter::RemapStep {
+  CFrame* soundOf = nullptr;  // the frame whose sound is mapped, or null for a reference
+  CSymUnit* unit = nullptr;
+};
+
+std::vector<CPasteGComImporter::RemapStep> CPasteGComImporter::RemapSteps(CLayer* first, bool one) {
+  std::vector<RemapStep> steps;
+  for (CLayer* l = first; l; l = one ? nullptr : l->next) {
+    for (CFrame* f = l->frames; f; f = f->next) {
+      if (!f->soundRef.IsEmpty()) steps.push_back({f, nullptr});
+      for (CSymbol* e = f->elements; e; e = e->next) {
+        for (CSymUnit* u = e->units; u; u = u->next) steps.push_back({nullptr, u});
+      }
+    }
+  }
+  return steps;
+}
+
+// A call under way: the outermost one drops the index and the list ends when it returns, as the
+// movie may change before the next.
+class CPasteGComImporter::Run {
+ public:
+  explicit Run(CPasteGComImporter& importer) : importer_(importer) { ++importer_.runs_; }
+  ~Run() {
+    if (--importer_.runs_ > 0) return;
+    importer_.index_.Reset();
+    importer_.additions_.reset();
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+ private:
+  CPasteGComImporter& importer_;
+};
+
+// A timeline copy being filled (or, without one, the layers a call maps): its steps, the next of
+// them, and where its new id goes once it is filled.
+struct CPasteGComImporter::Filling {
+  CCyObject* copy = nullptr;
+  const CSymbol* item = nullptr;  // the buffer's library item of the timeline
+  int32_t* answer = nullptr;
+  std::vector<RemapStep> steps;
+  std::size_t next = 0;
+};
+
+CPasteGComImporter::CPasteGComImporter(CMovie* target, const CLibraryBuffer* source)
+    : CGComponent(target), buffer(source) {}
 CPasteGComImporter::~CPasteGComImporter() = default;
+
+MovieAdditions& CPasteGComImporter::Additions() {
+  if (!additions_) additions_ = std::make_unique<MovieAdditions>(*movie, &index_);
+  return *additions_;
+}
 
 int32_t CPasteGComImporter::ImportSound(const CGSound& sound) {
   for (const CGSound* s = movie->sounds; s; s = s->next) {
     if (s->IsEqual(sound)) return s->id;
   }
-  return movie->AddSound(sound.Clone());
+  return Additions().Sound(sound.Clone());
 }
 
 int32_t CPasteGComImporter::ImportImage(const CGImage& image) {
   for (const CGImage* i = movie->images; i; i = i->next) {
     if (i->IsSameBitmap(image)) return i->id;
   }
-  return movie->AddImage(image.Clone());
+  return Additions().Image(image.Clone());
 }
 
 int32_t CPasteGComImporter::MapSoundId(int32_t id) {
@@ -211,40 +271,43 @@ int32_t CPasteGComImporter::MapText(int32_t id) {
   if (!item || !text) return 0;
   for (const CSymbol* own = movie->libraryItems; own; own = own->next) {
     if (own->FirstKind() != kUnitText || !own->IsEqual(*item)) continue;
-    const CDText* ownText = movie->FindText(own->FirstDefinitionId());
+    const CDText* ownText = index_.Text(*movie, own->FirstDefinitionId());
     if (ownText && ownText->IsEqual(*text)) return textIds[id] = ownText->id;
   }
-  const int32_t newId = movie->AddText(text->Clone());
+  const int32_t newId = Additions().Text(text->Clone());
   CSymbol* newItem = item->Clone();
   newItem->units->definitionId = newId;
-  movie->AddLibraryItem(newItem);
+  Additions().LibraryItem(newItem);
   return textIds[id] = newId;
 }
 
-int32_t CPasteGComImporter::MapTimeline(int32_t elementKind, int32_t timelineKind, int32_t id) {
+bool CPasteGComImporter::BeginTimeline(int32_t elementKind, int32_t id, int32_t* answer,
+                                       std::vector<Filling>& filling) {
+  auto known = [answer](int32_t newId) {
+    *answer = newId;
+    return false;
+  };
+  const int32_t timelineKind = ElementKindToTimelineKind(elementKind);
   IdMap* map = MapForElementKind(elementKind);
-  if (!map) return 0;
-  if (auto found = map->find(id); found != map->end()) return found->second;
+  if (!map) return known(0);
+  if (auto found = map->find(id); found != map->end()) return known(found->second);
   const CSymbol* item = buffer->FindItemByRef(elementKind, id);
   const CCyObject* timeline = buffer->FindTimeline(id);
-  if (!item || !timeline || timeline->kind != timelineKind) return 0;
+  if (!item || !timeline || timeline->kind != timelineKind) return known(0);
   for (const CSymbol* own = movie->libraryItems; own; own = own->next) {
     if (own->FirstKind() != elementKind || !own->IsEqual(*item)) continue;
-    const CCyObject* ownTimeline = movie->FindTimeline(timelineKind, own->FirstDefinitionId());
-    if (ownTimeline && TimelinesEqual(*ownTimeline, *timeline)) return (*map)[id] = ownTimeline->id;
+    const CCyObject* ownTimeline = index_.Timeline(*movie, timelineKind, own->FirstDefinitionId());
+    if (ownTimeline && TimelinesEqual(*ownTimeline, *timeline)) return known((*map)[id] = ownTimeline->id);
   }
   // The copy is filed (and mapped) before its contents are, so that a timeline placing itself
-  // maps to its own copy.
+  // maps to its own copy. The reference stays as it is until the copy is filled.
   CCyObject* copy = timeline->Clone();
   copy->next = nullptr;
   copy->openNext = nullptr;
-  movie->AddTimeline(copy);
+  Additions().Timeline(copy);
   (*map)[id] = copy->id;
-  RemapTimeline(*copy);
-  CSymbol* newItem = item->Clone();
-  newItem->units->definitionId = copy->id;
-  movie->AddLibraryItem(newItem);
-  return copy->id;
+  filling.push_back({copy, item, answer, RemapSteps(copy->layers, false)});
+  return true;
 }
 
 int32_t CPasteGComImporter::MapReference(int32_t elementKind, int32_t id) {
@@ -255,13 +318,8 @@ int32_t CPasteGComImporter::MapReference(int32_t elementKind, int32_t id) {
       CGShape* copy = shape->Clone();
       copy->lineId = shape->lineId ? MapLineStyle(shape->lineId) : 0;
       copy->fillId = shape->fillId ? MapFillStyle(shape->fillId) : 0;
-      return movie->AddShape(copy);
+      return Additions().Shape(copy);
     }
-    case kUnitGraphic:
-    case kUnitButton:
-    case kUnitMovieClip:
-    case kUnitTimeline256:
-      return MapTimeline(elementKind, ElementKindToTimelineKind(elementKind), id);
     case kUnitSound:
       return MapSoundId(id);
     case kUnitImage:
@@ -273,41 +331,62 @@ int32_t CPasteGComImporter::MapReference(int32_t elementKind, int32_t id) {
   }
 }
 
-void CPasteGComImporter::RemapLayer(CLayer& layer) {
-  for (CFrame* f = layer.frames; f; f = f->next) {
-    if (!f->soundRef.IsEmpty()) f->soundRef.SetSoundId(MapSoundId(f->soundRef.GetSoundId()));
-    for (CSymbol* e = f->elements; e; e = e->next) {
-      for (CSymUnit* u = e->units; u; u = u->next) u->definitionId = MapReference(u->kind, u->definitionId);
+void CPasteGComImporter::Remap(CLayer* first, bool one) {
+  Run run(*this);
+  std::vector<Filling> filling;
+  filling.push_back({nullptr, nullptr, nullptr, RemapSteps(first, one)});
+  while (!filling.empty()) {
+    if (filling.back().next == filling.back().steps.size()) {
+      // Filled: its library item follows it, as the timeline's id answers the reference to it.
+      Filling done = std::move(filling.back());
+      filling.pop_back();
+      if (!done.copy) continue;
+      CSymbol* newItem = done.item->Clone();
+      newItem->units->definitionId = done.copy->id;
+      Additions().LibraryItem(newItem);
+      *done.answer = done.copy->id;
+      continue;
+    }
+    const RemapStep step = filling.back().steps[filling.back().next++];
+    if (step.soundOf) {
+      step.soundOf->soundRef.SetSoundId(MapSoundId(step.soundOf->soundRef.GetSoundId()));
+    } else if (IsTimelineKind(step.unit->kind)) {
+      BeginTimeline(step.unit->kind, step.unit->definitionId, &step.unit->definitionId, filling);
+    } else {
+      step.unit->definitionId = MapReference(step.unit->kind, step.unit->definitionId);
     }
   }
 }
 
-void CPasteGComImporter::RemapTimeline(CCyObject& timeline) {
-  for (CLayer* l = timeline.layers; l; l = l->next) RemapLayer(*l);
+void CPasteGComImporter::RemapLayer(CLayer& layer) {
+  Remap(&layer, true);
 }
 
 CCyObject* CPasteGComImporter::CopyTimelineRemapped(const CCyObject& timeline) {
   CCyObject* copy = timeline.Clone();
   copy->next = nullptr;
   copy->openNext = nullptr;
-  RemapTimeline(*copy);
+  Remap(copy->layers, false);
   return copy;
 }
 
-bool CPasteGComImporter::ElementsShowEqual(const CSymbol& m, const CSymbol& b) {
+bool CPasteGComImporter::ElementsShowEqual(
+    const CSymbol& m, const CSymbol& b, std::vector<std::pair<const CCyObject*, const CCyObject*>>& pending) {
   const CSymUnit* mu = m.units;
   const CSymUnit* bu = b.units;
   for (; mu && bu; mu = mu->next, bu = bu->next) {
-    if (mu->kind != bu->kind || !ReferencesShowEqual(bu->kind, mu->definitionId, bu->definitionId))
+    if (mu->kind != bu->kind || !ReferencesShowEqual(bu->kind, mu->definitionId, bu->definitionId, pending))
       return false;
   }
   return !mu && !bu;
 }
 
-bool CPasteGComImporter::ReferencesShowEqual(int32_t elementKind, int32_t mid, int32_t bid) {
+bool CPasteGComImporter::ReferencesShowEqual(
+    int32_t elementKind, int32_t mid, int32_t bid,
+    std::vector<std::pair<const CCyObject*, const CCyObject*>>& pending) {
   switch (elementKind) {
     case kUnitShape: {
-      const CGShape* ms = movie->FindShape(mid);
+      const CGShape* ms = index_.Shape(*movie, mid);
       const CGShape* bs = buffer->FindShape(bid);
       if (!ms || !bs || !ms->IsEqual(*bs)) return false;
       const CLineStyle* ml = movie->lineStyles.Find(ms->lineId);
@@ -319,7 +398,7 @@ bool CPasteGComImporter::ReferencesShowEqual(int32_t elementKind, int32_t mid, i
       if (!mf) return true;
       if (!mf->IsEqual(*bf)) return false;
       if (bf->type != kFillBitmap) return true;
-      const CGImage* mi = movie->FindImage(std::abs(mf->bitmapId));
+      const CGImage* mi = index_.Image(*movie, std::abs(mf->bitmapId));
       const CGImage* bi = buffer->FindImage(std::abs(bf->bitmapId));
       return mi && bi && mi->IsSameBitmap(*bi);
     }
@@ -327,17 +406,19 @@ bool CPasteGComImporter::ReferencesShowEqual(int32_t elementKind, int32_t mid, i
     case kUnitButton:
     case kUnitMovieClip:
     case kUnitTimeline256: {
-      const CCyObject* mt = movie->FindTimeline(ElementKindToTimelineKind(elementKind), mid);
+      const CCyObject* mt = index_.Timeline(*movie, ElementKindToTimelineKind(elementKind), mid);
       const CCyObject* bt = buffer->FindTimeline(bid);
-      return mt && bt && TimelinesEqual(*mt, *bt);
+      if (!mt || !bt) return false;
+      pending.emplace_back(mt, bt);
+      return true;
     }
     case kUnitImage: {
-      const CGImage* mi = movie->FindImage(mid);
+      const CGImage* mi = index_.Image(*movie, mid);
       const CGImage* bi = buffer->FindImage(bid);
       return mi && bi && mi->IsSameBitmap(*bi);
     }
     case kUnitText: {
-      const CDText* mt = movie->FindText(mid);
+      const CDText* mt = index_.Text(*movie, mid);
       const CDText* bt = buffer->FindText(bid);
       return mt && bt && mt->IsEqual(*bt);
     }
@@ -346,43 +427,56 @@ bool CPasteGComImporter::ReferencesShowEqual(int32_t elementKind, int32_t mid, i
   }
 }
 
-bool CPasteGComImporter::TimelinesEqual(const CCyObject& mt, const CCyObject& bt) {
-  const auto pair = std::make_pair(&mt, &bt);
-  if (comparing.count(pair)) return true;
+bool CPasteGComImporter::TimelinePairEqual(
+    const CCyObject& mt, const CCyObject& bt,
+    std::vector<std::pair<const CCyObject*, const CCyObject*>>& pending) {
   if (!mt.IsEqual(bt)) return false;
-  comparing.insert(pair);
-  bool equal = true;
-  for (const CLayer *ml = mt.layers, *bl = bt.layers; equal && ml && bl; ml = ml->next, bl = bl->next) {
-    if (!ml->IsEqual(*bl)) {
-      equal = false;
-      break;
-    }
+  // The layer counts are equal (IsEqual compares them).
+  for (const CLayer *ml = mt.layers, *bl = bt.layers; ml && bl; ml = ml->next, bl = bl->next) {
+    if (!ml->IsEqual(*bl)) return false;
     const CFrame* mf = ml->frames;
     const CFrame* bf = bl->frames;
     if (mf && bf) {
       const bool ms = !mf->soundRef.IsEmpty();
       const bool bs = !bf->soundRef.IsEmpty();
-      if (ms != bs) equal = false;
-      if (equal && ms) {
-        const CGSound* msound = movie->FindSound(mf->soundRef.GetSoundId());
+      if (ms != bs) return false;
+      if (ms) {
+        const CGSound* msound = index_.Sound(*movie, mf->soundRef.GetSoundId());
         const CGSound* bsound = buffer->FindSound(bf->soundRef.GetSoundId());
-        equal = mf->soundRef.IsEqual(bf->soundRef) && msound && bsound && msound->IsEqual(*bsound);
+        if (!mf->soundRef.IsEqual(bf->soundRef) || !msound || !bsound || !msound->IsEqual(*bsound))
+          return false;
       }
     }
-    for (; equal && mf && bf; mf = mf->next, bf = bf->next) {
-      if (!mf->IsEqual(*bf)) {
-        equal = false;
-        break;
-      }
+    for (; mf && bf; mf = mf->next, bf = bf->next) {
+      if (!mf->IsEqual(*bf)) return false;
       const CSymbol* me = mf->elements;
       const CSymbol* be = bf->elements;
-      for (; equal && me && be; me = me->next, be = be->next) {
-        if (!me->IsEqual(*be) || !ElementsShowEqual(*me, *be)) equal = false;
+      for (; me && be; me = me->next, be = be->next) {
+        if (!me->IsEqual(*be) || !ElementsShowEqual(*me, *be, pending)) return false;
       }
-      if (me || be) equal = false;
+      if (me || be) return false;
     }
-    if (mf || bf) equal = false;
+    if (mf || bf) return false;
   }
-  comparing.erase(pair);
-  return equal;
+  return true;
+}
+
+bool CPasteGComImporter::TimelinesEqual(const CCyObject& mt, const CCyObject& bt) {
+  // Equal when every pair of timelines reached from this one is, each compared once: a pair met
+  // again (a timeline showing itself, or shown twice) adds nothing to what is compared.
+  Run run(*this);
+  using Pair = std::pair<const CCyObject*, const CCyObject*>;
+  std::set<Pair> met{{&mt, &bt}};
+  std::vector<Pair> pending{{&mt, &bt}};
+  std::vector<Pair> shown;
+  while (!pending.empty()) {
+    const Pair pair = pending.back();
+    pending.pop_back();
+    shown.clear();
+    if (!TimelinePairEqual(*pair.first, *pair.second, shown)) return false;
+    for (const Pair& next : shown) {
+      if (met.insert(next).second) pending.push_back(next);
+    }
+  }
+  return true;
 }

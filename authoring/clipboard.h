@@ -3,20 +3,23 @@
 // library definitions they use, and the importer that pastes a buffer's contents into a movie,
 // reusing equal definitions the movie has and adding copies of the others.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "authoring/component.h"
+#include "authoring/definition_index.h"
 #include "authoring/movie.h"
+#include "authoring/movie_additions.h"
 #include "shapes/model/shape.h"
 
 class CLayer;
 class CFrame;
 
-// Copies of library definitions. Each adder stores a copy at the head (the finders meet the
-// newest copy first).
+// Copies of library definitions. The finders meet the newest copy of an id first; each looks up
+// an index the adders keep, so a paste that looks up every copy walks no list per look-up.
 class CLibraryBuffer {
  public:
   CLibraryBuffer() = default;
@@ -43,6 +46,7 @@ class CLibraryBuffer {
   // The library item whose first reference has that kind and definition id.
   CSymbol* FindItemByRef(int32_t elementKind, int32_t definitionId) const;
 
+  // The copies, oldest first.
   std::vector<std::unique_ptr<CSymbol>> items;
   std::vector<std::unique_ptr<CDText>> texts;
   std::vector<std::unique_ptr<CGShape>> shapes;
@@ -52,6 +56,17 @@ class CLibraryBuffer {
   std::vector<std::unique_ptr<CFillStyle>> fillStyles;
   std::vector<std::unique_ptr<CLineStyle>> lineStyles;
   int32_t sourceMovieNumber = 0;
+
+ private:
+  // The newest copy of each id (of each first reference, for the items).
+  std::map<std::pair<int32_t, int32_t>, CSymbol*> itemsByRef_;
+  std::map<int32_t, CDText*> textsById_;
+  std::map<int32_t, CGShape*> shapesById_;
+  std::map<int32_t, CCyObject*> timelinesById_;
+  std::map<int32_t, CGImage*> imagesById_;
+  std::map<int32_t, CGSound*> soundsById_;
+  std::map<int32_t, CFillStyle*> fillStylesById_;
+  std::map<int32_t, CLineStyle*> lineStylesById_;
 };
 
 // A copied layer and the definitions it uses.
@@ -109,29 +124,21 @@ class CFramesBuffer {
 };
 
 // Pastes from a library buffer (not owned) into the movie. Its maps take ids of the buffer (old)
-// to ids of the movie (new).
+// to ids of the movie (new). While a call runs, the movie changes only through it: it looks the
+// movie's definitions up through an index and adds to the movie's lists at their ends, both held
+// for the call and dropped when it returns. Timelines that show one another, in a chain as long
+// as a movie holds or in a cycle, are copied and compared through lists of work, not a call per
+// link.
 class CPasteGComImporter : public CGComponent {
  public:
-  CPasteGComImporter(CMovie* target, const CLibraryBuffer* source) : CGComponent(target), buffer(source) {}
+  CPasteGComImporter(CMovie* target, const CLibraryBuffer* source);
   ~CPasteGComImporter() override;
 
-  // The new definition id of a reference of an element's chain (shapes are copied every time).
-  int32_t MapReference(int32_t elementKind, int32_t definitionId);
-  // New ids, 0 when the buffer lacks the object.
-  int32_t MapSoundId(int32_t id);
-  int32_t MapImageId(int32_t id);
-  int32_t MapLineStyle(int32_t id);
-  int32_t MapFillStyle(int32_t id);
-  int32_t MapText(int32_t id);
-  int32_t MapTimeline(int32_t elementKind, int32_t timelineKind, int32_t id);
-
-  // An equal definition of the movie, else an added copy: its id.
-  int32_t ImportImage(const CGImage& image);
-  int32_t ImportSound(const CGSound& sound);
   // A copy whose frames' sounds and elements' references are mapped.
   CCyObject* CopyTimelineRemapped(const CCyObject& timeline);
   // The movie's timeline against the buffer's: values, layers, frames, elements and what the
-  // elements show.
+  // elements show, through every timeline they show; a pair of timelines met again while
+  // compared counts as equal (timelines that show themselves).
   bool TimelinesEqual(const CCyObject& movieTimeline, const CCyObject& bufferTimeline);
   // Maps the sounds and every element reference of every frame of the layer, in place.
   void RemapLayer(CLayer& layer);
@@ -139,11 +146,45 @@ class CPasteGComImporter : public CGComponent {
   const CLibraryBuffer* buffer;
 
  private:
-  void RemapTimeline(CCyObject& timeline);
-  // Chains of as many references, each of the same kind as its partner and showing the same.
-  bool ElementsShowEqual(const CSymbol& movieElement, const CSymbol& bufferElement);
-  bool ReferencesShowEqual(int32_t elementKind, int32_t movieId, int32_t bufferId);
-  // Pairs of timelines being compared; a pair met again counts as equal (timelines that nest
-  // themselves).
-  std::set<std::pair<const CCyObject*, const CCyObject*>> comparing;
+  class Run;
+  struct RemapStep;
+  struct Filling;
+
+  // The new definition id of a reference of an element's chain (shapes are copied every time);
+  // not for the timeline kinds, which Remap maps.
+  int32_t MapReference(int32_t elementKind, int32_t definitionId);
+  // New ids, 0 when the buffer lacks the object.
+  int32_t MapSoundId(int32_t id);
+  int32_t MapImageId(int32_t id);
+  int32_t MapLineStyle(int32_t id);
+  int32_t MapFillStyle(int32_t id);
+  int32_t MapText(int32_t id);
+  // An equal definition of the movie, else an added copy: its id.
+  int32_t ImportImage(const CGImage& image);
+  int32_t ImportSound(const CGSound& sound);
+
+  // Maps the sounds and references of the layers, from `first` on (only the first when `one`).
+  // A timeline met that the movie lacks is filed as a copy and filled before the walk goes on.
+  void Remap(CLayer* first, bool one);
+  // What Remap maps of the layers, in its order: each frame's sound, then its elements' references.
+  static std::vector<RemapStep> RemapSteps(CLayer* first, bool one);
+  // Starts mapping a timeline reference: writes its new id to *answer and returns false when
+  // known at once (mapped before, an equal timeline of the movie, or 0 for one the buffer lacks);
+  // else files a copy, maps it and pushes it onto `filling` to be filled, its id written to
+  // *answer once filled.
+  bool BeginTimeline(int32_t elementKind, int32_t id, int32_t* answer, std::vector<Filling>& filling);
+  // Compares the two elements' chains of references; pairs of timelines they show join `pending`.
+  bool ElementsShowEqual(const CSymbol& movieElement, const CSymbol& bufferElement,
+                         std::vector<std::pair<const CCyObject*, const CCyObject*>>& pending);
+  bool ReferencesShowEqual(int32_t elementKind, int32_t movieId, int32_t bufferId,
+                           std::vector<std::pair<const CCyObject*, const CCyObject*>>& pending);
+  // One pair of timelines without what their elements show: values, layers, frames, first
+  // sounds, elements; the timelines shown join `pending`.
+  bool TimelinePairEqual(const CCyObject& mt, const CCyObject& bt,
+                         std::vector<std::pair<const CCyObject*, const CCyObject*>>& pending);
+  MovieAdditions& Additions();
+
+  DefinitionIndex index_;  // the movie's, for the call under way
+  std::unique_ptr<MovieAdditions> additions_;
+  int runs_ = 0;  // calls under way, the outermost resets the index
 };

@@ -51,6 +51,12 @@ CGSound* DefinitionIndex::Sound(const CMovie& movie, int32_t id) {
   return Found(sounds_.byKey, id);
 }
 
+CFillStyle* DefinitionIndex::FillStyle(const CMovie& movie, int32_t id) {
+  if (!Indexed(movie, fills_, [&](auto& into) { IndexById(movie.fillStyles.head, into); }))
+    return movie.fillStyles.Find(id);
+  return Found(fills_.byKey, id);
+}
+
 CCyObject* DefinitionIndex::Timeline(const CMovie& movie, int32_t kind, int32_t id) {
   auto build = [&](auto& into) {
     for (int32_t listKind : kTimelineKinds) {
@@ -70,6 +76,30 @@ CSymbol* DefinitionIndex::LibraryItemByRef(const CMovie& movie, int32_t kind, in
   };
   if (!Indexed(movie, items_, build)) return movie.FindLibraryItemByRef(kind, definitionId);
   return Found(items_.byKey, RefKey(kind, definitionId));
+}
+
+template <class Key, class T>
+void DefinitionIndex::Take(const CMovie& movie, Table<Key, T>& table, const Key& key, T* item) {
+  if (movie_ == &movie && table.built) table.byKey.emplace(key, item);
+}
+
+void DefinitionIndex::Appended(const CMovie& movie, CGShape* shape) {
+  Take(movie, shapes_, shape->id, shape);
+}
+void DefinitionIndex::Appended(const CMovie& movie, CDText* text) {
+  Take(movie, texts_, text->id, text);
+}
+void DefinitionIndex::Appended(const CMovie& movie, CGImage* image) {
+  Take(movie, images_, image->id, image);
+}
+void DefinitionIndex::Appended(const CMovie& movie, CGSound* sound) {
+  Take(movie, sounds_, sound->id, sound);
+}
+void DefinitionIndex::Appended(const CMovie& movie, CCyObject* timeline) {
+  Take(movie, timelines_, RefKey(timeline->kind, timeline->id), timeline);
+}
+void DefinitionIndex::Appended(const CMovie& movie, CSymbol* item) {
+  if (item->units) Take(movie, items_, RefKey(item->units->kind, item->units->definitionId), item);
 }
 
 void DefinitionIndex::Reset() {

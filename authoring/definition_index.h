@@ -14,6 +14,7 @@
 
 class CCyObject;
 class CDText;
+class CFillStyle;
 class CGImage;
 class CGShape;
 class CGSound;
@@ -28,10 +29,20 @@ class DefinitionIndex {
   CDText* Text(const CMovie& movie, int32_t id);
   CGImage* Image(const CMovie& movie, int32_t id);
   CGSound* Sound(const CMovie& movie, int32_t id);
+  // In the movie's fill styles, as CFillStyleArray::Find.
+  CFillStyle* FillStyle(const CMovie& movie, int32_t id);
   // In the list of that kind, as CMovie::FindTimeline.
   CCyObject* Timeline(const CMovie& movie, int32_t kind, int32_t id);
   // The first library item whose first unit names the definition, as CMovie::FindLibraryItemByRef.
   CSymbol* LibraryItemByRef(const CMovie& movie, int32_t kind, int32_t definitionId);
+  // An item appended to the movie's list during the run (a paste adds what the movie lacks while
+  // it looks up): a list already indexed takes it in, behind any item of the same id.
+  void Appended(const CMovie& movie, CGShape* shape);
+  void Appended(const CMovie& movie, CDText* text);
+  void Appended(const CMovie& movie, CGImage* image);
+  void Appended(const CMovie& movie, CGSound* sound);
+  void Appended(const CMovie& movie, CCyObject* timeline);
+  void Appended(const CMovie& movie, CSymbol* item);
   // Forgets the movie and every list indexed.
   void Reset();
 
@@ -50,11 +61,16 @@ class DefinitionIndex {
   template <class Key, class T, class Build>
   bool Indexed(const CMovie& movie, Table<Key, T>& table, Build build);
 
+  // Files an appended item in a table built for this movie.
+  template <class Key, class T>
+  void Take(const CMovie& movie, Table<Key, T>& table, const Key& key, T* item);
+
   const CMovie* movie_ = nullptr;
   Table<int32_t, CGShape> shapes_;
   Table<int32_t, CDText> texts_;
   Table<int32_t, CGImage> images_;
   Table<int32_t, CGSound> sounds_;
+  Table<int32_t, CFillStyle> fills_;
   Table<RefKey, CCyObject> timelines_;  // (timeline kind, id)
   Table<RefKey, CSymbol> items_;        // (element kind, definition id) of the first unit
 };

@@ -12,6 +12,7 @@
 #include "platform/mfc/cstring.h"
 #include "shapes/model/cg_object.h"
 
+class DefinitionIndex;
 class CMovie;
 class CRegionGroup;
 class CDDraw;
@@ -91,7 +92,8 @@ class CFrame : public CGObject {
                            CMovie* movie, const CCyObject* timeline) const;
   // An element with a shape reference (any of its chain) whose fill is a bitmap fill of the
   // image, in the movie.
-  bool UsesImage(int32_t imageId, const CMovie* movie) const;
+  // Looked up through the index of the run when given one (the movie is not changed meanwhile).
+  bool UsesImage(int32_t imageId, const CMovie* movie, DefinitionIndex* index = nullptr) const;
   // An element names the definition, or shows a timeline of the movie that nests it (through any
   // reference of its chain).
   bool NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const;

@@ -1,5 +1,6 @@
 // Searches of a frame's elements for the ones that use a definition or an image; a layer's
 // searches run them over its keyframes.
+#include "authoring/definition_index.h"
 #include "authoring/definition_uses.h"
 #include "authoring/location.h"
 #include "authoring/movie.h"
@@ -35,12 +36,17 @@ int CFrame::CollectElementsUsing(int32_t elementKind, int32_t definitionId, std:
   return added;
 }
 
-bool CFrame::UsesImage(int32_t imageId, const CMovie* movie) const {
+bool CFrame::UsesImage(int32_t imageId, const CMovie* movie, DefinitionIndex* index) const {
   if (!movie) return false;
+  DefinitionIndex own;
+  DefinitionIndex& lookups = index ? *index : own;
   for (const CSymbol* e = elements; e; e = e->next) {
     for (const CSymUnit* u = e->units; u; u = u->next) {
-      const CGShape* shape = u->kind == kUnitShape ? movie->FindShape(u->definitionId) : nullptr;
-      if (shape && shape->UsesImage(imageId, movie)) return true;
+      const CGShape* shape = u->kind == kUnitShape ? lookups.Shape(*movie, u->definitionId) : nullptr;
+      // As the shape's own test: a bitmap fill of the image.
+      const CFillStyle* fill =
+          shape && shape->fillId != 0 ? lookups.FillStyle(*movie, shape->fillId) : nullptr;
+      if (fill && fill->IsBitmapOf(imageId)) return true;
     }
   }
   return false;

@@ -1,5 +1,7 @@
 #pragma once
 // Names for new scenes, symbols, folders and layers that clash with none already there.
+#include <string>
+
 #include "platform/mfc/cstring.h"
 
 namespace authoring_names {
@@ -20,6 +22,15 @@ CString FreeName(const CString& base, Taken taken) {
     CString candidate = base + NumberedName("_%d", i);
     if (!taken(candidate)) return candidate;
   }
+}
+
+// A name as the library compares names: ASCII letters in either case alike, up to the first NUL.
+inline std::string NameKey(const CString& text) {
+  std::string key(text.GetString());
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
 }
 
 }  // namespace authoring_names

@@ -11,6 +11,7 @@
 #include "platform/mfc/cstring.h"
 #include "shapes/model/cg_object.h"
 
+class DefinitionIndex;
 class CRegionNode;
 class CDDraw;
 class CDDrawRecord;
@@ -115,7 +116,8 @@ class CLayer : public CGObject {
   int CollectFramesWithSound(int32_t soundId, std::vector<CGContext>& list, CMovie* movie,
                              const CCyObject* timeline) const;
   // A shape element on a keyframe whose fill is a bitmap fill of the image, in the movie.
-  bool UsesImage(int32_t imageId, const CMovie* movie) const;
+  // Looked up through the index of the run when given one (the movie is not changed meanwhile).
+  bool UsesImage(int32_t imageId, const CMovie* movie, DefinitionIndex* index = nullptr) const;
   // An element on a keyframe refers to the definition, or shows a timeline of the movie that
   // nests it.
   bool NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const;

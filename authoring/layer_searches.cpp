@@ -1,5 +1,6 @@
 // Searches of a layer's keyframes for the elements and frames that use a definition, a sound or an
 // image; the timeline's searches run them over its layers.
+#include "authoring/definition_index.h"
 #include "authoring/definition_uses.h"
 #include "authoring/location.h"
 #include "authoring/movie.h"
@@ -60,8 +61,10 @@ int CLayer::CollectFramesWithSound(int32_t soundId, std::vector<CGContext>& list
   return added;
 }
 
-bool CLayer::UsesImage(int32_t imageId, const CMovie* movie) const {
-  return ForEachKeyframe(*this, [&](const CFrame& f) { return f.UsesImage(imageId, movie); });
+bool CLayer::UsesImage(int32_t imageId, const CMovie* movie, DefinitionIndex* index) const {
+  DefinitionIndex own;
+  DefinitionIndex* lookups = index ? index : &own;
+  return ForEachKeyframe(*this, [&](const CFrame& f) { return f.UsesImage(imageId, movie, lookups); });
 }
 
 bool CLayer::NestsDefinition(int32_t elementKind, int32_t definitionId, const CMovie* movie) const {

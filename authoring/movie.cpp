@@ -11,6 +11,7 @@
 
 namespace {
 using authoring_names::FreeName;
+using authoring_names::NameKey;
 using authoring_names::NumberedName;
 
 // The link after the last item of a list.
@@ -37,15 +38,6 @@ void AppendAll(T*& head, int32_t& counter, const std::vector<T*>& added) {
     *tail = item;
     tail = &item->next;
   }
-}
-
-// A name as the library compares names: ASCII letters in either case alike, up to the first NUL.
-std::string NameKey(const CString& text) {
-  std::string key(text.GetString());
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 // A movie's library folders, the usage queries over all its timelines and placing library items.
 #include <set>
 
+#include "authoring/definition_index.h"
 #include "authoring/item_drawing.h"
 #include "authoring/movie.h"
 #include "shapes/model/shape.h"
@@ -122,8 +123,9 @@ bool CMovie::FindShapeUsingImage(int32_t imageId, int32_t* shapeId) const {
 }
 
 bool CMovie::FindKind256UsingImage(int32_t imageId, int32_t* timelineId) const {
+  DefinitionIndex index;
   for (const CCyObject* t = timelines256; t; t = t->next) {
-    if (t->UsesImage(imageId, this)) {
+    if (t->UsesImage(imageId, this, &index)) {
       if (timelineId) *timelineId = t->id;
       return true;
     }
@@ -132,9 +134,10 @@ bool CMovie::FindKind256UsingImage(int32_t imageId, int32_t* timelineId) const {
 }
 
 int CMovie::CollectKind256UsingImage(int32_t imageId, std::vector<int32_t>& ids) const {
+  DefinitionIndex index;
   int added = 0;
   for (const CCyObject* t = timelines256; t; t = t->next) {
-    if (t->UsesImage(imageId, this)) {
+    if (t->UsesImage(imageId, this, &index)) {
       ids.push_back(t->id);
       ++added;
     }

@@ -13,6 +13,7 @@
 #include "platform/mfc/cstring.h"
 #include "shapes/model/def_object.h"
 
+class DefinitionIndex;
 class CRegionNode;
 class CMovie;
 class CDDrawRecord;
@@ -130,7 +131,8 @@ class CCyObject : public CGDefObject {
   bool FindFrameWithSound(int32_t soundId, CGContext& location) const;
   int CollectFramesWithSound(int32_t soundId, std::vector<CGContext>& list, CMovie* movie = nullptr) const;
   // An element with a shape reference (any of its chain) whose fill is a bitmap fill of the image.
-  bool UsesImage(int32_t imageId, const CMovie* movie) const;
+  // Looked up through the index of the run when given one (the movie is not changed meanwhile).
+  bool UsesImage(int32_t imageId, const CMovie* movie, DefinitionIndex* index = nullptr) const;
   // Every keyframe of those layers marked changed and their spans refilled.
   void MarkKeyframesChanged();
 

@@ -1,4 +1,5 @@
 // Searches of a timeline for the elements and frames that use a definition, a sound or an image.
+#include "authoring/definition_index.h"
 #include "authoring/movie.h"
 #include "authoring/timeline.h"
 #include "shapes/model/shape.h"
@@ -75,9 +76,11 @@ int CCyObject::CollectFramesWithSound(int32_t soundId, std::vector<CGContext>& l
   return added;
 }
 
-bool CCyObject::UsesImage(int32_t imageId, const CMovie* movie) const {
+bool CCyObject::UsesImage(int32_t imageId, const CMovie* movie, DefinitionIndex* index) const {
+  DefinitionIndex own;
+  DefinitionIndex* lookups = index ? index : &own;
   for (const CLayer* l = layers; l; l = l->next) {
-    if (Searched(*l) && l->UsesImage(imageId, movie)) return true;
+    if (Searched(*l) && l->UsesImage(imageId, movie, lookups)) return true;
   }
   return false;
 }

@@ -1,8 +1,9 @@
 // Growth of the runs over a movie that look up, per item they pass, another item of the movie: a
 // search of a definition's uses and a component export through a chain of graphics (graphic i
 // places graphic i - 1, so every step looks up a timeline), the drawings of every keyframe of a
-// long layer, the rows of a timeline of many layers, and the units an element copies. The movie
-// is built once per size before the measure, so only the run is measured.
+// long layer, the rows of a timeline of many layers, the units an element copies, and the paste of
+// a copied layer (its buffer's copies looked up per reference, the movie's lists added to per
+// copy). The movie is built once per size before the measure, so only the run is measured.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/clipboard.h"
 #include "authoring/movie.h"
 #include "authoring/tests/component_makers.h"
 #include "platform/testing/growth_check.h"
@@ -50,11 +52,32 @@ std::unique_ptr<CMovie> ChainOfGraphics(std::size_t n) {
   return movie;
 }
 
+// A layer of one keyframe holding the elements, copied with what they use as the clipboard copies
+// it (the movie keeps the elements).
+std::unique_ptr<CLayerBuffer> CopiedLayer(CMovie& movie, const std::vector<CSymbol*>& elements) {
+  std::unique_ptr<CLayer> layer(at::MakeLayer(1, 1, {at::MakeKeyframe(1, 1, elements)}));
+  auto library = std::make_unique<CLibraryBuffer>();
+  CGComExporter exporter(&movie);
+  for (const CSymbol* e = layer->frames->elements; e; e = e->next) exporter.AddElementDependency(*e);
+  exporter.CollectClipboard(*library);
+  return std::make_unique<CLayerBuffer>(std::move(layer), std::move(library));
+}
+
+// Pastes the copied layer into a new movie: the layer's references as the paste maps them.
+void PasteIntoNewMovie(const CLayerBuffer& copied) {
+  CMovie target;
+  std::unique_ptr<CLayer> layer(copied.layer->Clone());
+  CPasteGComImporter importer(&target, copied.library.get());
+  importer.RemapLayer(*layer);
+  EXPECT_NE(layer->frames->elements->FirstDefinitionId(), 0);
+}
+
 std::vector<GrowthCase> LookupCases() {
   std::vector<GrowthCase> cases;
   static Inputs<CMovie> movies;
   static Inputs<CCyObject> timelines;
   static Inputs<CSymbol> elements;
+  static Inputs<CLayerBuffer> copies;
 
   // The search for a shape nothing shows passes every graphic of the chain.
   cases.push_back({"uses through a chain of graphics", 2000,
@@ -106,6 +129,64 @@ std::vector<GrowthCase> LookupCases() {
                      copy.SetReferences(elements[token].units, true);
                      EXPECT_NE(copy.units, nullptr);
                    }});
+  // n elements, element i showing shape i: each pasted element copies its shape.
+  cases.push_back({"paste of a layer of many shapes", 2000,
+                   [](std::size_t n) {
+                     CMovie movie;
+                     std::vector<CGShape*> shapes;
+                     std::vector<CSymbol*> placed;
+                     for (std::size_t i = 1; i <= n; ++i) {
+                       shapes.push_back(at::MakeShape(0, 0, 0, 0, {}).release());
+                       placed.push_back(
+                           at::MakeElement(static_cast<int32_t>(i), {{kUnitShape, static_cast<int32_t>(i)}}));
+                     }
+                     movie.AddShapes(shapes);
+                     return copies.Keep(CopiedLayer(movie, placed));
+                   },
+                   [](const std::string& token) { PasteIntoNewMovie(copies[token]); }});
+  // One element showing the top of a chain of n graphics, each with its library item: the paste
+  // files a copy and an item of every graphic.
+  cases.push_back({"paste of a layer showing a chain of graphics", 2000,
+                   [](std::size_t n) {
+                     auto movie = ChainOfGraphics(n);
+                     std::vector<CSymbol*> items;
+                     for (std::size_t i = 1; i <= n; ++i)
+                       items.push_back(at::MakeElement(0, {{kUnitGraphic, static_cast<int32_t>(i)}}));
+                     movie->AddLibraryItems(items);
+                     return copies.Keep(CopiedLayer(
+                         *movie, {at::MakeElement(1, {{kUnitGraphic, static_cast<int32_t>(n)}})}));
+                   },
+                   [](const std::string& token) { PasteIntoNewMovie(copies[token]); }});
+  // n timelines of kind 256, timeline i showing shape i filled with a bitmap of image 1: the
+  // search for the users of another image passes every shape.
+  cases.push_back(
+      {"kind 256 timelines searched for an image", 2000,
+       [](std::size_t n) {
+         auto movie = std::make_unique<CMovie>();
+         const int32_t fill = movie->fillStyles.AddBitmap(1);
+         std::vector<CGShape*> shapes;
+         std::vector<CCyObject*> timelines;
+         for (std::size_t i = 1; i <= n; ++i) {
+           shapes.push_back(at::MakeShape(0, fill, 0, 0, {}).release());
+           timelines.push_back(
+               at::MakeTimeline(
+                   static_cast<int32_t>(i), kTimeline256,
+                   {at::MakeLayer(1, static_cast<int32_t>(i),
+                                  {at::MakeKeyframe(
+                                      1, 1, {at::MakeElement(1, {{kUnitShape, static_cast<int32_t>(i)}})})})})
+                   .release());
+         }
+         movie->AddShapes(shapes);
+         movie->AddTimelines(timelines);
+         return movies.Keep(std::move(movie));
+       },
+       [](const std::string& token) {
+         CMovie& movie = movies[token];
+         std::vector<int32_t> ids;
+         EXPECT_EQ(movie.CollectKind256UsingImage(2, ids), 0);
+         EXPECT_FALSE(movie.FindKind256UsingImage(2, nullptr));
+         EXPECT_TRUE(movie.FindKind256UsingImage(1, nullptr));
+       }});
   return cases;
 }
 
