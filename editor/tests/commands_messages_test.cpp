@@ -14,8 +14,12 @@
 #include "authoring/movie.h"
 #include "authoring/timeline.h"
 #include "editor/commands/frame_commands.h"
+#include "editor/commands/nul_items.h"
 #include "editor/tests/commands_fixture.h"
 #include "editor/tests/damaged_pictures.h"
+#include "menu/data/menu_data.h"
+#include "menu/data/menu_item.h"
+#include "menu/data/menu_snapshot.h"
 
 namespace zentrix::editor {
 namespace {
@@ -125,6 +129,34 @@ TEST_F(CommandsMessages, AnItemHoldingANulIsToldByName) {
     EXPECT_EQ(text.find("~preview"), std::string::npos) << text;
   }
   EXPECT_NE(boxes.Texts().back().find(target.string()), std::string::npos) << boxes.Texts().back();
+}
+
+// Each field of an item that holds a NUL is named, not only the first found. Before, an item whose
+// link and target both held one was listed as "(its link)" only.
+TEST(NulItems, EveryFieldHoldingANulIsNamed) {
+  const std::string nul("\0", 1);
+  const struct {
+    std::string text, link, target;
+    const char* fields;
+  } cases[] = {
+      {"T" + nul + "x", "a.html", "_blank", "text"},
+      {"Lnk", "c" + nul + "d.html", "_bl" + nul + "ank", "link and target"},
+      {"Lnk", "a.html", "_bl" + nul + "ank", "target"},
+      {"T" + nul, "c" + nul, "_bl" + nul, "text, link and target"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    CMenuData data;
+    data.root = std::make_unique<CMenuItem>();
+    data.root->next = std::make_unique<CMenuItem>();
+    CMenuItem& item = *data.root->next;
+    item.text = CString(c.text);
+    item.link = CString(c.link);
+    item.target = CString(c.target);
+    const std::vector<std::string> lines = NulItemLines(*CMenuSnapshot::Take(data));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string("(its ") + c.fields + ")"), std::string::npos) << lines[0];
+  }
 }
 
 // Neither the picture panel nor the builder decodes a still picture: the build that does tells it.
