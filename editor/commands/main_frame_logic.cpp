@@ -338,6 +338,7 @@ void CMainFrameLogic::OnExportSwf() {
     // The page goes with its job: a later publish does not change what this one opens.
     if (builder_->StartBuild(kBuildPublish, swfPath_, publishPage)) {
       builder_->Jobs().back()->SetPagePath(htmlPath_);
+      NoteJobDocument(*builder_->Jobs().back());
       ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
     }
     return;
@@ -349,8 +350,21 @@ void CMainFrameLogic::OnExportSwf() {
   request.defaultExtension = ui::LoadString(kIdsFrameExportExt).c_str();
   const CString chosen = window_.AskSavePath(request);
   if (chosen.IsEmpty()) return;
-  if (builder_->StartBuild(kBuildExport, WithDefaultExtension(chosen, request.defaultExtension)))
+  if (builder_->StartBuild(kBuildExport, WithDefaultExtension(chosen, request.defaultExtension))) {
+    NoteJobDocument(*builder_->Jobs().back());
     ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
+  }
+}
+
+void CMainFrameLogic::NoteJobDocument(const CSWFExportContext& job) {
+  jobDocuments_[&job] = document_->GetTitle();
+}
+
+CString CMainFrameLogic::DocumentOfReplacedJob(const CSWFExportContext& job) const {
+  const auto& jobs = builder_->Jobs();
+  if (std::find(jobs.begin(), jobs.end(), &job) != jobs.end()) return CString();
+  const auto noted = jobDocuments_.find(&job);
+  return noted != jobDocuments_.end() ? noted->second : CString();
 }
 
 PagePublish CMainFrameLogic::PublishRequest() const {
@@ -474,13 +488,24 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   const bool ours = std::find(jobs.begin(), jobs.end(), job) != jobs.end();
   const CString output = job->GetOutputPath();
   const bool wanted = !job->IsCancelled();
+  // The status bar speaks of the menu open now: a job of one replaced since says whose it is.
+  const CString fromDocument = DocumentOfReplacedJob(*job);
+  jobDocuments_.erase(job);
   if (wanted && job->GetResult() != 1) {
     // The movie was never written: say so rather than show or open a file that is not there.
     // Previews are built after every edit: the same failure of theirs is told once, and again only
     // when it changes (or after one that was written).
     if (!job->IsPreview() || job->GetFailure() != toldPreviewFailure_) {
+      // A publish whose movie was made but one of the files that go with it could not be written
+      // (its failure names that file and why) places none of them.
       CString text =
-          ui::FormatText("The movie could not be written to %s.", ui::PathExcerpt(output.view()).c_str());
+          job->FailedAfterWrite()
+              ? ui::FormatText(
+                    "The menu could not be published to %s: none of its files was written.",
+                    ui::PathExcerpt(job->GetPagePath().IsEmpty() ? output.view() : job->GetPagePath().view())
+                        .c_str())
+              : ui::FormatText("The movie could not be written to %s.",
+                               ui::PathExcerpt(output.view()).c_str());
       if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
       ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
     }
@@ -502,7 +527,7 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
       shownPreview_ = output;
     }
   }
-  if (wanted && !job->IsPreview()) ShowBuildStatus(BuildResultText(*job), false);
+  if (wanted && !job->IsPreview()) ShowBuildStatus(BuildResultText(*job, fromDocument), false);
   if (wanted && job->GetResult() == 1) {
     if (job->IsPreview()) toldPreviewFailure_ = CString();
     TellUndecodedPictures(*job);
@@ -534,7 +559,7 @@ void CMainFrameLogic::OnJobProgress(const CWorkContext* context) {
     job = *orphan;
   if (job == nullptr || job->IsPreview() || job->IsCancelled() || job->GetState() == BuildJobState::posted)
     return;
-  ShowBuildStatus(BuildProgressText(*job), true);
+  ShowBuildStatus(BuildProgressText(*job, DocumentOfReplacedJob(*job)), true);
 }
 
 bool CMainFrameLogic::OnClose() {

@@ -1,5 +1,7 @@
 // Export SWF, Publish and the end of build jobs (0x467) over a headless frame: the files written,
 // what the window is asked to show or open, and the jobs whose results are no longer wanted.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -154,7 +156,11 @@ TEST_F(CommandsExport, APublishThatCannotBeWrittenWholeLeavesTheOldOneAsItWas) {
   }
   EXPECT_EQ(window.shellOpened.size(), 1u) << "a failed publish opens no page";
   ASSERT_FALSE(boxes.Requests().empty());
-  EXPECT_NE(boxes.Requests().back().text.find("menu.swf"), std::string::npos) << boxes.Requests().back().text;
+  // The publish is told by its page, and the file that could not be written by its own path.
+  EXPECT_EQ(boxes.Requests().back().text.rfind("The menu could not be published to " + page.string(), 0), 0u)
+      << boxes.Requests().back().text;
+  EXPECT_NE(boxes.Requests().back().text.find("Cannot write " + site.string()), std::string::npos)
+      << boxes.Requests().back().text;
   EXPECT_TRUE(zentrix::testing::FilesUnder(site) == old)
       << "every file of the old publish is as it was, and nothing more";
 
@@ -428,6 +434,51 @@ TEST_F(CommandsExport, AMovieThatCannotBeWrittenIsReportedAndNeverShown) {
   ASSERT_EQ(boxes.Texts().size(), 1u);
   EXPECT_EQ(boxes.Texts()[0].rfind("The movie could not be written to " + target.string() + ".", 0), 0u)
       << boxes.Texts()[0];
+}
+
+// A publish whose movie is made but a file or folder that goes with it cannot be written says so
+// under a heading about the publish, naming that file and why, and not as if the movie had failed;
+// the status bar says the same. Before, both spoke of the movie.
+TEST_F(CommandsExport, APublishThatCannotWriteAFileBesideTheMovieNamesThatFile) {
+  const struct {
+    const char* name;
+    const char* file;  // what stands in the way, beside the page
+    bool pipe;
+    const char* reason;
+  } cases[] = {
+      {"the movie's script is a pipe", "site.swf.js", true, "not a regular file"},
+      {"a file has the player folder's name", kPagePlayerFolder, false, "not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = Out() / "beside";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path page = folder / "site.html";
+    const std::filesystem::path blocking = folder / c.file;
+    if (c.pipe)
+      ASSERT_EQ(::mkfifo(blocking.c_str(), 0600), 0);
+    else
+      std::ofstream(blocking) << "mine";
+    const std::size_t told = boxes.Texts().size();
+    window.buildStatuses.clear();
+    boxes.Answer(IDOK);
+    window.savePaths.push_back(page.string().c_str());
+    ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(boxes.Texts().size(), told + 1);
+    const std::string text = boxes.Texts().back();
+    EXPECT_EQ(text.rfind("The menu could not be published to " + page.string(), 0), 0u) << text;
+    EXPECT_EQ(text.find("The movie could not be written"), std::string::npos) << text;
+    EXPECT_NE(text.find(blocking.string() + ": "), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    ASSERT_FALSE(window.buildStatuses.empty());
+    EXPECT_EQ(window.buildStatuses.back().text,
+              "Publish failed: the menu could not be published to " + page.string());
+    EXPECT_FALSE(std::filesystem::exists(folder / "site.swf"));
+    EXPECT_TRUE(window.shellOpened.empty());
+    std::filesystem::remove_all(folder);
+  }
 }
 
 TEST_F(CommandsExport, ANullJobMessageIsIgnored) {
