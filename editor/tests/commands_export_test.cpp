@@ -26,6 +26,8 @@
 #include "menu/jobs/build_jobs.h"
 #include "menu/jobs/build_worker.h"
 #include "platform/testing/file_size_limit.h"
+#include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
 namespace {
@@ -67,6 +69,53 @@ TEST(CommandsSavePaths, DefaultExtensionIsAddedOnlyToANameWithoutOne) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(WithDefaultExtension(c.path, c.extension), CString(c.expected)) << c.path << " " << c.extension;
+}
+
+// What a save dialog's name stands for decides what is asked: nothing for a new name, whether to
+// replace a file (or a link to one), and for a pipe, a device or a folder one message naming it and
+// why, never the question about replacing a file; nothing is opened or changed. Before, the
+// dialog asked "already exists. Replace?" of a pipe as of a file.
+TEST(CommandsSavePaths, OnlyAFileIsAskedAboutAndWhatIsNotOneIsRefusedByName) {
+  const std::filesystem::path folder = zentrix::testing::OutputDir() / "targets";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "folder.vqz");
+  std::ofstream(folder / "file.vqz") << "mine";
+  std::filesystem::create_symlink(folder / "file.vqz", folder / "link.vqz");
+  ASSERT_EQ(::mkfifo((folder / "pipe.vqz").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", folder / "device.vqz");
+  const struct {
+    const char* name;
+    int answer;  // 0: no box expected
+    bool confirmed;
+    const char* told;  // in the box, after the path
+  } cases[] = {
+      {"new.vqz", 0, true, nullptr},
+      {"file.vqz", IDYES, true, " already exists.\nDo you want to replace it?"},
+      {"file.vqz", IDNO, false, " already exists.\nDo you want to replace it?"},
+      {"link.vqz", IDYES, true, " already exists.\nDo you want to replace it?"},
+      {"pipe.vqz", IDOK, false,
+       " cannot be written: it is not a regular file (a pipe, a device or a socket)"},
+      {"device.vqz", IDOK, false,
+       " cannot be written: it is not a regular file (a pipe, a device or a socket)"},
+      {"folder.vqz", IDOK, false, " cannot be written: it is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " answered " + std::to_string(c.answer));
+    ui::ScriptedResponder boxes;
+    if (c.answer != 0) boxes.Answer(c.answer);
+    const std::filesystem::path path = folder / c.name;
+    EXPECT_EQ(ConfirmSaveTarget(CString(path.string())), c.confirmed);
+    if (c.told == nullptr) {
+      EXPECT_TRUE(boxes.Texts().empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].rfind(path.string() + c.told, 0), 0u) << boxes.Texts()[0];
+    const bool question = c.answer != IDOK;
+    EXPECT_EQ(boxes.Requests()[0].type & 0xF, question ? MB_YESNO : MB_OK);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe.vqz"));
+  EXPECT_EQ(testing::ReadBytes(folder / "file.vqz").size(), 4u);
 }
 
 TEST_F(CommandsExport, ExportWritesTheChosenFileAndShowsIt) {
