@@ -162,8 +162,8 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
   data->templateName = templateName_;
   auto builder = std::make_unique<CMenuBuilder>();
   builder->SetTemplateFolder(folder);
-  // A configuration that cannot be read leaves the defaults: one message says which file, why, and
-  // what became of the menu.
+  // A configuration that cannot be read applies nothing of the template: one message says which
+  // file, why, and what became of the menu.
   std::string unreadable;
   const bool configured = menu::ReadTemplateSettings(folder, *data, builder->Settings(), &unreadable) !=
                           menu::TemplateConfigStatus::notLoaded;
@@ -171,8 +171,7 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
       configured
           ? std::string()
           : menu::ConfigLoadFailureText(menu::TemplateConfigPath(folder, data->orientation), unreadable);
-  if (!configured && overOpenMenu) return RefuseTemplate(configFailure);
-  if (!configured) ui::ShowMessageBox(configFailure, MB_OK | MB_ICONERROR);
+  if (!configured) return overOpenMenu ? RefuseTemplate(configFailure) : RefuseFirstTemplate(configFailure);
   if (keepsItems) {
     // The root with its children, then every following item with its children, in order.
     data->root = data_->root->Clone();
@@ -181,11 +180,8 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
       last->next = item->Clone();
       last = last->next.get();
     }
-  } else if (configured) {
-    menu::ReadTemplateItems(folder, *data);
   } else {
-    data->root = std::make_unique<CMenuItem>();
-    data->root->next = std::make_unique<CMenuItem>();
+    menu::ReadTemplateItems(folder, *data);
   }
   data->CreateDescriptors();
   // The movie gets its script layer now; its script is made on the build worker.
@@ -257,6 +253,18 @@ bool CMainFrameLogic::RefuseTemplate(const std::string& reason) {
   // The identity set for the template goes back to the open menu's.
   SetTemplateIdentity(data_->style, data_->orientation, data_->templateName);
   ui::ShowMessageBox(reason + "\nThe template was not applied: the menu is unchanged.", MB_OK | MB_ICONERROR);
+  window_.StateChanged();
+  return false;
+}
+
+bool CMainFrameLogic::RefuseFirstTemplate(const std::string& reason) {
+  // Without its configuration the template has neither stage, settings nor items: an empty item
+  // under a stage of 0x0 would stand as if it were the template's menu. No menu is made; the
+  // picker is on show for another choice, and the preview page says why it is empty.
+  SetTemplateIdentity(data_->style, data_->orientation, data_->templateName);
+  ui::ShowMessageBox(reason + kFirstTemplateNotApplied, MB_OK | MB_ICONERROR);
+  window_.ShowPreviewNotice(kNoPreviewWithoutTemplate);
+  window_.ShowPickerPage();
   window_.StateChanged();
   return false;
 }

@@ -173,6 +173,9 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // A template that cannot be applied over the open menu: the identity goes back to the menu's,
   // and one message gives the reason and says the menu is unchanged. False.
   bool RefuseTemplate(const std::string& reason);
+  // A template whose configuration cannot be read, picked while no menu is open (at start-up): no
+  // menu is made of it; one message gives the reason and says to pick another template. False.
+  bool RefuseFirstTemplate(const std::string& reason);
   // Undo and Redo across a template applied over the open menu give the document back the file name
   // it had on that side: the project before the apply, "Untitled" (or the name it was saved under)
   // after it.
