@@ -22,21 +22,26 @@ std::string StepText(const CSWFExportContext& job) {
 
 }  // namespace
 
-CString BuildProgressText(const CSWFExportContext& job) {
+CString BuildProgressText(const CSWFExportContext& job, const CString& fromDocument) {
   const CString& file = job.IsPublish() ? job.GetPagePath() : job.GetOutputPath();
-  const std::string text = std::string(job.IsPublish() ? "Publishing " : "Exporting ") +
-                           ui::PathExcerpt(GetFileNameFromPath(file.GetString()).view()) + ": " +
-                           StepText(job) + "...";
-  return CString(text);
+  std::string text = std::string(job.IsPublish() ? "Publishing " : "Exporting ") +
+                     ui::PathExcerpt(GetFileNameFromPath(file.GetString()).view());
+  if (!fromDocument.IsEmpty()) text += " from " + ui::PathExcerpt(fromDocument.view());
+  return CString(text + ": " + StepText(job) + "...");
 }
 
-CString BuildResultText(const CSWFExportContext& job) {
+CString BuildResultText(const CSWFExportContext& job, const CString& fromDocument) {
   const bool publish = job.IsPublish() != 0;
+  std::string text;
   if (job.GetResult() == 1)
-    return CString(publish ? "Published " + ui::PathExcerpt(job.GetPagePath().view())
-                           : "Exported to " + ui::PathExcerpt(job.GetOutputPath().view()));
-  return CString(std::string(publish ? "Publish failed: " : "Export failed: ") +
-                 "the movie could not be written to " + ui::PathExcerpt(job.GetOutputPath().view()));
+    text = publish ? "Published " + ui::PathExcerpt(job.GetPagePath().view())
+                   : "Exported to " + ui::PathExcerpt(job.GetOutputPath().view());
+  else if (publish)
+    text = "Publish failed: the menu could not be published to " + ui::PathExcerpt(job.GetPagePath().view());
+  else
+    text = "Export failed: the movie could not be written to " + ui::PathExcerpt(job.GetOutputPath().view());
+  if (!fromDocument.IsEmpty()) text += " (from " + ui::PathExcerpt(fromDocument.view()) + ")";
+  return CString(text);
 }
 
 }  // namespace zentrix::editor

@@ -32,6 +32,12 @@ inline constexpr const char* kPreviewComing = "Preparing the preview...";
 inline constexpr const char* kNoPreviewWithoutMovie =
     "There is no preview: the menu's template could not be loaded.";
 inline constexpr const char* kPreviewNotBuilt = "There is no preview: the menu's movie could not be built.";
+inline constexpr const char* kNoPreviewWithoutTemplate =
+    "There is no menu: no template is applied. Pick one in the Template List.";
+// After the reason why the first template picked (no menu open) could not be applied.
+inline constexpr const char* kFirstTemplateNotApplied =
+    "\nThe template was not applied. Pick another template in the Template List: until one is "
+    "applied, there is no menu to save, export or publish.";
 
 // Adds these entries (and the menu folder's) to the string table; safe to call again.
 void RegisterFrameStrings();

@@ -162,8 +162,8 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
   data->templateName = templateName_;
   auto builder = std::make_unique<CMenuBuilder>();
   builder->SetTemplateFolder(folder);
-  // A configuration that cannot be read leaves the defaults: one message says which file, why, and
-  // what became of the menu.
+  // A configuration that cannot be read applies nothing of the template: one message says which
+  // file, why, and what became of the menu.
   std::string unreadable;
   const bool configured = menu::ReadTemplateSettings(folder, *data, builder->Settings(), &unreadable) !=
                           menu::TemplateConfigStatus::notLoaded;
@@ -171,8 +171,7 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
       configured
           ? std::string()
           : menu::ConfigLoadFailureText(menu::TemplateConfigPath(folder, data->orientation), unreadable);
-  if (!configured && overOpenMenu) return RefuseTemplate(configFailure);
-  if (!configured) ui::ShowMessageBox(configFailure, MB_OK | MB_ICONERROR);
+  if (!configured) return overOpenMenu ? RefuseTemplate(configFailure) : RefuseFirstTemplate(configFailure);
   if (keepsItems) {
     // The root with its children, then every following item with its children, in order.
     data->root = data_->root->Clone();
@@ -181,11 +180,8 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
       last->next = item->Clone();
       last = last->next.get();
     }
-  } else if (configured) {
-    menu::ReadTemplateItems(folder, *data);
   } else {
-    data->root = std::make_unique<CMenuItem>();
-    data->root->next = std::make_unique<CMenuItem>();
+    menu::ReadTemplateItems(folder, *data);
   }
   data->CreateDescriptors();
   // The movie gets its script layer now; its script is made on the build worker.
@@ -257,6 +253,18 @@ bool CMainFrameLogic::RefuseTemplate(const std::string& reason) {
   // The identity set for the template goes back to the open menu's.
   SetTemplateIdentity(data_->style, data_->orientation, data_->templateName);
   ui::ShowMessageBox(reason + "\nThe template was not applied: the menu is unchanged.", MB_OK | MB_ICONERROR);
+  window_.StateChanged();
+  return false;
+}
+
+bool CMainFrameLogic::RefuseFirstTemplate(const std::string& reason) {
+  // Without its configuration the template has neither stage, settings nor items: an empty item
+  // under a stage of 0x0 would stand as if it were the template's menu. No menu is made; the
+  // picker is on show for another choice, and the preview page says why it is empty.
+  SetTemplateIdentity(data_->style, data_->orientation, data_->templateName);
+  ui::ShowMessageBox(reason + kFirstTemplateNotApplied, MB_OK | MB_ICONERROR);
+  window_.ShowPreviewNotice(kNoPreviewWithoutTemplate);
+  window_.ShowPickerPage();
   window_.StateChanged();
   return false;
 }
@@ -338,6 +346,7 @@ void CMainFrameLogic::OnExportSwf() {
     // The page goes with its job: a later publish does not change what this one opens.
     if (builder_->StartBuild(kBuildPublish, swfPath_, publishPage)) {
       builder_->Jobs().back()->SetPagePath(htmlPath_);
+      NoteJobDocument(*builder_->Jobs().back());
       ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
     }
     return;
@@ -349,8 +358,21 @@ void CMainFrameLogic::OnExportSwf() {
   request.defaultExtension = ui::LoadString(kIdsFrameExportExt).c_str();
   const CString chosen = window_.AskSavePath(request);
   if (chosen.IsEmpty()) return;
-  if (builder_->StartBuild(kBuildExport, WithDefaultExtension(chosen, request.defaultExtension)))
+  if (builder_->StartBuild(kBuildExport, WithDefaultExtension(chosen, request.defaultExtension))) {
+    NoteJobDocument(*builder_->Jobs().back());
     ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
+  }
+}
+
+void CMainFrameLogic::NoteJobDocument(const CSWFExportContext& job) {
+  jobDocuments_[&job] = document_->GetTitle();
+}
+
+CString CMainFrameLogic::DocumentOfReplacedJob(const CSWFExportContext& job) const {
+  const auto& jobs = builder_->Jobs();
+  if (std::find(jobs.begin(), jobs.end(), &job) != jobs.end()) return CString();
+  const auto noted = jobDocuments_.find(&job);
+  return noted != jobDocuments_.end() ? noted->second : CString();
 }
 
 PagePublish CMainFrameLogic::PublishRequest() const {
@@ -474,13 +496,24 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   const bool ours = std::find(jobs.begin(), jobs.end(), job) != jobs.end();
   const CString output = job->GetOutputPath();
   const bool wanted = !job->IsCancelled();
+  // The status bar speaks of the menu open now: a job of one replaced since says whose it is.
+  const CString fromDocument = DocumentOfReplacedJob(*job);
+  jobDocuments_.erase(job);
   if (wanted && job->GetResult() != 1) {
     // The movie was never written: say so rather than show or open a file that is not there.
     // Previews are built after every edit: the same failure of theirs is told once, and again only
     // when it changes (or after one that was written).
     if (!job->IsPreview() || job->GetFailure() != toldPreviewFailure_) {
+      // A publish whose movie was made but one of the files that go with it could not be written
+      // (its failure names that file and why) places none of them.
       CString text =
-          ui::FormatText("The movie could not be written to %s.", ui::PathExcerpt(output.view()).c_str());
+          job->FailedAfterWrite()
+              ? ui::FormatText(
+                    "The menu could not be published to %s: none of its files was written.",
+                    ui::PathExcerpt(job->GetPagePath().IsEmpty() ? output.view() : job->GetPagePath().view())
+                        .c_str())
+              : ui::FormatText("The movie could not be written to %s.",
+                               ui::PathExcerpt(output.view()).c_str());
       if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
       ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
     }
@@ -502,7 +535,7 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
       shownPreview_ = output;
     }
   }
-  if (wanted && !job->IsPreview()) ShowBuildStatus(BuildResultText(*job), false);
+  if (wanted && !job->IsPreview()) ShowBuildStatus(BuildResultText(*job, fromDocument), false);
   if (wanted && job->GetResult() == 1) {
     if (job->IsPreview()) toldPreviewFailure_ = CString();
     TellUndecodedPictures(*job);
@@ -534,7 +567,7 @@ void CMainFrameLogic::OnJobProgress(const CWorkContext* context) {
     job = *orphan;
   if (job == nullptr || job->IsPreview() || job->IsCancelled() || job->GetState() == BuildJobState::posted)
     return;
-  ShowBuildStatus(BuildProgressText(*job), true);
+  ShowBuildStatus(BuildProgressText(*job, DocumentOfReplacedJob(*job)), true);
 }
 
 bool CMainFrameLogic::OnClose() {

@@ -6,6 +6,7 @@
 // ended). The Qt window implements IFrameWindow and forwards its commands, messages and close here;
 // tests drive it with a scripted window and a manual message queue.
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -172,6 +173,9 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // A template that cannot be applied over the open menu: the identity goes back to the menu's,
   // and one message gives the reason and says the menu is unchanged. False.
   bool RefuseTemplate(const std::string& reason);
+  // A template whose configuration cannot be read, picked while no menu is open (at start-up): no
+  // menu is made of it; one message gives the reason and says to pick another template. False.
+  bool RefuseFirstTemplate(const std::string& reason);
   // Undo and Redo across a template applied over the open menu give the document back the file name
   // it had on that side: the project before the apply, "Untitled" (or the name it was saved under)
   // after it.
@@ -181,6 +185,11 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // of the menu before as this one's.
   void ShowBuildStatus(const CString& text, bool underWay);
   void ForgetBuildStatus();
+  // The title of the document ("big.vqz", "Untitled") an export or publish was started from is
+  // noted with the job; its status texts name it once another menu has taken its menu's place.
+  void NoteJobDocument(const CSWFExportContext& job);
+  // The noted title for a job of a builder since replaced; empty for a job of the open menu.
+  CString DocumentOfReplacedJob(const CSWFExportContext& job) const;
   // Undo or redo reached a snapshot of another template: the builder is made anew for the
   // snapshot's template, as a project of that template would be opened.
   void SwitchTemplateFor(const CMenuData& data);
@@ -207,6 +216,8 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // No preview of the menu open has been shown since it was loaded; one is being built.
   bool awaitingPreview_ = false;
   bool buildStatusShown_ = false;
+  // The document each export or publish under way was started from, until its end message.
+  std::map<const CSWFExportContext*, CString> jobDocuments_;
   // The templates applied over an open menu that are still in the history: the snapshots on either
   // side of the apply and the document's file name on each side.
   struct AppliedTemplate {

@@ -13,12 +13,20 @@ namespace zentrix::editor {
 
 namespace {
 
-const char* NulField(const CMenuItem& item) {
+// The fields of the item that hold a NUL, as the message names them ("text", "link and target",
+// "text, link and target"); empty when none does.
+std::string NulFields(const CMenuItem& item) {
   const auto holds = [](const CString& value) { return value.view().find('\0') != std::string_view::npos; };
-  if (holds(item.text)) return "text";
-  if (holds(item.link)) return "link";
-  if (holds(item.target)) return "target";
-  return nullptr;
+  std::vector<const char*> fields;
+  if (holds(item.text)) fields.push_back("text");
+  if (holds(item.link)) fields.push_back("link");
+  if (holds(item.target)) fields.push_back("target");
+  std::string named;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) named += i + 1 == fields.size() ? " and " : ", ";
+    named += fields[i];
+  }
+  return named;
 }
 
 }  // namespace
@@ -33,9 +41,9 @@ std::vector<std::string> NulItemLines(const CMenuSnapshot& snapshot) {
   while (!pending.empty()) {
     const auto [item, parent] = pending.back();
     pending.pop_back();
-    if (const char* field = NulField(*item)) {
+    if (const std::string fields = NulFields(*item); !fields.empty()) {
       if (++found <= kNulItemsListed) {
-        std::string line = "\"" + ui::ValueExcerpt(item->text.view()) + "\" (its " + field + ")";
+        std::string line = "\"" + ui::ValueExcerpt(item->text.view()) + "\" (its " + fields + ")";
         if (parent != nullptr)
           line += ", in the submenu of \"" + ui::ValueExcerpt(parent->text.view()) + "\"";
         lines.push_back(std::move(line));

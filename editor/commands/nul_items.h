@@ -13,9 +13,9 @@ namespace zentrix::editor {
 inline constexpr std::size_t kNulItemsListed = 10;
 
 // One line per item holding a NUL, in menu order (a submenu's items after their parent): its text
-// and the field that holds it, and the item above it when it is in a submenu, as the message
-// quotes values. At most kNulItemsListed + 1 lines (the last says how many more there are); empty
-// when no item holds one. The walk is iterative.
+// and every field that holds one ("its link and target"), and the item above it when it is in a
+// submenu, as the message quotes values. At most kNulItemsListed + 1 lines (the last says how many
+// more there are); empty when no item holds one. The walk is iterative.
 std::vector<std::string> NulItemLines(const CMenuSnapshot& snapshot);
 
 // The message for a movie whose menu script could not be compiled because of such items; an empty

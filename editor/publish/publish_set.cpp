@@ -85,7 +85,10 @@ bool CPublishSet::MakeFolder(const std::string& folder, CString& problem) {
     struct stat info;
     if (::stat(at.c_str(), &info) == 0) {
       if (S_ISDIR(info.st_mode)) break;
-      problem = Problem("Cannot make the folder", folder, ENOTDIR);
+      // Something else has the folder's name (a file, a pipe): it stays, and is named.
+      problem = CString(("Cannot make the folder " + ui::PathExcerpt(at.string()) +
+                         ": something that is not a folder has its name.")
+                            .c_str());
       return false;
     }
     missing.push_back(at.string());
@@ -143,7 +146,9 @@ bool CPublishSet::KeepAside(Entry& entry, CString& problem) {
     if (errno == ENOENT) return true;  // a new file: placing it replaces nothing
     error = errno;
   }
-  if (error == 0 && !S_ISREG(info.st_mode)) error = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
+  // A symbolic link is kept aside as it is (a hard link to the link itself), and put back so.
+  if (error == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+    error = S_ISDIR(info.st_mode) ? EISDIR : win32::kNotRegularFileError;
   if (error == 0) {
     for (int attempt = 0; attempt < 100; ++attempt) {
       // A private name, which a later writer in the folder removes once nobody holds it (a set
@@ -153,7 +158,7 @@ bool CPublishSet::KeepAside(Entry& entry, CString& problem) {
         error = errno;
         break;
       }
-      if (::link(entry.target.c_str(), kept.c_str()) == 0) {
+      if (::linkat(AT_FDCWD, entry.target.c_str(), AT_FDCWD, kept.c_str(), 0) == 0) {
         entry.kept = std::move(kept);
         // Held, so that no other writer in the folder takes it for abandoned meanwhile.
         entry.keptLock = ::open(entry.kept.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

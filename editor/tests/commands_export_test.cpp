@@ -1,5 +1,7 @@
 // Export SWF, Publish and the end of build jobs (0x467) over a headless frame: the files written,
 // what the window is asked to show or open, and the jobs whose results are no longer wanted.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -24,6 +26,8 @@
 #include "menu/jobs/build_jobs.h"
 #include "menu/jobs/build_worker.h"
 #include "platform/testing/file_size_limit.h"
+#include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
 namespace {
@@ -65,6 +69,53 @@ TEST(CommandsSavePaths, DefaultExtensionIsAddedOnlyToANameWithoutOne) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(WithDefaultExtension(c.path, c.extension), CString(c.expected)) << c.path << " " << c.extension;
+}
+
+// What a save dialog's name stands for decides what is asked: nothing for a new name, whether to
+// replace a file (or a link to one), and for a pipe, a device or a folder one message naming it and
+// why, never the question about replacing a file; nothing is opened or changed. Before, the
+// dialog asked "already exists. Replace?" of a pipe as of a file.
+TEST(CommandsSavePaths, OnlyAFileIsAskedAboutAndWhatIsNotOneIsRefusedByName) {
+  const std::filesystem::path folder = zentrix::testing::OutputDir() / "targets";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "folder.vqz");
+  std::ofstream(folder / "file.vqz") << "mine";
+  std::filesystem::create_symlink(folder / "file.vqz", folder / "link.vqz");
+  ASSERT_EQ(::mkfifo((folder / "pipe.vqz").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", folder / "device.vqz");
+  const struct {
+    const char* name;
+    int answer;  // 0: no box expected
+    bool confirmed;
+    const char* told;  // in the box, after the path
+  } cases[] = {
+      {"new.vqz", 0, true, nullptr},
+      {"file.vqz", IDYES, true, " already exists.\nDo you want to replace it?"},
+      {"file.vqz", IDNO, false, " already exists.\nDo you want to replace it?"},
+      {"link.vqz", IDYES, true, " already exists.\nDo you want to replace it?"},
+      {"pipe.vqz", IDOK, false,
+       " cannot be written: it is not a regular file (a pipe, a device or a socket)"},
+      {"device.vqz", IDOK, false,
+       " cannot be written: it is not a regular file (a pipe, a device or a socket)"},
+      {"folder.vqz", IDOK, false, " cannot be written: it is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " answered " + std::to_string(c.answer));
+    ui::ScriptedResponder boxes;
+    if (c.answer != 0) boxes.Answer(c.answer);
+    const std::filesystem::path path = folder / c.name;
+    EXPECT_EQ(ConfirmSaveTarget(CString(path.string())), c.confirmed);
+    if (c.told == nullptr) {
+      EXPECT_TRUE(boxes.Texts().empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].rfind(path.string() + c.told, 0), 0u) << boxes.Texts()[0];
+    const bool question = c.answer != IDOK;
+    EXPECT_EQ(boxes.Requests()[0].type & 0xF, question ? MB_YESNO : MB_OK);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe.vqz"));
+  EXPECT_EQ(testing::ReadBytes(folder / "file.vqz").size(), 4u);
 }
 
 TEST_F(CommandsExport, ExportWritesTheChosenFileAndShowsIt) {
@@ -179,7 +230,11 @@ TEST_F(CommandsExport, APublishThatCannotBeWrittenWholeLeavesTheOldOneAsItWas) {
   }
   EXPECT_EQ(window.shellOpened.size(), 1u) << "a failed publish opens no page";
   ASSERT_FALSE(boxes.Requests().empty());
-  EXPECT_NE(boxes.Requests().back().text.find("menu.swf"), std::string::npos) << boxes.Requests().back().text;
+  // The publish is told by its page, and the file that could not be written by its own path.
+  EXPECT_EQ(boxes.Requests().back().text.rfind("The menu could not be published to " + page.string(), 0), 0u)
+      << boxes.Requests().back().text;
+  EXPECT_NE(boxes.Requests().back().text.find("Cannot write " + site.string()), std::string::npos)
+      << boxes.Requests().back().text;
   EXPECT_TRUE(zentrix::testing::FilesUnder(site) == old)
       << "every file of the old publish is as it was, and nothing more";
 
@@ -453,6 +508,51 @@ TEST_F(CommandsExport, AMovieThatCannotBeWrittenIsReportedAndNeverShown) {
   ASSERT_EQ(boxes.Texts().size(), 1u);
   EXPECT_EQ(boxes.Texts()[0].rfind("The movie could not be written to " + target.string() + ".", 0), 0u)
       << boxes.Texts()[0];
+}
+
+// A publish whose movie is made but a file or folder that goes with it cannot be written says so
+// under a heading about the publish, naming that file and why, and not as if the movie had failed;
+// the status bar says the same. Before, both spoke of the movie.
+TEST_F(CommandsExport, APublishThatCannotWriteAFileBesideTheMovieNamesThatFile) {
+  const struct {
+    const char* name;
+    const char* file;  // what stands in the way, beside the page
+    bool pipe;
+    const char* reason;
+  } cases[] = {
+      {"the movie's script is a pipe", "site.swf.js", true, "not a regular file"},
+      {"a file has the player folder's name", kPagePlayerFolder, false, "not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = Out() / "beside";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path page = folder / "site.html";
+    const std::filesystem::path blocking = folder / c.file;
+    if (c.pipe)
+      ASSERT_EQ(::mkfifo(blocking.c_str(), 0600), 0);
+    else
+      std::ofstream(blocking) << "mine";
+    const std::size_t told = boxes.Texts().size();
+    window.buildStatuses.clear();
+    boxes.Answer(IDOK);
+    window.savePaths.push_back(page.string().c_str());
+    ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(boxes.Texts().size(), told + 1);
+    const std::string text = boxes.Texts().back();
+    EXPECT_EQ(text.rfind("The menu could not be published to " + page.string(), 0), 0u) << text;
+    EXPECT_EQ(text.find("The movie could not be written"), std::string::npos) << text;
+    EXPECT_NE(text.find(blocking.string() + ": "), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    ASSERT_FALSE(window.buildStatuses.empty());
+    EXPECT_EQ(window.buildStatuses.back().text,
+              "Publish failed: the menu could not be published to " + page.string());
+    EXPECT_FALSE(std::filesystem::exists(folder / "site.swf"));
+    EXPECT_TRUE(window.shellOpened.empty());
+    std::filesystem::remove_all(folder);
+  }
 }
 
 TEST_F(CommandsExport, ANullJobMessageIsIgnored) {

@@ -1,10 +1,13 @@
 // What the user is told about a build or a template that does not go as asked: scripts that fail
 // to compile in a movie that is written, a background picture whose pixels do not decode, a
 // configuration that cannot be read, and a configuration's values that cannot be used.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -14,8 +17,12 @@
 #include "authoring/movie.h"
 #include "authoring/timeline.h"
 #include "editor/commands/frame_commands.h"
+#include "editor/commands/nul_items.h"
 #include "editor/tests/commands_fixture.h"
 #include "editor/tests/damaged_pictures.h"
+#include "menu/data/menu_data.h"
+#include "menu/data/menu_item.h"
+#include "menu/data/menu_snapshot.h"
 
 namespace zentrix::editor {
 namespace {
@@ -127,6 +134,34 @@ TEST_F(CommandsMessages, AnItemHoldingANulIsToldByName) {
   EXPECT_NE(boxes.Texts().back().find(target.string()), std::string::npos) << boxes.Texts().back();
 }
 
+// Each field of an item that holds a NUL is named, not only the first found. Before, an item whose
+// link and target both held one was listed as "(its link)" only.
+TEST(NulItems, EveryFieldHoldingANulIsNamed) {
+  const std::string nul("\0", 1);
+  const struct {
+    std::string text, link, target;
+    const char* fields;
+  } cases[] = {
+      {"T" + nul + "x", "a.html", "_blank", "text"},
+      {"Lnk", "c" + nul + "d.html", "_bl" + nul + "ank", "link and target"},
+      {"Lnk", "a.html", "_bl" + nul + "ank", "target"},
+      {"T" + nul, "c" + nul, "_bl" + nul, "text, link and target"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    CMenuData data;
+    data.root = std::make_unique<CMenuItem>();
+    data.root->next = std::make_unique<CMenuItem>();
+    CMenuItem& item = *data.root->next;
+    item.text = CString(c.text);
+    item.link = CString(c.link);
+    item.target = CString(c.target);
+    const std::vector<std::string> lines = NulItemLines(*CMenuSnapshot::Take(data));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string("(its ") + c.fields + ")"), std::string::npos) << lines[0];
+  }
+}
+
 // Neither the picture panel nor the builder decodes a still picture: the build that does tells it.
 // Here a saved project names the picture, as one opened later does.
 TEST_F(CommandsMessages, ABackgroundWhosePixelsDoNotDecodeIsToldByNameOnce) {
@@ -176,6 +211,55 @@ TEST_F(CommandsMessages, ATemplateWithoutItsConfigurationDoesNotLoad) {
   EXPECT_FALSE(frame.LoadTemplate(folder, false));
   // One message, about the file that is missing.
   ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+}
+
+// The first template picked (at start-up, no menu open) whose configuration cannot be read makes no
+// menu: one message names the file and why, and says to pick another template and that until then
+// nothing can be saved, exported or published; the picker is shown and the preview page says why
+// it is empty. Before, the editor showed an invented menu (a stage of 0x0 and one empty item) as if
+// it were the template's, with Export greyed and Save writing that menu.
+TEST_F(CommandsMessages, AFirstTemplateWhoseConfigurationCannotBeReadMakesNoMenuAndSaysWhatToDo) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+  } cases[] = {
+      {"a pipe", [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"a link to /dev/zero",
+       [](const std::filesystem::path& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       "not a regular file"},
+      {"no file", [](const std::filesystem::path&) {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString folder = CopyTemplate(Out(), "Ocean", "");
+    const std::filesystem::path config = std::filesystem::path(folder.str()) / "Config_V.xml";
+    c.make(config);
+    frame.SetTemplateIdentity(1, 1, "Standard\\Ocean");
+    const std::size_t told = boxes.Texts().size();
+    const int pickerShown = window.pickerShown;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(frame.LoadTemplate(folder, false));
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(boxes.Texts().size(), told + 1);
+    const std::string text = boxes.Texts().back();
+    EXPECT_NE(text.find(config.string()), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    EXPECT_NE(text.find("Pick another template in the Template List"), std::string::npos) << text;
+    EXPECT_NE(text.find("no menu to save, export or publish"), std::string::npos) << text;
+    // No menu stands as the template's: nothing to export, publish or save, no preview built.
+    EXPECT_EQ(frame.MenuData().root, nullptr);
+    EXPECT_FALSE(frame.HasMenu());
+    EXPECT_FALSE(IsFrameCommandEnabled(frame, kIdCmdExportSwf));
+    EXPECT_FALSE(IsFrameCommandEnabled(frame, kIdCmdPublish));
+    EXPECT_TRUE(window.previews.empty());
+    EXPECT_EQ(window.pickerShown, pickerShown + 1);
+    ASSERT_FALSE(window.notices.empty());
+    EXPECT_NE(window.notices.back().find("no template is applied"), std::string::npos)
+        << window.notices.back();
+  }
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }
 

@@ -109,6 +109,32 @@ TEST_F(CommandsStatus, AFailedExportSaysSoAndAnEditsPreviewShowsNothing) {
   EXPECT_EQ(window.buildStatuses.size(), shown);
 }
 
+// An export started from one project and still running when another is opened goes on, but its
+// texts in the status bar name the project it was started from: the window now shows another.
+// Before, "Exporting big.swf: ..." and "Exported to ..." stood in the new project's window as if
+// they were its own.
+TEST_F(CommandsStatus, AnExportOfAProjectNoLongerOpenSaysWhoseItIs) {
+  const std::filesystem::path other = Out() / "small.vqz";
+  const std::filesystem::path started = Out() / "big.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(other.string().c_str()));
+  ASSERT_TRUE(frame.Document().OnSaveDocument(started.string().c_str()));
+  const std::filesystem::path target = Out() / "big.swf";
+  window.savePaths.push_back(target.string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+  ASSERT_TRUE(SteppedBuild::WaitUntilAt(1));
+  ASSERT_TRUE(WaitForStatus("Exporting big.swf: building the movie ("));
+
+  ASSERT_TRUE(frame.Document().OnOpenDocument(other.string().c_str()));
+  EXPECT_EQ(window.buildStatuses.back().text, "");
+  SteppedBuild::Pass(1);
+  ASSERT_TRUE(SteppedBuild::WaitUntilAt(2));
+  EXPECT_TRUE(WaitForStatus("writing the file..."));
+  EXPECT_EQ(window.buildStatuses.back().text, "Exporting big.swf from big.vqz: writing the file...");
+  SteppedBuild::Pass(2);
+  EXPECT_TRUE(WaitForStatus("Exported to "));
+  EXPECT_EQ(window.buildStatuses.back().text, "Exported to " + target.string() + " (from big.vqz)");
+}
+
 // The result stays while its menu is open (an edit leaves it), and goes when another menu takes that
 // menu's place: a project opened, a template applied. Before, "Exported to ..." went on speaking of
 // the menu before as if of the new one.

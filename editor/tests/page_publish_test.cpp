@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -133,6 +135,58 @@ TEST_F(PagePublishTest, AFailureAtAnyStepOfAnyFileLeavesTheOldPublishAsItWas) {
   EXPECT_EQ(failed.size(), 6u * 3u) << ::testing::PrintToString(failed);
   EXPECT_EQ(failed.back(), "place menu.html");
   EXPECT_EQ(zentrix::testing::FilesUnder(site).at("menu.swf"), Bytes({'F', 'W', 'S', ' ', 'n', 'e', 'w'}));
+}
+
+// What stands where a file or folder of the publish goes, and is not what the publish can replace,
+// is told by its own path and the true reason, and stays; a symbolic link to a file is replaced as
+// the file would be. Before, a pipe that took a file's place after it was written was told as
+// "Cannot keep the old file ...: File exists", a link refused the publish so, and a file in the
+// player folder's place as "Cannot make the folder ...: Not a directory".
+TEST_F(PagePublishTest, WhatStandsInAFilesPlaceIsToldByItsPathAndTheTrueReason) {
+  Files old;
+  ASSERT_TRUE(PublishTheOldOne(old));
+  const fs::path from = MakePlayerFiles(root / "b", 'b', "b.wasm.js", 4000);
+  CString problem;
+
+  // A pipe put in a file's place once the set is written, before it is placed.
+  {
+    const fs::path target = site / "late.js";
+    CPublishSet set;
+    ASSERT_TRUE(set.Add(target.string(), "x", problem)) << problem.str();
+    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    EXPECT_FALSE(set.Place(problem));
+    EXPECT_NE(problem.Find(target.string().c_str()), -1) << problem.str();
+    EXPECT_NE(problem.Find("not a regular file"), -1) << problem.str();
+    EXPECT_EQ(problem.Find("File exists"), -1) << problem.str();
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target)));
+    fs::remove(target);
+  }
+
+  // A file where the player folder goes.
+  {
+    const fs::path player = site / kPagePlayerFolder;
+    fs::remove_all(player);
+    zentrix::testing::WriteFile(player, Bytes(5, 'p'));
+    EXPECT_FALSE(Publish("FWS new", from, problem));
+    EXPECT_NE(problem.Find(player.string().c_str()), -1) << problem.str();
+    EXPECT_NE(problem.Find("not a folder"), -1) << problem.str();
+    EXPECT_EQ(problem.Find("Not a directory"), -1) << problem.str();
+    EXPECT_EQ(zentrix::testing::ReadFile(player), Bytes(5, 'p'));
+    fs::remove(player);
+  }
+
+  // A symbolic link to a file in the movie script's place: the publish replaces it, and the file
+  // it named stays as it was.
+  {
+    const fs::path script = PageMovieScriptPath(CString((site / "menu.swf").string())).str();
+    const fs::path named = root / "named.js";
+    zentrix::testing::WriteFile(named, Bytes(3, 'n'));
+    fs::remove(script);
+    fs::create_symlink(named, script);
+    EXPECT_TRUE(Publish("FWS new", from, problem)) << problem.str();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(script)));
+    EXPECT_EQ(zentrix::testing::ReadFile(named), Bytes(3, 'n'));
+  }
 }
 
 // The private files a writer killed mid-way leaves: ".<name>.<12 hex digits>~".

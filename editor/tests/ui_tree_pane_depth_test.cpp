@@ -232,6 +232,19 @@ TEST(TreePaneDepth, KeysStayOnTheRowsShownAndTheBoundIsTold) {
     EXPECT_EQ(tree.Selected(), view->currentItem()->data(0, Qt::UserRole).toInt());
   }
   EXPECT_EQ(view->currentItem(), deepest);
+
+  // Sub on the deepest open row adds an item below it, which no row can show: the user is told
+  // why the new item, now selected, is not in sight. Before, nothing was told.
+  told.clear();
+  pane.Button(kIdAddSubitem)->click();
+  QApplication::processEvents();
+  ASSERT_NE(view->currentItem(), nullptr);
+  EXPECT_EQ(view->currentItem()->parent(), deepest);
+  EXPECT_EQ(tree.Selected(), view->currentItem()->data(0, Qt::UserRole).toInt());
+  EXPECT_FALSE(deepest->isExpanded());
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains("selected item is not shown")) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("1,000")) << told[0].toStdString();
 }
 
 // A row a thousand levels deep is indented by tens of thousands of pixels, far past the pane's width:

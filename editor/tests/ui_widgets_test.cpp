@@ -1,8 +1,14 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -15,6 +21,7 @@
 #include "editor/ui/splitter_bar.h"
 #include "editor/ui/template_picker.h"
 #include "editor/ui/thumbnail_list.h"
+#include "platform/flashplayer/flash_player_control.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::editor {
@@ -89,6 +96,61 @@ TEST(ThumbnailList, ThePickersUnreadablePicturesAreToldTogetherOnce) {
   picker.SetFilter(kShowVertical);
   picker.SetFilter(kShowAll);
   EXPECT_EQ(responder.Texts().size(), 1u);
+}
+
+// A template's preview movie that cannot be played (a pipe, a sparse file of 20 GB, a file that is
+// not there) is told over the picker's player, by its path and why, at once; a movie that plays
+// takes the sign away. Before, the picker showed an empty frame and nothing named the file.
+TEST(TemplatePicker, AMovieThatCannotBePlayedIsToldInThePreviewFrame) {
+  const auto dir = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
+  const auto glass = dir / "Templates" / "Blue" / "Glass";
+  const auto flat = dir / "Templates" / "Blue" / "Flat";
+  ASSERT_EQ(::mkfifo((glass / "v.swf").c_str(), 0600), 0);
+  {
+    const int fd = ::open((glass / "h.swf").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(20) << 30), 0);
+    ::close(fd);
+  }
+  // A whole movie: its header (an empty stage, 12 frames a second, one frame) and an end tag.
+  const char bytes[] = {'F', 'W', 'S', 6, 15, 0, 0, 0, 0, 0, 12, 1, 0, 0, 0};
+  const std::string movie(bytes, sizeof bytes);
+  testing::WriteText(flat / "v.swf", movie);
+  CSelTemplate picker(CString(dir.string()), nullptr);
+  picker.resize(640, 480);
+  picker.show();
+  ASSERT_TRUE(picker.LoadTemplateCatalogue());
+  QApplication::processEvents();
+  const struct {
+    std::filesystem::path movie;
+    const char* reason;  // empty: plays
+  } cases[] = {
+      {glass / "v.swf", "not a regular file"},
+      {flat / "v.swf", ""},
+      {glass / "h.swf", "not a SWF movie"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.movie.string());
+    // The entry whose movie it is: each is made current in turn until it is played.
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < static_cast<int>(picker.Entries().size()); ++i) {
+      picker.SetCurrentEntry(i);
+      if (picker.PlayedMovie().toStdString() == c.movie.string()) break;
+    }
+    QApplication::processEvents();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    ASSERT_EQ(picker.PlayedMovie().toStdString(), c.movie.string());
+    const QLabel* notice = picker.MovieNotice();
+    if (*c.reason == '\0') {
+      EXPECT_FALSE(notice->isVisible()) << notice->text().toStdString();
+      continue;
+    }
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QString::fromStdString(c.movie.string())))
+        << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains(c.reason)) << notice->text().toStdString();
+    EXPECT_EQ(notice->geometry(), picker.Player()->geometry());
+  }
 }
 
 TEST(ThumbnailList, ItemsMoveOnlyInsideTheList) {

@@ -123,13 +123,13 @@ CMenuTreePane::~CMenuTreePane() {
   DeleteAllRows(*tree_);
 }
 
-void CMenuTreePane::TellTooDeep() {
+void CMenuTreePane::TellTooDeep(const QString& text) {
   // The view's "*" tries every row below the current one: the rows at the bound are told once.
-  if (tooDeepTold_) return;
-  tooDeepTold_ = true;
+  if (!tooDeepText_.isEmpty()) return;
+  tooDeepText_ = text;
   QTimer::singleShot(0, this, [this] {
-    tooDeepTold_ = false;
-    emit statusMessage(TooDeepToOpenText());
+    const QString told = std::exchange(tooDeepText_, QString());
+    emit statusMessage(told);
   });
 }
 
@@ -212,7 +212,12 @@ void CMenuTreePane::ForgetRows(QTreeWidgetItem* top) {
 }
 
 void CMenuTreePane::SelectItemOf(NodeId node) {
-  if (QTreeWidgetItem* row = rows_.value(node)) tree_->setCurrentItem(row);
+  QTreeWidgetItem* row = rows_.value(node);
+  if (row == nullptr) return;
+  tree_->setCurrentItem(row);
+  // Below a row that may not open (an item added under the deepest open row), the selected item
+  // has no row in sight: the user is told why.
+  if (row->data(0, kRowLevelRole).toInt() > kMaxOpenLevels) TellTooDeep(SelectionTooDeepText());
 }
 
 void CMenuTreePane::UpdateButtons() {

@@ -8,6 +8,7 @@
 #include "editor/logic/freeing_thread.h"
 #include "editor/logic/info_view.h"
 #include "editor/logic/menu_tree_view.h"
+#include "editor/ui/item_tree_widget.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -43,13 +44,15 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
  signals:
   // The tree's state changed: the frame updates its command states.
   void stateChanged();
-  // A text for the status bar: why a row the user tried to open stays closed.
+  // A text for the status bar: why a row the user tried to open stays closed, or why the selected
+  // item has no row in sight.
   void statusMessage(const QString& text);
 
  private:
   void UpdateButtons();
-  // Tells the user, once for the rows of one gesture, why a row did not open.
-  void TellTooDeep();
+  // Tells the user, once for the rows of one gesture, why a row did not open (or, given the text,
+  // why the selection has no row in sight).
+  void TellTooDeep(const QString& text = TooDeepToOpenText());
   void SelectItemOf(NodeId node);
   // A row for the node with rows for its subtree, not yet in the widget; `level` is the row's
   // (the root's row is level 0).
@@ -65,7 +68,8 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
   QTreeWidget* tree_ = nullptr;
   std::vector<std::pair<int, QPushButton*>> buttons_;
   bool refreshing_ = false;
-  bool tooDeepTold_ = false;
+  // The text told at the end of the gesture; empty when nothing is to be told.
+  QString tooDeepText_;
   // The row of every node shown.
   QHash<NodeId, QTreeWidgetItem*> rows_;
   // Frees the rows of a refill's predecessor.

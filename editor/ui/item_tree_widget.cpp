@@ -98,4 +98,11 @@ QString TooDeepToOpenText() {
       .arg(QLocale(QLocale::English).toString(kMaxOpenLevels));
 }
 
+QString SelectionTooDeepText() {
+  return QString(
+             "The selected item is not shown: it is below an item whose subitems cannot be opened (items "
+             "can be opened to a depth of %1 levels).")
+      .arg(QLocale(QLocale::English).toString(kMaxOpenLevels));
+}
+
 }  // namespace zentrix::editor

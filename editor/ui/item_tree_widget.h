@@ -40,5 +40,7 @@ class CItemTreeWidget : public QTreeWidget {
 
 // What the user is told when a row does not open because it is too deep.
 QString TooDeepToOpenText();
+// What the user is told when the selected item is below a row that may not open.
+QString SelectionTooDeepText();
 
 }  // namespace zentrix::editor

@@ -18,6 +18,7 @@
 #include "authoring/movie.h"
 #include "editor/commands/frame_commands.h"
 #include "editor/commands/main_frame_logic.h"
+#include "editor/commands/save_paths.h"
 #include "editor/document/menu_doc.h"
 #include "editor/logic/info_view.h"
 #include "editor/logic/menu_editor.h"
@@ -96,8 +97,10 @@ CMainFrame::CMainFrame(const CString& programFolder, QWidget* parent)
   RegisterEditorShellStrings();
   menu::RegisterMenuStrings();
   setObjectName("mainFrame");
+  // The dialog asks nothing about an existing name: AskSavePath does, knowing a file from a pipe.
   askSavePath = [this](const QString& title, const QString& filter, const QString& name) {
-    return QFileDialog::getSaveFileName(this, title, name, filter);
+    return QFileDialog::getSaveFileName(this, title, name, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
   };
   askOpenPath = [this] {
     return QFileDialog::getOpenFileName(this, QString(), QString(), "Zentrix Project(.vqz) (*.vqz)");
@@ -318,6 +321,10 @@ void CMainFrame::FocusPane(int step) {
 CString CMainFrame::AskSavePath(const FileDialogRequest& request) {
   const QString chosen =
       askSavePath(Q(request.title), DialogFilter(request.filter.str()), Q(request.initialName));
+  if (chosen.isEmpty()) return CString();
+  // The name the command will write, its extension added: a file is replaced only when the user
+  // says so, and what is not a file is refused by name.
+  if (!ConfirmSaveTarget(WithDefaultExtension(C(chosen), request.defaultExtension))) return CString();
   return C(chosen);
 }
 

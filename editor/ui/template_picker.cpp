@@ -20,6 +20,7 @@
 #include "editor/ui/tree_rows.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_properties.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/path.h"
 
@@ -64,6 +65,16 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   player_ =
       flashplayer::CreatePlayerControl(this, flashplayer::FlashPlayerControl::PageStart::kLater).release();
   player_->setObjectName("pickerPlayer");
+  movieNotice_ = new QLabel(this);
+  movieNotice_->setObjectName("pickerMovieNotice");
+  movieNotice_->setAlignment(Qt::AlignCenter);
+  movieNotice_->setWordWrap(true);
+  movieNotice_->setStyleSheet("QLabel { background: #ffffff; color: #404040; }");
+  movieNotice_->hide();
+  connect(player_, &flashplayer::FlashPlayerControl::movieFailed, this,
+          [this](const QString&, const QString& problem) {
+            if (tellMovieFailure_) ShowMovieNotice(problem);
+          });
   apply_ = new QPushButton("OK", this);
   apply_->setObjectName("applyTemplate");
 
@@ -120,12 +131,14 @@ void CSelTemplate::LayoutControls() {
   list_->setGeometry(r.list);
   previewBox_->setGeometry(r.previewBox);
   player_->setGeometry(r.player);
+  movieNotice_->setGeometry(r.player);
   apply_->setGeometry(r.applyButton);
   for (QWidget* above :
        {static_cast<QWidget*>(tree_), static_cast<QWidget*>(list_), static_cast<QWidget*>(player_),
         static_cast<QWidget*>(showType_), static_cast<QWidget*>(showAll_),
         static_cast<QWidget*>(showHorizontal_), static_cast<QWidget*>(showVertical_)})
     above->raise();
+  movieNotice_->raise();
   // A page too small for the minimums (while it is still being made) leaves the fractions alone,
   // so that the bars come back to their places once it has its size.
   if (width() >= kPickerMinLeft + kPickerMinRight + measures_.barWidth)
@@ -261,7 +274,8 @@ void CSelTemplate::SetCurrentEntry(int index) {
   current_ = index;
   list_->MarkItem(index);
   PlayTemplateMovie(
-      NativePath(TemplatesFilePath(programFolder_, entries_[static_cast<std::size_t>(index)].moviePath)));
+      NativePath(TemplatesFilePath(programFolder_, entries_[static_cast<std::size_t>(index)].moviePath)),
+      true);
 }
 
 void CSelTemplate::MoveCurrentEntry(int key) {
@@ -296,11 +310,28 @@ void CSelTemplate::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void CSelTemplate::PlayTemplateMovie(const QString& path) {
+void CSelTemplate::PlayTemplateMovie(const QString& path, bool tellFailure) {
   playedMovie_ = path;
+  movieNotice_->hide();
+  tellMovieFailure_ = false;
   player_->SetBackgroundColor(flashplayer::kMovieBackground);
   player_->SetMovie(kFallbackMovie);
+  // The player checks the file before it takes it (a pipe or a device is refused at once, never
+  // read): a failure is told over the fallback movie left on show, naming the file.
+  tellMovieFailure_ = tellFailure;
   player_->SetMovie(path);
+}
+
+void CSelTemplate::ShowMovieNotice(const QString& problem) {
+  // The file by its path, quoted by an excerpt however long it is.
+  const QString path = QString::fromStdString(ui::PathExcerpt(playedMovie_.toStdString()));
+  QString text = "The template's preview movie cannot be played: ";
+  text +=
+      problem.contains(playedMovie_) ? QString(problem).replace(playedMovie_, path) : problem + "\n" + path;
+  movieNotice_->setText(text);
+  movieNotice_->setToolTip(text);
+  movieNotice_->show();
+  movieNotice_->raise();
 }
 
 bool CSelTemplate::ApplyTemplate() {

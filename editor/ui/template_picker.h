@@ -61,6 +61,9 @@ class CSelTemplate : public QWidget {
   const CTemplateCatalogue& Catalogue() const { return catalogue_; }
   // The movie path last given to the picker's player.
   const QString& PlayedMovie() const { return playedMovie_; }
+  // The sign over the player that says why the current template's movie cannot be played (a pipe,
+  // a device, a file that is no movie): it names the file, and goes with the next movie.
+  QLabel* MovieNotice() const { return movieNotice_; }
   // The picker's own player. Its page starts only when told (StartPage): the centre view starts it
   // once the first preview is on show, so that its cold start does not delay that preview.
   flashplayer::FlashPlayerControl* Player() const { return player_; }
@@ -83,7 +86,10 @@ class CSelTemplate : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void PlayTemplateMovie(const QString& path);
+  // The fallback movie, then `path`; `tellFailure`: a movie that cannot be played is told over the
+  // player (a template's movie; not the fallback or the empty path).
+  void PlayTemplateMovie(const QString& path, bool tellFailure = false);
+  void ShowMovieNotice(const QString& problem);
   void FillTree();
   // Reads Templates.xml of the program folder (else the bundled set's) into `catalogue`; false,
   // told, when it cannot be read.
@@ -105,6 +111,7 @@ class CSelTemplate : public QWidget {
   int current_ = -1;
   bool applyWithoutAsking_ = false;
   QString playedMovie_;
+  bool tellMovieFailure_ = false;
 
   QTreeWidget* tree_ = nullptr;
   CImageListCtr* list_ = nullptr;
@@ -117,6 +124,7 @@ class CSelTemplate : public QWidget {
   QGroupBox* pictureBox_ = nullptr;
   QGroupBox* previewBox_ = nullptr;
   QLabel* showType_ = nullptr;
+  QLabel* movieNotice_ = nullptr;
   CSplitterCtrlEx* verticalBar_ = nullptr;
   CSplitterCtrlEx* horizontalBar_ = nullptr;
   PickerMeasures measures_;

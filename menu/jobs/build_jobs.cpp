@@ -81,6 +81,7 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     if (job.IsCancelled()) return 0;
     CString problem;
     if (!job.GetAfterWrite()(temp, job.GetOutputPath(), problem)) {
+      job.SetFailedAfterWrite(true);
       failure = problem;
       if (failure.IsEmpty())
         failure.Format("What belongs with %s could not be written.", job.GetOutputPath().GetString());

@@ -111,6 +111,10 @@ class CSWFExportContext : public CWorkContext {
   void SetResult(int result) { result_.store(result); }
   const CString& GetFailure() const { return failure_; }
   void SetFailure(const CString& text) { failure_ = text; }
+  // Whether the job failed in its after-write step (a file that goes with the movie, which the
+  // failure names), the movie itself being complete. Read after the end message.
+  bool FailedAfterWrite() const { return failedAfterWrite_; }
+  void SetFailedAfterWrite(bool failed) { failedAfterWrite_ = failed; }
   // The compiler's messages about scripts that failed to compile; read after the end message.
   const CString& GetCompileMessages() const { return compileMessages_; }
   void SetCompileMessages(const CString& messages) { compileMessages_ = messages; }
@@ -142,6 +146,7 @@ class CSWFExportContext : public CWorkContext {
   std::atomic<int> aborted_{0};
   HWND notifyWindow_ = nullptr;
   std::atomic<int> result_{0};
+  bool failedAfterWrite_ = false;
   CString compileMessages_;
   CString failure_;
   std::atomic<BuildJobState> state_{BuildJobState::notStarted};
