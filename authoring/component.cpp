@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "authoring/archive_counts.h"
@@ -11,6 +12,7 @@
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
 #include "platform/ui/excerpt.h"
+#include "platform/ui/message_box.h"
 #include "shapes/model/shape.h"
 
 namespace {
@@ -458,6 +460,24 @@ int TimelineNesting(const ComponentContents& contents) {
   }
   return deepest;
 }
+
+// A file whose timelines place one another deeper than a drawing goes: damaged, or made to defeat
+// the drawing. Refused, and the user told why.
+class NestedTooDeep : public CException {
+ public:
+  explicit NestedTooDeep(const char* path) : path_(path ? path : "") {}
+  bool GetErrorMessage(CString& message, UINT* = nullptr) const override {
+    message =
+        CString(zentrix::ui::FormatText("The component file %s could not be read: its symbols are nested "
+                                        "more than %d deep, deeper than a drawing goes.",
+                                        zentrix::ui::PathExcerpt(path_).c_str(), kMaxDrawingNesting)
+                    .c_str());
+    return true;
+  }
+
+ private:
+  std::string path_;
+};
 }  // namespace
 
 int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, int32_t* definitionId) {
@@ -471,8 +491,7 @@ int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, i
     ar.Close();
     file.Close();
     // Deeper than a drawing goes: the file is damaged or made to defeat the drawing.
-    if (TimelineNesting(contents) > kMaxDrawingNesting)
-      AfxThrowArchiveException(CArchiveException::genericException, path);
+    if (TimelineNesting(contents) > kMaxDrawingNesting) throw new NestedTooDeep(path);
   } catch (CException* e) {
     // Nothing has reached the movie yet: the objects read so far go with the contents.
     contents.Clear();

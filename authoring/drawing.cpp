@@ -24,6 +24,9 @@ constexpr int64_t kDrawElementCost = 4 * sizeof(std::shared_ptr<CDDraw>);
 constexpr int64_t kDrawLinkCost = 2 * sizeof(CRegionGroup);
 // A layer built in a timeline's drawing: its region tree root and the timeline's copy of it.
 constexpr int64_t kDrawLayerCost = 2 * sizeof(CRegionNode);
+// A record handed up by a nested timeline's drawing: its entry in the level's map of moved records.
+constexpr int64_t kHandUpCost =
+    4 * sizeof(void*) + sizeof(std::pair<const CDDrawRecord* const, CDDrawRecord*>);
 }  // namespace
 
 bool CCharacter::BuildDrawRecords(CDDrawRecord** list) const {
@@ -238,9 +241,10 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
   // The records move from the elements' drawings into the chain, each made what a copy of it would
   // be: a nested drawing hands its records up instead of copying them, and its elements' caches,
   // left without records, are dropped below. So a drawing nested many levels deep holds what its
-  // placements make once, not once more at every level. Each level still walks what it hands up:
-  // that is charged, never refused (the records exist), so what the drawing makes next is refused
-  // sooner and its time stays near its budget.
+  // placements make once, not once more at every level, and is charged for them once, where they
+  // were made. A level makes only its note of each record it hands up (charged, never refused: the
+  // records exist). Each level walks what it hands up, and no drawing nests deeper than
+  // kMaxDrawingNesting, so the walks of a record stay within that many times its making.
   std::map<const CDDrawRecord*, CDDrawRecord*> moved;
   CDDrawRecord* head = nullptr;
   CDDrawRecord** tail = &head;
@@ -252,7 +256,7 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
     for (CDDraw* drawing : l->DrawnElements()) {
       for (CDDrawRecord* r = drawing->records; r;) {
         CDDrawRecord* following = r->next;
-        DrawingBudgetScope::Charge(DrawRecordCost(*r));
+        DrawingBudgetScope::Charge(kHandUpCost);
         r->KeepCommitted();
         moved[r] = r;
         *tail = r;

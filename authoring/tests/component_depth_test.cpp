@@ -92,7 +92,31 @@ TEST(ComponentDepth, NestingPastTheDrawingIsRefusedAsDamaged) {
       EXPECT_EQ(drawn.imported, 0) << depth;
       ASSERT_EQ(drawn.messages.size(), 1u) << depth;
       EXPECT_NE(drawn.messages[0].find("too_deep.kqz"), std::string::npos) << drawn.messages[0];
+      EXPECT_NE(drawn.messages[0].find("nested more than " + std::to_string(kMaxDrawingNesting) + " deep"),
+                std::string::npos)
+          << drawn.messages[0];
     }
+  }
+}
+
+// The top item places one graphic many times; that graphic is nested `depth` deep, one placement a
+// level, down to a one-edge shape. Each placement's record is made once and handed up the levels.
+TEST(ComponentDepth, ManyPlacementsNestedDeepAreDrawnWhole) {
+  constexpr int kPlacements = 2000;
+  for (int depth : {10, 30}) {
+    SCOPED_TRACE(depth);
+    M m(kUnitGraphic, 1);
+    m.Add(M::kShapes, MakeShape(1, 0, 0, 1, {{10, 10, 10, 10}}));
+    for (int i = 2; i <= depth; ++i)
+      m.Add(M::kGraphics, MakeGraphic(i, {MakeElement(1, {{kUnitGraphic, i + 1}})}));
+    m.Add(M::kGraphics, MakeGraphic(depth + 1, {MakeElement(1, {{kUnitShape, 1}})}));
+    std::vector<CSymbol*> placements;
+    for (int i = 1; i <= kPlacements; ++i) placements.push_back(MakeElement(i, {{kUnitGraphic, 2}}));
+    m.Add(M::kGraphics, MakeGraphic(1, placements));
+    const Drawn drawn = DrawOnSmallStack(m.File(), "deep_fan.kqz");
+    ASSERT_EQ(drawn.imported, 1);
+    EXPECT_EQ(drawn.records, kPlacements);
+    EXPECT_TRUE(drawn.messages.empty()) << drawn.messages.front();
   }
 }
 

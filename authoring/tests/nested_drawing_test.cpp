@@ -215,10 +215,11 @@ struct Heavy {
 // Each row made from 0.5 to 1 GB and more (from files of a few kilobytes, and many times that at a
 // few more levels or placements): a nested drawing held its placements' records once more at every
 // level, and texts and pictures were not charged. A drawing now makes what it shows once, and
-// stops near its budget, saying so, when that is more.
+// stops near its budget, saying so, when that is more. The records handed up a nested drawing's
+// levels are charged once, where they are made: 14 levels of two placements fit (some 50 MB).
 std::vector<Heavy> HeavyRows() {
   return {
-      {"graphics 14 deep, each placing the next twice", true,
+      {"graphics 14 deep, each placing the next twice", false,
        [](TwoGraphics& m) { return PlacingTwice(m, 14); }},
       {"graphics 18 deep, each placing the next twice", true,
        [](TwoGraphics& m) { return PlacingTwice(m, 18); }},

@@ -30,9 +30,9 @@ class DrawingBudgetScope {
   // True (and charged) when `bytes` still fit in the open budget; false, charging nothing and
   // noting the drawing as cut, when they do not. Without an open budget, always true.
   static bool Take(int64_t bytes);
-  // Charges work already under way that cannot be refused (a nested drawing's records handed up to
-  // the level that asked for them), past the budget if need be: what the drawing makes after it
-  // is refused sooner. Nothing without an open budget.
+  // Charges work already under way that cannot be refused (what a level makes to hand a nested
+  // drawing's records up to the level that asked for them), past the budget if need be: what the
+  // drawing makes after it is refused sooner. Nothing without an open budget.
   static void Charge(int64_t bytes);
   // Notes that the open drawing leaves something out (nothing without an open budget).
   static void NoteCut(DrawingCut why);
