@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -155,10 +156,25 @@ void CGComExporter::AddDependency(int32_t elementKind, int32_t id) {
     RecordDependency(elementKind, id);
     return;
   }
+  Collect([&] { RecordDependency(elementKind, id); });
+}
+
+void CGComExporter::AddLayerDependencies(const CLayer& layer) {
+  Collect([&] {
+    for (const CFrame* f = layer.frames; f; f = f->next) {
+      if (!f->soundRef.IsEmpty()) RecordDependency(kUnitSound, f->soundRef.GetSoundId());
+      for (const CSymbol* e = f->elements; e; e = e->next) {
+        for (const CSymUnit* u = e->units; u; u = u->next) RecordDependency(u->kind, u->definitionId);
+      }
+    }
+  });
+}
+
+void CGComExporter::Collect(const std::function<void()>& record) {
   collecting = true;
   index.Reset();
   try {
-    RecordDependency(elementKind, id);
+    record();
     while (!timelinesToCollect.empty()) {
       const auto [timelineKind, timelineId] = timelinesToCollect.back();
       timelinesToCollect.pop_back();

@@ -12,6 +12,7 @@
 //           fill styles, shapes, images, sounds, texts, timelines listed as kind 256, graphics,
 //           buttons, movie clips.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -30,6 +31,7 @@ class CGImage;
 class CGSound;
 class CDText;
 class CCyObject;
+class CLayer;
 class CLibraryBuffer;
 
 constexpr char kComponentTag[] = "WQJ";
@@ -103,11 +105,16 @@ class CGComExporter : public CGComponent {
   // CollectClipboard): the movie may change between calls.
   void AddDependency(int32_t elementKind, int32_t id);
   void AddElementDependency(const CSymbol& element);
+  // Every frame's sound and every reference of every element of the layer, in one run: one index
+  // of the movie serves the whole layer.
+  void AddLayerDependencies(const CLayer& layer);
   void CollectShapeStyles(const CGShape& shape);
   void CollectTimeline(int32_t timelineKind, int32_t id);
   void WriteComponentBody(CArchive& ar);
 
  private:
+  // Runs `record`, then collects every timeline it left waiting, with one index of the movie.
+  void Collect(const std::function<void()>& record);
   // Records one dependency; a timeline waits in timelinesToCollect.
   void RecordDependency(int32_t elementKind, int32_t id);
 

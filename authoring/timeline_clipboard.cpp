@@ -67,10 +67,7 @@ void CCyObject::CopyLayerToClipboard() {
   auto library = std::make_unique<CLibraryBuffer>();
   library->sourceMovieNumber = movie->movieNumber;
   CGComExporter exporter(movie);
-  for (const CFrame* f = layer->frames; f; f = f->next) {
-    if (!f->soundRef.IsEmpty()) exporter.AddDependency(kUnitSound, f->soundRef.GetSoundId());
-    for (const CSymbol* e = f->elements; e; e = e->next) exporter.AddElementDependency(*e);
-  }
+  exporter.AddLayerDependencies(*layer);
   exporter.CollectClipboard(*library);
   project.SetLayerBuffer(new CLayerBuffer(std::unique_ptr<CLayer>(layer->Clone()), std::move(library)),
                          movie);

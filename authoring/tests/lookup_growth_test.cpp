@@ -58,7 +58,7 @@ std::unique_ptr<CLayerBuffer> CopiedLayer(CMovie& movie, const std::vector<CSymb
   std::unique_ptr<CLayer> layer(at::MakeLayer(1, 1, {at::MakeKeyframe(1, 1, elements)}));
   auto library = std::make_unique<CLibraryBuffer>();
   CGComExporter exporter(&movie);
-  for (const CSymbol* e = layer->frames->elements; e; e = e->next) exporter.AddElementDependency(*e);
+  exporter.AddLayerDependencies(*layer);
   exporter.CollectClipboard(*library);
   return std::make_unique<CLayerBuffer>(std::move(layer), std::move(library));
 }
@@ -130,6 +130,33 @@ std::vector<GrowthCase> LookupCases() {
                      EXPECT_NE(copy.units, nullptr);
                    }});
   // n elements, element i showing shape i: each pasted element copies its shape.
+  // A layer of n elements, each showing a shape of its own, copied as the editor copies a layer.
+  struct LayerOfMovie {
+    std::unique_ptr<CMovie> movie = std::make_unique<CMovie>();
+    std::unique_ptr<CLayer> layer;
+  };
+  static Inputs<LayerOfMovie> layers;
+  cases.push_back({"copy of a layer of many shapes", 2000,
+                   [](std::size_t n) {
+                     auto input = std::make_unique<LayerOfMovie>();
+                     std::vector<CGShape*> shapes;
+                     std::vector<CSymbol*> placed;
+                     for (std::size_t i = 1; i <= n; ++i) {
+                       shapes.push_back(at::MakeShape(0, 0, 0, 0, {}).release());
+                       placed.push_back(
+                           at::MakeElement(static_cast<int32_t>(i), {{kUnitShape, static_cast<int32_t>(i)}}));
+                     }
+                     input->movie->AddShapes(shapes);
+                     input->layer.reset(at::MakeLayer(1, 1, {at::MakeKeyframe(1, 1, placed)}));
+                     return layers.Keep(std::move(input));
+                   },
+                   [](const std::string& token) {
+                     LayerOfMovie& input = layers[token];
+                     CLibraryBuffer library;
+                     CGComExporter exporter(input.movie.get());
+                     exporter.AddLayerDependencies(*input.layer);
+                     exporter.CollectClipboard(library);
+                   }});
   cases.push_back({"paste of a layer of many shapes", 2000,
                    [](std::size_t n) {
                      CMovie movie;
