@@ -37,6 +37,18 @@ class Inputs {
   std::map<std::string, std::unique_ptr<Input>> kept_;
 };
 
+// n shapes added to the movie, and n elements, element i showing shape i.
+std::vector<CSymbol*> ShapesOfTheirOwn(CMovie& movie, std::size_t n) {
+  std::vector<CGShape*> shapes;
+  std::vector<CSymbol*> placed;
+  for (std::size_t i = 1; i <= n; ++i) {
+    shapes.push_back(at::MakeShape(0, 0, 0, 0, {}).release());
+    placed.push_back(at::MakeElement(static_cast<int32_t>(i), {{kUnitShape, static_cast<int32_t>(i)}}));
+  }
+  movie.AddShapes(shapes);
+  return placed;
+}
+
 // n graphics: graphic 1 shows shape 1, graphic i shows graphic i - 1; one shape.
 std::unique_ptr<CMovie> ChainOfGraphics(std::size_t n) {
   auto movie = std::make_unique<CMovie>();
@@ -129,7 +141,6 @@ std::vector<GrowthCase> LookupCases() {
                      copy.SetReferences(elements[token].units, true);
                      EXPECT_NE(copy.units, nullptr);
                    }});
-  // n elements, element i showing shape i: each pasted element copies its shape.
   // A layer of n elements, each showing a shape of its own, copied as the editor copies a layer.
   struct LayerOfMovie {
     std::unique_ptr<CMovie> movie = std::make_unique<CMovie>();
@@ -139,14 +150,7 @@ std::vector<GrowthCase> LookupCases() {
   cases.push_back({"copy of a layer of many shapes", 2000,
                    [](std::size_t n) {
                      auto input = std::make_unique<LayerOfMovie>();
-                     std::vector<CGShape*> shapes;
-                     std::vector<CSymbol*> placed;
-                     for (std::size_t i = 1; i <= n; ++i) {
-                       shapes.push_back(at::MakeShape(0, 0, 0, 0, {}).release());
-                       placed.push_back(
-                           at::MakeElement(static_cast<int32_t>(i), {{kUnitShape, static_cast<int32_t>(i)}}));
-                     }
-                     input->movie->AddShapes(shapes);
+                     const std::vector<CSymbol*> placed = ShapesOfTheirOwn(*input->movie, n);
                      input->layer.reset(at::MakeLayer(1, 1, {at::MakeKeyframe(1, 1, placed)}));
                      return layers.Keep(std::move(input));
                    },
@@ -157,17 +161,11 @@ std::vector<GrowthCase> LookupCases() {
                      exporter.AddLayerDependencies(*input.layer);
                      exporter.CollectClipboard(library);
                    }});
+  // n elements, element i showing shape i: each pasted element copies its shape.
   cases.push_back({"paste of a layer of many shapes", 2000,
                    [](std::size_t n) {
                      CMovie movie;
-                     std::vector<CGShape*> shapes;
-                     std::vector<CSymbol*> placed;
-                     for (std::size_t i = 1; i <= n; ++i) {
-                       shapes.push_back(at::MakeShape(0, 0, 0, 0, {}).release());
-                       placed.push_back(
-                           at::MakeElement(static_cast<int32_t>(i), {{kUnitShape, static_cast<int32_t>(i)}}));
-                     }
-                     movie.AddShapes(shapes);
+                     const std::vector<CSymbol*> placed = ShapesOfTheirOwn(movie, n);
                      return copies.Keep(CopiedLayer(movie, placed));
                    },
                    [](const std::string& token) { PasteIntoNewMovie(copies[token]); }});
