@@ -281,8 +281,8 @@ int32_t CPasteGComImporter::MapText(int32_t id) {
   return textIds[id] = newId;
 }
 
-bool CPasteGComImporter::BeginTimeline(int32_t elementKind, int32_t id, int32_t* answer,
-                                       std::vector<Filling>& filling) {
+bool CPasteGComImporter::MapTimeline(int32_t elementKind, int32_t id, int32_t* answer,
+                                     std::vector<Filling>& filling) {
   auto known = [answer](int32_t newId) {
     *answer = newId;
     return false;
@@ -310,7 +310,7 @@ bool CPasteGComImporter::BeginTimeline(int32_t elementKind, int32_t id, int32_t*
   return true;
 }
 
-int32_t CPasteGComImporter::MapReference(int32_t elementKind, int32_t id) {
+int32_t CPasteGComImporter::MapElementRef(int32_t elementKind, int32_t id) {
   switch (elementKind) {
     case kUnitShape: {
       const CGShape* shape = buffer->FindShape(id);
@@ -351,9 +351,9 @@ void CPasteGComImporter::Remap(CLayer* first, bool one) {
     if (step.soundOf) {
       step.soundOf->soundRef.SetSoundId(MapSoundId(step.soundOf->soundRef.GetSoundId()));
     } else if (IsTimelineKind(step.unit->kind)) {
-      BeginTimeline(step.unit->kind, step.unit->definitionId, &step.unit->definitionId, filling);
+      MapTimeline(step.unit->kind, step.unit->definitionId, &step.unit->definitionId, filling);
     } else {
-      step.unit->definitionId = MapReference(step.unit->kind, step.unit->definitionId);
+      step.unit->definitionId = MapElementRef(step.unit->kind, step.unit->definitionId);
     }
   }
 }

@@ -152,7 +152,7 @@ class CPasteGComImporter : public CGComponent {
 
   // The new definition id of a reference of an element's chain (shapes are copied every time);
   // not for the timeline kinds, which Remap maps.
-  int32_t MapReference(int32_t elementKind, int32_t definitionId);
+  int32_t MapElementRef(int32_t elementKind, int32_t definitionId);
   // New ids, 0 when the buffer lacks the object.
   int32_t MapSoundId(int32_t id);
   int32_t MapImageId(int32_t id);
@@ -168,11 +168,10 @@ class CPasteGComImporter : public CGComponent {
   void Remap(CLayer* first, bool one);
   // What Remap maps of the layers, in its order: each frame's sound, then its elements' references.
   static std::vector<RemapStep> RemapSteps(CLayer* first, bool one);
-  // Starts mapping a timeline reference: writes its new id to *answer and returns false when
-  // known at once (mapped before, an equal timeline of the movie, or 0 for one the buffer lacks);
-  // else files a copy, maps it and pushes it onto `filling` to be filled, its id written to
-  // *answer once filled.
-  bool BeginTimeline(int32_t elementKind, int32_t id, int32_t* answer, std::vector<Filling>& filling);
+  // Maps a timeline reference, beginning with what it can: writes its new id to *answer and returns false
+  // when known at once (mapped before, an equal timeline of the movie, or 0 for one the buffer lacks); else
+  // files a copy, maps it and pushes it onto `filling` to be filled, its id written to *answer once filled.
+  bool MapTimeline(int32_t elementKind, int32_t id, int32_t* answer, std::vector<Filling>& filling);
   // Compares the two elements' chains of references; pairs of timelines they show join `pending`.
   bool ElementsShowEqual(const CSymbol& movieElement, const CSymbol& bufferElement,
                          std::vector<std::pair<const CCyObject*, const CCyObject*>>& pending);
