@@ -141,8 +141,9 @@ TEST_F(TemplateMissing, BrokenComponentFilesAreToldInOneMessage) {
     ASSERT_EQ(told.Texts().size(), c.boxes);
     for (const char* name : components)
       EXPECT_NE(told.Texts()[0].find((folder / name).string()), std::string::npos) << told.Texts()[0];
-    if (c.boxes > 1)
+    if (c.boxes > 1) {
       EXPECT_NE(told.Texts()[1].find("could not be read"), std::string::npos) << told.Texts()[1];
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!logic.Builder()->Jobs().empty() && std::chrono::steady_clock::now() < deadline) {
       queue.Drain();

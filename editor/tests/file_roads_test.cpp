@@ -183,7 +183,9 @@ void RunRoads(const std::vector<RoadCase>& roads, const std::vector<FileShape>& 
         if (!inTime && shape == FileShape::pipe) release.emplace(file);
         worker.join();
       }
-      if (road.writes) EXPECT_TRUE(ShapeStays(file, shape)) << "the road wrote over what was there";
+      if (road.writes) {
+        EXPECT_TRUE(ShapeStays(file, shape)) << "the road wrote over what was there";
+      }
       std::vector<std::string> told = boxes.Texts();
       for (std::string& text : answer.get()) told.push_back(std::move(text));
       if (road.tells) {

@@ -361,8 +361,9 @@ TEST(ProjectFile, ATextLongerThanAProjectHoldsIsRefusedFromItsLength) {
     const auto made = zentrix::testing::AllocationsDuring([&] { cause = read(path, data); });
     EXPECT_EQ(cause, CArchiveException::textTooLong);
     EXPECT_EQ(data, nullptr);
-    if (zentrix::testing::LargestAllocationWatched())
+    if (zentrix::testing::LargestAllocationWatched()) {
       EXPECT_LT(made.total, 1u << 20) << made.total << " bytes";
+    }
     std::filesystem::remove(path);
   }
   {
