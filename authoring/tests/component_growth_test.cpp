@@ -275,12 +275,6 @@ TEST_P(ComponentGrowth, ImportAndDrawGrowLinearly) {
   testing::ExpectLinearGrowth(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, ComponentGrowth, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<GrowthCase>& info) {
-                           std::string name;
-                           for (char c : info.param.name)
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Patterns, ComponentGrowth, ::testing::ValuesIn(Cases()), ::testing::GrowthCaseName);
 
 }  // namespace

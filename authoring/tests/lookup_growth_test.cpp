@@ -222,11 +222,6 @@ TEST_P(LookupGrowth, RunsGrowLinearly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, LookupGrowth, ::testing::ValuesIn(LookupCases()),
-                         [](const ::testing::TestParamInfo<GrowthCase>& info) {
-                           std::string name;
-                           for (char c : info.param.name)
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+                         ::testing::GrowthCaseName);
 
 }  // namespace lookup_growth

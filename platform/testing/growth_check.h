@@ -19,6 +19,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -58,6 +59,13 @@ struct GrowthResult {
   std::size_t bytes_8n = 0;  // bytes one read at 8n allocated
   double bytes_ratio = 0;    // bytes_8n / bytes_n, 0 where the build cannot count
 };
+
+// A parameterised growth test's name for a case: its pattern, with '_' for what a test name cannot hold.
+inline std::string GrowthCaseName(const ::testing::TestParamInfo<GrowthCase>& info) {
+  std::string name;
+  for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 // Bytes allocated by one read of an input, by every thread (0 where the build cannot count).
 inline std::size_t ReadAllocatedBytes(const GrowthCase& c, const std::string& input) {
