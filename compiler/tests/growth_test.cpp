@@ -171,17 +171,19 @@ std::vector<GrowthCase> Cases() {
                return "var x" + Str(i) + " = new " + package + ".C" + Str(i) + "();\n";
              });
            }),
-      Case("members of one class", 50,
-           [](std::size_t n) {
-             const std::string package = "g" + Str(n) + "m";
-             WriteSourceFile(GrowthFolder() / package / "Big.as",
-                             "class " + package + ".Big {\n" + Lines(n, [](std::size_t i) {
-                               return "  var f" + Str(i) + ":Number = " + Str(i) + ";\n  function m" +
-                                      Str(i) + "():Number { return f" + Str(i) + " + m" + Str(i / 2) +
-                                      "(); }\n";
-                             }) + "}\n");
-             return "var big = new " + package + ".Big();\n";
-           }),
+      Case(
+          "members of one class", 50,
+          [](std::size_t n) {
+            const std::string package = "g" + Str(n) + "m";
+            WriteSourceFile(GrowthFolder() / package / "Big.as",
+                            "class " + package + ".Big {\n" + Lines(n, [](std::size_t i) {
+                              return "  var f" + Str(i) + ":Number = " + Str(i) + ";\n  function m" + Str(i) +
+                                     "():Number { return f" + Str(i) + " + m" + Str(i / 2) + "(); }\n";
+                            }) + "}\n");
+            return "var big = new " + package + ".Big();\n";
+          },
+          // 800 members make a class whose byte code passes what one class may hold.
+          50),
   };
 }
 
