@@ -202,9 +202,17 @@ TEST(FlvWriter, EmptySlotsLeaveNoGapsAndBadInputFails) {
   std::vector<uint32_t> times;
   EXPECT_EQ(FlvTags(swf_test::ReadAll(path), &times).size(), 2u);
   EXPECT_EQ(times, (std::vector<uint32_t>{0, 100}));
-  EXPECT_EQ(writer.LastKeyFrameAtOrBefore(0), 0);
-  EXPECT_EQ(writer.LastKeyFrameAtOrBefore(5), 0);
-  EXPECT_EQ(writer.LastKeyFrameAtOrBefore(-1), -1);
+  EXPECT_EQ(writer.FindKeyFrameIndex(0), 0);
+  EXPECT_EQ(writer.FindKeyFrameIndex(5), 0);
+  EXPECT_EQ(writer.FindKeyFrameIndex(-1), -1);
+
+  // Positions in the key-frame list, not frame numbers, whatever order the key frames came in.
+  CVideo keyed;
+  for (uint32_t n : {7u, 0u, 3u}) keyed.AddFrame(d.data(), static_cast<uint32_t>(d.size()), n, true);
+  CFlvWriter keys;
+  ASSERT_EQ(keys.SetVideo(&keyed), 1);
+  for (auto [frame, index] : {std::pair{-1, -1}, {2, 0}, {3, 1}, {6, 1}, {7, 2}, {100, 2}})
+    EXPECT_EQ(keys.FindKeyFrameIndex(frame), index) << "frame " << frame;
 
   CVideo empty;
   CFlvWriter none;

@@ -65,11 +65,10 @@ int CFlvWriter::WriteHeader() {
   return 1;
 }
 
-int32_t CFlvWriter::LastKeyFrameAtOrBefore(int32_t n) const {
+int32_t CFlvWriter::FindKeyFrameIndex(int32_t n) const {
   if (!video_ || !video_->videoData) return -1;
   const auto& keys = video_->videoData->keyFrames;
-  auto after = keys.upper_bound(n);
-  return after == keys.begin() ? -1 : *std::prev(after);
+  return static_cast<int32_t>(std::distance(keys.begin(), keys.upper_bound(n))) - 1;
 }
 
 int CFlvWriter::WriteFrameTag() {

@@ -25,8 +25,9 @@ class CFlvWriter {
   int WriteFile(const char* path);
   int WriteHeader();
   int WriteFrameTag();
-  // The last key frame at or before frame n; -1 when there is none.
-  int32_t LastKeyFrameAtOrBefore(int32_t n) const;
+  // The position in the ordered key-frame list of the last key frame at or before frame n; -1 when
+  // every key frame comes later or there is none. Counts its way along the list: not for use per frame.
+  int32_t FindKeyFrameIndex(int32_t n) const;
 
   int WriteByte(uint8_t v);
   int WriteU16(uint16_t v);
