@@ -171,14 +171,14 @@ void CCyObject::DropLayerDrawings() {
 }
 
 void CCyObject::BuildLayerDrawings(int frame, bool skipExcluded, int option, const CMovie* movie) {
-  TimelineBuildScope build(*this);
+  TimelineBuildScope build(*this, movie);
   const double viewValues[5] = {offsetX, offsetY, originX, originY, zoom};
   for (CLayer* l = layers; l && DrawingBudgetScope::Take(kDrawLayerCost); l = l->next)
     l->BuildDrawing(frame, viewValues, margin, skipExcluded, option, movie);
 }
 
 int CCyObject::RebuildLayers(int frame, bool skipExcluded, int option, const CMovie* movie) {
-  TimelineBuildScope build(*this);
+  TimelineBuildScope build(*this, movie);
   DropLayerDrawings();
   BuildLayerDrawings(frame, skipExcluded, option, movie);
   return frame;
@@ -234,7 +234,7 @@ void Repoint(CRegionNode* node, const std::map<const CDDrawRecord*, CDDrawRecord
 
 void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWidth, CRegionNode** tree,
                                 CMovie* movie) {
-  TimelineBuildScope build(*this);
+  TimelineBuildScope build(*this, movie);
   ClearElementCaches();
   RebuildLayers(1, false, movie ? 1 : 0, movie);
   CRegionNode* regions = CopyTimelineRegionTrees(*this);

@@ -316,6 +316,7 @@ bool GetSymbolDrawRecords(int32_t elementKind, int32_t id, double, double, CDDra
   CCyObject* timeline =
       ItemDrawingScope::Index().Timeline(*lookIn, ElementKindToTimelineKind(elementKind), id);
   if (!timeline) return false;
+  const CutItemName name(*timeline, lookIn);
   // A timeline whose drawing is under way shows itself, directly or through others (only a damaged
   // file does that): it is not drawn again inside its own drawing. Nor is one nested deeper than a
   // drawing goes. Either way the user is told.

@@ -1,11 +1,15 @@
 #include "authoring/item_drawing.h"
 
+#include "authoring/editing_context.h"
+#include "authoring/kinds.h"
+#include "authoring/movie.h"
 #include "authoring/timeline.h"
 
 namespace {
 struct ItemDrawing {
   int open = 0;
   int nesting = 0;
+  int named = 0;  // CutItemName scopes open
   DefinitionIndex index;
 };
 thread_local ItemDrawing itemDrawing;
@@ -30,6 +34,24 @@ int& ItemDrawingScope::Nesting() {
   return itemDrawing.nesting;
 }
 
-TimelineBuildScope::TimelineBuildScope(CCyObject& timeline) : mark_(timeline.building) {}
+CutItemName::CutItemName(const CCyObject& timeline, const CMovie* movie)
+    : timeline_(itemDrawing.named++ == 0 ? &timeline : nullptr),
+      movie_(movie),
+      cutsBefore_(DrawingBudgetScope::Cuts()) {}
+
+CutItemName::~CutItemName() {
+  --itemDrawing.named;
+  if (!timeline_ || DrawingBudgetScope::Cuts() == cutsBefore_) return;
+  DrawingBudgetScope::NoteCutItem([this] {
+    const CMovie* movie = movie_ ? movie_ : GetCurrentMovie();
+    CString name =
+        movie ? movie->GetItemName(TimelineKindToElementKind(timeline_->kind), timeline_->id) : CString();
+    if (name.IsEmpty()) name = timeline_->name;
+    return name.str();
+  });
+}
+
+TimelineBuildScope::TimelineBuildScope(CCyObject& timeline, const CMovie* movie)
+    : name_(timeline, movie), mark_(timeline.building) {}
 
 TimelineBuildScope::~TimelineBuildScope() = default;

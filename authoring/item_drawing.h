@@ -9,6 +9,7 @@
 #include "shapes/draw/drawing_styles.h"
 
 class CCyObject;
+class CMovie;
 
 class ItemDrawingScope {
  public:
@@ -39,17 +40,35 @@ class BuildingMark {
   bool was_;
 };
 
+// The drawing of a timeline that the user is told of by name when it is cut: the outermost of
+// these on the thread, at its end, names its timeline (the library item's name in the movie, else
+// the timeline's own) to the budget if the drawing was cut meanwhile. Open it inside the drawing's
+// ItemDrawingScope, so that it ends before the warning is given.
+class CutItemName {
+ public:
+  CutItemName(const CCyObject& timeline, const CMovie* movie);
+  ~CutItemName();
+  CutItemName(const CutItemName&) = delete;
+  CutItemName& operator=(const CutItemName&) = delete;
+
+ private:
+  const CCyObject* timeline_;  // null inside another
+  const CMovie* movie_;
+  uint64_t cutsBefore_;
+};
+
 // A timeline whose drawing is being built, from whatever road: marked for the scope's life, so that
 // a drawing inside it that reaches the timeline again (a timeline placing itself, directly or
 // through others) leaves it out instead of clearing and rebuilding what is under way.
 class TimelineBuildScope {
  public:
-  explicit TimelineBuildScope(CCyObject& timeline);
+  explicit TimelineBuildScope(CCyObject& timeline, const CMovie* movie = nullptr);
   ~TimelineBuildScope();
   TimelineBuildScope(const TimelineBuildScope&) = delete;
   TimelineBuildScope& operator=(const TimelineBuildScope&) = delete;
 
  private:
   ItemDrawingScope drawing_;
+  CutItemName name_;
   BuildingMark mark_;
 };

@@ -1,5 +1,7 @@
 #include "authoring/sound_ref.h"
 
+#include <cstdint>
+
 #include "authoring/archive_counts.h"
 #include "platform/mfc/archive.h"
 #include "swf/model/records.h"
@@ -41,10 +43,12 @@ void CGSoundRefInf::Serialize(CArchive& ar, int version) {
 namespace {
 constexpr uint16_t kFull = 32768;
 
-// The sound's length in 44.1 kHz samples (times `scale`), truncated; 0 for a rate of 0.
+// The sound's length in 44.1 kHz samples (times `scale`), truncated; 0 for a rate of 0. A length
+// past a record's 32-bit position is its largest position.
 uint32_t Length(uint32_t sampleCount, uint32_t sampleRate, double scale = 1.0) {
   if (sampleRate == 0) return 0;
-  return static_cast<uint32_t>(scale * sampleCount * 44100.0 / sampleRate);
+  const double length = scale * sampleCount * 44100.0 / sampleRate;
+  return length >= double(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(length);
 }
 
 SWFMovieData::SoundEnvelopePoint Point(uint32_t position, uint16_t left, uint16_t right) {

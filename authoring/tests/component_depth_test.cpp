@@ -9,6 +9,7 @@
 #include "authoring/movie.h"
 #include "authoring/tests/component_makers.h"
 #include "platform/testing/growth_check.h"
+#include "platform/testing/largest_allocation.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 #include "shapes/draw/draw_record.h"
@@ -33,6 +34,20 @@ Bytes NestedGraphics(int depth, Through through = Through::kFirstUnit) {
     if (through == Through::kSecondUnit && !last) units.insert(units.begin(), {kUnitShape, 1});
     m.Add(M::kGraphics, MakeGraphic(i, {MakeElement(1, units)}));
   }
+  return m.File();
+}
+
+// The top item places one graphic `placements` times; that graphic is nested `depth` deep, one
+// placement a level, down to a one-edge shape.
+Bytes DeepFan(int depth, int placements) {
+  M m(kUnitGraphic, 1);
+  m.Add(M::kShapes, MakeShape(1, 0, 0, 1, {{10, 10, 10, 10}}));
+  for (int i = 2; i <= depth; ++i)
+    m.Add(M::kGraphics, MakeGraphic(i, {MakeElement(1, {{kUnitGraphic, i + 1}})}));
+  m.Add(M::kGraphics, MakeGraphic(depth + 1, {MakeElement(1, {{kUnitShape, 1}})}));
+  std::vector<CSymbol*> placed;
+  for (int i = 1; i <= placements; ++i) placed.push_back(MakeElement(i, {{kUnitGraphic, 2}}));
+  m.Add(M::kGraphics, MakeGraphic(1, placed));
   return m.File();
 }
 
@@ -99,21 +114,12 @@ TEST(ComponentDepth, NestingPastTheDrawingIsRefusedAsDamaged) {
   }
 }
 
-// The top item places one graphic many times; that graphic is nested `depth` deep, one placement a
-// level, down to a one-edge shape. Each placement's record is made once and handed up the levels.
+// Each placement's record is made once and handed up the levels.
 TEST(ComponentDepth, ManyPlacementsNestedDeepAreDrawnWhole) {
   constexpr int kPlacements = 2000;
   for (int depth : {10, 30}) {
     SCOPED_TRACE(depth);
-    M m(kUnitGraphic, 1);
-    m.Add(M::kShapes, MakeShape(1, 0, 0, 1, {{10, 10, 10, 10}}));
-    for (int i = 2; i <= depth; ++i)
-      m.Add(M::kGraphics, MakeGraphic(i, {MakeElement(1, {{kUnitGraphic, i + 1}})}));
-    m.Add(M::kGraphics, MakeGraphic(depth + 1, {MakeElement(1, {{kUnitShape, 1}})}));
-    std::vector<CSymbol*> placements;
-    for (int i = 1; i <= kPlacements; ++i) placements.push_back(MakeElement(i, {{kUnitGraphic, 2}}));
-    m.Add(M::kGraphics, MakeGraphic(1, placements));
-    const Drawn drawn = DrawOnSmallStack(m.File(), "deep_fan.kqz");
+    const Drawn drawn = DrawOnSmallStack(DeepFan(depth, kPlacements), "deep_fan.kqz");
     ASSERT_EQ(drawn.imported, 1);
     EXPECT_EQ(drawn.records, kPlacements);
     EXPECT_TRUE(drawn.messages.empty()) << drawn.messages.front();
@@ -156,9 +162,31 @@ TEST(ComponentDepth, FlattenedPointsAreBoundedForTheWholeDrawing) {
   constexpr int64_t kBudgetPoints = kMaxDrawingBytes / kDrawPointCost;
   EXPECT_LE(drawn.points, kBudgetPoints + 2 * kCurves * kPlacements);
   EXPECT_GT(drawn.points, kBudgetPoints / 2);
-  // What the drawing left out, the user is told.
+  // What the drawing left out, the user is told, naming the item.
   ASSERT_EQ(drawn.messages.size(), 1u);
-  EXPECT_NE(drawn.messages[0].find("not shown"), std::string::npos) << drawn.messages[0];
+  EXPECT_NE(drawn.messages[0].find("Part of the drawing of \"Top\" is not shown"), std::string::npos)
+      << drawn.messages[0];
+}
+
+// The top item places a graphic 30 deep 8,000 times: each placement's levels are made and dropped
+// in turn, so the drawing holds little at once, and what it makes stops near its budget: the
+// placements past it are left out, and the user is told which item is cut.
+TEST(ComponentDepth, ManyPlacementsPastTheBudgetAreCutAndTheItemNamed) {
+  constexpr int kPlacements = 8000;
+  constexpr int kDepth = 30;
+  const Bytes file = DeepFan(kDepth, kPlacements);
+  Drawn drawn;
+  const auto made =
+      zentrix::testing::AllocationsDuring([&] { drawn = DrawOnSmallStack(file, "deep_fan_cut.kqz"); });
+  ASSERT_EQ(drawn.imported, 1);
+  EXPECT_GT(drawn.records, kPlacements / 4);
+  EXPECT_LT(drawn.records, kPlacements);
+  // The import and the drawing together (0 where the build cannot count).
+  EXPECT_LT(made.total, std::size_t{2} * kMaxDrawingBytes);
+  EXPECT_LT(made.peak, std::size_t{kMaxDrawingBytes} / 2);
+  ASSERT_EQ(drawn.messages.size(), 1u);
+  EXPECT_NE(drawn.messages[0].find("Part of the drawing of \"Top\" is not shown"), std::string::npos)
+      << drawn.messages[0];
 }
 
 }  // namespace

@@ -254,13 +254,20 @@ TEST(HeavyDrawings, StopNearOneDrawingsBudgetAndTellTheUser) {
       records = CountRecords(made);
       DeleteDrawRecordList(made);
     };
-    const std::size_t allocated = zentrix::testing::AllocationsDuring(draw).total;
+    const auto allocated = zentrix::testing::AllocationsDuring(draw);
     EXPECT_GT(records, 0);
-    // Every block the drawing allocated, freed since or not (0 where the build cannot count).
-    EXPECT_LT(allocated, std::size_t{2} * kMaxDrawingBytes);
+    // Every block the drawing allocated, freed since or not, and the most it held at once (0 where
+    // the build cannot count).
+    EXPECT_LT(allocated.total, std::size_t{2} * kMaxDrawingBytes);
+    EXPECT_LT(allocated.peak, std::size_t{kMaxDrawingBytes} * 5 / 4);
     ASSERT_EQ(boxes.Texts().size(), row.cut ? 1u : 0u);
     if (row.cut) {
-      EXPECT_NE(boxes.Texts()[0].find("not shown"), std::string::npos) << boxes.Texts()[0];
+      // The item drawn is named.
+      const CCyObject* item = m.movie->FindTimeline(ElementKindToTimelineKind(kind), id);
+      ASSERT_NE(item, nullptr);
+      EXPECT_NE(boxes.Texts()[0].find("Part of the drawing of \"" + item->name.str() + "\" is not shown"),
+                std::string::npos)
+          << boxes.Texts()[0];
     }
   }
 }
@@ -290,11 +297,30 @@ TEST(HeavyDrawings, RebuildRoadsStopNearOneDrawingsBudget) {
       ASSERT_NE(timeline, nullptr);
       const auto made = zentrix::testing::AllocationsDuring([&] { road.draw(*m.movie, *timeline); });
       std::printf("%s, %s: %.1f MB\n", row.name, road.name, static_cast<double>(made.total) / 1e6);
-      // Every block the drawing allocated, freed since or not (0 where the build cannot count).
+      // Every block the drawing allocated, freed since or not, and the most it held at once (0
+      // where the build cannot count).
       EXPECT_LT(made.total, std::size_t{2} * kMaxDrawingBytes);
+      EXPECT_LT(made.peak, std::size_t{kMaxDrawingBytes} * 5 / 4);
       EXPECT_LE(boxes.Texts().size(), 1u);
     }
   }
+}
+
+// Every timeline of a movie refreshed in one drawing, five of them each past the budget alone: the
+// user is told once, the first items cut named and the others counted, not once an item.
+TEST(HeavyDrawings, ManyItemsCutInOneDrawingAreToldOnceByName) {
+  zentrix::ui::ScriptedResponder boxes;
+  TwoGraphics m;
+  for (int i = 0; i < 5; ++i) {
+    CCyObject* g = m.movie->AddSymbol(kTimelineGraphic, CString(("Heavy " + std::to_string(i)).c_str()));
+    m.Place(g, std::vector<std::pair<int32_t, int32_t>>(200000, {kUnitImage, 1}));
+  }
+  m.movie->RefreshAllNestedSymbols();
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  const std::string told = boxes.Texts()[0];
+  EXPECT_EQ(told.rfind("Parts of the drawings of \"Heavy 0\", \"Heavy 1\", \"Heavy 2\" and ", 0), 0u) << told;
+  EXPECT_NE(told.find(" other items are not shown: it makes more than"), std::string::npos) << told;
+  EXPECT_EQ(told.find("Heavy 3"), std::string::npos) << told;
 }
 
 // A chain deeper than a drawing goes (made in the movie, not read from a file, which would be

@@ -1,6 +1,9 @@
 // Sound references of frames: stored form and the sound-info records they become.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "authoring/sound_ref.h"
 #include "authoring/tests/archive_bytes.h"
 #include "swf/model/records.h"
@@ -75,6 +78,32 @@ TEST(SoundRef, SoundInfoOfEachSyncTypeAndEffect) {
     EXPECT_EQ(read.syncType, c.sync) << c.effect;
     EXPECT_EQ(read.effect, c.effect == 7 ? 0 : c.effect) << c.effect;
     EXPECT_EQ(read.loopCount, 1);
+  }
+}
+
+// A sound longer than a record's 32-bit position at 44,100 Hz (a long sound of a slow rate, or a
+// stored sample count that claims more): the fades end at the last position a record holds, and
+// are read back as the same fades.
+TEST(SoundRef, FadesOfSoundsLongerThanAPositionEndAtItsLargest) {
+  struct Case {
+    uint32_t samples;
+    uint32_t rate;
+  };
+  const Case cases[] = {{0xFFFFFFFFu, 5512}, {0x80000000u, 11025}, {0x80000000u, 1}};
+  for (const Case& c : cases) {
+    for (int32_t effect : {3, 4, 6}) {
+      SCOPED_TRACE(std::to_string(c.samples) + " samples at " + std::to_string(c.rate) + " Hz, effect " +
+                   std::to_string(effect));
+      CGSoundRefInf ref;
+      ref.Set(1, 0, 1, effect);
+      SWFMovieData::SoundInfo info;
+      ref.BuildSoundInfo(info, c.samples, c.rate);
+      ASSERT_EQ(info.envelope.size(), 2u);
+      EXPECT_EQ(info.envelope.back().position, UINT32_MAX);
+      CGSoundRefInf read;
+      read.ReadSoundInfo(info, c.samples, c.rate);
+      EXPECT_EQ(read.effect, effect);
+    }
   }
 }
 

@@ -59,6 +59,10 @@ HRESULT ParseWave(IAsyncReader* reader, WaveLayout* layout) {
         wave.nBlockAlign != wave.nChannels * wave.wBitsPerSample / 8) {
       return E_FAIL;
     }
+    // PCM plays at the rate times the block: a header's own byte rate is a claim, and a small one
+    // would cut the data into samples of a frame each (a buffer, a delivery and a peak point for
+    // every frame, tens of times the work and the memory of the file).
+    wave.nAvgBytesPerSec = wave.nSamplesPerSec * wave.nBlockAlign;
     fmt.resize(sizeof(WAVEFORMATEX));
     wave.cbSize = 0;
     std::memcpy(fmt.data(), &wave, sizeof wave);

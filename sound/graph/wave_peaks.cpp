@@ -114,13 +114,15 @@ CWavePeaks* CWavePeaks::Clone() const {
 }
 
 CPeakProgress::CPeakProgress(const CWorkContext* context, int64_t duration, UINT sampleRate) {
-  if (context && duration > 0 && sampleRate > 0)
-    m_share = double(context->GetRangeMax() - context->GetPos()) * 10000000.0 / double(duration) /
-              double(sampleRate);
+  if (context && duration > 0 && sampleRate > 0) {
+    m_left = double(context->GetRangeMax() - context->GetPos());
+    m_share = m_left * 10000000.0 / double(duration) / double(sampleRate);
+  }
 }
 
 int CPeakProgress::PositionAt(int64_t frames) const {
-  return static_cast<int>(double(frames) * m_share);
+  // The duration is what the file states: frames past it hold at the end of what was left.
+  return static_cast<int>(std::min(double(frames) * m_share, m_left));
 }
 
 UINT PeakSamplesPerPoint(UINT sampleRate) {

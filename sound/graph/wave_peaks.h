@@ -67,9 +67,11 @@ class ZX_EXPORT CPeakProgress {
  public:
   // duration in 100-ns units; without a context, or with no duration or rate, every position is 0.
   CPeakProgress(const CWorkContext* context, int64_t duration, UINT sampleRate);
+  // Never past what was left of the range, whatever the frames.
   int PositionAt(int64_t frames) const;
 
  private:
+  double m_left = 0;  // of the range, when the run started
   double m_share = 0;
 };
 

@@ -215,6 +215,12 @@ TEST(GraphPeaks, ProgressFollowsDecodedFrames) {
   EXPECT_EQ(fromFifty.PositionAt(441000), 150);
   EXPECT_EQ(CPeakProgress(nullptr, kTenSeconds, 44100).PositionAt(441000), 0);
   EXPECT_EQ(CPeakProgress(&fresh, 0, 44100).PositionAt(441000), 0);
+  // A file that states a duration of one frame of 1,152 samples (an information frame counting one)
+  // and holds more: the frames past it hold at the end of the range, however many.
+  const CPeakProgress understated(&fresh, 1152 * 10000000LL / 44100, 44100);
+  EXPECT_EQ(understated.PositionAt(576), 100);
+  for (int64_t frames : {int64_t{1} << 20, int64_t{1} << 32, int64_t{1} << 40})
+    EXPECT_EQ(understated.PositionAt(frames), 200) << frames;
 
   // In a run: the delivery holds still once a quarter of the sound is decoded, until the polling
   // thread has moved the context to the position of the frames decoded by then.
