@@ -34,6 +34,12 @@ enum _CODE_TYPE {
   FRAME_ACTIONS = 3,       // frame actions or a timeline script: an action list ending in 0x00
 };
 
+// Asked by a Build now and then while it compiles a frame script larger than one source file
+// (before each statement of it); true stops that Build: it answers -1, with kCobbaldStoppedText as
+// its message and no code. The user value is the one given with it.
+using StopProc = bool (*)(void* user);
+inline constexpr char kCobbaldStoppedText[] = "The compile was stopped.";
+
 // Look-ups the compiler calls back (the editor's movie is the user value of the first three).
 // Each answers -1 when there is no such scene or label.
 using SceneByNameProc = int (*)(void* user, const char* sceneName);
@@ -136,6 +142,9 @@ class COBBALD_API SWFCompiler {
   // Same, from text in memory; fileName is used for messages and relative look-ups.
   int BuildText(_CODE_TYPE kind, const std::string& text, const std::string& fileName, BinCode& code,
                 InfsMgr& infos, int sceneNumber);
+
+  // The stop check of the builds to come (null: none, as at the start).
+  void SetStopCheck(StopProc stopped, void* user);
 
   // Asks for class a.b.C to be compiled and handed back; false when it cannot be found or fails.
   bool LoadClass(char* className);

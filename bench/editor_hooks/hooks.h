@@ -59,6 +59,15 @@ void ArmIdleCost(CMainFrame& frame);
 // background, and the figures are the same.
 void ArmBigBackground(CMainFrame& frame);
 
+// ZENTRIX_CLEAR_ROUNDS=1: once the first preview build has ended and the program has been left
+// alone, runs Clear (its question answered OK), Undo, Redo and Undo through the window's commands,
+// one after the other, each once the previous one's preview build has ended; prints "<step>:
+// starting" before each (a profiler can be attached then), then how long the command held the UI
+// thread, the longest stall of the UI thread until its preview build ended and when that was; then
+// the program ends. For finding what a Clear of a large menu and its undo cost (with a project of
+// bench/make_menu_project on the command line).
+void ArmClearRounds(CMainFrame& frame);
+
 // The whole number a hook's environment variable holds; 0 when it is unset or holds no number
 // above 0.
 inline int PositiveSetting(const char* name) {

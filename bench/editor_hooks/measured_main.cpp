@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
     hooks::ArmEditTiming(frame);
     hooks::ArmIdleCost(frame);
     hooks::ArmBigBackground(frame);
+    hooks::ArmClearRounds(frame);
   });
 }

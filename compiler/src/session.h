@@ -65,6 +65,13 @@ class Session : public ClassEnv {
 
   int swfVersion() const { return settings_.swfVersion; }
 
+  // The caller's stop check (SWFCompiler::SetStopCheck) and whether it asks to stop now.
+  void setStopCheck(StopProc stopped, void* user) {
+    stopped_ = stopped;
+    stopUser_ = user;
+  }
+  bool stopAsked() const { return stopped_ != nullptr && stopped_(stopUser_); }
+
   // Frame scripts take the code of statements compiled before from the statement cache (on by
   // default); off, every script is compiled whole. Either way the bytes are the same.
   void setReuseStatements(bool on);
@@ -105,6 +112,8 @@ class Session : public ClassEnv {
   int scriptVersion_;
   std::string options_;
   Callbacks callbacks_;
+  StopProc stopped_ = nullptr;
+  void* stopUser_ = nullptr;
   std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::string> loadOrder_;
   std::vector<std::string> pending_;

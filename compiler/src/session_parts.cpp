@@ -35,6 +35,15 @@ void MoveMessages(InfsMgr& part, const TextPosition& start, const std::string& f
 
 bool Session::buildInParts(const std::string& text, const std::string& file, int sceneNumber,
                            const ParseOptions& options, std::vector<std::uint8_t>& bytes, InfsMgr& infos) {
+  // The caller may stop the compile before any statement: the script's parts are left then, with
+  // the stop as the message (no code).
+  Diagnostics told(infos);
+  const auto stop = [&](Diagnostics& to) {
+    if (!stopAsked()) return false;
+    to.error(file, SourcePos{}, kCobbaldStoppedText);
+    return true;
+  };
+  if (stop(told)) return false;
   std::optional<ScriptParts> split = SplitScript(text, kMaxSourceBytes);
   if (!split) {
     Diagnostics(infos).error(file, SourcePos{},
@@ -53,6 +62,7 @@ bool Session::buildInParts(const std::string& text, const std::string& file, int
   std::vector<Node*> top;
   StatementReader imports(text, file, options, quiet);
   for (const ScriptPart& statement : split->declarations) {
+    if (stop(told)) return false;
     if (statement.import) {
       imports.lex(statement.begin, statement.end);
       imports.next(top);
@@ -71,6 +81,7 @@ bool Session::buildInParts(const std::string& text, const std::string& file, int
   StatementReader last(text, file, options, d);
   last.lex(lastPart.begin, lastPart.end);
   while (!last.atEnd() && last.next(top)) {
+    if (stop(told)) return false;
   }
 
   SceneLookup scenes = sceneLookup(sceneNumber);
@@ -95,7 +106,8 @@ bool Session::buildInParts(const std::string& text, const std::string& file, int
   MoveMessages(scratch, lastStart, file, infos);
 
   TextPosition start;
-  for (std::size_t i = 0; i + 1 < split->parts.size(); ++i) {
+  bool stopped = false;
+  for (std::size_t i = 0; i + 1 < split->parts.size() && !stopped; ++i) {
     if (d.errors() >= kMaxErrorsPerFile) break;
     const ScriptPart& part = split->parts[i];
     start.advanceTo(text, part.begin);
@@ -104,6 +116,7 @@ bool Session::buildInParts(const std::string& text, const std::string& file, int
     CodeBlock block;
     std::vector<Node*> statements;
     while (!reader.atEnd()) {
+      if ((stopped = stop(d))) break;
       statements.clear();
       if (!reader.next(statements)) break;
       for (Node* n : statements) emitter.emitTopStatement(n, block);
@@ -112,7 +125,10 @@ bool Session::buildInParts(const std::string& text, const std::string& file, int
     MoveMessages(scratch, start, file, infos);
   }
   CodeBlock block;
-  for (Node* n : top) emitter.emitTopStatement(n, block);
+  for (Node* n : top) {
+    if (stopped || (stopped = stop(d))) break;
+    emitter.emitTopStatement(n, block);
+  }
   assemble(block, true);
   MoveMessages(scratch, lastStart, file, infos);
   emitter.closeTopLevel();

@@ -117,6 +117,10 @@ int SWFCompiler::BuildText(_CODE_TYPE kind, const std::string& text, const std::
   return result;
 }
 
+void SWFCompiler::SetStopCheck(StopProc stopped, void* user) {
+  session_->setStopCheck(stopped, user);
+}
+
 bool SWFCompiler::LoadClass(char* className) {
   if (!className || !*className) return false;
   bool loaded = false;

@@ -98,5 +98,43 @@ TEST(FrameParts, ALargeScriptPlaysAsTheWholeScriptSays) {
 #endif
 }
 
+// A build of a large script that its caller gives up ends at the next statement: the stop check
+// is asked before every statement, and the build that hears "stop" answers -1 with the stop as its
+// only message and no code, whichever part it was in (the declarations, the last part read first,
+// the simple parts, the last part's code). The same compiler builds the script whole afterwards.
+TEST(FrameParts, AStopEndsTheBuildAtTheNextStatement) {
+  const std::string text = LargeScript();
+  struct Poll {
+    int asked = 0;
+    int stopAt = 0;  // the poll that says stop; 0: none
+  };
+  const auto check = [](void* user) {
+    auto* poll = static_cast<Poll*>(user);
+    return ++poll->asked == poll->stopAt;
+  };
+  SWFCompiler compiler(8, 2, false, false, "");
+  Poll whole;
+  compiler.SetStopCheck(check, &whole);
+  Compiled all = CompileText(text, FRAME_ACTIONS, 8, &compiler);
+  ASSERT_EQ(all.result, 0) << all.infos.text();
+  EXPECT_GT(whole.asked, kCalls) << "asked before every statement";
+
+  for (const int stopAt : {1, 2, 4, whole.asked / 2, whole.asked}) {
+    SCOPED_TRACE(stopAt);
+    Poll poll{0, stopAt};
+    compiler.SetStopCheck(check, &poll);
+    Compiled c = CompileText(text, FRAME_ACTIONS, 8, &compiler);
+    EXPECT_EQ(c.result, -1);
+    EXPECT_TRUE(c.bytes.empty());
+    EXPECT_EQ(poll.asked, stopAt) << "nothing more was compiled once it said stop";
+    ASSERT_EQ(c.infos.messages().size(), 1u) << c.infos.text();
+    EXPECT_EQ(c.infos.messages()[0].text, kCobbaldStoppedText);
+  }
+  compiler.SetStopCheck(nullptr, nullptr);
+  Compiled again = CompileText(text, FRAME_ACTIONS, 8, &compiler);
+  ASSERT_EQ(again.result, 0) << again.infos.text();
+  EXPECT_EQ(again.bytes, all.bytes);
+}
+
 }  // namespace
 }  // namespace cobbald::testing

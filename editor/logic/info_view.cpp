@@ -46,6 +46,7 @@ void CInfoView::OnSetFocus(InfoBox box) {
 }
 
 bool CInfoView::OnKillFocusText() {
+  TakeTyping();
   bool changed = false;
   CString typed = boxes_[Slot(InfoBox::Text)];
   typed.Trim();
@@ -62,6 +63,7 @@ bool CInfoView::OnKillFocusText() {
 }
 
 bool CInfoView::OnKillFocusLink() {
+  TakeTyping();
   bool changed = false;
   CString typed = boxes_[Slot(InfoBox::Link)];
   typed.Trim();
@@ -76,6 +78,7 @@ bool CInfoView::OnKillFocusLink() {
 }
 
 bool CInfoView::OnKillFocusTarget() {
+  TakeTyping();
   const CString typed = boxes_[Slot(InfoBox::Target)];
   CString& remembered = remembered_[Slot(InfoBox::Target)];
   if (!enabled_ || tree_ == nullptr || typed == remembered || !tree_->SetSelectedTarget(typed)) return false;

@@ -4,6 +4,8 @@
 // the tooltip texts and the description of the focused box. A commit that changes a value writes it
 // into the selected node's item copy and runs the tree's item-changed road (one undo entry).
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "platform/mfc/cstring.h"
 
@@ -34,6 +36,10 @@ class CInfoView {
   // ---- notifications of the widget ----
   // The user changed a box's contents (typing); the text and link boxes keep their tooltips current.
   void OnBoxEdited(InfoBox box, const CString& contents);
+  // A widget that keeps what is typed into the text and link boxes to itself (a keystroke then costs
+  // nothing here, however long the value) hands it over through OnBoxEdited when it is called:
+  // before any commit. Null: every change is handed over as it happens.
+  void SetTypingHandOver(std::function<void()> handOver) { handOver_ = std::move(handOver); }
   // A box gains the focus: its contents become its remembered value; its description is shown.
   void OnSetFocus(InfoBox box);
   // Commits (focus loss, or Enter); true when a change was recorded.
@@ -63,6 +69,9 @@ class CInfoView {
 
  private:
   static std::size_t Slot(InfoBox box) { return static_cast<std::size_t>(box); }
+  void TakeTyping() {
+    if (handOver_) handOver_();
+  }
 
   CMenuTreeView* tree_ = nullptr;
   std::array<CString, 3> boxes_;
@@ -72,6 +81,7 @@ class CInfoView {
   CString noTooltip_;
   CString description_;
   bool enabled_ = false;
+  std::function<void()> handOver_;
 };
 
 }  // namespace zentrix::editor

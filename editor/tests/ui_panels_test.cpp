@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +43,7 @@
 #include "editor/ui/property_panel.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/skin.h"
+#include "editor/ui/value_boxes.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 
@@ -510,13 +513,18 @@ TEST(LinkPanelKeys, CtrlZInTheTextBoxCommitsTheTypingAndReachesTheWindowsUndo) {
 TEST(LinkPanelBoxes, LongValuesAreShownTypedAtAndCommittedWhole) {
   RegisterEditorLogicStrings();
   const std::string longValue(100000, 'w');
+  // The text and link boxes show a long value a piece at a time (CValueBox) and hold the rest.
+  const auto whole = [](QLineEdit* box) {
+    auto* pieces = dynamic_cast<CValueBox*>(box);
+    return pieces != nullptr ? pieces->Value() : box->text();
+  };
   const struct {
     const char* name;
     CString CMenuItem::*field;
     QLineEdit* (*box)(CInfoPanel&);
   } cases[] = {
-      {"text", &CMenuItem::text, [](CInfoPanel& p) { return p.TextBox(); }},
-      {"link", &CMenuItem::link, [](CInfoPanel& p) { return p.LinkBox(); }},
+      {"text", &CMenuItem::text, [](CInfoPanel& p) -> QLineEdit* { return p.TextBox(); }},
+      {"link", &CMenuItem::link, [](CInfoPanel& p) -> QLineEdit* { return p.LinkBox(); }},
       {"target", &CMenuItem::target, [](CInfoPanel& p) { return p.TargetBox()->lineEdit(); }},
   };
   for (const auto& c : cases) {
@@ -540,10 +548,10 @@ TEST(LinkPanelBoxes, LongValuesAreShownTypedAtAndCommittedWhole) {
     box->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(box->hasFocus());
-    EXPECT_EQ(box->text().size(), qsizetype(longValue.size()));
+    EXPECT_EQ(whole(box).size(), qsizetype(longValue.size()));
     box->end(false);
     QTest::keyClicks(box, "x");
-    EXPECT_EQ(box->text().size(), qsizetype(longValue.size() + 1));
+    EXPECT_EQ(whole(box).size(), qsizetype(longValue.size() + 1));
     // Leaving the box commits it.
     (box == panel->TextBox() ? static_cast<QWidget*>(panel->LinkBox()) : panel->TextBox())->setFocus();
     QApplication::processEvents();
@@ -553,7 +561,92 @@ TEST(LinkPanelBoxes, LongValuesAreShownTypedAtAndCommittedWhole) {
     box->setFocus();
     box->selectAll();
     box->insert(QString(longValue.size() * 2, QChar('p')));
-    EXPECT_EQ(box->text().size(), qsizetype(longValue.size() * 2));
+    EXPECT_EQ(whole(box), QString(longValue.size() * 2, QChar('p')));
+  }
+}
+
+// Qt lays out and shapes a line edit's whole text on every change and paint: a text box given an
+// item text of millions of characters took seconds to show it and seconds for every keystroke. The
+// box lays out a piece of the value at a time, and keys move through the whole value and edit it:
+// arrows and Backspace past the piece's start, Home and End, typing there; a whole selection
+// (Ctrl+A) is the whole value for typing, deleting, pasting, copying and cutting. No piece parts a
+// surrogate pair.
+TEST(LinkPanelBoxes, ALongTextIsLaidOutAPieceAtATimeAndEditedWhole) {
+  constexpr qsizetype kPiece = CValueBox::kShownCharacters;
+  const auto send = [](QWidget* box, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                       int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      QKeyEvent press(QEvent::KeyPress, key, modifiers);
+      QApplication::sendEvent(box, &press);
+    }
+  };
+  // A value of words, and one of characters outside the basic plane (two UTF-16 units each).
+  QString words;
+  for (int i = 0; words.size() < 300'000; ++i) words += QString("w%1 ").arg(i);
+  QString faces;
+  while (faces.size() < 5 * kPiece + 1) faces += QString::fromUtf8("\xF0\x9F\x98\x80");
+  for (const QString& value : {words, faces}) {
+    SCOPED_TRACE(value.size());
+    const qsizetype step = value.front().isHighSurrogate() ? 2 : 1;  // units a key moves over
+    CValueBox box;
+    box.show();
+    const auto shown = [&box] {
+      EXPECT_LE(box.text().size(), 2 * kPiece + 2) << "what Qt lays out stays a piece";
+      EXPECT_FALSE(!box.text().isEmpty() && box.text().front().isLowSurrogate());
+      EXPECT_FALSE(!box.text().isEmpty() && box.text().back().isHighSurrogate());
+      return box.Value();
+    };
+    box.SetValue(value);
+    EXPECT_EQ(shown(), value);
+    EXPECT_EQ(box.ValueCursor(), value.size());
+
+    // Past the piece's start with the arrow key, then a character typed there.
+    const qsizetype back = (kPiece + 2) * step;
+    send(&box, Qt::Key_Left, Qt::NoModifier, int(kPiece + 2));
+    EXPECT_EQ(box.ValueCursor(), value.size() - back);
+    QTest::keyClicks(&box, "Z");
+    EXPECT_EQ(shown(), value.left(value.size() - back) + "Z" + value.right(back));
+    // Backspace takes the Z, then every character up to the piece's start and two more.
+    const int presses = box.cursorPosition() / int(step) + 2;
+    send(&box, Qt::Key_Backspace, Qt::NoModifier, presses);
+    const QString backspaced = value.left(value.size() - back - (presses - 1) * step) + value.right(back);
+    EXPECT_EQ(shown(), backspaced);
+    // Home and End reach the value's ends.
+    send(&box, Qt::Key_Home);
+    EXPECT_EQ(box.ValueCursor(), 0);
+    QTest::keyClicks(&box, "A");
+    send(&box, Qt::Key_Right, Qt::NoModifier, int(kPiece));
+    EXPECT_EQ(box.ValueCursor(), 1 + kPiece * step);
+    send(&box, Qt::Key_Delete);
+    const QString deleted = "A" + backspaced.left(kPiece * step) + backspaced.mid((kPiece + 1) * step);
+    EXPECT_EQ(shown(), deleted);
+    send(&box, Qt::Key_End);
+    EXPECT_EQ(box.ValueCursor(), box.ValueLength());
+    EXPECT_EQ(shown(), deleted);
+
+    // Ctrl+A selects the whole value.
+    const QString before = box.Value();
+    const struct {
+      const char* what;
+      std::function<void()> gesture;
+      QString value;      // afterwards
+      QString clipboard;  // afterwards
+    } wholeCases[] = {
+        {"copy", [&] { send(&box, Qt::Key_C, Qt::ControlModifier); }, before, before},
+        {"type", [&] { QTest::keyClicks(&box, "q"); }, "q", ""},
+        {"delete", [&] { send(&box, Qt::Key_Delete); }, "", ""},
+        {"cut", [&] { send(&box, Qt::Key_X, Qt::ControlModifier); }, "", before},
+        {"paste", [&] { send(&box, Qt::Key_V, Qt::ControlModifier); }, "pasted", "pasted"},
+    };
+    for (const auto& c : wholeCases) {
+      SCOPED_TRACE(c.what);
+      box.SetValue(before);
+      QApplication::clipboard()->setText(std::string_view(c.what) == "paste" ? "pasted" : "");
+      send(&box, Qt::Key_A, Qt::ControlModifier);
+      c.gesture();
+      EXPECT_EQ(shown(), c.value);
+      EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
+    }
   }
 }
 

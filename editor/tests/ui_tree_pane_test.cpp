@@ -241,7 +241,7 @@ TEST(TreePane, ALongItemTextIsShownByAnExcerptAndKeptWhole) {
   EXPECT_EQ(row->text(0), excerpt);
   EXPECT_TRUE(excerpt.startsWith("<b>bold</b><script>www"));
   EXPECT_TRUE(host.MenuData().root->next->text == text.c_str());
-  EXPECT_EQ(panel.TextBox()->text().size(), qsizetype(text.size()));
+  EXPECT_EQ(panel.TextBox()->Value().size(), qsizetype(text.size()));
   // The tooltip shows the markup as characters.
   const QString tip = panel.TextBox()->toolTip();
   EXPECT_LT(tip.size(), 1000);

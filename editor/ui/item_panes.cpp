@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -293,11 +294,11 @@ CInfoPanel::CInfoPanel(CInfoView& logic, QWidget* parent) : QWidget(parent), log
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(new QLabel(Text(kIdsItemPanelHeading)));
   auto* form = new QFormLayout;
-  text_ = new QLineEdit;
-  link_ = new QLineEdit;
+  text_ = new CValueBox;
+  link_ = new CValueBox;
   target_ = new QComboBox;
   target_->setEditable(true);
-  for (QLineEdit* box : {text_, link_, target_->lineEdit()}) HoldWholeValues(*box);
+  HoldWholeValues(*target_->lineEdit());
   for (const char* target : CInfoView::SortedTargetList()) target_->addItem(target);
   form->addRow(Text(kIdsLabelText), text_);
   form->addRow(Text(kIdsLabelLink), link_);
@@ -311,19 +312,30 @@ CInfoPanel::CInfoPanel(CInfoView& logic, QWidget* parent) : QWidget(parent), log
   for (QWidget* box :
        {static_cast<QWidget*>(text_), static_cast<QWidget*>(link_), static_cast<QWidget*>(target_)})
     box->installEventFilter(this);
-  connect(text_, &QLineEdit::textEdited, this,
-          [this](const QString& t) { logic_.OnBoxEdited(InfoBox::Text, C(t)); });
-  connect(link_, &QLineEdit::textEdited, this,
-          [this](const QString& t) { logic_.OnBoxEdited(InfoBox::Link, C(t)); });
+  // A keystroke only notes that the box was typed in: the whole value goes to the logic once, when
+  // it commits (a value of millions of characters was copied twice on every keystroke).
+  connect(text_, &QLineEdit::textEdited, this, [this] { textTyped_ = true; });
+  connect(link_, &QLineEdit::textEdited, this, [this] { linkTyped_ = true; });
+  // The logic may outlive the panel (the window's members go before its child widgets).
+  logic_.SetTypingHandOver([panel = QPointer<CInfoPanel>(this)] {
+    if (panel) panel->HandOverTyping();
+  });
   connect(target_, &QComboBox::currentTextChanged, this,
           [this](const QString& t) { logic_.OnBoxEdited(InfoBox::Target, C(t)); });
   Refresh();
 }
 
+void CInfoPanel::HandOverTyping() {
+  if (std::exchange(textTyped_, false)) logic_.OnBoxEdited(InfoBox::Text, C(text_->Value()));
+  if (std::exchange(linkTyped_, false)) logic_.OnBoxEdited(InfoBox::Link, C(link_->Value()));
+}
+
 void CInfoPanel::Refresh() {
+  // The logic's boxes are shown: what was typed and not yet handed over is among them.
+  HandOverTyping();
   const QSignalBlocker a(text_), b(link_), c(target_);
-  text_->setText(Q(logic_.BoxText(InfoBox::Text)));
-  link_->setText(Q(logic_.BoxText(InfoBox::Link)));
+  text_->SetValue(Q(logic_.BoxText(InfoBox::Text)));
+  link_->SetValue(Q(logic_.BoxText(InfoBox::Link)));
   target_->setEditText(Q(logic_.BoxText(InfoBox::Target)));
   for (QWidget* box :
        {static_cast<QWidget*>(text_), static_cast<QWidget*>(link_), static_cast<QWidget*>(target_)})

@@ -9,6 +9,7 @@
 #include "editor/logic/info_view.h"
 #include "editor/logic/menu_tree_view.h"
 #include "editor/ui/item_tree_widget.h"
+#include "editor/ui/value_boxes.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -85,8 +86,8 @@ class CInfoPanel : public QWidget {
   CInfoPanel(CInfoView& logic, QWidget* parent = nullptr);
   // Shows the logic's boxes, enabled state, tooltips and description.
   void Refresh();
-  QLineEdit* TextBox() const { return text_; }
-  QLineEdit* LinkBox() const { return link_; }
+  CValueBox* TextBox() const { return text_; }
+  CValueBox* LinkBox() const { return link_; }
   QComboBox* TargetBox() const { return target_; }
 
  protected:
@@ -94,10 +95,15 @@ class CInfoPanel : public QWidget {
 
  private:
   bool Commit(InfoBox box);
+  // Hands what was typed into the text and link boxes over to the logic (CInfoView::OnBoxEdited).
+  void HandOverTyping();
 
   CInfoView& logic_;
-  QLineEdit* text_ = nullptr;
-  QLineEdit* link_ = nullptr;
+  CValueBox* text_ = nullptr;
+  CValueBox* link_ = nullptr;
+  // What was typed into the text and link boxes since the logic last had it.
+  bool textTyped_ = false;
+  bool linkTyped_ = false;
   QComboBox* target_ = nullptr;
   QLabel* description_ = nullptr;
 };

@@ -220,9 +220,18 @@ struct StatementMeasure {
   }
 };
 
-// Appends the MakingSub lines of GenerateSubItemScript, measuring each.
-void AppendSubItemLines(std::string& script, int level, const CString& parentName,
-                        const CString& propertyArgs, const CMenuItem* first, StatementMeasure& measure) {
+// Asked before each item's statement: true stops the script (null: never).
+using StopCheck = std::function<bool()>;
+
+bool StopAsked(const StopCheck* stopped) {
+  return stopped != nullptr && (*stopped)();
+}
+
+// Appends the MakingSub lines of GenerateSubItemScript, measuring each; false when `stopped` asked to
+// stop before one of them.
+bool AppendSubItemLines(std::string& script, int level, const CString& parentName,
+                        const CString& propertyArgs, const CMenuItem* first, StatementMeasure& measure,
+                        const StopCheck* stopped) {
   // One entry per open chain: the next item of that chain and its depth. Walking an item writes
   // its line, then continues with its children before its next sibling.
   struct Pending {
@@ -232,6 +241,7 @@ void AppendSubItemLines(std::string& script, int level, const CString& parentNam
   std::vector<Pending> chains;
   if (first) chains.push_back({first, level});
   while (!chains.empty()) {
+    if (StopAsked(stopped)) return false;
     Pending& top = chains.back();
     const CMenuItem* item = top.item;
     const int depth = top.level;
@@ -250,6 +260,7 @@ void AppendSubItemLines(std::string& script, int level, const CString& parentNam
     measure.Took(script.size() - start, item);
     if (item->firstChild) chains.push_back({item->firstChild.get(), depth + 1});
   }
+  return true;
 }
 
 }  // namespace
@@ -258,14 +269,16 @@ CString GenerateSubItemScript(int level, const CString& parentName, const CStrin
                               const CMenuItem* first) {
   std::string script;
   StatementMeasure measure;
-  AppendSubItemLines(script, level, parentName, propertyArgs, first, measure);
+  AppendSubItemLines(script, level, parentName, propertyArgs, first, measure, nullptr);
   return CString(std::move(script));
 }
 
 namespace {
 
-// The whole script: the menu's settings from `head`, then each top-level item with its submenu.
-MenuScript MenuScriptOf(const CMenuData& head, const std::vector<const CMenuItem*>& topLevel) {
+// The whole script: the menu's settings from `head`, then each top-level item with its submenu;
+// nothing when `stopped` asked to stop before an item.
+std::optional<MenuScript> MenuScriptOf(const CMenuData& head, const std::vector<const CMenuItem*>& topLevel,
+                                       const StopCheck* stopped) {
   using DescriptorList = CPropertySet::DescriptorList;
   const DescriptorList generalList = head.general ? head.general->Descriptors() : DescriptorList();
   const DescriptorList rootList = head.rootMenu ? head.rootMenu->Descriptors() : DescriptorList();
@@ -288,6 +301,7 @@ MenuScript MenuScriptOf(const CMenuData& head, const std::vector<const CMenuItem
   script += shared.Statements();
   StatementMeasure measure;
   for (const CMenuItem* item : topLevel) {
+    if (StopAsked(stopped)) return std::nullopt;
     const std::size_t start = script.size();
     script += "MainItem = new CCurItems(++Id, 1, 0,";
     script += ItemFieldArgs(*item).str();
@@ -295,7 +309,9 @@ MenuScript MenuScriptOf(const CMenuData& head, const std::vector<const CMenuItem
     script += ");\n\t";
     measure.Took(script.size() - start, item);
     script += "RootItem.push(MainItem);\n\t";
-    if (item->firstChild) AppendSubItemLines(script, 1, "MainItem", subArgs, item->firstChild.get(), measure);
+    if (item->firstChild &&
+        !AppendSubItemLines(script, 1, "MainItem", subArgs, item->firstChild.get(), measure, stopped))
+      return std::nullopt;
   }
   script += kClosingBlock;
 
@@ -314,11 +330,16 @@ MenuScript BuildMenuScript(const CMenuData& data) {
   std::vector<const CMenuItem*> topLevel;
   for (const CMenuItem* item = data.root ? data.root->next.get() : nullptr; item; item = item->next.get())
     topLevel.push_back(item);
-  return MenuScriptOf(data, topLevel);
+  return *MenuScriptOf(data, topLevel, nullptr);
 }
 
 MenuScript BuildMenuScript(const CMenuSnapshot& snapshot) {
-  return MenuScriptOf(snapshot.Head(), snapshot.Items());
+  return *MenuScriptOf(snapshot.Head(), snapshot.Items(), nullptr);
+}
+
+std::optional<MenuScript> BuildMenuScript(const CMenuSnapshot& snapshot,
+                                          const std::function<bool()>& stopped) {
+  return MenuScriptOf(snapshot.Head(), snapshot.Items(), &stopped);
 }
 
 CString GenerateMenuScriptText(const CMenuData& data) {

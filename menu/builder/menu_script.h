@@ -9,6 +9,7 @@
 // unquoted passes only when it is a single harmless token (a number, or a name that is no keyword);
 // any other value is rendered as an escaped string.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,10 @@ struct MenuScript {
 // The whole script for the menu data, or for the data a snapshot was taken of (the same text).
 MenuScript BuildMenuScript(const CMenuData& data);
 MenuScript BuildMenuScript(const CMenuSnapshot& snapshot);
+// The same for a build that may be given up: `stopped` is asked before each item's statement, and
+// nothing comes back once it says stop.
+std::optional<MenuScript> BuildMenuScript(const CMenuSnapshot& snapshot,
+                                          const std::function<bool()>& stopped);
 CString GenerateMenuScriptText(const CMenuData& data);
 CString GenerateMenuScriptText(const CMenuSnapshot& snapshot);
 

@@ -48,6 +48,8 @@ DataBlock CSWFEmitter::CompileScript(const CCyObject* timeline, const CLayer* la
   const int result =
       compiler_->BuildText(static_cast<_CODE_TYPE>(context.GetKind()), context.GetSourceText().str(),
                            context.GetSourcePath().str(), code, infos, sceneNumber_);
+  // A compile stopped because the job was given up is no failure of the script.
+  CheckCancel();
   if (result != 0)
     NotifyCompile(result, infos, context.GetKind(), DescribeLocation(timeline, layer, frame, element));
   return CopyBytes(code.getBin(), code.binSize());

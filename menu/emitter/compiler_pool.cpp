@@ -44,6 +44,7 @@ void KeepHeapBetweenBuilds() {
 void CompilerReturn::operator()(SWFCompiler* compiler) const {
   std::unique_ptr<SWFCompiler> owned(compiler);
   if (!owned || std::uncaught_exceptions() > exceptionsAtTake) return;
+  owned->SetStopCheck(nullptr, nullptr);  // its build's job goes with the build
   Pool& pool = ThePool();
   std::lock_guard<std::mutex> lock(pool.mutex);
   if (pool.idle.size() >= kMaxIdleCompilers) pool.idle.erase(pool.idle.begin());

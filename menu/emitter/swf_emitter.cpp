@@ -61,6 +61,9 @@ CSWFEmitter::CSWFEmitter(CMovie* movie, CWorkContext* job, const CompilerSetting
   compiler_ = TakeCompiler({movie ? movie->playerVersion : 7, movie ? movie->scriptVersion : 2,
                             settings.flag2 == 1, settings.flag1 == 1, settings.options.str()});
   ActionScriptClassPath();
+  // A long script is compiled in steps that each ask the job whether it is still wanted.
+  if (job_)
+    compiler_->SetStopCheck([](void* job) { return static_cast<CWorkContext*>(job)->IsCancelled(); }, job_);
   compiler_->initialize(SceneStartFrameByName, SceneStartFrameByNumber, FrameOfLabel, FindClassFile,
                         ResolveInclude, movie);
 }

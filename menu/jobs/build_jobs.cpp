@@ -43,7 +43,10 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
   job.EnterStep(BuildJobStep::building);
   // The script is made here, off the UI thread, from the snapshot the job was started with.
   if (job.GetScriptSource() && job.GetMovie()) {
-    MenuScript script = BuildMenuScript(*job.GetScriptSource());
+    std::optional<MenuScript> made =
+        BuildMenuScript(*job.GetScriptSource(), [&job] { return job.IsCancelled() != 0; });
+    if (!made) return 0;
+    MenuScript& script = *made;
     // A script the compiler cannot take would leave the movie without its menu: the build fails
     // and says what to change instead.
     if (const std::optional<std::string> tooLarge = MenuScriptTooLarge(script)) {

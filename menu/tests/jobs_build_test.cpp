@@ -755,3 +755,40 @@ TEST_F(JobsTest, JobWhoseMessageCannotArriveIsFreedAtTheNextStart) {
 
 }  // namespace
 }  // namespace zentrix::menu
+
+namespace zentrix::menu {
+namespace {
+
+// A preview given up because the menu changed ends within a second or so whatever the menu's size,
+// reported as cancelled and leaving no movie: the build asks its job before each item's statement
+// of the script, and the compiler before each statement it compiles (a preview of 100,000 items
+// went on compiling for some 40 seconds under the sanitizers once it had started). Given up while
+// the script is made, while it is compiled, and later.
+TEST_F(RealEmitterJobsTest, APreviewGivenUpEndsSoonAtAnySize) {
+  CMenuData data;
+  data.root = std::make_unique<CMenuItem>();
+  CMenuItem* last = data.root.get();
+  for (int i = 0; i < 100000; ++i) {
+    const std::string n = std::to_string(i);
+    last = testing::AppendItem(last, ("Item " + n).c_str(), ("http://example.com/" + n + ".html").c_str());
+  }
+  builder_->SetScriptSource(CMenuSnapshot::Take(data));
+  using Clock = std::chrono::steady_clock;
+  for (const int after : {100, 1500, 4000}) {
+    SCOPED_TRACE(after);
+    ASSERT_EQ(builder_->RefreshPreview(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(after));
+    const auto cancelled = Clock::now();
+    builder_->CancelJobsOfKind(kCancelPreviews);
+    ASSERT_TRUE(DeliverEndMessages(1));
+    EXPECT_LT(Clock::now() - cancelled, std::chrono::seconds(5));
+    ASSERT_FALSE(handled_.empty());
+    EXPECT_TRUE(handled_.back().cancelled);
+    EXPECT_EQ(handled_.back().result, 0);
+    EXPECT_TRUE(handled_.back().failure.IsEmpty()) << handled_.back().failure.str();
+    EXPECT_FALSE(std::filesystem::exists(handled_.back().path.str())) << "no movie to show";
+  }
+}
+
+}  // namespace
+}  // namespace zentrix::menu
