@@ -27,7 +27,7 @@ constexpr MenuSymbolFile kMenuSymbolFiles[] = {{"main.kqz", "Menus"}, {"child.kq
 // the folder holds no file of exactly that name (templates were made on a file system that
 // ignores case).
 CString TemplateFile(const CString& folder, const char* fileName) {
-  std::string base = zentrix::win32::ToNativePath(folder.view());
+  std::string base = folder.str();
   if (!base.empty() && base.back() != '/') base += '/';
   const std::string exact = base + fileName;
   if (zentrix::win32::PathExists(exact)) return CString(exact);
@@ -110,7 +110,7 @@ CString CMenuBuilder::ImageFilePath() const {
   // A name from a template configuration (or a project made from one) is a file of the template's
   // folder and must stay inside it.
   if (templateFolder_.IsEmpty() || !zentrix::menu::IsSafeTemplateName(name)) return CString();
-  return TemplateFile(templateFolder_, name.GetString());
+  return TemplateFile(templateFolder_, zentrix::win32::ToNativePath(name.view()).c_str());
 }
 
 CLayer* CMenuBuilder::NextLayer() {

@@ -9,4 +9,9 @@ std::string ToNativePath(std::string_view path) {
   return out;
 }
 
+std::string StoredPathToNative(std::string_view path) {
+  if (!path.empty() && path.front() == '/') return std::string(path);
+  return ToNativePath(path);
+}
+
 }  // namespace zentrix::win32
