@@ -52,23 +52,33 @@ CFrame* FirstFrameOf(CLayer& layer) {
 }  // namespace
 
 int CMenuBuilder::BuildMenuMovie() {
+  const std::string failures = BuildMenuMovieTellingNothing();
+  if (!failures.empty()) zentrix::ui::ShowMessageBox(failures, MB_OK | MB_ICONERROR);
+  return 1;
+}
+
+std::string CMenuBuilder::BuildMenuMovieTellingNothing() {
   componentFailures_.clear();
   assembling_ = true;
   const bool base = CreateBaseMovie() != 0;
   hasMenuParts_ = AddMenuSymbols() != 0 && base;
   assembling_ = false;
-  TellComponentFailures();
-  return 1;
+  return TakeComponentFailureText();
 }
 
-void CMenuBuilder::TellComponentFailures() {
-  if (assembling_ || componentFailures_.empty()) return;
+std::string CMenuBuilder::TakeComponentFailureText() {
+  if (componentFailures_.empty()) return std::string();
   std::string text = componentFailures_.size() == 1 ? std::string("A file of the template could not be read:")
                                                     : std::to_string(componentFailures_.size()) +
                                                           " files of the template could not be read:";
   for (const CString& failure : componentFailures_) text += "\n\n" + failure.str();
   componentFailures_.clear();
-  zentrix::ui::ShowMessageBox(text, MB_OK | MB_ICONERROR);
+  return text;
+}
+
+void CMenuBuilder::TellComponentFailures() {
+  if (assembling_ || componentFailures_.empty()) return;
+  zentrix::ui::ShowMessageBox(TakeComponentFailureText(), MB_OK | MB_ICONERROR);
 }
 
 int CMenuBuilder::CreateBaseMovie() {
