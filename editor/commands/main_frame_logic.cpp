@@ -500,7 +500,9 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   if (job == nullptr) return;
   const auto& jobs = builder_->Jobs();
   // A job of a builder that has since been replaced (a template applied, a project opened) still
-  // ends as the user asked: its export is shown and its page opened. Only its previews were given up.
+  // ends as the user asked: its movie is written and its page opened, and the status bar says so
+  // with the document it was made from. Only its previews were given up, and its movie never takes
+  // the preview of the document open now.
   const bool ours = std::find(jobs.begin(), jobs.end(), job) != jobs.end();
   const CString output = job->GetOutputPath();
   const bool wanted = !job->IsCancelled();
@@ -528,15 +530,15 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     if (job->IsPreview()) toldPreviewFailure_ = job->GetFailure();
   } else if (wanted && job->IsPublish()) {
     window_.OpenInShell(job->GetPagePath());
-  } else if (const CMovie* movie = job->GetMovie(); wanted && movie) {
+  } else if (const CMovie* movie = job->GetMovie(); wanted && movie && ours) {
     CString colour;
-    if (ours && data_->general)
+    if (data_->general)
       colour = data_->general->GetValue("bkColor");
     else
       colour.Format("0x%06X",
                     static_cast<unsigned>(CMenuBuilder::ColourToBgr(movie->backgroundColour) & 0xFFFFFF));
     window_.ShowPreviewMovie(output, colour, movie->width, movie->height);
-    if (ours) awaitingPreview_ = false;
+    awaitingPreview_ = false;
     if (job->IsPreview()) {
       // The preview shown before is replaced now; until then the player may still read it.
       if (!shownPreview_.IsEmpty() && shownPreview_ != output) RemoveFile(shownPreview_.GetString(), true);
