@@ -31,6 +31,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
 #include "platform/win32/files.h"
+#include "platform/win32/path.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
@@ -335,7 +336,7 @@ BOOL CMainFrameLogic::RemovePreviewFile() {
 int CMainFrameLogic::PromptSaveChanges() {
   const CString& path = document_->GetPathName();
   const CString title = path.IsEmpty() ? CString(ui::LoadString(kIdsFrameUntitled).c_str())
-                                       : GetFileTitleFromPath(path.GetString());
+                                       : CString(std::string(win32::NativeFileTitle(path.view())));
   const std::string format = ui::LoadString(kIdsFrameSaveChanges);
   return ui::ShowMessageBox(ui::FormatText(format.c_str(), title), MB_YESNOCANCEL | MB_ICONQUESTION);
 }

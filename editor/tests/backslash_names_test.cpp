@@ -63,6 +63,15 @@ TEST_F(BackslashNames, EveryRoadReachesTheFileNamed) {
   const testing::SmallPlayerFiles player;
   ASSERT_TRUE(ApplyTemplate());
   ASSERT_TRUE(WaitForJobs());
+  // A build command whose save dialog is answered with the first of `written`.
+  const auto build = [this](int command, std::vector<std::string> written) {
+    return [this, command, written](const std::filesystem::path& folder) {
+      window.savePaths.push_back((folder / written.front()).string().c_str());
+      EXPECT_TRUE(RunFrameCommand(frame, command));
+      EXPECT_TRUE(WaitForJobs());
+      return written;
+    };
+  };
   struct Road {
     const char* name;
     // Runs the road on `folder`; answers the files it must have written (below the folder).
@@ -74,6 +83,13 @@ TEST_F(BackslashNames, EveryRoadReachesTheFileNamed) {
          window.savePaths.push_back((folder / "a\\b.vqz").string().c_str());
          EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSaveAs));
          EXPECT_EQ(frame.Document().GetPathName().str(), (folder / "a\\b.vqz").string());
+         // The title bar and the save question name it whole.
+         EXPECT_EQ(frame.Document().GetTitle(), CString("a\\b.vqz"));
+         RenameFirstItem("Changed");
+         boxes.Answer(IDNO);
+         EXPECT_EQ(frame.PromptSaveChanges(), IDNO);
+         EXPECT_EQ(boxes.Texts().back(), "Save changes to a\\b?");
+         EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSave));
          return {"a\\b.vqz"};
        }},
       {"Save of a document of that name",
@@ -106,20 +122,8 @@ TEST_F(BackslashNames, EveryRoadReachesTheFileNamed) {
          EXPECT_EQ(list.Entries(), std::vector<CString>{CString((folder / "a\\b.vqz").string())});
          return {"a\\b.vqz"};
        }},
-      {"Export",
-       [&](const std::filesystem::path& folder) -> std::vector<std::string> {
-         window.savePaths.push_back((folder / "a\\b.swf").string().c_str());
-         EXPECT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
-         EXPECT_TRUE(WaitForJobs());
-         return {"a\\b.swf"};
-       }},
-      {"Publish",
-       [&](const std::filesystem::path& folder) -> std::vector<std::string> {
-         window.savePaths.push_back((folder / "a\\b.html").string().c_str());
-         EXPECT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
-         EXPECT_TRUE(WaitForJobs());
-         return {"a\\b.html", "a\\b.swf", "a\\b.swf.js"};
-       }},
+      {"Export", build(kIdCmdExportSwf, {"a\\b.swf"})},
+      {"Publish", build(kIdCmdPublish, {"a\\b.html", "a\\b.swf", "a\\b.swf.js"})},
       {"a background picture",
        [&](const std::filesystem::path& folder) -> std::vector<std::string> {
          if (std::filesystem::exists(folder / "a")) WritePng(folder / "a" / "b.png", 5, 4);
@@ -167,8 +171,9 @@ TEST_F(BackslashNames, EveryRoadReachesTheFileNamed) {
       const std::size_t toldBefore = boxes.Texts().size();
       const std::vector<std::string> written = road.run(folder);
       const std::vector<std::string> texts = boxes.Texts();
-      const std::vector<std::string> told(texts.begin() + static_cast<std::ptrdiff_t>(toldBefore),
-                                          texts.end());
+      std::vector<std::string> told(texts.begin() + static_cast<std::ptrdiff_t>(toldBefore), texts.end());
+      // The save question a road asks on purpose.
+      std::erase_if(told, [](const std::string& text) { return text.starts_with("Save changes to "); });
       EXPECT_TRUE(told.empty()) << told.front();
       for (const std::string& name : written) {
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / name)) << name;

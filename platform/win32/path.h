@@ -19,4 +19,10 @@ std::string ToNativePath(std::string_view path);
 // drive, a network or a relative path), and its '\' become '/'.
 std::string StoredPathToNative(std::string_view path);
 
+// The file name of a path of this system: the text after its last '/' (a '\' is a character of the
+// name); the whole path without one.
+std::string_view NativeFileName(std::string_view path);
+// Its file title: the file name up to its last dot; empty when the name has no dot.
+std::string_view NativeFileTitle(std::string_view path);
+
 }  // namespace zentrix::win32
