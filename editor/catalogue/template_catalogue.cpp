@@ -197,12 +197,13 @@ std::vector<TemplateEntry> CollectTemplateEntries(const CatalogueNode* selected,
 
 CString TemplatesFilePath(const CString& programFolder, const CString& storedPath) {
   if (!IsSafeCataloguePath(storedPath)) return CString();
-  return programFolder + "\\Templates\\" + storedPath;
+  // The catalogue's text is a Windows path below Templates; the program folder is this system's.
+  return programFolder + "/Templates/" + CString(win32::ToNativePath(storedPath.view()));
 }
 
 CString TemplateFolderOfEntry(const CString& programFolder, const TemplateEntry& entry) {
   const CString picture = TemplatesFilePath(programFolder, entry.picturePath);
-  const std::size_t separator = picture.str().find_last_of("\\/");
+  const std::size_t separator = picture.str().rfind('/');
   return separator == std::string::npos ? picture : picture.Left(static_cast<int>(separator));
 }
 
@@ -237,7 +238,7 @@ std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEn
   // Each missing template once, in list order: its name and the folder looked for.
   std::vector<std::pair<std::string, std::string>> missing;
   for (const TemplateEntry& entry : entries) {
-    const std::string folder = win32::ToNativePath(TemplateFolderOfEntry(programFolder, entry).str());
+    const std::string folder = TemplateFolderOfEntry(programFolder, entry).str();
     std::error_code error;
     if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
       installed.push_back(entry);

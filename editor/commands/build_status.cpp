@@ -4,6 +4,7 @@
 
 #include "menu/jobs/export_context.h"
 #include "platform/ui/excerpt.h"
+#include "platform/win32/path.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
@@ -25,7 +26,7 @@ std::string StepText(const CSWFExportContext& job) {
 CString BuildProgressText(const CSWFExportContext& job, const CString& fromDocument) {
   const CString& file = job.IsPublish() ? job.GetPagePath() : job.GetOutputPath();
   std::string text = std::string(job.IsPublish() ? "Publishing " : "Exporting ") +
-                     ui::PathExcerpt(GetFileNameFromPath(file.GetString()).view());
+                     ui::PathExcerpt(win32::NativeFileName(file.view()));
   if (!fromDocument.IsEmpty()) text += " from " + ui::PathExcerpt(fromDocument.view());
   return CString(text + ": " + StepText(job) + "...");
 }

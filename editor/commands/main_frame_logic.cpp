@@ -31,6 +31,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
 #include "platform/win32/files.h"
+#include "platform/win32/path.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
@@ -186,11 +187,19 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
   data->CreateDescriptors();
   // The movie gets its script layer now; its script is made on the build worker.
   builder->SetScriptSource(CMenuSnapshot::Take(*data));
-  builder->BuildMenuMovie();
-  // Its component files have told what they lacked.
-  if (!builder->HasMenuParts() && overOpenMenu)
-    return RefuseTemplate("The files of the template in " + ui::PathExcerpt(folder.view()) +
-                          " could not be read.");
+  // Component files that cannot be read are told with what became of the menu: over an open menu
+  // first on their own, then that the template was not applied; the first template (no menu open)
+  // makes no menu, in one message naming them, as when its configuration cannot be read.
+  const std::string componentFailures = builder->BuildMenuMovieTellingNothing();
+  if (!builder->HasMenuParts()) {
+    const std::string unusable =
+        "The files of the template in " + ui::PathExcerpt(folder.view()) + " could not be read.";
+    if (!overOpenMenu)
+      return RefuseFirstTemplate(componentFailures.empty() ? unusable : componentFailures + "\n");
+    if (!componentFailures.empty()) ui::ShowMessageBox(componentFailures, MB_OK | MB_ICONERROR);
+    return RefuseTemplate(unusable);
+  }
+  if (!componentFailures.empty()) ui::ShowMessageBox(componentFailures, MB_OK | MB_ICONERROR);
 
   // The old menu's previews are of no use any more; its exports and publishes go on.
   builder_->CancelJobsOfKind(kCancelPreviews);
@@ -327,7 +336,7 @@ BOOL CMainFrameLogic::RemovePreviewFile() {
 int CMainFrameLogic::PromptSaveChanges() {
   const CString& path = document_->GetPathName();
   const CString title = path.IsEmpty() ? CString(ui::LoadString(kIdsFrameUntitled).c_str())
-                                       : GetFileTitleFromPath(path.GetString());
+                                       : CString(std::string(win32::NativeFileTitle(path.view())));
   const std::string format = ui::LoadString(kIdsFrameSaveChanges);
   return ui::ShowMessageBox(ui::FormatText(format.c_str(), title), MB_YESNOCANCEL | MB_ICONQUESTION);
 }
@@ -492,7 +501,9 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   if (job == nullptr) return;
   const auto& jobs = builder_->Jobs();
   // A job of a builder that has since been replaced (a template applied, a project opened) still
-  // ends as the user asked: its export is shown and its page opened. Only its previews were given up.
+  // ends as the user asked: its movie is written and its page opened, and the status bar says so
+  // with the document it was made from. Only its previews were given up, and its movie never takes
+  // the preview of the document open now.
   const bool ours = std::find(jobs.begin(), jobs.end(), job) != jobs.end();
   const CString output = job->GetOutputPath();
   const bool wanted = !job->IsCancelled();
@@ -520,15 +531,15 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     if (job->IsPreview()) toldPreviewFailure_ = job->GetFailure();
   } else if (wanted && job->IsPublish()) {
     window_.OpenInShell(job->GetPagePath());
-  } else if (const CMovie* movie = job->GetMovie(); wanted && movie) {
+  } else if (const CMovie* movie = job->GetMovie(); wanted && movie && ours) {
     CString colour;
-    if (ours && data_->general)
+    if (data_->general)
       colour = data_->general->GetValue("bkColor");
     else
       colour.Format("0x%06X",
                     static_cast<unsigned>(CMenuBuilder::ColourToBgr(movie->backgroundColour) & 0xFFFFFF));
     window_.ShowPreviewMovie(output, colour, movie->width, movie->height);
-    if (ours) awaitingPreview_ = false;
+    awaitingPreview_ = false;
     if (job->IsPreview()) {
       // The preview shown before is replaced now; until then the player may still read it.
       if (!shownPreview_.IsEmpty() && shownPreview_ != output) RemoveFile(shownPreview_.GetString(), true);

@@ -7,7 +7,6 @@
 
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
-#include "platform/win32/path.h"
 #include "platform/win32/regular_file.h"
 
 namespace zentrix::editor {
@@ -26,7 +25,7 @@ CString WithDefaultExtension(const CString& path, const CString& defaultExtensio
 bool ConfirmSaveTarget(const CString& path) {
   struct stat info {};
   // stat only looks: a pipe or a device is never opened here.
-  if (::stat(win32::ToNativePath(path.str()).c_str(), &info) != 0) return true;  // a new name
+  if (::stat(path.GetString(), &info) != 0) return true;  // a new name
   const std::string named = ui::PathExcerpt(path.view());
   if (S_ISREG(info.st_mode))
     return ui::ShowMessageBox(named + " already exists.\nDo you want to replace it?",

@@ -18,6 +18,7 @@
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
+#include "platform/win32/path.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
@@ -37,7 +38,7 @@ void CMenuDoc::SetModifiedFlag(bool modified) {
 
 CString CMenuDoc::GetTitle() const {
   if (pathName_.IsEmpty()) return CString(ui::LoadString(kIdsFrameUntitled));
-  return GetFileNameFromPath(pathName_.GetString());
+  return CString(std::string(win32::NativeFileName(pathName_.view())));
 }
 
 // ---- reading and writing ----

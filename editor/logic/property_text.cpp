@@ -59,7 +59,7 @@ bool IsSeparator(char ch) {
 // one, with its name (it was said not to exist).
 bool FileExists(const CString& path) {
   struct stat info {};
-  return ::stat(zentrix::win32::ToNativePath(path.GetString()).c_str(), &info) == 0;
+  return ::stat(path.GetString(), &info) == 0;
 }
 
 }  // namespace
@@ -174,15 +174,16 @@ PictureCheck CheckPicturePath(const CString& typed, const CString& stored, const
   const CString entered = Trimmed(typed);
   if (entered.CompareNoCase(stored.GetString()) == 0) return check;
   const auto at = [&entered](int i) { return entered.GetAt(i); };
-  CString p = entered;
+  // What follows ".\\" or "..\\" and a path not starting with '/' are Windows forms, whose '\\' become
+  // '/'; an absolute path and the program folder are this system's and are kept as they are.
+  const auto windowsForm = [](const CString& text) { return CString(win32::ToNativePath(text.view())); };
+  CString p(win32::StoredPathToNative(entered.view()));
   if (at(0) == '.' && IsSeparator(at(1)) && !IsSeparator(at(2))) {
-    p = programFolder + entered.Mid(1);
+    p = programFolder + windowsForm(entered.Mid(1));
   } else if (at(0) == '.' && at(1) == '.' && IsSeparator(at(2)) && !IsSeparator(at(3))) {
-    int cut = programFolder.GetLength() - 1;
-    while (cut >= 0 && !IsSeparator(programFolder.GetAt(cut))) --cut;
-    p = (cut >= 0 ? programFolder.Left(cut) : CString()) + entered.Mid(2);
+    const int cut = programFolder.ReverseFind('/');
+    p = (cut >= 0 ? programFolder.Left(cut) : CString()) + windowsForm(entered.Mid(2));
   }
-  p.Replace('\\', '/');
   const bool refused = entered == "." || entered == ".." || at(0) == '\\';
   if (refused || (!p.IsEmpty() && !FileExists(p))) {
     MessageBoxFmt(MB_OK | MB_ICONEXCLAMATION, kIdsPictureMissing, ui::PathExcerpt(p.view()).c_str());

@@ -4,6 +4,7 @@
 
 #include "editor/publish/player_folder.h"
 #include "platform/ui/message_box.h"
+#include "platform/win32/path.h"
 
 namespace zentrix::editor {
 namespace {
@@ -12,20 +13,6 @@ namespace {
 constexpr char kPlayerCodebase[] =
     "https://fpdownload.adobe.com/pub/shockwave/cabs/flash/swflash.cab#version=7,0,0,0";
 constexpr char kPluginsPage[] = "https://www.adobe.com/go/getflashplayer";
-
-// The movie's file name: the text after the last '/' (a '\\' is a character of a name here); the
-// whole path without one.
-std::string_view FileNameOf(std::string_view path) {
-  const std::size_t separator = path.rfind('/');
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
-// The movie's file title: the file name up to its last dot; empty when it has no dot.
-std::string_view FileTitleOf(std::string_view path) {
-  const std::string_view name = FileNameOf(path);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
-}
 
 // Six upper-case hexadecimal digits of a red-green-blue number.
 std::string Hex6(DWORD rgb) {
@@ -82,8 +69,8 @@ CString FileNameAsUrl(std::string_view fileName) {
 }
 
 CString BuildHtmlPage(const HtmlPageSource& source) {
-  const std::string title = EscapeHtml(FileTitleOf(source.swfPath.view())).str();
-  const std::string_view fileName = FileNameOf(source.swfPath.view());
+  const std::string title = EscapeHtml(zentrix::win32::NativeFileTitle(source.swfPath.view())).str();
+  const std::string_view fileName = zentrix::win32::NativeFileName(source.swfPath.view());
   const std::string name = EscapeHtml(fileName).str();
   const std::string movie = EscapeHtml(FileNameAsUrl(fileName).view()).str();
   const std::string width = std::to_string(source.stageWidth);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -332,24 +333,49 @@ TEST_F(CommandsExport, TheShownPreviewStaysUntilTheNextOneIsShown) {
   EXPECT_TRUE(std::filesystem::exists(window.previews[0]));
 }
 
-TEST_F(CommandsExport, AnExportOfAReplacedMenuIsStillShownAndAPublishOpened) {
-  const std::filesystem::path exported = Out() / "replaced.swf";
-  const std::filesystem::path page = Out() / "replaced.html";
-  window.savePaths.push_back(exported.string().c_str());
-  window.savePaths.push_back(page.string().c_str());
-  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
-  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
-  ASSERT_EQ(frame.Builder()->Jobs().size(), 2u);
-  // Another template replaces the menu while both are still building (or their messages wait).
-  ASSERT_TRUE(ApplyTemplate("Ember", 2));
-  const std::string preview = frame.Builder()->GetPreviewPath().str();
+// An export or publish ends as the user asked also when another document took its menu's place
+// meanwhile (a template applied, a project opened, File/New): the movie is written and the page
+// opened, but the export's movie is never shown in the preview of the document open now, which
+// shows only its own; the status bar names the file and the document it was made from. Before, the
+// export's movie took the new document's preview.
+TEST_F(CommandsExport, AnExportOfAReplacedMenuIsWrittenButNotShownOverTheOpenOne) {
+  const std::filesystem::path project = Out() / "other.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(project.string().c_str()));
   ASSERT_TRUE(WaitForJobs());
-  TearDown();  // every message of the replaced builder's jobs handled
-  EXPECT_TRUE(IsSwf(exported));
-  EXPECT_EQ(window.shellOpened, std::vector<std::string>{page.string()});
-  ASSERT_EQ(window.previews.size(), 2u);
-  EXPECT_EQ(window.previews[0], exported.string()) << "the export the user asked for is shown";
-  EXPECT_EQ(window.previews[1], preview);
+  const struct {
+    const char* name;
+    std::function<bool()> replace;
+  } roads[] = {
+      {"template applied", [&] { return ApplyTemplate("Ember", 2); }},
+      {"project opened", [&] { return frame.Document().OnOpenDocument(project.string().c_str()); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    const std::filesystem::path exported = Out() / "replaced.swf";
+    const std::filesystem::path page = Out() / "replaced.html";
+    std::filesystem::remove(exported);
+    window.savePaths.push_back(exported.string().c_str());
+    window.savePaths.push_back(page.string().c_str());
+    window.previews.clear();
+    window.shellOpened.clear();
+    const std::string from = frame.Document().GetTitle().str();
+    ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+    ASSERT_TRUE(RunFrameCommand(frame, kIdCmdPublish));
+    // Another document replaces the menu while both are still building (or their messages wait).
+    ASSERT_TRUE(road.replace());
+    const std::string preview = frame.Builder()->GetPreviewPath().str();
+    ASSERT_TRUE(WaitForJobs());
+    TearDown();  // every message of the replaced builder's jobs handled
+    EXPECT_TRUE(IsSwf(exported));
+    EXPECT_EQ(window.shellOpened, std::vector<std::string>{page.string()});
+    EXPECT_EQ(window.previews, std::vector<std::string>{preview})
+        << "only the open document's preview is shown";
+    std::vector<std::string> results;
+    for (const auto& status : window.buildStatuses)
+      if (status.text.starts_with("Exported to ")) results.push_back(status.text);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.back(), "Exported to " + exported.string() + " (from " + from + ")");
+  }
 }
 
 TEST_F(CommandsExport, AFailedBuildIsReportedWithItsReasonAndTheEditorGoesOn) {

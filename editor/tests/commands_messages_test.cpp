@@ -36,7 +36,37 @@ CFrame* ScriptFrame(CMainFrameLogic& frame) {
   return movie->scenes->layers->GetFrame(1);
 }
 
-class CommandsMessages : public FrameTest {};
+class CommandsMessages : public FrameTest {
+ protected:
+  // Applies the template in `folder` as the first one (no menu open), which is refused: one message
+  // says to pick another template and that there is no menu; no menu stands as the template's
+  // (nothing to export, publish or save, no preview built), the picker is shown and the preview page
+  // says why it is empty. Answers that message.
+  std::string RefusedFirstTemplateMessage(const CString& folder) {
+    frame.SetTemplateIdentity(1, 1, "Standard\\Ocean");
+    const std::size_t told = boxes.Texts().size();
+    const int pickerShown = window.pickerShown;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(frame.LoadTemplate(folder, false));
+    EXPECT_TRUE(WaitForJobs());
+    EXPECT_EQ(boxes.Texts().size(), told + 1);
+    const std::string text = boxes.Texts().size() > told ? boxes.Texts().back() : std::string();
+    EXPECT_NE(text.find("Pick another template in the Template List"), std::string::npos) << text;
+    EXPECT_NE(text.find("no menu to save, export or publish"), std::string::npos) << text;
+    EXPECT_EQ(frame.MenuData().root, nullptr);
+    EXPECT_FALSE(frame.HasMenu());
+    EXPECT_FALSE(IsFrameCommandEnabled(frame, kIdCmdExportSwf));
+    EXPECT_FALSE(IsFrameCommandEnabled(frame, kIdCmdPublish));
+    EXPECT_TRUE(window.previews.empty());
+    EXPECT_EQ(window.pickerShown, pickerShown + 1);
+    EXPECT_FALSE(window.notices.empty());
+    if (!window.notices.empty()) {
+      EXPECT_NE(window.notices.back().find("no template is applied"), std::string::npos)
+          << window.notices.back();
+    }
+    return text;
+  }
+};
 
 TEST_F(CommandsMessages, AScriptThatFailsToCompileIsToldWithTheWrittenMovie) {
   ASSERT_TRUE(ApplyTemplate());
@@ -237,28 +267,56 @@ TEST_F(CommandsMessages, AFirstTemplateWhoseConfigurationCannotBeReadMakesNoMenu
     const CString folder = CopyTemplate(Out(), "Ocean", "");
     const std::filesystem::path config = std::filesystem::path(folder.str()) / "Config_V.xml";
     c.make(config);
-    frame.SetTemplateIdentity(1, 1, "Standard\\Ocean");
-    const std::size_t told = boxes.Texts().size();
-    const int pickerShown = window.pickerShown;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(frame.LoadTemplate(folder, false));
-    ASSERT_TRUE(WaitForJobs());
-    ASSERT_EQ(boxes.Texts().size(), told + 1);
-    const std::string text = boxes.Texts().back();
+    const std::string text = RefusedFirstTemplateMessage(folder);
     EXPECT_NE(text.find(config.string()), std::string::npos) << text;
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
-    EXPECT_NE(text.find("Pick another template in the Template List"), std::string::npos) << text;
-    EXPECT_NE(text.find("no menu to save, export or publish"), std::string::npos) << text;
-    // No menu stands as the template's: nothing to export, publish or save, no preview built.
-    EXPECT_EQ(frame.MenuData().root, nullptr);
-    EXPECT_FALSE(frame.HasMenu());
-    EXPECT_FALSE(IsFrameCommandEnabled(frame, kIdCmdExportSwf));
-    EXPECT_FALSE(IsFrameCommandEnabled(frame, kIdCmdPublish));
-    EXPECT_TRUE(window.previews.empty());
-    EXPECT_EQ(window.pickerShown, pickerShown + 1);
-    ASSERT_FALSE(window.notices.empty());
-    EXPECT_NE(window.notices.back().find("no template is applied"), std::string::npos)
-        << window.notices.back();
+  }
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+}
+
+// The first template picked (at start-up, no menu open) whose component files cannot be read (pipes
+// nobody writes to, a file that is none) makes no menu, as one whose configuration cannot be read:
+// the message the picker's apply gives names each file that failed and why, says to pick another
+// template, and the preview page says why it is empty. Before, the files were told in a box of
+// their own and the template stood applied with a menu of no movie: at start-up an empty preview
+// with no notice.
+TEST_F(CommandsMessages, AFirstTemplateWhoseComponentsCannotBeReadMakesNoMenuAndNamesThem) {
+  const struct {
+    const char* name;
+    std::vector<const char*> files;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+  } cases[] = {
+      {"pipes",
+       {"main.kqz", "base.kqz"},
+       [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"a pipe",
+       {"main.kqz"},
+       [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"a file that is no component",
+       {"child.kqz"},
+       [](const std::filesystem::path& path) { std::ofstream(path, std::ios::binary) << "no component"; },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ifstream in(std::filesystem::path(testing::TemplateFolder("Ocean").str()) / "Config_V.xml",
+                     std::ios::binary);
+    const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const CString folder = CopyTemplate(Out(), "Ocean", config);
+    for (const char* file : c.files) {
+      const std::filesystem::path path = std::filesystem::path(folder.str()) / file;
+      std::filesystem::remove(path);
+      c.make(path);
+    }
+    const std::string text = RefusedFirstTemplateMessage(folder);
+    for (const char* file : c.files) {
+      const std::string path = (std::filesystem::path(folder.str()) / file).string();
+      EXPECT_NE(text.find(path), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
   }
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }

@@ -11,25 +11,12 @@
 #include "editor/commands/frame_commands.h"
 #include "editor/document/recent_files.h"
 #include "editor/tests/commands_fixture.h"
+#include "editor/tests/memory_profile.h"
 
 namespace zentrix::editor {
 namespace {
 
-// Settings held in memory, by "section/entry".
-class MemoryProfile : public IProfileStore {
- public:
-  CString GetProfileString(const char* section, const char* entry, const CString& fallback) const override {
-    const auto found = values.find(std::string(section) + "/" + entry);
-    return found == values.end() ? fallback : CString(found->second);
-  }
-  void WriteProfileString(const char* section, const char* entry, const CString& value) override {
-    if (value.IsEmpty())
-      values.erase(std::string(section) + "/" + entry);
-    else
-      values[std::string(section) + "/" + entry] = value.str();
-  }
-  std::map<std::string, std::string> values;
-};
+using testing::MemoryProfile;
 
 std::vector<std::string> Texts(const std::vector<CString>& entries) {
   std::vector<std::string> texts;

@@ -91,18 +91,22 @@ TEST_F(TemplateMissing, AProjectOpensWithOneMessageNamingItsTemplateAndBuildsNot
 }
 
 TEST_F(TemplateMissing, ATemplateWhoseFilesCannotBeReadIsNotExported) {
-  // A copy of a bundled template whose base clip is gone.
+  // A project of a copy of a bundled template, whose base clip is gone when the project is opened
+  // (a first template whose files cannot be read makes no menu at all).
   const std::filesystem::path program = Out() / "program";
   const std::filesystem::path folder = CopyOceanAsBroken(program);
-  std::filesystem::remove(folder / "base.kqz");
-
   testing::ScriptedWindow brokenWindow;
   CMainFrameLogic broken(brokenWindow, program.string().c_str());
   broken.SetTemplateIdentity(1, 1, "Standard\\Broken");
+  ASSERT_TRUE(broken.LoadTemplate(folder.string().c_str(), false));
+  const std::filesystem::path project = Out() / "broken.vqz";
+  ASSERT_TRUE(broken.Document().OnSaveDocument(project.string().c_str()));
+  std::filesystem::remove(folder / "base.kqz");
   {
     ui::ScriptedResponder loading;  // the component file's own message
     loading.Answer(IDOK);
-    broken.LoadTemplate(folder.string().c_str(), false);
+    EXPECT_TRUE(broken.Document().OnOpenDocument(project.string().c_str()));
+    EXPECT_EQ(loading.Texts().size(), 1u);
   }
   EXPECT_FALSE(broken.HasMenuMovie());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -139,9 +139,11 @@ TEST(TemplateCatalogue, FilesLieBelowTheTemplatesFolder) {
   TemplateEntry entry;
   entry.picturePath = "Blue\\Glass\\v.jpg";
   entry.moviePath = "Blue\\Glass\\v.swf";
-  EXPECT_EQ(TemplatesFilePath("/opt/zentrix", entry.picturePath),
-            "/opt/zentrix\\Templates\\Blue\\Glass\\v.jpg");
-  EXPECT_EQ(TemplateFolderOfEntry("/opt/zentrix", entry), "/opt/zentrix\\Templates\\Blue\\Glass");
+  // The catalogue's Windows path is mapped; the program folder is kept as it is ('\\' is a character
+  // of a name).
+  EXPECT_EQ(TemplatesFilePath("/opt/zentrix", entry.picturePath), "/opt/zentrix/Templates/Blue/Glass/v.jpg");
+  EXPECT_EQ(TemplateFolderOfEntry("/opt/zentrix", entry), "/opt/zentrix/Templates/Blue/Glass");
+  EXPECT_EQ(TemplateFolderOfEntry("/opt/z\\x", entry), "/opt/z\\x/Templates/Blue/Glass");
   EXPECT_TRUE(TemplatesFilePath("/opt/zentrix", "").IsEmpty());
   EXPECT_TRUE(TemplatesFilePath("/opt/zentrix", "..\\..\\etc\\passwd").IsEmpty());
 }

@@ -8,7 +8,6 @@
 #include "menu/data/menu_item.h"
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
-#include "platform/win32/path.h"
 
 namespace zentrix::editor {
 
@@ -45,7 +44,7 @@ bool ApplyTemplateEntry(const TemplateEntry* entry, bool& withoutAsking, const C
   // From here the apply got past the save question; whatever follows, the mark is spent.
   const bool startUp = withoutAsking;
   withoutAsking = false;
-  const CString folder = win32::ToNativePath(TemplateFolderOfEntry(programFolder, chosen).str()).c_str();
+  const CString folder = TemplateFolderOfEntry(programFolder, chosen);
 
   // Whether the menu's items are carried over is settled before anything changes: a question closed
   // without an answer, or a template that cannot give the menu any items, leaves the document, its

@@ -37,7 +37,7 @@ QString PickerText(UINT id) {
 }
 
 QString NativePath(const CString& path) {
-  return QString::fromStdString(win32::ToNativePath(path.str()));
+  return QString::fromStdString(path.str());
 }
 
 }  // namespace
@@ -166,9 +166,8 @@ bool CSelTemplate::LoadCatalogueFile(CTemplateCatalogue& catalogue) const {
   // The catalogue lies in the program folder; the bundled set keeps its copy in the Templates
   // folder, which is read when the program folder has none.
   CString path = programFolder_ + "/Templates.xml";
-  const std::string bundled = win32::ToNativePath((programFolder_ + "/Templates/Templates.xml").str());
-  if (!std::filesystem::exists(win32::ToNativePath(path.str())) && std::filesystem::exists(bundled))
-    path = bundled.c_str();
+  const std::string bundled = (programFolder_ + "/Templates/Templates.xml").str();
+  if (!std::filesystem::exists(path.str()) && std::filesystem::exists(bundled)) path = bundled.c_str();
   return editor::LoadTemplateCatalogue(path, catalogue) != 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "menu/config/builder_settings.h"
@@ -95,6 +96,9 @@ class CMenuBuilder {
   // CreateBaseMovie, then AddMenuSymbols; 1 whatever they answer: a missing part is left out.
   // Every component file is tried; those that cannot be read are told in one message box.
   int BuildMenuMovie();
+  // The same assembly, telling nothing of the component files: answers the message about those that
+  // could not be read (empty when all were), for a caller that tells it with what became of the menu.
+  std::string BuildMenuMovieTellingNothing();
   // Whether the last BuildMenuMovie assembled the base clip and both item symbols: without them the
   // movie has no menu to show. False before the first assembly.
   bool HasMenuParts() const { return hasMenuParts_; }
@@ -196,6 +200,8 @@ class CMenuBuilder {
   // Tells the component files the assembly could not read in one message box, unless BuildMenuMovie
   // is under way (it tells them all at its end).
   void TellComponentFailures();
+  // The message about the component files not read (empty: none); they are forgotten.
+  std::string TakeComponentFailureText();
   // The messages of the component files the current assembly could not read, told together.
   std::vector<CString> componentFailures_;
   bool assembling_ = false;  // inside BuildMenuMovie

@@ -27,7 +27,7 @@ constexpr MenuSymbolFile kMenuSymbolFiles[] = {{"main.kqz", "Menus"}, {"child.kq
 // the folder holds no file of exactly that name (templates were made on a file system that
 // ignores case).
 CString TemplateFile(const CString& folder, const char* fileName) {
-  std::string base = zentrix::win32::ToNativePath(folder.view());
+  std::string base = folder.str();
   if (!base.empty() && base.back() != '/') base += '/';
   const std::string exact = base + fileName;
   if (zentrix::win32::PathExists(exact)) return CString(exact);
@@ -52,23 +52,33 @@ CFrame* FirstFrameOf(CLayer& layer) {
 }  // namespace
 
 int CMenuBuilder::BuildMenuMovie() {
+  const std::string failures = BuildMenuMovieTellingNothing();
+  if (!failures.empty()) zentrix::ui::ShowMessageBox(failures, MB_OK | MB_ICONERROR);
+  return 1;
+}
+
+std::string CMenuBuilder::BuildMenuMovieTellingNothing() {
   componentFailures_.clear();
   assembling_ = true;
   const bool base = CreateBaseMovie() != 0;
   hasMenuParts_ = AddMenuSymbols() != 0 && base;
   assembling_ = false;
-  TellComponentFailures();
-  return 1;
+  return TakeComponentFailureText();
 }
 
-void CMenuBuilder::TellComponentFailures() {
-  if (assembling_ || componentFailures_.empty()) return;
+std::string CMenuBuilder::TakeComponentFailureText() {
+  if (componentFailures_.empty()) return std::string();
   std::string text = componentFailures_.size() == 1 ? std::string("A file of the template could not be read:")
                                                     : std::to_string(componentFailures_.size()) +
                                                           " files of the template could not be read:";
   for (const CString& failure : componentFailures_) text += "\n\n" + failure.str();
   componentFailures_.clear();
-  zentrix::ui::ShowMessageBox(text, MB_OK | MB_ICONERROR);
+  return text;
+}
+
+void CMenuBuilder::TellComponentFailures() {
+  if (assembling_ || componentFailures_.empty()) return;
+  zentrix::ui::ShowMessageBox(TakeComponentFailureText(), MB_OK | MB_ICONERROR);
 }
 
 int CMenuBuilder::CreateBaseMovie() {
@@ -110,7 +120,7 @@ CString CMenuBuilder::ImageFilePath() const {
   // A name from a template configuration (or a project made from one) is a file of the template's
   // folder and must stay inside it.
   if (templateFolder_.IsEmpty() || !zentrix::menu::IsSafeTemplateName(name)) return CString();
-  return TemplateFile(templateFolder_, name.GetString());
+  return TemplateFile(templateFolder_, zentrix::win32::ToNativePath(name.view()).c_str());
 }
 
 CLayer* CMenuBuilder::NextLayer() {

@@ -9,7 +9,6 @@
 #include "authoring/movie.h"
 #include "menu/drawing/picture_frames.h"
 #include "platform/ui/message_box.h"
-#include "platform/win32/path.h"
 #include "shapes/model/fpoint.h"
 #include "shapes/model/shape.h"
 #include "swf/util/file_utils.h"
@@ -62,8 +61,7 @@ int32_t AddSoundToCurrentMovie(CGSound* sound) {
 int32_t CreateImageFromFile(const CString& folder, const CString& fileName) {
   const CString path = CombinePath(fileName, folder);
   std::unique_ptr<CGImage> image;
-  if (IsReadablePictureFile(zentrix::win32::ToNativePath(path.view())))
-    image.reset(CGImage::CreateFromFile(path));
+  if (IsReadablePictureFile(path.str())) image.reset(CGImage::CreateFromFile(path));
   if (!image || image->GetWidth() == 0) {
     AfxMessageBox(kImageFailedText, MB_OK);
     return -1;

@@ -5,7 +5,6 @@
 
 #include "authoring/image.h"
 #include "platform/gdiplus/bitmap.h"
-#include "platform/win32/path.h"
 #include "swf/util/file_utils.h"
 
 namespace {
@@ -54,7 +53,7 @@ int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString&
 }
 
 int LoadDeferredPicture(const CString& path, PictureList& pictures) {
-  const std::string nativePath = zentrix::win32::ToNativePath(path.view());
+  const std::string nativePath = path.str();
   std::vector<std::uint8_t> bytes;
   if (Gdiplus::ReadPictureFile(nativePath, &bytes) != Gdiplus::Ok) return 0;
   std::unique_ptr<CGImage> image(CGImage::CreateDeferred(CDeferredPicture::FromBytes(std::move(bytes))));
@@ -66,7 +65,7 @@ int LoadDeferredPicture(const CString& path, PictureList& pictures) {
 int LoadImageFrames(const CString& path, PictureList& pictures, FrameDelayTable& delays, int* frames) {
   if (frames) *frames = 0;
   const std::size_t before = pictures.size();
-  const std::string nativePath = zentrix::win32::ToNativePath(path.view());
+  const std::string nativePath = path.str();
   if (!IsReadablePictureFile(nativePath)) return 0;
   // A still picture keeps the file's own bytes: encoding its pixels again would take seconds for
   // a large picture and, for JPEG, lose quality.

@@ -26,7 +26,7 @@ const CString& ScriptSourceName() {
     const std::string base = GetTempPathA(sizeof folder, folder) != 0
                                  ? std::string(folder)
                                  : std::string(GetModuleFolder().GetString());
-    return CString((fs::path(zentrix::win32::ToNativePath(base)) / "~as.tmp").string().c_str());
+    return CString((fs::path(base) / "~as.tmp").string().c_str());
   }();
   return name;
 }
@@ -78,8 +78,7 @@ const std::vector<std::string>& ActionScriptClassPath() {
   static std::vector<std::string> classPath;
   static std::once_flag filled;
   std::call_once(filled, [] {
-    classPath.push_back(
-        zentrix::win32::ToNativePath(std::string(GetModuleFolder().GetString()) + "\\Classes\\FP7"));
+    classPath.push_back(std::string(GetModuleFolder().GetString()) + "/Classes/FP7");
     const std::string fixed = ".";
     size_t start = 0;
     while (start <= fixed.size()) {
@@ -137,7 +136,7 @@ std::string Canonical(const std::string& path) {
 // The folder of a file path (its path without the last component); empty for none.
 std::string FolderOf(const char* file) {
   if (!file || !*file) return {};
-  return fs::path(zentrix::win32::ToNativePath(file)).parent_path().string();
+  return fs::path(file).parent_path().string();
 }
 
 }  // namespace
@@ -149,8 +148,8 @@ bool FindClassFileIn(const std::vector<std::string>& classPath, const char* clas
   for (char& c : relative)
     if (c == '.') c = '/';
   const std::string base = FolderOf(currentFile);
-  for (const std::string& rawEntry : classPath) {
-    const std::string entry = zentrix::win32::ToNativePath(rawEntry);
+  // The entries are folders of this system; an include names its file as a script gives it.
+  for (const std::string& entry : classPath) {
     std::string candidate;
     if (fs::path(entry).is_absolute())
       candidate = entry + "/" + relative + ".as";

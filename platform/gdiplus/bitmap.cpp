@@ -7,7 +7,6 @@
 
 #include "platform/gdiplus/codecs.h"
 #include "platform/gdiplus/picture_file.h"
-#include "platform/win32/path.h"
 #include "platform/win32/regular_file.h"
 
 namespace Gdiplus {
@@ -287,7 +286,7 @@ Status Bitmap::Save(const WCHAR* filename, const CLSID* clsidEncoder, const Enco
   if (Status status = SetStatus(detail::Encode(*clsidEncoder, Active(), parameters, &bytes)); status != Ok)
     return status;
   // Only a regular file, or a new one, is written: a pipe without a reader is never waited on.
-  std::FILE* file = zentrix::win32::OpenRegularStream(zentrix::win32::ToNativePath(ToUtf8(filename)), "wb");
+  std::FILE* file = zentrix::win32::OpenRegularStream(ToUtf8(filename), "wb");
   if (!file) return SetStatus(Win32Error);
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return SetStatus(std::fclose(file) == 0 && written ? Ok : Win32Error);

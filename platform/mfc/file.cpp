@@ -9,14 +9,14 @@
 
 #include <limits>
 
-#include "platform/win32/path.h"
 #include "platform/win32/regular_file.h"
 #include "platform/win32/replace_file.h"
 
 namespace {
 
+// Paths reach the file system as they are: a '\' is a character of a name (platform/win32/path.h).
 std::string Native(const char* path) {
-  return zentrix::win32::ToNativePath(path ? path : "");
+  return path ? path : "";
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void CFile::Abort() {
 }
 
 CString CFile::GetFileName() const {
-  std::string native = zentrix::win32::ToNativePath(path_.view());
+  const std::string native = path_.str();
   std::size_t slash = native.rfind('/');
   return CString(slash == std::string::npos ? native : native.substr(slash + 1));
 }

@@ -14,7 +14,6 @@
 #include "platform/msxml/config.h"
 #include "platform/ui/excerpt.h"
 #include "platform/win32/file_descriptor.h"
-#include "platform/win32/path.h"
 #include "platform/win32/regular_file.h"
 
 namespace zentrix::msxml {
@@ -264,7 +263,7 @@ bool DOMDocument::load(std::string_view path) {
 
   const std::string shown = ui::PathExcerpt(path);
   // Opened without waiting: a pipe, a device or a folder is refused at once, on what was opened.
-  const win32::FileDescriptor file(win32::OpenRegularFile(win32::ToNativePath(path), O_RDONLY));
+  const win32::FileDescriptor file(win32::OpenRegularFile(std::string(path), O_RDONLY));
   if (file.Get() < 0) {
     const int osError = errno;
     if (osError == ENOENT || osError == ENOTDIR)

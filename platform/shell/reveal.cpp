@@ -9,8 +9,6 @@
 #include <QDBusMessage>
 #include <QProcess>
 
-#include "platform/win32/path.h"
-
 namespace zentrix::shell {
 
 namespace {
@@ -44,7 +42,7 @@ QString FileUriOf(const std::string& absolutePath) {
 
 RevealTarget ResolveRevealTarget(const char* path) {
   RevealTarget target;
-  const std::string native = zentrix::win32::ToNativePath(path ? path : "");
+  const std::string native = path ? path : "";
   if (native.empty()) {
     target.reason = "no path";
     return target;

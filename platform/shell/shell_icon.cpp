@@ -9,8 +9,6 @@
 #include <QPixmap>
 #include <QStandardPaths>
 
-#include "platform/win32/path.h"
-
 namespace zentrix::shell {
 
 namespace {
@@ -46,7 +44,7 @@ QPixmap ThemePixmap(const QString& name, int size, QIcon::Mode mode) {
 }  // namespace
 
 ShellIconChoice ChooseShellIcon(const char* path, int small, int selected, int linkOverlay) {
-  const QString native = QString::fromUtf8(zentrix::win32::ToNativePath(path ? path : ""));
+  const QString native = QString::fromUtf8(path ? path : "");
   const QString name = native.mid(native.lastIndexOf('/') + 1);
   const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
   ShellIconChoice choice;

@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/win32/path.h"
 #include "platform/win32/regular_file.h"
 #include "platform/win32/temp.h"
 
 namespace {
 
+// Paths reach the file system as they are: a '\' is a character of a name (path.h).
 std::string Native(const char* path) {
-  return zentrix::win32::ToNativePath(path ? path : "");
+  return path ? path : "";
 }
 
 DWORD AttributesOf(const std::string& path, const struct stat& info) {
@@ -192,7 +192,7 @@ namespace zentrix::win32 {
 
 bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
-  std::string native = ToNativePath(folder);
+  const std::string& native = folder;
   DIR* dir = ::opendir(native.c_str());
   if (!dir) return false;
   while (dirent* entry = ::readdir(dir)) {
@@ -210,12 +210,12 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
 }
 
 bool PathExists(const std::string& path) {
-  return ::access(ToNativePath(path).c_str(), F_OK) == 0;
+  return ::access(path.c_str(), F_OK) == 0;
 }
 
 bool IsFolder(const std::string& path) {
   struct stat info;
-  return ::stat(ToNativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace zentrix::win32

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win32/path.h"
-
 namespace {
 
 thread_local std::string t_lastLoadError;
@@ -30,8 +28,7 @@ HMODULE LoadLibraryA(const char* path) {
     t_lastLoadError = "no library path";
     return nullptr;
   }
-  std::string native = zentrix::win32::ToNativePath(path);
-  void* handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (!handle) NoteDlError();
   return handle;
 }

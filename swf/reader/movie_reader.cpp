@@ -13,7 +13,6 @@
 #include "platform/mfc/exceptions.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
-#include "platform/win32/path.h"
 #include "platform/win32/regular_file.h"
 #include "swf/model/record_arena.h"
 #include "swf/model/sound.h"
@@ -57,7 +56,7 @@ struct FileCloser {
 int LoadMovieData(CBuildContext& context, CMovieProperty& property, const char* path, CBitStream& stream,
                   bool* cut = nullptr) {
   // A regular file only, opened without waiting on a pipe or a device.
-  const int fd = zentrix::win32::OpenRegularFile(zentrix::win32::ToNativePath(path ? path : ""), O_RDONLY);
+  const int fd = zentrix::win32::OpenRegularFile(path ? path : "", O_RDONLY);
   FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
   if (!f) {
     if (fd >= 0) ::close(fd);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/win32/files.h"
-#include "platform/win32/path.h"
 #include "platform/win32/regular_file.h"
 #include "swf/util/file_utils.h"
 
@@ -32,11 +31,11 @@ int PackProjector(const char* playerPath, const char* swfPath, const char* proje
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     ClearReadOnly(projectorPath);
 
-  FILE* out = zentrix::win32::OpenRegularStream(zentrix::win32::ToNativePath(projectorPath), "r+b");
+  FILE* out = zentrix::win32::OpenRegularStream(projectorPath, "r+b");
   if (!out) return 0;
   ProjectorFileCloser outCloser{out};
   if (std::fseek(out, 0, SEEK_END) != 0) return 0;
-  FILE* in = zentrix::win32::OpenRegularStream(zentrix::win32::ToNativePath(swfPath), "rb");
+  FILE* in = zentrix::win32::OpenRegularStream(swfPath, "rb");
   if (!in) return 0;
   ProjectorFileCloser inCloser{in};
   if (fseeko(in, 0, SEEK_END) != 0) return 0;

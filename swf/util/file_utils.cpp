@@ -27,8 +27,8 @@ std::string Text(const char* text) {
 }
 
 // Resolves "." and "..", drops empty components; keeps a leading '/' (or "//" for a host path).
-std::string Normalize(const std::string& path) {
-  std::string native = zentrix::win32::ToNativePath(path);
+// Only '/' separates: the path is this system's.
+std::string Normalize(const std::string& native) {
   const bool absolute = !native.empty() && native[0] == '/';
   const bool host = native.size() > 1 && native[0] == '/' && native[1] == '/';
   std::vector<std::string> parts;
@@ -70,10 +70,12 @@ CString GetTempFolder() {
 }
 
 CString CombinePath(const char* fileName, const char* folder) {
-  std::string name = Text(fileName);
-  std::string base = folder ? std::string(folder) : GetModuleFolder().str();
+  // The folder is a path of this system, kept as it is; a name relative to it may have been
+  // written on Windows.
+  const std::string name = zentrix::win32::StoredPathToNative(Text(fileName));
+  const std::string base = folder ? std::string(folder) : GetModuleFolder().str();
   if (name.empty() && base.empty()) return CString();
-  if (!name.empty() && IsSeparator(name[0])) return CString(Normalize(name));
+  if (!name.empty() && name[0] == '/') return CString(Normalize(name));
   if (name.empty()) return CString(Normalize(base));
   if (base.empty()) return CString(Normalize(name));
   return CString(Normalize(base + "/" + name));
@@ -134,7 +136,6 @@ CString CreateTempFileName(const char* prefix) {
 CString MakeNumberedFileName(const char* folder, const char* prefix, const char* extension) {
   std::string base = folder ? Text(folder).substr(0, MAX_PATH) : std::string();
   if (!folder) base = GetTempFolder().IsEmpty() ? GetModuleFolder().str() : GetTempFolder().str();
-  base = zentrix::win32::ToNativePath(base);
   if (base.empty() || base.back() != '/') base += '/';
   const char* start = prefix ? prefix : "~";
   const char* ending = extension ? extension : "tmp";

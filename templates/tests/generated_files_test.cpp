@@ -24,7 +24,6 @@
 #include "platform/msxml/dom.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
-#include "platform/win32/path.h"
 #include "templates/tests/template_set_fixture.h"
 
 namespace {
@@ -199,14 +198,12 @@ TEST(GeneratedTemplates, CatalogueNamesEveryTemplateWithFilesInsideTemplates) {
     SCOPED_TRACE(entry.picturePath.str());
     EXPECT_EQ(entry.style, 1);
     for (const CString& stored : {entry.picturePath, entry.moviePath}) {
-      const fs::path file =
-          zentrix::win32::ToNativePath(zentrix::editor::TemplatesFilePath(program, stored).str());
+      const fs::path file = zentrix::editor::TemplatesFilePath(program, stored).str();
       ASSERT_TRUE(fs::is_regular_file(file)) << file;
       const fs::path real = fs::canonical(file);
       EXPECT_EQ(real.string().rfind(templates.string() + "/", 0), 0u) << real;
     }
-    const fs::path folder =
-        zentrix::win32::ToNativePath(zentrix::editor::TemplateFolderOfEntry(program, entry).str());
+    const fs::path folder = zentrix::editor::TemplateFolderOfEntry(program, entry).str();
     folders.insert(fs::canonical(folder).string());
     for (const char* file : {"base.kqz", "main.kqz", "child.kqz", "Config_V.xml", "Config_H.xml"})
       EXPECT_TRUE(fs::is_regular_file(folder / file)) << folder / file;

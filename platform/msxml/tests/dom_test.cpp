@@ -221,15 +221,20 @@ TEST(DomDocument, FileFaultsAreReportedWithThePath) {
   }
 }
 
-TEST(DomDocument, BackslashPathsAreLoaded) {
-  const auto path = WriteText("back.xml", "<a/>");
-  std::string windowsStyle = path.string();
-  for (char& ch : windowsStyle)
-    if (ch == '/') ch = '\\';
+// A path reaches the file system as it is: a '\\' is a character of a file name, never a folder
+// separator (a text written with '\\' is converted where it is read, platform/win32/path.h).
+TEST(DomDocument, ABackslashIsACharacterOfTheName) {
+  const auto named = WriteText("d\\back.xml", "<named/>");
+  std::filesystem::create_directories(named.parent_path() / "d");
+  const auto other = WriteText("d/back.xml", "<other/>");
   DOMDocument document;
   document.put_async(false);
-  EXPECT_TRUE(document.load(windowsStyle)) << document.parseError().reason;
-  EXPECT_EQ(document.documentElement().nodeName(), "a");
+  EXPECT_TRUE(document.load(named.string())) << document.parseError().reason;
+  EXPECT_EQ(document.documentElement().nodeName(), "named");
+  std::string windowsStyle = other.string();
+  for (char& ch : windowsStyle)
+    if (ch == '/') ch = '\\';
+  EXPECT_FALSE(document.load(windowsStyle));
 }
 
 TEST(DomDocument, AsynchronousLoadingIsRefused) {
