@@ -174,6 +174,44 @@ TEST(MotionTween, PairsElementsOfTheSameDefinitionsInListOrder) {
   EXPECT_NEAR(copy->next->positionX, 10, 1e-9);
 }
 
+// Several elements of the next keyframe are linked to the start element, each in another way:
+// the first in list order is its end element, whichever way links it.
+TEST(MotionTween, TheFirstLinkedElementInListOrderIsTheEndElement) {
+  struct Linked {
+    int32_t id, partnerId;
+  };
+  struct Case {
+    const char* name;
+    Linked first, second;  // at x 30 and at x 90
+  };
+  // The start element has id 1 and partner id 5.
+  const Case cases[] = {
+      {"shares the partner id, before one naming the start", {20, 5}, {21, 1}},
+      {"names the start, before one whose id is the partner id", {20, 1}, {5, 0}},
+      {"has the partner id as its id, before one sharing it", {5, 0}, {21, 5}},
+      {"has the partner id as its id, before one naming the start", {5, 0}, {21, 1}},
+  };
+  for (const Case& c : cases) {
+    ElementValues none;
+    auto layer = MakeSpan(none, none, 2, kLinear);
+    layer->frames->elements->tweenPartnerId = 5;
+    CFrame* last = layer->LastFrame();
+    last->DeleteElements();
+    ElementValues at30;
+    at30.x = 30;
+    ElementValues at90;
+    at90.x = 90;
+    // Another definition than the start's: nothing is paired by place.
+    last->elements = MakeElement(c.first.id, 8, at30);
+    last->elements->tweenPartnerId = c.first.partnerId;
+    last->elements->next = MakeElement(c.second.id, 8, at90);
+    last->elements->next->tweenPartnerId = c.second.partnerId;
+    layer->frames->changed = 1;
+    layer->RefreshSpans();
+    EXPECT_NEAR(layer->GetFrame(2)->elements->positionX, 10, 1e-9) << c.name;
+  }
+}
+
 TEST(MotionTween, ElementsWithoutIdsArePairedByTheirPlace) {
   // Elements placed without a movie all have id 0: two on each keyframe, in the same order.
   ElementValues none;
