@@ -1,6 +1,7 @@
 // The frame-list edits of a layer: adding frames and keyframes, numbering and refilling spans.
 #include "authoring/editing_context.h"
 #include "authoring/layer.h"
+#include "authoring/span_refresh.h"
 #include "authoring/timeline.h"
 #include "shapes/model/linked_chain.h"
 
@@ -182,6 +183,7 @@ void CLayer::RenumberFrames() {
 }
 
 void CLayer::RefreshSpans() {
+  SpanRefreshScope refresh;
   for (CFrame* k = FirstKeyframe(); k;) {
     CFrame* following = k->NextKeyframe();
     if (k->changed) FillSpan(k, following);
@@ -200,6 +202,7 @@ void CLayer::FillSpan(CFrame* k, CFrame* following) {
     f->changed = 0;
     f->keyframe = 0;
     f->actions = k->actions;
+    SpanRefreshScope::ElementsReplaced(f);
     f->CopyElementsFrom(k->elements, true);
   }
   if (k->tween != 0 && following) InterpolateSpan(k, following, count + 1);

@@ -8,6 +8,7 @@
 
 #include "authoring/editing_context.h"
 #include "authoring/layer.h"
+#include "authoring/span_refresh.h"
 #include "authoring/timeline.h"
 #include "platform/ui/message_box.h"
 #include "shapes/draw/draw_record.h"
@@ -203,9 +204,8 @@ void CLayer::InterpolateSpan(CFrame* k, CFrame* following, int n) {
     e->tweenPartnerId = s->id;
   }
 
-  double offsetX = 0, offsetY = 0, originX = 0, originY = 0, zoom = 1;
-  int margin = 0;
-  GetCurrentViewTransform(offsetX, offsetY, originX, originY, zoom, margin);
+  SpanRefreshScope refresh;
+  const SpanView& view = refresh.View();
 
   // The lists looked in, indexed once for the span.
   const LinkIndex ends(following->elements);
@@ -233,8 +233,8 @@ void CLayer::InterpolateSpan(CFrame* k, CFrame* following, int n) {
       } else if (path) {
         c->positionX = xs[i];
         c->positionY = ys[i];
-        c->guidePointX = c->positionX - originX + margin + c->pivotX;
-        c->guidePointY = c->positionY - originY + margin + c->pivotY;
+        c->guidePointX = c->positionX - view.originX + view.margin + c->pivotX;
+        c->guidePointY = c->positionY - view.originY + view.margin + c->pivotY;
       }
       InterpolateElement(*s, *e, *c, i, n, settings);
       if (s->colourOn || e->colourOn) {
@@ -327,17 +327,17 @@ bool CLayer::FollowGuidePath(const CSymbol& s, const CSymbol& e, int n, double* 
   if (n < 2 || !e.followsGuide || s.guideLayerId != e.guideLayerId ||
       s.guideFrameNumber == e.guideFrameNumber)
     return false;
-  CCyObject* edited = GetCurrentTimeline();
-  const CLayer* guide = edited ? edited->FindLayer(s.guideLayerId) : nullptr;
-  const CFrame* startFrame = guide ? guide->FindFrame(s.guideFrameNumber) : nullptr;
-  const CFrame* endFrame = guide ? guide->FindFrame(e.guideFrameNumber) : nullptr;
-  CSymbol* startGuide = startFrame ? startFrame->FindElement(s.guideElementId) : nullptr;
-  const CSymbol* endGuide = endFrame ? endFrame->FindElement(e.guideElementId) : nullptr;
+  SpanRefreshScope refresh;
+  const CLayer* guide = refresh.Layer(s.guideLayerId);
+  const CFrame* startFrame = guide ? refresh.Frame(*guide, s.guideFrameNumber) : nullptr;
+  const CFrame* endFrame = guide ? refresh.Frame(*guide, e.guideFrameNumber) : nullptr;
+  CSymbol* startGuide = startFrame ? refresh.Element(*startFrame, s.guideElementId) : nullptr;
+  const CSymbol* endGuide = endFrame ? refresh.Element(*endFrame, e.guideElementId) : nullptr;
   if (!startGuide || !endGuide || !ArePartners(*startGuide, *endGuide)) return false;
 
-  double view[5] = {0, 0, 0, 0, 1};
-  int margin = 0;
-  GetCurrentViewTransform(view[0], view[1], view[2], view[3], view[4], margin);
+  const SpanView& shown = refresh.View();
+  double view[5] = {shown.offsetX, shown.offsetY, shown.originX, shown.originY, shown.zoom};
+  const int margin = shown.margin;
   const CDDraw* drawing = startGuide->GetDDraw(view, margin, false, nullptr);
   if (!drawing || !drawing->records) return false;
   const std::vector<Piece> pieces = OutlinePieces(drawing->records);

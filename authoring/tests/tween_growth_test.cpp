@@ -1,6 +1,7 @@
 // Growth of the refill of tweened spans: the elements of a span's keyframe looked up among those of
-// the next keyframe and of the frames between (partners far down the list, or none linked by id).
-// The layers are built once per size before the measure, so only the refill is measured.
+// the next keyframe and of the frames between (partners far down the list, or none linked by id),
+// and guided elements looking up their guide layer, its frame and its element among many. The
+// layers are built once per size before the measure, so only the refill is measured.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,13 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "authoring/editing_context.h"
+#include "authoring/movie.h"
+#include "authoring/project.h"
 #include "authoring/tests/component_makers.h"
 #include "platform/testing/growth_check.h"
+#include "platform/ui/message_box.h"
+#include "shapes/draw/draw_record.h"
+#include "shapes/gizmo/ddraw.h"
 
 namespace tween_growth {
 namespace at = authoring_test;
 using testing::GrowthCase;
 
+// Position mode 2 (a guide gives the positions, or the copies keep theirs); nothing else eased.
+constexpr int32_t kGuidedSettings[kTweenValueCount] = {2, 0, 0, 0, 0, 0, 0, 0, 0};
 // Position mode 1: start and end positions blended.
 constexpr int32_t kLinearSettings[kTweenValueCount] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -82,9 +91,112 @@ void RefillAndCheck(CLayer& layer, double endX) {
   EXPECT_DOUBLE_EQ(copy->positionX, endX / 2);
 }
 
+// A movie, made current while it is refilled: the timeline its layers go to (a scene whose guide
+// layers draw a line of length 90 with partner elements, for the guided cases) and a layer whose
+// copies are checked.
+struct MovieInput {
+  std::unique_ptr<CMovie> movie;
+  CCyObject* scene = nullptr;  // the timeline being edited
+  int32_t lineId = 0;
+  double startX = 0, startY = 0, endX = 0, endY = 0;  // the line's ends as the guided elements see them
+  double toElementX = 0;                              // the view's shift into element coordinates
+  CLayer* checked = nullptr;                          // a layer whose copies are checked
+};
+
+// The ids of the layers added to the scene start past those of the layers a new scene has.
+constexpr int32_t kFirstLayer = 100;
+
+std::unique_ptr<MovieInput> NewMovieInput() {
+  auto input = std::make_unique<MovieInput>();
+  {
+    zentrix::ui::ScriptedResponder boxes;
+    input->movie.reset(CMovie::CreateWithScene());
+  }
+  input->scene = input->movie->scenes;
+  input->lineId = input->movie->AddShape(at::MakeShape(0, 0, 1, 1, {{90, 0, 90, 0}}).release());
+  return input;
+}
+
+// A guide layer of `frames` frames whose keyframes `from` and `to` hold `count` guide elements
+// each (element j of `to` the partner of element j of `from`), the other frames empty keyframes.
+// The ids of `from`'s elements start at firstId, those of `to` follow them.
+CLayer* GuideLayer(MovieInput& input, int32_t id, int frames, int from, int to, int32_t count,
+                   int32_t firstId) {
+  std::vector<CFrame*> list;
+  for (int number = 1; number <= frames; ++number) {
+    std::vector<CSymbol*> elements;
+    for (int32_t j = 0; j < count && (number == from || number == to); ++j) {
+      elements.push_back(number == from ? Element(firstId + j, input.lineId)
+                                        : Element(firstId + count + j, input.lineId, firstId + j));
+    }
+    list.push_back(at::MakeKeyframe(number, id, elements));
+  }
+  CLayer* layer = at::MakeLayer(id, input.scene->id, list);
+  layer->kind = kLayerGuide;
+  input.scene->AddLayer(layer);
+  return layer;
+}
+
+// The line's ends and the view's shift, from the drawing of a guide element.
+void MeasureLine(MovieInput& input, CSymbol& guide) {
+  TheProject().SetCurrentMovie(input.movie.get());
+  double view[5] = {0, 0, 0, 0, 1};
+  int margin = 0;
+  GetCurrentViewTransform(view[0], view[1], view[2], view[3], view[4], margin);
+  const CDDraw* drawing = guide.GetDDraw(view, margin, false, nullptr);
+  TheProject().SetCurrentMovie(nullptr);
+  ASSERT_TRUE(drawing && drawing->records && drawing->records->edges);
+  const DrawEdgeGeometry& g = drawing->records->edges->geometry;
+  input.startX = g.startX;
+  input.startY = g.startY;
+  input.endX = g.anchorX;
+  input.endY = g.anchorY;
+  input.toElementX = view[2] - margin;
+}
+
+// A guided layer of 4 frames whose two keyframes hold `count` elements, element j following the
+// guide elements of the guide layer's frames `from` and `to` with those ids, from the line's start
+// to its end.
+CLayer* GuidedLayer(MovieInput& input, int32_t id, int32_t guideId, int from, int to, int32_t startGuideId,
+                    int32_t endGuideId, int32_t count, int32_t firstId) {
+  std::vector<CSymbol*> starts;
+  std::vector<CSymbol*> ends;
+  for (int32_t j = 0; j < count; ++j) {
+    for (bool atStart : {true, false}) {
+      CSymbol* e =
+          Element(atStart ? firstId + j : firstId + count + j, input.lineId, atStart ? 0 : firstId + j);
+      e->followsGuide = 1;
+      e->guideLayerId = guideId;
+      e->guideFrameNumber = atStart ? from : to;
+      e->guideElementId = atStart ? startGuideId : endGuideId;
+      e->guidePointX = atStart ? input.startX : input.endX;
+      e->guidePointY = atStart ? input.startY : input.endY;
+      (atStart ? starts : ends).push_back(e);
+    }
+  }
+  CLayer* layer = SpanLayer(id, starts, ends, 2, kGuidedSettings);
+  layer->timelineId = input.scene->id;
+  layer->kind = kLayerGuided;
+  layer->guideId = guideId;
+  input.scene->AddLayer(layer);
+  return layer;
+}
+
+// Refills every span of the scene with the movie current; the first copy of the checked layer lies
+// a third of the way along the line.
+void RefillGuided(MovieInput& input) {
+  TheProject().SetCurrentMovie(input.movie.get());
+  input.scene->MarkKeyframesChanged();
+  TheProject().SetCurrentMovie(nullptr);
+  const CSymbol* copy = input.checked->GetFrame(2)->elements;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NEAR(copy->positionX, input.startX + (input.endX - input.startX) / 3 + input.toElementX, 1e-9);
+}
+
 std::vector<GrowthCase> TweenCases() {
   std::vector<GrowthCase> cases;
   static Inputs<CLayer> layers;
+  static Inputs<MovieInput> movies;
 
   // End element j names start element n - j as its partner: start element i finds its end element,
   // and its copy, at place n - i.
@@ -119,6 +231,113 @@ std::vector<GrowthCase> TweenCases() {
                          [](int32_t j, int32_t) { return Element(0, 7, 0, j == 0 ? 10 : 0); }));
                    },
                    [](const std::string& token) { RefillAndCheck(layers[token], 10); }});
+  // n guide layers, then n layers guided by the last of them.
+  cases.push_back({"layers guided by the last of many guide layers", 1000,
+                   [](std::size_t n) {
+                     auto input = NewMovieInput();
+                     const int32_t count = static_cast<int32_t>(n);
+                     CLayer* guide = nullptr;
+                     for (int32_t i = 1; i <= count; ++i)
+                       guide = GuideLayer(*input, kFirstLayer + i, 4, 1, 4, 1, 50);
+                     MeasureLine(*input, *guide->frames->elements);
+                     for (int32_t i = 1; i <= count; ++i) {
+                       CLayer* guided =
+                           GuidedLayer(*input, kFirstLayer + count + i, guide->id, 1, 4, 50, 51, 1, 100);
+                       if (i == 1) input->checked = guided;
+                     }
+                     return movies.Keep(std::move(input));
+                   },
+                   [](const std::string& token) { RefillGuided(movies[token]); }});
+  // One guide layer of n frames, its guide elements on the last two; n layers guided by them.
+  cases.push_back({"guided layers following the last frames of a long guide layer", 1000,
+                   [](std::size_t n) {
+                     auto input = NewMovieInput();
+                     const int frames = static_cast<int>(n);
+                     CLayer* guide = GuideLayer(*input, kFirstLayer, frames, frames - 1, frames, 1, 50);
+                     MeasureLine(*input, *guide->GetFrame(frames - 1)->elements);
+                     for (int32_t i = 1; i <= static_cast<int32_t>(n); ++i) {
+                       CLayer* guided = GuidedLayer(*input, kFirstLayer + i, guide->id, frames - 1, frames,
+                                                    50, 51, 1, 100);
+                       if (i == 1) input->checked = guided;
+                     }
+                     return movies.Keep(std::move(input));
+                   },
+                   [](const std::string& token) { RefillGuided(movies[token]); }});
+  // A guide layer whose keyframes hold n guide elements each; n elements of one guided keyframe
+  // follow the last of them.
+  cases.push_back({"guided elements following the last of many guide elements", 250,
+                   [](std::size_t n) {
+                     auto input = NewMovieInput();
+                     const int32_t count = static_cast<int32_t>(n);
+                     CLayer* guide = GuideLayer(*input, kFirstLayer, 4, 1, 4, count, 1);
+                     CSymbol* last = guide->frames->elements;
+                     while (last->next) last = last->next;
+                     MeasureLine(*input, *last);
+                     input->checked = GuidedLayer(*input, kFirstLayer + 1, guide->id, 1, 4, count, 2 * count,
+                                                  count, 10 * count);
+                     return movies.Keep(std::move(input));
+                   },
+                   [](const std::string& token) { RefillGuided(movies[token]); }});
+  // n graphics of one tweened span each, the last of them the timeline being edited: every span
+  // takes the view of that timeline.
+  cases.push_back(
+      {"spans of many graphics, the last one edited", 1000,
+       [](std::size_t n) {
+         auto input = std::make_unique<MovieInput>();
+         input->movie = std::make_unique<CMovie>();
+         std::vector<CCyObject*> graphics;
+         for (std::size_t i = 1; i <= n; ++i) {
+           CLayer* layer = SpanLayer(1, {Element(1, 7)}, {Element(2, 7, 0, 90)}, 1, kLinearSettings);
+           graphics.push_back(at::MakeTimeline(static_cast<int32_t>(i), kTimelineGraphic, {layer}).release());
+           input->checked = layer;
+         }
+         input->movie->AddTimelines(graphics);
+         input->movie->currentTimelineId = static_cast<int32_t>(n);
+         return movies.Keep(std::move(input));
+       },
+       [](const std::string& token) {
+         MovieInput& input = movies[token];
+         TheProject().SetCurrentMovie(input.movie.get());
+         input.movie->RefreshChangedFrames();
+         TheProject().SetCurrentMovie(nullptr);
+         EXPECT_DOUBLE_EQ(input.checked->GetFrame(2)->elements->positionX, 45);
+       }});
+  // The last of n graphics, edited, holds a mask over n layers of one tweened span each: released,
+  // the mask lets every layer refill its spans, each taking the view of the edited graphic.
+  cases.push_back(
+      {"release of a mask over many tweened layers", 1000,
+       [](std::size_t n) {
+         auto input = std::make_unique<MovieInput>();
+         input->movie = std::make_unique<CMovie>();
+         std::vector<CCyObject*> graphics;
+         for (std::size_t i = 1; i < n; ++i)
+           graphics.push_back(at::MakeTimeline(static_cast<int32_t>(i), kTimelineGraphic, {}).release());
+         std::vector<CLayer*> layers{at::MakeLayer(1, 1, {at::MakeKeyframe(1, 1, {})})};
+         for (std::size_t i = 1; i <= n; ++i) {
+           layers.push_back(SpanLayer(static_cast<int32_t>(i + 1), {Element(1, 7)}, {Element(2, 7, 0, 90)}, 1,
+                                      kLinearSettings));
+           input->checked = layers.back();
+         }
+         graphics.push_back(at::MakeTimeline(static_cast<int32_t>(n), kTimelineGraphic, layers).release());
+         input->scene = graphics.back();
+         input->movie->AddTimelines(graphics);
+         input->movie->currentTimelineId = static_cast<int32_t>(n);
+         return movies.Keep(std::move(input));
+       },
+       [](const std::string& token) {
+         MovieInput& input = movies[token];
+         CCyObject& edited = *input.scene;
+         edited.layers->kind = kLayerMask;
+         for (CLayer* l = edited.layers->next; l; l = l->next) {
+           l->kind = kLayerMasked;
+           l->maskId = edited.layers->id;
+         }
+         edited.currentLayer = edited.layers;
+         TheProject().SetCurrentMovie(input.movie.get());
+         ASSERT_NE(edited.ReleaseMask(), nullptr);
+         TheProject().SetCurrentMovie(nullptr);
+         EXPECT_DOUBLE_EQ(input.checked->GetFrame(2)->elements->positionX, 45);
+       }});
   return cases;
 }
 
