@@ -1,9 +1,11 @@
 // Growth of the refill of tweened spans: the elements of a span's keyframe looked up among those of
 // the next keyframe and of the frames between (partners far down the list, or none linked by id),
-// and guided elements looking up their guide layer, its frame and its element among many. The
-// layers are built once per size before the measure, so only the refill is measured.
+// and guided elements looking up their guide layer, its frame and its element among many; and the
+// renumbering of a mask layer's frames, which the guide frames of masked elements follow. The
+// layers are built once per size before the measure, so only the run is measured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -338,6 +340,51 @@ std::vector<GrowthCase> TweenCases() {
          TheProject().SetCurrentMovie(nullptr);
          EXPECT_DOUBLE_EQ(input.checked->GetFrame(2)->elements->positionX, 45);
        }});
+  // A mask layer of n frames numbered n down to 1; a masked layer's keyframe of n elements, element
+  // v naming mask frame v as its guide frame. Renumbered frame by frame, frame k takes the elements
+  // naming n - k + 1: element v ends naming the greater of v and n - v + 1 (those past the middle
+  // are taken back by the frame whose old number they took).
+  struct MaskInput {
+    std::unique_ptr<MovieInput> movie;
+    CLayer* mask = nullptr;
+    CFrame* masked = nullptr;
+  };
+  static Inputs<MaskInput> masks;
+  cases.push_back({"guide frames of masked elements renumbered with a long mask layer", 1000,
+                   [](std::size_t n) {
+                     auto input = std::make_unique<MaskInput>();
+                     input->movie = NewMovieInput();
+                     std::vector<CFrame*> frames;
+                     std::vector<CSymbol*> elements;
+                     for (std::size_t i = 1; i <= n; ++i) {
+                       frames.push_back(at::MakeKeyframe(1, kFirstLayer, {}));
+                       elements.push_back(Element(static_cast<int32_t>(i), 7));
+                       elements.back()->guideLayerId = kFirstLayer;
+                     }
+                     input->mask = at::MakeLayer(kFirstLayer, input->movie->scene->id, frames);
+                     input->mask->kind = kLayerMask;
+                     CLayer* masked = at::MakeLayer(kFirstLayer + 1, input->movie->scene->id,
+                                                    {at::MakeKeyframe(1, kFirstLayer + 1, elements)});
+                     masked->kind = kLayerMasked;
+                     masked->maskId = kFirstLayer;
+                     input->masked = masked->frames;
+                     input->movie->scene->AddLayer(input->mask);
+                     input->movie->scene->AddLayer(masked);
+                     return masks.Keep(std::move(input));
+                   },
+                   [](const std::string& token) {
+                     MaskInput& input = masks[token];
+                     const int32_t n = input.mask->CountFrames();
+                     int32_t number = n;
+                     for (CFrame* f = input.mask->frames; f; f = f->next) f->number = number--;
+                     for (CSymbol* e = input.masked->elements; e; e = e->next) e->guideFrameNumber = e->id;
+                     TheProject().SetCurrentMovie(input.movie->movie.get());
+                     input.mask->RenumberFrames();
+                     TheProject().SetCurrentMovie(nullptr);
+                     for (const CSymbol* e = input.masked->elements; e; e = e->next) {
+                       ASSERT_EQ(e->guideFrameNumber, std::max(e->id, n - e->id + 1)) << "element " << e->id;
+                     }
+                   }});
   return cases;
 }
 
