@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "authoring/tests/component_makers.h"
+#include "authoring/tests/growth_inputs.h"
 #include "platform/testing/growth_check.h"
 #include "platform/ui/message_box.h"
 #include "shapes/draw/draw_record.h"
@@ -22,6 +22,7 @@
 
 namespace tween_growth {
 namespace at = authoring_test;
+using at::Inputs;
 using testing::GrowthCase;
 
 // Position mode 2 (a guide gives the positions, or the copies keep theirs); nothing else eased.
@@ -55,21 +56,6 @@ CLayer* SpanLayer(int32_t id, const std::vector<CSymbol*>& start, const std::vec
   layer->frames->changed = 1;
   return layer;
 }
-
-// The inputs of one case, by the token its make hands to its read.
-template <class Input>
-class Inputs {
- public:
-  std::string Keep(std::unique_ptr<Input> input) {
-    const std::string token = std::to_string(kept_.size());
-    kept_[token] = std::move(input);
-    return token;
-  }
-  Input& operator[](const std::string& token) { return *kept_.at(token); }
-
- private:
-  std::map<std::string, std::unique_ptr<Input>> kept_;
-};
 
 // The partner cases: one layer, a keyframe of n elements, one plain frame, a keyframe of n.
 // `end(j, n)` makes the j-th element (0 first) of the end keyframe.
@@ -184,6 +170,15 @@ CLayer* GuidedLayer(MovieInput& input, int32_t id, int32_t guideId, int from, in
   return layer;
 }
 
+// `count` layers of ids from firstId on, each with one element following guide elements 50 and 51
+// of the guide layer's frames `from` and `to`; the first is checked.
+void AddGuidedLayers(MovieInput& input, int32_t count, int32_t firstId, int32_t guideId, int from, int to) {
+  for (int32_t i = 0; i < count; ++i) {
+    CLayer* guided = GuidedLayer(input, firstId + i, guideId, from, to, 50, 51, 1, 100);
+    if (i == 0) input.checked = guided;
+  }
+}
+
 // Refills every span of the scene with the movie current; the first copy of the checked layer lies
 // a third of the way along the line.
 void RefillGuided(MovieInput& input) {
@@ -200,6 +195,11 @@ std::vector<GrowthCase> TweenCases() {
   static Inputs<CLayer> layers;
   static Inputs<MovieInput> movies;
 
+  // The first start element's end element is the last end element, at x n.
+  auto towardTheLast = [](const std::string& token) {
+    CLayer& layer = layers[token];
+    RefillAndCheck(layer, static_cast<double>(layer.LastFrame()->CountElements()));
+  };
   // End element j names start element n - j as its partner: start element i finds its end element,
   // and its copy, at place n - i.
   cases.push_back({"partners in reversed order", 500,
@@ -208,10 +208,7 @@ std::vector<GrowthCase> TweenCases() {
                          n, [](int32_t i, int32_t) { return Element(i + 1, 7); },
                          [](int32_t j, int32_t count) { return Element(100000 + j, 8, count - j, j + 1); }));
                    },
-                   [](const std::string& token) {
-                     CLayer& layer = layers[token];
-                     RefillAndCheck(layer, static_cast<double>(layer.LastFrame()->CountElements()));
-                   }});
+                   towardTheLast});
   // Every start element shares its partner id with the last end element only.
   cases.push_back({"every element tweened to the last of the next keyframe", 500,
                    [](std::size_t n) {
@@ -221,10 +218,7 @@ std::vector<GrowthCase> TweenCases() {
                            return Element(100000 + j, 8, j == count - 1 ? 999999 : 0, j + 1);
                          }));
                    },
-                   [](const std::string& token) {
-                     CLayer& layer = layers[token];
-                     RefillAndCheck(layer, static_cast<double>(layer.LastFrame()->CountElements()));
-                   }});
+                   towardTheLast});
   // Elements without ids, the same definitions in the same order: paired by their place.
   cases.push_back({"elements without ids paired by place", 500,
                    [](std::size_t n) {
@@ -242,11 +236,7 @@ std::vector<GrowthCase> TweenCases() {
                      for (int32_t i = 1; i <= count; ++i)
                        guide = GuideLayer(*input, kFirstLayer + i, 4, 1, 4, 1, 50);
                      MeasureLine(*input, *guide->frames->elements);
-                     for (int32_t i = 1; i <= count; ++i) {
-                       CLayer* guided =
-                           GuidedLayer(*input, kFirstLayer + count + i, guide->id, 1, 4, 50, 51, 1, 100);
-                       if (i == 1) input->checked = guided;
-                     }
+                     AddGuidedLayers(*input, count, kFirstLayer + count + 1, guide->id, 1, 4);
                      return movies.Keep(std::move(input));
                    },
                    [](const std::string& token) { RefillGuided(movies[token]); }});
@@ -257,11 +247,7 @@ std::vector<GrowthCase> TweenCases() {
                      const int frames = static_cast<int>(n);
                      CLayer* guide = GuideLayer(*input, kFirstLayer, frames, frames - 1, frames, 1, 50);
                      MeasureLine(*input, *guide->GetFrame(frames - 1)->elements);
-                     for (int32_t i = 1; i <= static_cast<int32_t>(n); ++i) {
-                       CLayer* guided = GuidedLayer(*input, kFirstLayer + i, guide->id, frames - 1, frames,
-                                                    50, 51, 1, 100);
-                       if (i == 1) input->checked = guided;
-                     }
+                     AddGuidedLayers(*input, frames, kFirstLayer + 1, guide->id, frames - 1, frames);
                      return movies.Keep(std::move(input));
                    },
                    [](const std::string& token) { RefillGuided(movies[token]); }});
