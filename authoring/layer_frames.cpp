@@ -1,6 +1,10 @@
 // The frame-list edits of a layer: adding frames and keyframes, numbering and refilling spans.
+#include <map>
+#include <vector>
+
 #include "authoring/editing_context.h"
 #include "authoring/layer.h"
+#include "authoring/span_refresh.h"
 #include "authoring/timeline.h"
 #include "shapes/model/linked_chain.h"
 
@@ -37,6 +41,36 @@ CFrame* MarkNewKeyframe(CLayer& layer, int n) {
   frame->changed = 1;
   if (CFrame* before = layer.PreviousKeyframe(frame)) before->changed = 1;
   return frame;
+}
+// The elements of the masked layers of the timeline that name a frame of the layer as their
+// guide frame follow its renumbering: frame by frame in list order, those naming the frame's old
+// number take its new one (a number taken from an earlier frame is taken again by a later frame
+// whose old number it is). The elements are grouped by the number they name, and a frame moves a
+// whole group into another, the smaller group into the larger.
+void RenumberGuideFrames(CCyObject& edited, int32_t layerId, const std::vector<int32_t>& oldNumbers) {
+  std::map<int32_t, std::vector<CSymbol*>> naming;
+  for (CLayer* masked = edited.layers; masked; masked = masked->next) {
+    if (masked->kind != kLayerMasked) continue;
+    for (CFrame* mf = masked->frames; mf; mf = mf->next) {
+      for (CSymbol* e = mf->elements; e; e = e->next) {
+        if (e->guideLayerId == layerId) naming[e->guideFrameNumber].push_back(e);
+      }
+    }
+  }
+  if (naming.empty()) return;
+  for (std::size_t i = 0; i < oldNumbers.size(); ++i) {
+    const int32_t number = static_cast<int32_t>(i + 1);
+    const auto group = naming.find(oldNumbers[i]);
+    if (oldNumbers[i] == number || group == naming.end()) continue;
+    std::vector<CSymbol*> moved = std::move(group->second);
+    naming.erase(group);
+    std::vector<CSymbol*>& into = naming[number];
+    if (into.size() < moved.size()) into.swap(moved);
+    into.insert(into.end(), moved.begin(), moved.end());
+  }
+  for (const auto& [number, elements] : naming) {
+    for (CSymbol* e : elements) e->guideFrameNumber = number;
+  }
 }
 }  // namespace
 
@@ -163,25 +197,19 @@ void CLayer::ExtendToTimelineLength(bool ownLength) {
 }
 
 void CLayer::RenumberFrames() {
-  CCyObject* edited = kind == kLayerMask ? GetCurrentTimeline() : nullptr;
+  std::vector<int32_t> oldNumbers;
   int32_t count = 1;
   for (CFrame* f = frames; f; f = f->next, ++count) {
     for (CSymbol* e = f->elements; e; e = e->next) e->frameNumber = count;
-    if (edited) {
-      for (CLayer* masked = edited->layers; masked; masked = masked->next) {
-        if (masked->kind != kLayerMasked) continue;
-        for (CFrame* mf = masked->frames; mf; mf = mf->next) {
-          for (CSymbol* e = mf->elements; e; e = e->next) {
-            if (e->guideLayerId == id && e->guideFrameNumber == f->number) e->guideFrameNumber = count;
-          }
-        }
-      }
-    }
+    oldNumbers.push_back(f->number);
     f->number = count;
   }
+  if (kind != kLayerMask) return;
+  if (CCyObject* edited = GetCurrentTimeline()) RenumberGuideFrames(*edited, id, oldNumbers);
 }
 
 void CLayer::RefreshSpans() {
+  SpanRefreshScope refresh;
   for (CFrame* k = FirstKeyframe(); k;) {
     CFrame* following = k->NextKeyframe();
     if (k->changed) FillSpan(k, following);
@@ -200,6 +228,7 @@ void CLayer::FillSpan(CFrame* k, CFrame* following) {
     f->changed = 0;
     f->keyframe = 0;
     f->actions = k->actions;
+    SpanRefreshScope::ElementsReplaced(f);
     f->CopyElementsFrom(k->elements, true);
   }
   if (k->tween != 0 && following) InterpolateSpan(k, following, count + 1);

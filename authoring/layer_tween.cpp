@@ -8,6 +8,7 @@
 
 #include "authoring/editing_context.h"
 #include "authoring/layer.h"
+#include "authoring/span_refresh.h"
 #include "authoring/timeline.h"
 #include "platform/ui/message_box.h"
 #include "shapes/draw/draw_record.h"
@@ -64,42 +65,62 @@ void ColourValues(T& t, P* out) {
   out[7] = &t.alphaOffset;
 }
 
-// The element of the list that stands for `s` in a tween: linked to it by partner ids.
-CSymbol* FindPartner(CSymbol* list, const CSymbol& s) {
-  for (CSymbol* c = list; c; c = c->next) {
-    if (Linked(c->tweenPartnerId, s.id) || Linked(c->id, s.tweenPartnerId) ||
-        Linked(c->tweenPartnerId, s.tweenPartnerId))
-      return c;
+// The elements of one list by place and by the ids that link them in a tween: what a walk of the
+// list would find for a start element, found without the walk.
+class LinkIndex {
+ public:
+  explicit LinkIndex(CSymbol* list) {
+    for (CSymbol* c = list; c; c = c->next) {
+      const int place = Size();
+      places_.push_back(c);
+      if (c->id != 0) ids_.emplace_back(c->id, place);
+      if (c->tweenPartnerId != 0) partners_.emplace_back(c->tweenPartnerId, place);
+    }
+    std::sort(ids_.begin(), ids_.end());
+    std::sort(partners_.begin(), partners_.end());
   }
-  return nullptr;
-}
 
-// The same test for the end element of s in the next keyframe.
-CSymbol* FindEndElement(CSymbol* list, const CSymbol& s) {
-  for (CSymbol* e = list; e; e = e->next) {
-    if (Linked(s.id, e->tweenPartnerId) || Linked(s.tweenPartnerId, e->id) ||
-        Linked(s.tweenPartnerId, e->tweenPartnerId))
-      return e;
+  // The first element of the list that stands for `s` in a tween, linked to it by partner ids: its
+  // partner id is s's id, or its id or its partner id is s's partner id.
+  CSymbol* Partner(const CSymbol& s) const {
+    const int first = std::min({FirstPlace(partners_, s.id), FirstPlace(ids_, s.tweenPartnerId),
+                                FirstPlace(partners_, s.tweenPartnerId)});
+    return first < Size() ? places_[first] : nullptr;
   }
-  return nullptr;
-}
 
-// The element at a place of a list (0 the first), or null.
-CSymbol* ElementAt(CSymbol* list, int place) {
-  for (; list && place > 0; --place) list = list->next;
-  return list;
-}
+  // Elements without an id (placed without a movie, as every element the editor places) have no
+  // partner ids to link them: a start element of id 0 is paired by its place, with the end element
+  // at the same place when the pairing by place reached it, and with the copy at the same place of
+  // each frame between when that copy shows the same definition.
+  CSymbol* ByPlace(const CSymbol& s, int place, int pairedPlaces) const {
+    if (s.id != 0 || place >= pairedPlaces || place >= Size()) return nullptr;
+    CSymbol* at = places_[place];
+    return at->FirstKind() == s.FirstKind() && at->FirstDefinitionId() == s.FirstDefinitionId() ? at
+                                                                                                : nullptr;
+  }
 
-// Elements without an id (placed without a movie, as every element the editor places) have no
-// partner ids to link them: a start element of id 0 is paired by its place, with the end element
-// at the same place when the pairing by place reached it, and with the copy at the same place of
-// each frame between when that copy shows the same definition.
-CSymbol* ByPlace(CSymbol* list, const CSymbol& s, int place, int pairedPlaces) {
-  if (s.id != 0 || place >= pairedPlaces) return nullptr;
-  CSymbol* at = ElementAt(list, place);
-  return at && at->FirstKind() == s.FirstKind() && at->FirstDefinitionId() == s.FirstDefinitionId() ? at
-                                                                                                    : nullptr;
-}
+  // Partner, else ByPlace.
+  CSymbol* Find(const CSymbol& s, int place, int pairedPlaces) const {
+    CSymbol* found = Partner(s);
+    return found ? found : ByPlace(s, place, pairedPlaces);
+  }
+
+ private:
+  using Keyed = std::vector<std::pair<int32_t, int>>;  // (id, place), in order
+
+  int Size() const { return static_cast<int>(places_.size()); }
+
+  // The least place whose key is `key` (0 links nothing); Size() when there is none.
+  int FirstPlace(const Keyed& keyed, int32_t key) const {
+    if (key == 0) return Size();
+    const auto at = std::lower_bound(keyed.begin(), keyed.end(), std::pair<int32_t, int>{key, -1});
+    return at != keyed.end() && at->first == key ? at->second : Size();
+  }
+
+  std::vector<CSymbol*> places_;
+  Keyed ids_;
+  Keyed partners_;
+};
 
 bool ArePartners(const CSymbol& start, const CSymbol& end) {
   return &start == &end || Linked(end.tweenPartnerId, start.id) || Linked(start.tweenPartnerId, end.id) ||
@@ -183,21 +204,23 @@ void CLayer::InterpolateSpan(CFrame* k, CFrame* following, int n) {
     e->tweenPartnerId = s->id;
   }
 
-  double offsetX = 0, offsetY = 0, originX = 0, originY = 0, zoom = 1;
-  int margin = 0;
-  GetCurrentViewTransform(offsetX, offsetY, originX, originY, zoom, margin);
+  SpanRefreshScope refresh;
+  const SpanView& view = refresh.View();
+
+  // The lists looked in, indexed once for the span.
+  const LinkIndex ends(following->elements);
+  std::vector<LinkIndex> between;
+  for (CFrame* f = k->next; f && f != following; f = f->next) between.emplace_back(f->elements);
 
   const int32_t* settings = k->tweenValues;
   int place = 0;
   for (CSymbol* s = k->elements; s; s = s->next, ++place) {
-    const CSymbol* e = FindEndElement(following->elements, *s);
-    if (!e) e = ByPlace(following->elements, *s, place, pairedPlaces);
+    const CSymbol* e = ends.Find(*s, place, pairedPlaces);
     if (!e) continue;
     const bool path = s->followsGuide && FollowGuidePath(*s, *e, n, xs.get(), ys.get());
     int i = 1;
     for (CFrame* f = k->next; f && f != following; f = f->next, ++i) {
-      CSymbol* c = FindPartner(f->elements, *s);
-      if (!c) c = ByPlace(f->elements, *s, place, pairedPlaces);
+      CSymbol* c = between[i - 1].Find(*s, place, pairedPlaces);
       if (!c) continue;
       c->boundsMin = s->boundsMin;
       c->boundsMax = s->boundsMax;
@@ -210,8 +233,8 @@ void CLayer::InterpolateSpan(CFrame* k, CFrame* following, int n) {
       } else if (path) {
         c->positionX = xs[i];
         c->positionY = ys[i];
-        c->guidePointX = c->positionX - originX + margin + c->pivotX;
-        c->guidePointY = c->positionY - originY + margin + c->pivotY;
+        c->guidePointX = c->positionX - view.originX + view.margin + c->pivotX;
+        c->guidePointY = c->positionY - view.originY + view.margin + c->pivotY;
       }
       InterpolateElement(*s, *e, *c, i, n, settings);
       if (s->colourOn || e->colourOn) {
@@ -304,17 +327,17 @@ bool CLayer::FollowGuidePath(const CSymbol& s, const CSymbol& e, int n, double* 
   if (n < 2 || !e.followsGuide || s.guideLayerId != e.guideLayerId ||
       s.guideFrameNumber == e.guideFrameNumber)
     return false;
-  CCyObject* edited = GetCurrentTimeline();
-  const CLayer* guide = edited ? edited->FindLayer(s.guideLayerId) : nullptr;
-  const CFrame* startFrame = guide ? guide->FindFrame(s.guideFrameNumber) : nullptr;
-  const CFrame* endFrame = guide ? guide->FindFrame(e.guideFrameNumber) : nullptr;
-  CSymbol* startGuide = startFrame ? startFrame->FindElement(s.guideElementId) : nullptr;
-  const CSymbol* endGuide = endFrame ? endFrame->FindElement(e.guideElementId) : nullptr;
+  SpanRefreshScope refresh;
+  const CLayer* guide = refresh.Layer(s.guideLayerId);
+  const CFrame* startFrame = guide ? refresh.Frame(*guide, s.guideFrameNumber) : nullptr;
+  const CFrame* endFrame = guide ? refresh.Frame(*guide, e.guideFrameNumber) : nullptr;
+  CSymbol* startGuide = startFrame ? refresh.Element(*startFrame, s.guideElementId) : nullptr;
+  const CSymbol* endGuide = endFrame ? refresh.Element(*endFrame, e.guideElementId) : nullptr;
   if (!startGuide || !endGuide || !ArePartners(*startGuide, *endGuide)) return false;
 
-  double view[5] = {0, 0, 0, 0, 1};
-  int margin = 0;
-  GetCurrentViewTransform(view[0], view[1], view[2], view[3], view[4], margin);
+  const SpanView& shown = refresh.View();
+  double view[5] = {shown.offsetX, shown.offsetY, shown.originX, shown.originY, shown.zoom};
+  const int margin = shown.margin;
   const CDDraw* drawing = startGuide->GetDDraw(view, margin, false, nullptr);
   if (!drawing || !drawing->records) return false;
   const std::vector<Piece> pieces = OutlinePieces(drawing->records);

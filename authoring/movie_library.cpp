@@ -4,6 +4,7 @@
 #include "authoring/definition_index.h"
 #include "authoring/item_drawing.h"
 #include "authoring/movie.h"
+#include "authoring/span_refresh.h"
 #include "shapes/model/shape.h"
 
 namespace {
@@ -160,6 +161,7 @@ void CMovie::RefreshAllNestedSymbols() {
 }
 
 void CMovie::RefreshChangedFrames() {
+  SpanRefreshScope refresh;  // one refill for every timeline
   ForEachTimeline(*this, [](CCyObject& t) {
     t.MarkKeyframesChanged();
     return false;

@@ -1,6 +1,7 @@
 // Making, naming and deleting the layers of a timeline.
 #include "authoring/editing_context.h"
 #include "authoring/free_name.h"
+#include "authoring/span_refresh.h"
 #include "authoring/timeline.h"
 #include "platform/ui/message_box.h"
 
@@ -109,6 +110,7 @@ void CCyObject::CreateFirstLayer(bool ownLength) {
 }
 
 void CCyObject::ReleaseMask(CLayer* mask, bool clearGuideLinksCompletely) {
+  SpanRefreshScope refresh;  // one refill for every layer released
   for (CLayer* l = mask->next; l; l = l->next) {
     if (l->kind != kLayerMasked || l->maskId != mask->id) continue;
     l->kind = kLayerNormal;

@@ -1,6 +1,7 @@
 // Searches of a timeline for the elements and frames that use a definition, a sound or an image.
 #include "authoring/definition_index.h"
 #include "authoring/movie.h"
+#include "authoring/span_refresh.h"
 #include "authoring/timeline.h"
 #include "shapes/model/shape.h"
 
@@ -86,6 +87,7 @@ bool CCyObject::UsesImage(int32_t imageId, const CMovie* movie, DefinitionIndex*
 }
 
 void CCyObject::MarkKeyframesChanged() {
+  SpanRefreshScope refresh;  // one refill for every layer
   for (CLayer* l = layers; l; l = l->next) {
     if (!Searched(*l)) continue;
     bool marked = false;

@@ -6,7 +6,6 @@
 // copy). The movie is built once per size before the measure, so only the run is measured.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,28 +13,15 @@
 #include "authoring/clipboard.h"
 #include "authoring/movie.h"
 #include "authoring/tests/component_makers.h"
+#include "authoring/tests/growth_inputs.h"
 #include "platform/testing/growth_check.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 
 namespace lookup_growth {
 namespace at = authoring_test;
+using at::Inputs;
 using testing::GrowthCase;
-
-// The inputs of one case, by the token its make hands to its read.
-template <class Input>
-class Inputs {
- public:
-  std::string Keep(std::unique_ptr<Input> input) {
-    const std::string token = std::to_string(kept_.size());
-    kept_[token] = std::move(input);
-    return token;
-  }
-  Input& operator[](const std::string& token) { return *kept_.at(token); }
-
- private:
-  std::map<std::string, std::unique_ptr<Input>> kept_;
-};
 
 // n shapes added to the movie, and n elements, element i showing shape i.
 std::vector<CSymbol*> ShapesOfTheirOwn(CMovie& movie, std::size_t n) {

@@ -174,6 +174,44 @@ TEST(MotionTween, PairsElementsOfTheSameDefinitionsInListOrder) {
   EXPECT_NEAR(copy->next->positionX, 10, 1e-9);
 }
 
+// Several elements of the next keyframe are linked to the start element, each in another way:
+// the first in list order is its end element, whichever way links it.
+TEST(MotionTween, TheFirstLinkedElementInListOrderIsTheEndElement) {
+  struct Linked {
+    int32_t id, partnerId;
+  };
+  struct Case {
+    const char* name;
+    Linked first, second;  // at x 30 and at x 90
+  };
+  // The start element has id 1 and partner id 5.
+  const Case cases[] = {
+      {"shares the partner id, before one naming the start", {20, 5}, {21, 1}},
+      {"names the start, before one whose id is the partner id", {20, 1}, {5, 0}},
+      {"has the partner id as its id, before one sharing it", {5, 0}, {21, 5}},
+      {"has the partner id as its id, before one naming the start", {5, 0}, {21, 1}},
+  };
+  for (const Case& c : cases) {
+    ElementValues none;
+    auto layer = MakeSpan(none, none, 2, kLinear);
+    layer->frames->elements->tweenPartnerId = 5;
+    CFrame* last = layer->LastFrame();
+    last->DeleteElements();
+    ElementValues at30;
+    at30.x = 30;
+    ElementValues at90;
+    at90.x = 90;
+    // Another definition than the start's: nothing is paired by place.
+    last->elements = MakeElement(c.first.id, 8, at30);
+    last->elements->tweenPartnerId = c.first.partnerId;
+    last->elements->next = MakeElement(c.second.id, 8, at90);
+    last->elements->next->tweenPartnerId = c.second.partnerId;
+    layer->frames->changed = 1;
+    layer->RefreshSpans();
+    EXPECT_NEAR(layer->GetFrame(2)->elements->positionX, 10, 1e-9) << c.name;
+  }
+}
+
 TEST(MotionTween, ElementsWithoutIdsArePairedByTheirPlace) {
   // Elements placed without a movie all have id 0: two on each keyframe, in the same order.
   ElementValues none;
@@ -287,15 +325,14 @@ namespace {
 
 // A guide layer whose two keyframes (1 and 4) hold partner elements drawing a line from (0, 0)
 // to (90, 0); the tweened layer's keyframes follow it from its start to its end.
-TEST(MotionTween, ElementsFollowTheGuideLine) {
+// A movie with a scene, made current, and a shape drawing a line from (0, 0) to (90, 0).
+std::unique_ptr<CMovie> MovieWithLine(int32_t& shapeId) {
   std::unique_ptr<CMovie> movie;
   {
     zentrix::ui::ScriptedResponder boxes;
     movie.reset(CMovie::CreateWithScene());
   }
-  CMovie& m = *movie;
-  TheProject().SetCurrentMovie(&m);
-  CCyObject* scene = m.scenes;
+  TheProject().SetCurrentMovie(movie.get());
   auto* line = new CGShape;
   line->lineId = 1;
   line->maxX = 90;
@@ -304,7 +341,33 @@ TEST(MotionTween, ElementsFollowTheGuideLine) {
   edge->anchorX = edge->controlX = 90;
   path->AppendEdge(edge);
   line->AppendRecord(path);
-  const int32_t shapeId = m.AddShape(line);
+  shapeId = movie->AddShape(line);
+  return movie;
+}
+
+// The line a guide element draws in the current view, and that view.
+DrawEdgeGeometry LineOf(CSymbol& guide, double view[5], int& margin) {
+  GetCurrentViewTransform(view[0], view[1], view[2], view[3], view[4], margin);
+  const CDDraw* drawing = guide.GetDDraw(view, margin, false, nullptr);
+  EXPECT_TRUE(drawing && drawing->records && drawing->records->edges);
+  return drawing && drawing->records && drawing->records->edges ? drawing->records->edges->geometry
+                                                                : DrawEdgeGeometry{};
+}
+
+// The element follows the guide element of that layer, frame and id from the point.
+void FollowGuide(CSymbol& x, int32_t layerId, int32_t frameNumber, int32_t elementId, double px, double py) {
+  x.followsGuide = 1;
+  x.guideLayerId = layerId;
+  x.guideFrameNumber = frameNumber;
+  x.guideElementId = elementId;
+  x.guidePointX = px;
+  x.guidePointY = py;
+}
+
+TEST(MotionTween, ElementsFollowTheGuideLine) {
+  int32_t shapeId = 0;
+  std::unique_ptr<CMovie> movie = MovieWithLine(shapeId);
+  CCyObject* scene = movie->scenes;
 
   auto* guide = new CLayer;
   guide->id = 20;
@@ -325,12 +388,7 @@ TEST(MotionTween, ElementsFollowTheGuideLine) {
 
   double view[5] = {};
   int margin = 0;
-  GetCurrentViewTransform(view[0], view[1], view[2], view[3], view[4], margin);
-  const CDDraw* drawing = startGuide->GetDDraw(view, margin, false, nullptr);
-  ASSERT_NE(drawing, nullptr);
-  ASSERT_NE(drawing->records, nullptr);
-  ASSERT_NE(drawing->records->edges, nullptr);
-  const DrawEdgeGeometry& g = drawing->records->edges->geometry;
+  const DrawEdgeGeometry g = LineOf(*startGuide, view, margin);
 
   // Position mode 2: the guide gives the positions (mode 1 would blend start and end).
   ElementValues from;
@@ -339,16 +397,8 @@ TEST(MotionTween, ElementsFollowTheGuideLine) {
   auto layer = MakeSpan(from, to, 2, {2, 0, 0, 0, 0, 0, 0, 0, 0});
   CSymbol* s = layer->frames->elements;
   CSymbol* e = layer->LastFrame()->elements;
-  for (CSymbol* x : {s, e}) {
-    x->followsGuide = 1;
-    x->guideLayerId = 20;
-    x->guideElementId = x == s ? 50 : 51;
-    x->guideFrameNumber = x == s ? 1 : 4;
-  }
-  s->guidePointX = g.startX;
-  s->guidePointY = g.startY;
-  e->guidePointX = g.anchorX;
-  e->guidePointY = g.anchorY;
+  FollowGuide(*s, 20, 1, 50, g.startX, g.startY);
+  FollowGuide(*e, 20, 4, 51, g.anchorX, g.anchorY);
   layer->frames->changed = 1;
   layer->RefreshSpans();
   for (int i = 1; i <= 2; ++i) {
@@ -378,6 +428,44 @@ TEST(MotionTween, ElementsFollowTheGuideLine) {
   layer->frames->changed = 1;
   layer->RefreshSpans();
   EXPECT_NEAR(layer->GetFrame(2)->elements->positionX, g.startX + view[2] - margin, 1e-9);
+  TheProject().SetCurrentMovie(nullptr);
+}
+
+// A guide layer between two guided layers, both following the copies on its plain frames 2 and 3:
+// a refill of the scene refills it between the two. The first moves along the copies it finds; the
+// copies are replaced before the second looks, which finds none of their ids (as a walk of the new
+// copies would) and keeps its positions.
+TEST(MotionTween, GuideElementsOfARefilledFrameAreLookedUpAgain) {
+  int32_t shapeId = 0;
+  std::unique_ptr<CMovie> movie = MovieWithLine(shapeId);
+  CCyObject* scene = movie->scenes;
+
+  auto guide = MakeSpan({}, {}, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+  guide->id = 20;
+  guide->kind = kLayerGuide;
+  guide->frames->tween = 0;
+  guide->frames->elements->units->definitionId = shapeId;
+  guide->frames->changed = 1;
+  guide->RefreshSpans();
+  CSymbol* copy2 = guide->GetFrame(2)->elements;
+  CSymbol* copy3 = guide->GetFrame(3)->elements;
+  ASSERT_TRUE(copy2 && copy3);
+  double view[5] = {};
+  int margin = 0;
+  const DrawEdgeGeometry g = LineOf(*copy2, view, margin);
+
+  CLayer* guided[2] = {};
+  for (CLayer*& layer : guided) {
+    layer = MakeSpan({}, {}, 2, {2, 0, 0, 0, 0, 0, 0, 0, 0}).release();
+    FollowGuide(*layer->frames->elements, 20, 2, copy2->id, g.startX, g.startY);
+    FollowGuide(*layer->LastFrame()->elements, 20, 3, copy3->id, g.anchorX, g.anchorY);
+  }
+  scene->AddLayer(guided[0]);
+  scene->AddLayer(guide.release());
+  scene->AddLayer(guided[1]);
+  scene->MarkKeyframesChanged();
+  EXPECT_NEAR(guided[0]->GetFrame(2)->elements->positionX, g.startX + 30 + view[2] - margin, 1e-9);
+  EXPECT_NEAR(guided[1]->GetFrame(2)->elements->positionX, 0, 1e-9);
   TheProject().SetCurrentMovie(nullptr);
 }
 
