@@ -62,6 +62,7 @@ uint32_t CEffectBuilder::BuildEffect(CMovie& movie, const CSymbol& element, cons
   int result = 0;
   {
     std::unique_ptr<CSymbol> copy(NeutralEffectCopy(element));
+    ++pluginRuns_;
     result = createEffect(&movie, copy.get(), &container);
   }
   uint32_t symbolId = 0;

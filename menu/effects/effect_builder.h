@@ -61,6 +61,8 @@ class CEffectBuilder {
   const TransitionStateMap& TransitionStates() const { return transitionStates_; }
   int32_t EffectShapeCounter() const { return shapeCounter_; }
   int32_t EffectTimelineCounter() const { return timelineCounter_; }
+  // How many times a plug-in was handed the movie (each may have changed it).
+  int PluginRuns() const { return pluginRuns_; }
 
  private:
   uint32_t FindCached(const CSymbol& element) const;
@@ -70,6 +72,7 @@ class CEffectBuilder {
   TransitionStateMap transitionStates_;
   int32_t shapeCounter_ = 0;
   int32_t timelineCounter_ = 0;
+  int pluginRuns_ = 0;
 };
 
 // The element as an effect plug-in is given it: a copy with rotation flag 0, scale 1, the sine

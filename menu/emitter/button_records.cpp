@@ -79,7 +79,7 @@ uint32_t CSWFEmitter::ButtonContentSymbol(const CSymbol& element) {
 }
 
 SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
-  CCyObject* timeline = movie_->FindTimeline(kTimelineButton, element.FirstDefinitionId());
+  CCyObject* timeline = definitions_.Timeline(*movie_, kTimelineButton, element.FirstDefinitionId());
   if (!timeline) return nullptr;
   for (const CCyObject* open : timelines_)
     if (open == timeline) return nullptr;  // a button that shows itself
@@ -136,7 +136,9 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
           states = 12;
       }
       emitter::StackEntry<CFrame> frameEntry(frames_, const_cast<CFrame*>(frame));
-      for (const CSymbol* e = frame->elements; e; e = e->next) {
+      // The elements from this one to the end of the frame's list, counted down as they pass.
+      int fromHere = frame->CountElements();
+      for (const CSymbol* e = frame->elements; e; e = e->next, --fromHere) {
         const uint32_t symbol = ButtonContentSymbol(*e);
         if (symbol == 0) continue;
         SWFMovieData::ButtonRecord record;
@@ -146,7 +148,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
         record.matrix = *matrix;
         if (std::unique_ptr<SWFMovieData::ColorTransform> colour{MakeColorTransform(*e)})
           record.colorTransform = *colour;
-        const int depth = base[static_cast<size_t>(bottomUp)] + e->CountList() - 1;
+        const int depth = base[static_cast<size_t>(bottomUp)] + fromHere - 1;
         record.depth = Depth(depth);
         if ((states & kStateHit) && IsNestedTimelineKind(e->FirstKind())) {
           if (frame->number != 4) {
@@ -180,8 +182,8 @@ void CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieDat
   // Nesting is bounded: a clip that shows itself would otherwise never end.
   constexpr int kMaxHitNesting = 32;
   if (depth > kMaxHitNesting) return;
-  const CCyObject* timeline =
-      movie_->FindTimeline(ElementKindToTimelineKind(element.FirstKind()), element.FirstDefinitionId());
+  const CCyObject* timeline = definitions_.Timeline(*movie_, ElementKindToTimelineKind(element.FirstKind()),
+                                                    element.FirstDefinitionId());
   if (!timeline) return;
   for (const CLayer* layer = timeline->layers; layer; layer = layer->next) {
     const int32_t type = layer->GetType();

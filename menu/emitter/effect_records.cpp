@@ -38,11 +38,14 @@ int CSWFEmitter::EmitEffect(SWFMovieData::PlacedObject& record, const CSymbol& e
   for (const CSymbol* open : effectsInProgress_)
     if (SameEffect(*open, element)) return 0;
   uint32_t symbol = 0;
+  const int pluginRuns = effects_.PluginRuns();
   {
     EffectInProgress entry(effectsInProgress_, element);
     symbol = effects_.BuildEffect(*movie_, element,
                                   [&](CEffectContainer& container) { return EmitEffectResult(container); });
   }
+  // The plug-in was handed the movie: what the look-ups indexed may have changed.
+  if (effects_.PluginRuns() != pluginRuns) definitions_.Reset();
   if (symbol == 0) return 0;
   record.symbol = symbol;
   record.matrix = MakeMatrix(element);
@@ -54,6 +57,8 @@ int CSWFEmitter::EmitEffect(SWFMovieData::PlacedObject& record, const CSymbol& e
 uint32_t CSWFEmitter::EmitEffectResult(CEffectContainer& container) {
   CCyObject* result = container.GetResult();
   if (!result || !description_ || !description_->properties) return 0;
+  // Called right after a plug-in that was handed the movie has run.
+  definitions_.Reset();
   std::unique_ptr<SWFMovieData::CMovieClip> clip;
   {
     emitter::ScopedValue<CEffectContainer*> scope(container_, &container);

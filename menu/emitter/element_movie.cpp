@@ -1,4 +1,5 @@
 // A movie of one element, and the placements of a timeline's first frame.
+#include <algorithm>
 #include <cstdlib>
 
 #include "authoring/frame.h"
@@ -65,9 +66,10 @@ std::vector<SWFMovieData::PlacedObject*> CSWFEmitter::CollectTimelineElements(CC
     for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
       if (!layer->frames) continue;
       for (const CSymbol* element = layer->frames->elements; element; element = element->next)
-        if (SWFMovieData::PlacedObject* record = EmitElement(*element))
-          records.insert(records.begin(), record);
+        if (SWFMovieData::PlacedObject* record = EmitElement(*element)) records.push_back(record);
     }
+    // Each put first: appended, and the list turned round once.
+    std::reverse(records.begin(), records.end());
   } catch (...) {
     for (SWFMovieData::PlacedObject* record : records) {
       std::free(record->clipActions.data);

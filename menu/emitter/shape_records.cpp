@@ -53,12 +53,15 @@ void CompleteGradientMatrix(SWFMovieData::FillStyle& style, const CGShape& shape
 SWFMovieData::CShape* CSWFEmitter::BuildShape(const CGShape& shape, const CEffectContainer* styles) {
   const auto findFill = [&](int32_t id) {
     const CFillStyle* fill = styles ? styles->FindFillStyle(id) : nullptr;
-    return fill ? fill : movie_->fillStyles.Find(id);
+    return fill ? fill : definitions_.FillStyle(*movie_, id);
   };
   const auto findLine = [&](int32_t id) {
     const CLineStyle* line = styles ? styles->FindLineStyle(id) : nullptr;
-    return line ? line : movie_->lineStyles.Find(id);
+    return line ? line : definitions_.LineStyle(*movie_, id);
   };
+  // Every path of the shape takes the shape's two styles: each is looked up once.
+  const CFillStyle* const fill = shape.fillId != 0 && shape.records ? findFill(shape.fillId) : nullptr;
+  const CLineStyle* const line = shape.lineId != 0 && shape.records ? findLine(shape.lineId) : nullptr;
   auto record = std::make_unique<SWFMovieData::CShape>();
   std::vector<int32_t> fillsAdded;
   std::vector<int32_t> linesAdded;
@@ -67,7 +70,7 @@ SWFMovieData::CShape* CSWFEmitter::BuildShape(const CGShape& shape, const CEffec
     if (shape.fillId != 0) {
       if (const int position = PositionOf(fillsAdded, shape.fillId)) {
         fillIndex = static_cast<uint16_t>(position);
-      } else if (const CFillStyle* fill = findFill(shape.fillId)) {
+      } else if (fill) {
         SWFMovieData::FillStyle style = MakeFillStyle(*fill, shape);
         CompleteGradientMatrix(style, shape);
         record->fillStyles.push_back(style);
@@ -77,7 +80,6 @@ SWFMovieData::CShape* CSWFEmitter::BuildShape(const CGShape& shape, const CEffec
     }
     uint16_t lineIndex = 0;
     if (shape.lineId != 0) {
-      const CLineStyle* line = findLine(shape.lineId);
       if (line && ToTwips(line->width) != 0) {
         if (const int position = PositionOf(linesAdded, shape.lineId)) {
           lineIndex = static_cast<uint16_t>(position);
@@ -169,7 +171,7 @@ SWFMovieData::FillStyle CSWFEmitter::MakeFillStyle(const CFillStyle& fill, const
     default: {
       const bool repeating = style.type == SWFMovieData::kFillRepeatingBitmap;
       const int32_t imageId = repeating ? -fill.bitmapId : fill.bitmapId;
-      CGImage* image = movie_->FindImage(imageId);
+      CGImage* image = definitions_.Image(*movie_, imageId);
       const double w = image ? image->GetWidth() : 0;
       const double h = image ? image->GetHeight() : 0;
       // A picture decoded only now (see CGImage::Pixels) may turn out to have no pixels.

@@ -1,5 +1,6 @@
 #include "menu/emitter/swf_emitter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -130,6 +131,7 @@ CSWFEmitter::~CSWFEmitter() {
 }
 
 void CSWFEmitter::MakeProperties() {
+  definitions_.Reset();
   if (description_) FreeActionBlocks(*description_);
   delete description_;
   description_ = new SWFMovieData::CMovie;
@@ -183,12 +185,14 @@ int CSWFEmitter::WriteSwf(const char* path) {
   return BuildSWF(description_, path, job_, 0);
 }
 
-void CSWFEmitter::InsertLayer(std::vector<SWFMovieData::Layer*>& layers, SWFMovieData::Layer* layer) {
-  // A guide (flags of a mask) keeps the layers it guides (flags of a masked layer) right behind it.
-  if (!layers.empty() && layers.front()->IsMask() && layer->IsMasked())
-    layers.insert(layers.begin() + 1, layer);
+void CSWFEmitter::InsertLayer(std::vector<SWFMovieData::Layer*>& reversed, SWFMovieData::Layer* layer) {
+  // Each layer goes before those of the layers above it, except that a guide (flags of a mask)
+  // keeps the layers it guides (flags of a masked layer) right behind it. The list is kept
+  // reversed while it is made, so that each step is an append.
+  if (!reversed.empty() && reversed.back()->IsMask() && layer->IsMasked())
+    reversed.insert(reversed.end() - 1, layer);
   else
-    layers.insert(layers.begin(), layer);
+    reversed.push_back(layer);
 }
 
 SWFMovieData::CMovieClip* CSWFEmitter::EmitLayers(CCyObject* scene, int share) {
@@ -203,6 +207,7 @@ SWFMovieData::CMovieClip* CSWFEmitter::EmitLayers(CCyObject* scene, int share) {
     if (record) InsertLayer(clip->layers, record.release());
     SetText("Create Layer i Completely");
   }
+  std::reverse(clip->layers.begin(), clip->layers.end());
   return clip.release();
 }
 
@@ -214,7 +219,7 @@ SWFMovieData::CMovieClip* CSWFEmitter::BuildTimelineClip(CCyObject* timeline, bo
 
   CString script = timeline->script;
   if (!graphic) {
-    const CSymbol* item = movie_->FindLibraryItemByRef(kUnitMovieClip, timeline->id);
+    const CSymbol* item = definitions_.LibraryItemByRef(*movie_, kUnitMovieClip, timeline->id);
     if (item && item->linkage.GetType() == kLinkageExport && !item->linkage.GetClassName().IsEmpty()) {
       script += MakeRegisterClass(item->linkage.GetIdentifier(), item->linkage.GetClassName());
     }
@@ -225,6 +230,7 @@ SWFMovieData::CMovieClip* CSWFEmitter::BuildTimelineClip(CCyObject* timeline, bo
     LayerPtr record(EmitFrames(layer, 0));
     if (record) InsertLayer(clip->layers, record.release());
   }
+  std::reverse(clip->layers.begin(), clip->layers.end());
   BindLibraryItemClass(*clip, graphic ? kUnitGraphic : kUnitMovieClip, timeline->id);
   return clip.release();
 }
@@ -272,12 +278,14 @@ SWFMovieData::Frame* CSWFEmitter::EmitFrame(CFrame* frame, int share) {
     for (const CSymbol* element = frame->elements; element; element = element->next) {
       const int elementShare = ChildShare(share, elementCount, k);
       ++k;
-      std::unique_ptr<SWFMovieData::PlacedObject> placed(EmitElement(*element));
-      if (placed) InsertElement(*record, std::move(placed));
+      // Appended, and the whole list turned round at the end: each element goes first, as
+      // InsertElement puts it, without moving those before it at every step.
+      if (SWFMovieData::PlacedObject* placed = EmitElement(*element)) record->elements.push_back(placed);
       CString text;
       text.Format("Create Element%d Completely;", k);
       SetPosText(CurrentPos() + elementShare, text);
     }
+    std::reverse(record->elements.begin(), record->elements.end());
   }
   return record.release();
 }
@@ -378,14 +386,13 @@ SWFMovieData::ColorTransform* CSWFEmitter::MakeColorTransform(const CSymbol& ele
 // ---- emit-once operations ----
 
 uint32_t CSWFEmitter::FindCached(int32_t kind, int32_t id) const {
-  for (const SymbolCacheEntry& entry : symbolCache_)
-    if (entry.kind == kind && entry.definitionId == id) return entry.symbolId;
-  return 0;
+  const auto found = symbolCache_.find({kind, id});
+  return found == symbolCache_.end() ? 0 : found->second;
 }
 
 uint32_t CSWFEmitter::AddToLibrary(int32_t kind, int32_t id, SWFMovieData::CSymbol* symbol) {
   const uint32_t symbolId = description_->properties->AddSymbol(symbol);
-  symbolCache_.push_back({kind, id, symbolId});
+  symbolCache_.emplace(std::pair(kind, id), symbolId);
   return symbolId;
 }
 
@@ -395,7 +402,7 @@ uint32_t CSWFEmitter::EmitShape(int32_t id, int create) {
   // A shape of the effect container takes its styles from there; one of the movie from the movie.
   const CGShape* shape = container_ ? container_->FindShape(id) : nullptr;
   const CEffectContainer* styles = shape ? container_ : nullptr;
-  if (!shape) shape = movie_->FindShape(id);
+  if (!shape) shape = definitions_.Shape(*movie_, id);
   if (!shape) return 0;
   // Built before it is filed: the shape's bitmap fills file their pictures first.
   std::unique_ptr<SWFMovieData::CShape> record(BuildShape(*shape, styles));
@@ -410,7 +417,7 @@ uint32_t CSWFEmitter::EmitTimeline(int32_t elementKind, int32_t id, int create) 
   // container first.
   const bool graphic = elementKind == kUnitGraphic;
   CCyObject* timeline = container_ && !graphic ? container_->FindTimeline(timelineKind, id) : nullptr;
-  if (!timeline) timeline = movie_->FindTimeline(timelineKind, id);
+  if (!timeline) timeline = definitions_.Timeline(*movie_, timelineKind, id);
   if (!timeline) return 0;
   // A timeline that shows itself would be built without end: it gets no symbol inside itself.
   for (const CCyObject* open : timelines_)
@@ -440,7 +447,7 @@ uint32_t CSWFEmitter::EmitKind256Timeline(int32_t id, int create) {
 uint32_t CSWFEmitter::EmitText(int32_t id, int create) {
   if (const uint32_t cached = FindCached(kUnitText, id)) return cached;
   if (!create) return 0;
-  const CDText* text = movie_->FindText(id);
+  const CDText* text = definitions_.Text(*movie_, id);
   if (!text) return 0;
   return AddToLibrary(kUnitText, id, BuildTextField(*text));
 }
@@ -448,7 +455,7 @@ uint32_t CSWFEmitter::EmitText(int32_t id, int create) {
 uint32_t CSWFEmitter::EmitSound(int32_t id, int create) {
   if (const uint32_t cached = FindCached(kUnitSound, id)) return cached;
   if (!create) return 0;
-  CGSound* sound = movie_->FindSound(id);
+  CGSound* sound = definitions_.Sound(*movie_, id);
   if (!sound) return 0;
   return AddToLibrary(kUnitSound, id, ConvertSound(*sound));
 }
@@ -463,7 +470,7 @@ uint32_t CSWFEmitter::EmitSoundDefinition(CGSound* definition, int create) {
 uint32_t CSWFEmitter::EmitImage(int32_t id, int create) {
   if (const uint32_t cached = FindCached(kUnitImage, id)) return cached;
   if (!create) return 0;
-  CGImage* image = movie_->FindImage(id);
+  CGImage* image = definitions_.Image(*movie_, id);
   if (!image) return 0;
   return AddToLibrary(kUnitImage, id, BuildPicture(*image));
 }
@@ -489,7 +496,7 @@ void CSWFEmitter::BindSymbolClass(SWFMovieData::CSymbol& symbol, const CLinkage&
 
 void CSWFEmitter::BindLibraryItemClass(SWFMovieData::CSymbol& symbol, int32_t elementKind,
                                        int32_t definitionId) {
-  if (const CSymbol* item = movie_->FindLibraryItemByRef(elementKind, definitionId))
+  if (const CSymbol* item = definitions_.LibraryItemByRef(*movie_, elementKind, definitionId))
     BindSymbolClass(symbol, item->linkage);
 }
 

@@ -10,8 +10,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "authoring/definition_index.h"
 #include "compiler/swf_compiler.h"
 #include "menu/effects/effect_builder.h"
 #include "menu/emitter/compiler_pool.h"
@@ -37,13 +39,6 @@ class CEffectContainer;
 namespace SWFMovieData {
 class CSound;
 }
-
-// Cache kinds of the symbol cache are the element kinds of the definitions.
-struct SymbolCacheEntry {
-  int32_t kind = 0;
-  int32_t definitionId = 0;
-  uint32_t symbolId = 0;
-};
 
 // A script that did not compile: where it was and what the compiler said.
 struct CompileFailure {
@@ -160,7 +155,8 @@ class CSWFEmitter {
   SWFMovieData::CMovieClip* BuildTimelineClip(CCyObject* timeline, bool graphic);
   SWFMovieData::Layer* EmitFrames(CLayer* layer, int share);
   SWFMovieData::Frame* EmitFrame(CFrame* frame, int share);
-  static void InsertLayer(std::vector<SWFMovieData::Layer*>& layers, SWFMovieData::Layer* layer);
+  // Adds a layer's record to the clip's layers, kept in reverse order while the clip is made.
+  static void InsertLayer(std::vector<SWFMovieData::Layer*>& reversed, SWFMovieData::Layer* layer);
 
   uint32_t FindCached(int32_t kind, int32_t id) const;
   uint32_t AddToLibrary(int32_t kind, int32_t id, SWFMovieData::CSymbol* symbol);
@@ -196,7 +192,12 @@ class CSWFEmitter {
 
   CMovie* movie_;
   SWFMovieData::CMovie* description_ = nullptr;
-  std::vector<SymbolCacheEntry> symbolCache_;
+  // Library symbols made, by (element kind, definition id).
+  std::map<std::pair<int32_t, int32_t>, uint32_t> symbolCache_;
+  // The movie's definitions, styles, timelines and library items by id, for the look-ups of one
+  // emission: emptied when an emission starts and after an effect plug-in, which is handed the
+  // movie, has run.
+  DefinitionIndex definitions_;
   std::map<const CSymbol*, uint32_t> buttonCache_;
   CWorkContext* job_;
   CEffectBuilder effects_;

@@ -227,7 +227,10 @@ void CDC::Stroke(const std::vector<Figure>& figures) {
     for (Figure& figure : centred) {
       for (FPoint& point : figure.points) point = {point.x + 0.5, point.y + 0.5};
     }
-    Paint(CRgn::FromFigures(gdi::detail::StrokeOutline(centred, pen_.Width()), WINDING), pen_.Color());
+    // Only the surface's rows are scanned: a wide band costs work per row it covers there, not
+    // per row it would cover beyond the surface.
+    Paint(CRgn::FromFigures(gdi::detail::StrokeOutline(centred, pen_.Width()), WINDING, 0, height_),
+          pen_.Color());
     return;
   }
   dotPhase_ = 0;
@@ -243,7 +246,7 @@ void CDC::Stroke(const std::vector<Figure>& figures) {
 
 void CDC::Fill(const std::vector<Figure>& figures) {
   if (!IsValid() || brush_.IsHollow()) return;
-  Paint(CRgn::FromFigures(figures, fillMode_), brush_.Color());
+  Paint(CRgn::FromFigures(figures, fillMode_, 0, height_), brush_.Color());
 }
 
 Figure& CDC::PathFigure() {

@@ -112,6 +112,10 @@ void CRgn::AppendBand(int top, int bottom, std::vector<Span> spans) {
 }
 
 CRgn CRgn::FromFigures(const std::vector<Figure>& figures, int fillMode) {
+  return FromFigures(figures, fillMode, -kLimit, kLimit);
+}
+
+CRgn CRgn::FromFigures(const std::vector<Figure>& figures, int fillMode, int top, int bottom) {
   std::vector<Edge> edges;
   for (const Figure& figure : figures) {
     const std::vector<FPoint>& p = figure.points;
@@ -132,8 +136,8 @@ CRgn CRgn::FromFigures(const std::vector<Figure>& figures, int fillMode) {
   double minY = edges.front().y0, maxY = minY;
   for (const Edge& e : edges) maxY = std::max(maxY, e.y1);
   // Rows whose centre line y + 0.5 lies in [minY, maxY).
-  int firstRow = ClampCoordinate(std::ceil(minY - 0.5));
-  int endRow = ClampCoordinate(std::ceil(maxY - 0.5));
+  int firstRow = std::max(ClampCoordinate(std::ceil(minY - 0.5)), top);
+  int endRow = std::min(ClampCoordinate(std::ceil(maxY - 0.5)), bottom);
   std::vector<const Edge*> active;
   size_t nextEdge = 0;
   std::vector<Crossing> crossings;

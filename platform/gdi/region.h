@@ -59,6 +59,9 @@ class CRgn {
 
   // The region of figures in real coordinates (open figures are closed) under the fill mode.
   static CRgn FromFigures(const std::vector<gdi::detail::Figure>& figures, int fillMode);
+  // The same region cut to the rows top .. bottom - 1: only those rows are scanned, so what lies
+  // above or below them costs no work per row (a painting cuts to its surface).
+  static CRgn FromFigures(const std::vector<gdi::detail::Figure>& figures, int fillMode, int top, int bottom);
 
  private:
   int Kind() const;
