@@ -57,6 +57,12 @@ CFillStyle* DefinitionIndex::FillStyle(const CMovie& movie, int32_t id) {
   return Found(fills_.byKey, id);
 }
 
+CLineStyle* DefinitionIndex::LineStyle(const CMovie& movie, int32_t id) {
+  if (!Indexed(movie, lines_, [&](auto& into) { IndexById(movie.lineStyles.head, into); }))
+    return movie.lineStyles.Find(id);
+  return Found(lines_.byKey, id);
+}
+
 CCyObject* DefinitionIndex::Timeline(const CMovie& movie, int32_t kind, int32_t id) {
   auto build = [&](auto& into) {
     for (int32_t listKind : kTimelineKinds) {

@@ -18,6 +18,7 @@ class CFillStyle;
 class CGImage;
 class CGShape;
 class CGSound;
+class CLineStyle;
 class CMovie;
 class CSymbol;
 
@@ -31,6 +32,8 @@ class DefinitionIndex {
   CGSound* Sound(const CMovie& movie, int32_t id);
   // In the movie's fill styles, as CFillStyleArray::Find.
   CFillStyle* FillStyle(const CMovie& movie, int32_t id);
+  // In the movie's line styles, as CLineStyleArray::Find.
+  CLineStyle* LineStyle(const CMovie& movie, int32_t id);
   // In the list of that kind, as CMovie::FindTimeline.
   CCyObject* Timeline(const CMovie& movie, int32_t kind, int32_t id);
   // The first library item whose first unit names the definition, as CMovie::FindLibraryItemByRef.
@@ -71,6 +74,7 @@ class DefinitionIndex {
   Table<int32_t, CGImage> images_;
   Table<int32_t, CGSound> sounds_;
   Table<int32_t, CFillStyle> fills_;
+  Table<int32_t, CLineStyle> lines_;
   Table<RefKey, CCyObject> timelines_;  // (timeline kind, id)
   Table<RefKey, CSymbol> items_;        // (element kind, definition id) of the first unit
 };
