@@ -117,10 +117,10 @@ void CGComExporter::CollectClipboard(CLibraryBuffer& buffer) {
   CMovie& m = *movie;
   index.Reset();  // the movie may have changed since the dependencies were collected
   for (const auto& [id, unused] : lineIds) {
-    if (const CLineStyle* style = m.lineStyles.Find(id)) buffer.AddLineStyle(*style);
+    if (const CLineStyle* style = index.LineStyle(m, id)) buffer.AddLineStyle(*style);
   }
   for (const auto& [id, unused] : fillIds) {
-    if (const CFillStyle* style = m.fillStyles.Find(id)) buffer.AddFillStyle(*style);
+    if (const CFillStyle* style = index.FillStyle(m, id)) buffer.AddFillStyle(*style);
   }
   for (const auto& [id, unused] : shapeIds) {
     if (const CGShape* shape = index.Shape(m, id)) buffer.AddShape(*shape);
@@ -196,6 +196,8 @@ class CPasteGComImporter::Run {
     importer_.movieHeights_.reset();
     importer_.bufferHeights_.reset();
     importer_.unfilled_.clear();
+    importer_.lineCopies_.reset();
+    importer_.fillCopies_.reset();
   }
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
@@ -290,11 +292,31 @@ int32_t CPasteGComImporter::MapImageId(int32_t id) {
   return imageIds[id] = ImportImage(*image);
 }
 
+// The styles a run adds are added through one run of copies each, told to the index.
+CLineStyleArray::Copies& CPasteGComImporter::LineCopies() {
+  if (!lineCopies_)
+    lineCopies_ = std::make_unique<CLineStyleArray::Copies>(movie->lineStyles, buffer->lineStyles.size());
+  return *lineCopies_;
+}
+
+CFillStyleArray::Copies& CPasteGComImporter::FillCopies() {
+  if (!fillCopies_)
+    fillCopies_ = std::make_unique<CFillStyleArray::Copies>(movie->fillStyles, buffer->fillStyles.size());
+  return *fillCopies_;
+}
+
+int32_t CPasteGComImporter::Filed(int32_t fillId) {
+  if (CFillStyle* added = FillCopies().Added()) index_.Appended(*movie, added);
+  return fillId;
+}
+
 int32_t CPasteGComImporter::MapLineStyle(int32_t id) {
   if (auto found = lineIds.find(id); found != lineIds.end()) return found->second;
   const CLineStyle* style = buffer->FindLineStyle(id);
   if (!style) return 0;
-  return lineIds[id] = movie->lineStyles.FindOrAddCopy(style);
+  const int32_t newId = LineCopies().FindOrAddCopy(style);
+  if (CLineStyle* added = LineCopies().Added()) index_.Appended(*movie, added);
+  return lineIds[id] = newId;
 }
 
 int32_t CPasteGComImporter::MapFillStyle(int32_t id) {
@@ -305,9 +327,9 @@ int32_t CPasteGComImporter::MapFillStyle(int32_t id) {
     const int32_t image = MapImageId(std::abs(style->bitmapId));
     CFillStyle* copy = style->Clone();
     copy->bitmapId = style->bitmapId < 0 ? -image : image;
-    return fillIds[id] = movie->fillStyles.Add(copy);
+    return fillIds[id] = Filed(FillCopies().Add(copy));
   }
-  return fillIds[id] = movie->fillStyles.FindOrAddCopy(style, nullptr);
+  return fillIds[id] = Filed(FillCopies().FindOrAddCopy(style));
 }
 
 int32_t CPasteGComImporter::MapText(int32_t id) {

@@ -184,6 +184,10 @@ class CPasteGComImporter : public CGComponent {
                          std::vector<std::pair<const CCyObject*, const CCyObject*>>& pending);
   MovieAdditions& Additions();
   PasteMatches& Matches();
+  CLineStyleArray::Copies& LineCopies();
+  CFillStyleArray::Copies& FillCopies();
+  // The id, after telling the index of the fill the last call of FillCopies added.
+  int32_t Filed(int32_t fillId);
   ShowHeights& MovieHeights();
   ShowHeights& BufferHeights();
 
@@ -195,6 +199,8 @@ class CPasteGComImporter : public CGComponent {
   std::unique_ptr<ShowHeights> movieHeights_;
   std::unique_ptr<ShowHeights> bufferHeights_;
   std::set<const CCyObject*> unfilled_;
+  std::unique_ptr<CLineStyleArray::Copies> lineCopies_;  // the styles it adds, and finds
+  std::unique_ptr<CFillStyleArray::Copies> fillCopies_;
   PasteMatches::Counters counters_;  // the movie's when the outermost call began
   int runs_ = 0;                     // calls under way, the outermost resets the index
 };

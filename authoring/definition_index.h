@@ -46,6 +46,8 @@ class DefinitionIndex {
   void Appended(const CMovie& movie, CGSound* sound);
   void Appended(const CMovie& movie, CCyObject* timeline);
   void Appended(const CMovie& movie, CSymbol* item);
+  void Appended(const CMovie& movie, CFillStyle* fill);
+  void Appended(const CMovie& movie, CLineStyle* line);
   // Forgets the movie and every list indexed.
   void Reset();
 

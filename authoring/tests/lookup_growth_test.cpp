@@ -294,6 +294,55 @@ std::vector<GrowthCase> LookupCases() {
                          }));
                    },
                    [](const std::string& token) { EXPECT_EQ(PasteBack(owned[token]), 1); }});
+  // n shapes, shape i drawn with line style i and fill style i, pasted into a movie holding the
+  // same styles: each style the paste maps is one the movie has.
+  cases.push_back({"paste of many styles into a movie holding them", 1000,
+                   [](std::size_t n) {
+                     auto own = std::make_unique<OwnCopy>();
+                     own->movie = std::make_unique<CMovie>();
+                     CMovie& movie = *own->movie;
+                     std::vector<std::unique_ptr<CLineStyle>> lines;
+                     std::vector<const CLineStyle*> lineList;
+                     std::vector<std::unique_ptr<CFillStyle>> fills;
+                     for (std::size_t i = 1; i <= n; ++i) {
+                       lines.push_back(std::make_unique<CLineStyle>());
+                       lines.back()->colour = static_cast<uint32_t>(i);
+                       lineList.push_back(lines.back().get());
+                       fills.push_back(std::make_unique<CFillStyle>());
+                       fills.back()->type = kFillSolid;
+                       fills.back()->colour = static_cast<uint32_t>(i);
+                     }
+                     const std::vector<int32_t> lineIds = movie.lineStyles.FindOrAddCopies(lineList);
+                     const std::vector<int32_t> fillIds = movie.fillStyles.AddAll(std::move(fills));
+                     std::vector<CGShape*> shapes;
+                     std::vector<CSymbol*> placed;
+                     for (std::size_t i = 0; i < n; ++i) {
+                       shapes.push_back(at::MakeShape(0, fillIds[i], lineIds[i], 0, {}).release());
+                       placed.push_back(at::MakeElement(static_cast<int32_t>(i + 1),
+                                                        {{kUnitShape, static_cast<int32_t>(i + 1)}}));
+                     }
+                     movie.AddShapes(shapes);
+                     own->copied = CopiedLayer(movie, placed);
+                     return owned.Keep(std::move(own));
+                   },
+                   [](const std::string& token) {
+                     // A new movie with the copy's styles, the paste's target.
+                     const CLibraryBuffer& library = *owned[token].copied->library;
+                     CMovie target;
+                     std::vector<const CLineStyle*> lines;
+                     std::vector<std::unique_ptr<CFillStyle>> fills;
+                     for (const auto& line : library.lineStyles) lines.push_back(line.get());
+                     for (const auto& fill : library.fillStyles) fills.emplace_back(fill->Clone());
+                     target.lineStyles.FindOrAddCopies(lines);
+                     target.fillStyles.AddAll(std::move(fills));
+                     const int lineCount = target.lineStyles.Count();
+                     const int fillCount = target.fillStyles.Count();
+                     std::unique_ptr<CLayer> layer(owned[token].copied->layer->Clone());
+                     CPasteGComImporter importer(&target, &library);
+                     importer.RemapLayer(*layer);
+                     EXPECT_EQ(target.lineStyles.Count(), lineCount);
+                     EXPECT_EQ(target.fillStyles.Count(), fillCount);
+                   }});
   // n timelines of kind 256, timeline i showing shape i filled with a bitmap of image 1: the
   // search for the users of another image passes every shape.
   cases.push_back(
