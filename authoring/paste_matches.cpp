@@ -142,10 +142,11 @@ class PasteMatches::PixelKey {
 // The images of one size and file format. Few are compared one by one; once many share the bucket
 // they are filed by content too: by their file bytes (pictures kept undecoded) and by their pixels.
 struct PasteMatches::ImageBucket {
-  // Picture file bytes ordered by their content.
+  // Picture file bytes ordered by their length, then their content.
   struct BytesLess {
     bool operator()(const std::vector<std::uint8_t>* a, const std::vector<std::uint8_t>* b) const {
-      return *a < *b;
+      if (a->size() != b->size()) return a->size() < b->size();
+      return !a->empty() && std::memcmp(a->data(), b->data(), a->size()) < 0;
     }
   };
 

@@ -270,7 +270,7 @@ std::vector<GrowthCase> LookupCases() {
                          }));
                    },
                    [](const std::string& token) { EXPECT_EQ(PasteBack(owned[token]), 1); }});
-  cases.push_back({"paste of many sounds into their own movie", 400,
+  cases.push_back({"paste of many sounds into their own movie", 1000,
                    [](std::size_t n) {
                      return owned.Keep(
                          OwnDefinitions(n, kUnitSound, false, [](CMovie& movie, std::size_t count) {
