@@ -127,6 +127,40 @@ std::unique_ptr<OwnCopy> OwnDefinitions(std::size_t n, int32_t kind, bool items,
   return own;
 }
 
+// n shapes, shape i drawn with line style i and fill style i of the movie, and graphic 1 showing
+// them all, element i showing shape i; the graphic's layer copied.
+std::unique_ptr<OwnCopy> StyledShapes(std::size_t n) {
+  auto own = std::make_unique<OwnCopy>();
+  own->movie = std::make_unique<CMovie>();
+  CMovie& movie = *own->movie;
+  std::vector<std::unique_ptr<CLineStyle>> lines;
+  std::vector<const CLineStyle*> lineList;
+  std::vector<std::unique_ptr<CFillStyle>> fills;
+  for (std::size_t i = 1; i <= n; ++i) {
+    lines.push_back(std::make_unique<CLineStyle>());
+    lines.back()->colour = static_cast<uint32_t>(i);
+    lineList.push_back(lines.back().get());
+    fills.push_back(std::make_unique<CFillStyle>());
+    fills.back()->type = kFillSolid;
+    fills.back()->colour = static_cast<uint32_t>(i);
+  }
+  const std::vector<int32_t> lineIds = movie.lineStyles.FindOrAddCopies(lineList);
+  const std::vector<int32_t> fillIds = movie.fillStyles.AddAll(std::move(fills));
+  std::vector<CGShape*> shapes;
+  std::vector<CSymbol*> placed;
+  std::vector<CSymbol*> shown;
+  for (std::size_t i = 0; i < n; ++i) {
+    shapes.push_back(at::MakeShape(0, fillIds[i], lineIds[i], 0, {}).release());
+    placed.push_back(
+        at::MakeElement(static_cast<int32_t>(i + 1), {{kUnitShape, static_cast<int32_t>(i + 1)}}));
+    shown.push_back(placed.back()->Clone());
+  }
+  movie.AddShapes(shapes);
+  movie.AddTimelines({at::MakeGraphic(1, shown).release()});
+  own->copied = CopiedLayer(movie, placed);
+  return own;
+}
+
 // Pastes the copied layer into a new movie: the layer's references as the paste maps them.
 void PasteIntoNewMovie(const CLayerBuffer& copied) {
   CMovie target;
@@ -294,37 +328,28 @@ std::vector<GrowthCase> LookupCases() {
                          }));
                    },
                    [](const std::string& token) { EXPECT_EQ(PasteBack(owned[token]), 1); }});
+  // The styled shapes copied with their styles, and exported as a component with them.
+  cases.push_back({"copy of a layer of many styled shapes", 1000,
+                   [](std::size_t n) { return owned.Keep(StyledShapes(n)); },
+                   [](const std::string& token) {
+                     OwnCopy& own = owned[token];
+                     CLibraryBuffer library;
+                     CGComExporter exporter(own.movie.get());
+                     exporter.AddLayerDependencies(*own.copied->layer);
+                     exporter.CollectClipboard(library);
+                     EXPECT_EQ(library.fillStyles.size(), library.shapes.size());
+                   }});
+  cases.push_back({"export of a graphic of many styled shapes", 1000,
+                   [](std::size_t n) { return owned.Keep(StyledShapes(n)); },
+                   [](const std::string& token) {
+                     zentrix::ui::ScriptedResponder boxes;
+                     const auto path = (zentrix::testing::OutputDir() / "styled.kqz").string();
+                     ASSERT_EQ(owned[token].movie->ExportComponent(path.c_str(), kUnitGraphic, 1), 1);
+                   }});
   // n shapes, shape i drawn with line style i and fill style i, pasted into a movie holding the
   // same styles: each style the paste maps is one the movie has.
   cases.push_back({"paste of many styles into a movie holding them", 1000,
-                   [](std::size_t n) {
-                     auto own = std::make_unique<OwnCopy>();
-                     own->movie = std::make_unique<CMovie>();
-                     CMovie& movie = *own->movie;
-                     std::vector<std::unique_ptr<CLineStyle>> lines;
-                     std::vector<const CLineStyle*> lineList;
-                     std::vector<std::unique_ptr<CFillStyle>> fills;
-                     for (std::size_t i = 1; i <= n; ++i) {
-                       lines.push_back(std::make_unique<CLineStyle>());
-                       lines.back()->colour = static_cast<uint32_t>(i);
-                       lineList.push_back(lines.back().get());
-                       fills.push_back(std::make_unique<CFillStyle>());
-                       fills.back()->type = kFillSolid;
-                       fills.back()->colour = static_cast<uint32_t>(i);
-                     }
-                     const std::vector<int32_t> lineIds = movie.lineStyles.FindOrAddCopies(lineList);
-                     const std::vector<int32_t> fillIds = movie.fillStyles.AddAll(std::move(fills));
-                     std::vector<CGShape*> shapes;
-                     std::vector<CSymbol*> placed;
-                     for (std::size_t i = 0; i < n; ++i) {
-                       shapes.push_back(at::MakeShape(0, fillIds[i], lineIds[i], 0, {}).release());
-                       placed.push_back(at::MakeElement(static_cast<int32_t>(i + 1),
-                                                        {{kUnitShape, static_cast<int32_t>(i + 1)}}));
-                     }
-                     movie.AddShapes(shapes);
-                     own->copied = CopiedLayer(movie, placed);
-                     return owned.Keep(std::move(own));
-                   },
+                   [](std::size_t n) { return owned.Keep(StyledShapes(n)); },
                    [](const std::string& token) {
                      // A new movie with the copy's styles, the paste's target.
                      const CLibraryBuffer& library = *owned[token].copied->library;
