@@ -329,7 +329,7 @@ std::vector<GrowthCase> LookupCases() {
                    },
                    [](const std::string& token) { EXPECT_EQ(PasteBack(owned[token]), 1); }});
   // The styled shapes copied with their styles, and exported as a component with them.
-  cases.push_back({"copy of a layer of many styled shapes", 1000,
+  cases.push_back({"copy of a layer of many styled shapes", 2000,
                    [](std::size_t n) { return owned.Keep(StyledShapes(n)); },
                    [](const std::string& token) {
                      OwnCopy& own = owned[token];
