@@ -315,7 +315,7 @@ std::vector<GrowthCase> LookupCases() {
                          }));
                    },
                    [](const std::string& token) { EXPECT_EQ(PasteBack(owned[token]), 1); }});
-  cases.push_back({"paste of many texts into their own movie", 400,
+  cases.push_back({"paste of many texts into their own movie", 1000,
                    [](std::size_t n) {
                      return owned.Keep(
                          OwnDefinitions(n, kUnitText, true, [](CMovie& movie, std::size_t count) {
