@@ -117,10 +117,10 @@ void CGComExporter::CollectClipboard(CLibraryBuffer& buffer) {
   CMovie& m = *movie;
   index.Reset();  // the movie may have changed since the dependencies were collected
   for (const auto& [id, unused] : lineIds) {
-    if (const CLineStyle* style = m.lineStyles.Find(id)) buffer.AddLineStyle(*style);
+    if (const CLineStyle* style = index.LineStyle(m, id)) buffer.AddLineStyle(*style);
   }
   for (const auto& [id, unused] : fillIds) {
-    if (const CFillStyle* style = m.fillStyles.Find(id)) buffer.AddFillStyle(*style);
+    if (const CFillStyle* style = index.FillStyle(m, id)) buffer.AddFillStyle(*style);
   }
   for (const auto& [id, unused] : shapeIds) {
     if (const CGShape* shape = index.Shape(m, id)) buffer.AddShape(*shape);
@@ -184,11 +184,20 @@ std::vector<CPasteGComImporter::RemapStep> CPasteGComImporter::RemapSteps(CLayer
 // movie may change before the next.
 class CPasteGComImporter::Run {
  public:
-  explicit Run(CPasteGComImporter& importer) : importer_(importer) { ++importer_.runs_; }
+  explicit Run(CPasteGComImporter& importer) : importer_(importer) {
+    if (importer_.runs_++ == 0)
+      importer_.counters_ = {importer_.movie->textCounter, importer_.movie->timelineCounter};
+  }
   ~Run() {
     if (--importer_.runs_ > 0) return;
     importer_.index_.Reset();
     importer_.additions_.reset();
+    importer_.matches_.reset();
+    importer_.movieHeights_.reset();
+    importer_.bufferHeights_.reset();
+    importer_.unfilled_.clear();
+    importer_.lineCopies_.reset();
+    importer_.fillCopies_.reset();
   }
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
@@ -216,18 +225,57 @@ MovieAdditions& CPasteGComImporter::Additions() {
   return *additions_;
 }
 
-int32_t CPasteGComImporter::ImportSound(const CGSound& sound) {
-  for (const CGSound* s = movie->sounds; s; s = s->next) {
-    if (s->IsEqual(sound)) return s->id;
+PasteMatches& CPasteGComImporter::Matches() {
+  if (!matches_) {
+    PasteMatches::Lookups lookups;
+    lookups.text = [this](int32_t id) { return index_.Text(*movie, id); };
+    lookups.timeline = [this](int32_t kind, int32_t id) { return index_.Timeline(*movie, kind, id); };
+    lookups.height = [this](const CCyObject& timeline) {
+      return unfilled_.count(&timeline) ? ShowHeights::kUnsettled : MovieHeights().Of(timeline);
+    };
+    matches_ = std::make_unique<PasteMatches>(*movie, counters_, std::move(lookups));
   }
-  return Additions().Sound(sound.Clone());
+  return *matches_;
+}
+
+// The movie's timelines as the comparison looks them up. A copy not yet filled, or an id the movie
+// lacks that the run may still file, is not settled until the run ends.
+ShowHeights& CPasteGComImporter::MovieHeights() {
+  if (!movieHeights_) {
+    movieHeights_ = std::make_unique<ShowHeights>([this](int32_t elementKind, int32_t id) {
+      const CCyObject* shown = index_.Timeline(*movie, ElementKindToTimelineKind(elementKind), id);
+      if (!shown) return ShowHeights::Shown{nullptr, id > counters_.timeline ? ShowHeights::kUnsettled : 0};
+      if (unfilled_.count(shown)) return ShowHeights::Shown{nullptr, ShowHeights::kUnsettled};
+      return ShowHeights::Shown{shown, 0};
+    });
+  }
+  return *movieHeights_;
+}
+
+// The buffer's timelines as the comparison looks them up: by id alone.
+ShowHeights& CPasteGComImporter::BufferHeights() {
+  if (!bufferHeights_) {
+    bufferHeights_ = std::make_unique<ShowHeights>([this](int32_t, int32_t id) {
+      return ShowHeights::Shown{buffer->FindTimeline(id), 0};
+    });
+  }
+  return *bufferHeights_;
+}
+
+int32_t CPasteGComImporter::ImportSound(const CGSound& sound) {
+  if (const CGSound* same = Matches().Sound(sound)) return same->id;
+  CGSound* copy = sound.Clone();
+  const int32_t id = Additions().Sound(copy);
+  Matches().Appended(*copy);
+  return id;
 }
 
 int32_t CPasteGComImporter::ImportImage(const CGImage& image) {
-  for (const CGImage* i = movie->images; i; i = i->next) {
-    if (i->IsSameBitmap(image)) return i->id;
-  }
-  return Additions().Image(image.Clone());
+  if (const CGImage* same = Matches().Image(image)) return same->id;
+  CGImage* copy = image.Clone();
+  const int32_t id = Additions().Image(copy);
+  Matches().Appended(*copy);
+  return id;
 }
 
 int32_t CPasteGComImporter::MapSoundId(int32_t id) {
@@ -244,11 +292,31 @@ int32_t CPasteGComImporter::MapImageId(int32_t id) {
   return imageIds[id] = ImportImage(*image);
 }
 
+// The styles a run adds are added through one run of copies each, told to the index.
+CLineStyleArray::Copies& CPasteGComImporter::LineCopies() {
+  if (!lineCopies_)
+    lineCopies_ = std::make_unique<CLineStyleArray::Copies>(movie->lineStyles, buffer->lineStyles.size());
+  return *lineCopies_;
+}
+
+CFillStyleArray::Copies& CPasteGComImporter::FillCopies() {
+  if (!fillCopies_)
+    fillCopies_ = std::make_unique<CFillStyleArray::Copies>(movie->fillStyles, buffer->fillStyles.size());
+  return *fillCopies_;
+}
+
+int32_t CPasteGComImporter::Filed(int32_t fillId) {
+  if (CFillStyle* added = FillCopies().Added()) index_.Appended(*movie, added);
+  return fillId;
+}
+
 int32_t CPasteGComImporter::MapLineStyle(int32_t id) {
   if (auto found = lineIds.find(id); found != lineIds.end()) return found->second;
   const CLineStyle* style = buffer->FindLineStyle(id);
   if (!style) return 0;
-  return lineIds[id] = movie->lineStyles.FindOrAddCopy(style);
+  const int32_t newId = LineCopies().FindOrAddCopy(style);
+  if (CLineStyle* added = LineCopies().Added()) index_.Appended(*movie, added);
+  return lineIds[id] = newId;
 }
 
 int32_t CPasteGComImporter::MapFillStyle(int32_t id) {
@@ -259,9 +327,9 @@ int32_t CPasteGComImporter::MapFillStyle(int32_t id) {
     const int32_t image = MapImageId(std::abs(style->bitmapId));
     CFillStyle* copy = style->Clone();
     copy->bitmapId = style->bitmapId < 0 ? -image : image;
-    return fillIds[id] = movie->fillStyles.Add(copy);
+    return fillIds[id] = Filed(FillCopies().Add(copy));
   }
-  return fillIds[id] = movie->fillStyles.FindOrAddCopy(style, nullptr);
+  return fillIds[id] = Filed(FillCopies().FindOrAddCopy(style));
 }
 
 int32_t CPasteGComImporter::MapText(int32_t id) {
@@ -269,7 +337,7 @@ int32_t CPasteGComImporter::MapText(int32_t id) {
   const CSymbol* item = buffer->FindItemByRef(kUnitText, id);
   const CDText* text = buffer->FindText(id);
   if (!item || !text) return 0;
-  for (const CSymbol* own = movie->libraryItems; own; own = own->next) {
+  for (const CSymbol* own : Matches().TextItems(*text)) {
     if (own->FirstKind() != kUnitText || !own->IsEqual(*item)) continue;
     const CDText* ownText = index_.Text(*movie, own->FirstDefinitionId());
     if (ownText && ownText->IsEqual(*text)) return textIds[id] = ownText->id;
@@ -278,6 +346,7 @@ int32_t CPasteGComImporter::MapText(int32_t id) {
   CSymbol* newItem = item->Clone();
   newItem->units->definitionId = newId;
   Additions().LibraryItem(newItem);
+  Matches().Appended(*newItem);
   return textIds[id] = newId;
 }
 
@@ -294,7 +363,8 @@ bool CPasteGComImporter::MapTimeline(int32_t elementKind, int32_t id, int32_t* a
   const CSymbol* item = buffer->FindItemByRef(elementKind, id);
   const CCyObject* timeline = buffer->FindTimeline(id);
   if (!item || !timeline || timeline->kind != timelineKind) return known(0);
-  for (const CSymbol* own = movie->libraryItems; own; own = own->next) {
+  const int64_t height = BufferHeights().Of(*timeline);
+  for (const CSymbol* own : Matches().TimelineItems(elementKind, *timeline, height)) {
     if (own->FirstKind() != elementKind || !own->IsEqual(*item)) continue;
     const CCyObject* ownTimeline = index_.Timeline(*movie, timelineKind, own->FirstDefinitionId());
     if (ownTimeline && TimelinesEqual(*ownTimeline, *timeline)) return known((*map)[id] = ownTimeline->id);
@@ -305,6 +375,7 @@ bool CPasteGComImporter::MapTimeline(int32_t elementKind, int32_t id, int32_t* a
   copy->next = nullptr;
   copy->openNext = nullptr;
   Additions().Timeline(copy);
+  unfilled_.insert(copy);
   (*map)[id] = copy->id;
   filling.push_back({copy, item, answer, RemapSteps(copy->layers, false)});
   return true;
@@ -341,9 +412,11 @@ void CPasteGComImporter::Remap(CLayer* first, bool one) {
       Filling done = std::move(filling.back());
       filling.pop_back();
       if (!done.copy) continue;
+      unfilled_.erase(done.copy);
       CSymbol* newItem = done.item->Clone();
       newItem->units->definitionId = done.copy->id;
       Additions().LibraryItem(newItem);
+      Matches().Appended(*newItem);
       *done.answer = done.copy->id;
       continue;
     }
@@ -389,10 +462,10 @@ bool CPasteGComImporter::ReferencesShowEqual(
       const CGShape* ms = index_.Shape(*movie, mid);
       const CGShape* bs = buffer->FindShape(bid);
       if (!ms || !bs || !ms->IsEqual(*bs)) return false;
-      const CLineStyle* ml = movie->lineStyles.Find(ms->lineId);
+      const CLineStyle* ml = index_.LineStyle(*movie, ms->lineId);
       const CLineStyle* bl = buffer->FindLineStyle(bs->lineId);
       if ((ml == nullptr) != (bl == nullptr) || (ml && !ml->IsEqual(*bl))) return false;
-      const CFillStyle* mf = movie->fillStyles.Find(ms->fillId);
+      const CFillStyle* mf = index_.FillStyle(*movie, ms->fillId);
       const CFillStyle* bf = buffer->FindFillStyle(bs->fillId);
       if ((mf == nullptr) != (bf == nullptr)) return false;
       if (!mf) return true;

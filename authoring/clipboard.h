@@ -13,6 +13,7 @@
 #include "authoring/definition_index.h"
 #include "authoring/movie.h"
 #include "authoring/movie_additions.h"
+#include "authoring/paste_matches.h"
 #include "shapes/model/shape.h"
 
 class CLayer;
@@ -182,8 +183,24 @@ class CPasteGComImporter : public CGComponent {
   bool TimelinePairEqual(const CCyObject& mt, const CCyObject& bt,
                          std::vector<std::pair<const CCyObject*, const CCyObject*>>& pending);
   MovieAdditions& Additions();
+  PasteMatches& Matches();
+  CLineStyleArray::Copies& LineCopies();
+  CFillStyleArray::Copies& FillCopies();
+  // The id, after telling the index of the fill the last call of FillCopies added.
+  int32_t Filed(int32_t fillId);
+  ShowHeights& MovieHeights();
+  ShowHeights& BufferHeights();
 
   DefinitionIndex index_;  // the movie's, for the call under way
   std::unique_ptr<MovieAdditions> additions_;
-  int runs_ = 0;  // calls under way, the outermost resets the index
+  // For the call under way: what the movie holds by what decides equality, the heights of its
+  // timelines and of the buffer's, and the copies filed but not yet filled.
+  std::unique_ptr<PasteMatches> matches_;
+  std::unique_ptr<ShowHeights> movieHeights_;
+  std::unique_ptr<ShowHeights> bufferHeights_;
+  std::set<const CCyObject*> unfilled_;
+  std::unique_ptr<CLineStyleArray::Copies> lineCopies_;  // the styles it adds, and finds
+  std::unique_ptr<CFillStyleArray::Copies> fillCopies_;
+  PasteMatches::Counters counters_;  // the movie's when the outermost call began
+  int runs_ = 0;                     // calls under way, the outermost resets the index
 };

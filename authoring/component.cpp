@@ -197,7 +197,7 @@ void CGComExporter::AddElementDependency(const CSymbol& element) {
 
 void CGComExporter::CollectShapeStyles(const CGShape& shape) {
   if (shape.fillId != 0 && !fillIds.count(shape.fillId)) {
-    const CFillStyle* fill = movie->fillStyles.Find(shape.fillId);
+    const CFillStyle* fill = index.FillStyle(*movie, shape.fillId);
     if (fill && fill->type == kFillBitmap)
       AddDependency(kUnitImage, fill->bitmapId < 0 ? -fill->bitmapId : fill->bitmapId);
     fillIds[shape.fillId] = shape.fillId;
@@ -239,8 +239,8 @@ void CGComExporter::WriteComponentBody(CArchive& ar) {
   ar << topKind << topId << topName;
   CMovie& m = *movie;
   index.Reset();
-  WriteSection(ar, Present<CLineStyle>(lineIds, [&](int32_t id) { return m.lineStyles.Find(id); }));
-  WriteSection(ar, Present<CFillStyle>(fillIds, [&](int32_t id) { return m.fillStyles.Find(id); }));
+  WriteSection(ar, Present<CLineStyle>(lineIds, [&](int32_t id) { return index.LineStyle(m, id); }));
+  WriteSection(ar, Present<CFillStyle>(fillIds, [&](int32_t id) { return index.FillStyle(m, id); }));
   // Every record is gathered before any is written, so the index sees the movie as it is.
   const std::vector<CGShape*> shapes =
       Present<CGShape>(shapeIds, [&](int32_t id) { return index.Shape(m, id); });

@@ -108,6 +108,13 @@ void DefinitionIndex::Appended(const CMovie& movie, CSymbol* item) {
   if (item->units) Take(movie, items_, RefKey(item->units->kind, item->units->definitionId), item);
 }
 
+void DefinitionIndex::Appended(const CMovie& movie, CFillStyle* fill) {
+  Take(movie, fills_, fill->id, fill);
+}
+void DefinitionIndex::Appended(const CMovie& movie, CLineStyle* line) {
+  Take(movie, lines_, line->id, line);
+}
+
 void DefinitionIndex::Reset() {
   *this = DefinitionIndex();
 }

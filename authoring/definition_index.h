@@ -19,6 +19,7 @@ class CGImage;
 class CLineStyle;
 class CGShape;
 class CGSound;
+class CLineStyle;
 class CMovie;
 class CSymbol;
 
@@ -46,6 +47,8 @@ class DefinitionIndex {
   void Appended(const CMovie& movie, CGSound* sound);
   void Appended(const CMovie& movie, CCyObject* timeline);
   void Appended(const CMovie& movie, CSymbol* item);
+  void Appended(const CMovie& movie, CFillStyle* fill);
+  void Appended(const CMovie& movie, CLineStyle* line);
   // Forgets the movie and every list indexed.
   void Reset();
 

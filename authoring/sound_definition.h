@@ -3,11 +3,24 @@
 // which the sound module provides: it derives the concrete definition from CGSound and registers
 // a factory for it. Until a factory is registered, reading a sound definition fails loudly
 // (CNotSupportedException), and so does a component file that holds one.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/mfc/cstring.h"
 #include "shapes/model/def_object.h"
 #include "shapes/model/linkage.h"
+
+// What IsEqual compares of a sound, laid out so that sounds can be ordered by it: values, then the
+// data bytes (not owned: they stay the sound's). Sounds IsEqual finds equal have equal contents.
+struct CSoundContent {
+  std::vector<int64_t> values;
+  const unsigned char* bytes = nullptr;
+  std::size_t length = 0;
+};
+// Values first, then the bytes (length, then the bytes themselves).
+bool operator<(const CSoundContent& a, const CSoundContent& b);
 
 // Format modes.
 constexpr int32_t kSoundKeepFormat = 1;
@@ -30,6 +43,9 @@ class CGSound : public CGDefObject {
     (void)other;
     return false;
   }
+  // What IsEqual compares, for a definition whose equality the sound module lays out: none when
+  // it does not (such a sound is then compared with each other one by IsEqual).
+  virtual std::optional<CSoundContent> Content() const { return std::nullopt; }
 
   void SetNameAndPath(const CString& newName, const CString& path) {
     name = newName;

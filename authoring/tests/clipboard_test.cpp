@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "authoring/clipboard.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
+#include "authoring/tests/component_makers.h"
 #include "platform/ui/message_box.h"
 #include "shapes/model/shape.h"
 
@@ -332,3 +335,137 @@ TEST(Clipboard, BuffersAppendInOrderAndFindTheNewestCopy) {
 }
 
 }  // namespace
+
+namespace paste_order {
+namespace at = authoring_test;
+
+// Pastes a layer of one element per reference, with the buffer's definitions: each reference as
+// the paste maps it.
+std::vector<int32_t> PasteReferences(CMovie& movie, const CLibraryBuffer& buffer,
+                                     const std::vector<std::pair<int32_t, int32_t>>& references) {
+  std::vector<CSymbol*> elements;
+  for (std::size_t i = 0; i < references.size(); ++i)
+    elements.push_back(at::MakeElement(static_cast<int32_t>(i + 1), {references[i]}));
+  std::unique_ptr<CLayer> layer(at::MakeLayer(1, 1, {at::MakeKeyframe(1, 1, elements)}));
+  CPasteGComImporter importer(&movie, &buffer);
+  importer.RemapLayer(*layer);
+  std::vector<int32_t> mapped;
+  for (const CSymbol* e = layer->frames->elements; e; e = e->next) mapped.push_back(e->FirstDefinitionId());
+  return mapped;
+}
+
+CGImage* Deferred(uint32_t seed) {
+  const std::vector<BYTE> bytes = CGImage(Picture(seed)).Encode();
+  return CGImage::CreateDeferred(CDeferredPicture::FromBytes({bytes.begin(), bytes.end()}));
+}
+
+TEST(Clipboard, APictureMapsToTheFirstOfTheMovieShowingTheSamePixelsOrBytes) {
+  // More pictures of one size than are compared one by one, equal ones among them.
+  CMovie movie;
+  std::vector<CGImage*> images{new CGImage(Picture(1)), new CGImage(Picture(2)), Deferred(5)};
+  for (int i = 0; i < 12; ++i) images.push_back(new CGImage(Picture(4)));
+  images.push_back(Deferred(5));
+  images.push_back(new CGImage(Picture(2)));
+  movie.AddImages(images);  // numbered 1..17 in this order
+  CLibraryBuffer buffer;
+  const std::unique_ptr<CGImage> pasted[] = {
+      std::make_unique<CGImage>(Picture(4)), std::unique_ptr<CGImage>(Deferred(5)),
+      std::unique_ptr<CGImage>(Deferred(4)), std::make_unique<CGImage>(Picture(2)),
+      std::make_unique<CGImage>(Picture(6))};
+  for (std::size_t i = 0; i < std::size(pasted); ++i) {
+    pasted[i]->id = static_cast<int32_t>(i + 1);
+    buffer.AddImage(*pasted[i]);
+  }
+  const std::vector<int32_t> mapped = PasteReferences(
+      movie, buffer, {{kUnitImage, 1}, {kUnitImage, 2}, {kUnitImage, 3}, {kUnitImage, 4}, {kUnitImage, 5}});
+  // Same pixels; same file bytes; same pixels decoded from a file; same pixels; none, so added.
+  EXPECT_EQ(mapped, (std::vector<int32_t>{4, 3, 4, 2, 18}));
+  EXPECT_EQ(movie.CountImages(), 18);
+}
+
+TEST(Clipboard, ASoundMapsToTheFirstOfTheMovieWithItsContent) {
+  class KeyedSound : public NamedSound {
+   public:
+    CGSound* Clone() const override {
+      auto* copy = new KeyedSound;
+      copy->id = id;
+      copy->name = name;
+      return copy;
+    }
+    std::optional<CSoundContent> Content() const override {
+      CSoundContent content;
+      content.values = {static_cast<int64_t>(name.str().size())};
+      content.bytes = reinterpret_cast<const unsigned char*>(name.GetString());
+      content.length = name.str().size();
+      return content;
+    }
+  };
+  auto sound = [](const char* name, bool keyed) {
+    CGSound* s = keyed ? new KeyedSound : new NamedSound;
+    s->name = name;
+    return s;
+  };
+  CMovie movie;
+  // A sound laid out by no key is compared with every one.
+  movie.AddSounds(
+      {sound("a", true), sound("b", true), sound("c", false), sound("b", true), sound("c", true)});
+  CLibraryBuffer buffer;
+  const char* names[] = {"b", "c", "d"};
+  for (int32_t i = 0; i < 3; ++i) {
+    std::unique_ptr<CGSound> s(sound(names[i], true));
+    s->id = i + 1;
+    buffer.AddSound(*s);
+  }
+  EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitSound, 1}, {kUnitSound, 2}, {kUnitSound, 3}}),
+            (std::vector<int32_t>{2, 3, 6}));
+}
+
+// Graphics, each with its library item, graphic i showing what shows[i] names.
+void AddGraphics(CMovie& movie, const std::vector<std::pair<int32_t, int32_t>>& shows,
+                 const std::vector<int32_t>& itemOrder) {
+  std::vector<CCyObject*> graphics;
+  for (std::size_t i = 0; i < shows.size(); ++i)
+    graphics.push_back(
+        at::MakeGraphic(static_cast<int32_t>(i + 1), {at::MakeElement(1, {shows[i]})}).release());
+  movie.AddTimelines(graphics);
+  std::vector<CSymbol*> items;
+  for (int32_t id : itemOrder) items.push_back(at::MakeElement(0, {{kUnitGraphic, id}}));
+  movie.AddLibraryItems(items);
+}
+
+TEST(Clipboard, ATimelineMapsToTheFirstEqualOneInTheOrderOfTheLibrary) {
+  CMovie movie;
+  movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
+  // Graphics 1 and 2 show the shape, graphic 3 shows graphic 1; the items list 3, 2, then 1.
+  AddGraphics(movie, {{kUnitShape, 1}, {kUnitShape, 1}, {kUnitGraphic, 1}}, {3, 2, 1});
+  CLibraryBuffer buffer;
+  buffer.AddShape(*at::MakeShape(7, 0, 0, 0, {}));
+  const std::pair<int32_t, int32_t> shows[] = {{kUnitShape, 7}, {kUnitGraphic, 1}};
+  for (int32_t i = 0; i < 2; ++i) {
+    buffer.AddTimeline(*at::MakeGraphic(i + 1, {at::MakeElement(1, {shows[i]})}));
+    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, i + 1}})));
+  }
+  EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}, {kUnitGraphic, 2}}),
+            (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(movie.CountGraphics(), 3);
+}
+
+TEST(Clipboard, ACopyOfACycleFilledByThePasteAnswersALaterEqualTimeline) {
+  // Graphics 1 and 2 show each other; graphic 3 shows graphic 2, so it shows what graphic 1 shows.
+  CLibraryBuffer buffer;
+  const int32_t shows[] = {2, 1, 2};
+  for (int32_t i = 0; i < 3; ++i) {
+    buffer.AddTimeline(*at::MakeGraphic(i + 1, {at::MakeElement(1, {{kUnitGraphic, shows[i]}})}));
+    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, i + 1}})));
+  }
+  CMovie movie;
+  const std::vector<int32_t> mapped = PasteReferences(movie, buffer, {{kUnitGraphic, 1}, {kUnitGraphic, 3}});
+  // The copies of 1 and 2; graphic 3 equals the copy of 2, whose item is listed first.
+  ASSERT_EQ(movie.CountGraphics(), 2);
+  const CCyObject* first = movie.FindTimeline(kTimelineGraphic, mapped[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(mapped[1], first->layers->frames->elements->FirstDefinitionId());
+  EXPECT_NE(mapped[1], mapped[0]);
+}
+
+}  // namespace paste_order

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,91 @@ std::unique_ptr<CLayerBuffer> CopiedLayer(CMovie& movie, const std::vector<CSymb
   exporter.AddLayerDependencies(*layer);
   exporter.CollectClipboard(*library);
   return std::make_unique<CLayerBuffer>(std::move(layer), std::move(library));
+}
+
+// A movie and a layer copied from it, to paste back into it: every definition the paste meets is
+// one the movie holds, found by the paste's search for an equal one and so adding nothing.
+struct OwnCopy {
+  std::unique_ptr<CMovie> movie;
+  std::unique_ptr<CLayerBuffer> copied;
+};
+
+// Pastes the copied layer back into its movie: the first reference as the paste maps it.
+int32_t PasteBack(OwnCopy& own) {
+  std::unique_ptr<CLayer> layer(own.copied->layer->Clone());
+  CPasteGComImporter importer(own.movie.get(), own.copied->library.get());
+  importer.RemapLayer(*layer);
+  return layer->frames->elements->FirstDefinitionId();
+}
+
+// A sound told apart by its name.
+class NamedSound : public CGSound {
+ public:
+  explicit NamedSound(const std::string& text) { name = text.c_str(); }
+  CGSound* Clone() const override {
+    auto* copy = new NamedSound(name.str());
+    copy->id = id;
+    return copy;
+  }
+  bool IsEqual(const CGSound& other) const override { return name == other.name; }
+  std::optional<CSoundContent> Content() const override {
+    CSoundContent content;
+    content.bytes = reinterpret_cast<const unsigned char*>(name.GetString());
+    content.length = name.str().size();
+    return content;
+  }
+};
+
+// n definitions of a kind the movie holds (each with a library item where `items`), element i
+// showing definition i, copied as one layer.
+template <class MakeAll>
+std::unique_ptr<OwnCopy> OwnDefinitions(std::size_t n, int32_t kind, bool items, MakeAll makeAll) {
+  auto own = std::make_unique<OwnCopy>();
+  own->movie = std::make_unique<CMovie>();
+  makeAll(*own->movie, n);
+  std::vector<CSymbol*> placed;
+  std::vector<CSymbol*> libraryItems;
+  for (std::size_t i = 1; i <= n; ++i) {
+    placed.push_back(at::MakeElement(static_cast<int32_t>(i), {{kind, static_cast<int32_t>(i)}}));
+    if (items) libraryItems.push_back(at::MakeElement(0, {{kind, static_cast<int32_t>(i)}}));
+  }
+  own->movie->AddLibraryItems(libraryItems);
+  own->copied = CopiedLayer(*own->movie, placed);
+  return own;
+}
+
+// n shapes, shape i drawn with line style i and fill style i of the movie, and graphic 1 showing
+// them all, element i showing shape i; the graphic's layer copied.
+std::unique_ptr<OwnCopy> StyledShapes(std::size_t n) {
+  auto own = std::make_unique<OwnCopy>();
+  own->movie = std::make_unique<CMovie>();
+  CMovie& movie = *own->movie;
+  std::vector<std::unique_ptr<CLineStyle>> lines;
+  std::vector<const CLineStyle*> lineList;
+  std::vector<std::unique_ptr<CFillStyle>> fills;
+  for (std::size_t i = 1; i <= n; ++i) {
+    lines.push_back(std::make_unique<CLineStyle>());
+    lines.back()->colour = static_cast<uint32_t>(i);
+    lineList.push_back(lines.back().get());
+    fills.push_back(std::make_unique<CFillStyle>());
+    fills.back()->type = kFillSolid;
+    fills.back()->colour = static_cast<uint32_t>(i);
+  }
+  const std::vector<int32_t> lineIds = movie.lineStyles.FindOrAddCopies(lineList);
+  const std::vector<int32_t> fillIds = movie.fillStyles.AddAll(std::move(fills));
+  std::vector<CGShape*> shapes;
+  std::vector<CSymbol*> placed;
+  std::vector<CSymbol*> shown;
+  for (std::size_t i = 0; i < n; ++i) {
+    shapes.push_back(at::MakeShape(0, fillIds[i], lineIds[i], 0, {}).release());
+    placed.push_back(
+        at::MakeElement(static_cast<int32_t>(i + 1), {{kUnitShape, static_cast<int32_t>(i + 1)}}));
+    shown.push_back(placed.back()->Clone());
+  }
+  movie.AddShapes(shapes);
+  movie.AddTimelines({at::MakeGraphic(1, shown).release()});
+  own->copied = CopiedLayer(movie, placed);
+  return own;
 }
 
 // Pastes the copied layer into a new movie: the layer's references as the paste maps them.
@@ -168,6 +254,106 @@ std::vector<GrowthCase> LookupCases() {
                          *movie, {at::MakeElement(1, {{kUnitGraphic, static_cast<int32_t>(n)}})}));
                    },
                    [](const std::string& token) { PasteIntoNewMovie(copies[token]); }});
+  // The chain copied and pasted back into its movie: the search for a timeline equal to the top
+  // passes the items of the chain, each of whose timelines is as deep as its place.
+  static Inputs<OwnCopy> owned;
+  cases.push_back({"paste of a chain of graphics into its own movie", 150,
+                   [](std::size_t n) {
+                     auto own = std::make_unique<OwnCopy>();
+                     own->movie = ChainOfGraphics(n);
+                     std::vector<CSymbol*> items;
+                     for (std::size_t i = 1; i <= n; ++i)
+                       items.push_back(at::MakeElement(0, {{kUnitGraphic, static_cast<int32_t>(i)}}));
+                     own->movie->AddLibraryItems(items);
+                     own->copied = CopiedLayer(
+                         *own->movie, {at::MakeElement(1, {{kUnitGraphic, static_cast<int32_t>(n)}})});
+                     return owned.Keep(std::move(own));
+                   },
+                   [](const std::string& token) {
+                     OwnCopy& own = owned[token];
+                     EXPECT_EQ(PasteBack(own), own.movie->CountGraphics());
+                   }});
+  // n pictures of one size, n sounds, n texts with their items, each pasted back onto itself.
+  cases.push_back({"paste of many images into their own movie", 150,
+                   [](std::size_t n) {
+                     return owned.Keep(
+                         OwnDefinitions(n, kUnitImage, false, [](CMovie& movie, std::size_t count) {
+                           std::vector<CGImage*> images;
+                           for (std::size_t i = 1; i <= count; ++i) {
+                             auto picture = std::make_shared<ImageBitmap>();
+                             picture->width = picture->height = 2;
+                             picture->pixels = {0xFF000000u | static_cast<uint32_t>(i), 0xFF000000u,
+                                                0xFF000000u, 0xFF000000u};
+                             images.push_back(new CGImage(picture));
+                           }
+                           movie.AddImages(images);
+                         }));
+                   },
+                   [](const std::string& token) { EXPECT_EQ(PasteBack(owned[token]), 1); }});
+  cases.push_back({"paste of many sounds into their own movie", 1000,
+                   [](std::size_t n) {
+                     return owned.Keep(
+                         OwnDefinitions(n, kUnitSound, false, [](CMovie& movie, std::size_t count) {
+                           std::vector<CGSound*> sounds;
+                           for (std::size_t i = 1; i <= count; ++i)
+                             sounds.push_back(new NamedSound("sound " + std::to_string(i)));
+                           movie.AddSounds(sounds);
+                         }));
+                   },
+                   [](const std::string& token) { EXPECT_EQ(PasteBack(owned[token]), 1); }});
+  cases.push_back({"paste of many texts into their own movie", 1000,
+                   [](std::size_t n) {
+                     return owned.Keep(
+                         OwnDefinitions(n, kUnitText, true, [](CMovie& movie, std::size_t count) {
+                           std::vector<CDText*> texts;
+                           for (std::size_t i = 1; i <= count; ++i) {
+                             texts.push_back(new CDText);
+                             texts.back()->left = static_cast<int32_t>(i);
+                           }
+                           movie.AddTexts(texts);
+                         }));
+                   },
+                   [](const std::string& token) { EXPECT_EQ(PasteBack(owned[token]), 1); }});
+  // The styled shapes copied with their styles, and exported as a component with them.
+  cases.push_back({"copy of a layer of many styled shapes", 2000,
+                   [](std::size_t n) { return owned.Keep(StyledShapes(n)); },
+                   [](const std::string& token) {
+                     OwnCopy& own = owned[token];
+                     CLibraryBuffer library;
+                     CGComExporter exporter(own.movie.get());
+                     exporter.AddLayerDependencies(*own.copied->layer);
+                     exporter.CollectClipboard(library);
+                     EXPECT_EQ(library.fillStyles.size(), library.shapes.size());
+                   }});
+  cases.push_back({"export of a graphic of many styled shapes", 1000,
+                   [](std::size_t n) { return owned.Keep(StyledShapes(n)); },
+                   [](const std::string& token) {
+                     zentrix::ui::ScriptedResponder boxes;
+                     const auto path = (zentrix::testing::OutputDir() / "styled.kqz").string();
+                     ASSERT_EQ(owned[token].movie->ExportComponent(path.c_str(), kUnitGraphic, 1), 1);
+                   }});
+  // n shapes, shape i drawn with line style i and fill style i, pasted into a movie holding the
+  // same styles: each style the paste maps is one the movie has.
+  cases.push_back({"paste of many styles into a movie holding them", 1000,
+                   [](std::size_t n) { return owned.Keep(StyledShapes(n)); },
+                   [](const std::string& token) {
+                     // A new movie with the copy's styles, the paste's target.
+                     const CLibraryBuffer& library = *owned[token].copied->library;
+                     CMovie target;
+                     std::vector<const CLineStyle*> lines;
+                     std::vector<std::unique_ptr<CFillStyle>> fills;
+                     for (const auto& line : library.lineStyles) lines.push_back(line.get());
+                     for (const auto& fill : library.fillStyles) fills.emplace_back(fill->Clone());
+                     target.lineStyles.FindOrAddCopies(lines);
+                     target.fillStyles.AddAll(std::move(fills));
+                     const int lineCount = target.lineStyles.Count();
+                     const int fillCount = target.fillStyles.Count();
+                     std::unique_ptr<CLayer> layer(owned[token].copied->layer->Clone());
+                     CPasteGComImporter importer(&target, &library);
+                     importer.RemapLayer(*layer);
+                     EXPECT_EQ(target.lineStyles.Count(), lineCount);
+                     EXPECT_EQ(target.fillStyles.Count(), fillCount);
+                   }});
   // n timelines of kind 256, timeline i showing shape i filled with a bitmap of image 1: the
   // search for the users of another image passes every shape.
   cases.push_back(

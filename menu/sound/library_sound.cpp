@@ -71,6 +71,30 @@ bool CLibrarySound::IsEqual(const CGSound& other) const {
   return std::memcmp(x.data, y.data, x.length) == 0;
 }
 
+std::optional<CSoundContent> CLibrarySound::Content() const {
+  // The values IsEqual compares, after a mark of this class (it finds no other class equal).
+  constexpr int64_t kLibrarySoundMark = 1;
+  CSoundContent content;
+  const SWFMovieData::SoundFormat none;
+  const SWFMovieData::SoundFormat& format = exportFormat_ ? *exportFormat_ : none;
+  content.values = {kLibrarySoundMark, formatMode,      format.sampleRate,
+                    format.bitRate,    format.channels, object_ != nullptr};
+  if (!object_) return content;
+  const CSoundImpl& x = *object_;
+  content.values.insert(
+      content.values.end(),
+      {static_cast<int64_t>(x.format), static_cast<int64_t>(x.rateCode), static_cast<int64_t>(x.size),
+       static_cast<int64_t>(x.type), static_cast<int64_t>(x.sampleCount), static_cast<int64_t>(x.seekSamples),
+       static_cast<int64_t>(x.length), static_cast<int64_t>(StoredCapacity())});
+  if (x.length == 0) return content;
+  content.values.push_back(x.data != nullptr);
+  if (x.data) {
+    content.bytes = x.data;
+    content.length = x.length;
+  }
+  return content;
+}
+
 void CLibrarySound::Serialize(CArchive& ar, int version) {
   if (ar.IsStoring()) {
     ar << id << name << sourcePath << spareInteger << formatMode;

@@ -24,6 +24,8 @@ class CLibrarySound : public CGSound {
   // Mode, export format, the object's format bytes, sample count, seek samples, data length,
   // capacity (StoredCapacity) and data bytes.
   bool IsEqual(const CGSound& other) const override;
+  // Those values and bytes, in that order.
+  std::optional<CSoundContent> Content() const override;
   // Reading creates the sound object with CreateSoundIns and reads its fields and data into it.
   // Throws CArchiveException on damaged records.
   void Serialize(CArchive& ar, int version) override;

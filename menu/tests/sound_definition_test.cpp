@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -215,19 +216,34 @@ TEST(LibrarySound, EqualityLooksAtModeFormatAndData) {
       {"data byte", [](CLibrarySound& s) { s.GetSoundObject()->data[s.GetSoundObject()->length - 1] ^= 1; }},
       {"length", [](CLibrarySound& s) { --s.GetSoundObject()->length; }},
   };
+  // The contents a paste files sounds under agree: equal for equal sounds only.
+  auto sameContent = [](const CGSound& a, const CGSound& b) {
+    const std::optional<CSoundContent> x = a.Content();
+    const std::optional<CSoundContent> y = b.Content();
+    return x && y && !(*x < *y) && !(*y < *x);
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<CLibrarySound> other(static_cast<CLibrarySound*>(base->Clone()));
     EXPECT_TRUE(other->IsEqual(*base));
+    EXPECT_TRUE(sameContent(*other, *base));
     c.change(*other);
     EXPECT_FALSE(other->IsEqual(*base));
     EXPECT_FALSE(base->IsEqual(*other));
+    EXPECT_FALSE(sameContent(*other, *base));
   }
   // The name and id do not take part.
   std::unique_ptr<CLibrarySound> renamed(static_cast<CLibrarySound*>(base->Clone()));
   renamed->name = "other";
   renamed->id = 12;
   EXPECT_TRUE(renamed->IsEqual(*base));
+  EXPECT_TRUE(sameContent(*renamed, *base));
+  // Without a sound object, equal to another without one only.
+  CLibrarySound empty;
+  CLibrarySound alsoEmpty;
+  EXPECT_TRUE(empty.IsEqual(alsoEmpty));
+  EXPECT_TRUE(sameContent(empty, alsoEmpty));
+  EXPECT_FALSE(sameContent(empty, *base));
 }
 
 TEST(LibrarySound, AssignTakesACloneAndKeepsTheMode) {

@@ -199,6 +199,22 @@ int32_t CFillStyleArray::AddSolidCopy(const CFillStyle& source) {
   return Add(fill);
 }
 
+CFillStyle* CFillStyleArray::NewCopy(const CFillStyle& source) {
+  switch (source.type) {
+    case kFillSolid: {
+      auto* fill = new CFillStyle;
+      fill->type = kFillSolid;
+      fill->colour = source.colour;
+      return fill;
+    }
+    case kFillLinear:
+    case kFillRadial:
+      return NewGradient(source.type, source.gradient.UsedStops(), source.gradient.stops.data());
+    default:
+      return nullptr;
+  }
+}
+
 int32_t CFillStyleArray::AddBitmap(int32_t bitmapId) {
   auto* fill = new CFillStyle;
   fill->type = kFillBitmap;
@@ -217,6 +233,10 @@ int32_t CFillStyleArray::AddRadial(int count, const TGradientRecord* stops) {
 // The stop array has fifteen slots: callers may hold more stops (the drawing settings keep 32),
 // so only the first fifteen are taken and the count says so.
 int32_t CFillStyleArray::AddGradient(int32_t type, int count, const TGradientRecord* stops) {
+  return Add(NewGradient(type, count, stops));
+}
+
+CFillStyle* CFillStyleArray::NewGradient(int32_t type, int count, const TGradientRecord* stops) {
   auto* fill = new CFillStyle;
   fill->type = type;
   fill->colour = 0x64FFFFFF;
@@ -224,7 +244,7 @@ int32_t CFillStyleArray::AddGradient(int32_t type, int count, const TGradientRec
   if (!stops) used = 0;
   for (int i = 0; i < used; ++i) fill->gradient.stops[i] = stops[i];
   fill->gradient.count = static_cast<uint8_t>(used);
-  return Add(fill);
+  return fill;
 }
 
 int32_t CFillStyleArray::AddBitmapOfImage(std::unique_ptr<CGImage> image) {
@@ -296,7 +316,6 @@ int32_t CFillStyleArray::FindOrAdd(int32_t type, uint32_t rgb, uint8_t alpha, in
 int32_t CFillStyleArray::FindOrAddCopy(const CFillStyle* fill, const CGImage* image) {
   if (!fill) return 0;
   lastId = 0;
-  int count = fill->gradient.UsedStops();
   const TGradientRecord* stops = fill->gradient.stops.data();
   if (fill->type == kFillBitmap) {
     CShapeLibrary* library = CurrentShapeLibrary();
@@ -312,27 +331,90 @@ int32_t CFillStyleArray::FindOrAddCopy(const CFillStyle* fill, const CGImage* im
     return lastId;
   }
   int32_t id = 0;
-  switch (fill->type) {
-    case kFillSolid:
-      id = AddSolidCopy(*fill);
-      break;
-    case kFillLinear:
-      id = AddLinear(count, stops);
-      break;
-    case kFillRadial:
-      id = AddRadial(count, stops);
-      break;
-    case kFillBitmap: {
-      // A copy of the image joins the current movie with a bitmap fill of it; without a current
-      // movie nothing is added.
-      CShapeLibrary* library = CurrentShapeLibrary();
-      const int32_t imageId = library && image ? library->AddImageCopy(*image) : 0;
-      id = imageId ? AddBitmap(imageId) : 0;
-    } break;
-    default:
-      break;
+  if (fill->type == kFillBitmap) {
+    // A copy of the image joins the current movie with a bitmap fill of it; without a current
+    // movie nothing is added.
+    CShapeLibrary* library = CurrentShapeLibrary();
+    const int32_t imageId = library && image ? library->AddImageCopy(*image) : 0;
+    id = imageId ? AddBitmap(imageId) : 0;
+  } else if (CFillStyle* copy = NewCopy(*fill)) {
+    id = Add(copy);
   }
   lastId = id;
+  return id;
+}
+
+CFillStyleArray::Copies::Copies(CFillStyleArray& list, std::size_t adds)
+    : list_(list), free_(CollectStyleIds(list.head), adds, list.idLimit_), tail_(&list.head) {
+  for (const CFillStyle* f = list.head; f; f = f->next) {
+    if (auto key = KeyOfListed(*f)) first_.emplace(std::move(*key), f->id);
+  }
+  while (*tail_) tail_ = &(*tail_)->next;
+}
+
+std::optional<CFillStyleArray::Copies::Key> CFillStyleArray::Copies::KeyOfListed(const CFillStyle& fill) {
+  // A gradient holding more stops than the slots never matches: a match is sought with at most
+  // that many.
+  if (fill.type != kFillSolid && fill.gradient.count > kGradientStopSlots) return std::nullopt;
+  return KeyOf(fill.type, fill.colour, fill.gradient.count, fill.gradient.stops.data());
+}
+
+std::optional<CFillStyleArray::Copies::Key> CFillStyleArray::Copies::KeyOf(int32_t type, uint32_t colour,
+                                                                           int count,
+                                                                           const TGradientRecord* stops) {
+  switch (type) {
+    case kFillSolid:
+      return Key(type, colour, {});
+    case kFillLinear:
+    case kFillRadial: {
+      std::vector<std::pair<int32_t, uint32_t>> values;
+      for (int i = 0; i < std::clamp(count, 0, kGradientStopSlots); ++i)
+        values.emplace_back(stops[i].ratio, stops[i].colour);
+      return Key(type, 0, std::move(values));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+int32_t CFillStyleArray::Copies::Link(CFillStyle* fill) {
+  const int32_t id = free_.Take();
+  if (id == 0) {
+    delete fill;
+    ReportTooManyFillStyles();
+    return 1;
+  }
+  fill->id = id;
+  fill->next = nullptr;
+  *tail_ = fill;
+  tail_ = &fill->next;
+  added_ = fill;
+  return id;
+}
+
+int32_t CFillStyleArray::Copies::Add(CFillStyle* fill) {
+  added_ = nullptr;
+  if (!fill) return -1;
+  const int32_t id = Link(fill);
+  // A fill of a value no fill had becomes the first of it.
+  if (added_) {
+    if (auto key = KeyOfListed(*fill)) first_.emplace(std::move(*key), id);
+  }
+  return id;
+}
+
+int32_t CFillStyleArray::Copies::FindOrAddCopy(const CFillStyle* fill) {
+  added_ = nullptr;
+  if (!fill) return 0;
+  list_.lastId = 0;
+  int32_t id = 0;
+  const std::optional<Key> key =
+      KeyOf(fill->type, fill->colour, fill->gradient.count, fill->gradient.stops.data());
+  if (auto found = key ? first_.find(*key) : first_.end(); found != first_.end())
+    id = found->second;
+  else if (CFillStyle* copy = fill->type == kFillBitmap ? nullptr : NewCopy(*fill))
+    id = Add(copy);
+  list_.lastId = id;
   return id;
 }
 

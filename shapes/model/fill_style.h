@@ -1,13 +1,19 @@
 #pragma once
 // Fill styles and the per-movie fill style list.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "shapes/model/cg_object.h"
 #include "shapes/model/colour.h"
 #include "shapes/model/gradient.h"
+#include "shapes/model/style_ids.h"
 
 class CGImage;
 
@@ -100,10 +106,46 @@ class CFillStyleArray : public CGObject {
   int Count() const;
   void SetIdLimitForTesting(int32_t limit) { idLimit_ = limit; }
 
+  // FindOrAddCopy without an image and Add, of one fill after another while nothing else changes
+  // the list (a paste): the first fill of each value, the free ids and the tail are found once, so
+  // that a run of many walks the list once. The same ids, list and lastId as the calls one by one.
+  class Copies {
+   public:
+    // adds: how many fills the run may add at most.
+    Copies(CFillStyleArray& list, std::size_t adds);
+    // As list.FindOrAddCopy(fill, nullptr).
+    int32_t FindOrAddCopy(const CFillStyle* fill);
+    // As list.Add(fill).
+    int32_t Add(CFillStyle* fill);
+    // The fill the last call added, null when it added none.
+    CFillStyle* Added() const { return added_; }
+
+   private:
+    // Type, colour of a solid fill, (ratio, colour) of each stop of a gradient: what FindMatch
+    // compares. Ordered by the values themselves, so that no file bounds a look-up.
+    using Key = std::tuple<int32_t, uint32_t, std::vector<std::pair<int32_t, uint32_t>>>;
+    static std::optional<Key> KeyOf(int32_t type, uint32_t colour, int count, const TGradientRecord* stops);
+    // The key of a fill of the list, none for one no match can find.
+    static std::optional<Key> KeyOfListed(const CFillStyle& fill);
+    // Numbers the fill with the next free id and appends it: the id, or 1 after the message when
+    // no id is left (the fill discarded).
+    int32_t Link(CFillStyle* fill);
+
+    CFillStyleArray& list_;
+    std::map<Key, int32_t> first_;
+    FreeStyleIds free_;
+    CFillStyle** tail_;
+    CFillStyle* added_ = nullptr;
+  };
+
   CFillStyle* head = nullptr;
   int32_t lastId = 1;
 
  private:
+  // The unlinked fill FindOrAddCopy adds for a fill it finds no match of: null for a type it does
+  // not copy that way (bitmaps, none).
+  static CFillStyle* NewCopy(const CFillStyle& fill);
+  static CFillStyle* NewGradient(int32_t type, int count, const TGradientRecord* stops);
   void Clear();
   void Append(CFillStyle* fill);
   CFillStyle* FindMatch(int32_t type, uint32_t colour, int count, const TGradientRecord* stops,

@@ -107,42 +107,44 @@ int32_t CLineStyleArray::FindOrAddCopy(const CLineStyle* style) {
   return id;
 }
 
+CLineStyleArray::Copies::Copies(CLineStyleArray& list, std::size_t adds)
+    : list_(list), free_(CollectStyleIds(list.head), adds, list.idLimit_) {
+  for (const CLineStyle* s = list.head; s; s = s->next)
+    first_.emplace(std::make_pair(QuarterUnits(s->width), s->colour), s->id);
+}
+
+int32_t CLineStyleArray::Copies::FindOrAddCopy(const CLineStyle* style) {
+  added_ = nullptr;
+  if (!style) return 0;
+  // A style added goes to the head, but only when no style had its key, so it becomes the first
+  // of that key.
+  const auto key = std::make_pair(QuarterUnits(style->width), style->colour);
+  int32_t id = 0;
+  if (auto found = first_.find(key); found != first_.end()) {
+    id = found->second;
+  } else if (const int32_t fresh = free_.Take()) {
+    auto* copy = new CLineStyle;
+    copy->width = style->width;
+    copy->colour = style->colour;
+    copy->id = fresh;
+    copy->next = list_.head;
+    list_.head = copy;
+    first_.emplace(key, fresh);
+    added_ = copy;
+    id = fresh;
+  } else {
+    ReportTooManyLineStyles();
+    id = 1;
+  }
+  list_.lastId = id;
+  return id;
+}
+
 std::vector<int32_t> CLineStyleArray::FindOrAddCopies(const std::vector<const CLineStyle*>& styles) {
-  // The first style of the list for each (quarter width, colour); a style added here goes to the
-  // head, but only when no style had its key, so it becomes the first of that key. Ordered by the
-  // key itself: the file chooses the widths and colours, so no hash of them bounds a look-up.
-  std::map<std::pair<int64_t, uint32_t>, int32_t> first;
-  for (const CLineStyle* s = head; s; s = s->next)
-    first.emplace(std::make_pair(QuarterUnits(s->width), s->colour), s->id);
-  FreeStyleIds free(CollectStyleIds(head), styles.size(), idLimit_);
+  Copies copies(*this, styles.size());
   std::vector<int32_t> ids;
   ids.reserve(styles.size());
-  for (const CLineStyle* style : styles) {
-    if (!style) {
-      ids.push_back(0);
-      continue;
-    }
-    const auto key = std::make_pair(QuarterUnits(style->width), style->colour);
-    auto found = first.find(key);
-    int32_t id = 0;
-    if (found != first.end()) {
-      id = found->second;
-    } else if (const int32_t fresh = free.Take()) {
-      auto* copy = new CLineStyle;
-      copy->width = style->width;
-      copy->colour = style->colour;
-      copy->id = fresh;
-      copy->next = head;
-      head = copy;
-      first.emplace(key, fresh);
-      id = fresh;
-    } else {
-      ReportTooManyLineStyles();
-      id = 1;
-    }
-    lastId = id;
-    ids.push_back(id);
-  }
+  for (const CLineStyle* style : styles) ids.push_back(copies.FindOrAddCopy(style));
   return ids;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // Line styles and the per-movie line style list.
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "shapes/model/cg_object.h"
 #include "shapes/model/colour.h"
+#include "shapes/model/style_ids.h"
 
 class CLineStyle : public CGObject {
  public:
@@ -64,6 +68,26 @@ class CLineStyleArray : public CGObject {
   int Count() const;
   // The largest id Add may give; lowered only by tests of the exhaustion path.
   void SetIdLimitForTesting(int32_t limit) { idLimit_ = limit; }
+
+  // FindOrAddCopy of one style after another while nothing else changes the list (a paste): the
+  // first style of each width and colour and the free ids are found once, so that a run of many
+  // walks the list once. The same ids, list and lastId as the calls one by one.
+  class Copies {
+   public:
+    // adds: how many styles the run may add at most.
+    Copies(CLineStyleArray& list, std::size_t adds);
+    int32_t FindOrAddCopy(const CLineStyle* style);
+    // The style the last call added, null when it added none.
+    CLineStyle* Added() const { return added_; }
+
+   private:
+    CLineStyleArray& list_;
+    // The first style of the list for each (quarter width, colour). Ordered by the key itself: the
+    // file chooses the widths and colours, so no hash of them bounds a look-up.
+    std::map<std::pair<int64_t, uint32_t>, int32_t> first_;
+    FreeStyleIds free_;
+    CLineStyle* added_ = nullptr;
+  };
 
   CLineStyle* head = nullptr;
   int32_t lastId = 1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -260,6 +261,73 @@ TEST(FillStyles, FindOrAddMatchesByTypeTable) {
   int before = list.Count();
   EXPECT_EQ(list.FindOrAdd(9, 0, 0, 0, nullptr, 0), 0);
   EXPECT_EQ(list.Count(), before);
+}
+
+TEST(FillStyles, ARunOfCopiesGivesTheIdsAndListOfCallsInTurn) {
+  // Fills of every type, gradients of few stops, of the fifteen slots and claiming more.
+  auto make = [](std::mt19937& random) {
+    auto fill = std::make_unique<CFillStyle>();
+    const int32_t types[] = {kFillNone, kFillSolid, kFillLinear, kFillRadial, kFillBitmap, 9};
+    fill->type = types[random() % std::size(types)];
+    fill->colour = 0x64000000u | static_cast<uint32_t>(random() % 3);
+    const int counts[] = {0, 1, 2, 15, 20};
+    fill->gradient.count = static_cast<uint8_t>(counts[random() % std::size(counts)]);
+    for (int i = 0; i < fill->gradient.UsedStops(); ++i)
+      fill->gradient.stops[i] = TGradientRecord(static_cast<int32_t>(random() % 2) * 255, random() % 2);
+    fill->bitmapId = static_cast<int32_t>(random() % 3) - 1;
+    return fill;
+  };
+  auto content = [](const CFillStyleArray& list) {
+    std::vector<std::vector<int64_t>> c;
+    for (const CFillStyle* f = list.head; f; f = f->next) {
+      c.push_back({f->id, f->type, f->colour, f->gradient.count, f->bitmapId});
+      for (const TGradientRecord& stop : f->gradient.stops)
+        c.back().insert(c.back().end(), {stop.ratio, stop.colour});
+    }
+    return c;
+  };
+  std::mt19937 random(47);
+  for (int round = 0; round < 400; ++round) {
+    zentrix::ui::ScriptedResponder boxes;
+    CFillStyleArray inTurn;
+    CFillStyleArray copied;
+    const int32_t limit = round % 5 == 0 ? 6 : kMaxStyleId;
+    inTurn.SetIdLimitForTesting(limit);
+    copied.SetIdLimitForTesting(limit);
+    for (int k = static_cast<int>(random() % 4); k > 0; --k) {
+      auto fill = make(random);
+      inTurn.Add(fill->Clone());
+      copied.Add(fill.release());
+    }
+    std::vector<std::unique_ptr<CFillStyle>> fills;
+    std::vector<bool> added;  // Add rather than FindOrAddCopy
+    for (int k = static_cast<int>(random() % 12); k > 0; --k) {
+      fills.push_back(random() % 8 == 0 ? nullptr : make(random));
+      added.push_back(random() % 4 == 0);
+    }
+    std::vector<int32_t> expected;
+    for (std::size_t i = 0; i < fills.size(); ++i) {
+      const CFillStyle* fill = fills[i].get();
+      expected.push_back(added[i] ? inTurn.Add(fill ? fill->Clone() : nullptr)
+                                  : inTurn.FindOrAddCopy(fill, nullptr));
+    }
+    const std::size_t boxesInTurn = boxes.Requests().size();
+    CFillStyleArray::Copies copies(copied, fills.size());
+    std::vector<int32_t> ids;
+    for (std::size_t i = 0; i < fills.size(); ++i) {
+      const CFillStyle* fill = fills[i].get();
+      ids.push_back(added[i] ? copies.Add(fill ? fill->Clone() : nullptr) : copies.FindOrAddCopy(fill));
+      const CFillStyle* last = nullptr;
+      for (const CFillStyle* f = copied.head; f; f = f->next) last = f;
+      if (copies.Added()) {
+        EXPECT_EQ(copies.Added(), last) << "round " << round;
+      }
+    }
+    EXPECT_EQ(ids, expected) << "round " << round;
+    EXPECT_EQ(copied.GetLastId(), inTurn.GetLastId()) << "round " << round;
+    EXPECT_EQ(content(copied), content(inTurn)) << "round " << round;
+    EXPECT_EQ(boxes.Requests().size(), 2 * boxesInTurn) << "round " << round;
+  }
 }
 
 TEST(FillStyles, FindOrAddOfMoreThanFifteenStopsFindsTheFillItAdded) {

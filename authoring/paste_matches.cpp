@@ -1,0 +1,351 @@
+#include "authoring/paste_matches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "authoring/image.h"
+#include "authoring/kinds.h"
+#include "authoring/movie.h"
+#include "authoring/symbol.h"
+#include "authoring/text.h"
+#include "authoring/timeline.h"
+
+namespace {
+constexpr int64_t kBeingMeasured = INT64_MIN;
+
+// The height of a timeline so far, with one more timeline shown of that height.
+int64_t WithShown(int64_t height, int64_t shown) {
+  if (height == ShowHeights::kEndless || shown == ShowHeights::kEndless) return ShowHeights::kEndless;
+  if (height == ShowHeights::kUnsettled || shown == ShowHeights::kUnsettled) return ShowHeights::kUnsettled;
+  return std::max(height, shown + 1);
+}
+
+// Every reference to a timeline of the elements of every frame of every layer.
+std::vector<std::pair<int32_t, int32_t>> TimelineReferences(const CCyObject& timeline) {
+  std::vector<std::pair<int32_t, int32_t>> references;
+  for (const CLayer* l = timeline.layers; l; l = l->next) {
+    for (const CFrame* f = l->frames; f; f = f->next) {
+      for (const CSymbol* e = f->elements; e; e = e->next) {
+        for (const CSymUnit* u = e->units; u; u = u->next) {
+          if (IsTimelineElementKind(u->kind)) references.emplace_back(u->kind, u->definitionId);
+        }
+      }
+    }
+  }
+  return references;
+}
+
+// The objects of the lists, by their places in the movie's list.
+template <class T>
+std::vector<const T*> ByPlace(
+    std::initializer_list<const std::vector<std::pair<std::size_t, const T*>>*> lists) {
+  std::vector<std::pair<std::size_t, const T*>> all;
+  for (const auto* list : lists) {
+    if (list) all.insert(all.end(), list->begin(), list->end());
+  }
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const T*> objects;
+  objects.reserve(all.size());
+  for (const auto& entry : all) objects.push_back(entry.second);
+  return objects;
+}
+
+template <class Map>
+const typename Map::mapped_type* EntriesOf(const Map& map, const typename Map::key_type& key) {
+  auto found = map.find(key);
+  return found == map.end() ? nullptr : &found->second;
+}
+}  // namespace
+
+int64_t ShowHeights::Of(const CCyObject& root) {
+  if (auto known = known_.find(&root); known != known_.end() && known->second != kBeingMeasured)
+    return known->second;
+  struct Visit {
+    const CCyObject* timeline;
+    std::vector<std::pair<int32_t, int32_t>> references;
+    std::size_t next = 0;
+    int64_t height = 0;
+  };
+  std::vector<Visit> visits;
+  auto enter = [&](const CCyObject* timeline) {
+    known_[timeline] = kBeingMeasured;
+    visits.push_back({timeline, TimelineReferences(*timeline)});
+  };
+  enter(&root);
+  while (!visits.empty()) {
+    Visit& visit = visits.back();
+    if (visit.next == visit.references.size()) {
+      const int64_t height = visit.height;
+      known_[visit.timeline] = height;
+      visits.pop_back();
+      if (!visits.empty()) visits.back().height = WithShown(visits.back().height, height);
+      continue;
+    }
+    const auto [kind, id] = visit.references[visit.next++];
+    const Shown shown = resolve_(kind, id);
+    if (!shown.timeline) {
+      visit.height = WithShown(visit.height, shown.height);
+      continue;
+    }
+    auto known = known_.find(shown.timeline);
+    if (known == known_.end()) {
+      enter(shown.timeline);
+      continue;
+    }
+    // A timeline still being measured shows this one: a chain that never ends.
+    visit.height = WithShown(visit.height, known->second == kBeingMeasured ? kEndless : known->second);
+  }
+  return known_[&root];
+}
+
+// ---- tables ----
+
+class PasteMatches::PixelKey {
+ public:
+  // The pixels IsSameBitmap compares; false when the picture does not decode or lock.
+  bool Take(const CGImage& image) {
+    Gdiplus::Bitmap* pixels = image.Pixels();
+    if (!pixels) return false;
+    format_ = pixels->GetPixelFormat();
+    width_ = pixels->GetWidth();
+    height_ = pixels->GetHeight();
+    if (width_ == 0 || height_ == 0) return true;
+    Gdiplus::Rect whole(0, 0, static_cast<INT>(width_), static_cast<INT>(height_));
+    Gdiplus::BitmapData data{};
+    if (pixels->LockBits(&whole, Gdiplus::ImageLockModeRead, format_, &data) != Gdiplus::Ok) return false;
+    stride_ = data.Stride;
+    const std::size_t rowBytes = static_cast<std::size_t>(std::abs(static_cast<long long>(data.Stride)));
+    bytes_.resize(rowBytes * data.Height);
+    for (UINT row = 0; row < data.Height; ++row) {
+      const BYTE* from =
+          static_cast<const BYTE*>(data.Scan0) + static_cast<std::ptrdiff_t>(row) * data.Stride;
+      if (rowBytes) std::memcpy(bytes_.data() + row * rowBytes, from, rowBytes);
+    }
+    pixels->UnlockBits(&data);
+    return true;
+  }
+  friend bool operator<(const PixelKey& a, const PixelKey& b) {
+    return std::tie(a.format_, a.width_, a.height_, a.stride_, a.bytes_) <
+           std::tie(b.format_, b.width_, b.height_, b.stride_, b.bytes_);
+  }
+
+ private:
+  Gdiplus::PixelFormat format_ = 0;
+  UINT width_ = 0;
+  UINT height_ = 0;
+  INT stride_ = 0;
+  std::vector<BYTE> bytes_;
+};
+
+// The images of one size and file format. Few are compared one by one; once many share the bucket
+// they are filed by content too: by their file bytes (pictures kept undecoded) and by their pixels.
+struct PasteMatches::ImageBucket {
+  // Picture file bytes ordered by their length, then their content.
+  struct BytesLess {
+    bool operator()(const std::vector<std::uint8_t>* a, const std::vector<std::uint8_t>* b) const {
+      if (a->size() != b->size()) return a->size() < b->size();
+      return !a->empty() && std::memcmp(a->data(), b->data(), a->size()) < 0;
+    }
+  };
+
+  Entries<CGImage> all;
+  bool byContent = false;
+  std::map<const std::vector<std::uint8_t>*, Entries<CGImage>, BytesLess> byBytes;
+  std::map<PixelKey, Entries<CGImage>> byPixels;
+  // Pictures that decode but whose pixels could not be read: compared with every image.
+  Entries<CGImage> unread;
+};
+
+namespace {
+constexpr std::size_t kFewImages = 8;
+
+bool KeptUndecoded(const CGImage& image) {
+  return !image.bitmap && image.Deferred();
+}
+}  // namespace
+
+PasteMatches::PasteMatches(const CMovie& movie, Counters counters, Lookups lookups)
+    : movie_(movie), lookups_(std::move(lookups)), counters_(counters) {}
+PasteMatches::~PasteMatches() = default;
+
+void PasteMatches::BuildSounds() {
+  soundsBuilt_ = true;
+  for (const CGSound* s = movie_.sounds; s; s = s->next) FileSound(*s);
+}
+
+void PasteMatches::FileSound(const CGSound& sound) {
+  const std::size_t place = places_++;
+  if (std::optional<CSoundContent> content = sound.Content())
+    sounds_[std::move(*content)].emplace_back(place, &sound);
+  else
+    soundsWithoutKey_.emplace_back(place, &sound);
+}
+
+const CGSound* PasteMatches::Sound(const CGSound& sound) {
+  if (!soundsBuilt_) BuildSounds();
+  const std::optional<CSoundContent> content = sound.Content();
+  if (!content) {
+    // Laid out by no key: compared with every sound, as ever.
+    for (const CGSound* s = movie_.sounds; s; s = s->next) {
+      if (s->IsEqual(sound)) return s;
+    }
+    return nullptr;
+  }
+  for (const CGSound* s : ByPlace<CGSound>({EntriesOf(sounds_, *content), &soundsWithoutKey_})) {
+    if (s->IsEqual(sound)) return s;
+  }
+  return nullptr;
+}
+
+std::optional<PasteMatches::ImageKey> PasteMatches::KeyOfImage(const CGImage& image) {
+  if (!image.bitmap && !image.Deferred()) return std::nullopt;
+  Gdiplus::GUID format{};
+  if (image.bitmap)
+    image.bitmap->GetRawFormat(&format);
+  else
+    format = image.Deferred()->RawFormat();
+  std::string formatBytes(sizeof format, '\0');
+  std::memcpy(formatBytes.data(), &format, sizeof format);
+  return ImageKey(static_cast<unsigned>(image.GetWidth()), static_cast<unsigned>(image.GetHeight()),
+                  std::move(formatBytes));
+}
+
+void PasteMatches::BuildImages() {
+  imagesBuilt_ = true;
+  for (const CGImage* i = movie_.images; i; i = i->next) FileImage(*i);
+}
+
+void PasteMatches::FileImage(const CGImage& image) {
+  const std::size_t place = places_++;
+  const std::optional<ImageKey> key = KeyOfImage(image);
+  if (!key) return;  // no picture: the same as none
+  std::unique_ptr<ImageBucket>& bucket = images_[*key];
+  if (!bucket) bucket = std::make_unique<ImageBucket>();
+  bucket->all.emplace_back(place, &image);
+  if (bucket->byContent) FileContent(*bucket, place, image);
+}
+
+void PasteMatches::FileContent(ImageBucket& bucket, std::size_t place, const CGImage& image) {
+  if (KeptUndecoded(image)) bucket.byBytes[&image.Deferred()->Bytes()].emplace_back(place, &image);
+  if (!image.Pixels()) return;
+  PixelKey key;
+  if (key.Take(image))
+    bucket.byPixels[std::move(key)].emplace_back(place, &image);
+  else
+    bucket.unread.emplace_back(place, &image);
+}
+
+const CGImage* PasteMatches::Image(const CGImage& image) {
+  if (!imagesBuilt_) BuildImages();
+  const std::optional<ImageKey> key = KeyOfImage(image);
+  if (!key) return nullptr;
+  auto found = images_.find(*key);
+  if (found == images_.end()) return nullptr;
+  ImageBucket& bucket = *found->second;
+  auto first = [&image](const std::vector<const CGImage*>& candidates) {
+    for (const CGImage* i : candidates) {
+      if (i->IsSameBitmap(image)) return i;
+    }
+    return static_cast<const CGImage*>(nullptr);
+  };
+  if (bucket.all.size() <= kFewImages) return first(ByPlace<CGImage>({&bucket.all}));
+  if (!bucket.byContent) {
+    bucket.byContent = true;
+    for (const auto& [place, i] : bucket.all) FileContent(bucket, place, *i);
+  }
+  const Entries<CGImage>* sameBytes =
+      KeptUndecoded(image) ? EntriesOf(bucket.byBytes, &image.Deferred()->Bytes()) : nullptr;
+  const Entries<CGImage>* samePixels = nullptr;
+  if (image.Pixels()) {
+    PixelKey pixels;
+    if (!pixels.Take(image)) return first(ByPlace<CGImage>({&bucket.all}));
+    samePixels = EntriesOf(bucket.byPixels, pixels);
+  }
+  return first(ByPlace<CGImage>({sameBytes, samePixels, &bucket.unread}));
+}
+
+std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CDText& text) {
+  std::string glyphs;
+  for (const CCharacter* c = text.characters; c; c = c->next) {
+    glyphs += static_cast<char>(c->kind);
+    glyphs.append(c->character.data(), c->character.size());
+  }
+  return TextKey(text.textKind, text.left, text.top, text.right, text.bottom,
+                 {text.selectable, text.border, text.editable, text.lineMode, text.maxLength},
+                 text.variableName.str(), std::move(glyphs));
+}
+
+std::optional<PasteMatches::TimelineKey> PasteMatches::KeyOfTimeline(int32_t elementKind,
+                                                                     const CCyObject& timeline,
+                                                                     int64_t height) {
+  std::vector<double> values{static_cast<double>(timeline.viewSet),
+                             static_cast<double>(timeline.CountLayers()),
+                             timeline.offsetX,
+                             timeline.offsetY,
+                             timeline.originX,
+                             timeline.originY,
+                             timeline.zoom,
+                             timeline.registrationX,
+                             timeline.registrationY};
+  // A value that is no number equals nothing, not even itself.
+  if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) return std::nullopt;
+  return TimelineKey(elementKind, timeline.kind, std::move(values), timeline.script.str(), height);
+}
+
+void PasteMatches::BuildItems() {
+  itemsBuilt_ = true;
+  for (const CSymbol* item = movie_.libraryItems; item; item = item->next) FileItem(*item);
+}
+
+void PasteMatches::FileItem(const CSymbol& item) {
+  const std::size_t place = places_++;
+  const int32_t kind = item.FirstKind();
+  const int32_t id = item.FirstDefinitionId();
+  if (kind == kUnitText) {
+    if (const CDText* text = lookups_.text(id)) {
+      if (std::optional<TextKey> key = KeyOfText(*text)) texts_[std::move(*key)].emplace_back(place, &item);
+    } else if (id > counters_.text) {
+      awaited_[kind].emplace_back(place, &item);
+    }
+    return;
+  }
+  if (!IsTimelineElementKind(kind)) return;
+  const CCyObject* timeline = lookups_.timeline(ElementKindToTimelineKind(kind), id);
+  if (!timeline) {
+    if (id > counters_.timeline) awaited_[kind].emplace_back(place, &item);
+    return;
+  }
+  const int64_t height = lookups_.height(*timeline);
+  std::optional<TimelineKey> key = KeyOfTimeline(kind, *timeline, height);
+  if (!key) return;
+  (height == ShowHeights::kUnsettled ? unsettled_ : timelines_)[std::move(*key)].emplace_back(place, &item);
+}
+
+std::vector<const CSymbol*> PasteMatches::TextItems(const CDText& text) {
+  if (!itemsBuilt_) BuildItems();
+  const std::optional<TextKey> key = KeyOfText(text);
+  return ByPlace<CSymbol>({key ? EntriesOf(texts_, *key) : nullptr, EntriesOf(awaited_, kUnitText)});
+}
+
+std::vector<const CSymbol*> PasteMatches::TimelineItems(int32_t elementKind, const CCyObject& timeline,
+                                                        int64_t height) {
+  if (!itemsBuilt_) BuildItems();
+  const std::optional<TimelineKey> key = KeyOfTimeline(elementKind, timeline, height);
+  if (!key) return {};
+  TimelineKey unsettled = *key;
+  std::get<4>(unsettled) = ShowHeights::kUnsettled;
+  return ByPlace<CSymbol>(
+      {EntriesOf(timelines_, *key), EntriesOf(unsettled_, unsettled), EntriesOf(awaited_, elementKind)});
+}
+
+void PasteMatches::Appended(const CGSound& sound) {
+  if (soundsBuilt_) FileSound(sound);
+}
+void PasteMatches::Appended(const CGImage& image) {
+  if (imagesBuilt_) FileImage(image);
+}
+void PasteMatches::Appended(const CSymbol& item) {
+  if (itemsBuilt_) FileItem(item);
+}

@@ -1,0 +1,132 @@
+#pragma once
+// What a paste may reuse of the movie it pastes into, found by what decides equality instead of by
+// a walk of the movie's lists per pasted definition: the movie's sounds and images, and the library
+// items of its texts and timelines. Each is filed under a key that everything equal to it shares
+// (its content, or for a timeline its values and the height of what it shows), ordered by the key
+// itself, so that no file bounds a look-up by choosing what it holds. A look-up answers the
+// candidates of the key in list order, and the caller confirms each with the equality it has
+// always used: the first confirmed is the one a walk of the list finds.
+//
+// For one run that changes the movie only by appending to its lists (a paste): the tables are
+// built on the first look-up, told of each appended definition or item, and dropped with the run.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "authoring/sound_definition.h"
+
+class CCyObject;
+class CDText;
+class CGImage;
+class CMovie;
+class CSymbol;
+
+// The height of the tree of what a timeline shows: 0 when its elements show no timeline, else one
+// more than the highest timeline shown. Equal timelines (compared through everything they show)
+// have equal heights. kEndless for a timeline that shows itself through some chain; kUnsettled
+// for one that reaches what the run may still change, whose height is not known yet.
+class ShowHeights {
+ public:
+  static constexpr int64_t kEndless = INT64_MAX;
+  static constexpr int64_t kUnsettled = -1;
+
+  // What a reference of an element shows: a timeline, or none with the height standing for it.
+  struct Shown {
+    const CCyObject* timeline = nullptr;
+    int64_t height = 0;
+  };
+  using Resolve = std::function<Shown(int32_t elementKind, int32_t definitionId)>;
+
+  explicit ShowHeights(Resolve resolve) : resolve_(std::move(resolve)) {}
+  // Through a work list, each timeline reached measured once.
+  int64_t Of(const CCyObject& timeline);
+
+ private:
+  Resolve resolve_;
+  std::map<const CCyObject*, int64_t> known_;
+};
+
+class PasteMatches {
+ public:
+  // How the tables reach the movie's definitions: as the run looks them up.
+  struct Lookups {
+    std::function<const CDText*(int32_t id)> text;
+    std::function<const CCyObject*(int32_t timelineKind, int32_t id)> timeline;
+    // The height of one of the movie's timelines.
+    std::function<int64_t(const CCyObject&)> height;
+  };
+
+  // The movie's counters when the run began: a definition the movie lacks under an id above its
+  // counter may yet be filed by the run.
+  struct Counters {
+    int32_t text = 0;
+    int32_t timeline = 0;
+  };
+
+  PasteMatches(const CMovie& movie, Counters counters, Lookups lookups);
+  ~PasteMatches();
+  PasteMatches(const PasteMatches&) = delete;
+  PasteMatches& operator=(const PasteMatches&) = delete;
+
+  // The first of the movie's sounds that IsEqual the sound, null for none.
+  const CGSound* Sound(const CGSound& sound);
+  // The first of the movie's images that IsSameBitmap the image, null for none.
+  const CGImage* Image(const CGImage& image);
+  // Library items whose first unit is a text and whose text may equal the text, in list order.
+  std::vector<const CSymbol*> TextItems(const CDText& text);
+  // Library items whose first unit is of the element kind and whose timeline may equal the
+  // timeline of that height, in list order.
+  std::vector<const CSymbol*> TimelineItems(int32_t elementKind, const CCyObject& timeline, int64_t height);
+
+  // Appended to the movie's lists during the run.
+  void Appended(const CGSound& sound);
+  void Appended(const CGImage& image);
+  void Appended(const CSymbol& item);
+
+ private:
+  template <class T>
+  using Entries = std::vector<std::pair<std::size_t, const T*>>;  // (place in the list, object)
+  class PixelKey;
+  using ImageKey = std::tuple<unsigned, unsigned, std::string>;  // width, height, file format
+  struct ImageBucket;
+  using TextKey =
+      std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, std::vector<int32_t>, std::string, std::string>;
+  using TimelineKey = std::tuple<int32_t, int32_t, std::vector<double>, std::string, int64_t>;
+
+  void BuildSounds();
+  void BuildImages();
+  void BuildItems();
+  void FileSound(const CGSound& sound);
+  void FileImage(const CGImage& image);
+  void FileItem(const CSymbol& item);
+  static std::optional<ImageKey> KeyOfImage(const CGImage& image);
+  static std::optional<TextKey> KeyOfText(const CDText& text);
+  static std::optional<TimelineKey> KeyOfTimeline(int32_t elementKind, const CCyObject& timeline,
+                                                  int64_t height);
+  // Files the image in the bucket's tables by content (built once the bucket holds many).
+  static void FileContent(ImageBucket& bucket, std::size_t place, const CGImage& image);
+
+  const CMovie& movie_;
+  Lookups lookups_;
+  Counters counters_;
+  std::size_t places_ = 0;  // the next place in any list
+  bool soundsBuilt_ = false;
+  bool imagesBuilt_ = false;
+  bool itemsBuilt_ = false;
+  std::map<CSoundContent, Entries<CGSound>> sounds_;
+  Entries<CGSound> soundsWithoutKey_;
+  std::map<ImageKey, std::unique_ptr<ImageBucket>> images_;
+  std::map<TextKey, Entries<CSymbol>> texts_;
+  std::map<TimelineKey, Entries<CSymbol>> timelines_;
+  // Items whose timeline's height was not settled, by their key with height kUnsettled.
+  std::map<TimelineKey, Entries<CSymbol>> unsettled_;
+  // Items naming a text or timeline the movie lacks under an id the run may still file, by
+  // element kind: compared with everything of their kind.
+  std::map<int32_t, Entries<CSymbol>> awaited_;
+};
