@@ -16,7 +16,6 @@ class CCyObject;
 class CDText;
 class CFillStyle;
 class CGImage;
-class CLineStyle;
 class CGShape;
 class CGSound;
 class CLineStyle;
