@@ -42,24 +42,27 @@ TEST(CFile, OpenFailureFillsTheExceptionWithCauseAndPath) {
 
 TEST(CFile, WriteReadSeekAndBackslashPaths) {
   const auto dir = zentrix::testing::OutputDir();
-  const std::string windowsStyle = dir.string() + "\\data.bin";
+  // A '\' is a character of the name, even beside a folder it would name on Windows.
+  std::filesystem::create_directories(dir / "a");
+  const std::string named = (dir / "a\\data.bin").string();
   {
-    CFile out(windowsStyle.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CFile out(named.c_str(), CFile::modeCreate | CFile::modeWrite);
     out.Write("0123456789", 10);
     EXPECT_EQ(out.GetLength(), 10u);
   }
-  EXPECT_TRUE(std::filesystem::exists(dir / "data.bin"));
-  CFile in((dir / "data.bin").c_str(), CFile::modeRead);
+  EXPECT_TRUE(std::filesystem::is_regular_file(named));
+  EXPECT_FALSE(std::filesystem::exists(dir / "a" / "data.bin"));
+  CFile in(named.c_str(), CFile::modeRead);
   char buffer[16] = {};
   EXPECT_EQ(in.Seek(4, CFile::begin), 4u);
   EXPECT_EQ(in.Read(buffer, 16), 6u);
   EXPECT_STREQ(buffer, "456789");
   EXPECT_EQ(in.Read(buffer, 4), 0u);
-  EXPECT_EQ(in.GetFileName(), "data.bin");
+  EXPECT_EQ(in.GetFileName(), "a\\data.bin");
   in.Close();
-  CFile::Remove((dir / "data.bin").c_str());
+  CFile::Remove(named.c_str());
   try {
-    CFile::Remove((dir / "data.bin").c_str());
+    CFile::Remove(named.c_str());
     FAIL() << "no exception";
   } catch (CFileException* e) {
     EXPECT_EQ(e->m_cause, CFileException::fileNotFound);

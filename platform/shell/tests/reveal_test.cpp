@@ -111,12 +111,9 @@ TEST(RevealInShellFolder, PathsBecomeUrisByteForByte) {
   EXPECT_TRUE(folderUri.endsWith("/-rf%20%24%28touch%20pwned%29%3B%20x")) << folderUri.toStdString();
   EXPECT_TRUE(launcher.shown.at(0).at(0).endsWith("/--help"));
 
-  // Backslashes are folder separators, as everywhere in the file utilities.
-  const fs::path nested = Touch(zentrix::testing::OutputDir() / "b.swf");
-  std::string windowsStyle = nested.string();
-  for (char& c : windowsStyle)
-    if (c == '/') c = '\\';
-  EXPECT_EQ(ResolveRevealTarget(windowsStyle.c_str()).itemUri.toStdString(), "file://" + Canonical(nested));
+  // A backslash is a character of the name, not a folder separator.
+  const fs::path named = Touch(zentrix::testing::OutputDir() / "c\\b.swf");
+  EXPECT_EQ(ResolveRevealTarget(named.c_str()).itemUri.toStdString(), "file://" + Canonical(named));
 }
 
 TEST(RevealInShellFolder, ALinkRevealsItsTarget) {

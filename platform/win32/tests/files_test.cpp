@@ -41,13 +41,18 @@ TEST(Win32Files, AttributesCopyMoveDelete) {
   EXPECT_FALSE(fs::exists(a));
 
   const std::string sub = (dir / "sub").string();
-  const std::string windowsStyle = dir.string() + "\\sub\\deeper";
+  const std::string deeper = (dir / "sub" / "deeper").string();
+  const std::string backslashed = dir.string() + "/sub\\deeper";  // one name, beside the folder
   EXPECT_TRUE(CreateDirectoryA(sub.c_str()));
   EXPECT_FALSE(CreateDirectoryA(sub.c_str()));
-  EXPECT_TRUE(CreateDirectoryA(windowsStyle.c_str()));  // '\' separators accepted
-  EXPECT_FALSE(DeleteFileA(sub.c_str()));               // not a file
-  EXPECT_FALSE(RemoveDirectoryA(sub.c_str()));          // not empty
-  EXPECT_TRUE(RemoveDirectoryA(windowsStyle.c_str()));
+  EXPECT_TRUE(CreateDirectoryA(deeper.c_str()));
+  EXPECT_TRUE(CreateDirectoryA(backslashed.c_str()));
+  EXPECT_TRUE(fs::is_directory(backslashed));
+  EXPECT_FALSE(DeleteFileA(sub.c_str()));       // not a file
+  EXPECT_FALSE(RemoveDirectoryA(sub.c_str()));  // not empty
+  EXPECT_TRUE(RemoveDirectoryA(backslashed.c_str()));
+  EXPECT_TRUE(fs::is_directory(deeper));
+  EXPECT_TRUE(RemoveDirectoryA(deeper.c_str()));
   EXPECT_TRUE(RemoveDirectoryA(sub.c_str()));
 }
 
