@@ -1,5 +1,6 @@
 // A guide's outline as guided elements walk it: the distance to the first piece holding a point,
-// and the point at a distance, on outlines that run back over themselves and on many pieces.
+// and the point at a distance, on outlines that run back over themselves and on many pieces; and
+// how long a refill keeps it.
 #include "authoring/guide_outline.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "authoring/span_refresh.h"
+#include "authoring/symbol.h"
 #include "shapes/draw/draw_edge.h"
 #include "shapes/draw/draw_record.h"
+#include "shapes/gizmo/ddraw.h"
 
 namespace guide_outline_test {
 
@@ -95,6 +99,25 @@ TEST(GuideOutline, ManyPiecesOfAnyCount) {
   EXPECT_EQ(x, 7);
   EXPECT_EQ(y, 8);
   EXPECT_EQ(GuideOutline(nullptr).DistanceTo(0, 0), -1);
+}
+
+// A refill keeps a guide element's outline while the drawing it was made from lives: a drawing made
+// in its place (freed first, so it may take the same address) gives a new outline.
+TEST(GuideOutline, KeptByARefillWhileItsDrawingLives) {
+  CSymbol guide;
+  auto drawingOf = [](double length) {
+    auto drawing = std::make_shared<CDDraw>();
+    drawing->records = Path({{0, 0}, {length, 0}}).release();
+    return drawing;
+  };
+  SpanRefreshScope refill;
+  guide.drawing = drawingOf(10);
+  const GuideOutline& first = refill.Outline(guide);
+  EXPECT_EQ(&refill.Outline(guide), &first);
+  EXPECT_DOUBLE_EQ(first.Total(), 10);
+  guide.drawing.reset();
+  guide.drawing = drawingOf(20);
+  EXPECT_DOUBLE_EQ(refill.Outline(guide).Total(), 20);
 }
 
 }  // namespace guide_outline_test
