@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "authoring/editing_context.h"
+#include "authoring/guide_outline.h"
 #include "authoring/layer.h"
 #include "authoring/span_refresh.h"
 #include "authoring/timeline.h"
 #include "platform/ui/message_box.h"
 #include "shapes/draw/draw_record.h"
-#include "shapes/geometry/geometry.h"
 #include "shapes/gizmo/ddraw.h"
 
 namespace {
@@ -127,62 +127,6 @@ bool ArePartners(const CSymbol& start, const CSymbol& end) {
          Linked(start.tweenPartnerId, end.tweenPartnerId);
 }
 
-// The guide outline as polyline pieces in walking order (straight edges from start to anchor,
-// curves by their flattened points).
-struct Piece {
-  double x1, y1, x2, y2;
-  double tolerance;  // how near a point must be to lie on the piece
-};
-
-std::vector<Piece> OutlinePieces(const CDDrawRecord* records) {
-  std::vector<Piece> pieces;
-  for (const CDDrawRecord* r = records; r; r = r->next) {
-    for (const CDEdgeRecord* edge = r->edges; edge; edge = edge->next) {
-      const DrawEdgeGeometry& g = edge->geometry;
-      if (edge->straight || edge->points.empty()) {
-        pieces.push_back({g.startX, g.startY, g.anchorX, g.anchorY, 0.001});
-        continue;
-      }
-      double x = g.startX;
-      double y = g.startY;
-      for (const CFPoint& p : edge->points) {
-        pieces.push_back({x, y, p.x, p.y, 0.01});
-        x = p.x;
-        y = p.y;
-      }
-    }
-  }
-  return pieces;
-}
-
-// Distance along the outline to the first piece that holds the point; -1 when none does.
-double DistanceAlong(const std::vector<Piece>& pieces, double px, double py) {
-  double walked = 0;
-  for (const Piece& p : pieces) {
-    if (DistanceToLineFoot(p.x1, p.y1, p.x2, p.y2, px, py) <= p.tolerance)
-      return walked + Length(px - p.x1, py - p.y1);
-    walked += Length(p.x2 - p.x1, p.y2 - p.y1);
-  }
-  return -1;
-}
-
-// The point at distance d along the outline (d within 0 and the total length).
-void PointAlong(const std::vector<Piece>& pieces, double d, double& x, double& y) {
-  for (const Piece& p : pieces) {
-    const double length = Length(p.x2 - p.x1, p.y2 - p.y1);
-    if (d <= length) {
-      const double t = length > 0 ? d / length : 0;
-      x = p.x1 + (p.x2 - p.x1) * t;
-      y = p.y1 + (p.y2 - p.y1) * t;
-      return;
-    }
-    d -= length;
-  }
-  if (!pieces.empty()) {
-    x = pieces.back().x2;
-    y = pieces.back().y2;
-  }
-}
 }  // namespace
 
 void CLayer::InterpolateSpan(CFrame* k, CFrame* following, int n) {
@@ -340,11 +284,10 @@ bool CLayer::FollowGuidePath(const CSymbol& s, const CSymbol& e, int n, double* 
   const int margin = shown.margin;
   const CDDraw* drawing = startGuide->GetDDraw(view, margin, false, nullptr);
   if (!drawing || !drawing->records) return false;
-  const std::vector<Piece> pieces = OutlinePieces(drawing->records);
-  double total = 0;
-  for (const Piece& p : pieces) total += Length(p.x2 - p.x1, p.y2 - p.y1);
-  const double toP = DistanceAlong(pieces, s.guidePointX, s.guidePointY);
-  const double toQ = DistanceAlong(pieces, e.guidePointX, e.guidePointY);
+  const GuideOutline& outline = refresh.Outline(*startGuide);
+  const double total = outline.Total();
+  const double toP = outline.DistanceTo(s.guidePointX, s.guidePointY);
+  const double toQ = outline.DistanceTo(e.guidePointX, e.guidePointY);
   if (toP < 0 || toQ < 0) return false;
 
   // Which way the walk runs: always forward along the outline, from P or from Q.
@@ -368,7 +311,7 @@ bool CLayer::FollowGuidePath(const CSymbol& s, const CSymbol& e, int n, double* 
     double at = begin + step * k;
     if (total > 0 && at > total) at -= total;
     double x = 0, y = 0;
-    PointAlong(pieces, at, x, y);
+    outline.PointAt(at, x, y);
     const CSymbol& owner = k == n - 1 ? e : s;
     xs[k] = x + toElementX - owner.pivotX;
     ys[k] = y + toElementY - owner.pivotY;

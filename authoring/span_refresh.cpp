@@ -1,9 +1,12 @@
 #include "authoring/span_refresh.h"
 
 #include <map>
+#include <memory>
 
 #include "authoring/editing_context.h"
+#include "authoring/guide_outline.h"
 #include "authoring/timeline.h"
+#include "shapes/gizmo/ddraw.h"
 
 namespace {
 // What the open refill has looked up; each index is made once, when first asked for.
@@ -16,6 +19,13 @@ struct SpanRefresh {
   std::map<int32_t, const CLayer*> layers;
   std::map<const CLayer*, std::map<int32_t, const CFrame*>> frames;
   std::map<const CFrame*, std::map<int32_t, CSymbol*>> elements;
+  // By guide element: the outline and the drawing it was made from, held weakly so that a drawing
+  // freed (and another made in its place) is seen.
+  struct KeptOutline {
+    std::weak_ptr<const CDDraw> from;
+    std::unique_ptr<GuideOutline> outline;
+  };
+  std::map<const CSymbol*, KeptOutline> outlines;
 
   // Forgets every lookup; the count of open scopes stays.
   void Reset() {
@@ -81,4 +91,14 @@ CSymbol* SpanRefreshScope::Element(const CFrame& frame, int32_t elementId) {
 
 void SpanRefreshScope::ElementsReplaced(const CFrame* frame) {
   if (spanRefresh.open > 0) spanRefresh.elements.erase(frame);
+}
+
+const GuideOutline& SpanRefreshScope::Outline(const CSymbol& guide) {
+  SpanRefresh::KeptOutline& kept = spanRefresh.outlines[&guide];
+  const std::shared_ptr<const CDDraw> from = kept.from.lock();
+  if (!kept.outline || !from || from != guide.drawing) {
+    kept.outline = std::make_unique<GuideOutline>(guide.drawing->records);
+    kept.from = guide.drawing;
+  }
+  return *kept.outline;
 }

@@ -5,10 +5,12 @@
 // refill, not by a walk per element. Every road that refills spans opens a scope (a layer's spans,
 // a timeline's layers, a movie's timelines, one span); a refill started inside another joins it.
 // The layers and frames of the timeline being edited must stay while a scope is open; a frame
-// whose elements are replaced meanwhile is told by ElementsReplaced.
+// whose elements are replaced meanwhile is told by ElementsReplaced. The outline of a guide
+// element's drawing is made once per refill and kept while that drawing lives.
 #include <cstdint>
 
 class CCyObject;
+class GuideOutline;
 class CLayer;
 class CFrame;
 class CSymbol;
@@ -35,6 +37,9 @@ class SpanRefreshScope {
   const CLayer* Layer(int32_t layerId);
   const CFrame* Frame(const CLayer& layer, int32_t number);
   CSymbol* Element(const CFrame& frame, int32_t elementId);
+  // The outline of the guide element's drawing (which must be built), made again when the drawing
+  // it was made from has been freed since.
+  const GuideOutline& Outline(const CSymbol& guide);
   // The frame's elements are being replaced: what the open refill found among them is forgotten
   // (nothing without one).
   static void ElementsReplaced(const CFrame* frame);

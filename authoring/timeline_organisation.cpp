@@ -1,7 +1,9 @@
 // Organising a timeline's layers: folders, guide and mask relations, display bits, ruler guides
 // and a few element and view operations.
 #include <algorithm>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "authoring/timeline.h"
 #include "platform/ui/message_box.h"
@@ -19,16 +21,50 @@ CLayer* LayerAbove(CLayer* first, const CLayer* layer) {
 }
 
 // Calls apply on every layer whose parent folder is `folderId`, and descends into the child
-// folders that `descend` accepts. Each folder is entered once (a folder that names itself or an
-// ancestor as its parent in a damaged file ends there).
+// folders that `descend` accepts, depth first in the layers' order. Each folder is entered once (a
+// folder that names itself or an ancestor as its parent in a damaged file ends there). The layers
+// are grouped by parent once, and the folders being walked wait in a list of their own, not in
+// calls: a file's folders may nest as deep as it has layers.
 template <class Apply, class Descend>
-void ForEachInFolder(CLayer* layers, int32_t folderId, Apply apply, Descend descend,
-                     std::set<int32_t>& entered) {
-  if (!entered.insert(folderId).second) return;
+void ForEachInFolder(CLayer* layers, int32_t folderId, Apply apply, Descend descend) {
+  std::map<int32_t, std::vector<CLayer*>> children;
   for (CLayer* l = layers; l; l = l->next) {
-    if (l->parentFolder != folderId || l->id == folderId) continue;
-    apply(*l);
-    if (l->IsFolder() && descend(*l)) ForEachInFolder(layers, l->id, apply, descend, entered);
+    if (l->id != l->parentFolder) children[l->parentFolder].push_back(l);
+  }
+  std::set<int32_t> entered{folderId};
+  struct Walk {
+    const std::vector<CLayer*>* inside;
+    std::size_t next;
+  };
+  std::vector<Walk> walks;
+  auto enter = [&](int32_t id) {
+    const auto found = children.find(id);
+    if (found != children.end()) walks.push_back({&found->second, 0});
+  };
+  enter(folderId);
+  while (!walks.empty()) {
+    Walk& walk = walks.back();
+    if (walk.next == walk.inside->size()) {
+      walks.pop_back();
+      continue;
+    }
+    CLayer& l = *(*walk.inside)[walk.next++];
+    apply(l);
+    if (l.IsFolder() && descend(l) && entered.insert(l.id).second) enter(l.id);
+  }
+}
+
+// Every folder takes the collapsed value, and every layer inside a folder is hidden (or shown) with
+// it.
+void SetAllFolders(CLayer* layers, uint8_t collapsed) {
+  std::set<int32_t> folders;
+  for (CLayer* f = layers; f; f = f->next) {
+    if (!f->IsFolder()) continue;
+    f->collapsed = collapsed;
+    folders.insert(f->id);
+  }
+  for (CLayer* l = layers; l; l = l->next) {
+    if (folders.count(l->parentFolder) != 0) l->hiddenByFolder = collapsed;
   }
 }
 
@@ -199,47 +235,30 @@ void CCyObject::SetLayerDisplayBit(CLayer* layer, int32_t bit, bool on) {
   };
   apply(*layer);
   if (!layer->IsFolder()) return;
-  std::set<int32_t> entered;
-  ForEachInFolder(
-      layers, layer->id, apply, [](const CLayer&) { return true; }, entered);
+  ForEachInFolder(layers, layer->id, apply, [](const CLayer&) { return true; });
 }
 
 void CCyObject::OpenFolder(CLayer* folder) {
   if (!folder || !folder->IsFolder()) return;
   folder->collapsed = 0;
-  std::set<int32_t> entered;
   ForEachInFolder(
       layers, folder->id, [](CLayer& l) { l.hiddenByFolder = 0; },
-      [](const CLayer& f) { return f.collapsed == 0; }, entered);
+      [](const CLayer& f) { return f.collapsed == 0; });
 }
 
 void CCyObject::CloseFolder(CLayer* folder, uint8_t collapse) {
   if (!folder || !folder->IsFolder()) return;
   if (collapse != 0) folder->collapsed = collapse;
-  std::set<int32_t> entered;
   ForEachInFolder(
-      layers, folder->id, [](CLayer& l) { l.hiddenByFolder = 1; }, [](const CLayer&) { return true; },
-      entered);
+      layers, folder->id, [](CLayer& l) { l.hiddenByFolder = 1; }, [](const CLayer&) { return true; });
 }
 
 void CCyObject::OpenAllFolders() {
-  for (CLayer* f = layers; f; f = f->next) {
-    if (!f->IsFolder()) continue;
-    f->collapsed = 0;
-    for (CLayer* l = layers; l; l = l->next) {
-      if (l->parentFolder == f->id) l->hiddenByFolder = 0;
-    }
-  }
+  SetAllFolders(layers, 0);
 }
 
 void CCyObject::CloseAllFolders() {
-  for (CLayer* f = layers; f; f = f->next) {
-    if (!f->IsFolder()) continue;
-    f->collapsed = 1;
-    for (CLayer* l = layers; l; l = l->next) {
-      if (l->parentFolder == f->id) l->hiddenByFolder = 1;
-    }
-  }
+  SetAllFolders(layers, 1);
 }
 
 int CCyObject::CountRowsFrom() const {

@@ -138,6 +138,22 @@ inline std::unique_ptr<CCyObject> MakeTimeline(int32_t id, int32_t kind, const s
   return timeline;
 }
 
+// A graphic of n folders (ids 1 to n), each inside the one before when `nested`; with `layerEach`,
+// each folder is followed by a plain layer inside it (ids n + 1 on).
+inline std::unique_ptr<CCyObject> MakeFolders(int32_t n, bool nested, bool layerEach) {
+  std::vector<CLayer*> layers;
+  for (int32_t i = 1; i <= n; ++i) {
+    CLayer* folder = MakeLayer(i, 1, {});
+    folder->kind = kLayerFolder;
+    folder->parentFolder = nested ? i - 1 : 0;
+    layers.push_back(folder);
+    if (!layerEach) continue;
+    layers.push_back(MakeLayer(n + i, 1, {}));
+    layers.back()->parentFolder = i;
+  }
+  return MakeTimeline(1, kTimelineGraphic, layers);
+}
+
 // A graphic of one layer and one keyframe that places these elements.
 inline std::unique_ptr<CCyObject> MakeGraphic(int32_t id, const std::vector<CSymbol*>& elements) {
   return MakeTimeline(id, kTimelineGraphic, {MakeLayer(1, id, {MakeKeyframe(1, 1, elements)})});

@@ -3,7 +3,8 @@
 // places graphic i - 1, so every step looks up a timeline), the drawings of every keyframe of a
 // long layer, the rows of a timeline of many layers, the units an element copies, and the paste of
 // a copied layer (its buffer's copies looked up per reference, the movie's lists added to per
-// copy). The movie is built once per size before the measure, so only the run is measured.
+// copy), and the walks of a timeline's folders. The movie is built once per size before the measure, so only
+// the run is measured.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -203,6 +204,37 @@ std::vector<GrowthCase> LookupCases() {
                      return timelines.Keep(std::move(timeline));
                    },
                    [](const std::string& token) { timelines[token].view.LayoutRows(); }});
+  // Folder i + 1 inside folder i: closed, shown or hidden and opened from the outermost, then every
+  // folder closed and opened.
+  cases.push_back(
+      {"folders nested in a chain", 1000,
+       [](std::size_t n) { return timelines.Keep(at::MakeFolders(static_cast<int32_t>(n), true, false)); },
+       [](const std::string& token) {
+         CCyObject& t = timelines[token];
+         CLayer* innermost = t.LastLayer();
+         t.CloseFolder(t.layers, 1);
+         EXPECT_EQ(innermost->hiddenByFolder, 1);
+         t.SetLayerDisplayBit(t.layers, 0x1, false);
+         EXPECT_EQ(innermost->displayBits & 0x1, 0);
+         t.SetLayerDisplayBit(t.layers, 0x1, true);
+         t.OpenFolder(t.layers);
+         EXPECT_EQ(innermost->hiddenByFolder, 0);
+         t.CloseAllFolders();
+         EXPECT_EQ(innermost->collapsed, 1);
+         t.OpenAllFolders();
+         EXPECT_EQ(innermost->hiddenByFolder, 0);
+       }});
+  // n folders side by side, each holding one layer: every folder closed, then opened.
+  cases.push_back(
+      {"folders of one layer each closed and opened", 1000,
+       [](std::size_t n) { return timelines.Keep(at::MakeFolders(static_cast<int32_t>(n), false, true)); },
+       [](const std::string& token) {
+         CCyObject& t = timelines[token];
+         t.CloseAllFolders();
+         EXPECT_EQ(t.LastLayer()->hiddenByFolder, 1);
+         t.OpenAllFolders();
+         EXPECT_EQ(t.LastLayer()->hiddenByFolder, 0);
+       }});
   cases.push_back({"units copied into an element", 32000,
                    [](std::size_t n) {
                      return elements.Keep(std::unique_ptr<CSymbol>(

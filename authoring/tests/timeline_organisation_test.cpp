@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "authoring/tests/component_makers.h"
 #include "authoring/timeline.h"
+#include "platform/testing/growth_check.h"
 #include "platform/ui/message_box.h"
 #include "shapes/gizmo/ddraw.h"
 
@@ -168,6 +170,22 @@ TEST(LayerFolders, OpenAndCloseHideTheLayersInside) {
   damaged->CloseFolder(damaged->layers, 1);
   damaged->SetLayerDisplayBit(damaged->layers, 0x1, false);
   EXPECT_EQ(Flags(*damaged, true), "1 1 1 ");
+}
+
+// Folders nest as deep as a file has layers: closing, showing and opening the outermost of a long
+// chain reaches the innermost on a small stack.
+TEST(LayerFolders, AChainOfNestedFoldersOnASmallStack) {
+  auto timeline = authoring_test::MakeFolders(20000, true, false);
+  CLayer* outermost = timeline->layers;
+  CLayer* innermost = timeline->LastLayer();
+  testing::RunOnSmallStack([&] {
+    timeline->CloseFolder(outermost, 1);
+    EXPECT_EQ(innermost->hiddenByFolder, 1);
+    timeline->SetLayerDisplayBit(outermost, 0x100, false);
+    EXPECT_EQ(innermost->displayBits & 0x100, 0);
+    timeline->OpenFolder(outermost);
+    EXPECT_EQ(innermost->hiddenByFolder, 0);
+  });
 }
 
 TEST(LayerFolders, InsideAFolderDirectlyOrThroughFolders) {

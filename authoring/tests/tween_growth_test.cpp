@@ -125,7 +125,8 @@ CLayer* GuideLayer(MovieInput& input, int32_t id, int frames, int from, int to, 
   return layer;
 }
 
-// The line's ends and the view's shift, from the drawing of a guide element.
+// The ends of the guide's outline (the start of its first edge, the anchor of its last) and the
+// view's shift, from the drawing of a guide element.
 void MeasureLine(MovieInput& input, CSymbol& guide) {
   TheProject().SetCurrentMovie(input.movie.get());
   double view[5] = {0, 0, 0, 0, 1};
@@ -134,19 +135,20 @@ void MeasureLine(MovieInput& input, CSymbol& guide) {
   const CDDraw* drawing = guide.GetDDraw(view, margin, false, nullptr);
   TheProject().SetCurrentMovie(nullptr);
   ASSERT_TRUE(drawing && drawing->records && drawing->records->edges);
-  const DrawEdgeGeometry& g = drawing->records->edges->geometry;
-  input.startX = g.startX;
-  input.startY = g.startY;
-  input.endX = g.anchorX;
-  input.endY = g.anchorY;
+  const CDEdgeRecord* last = drawing->records->edges;
+  while (last->next) last = last->next;
+  input.startX = drawing->records->edges->geometry.startX;
+  input.startY = drawing->records->edges->geometry.startY;
+  input.endX = last->geometry.anchorX;
+  input.endY = last->geometry.anchorY;
   input.toElementX = view[2] - margin;
 }
 
-// A guided layer of 4 frames whose two keyframes hold `count` elements, element j following the
-// guide elements of the guide layer's frames `from` and `to` with those ids, from the line's start
-// to its end.
+// A guided layer of `between` + 2 frames whose two keyframes hold `count` elements, element j
+// following the guide elements of the guide layer's frames `from` and `to` with those ids, from the
+// line's start to its end.
 CLayer* GuidedLayer(MovieInput& input, int32_t id, int32_t guideId, int from, int to, int32_t startGuideId,
-                    int32_t endGuideId, int32_t count, int32_t firstId) {
+                    int32_t endGuideId, int32_t count, int32_t firstId, int between = 2) {
   std::vector<CSymbol*> starts;
   std::vector<CSymbol*> ends;
   for (int32_t j = 0; j < count; ++j) {
@@ -162,7 +164,7 @@ CLayer* GuidedLayer(MovieInput& input, int32_t id, int32_t guideId, int from, in
       (atStart ? starts : ends).push_back(e);
     }
   }
-  CLayer* layer = SpanLayer(id, starts, ends, 2, kGuidedSettings);
+  CLayer* layer = SpanLayer(id, starts, ends, between, kGuidedSettings);
   layer->timelineId = input.scene->id;
   layer->kind = kLayerGuided;
   layer->guideId = guideId;
@@ -180,14 +182,30 @@ void AddGuidedLayers(MovieInput& input, int32_t count, int32_t firstId, int32_t 
 }
 
 // Refills every span of the scene with the movie current; the first copy of the checked layer lies
-// a third of the way along the line.
+// one step of its span along the line (a third of the way in a span of 4 frames).
 void RefillGuided(MovieInput& input) {
   TheProject().SetCurrentMovie(input.movie.get());
   input.scene->MarkKeyframesChanged();
   TheProject().SetCurrentMovie(nullptr);
   const CSymbol* copy = input.checked->GetFrame(2)->elements;
   ASSERT_NE(copy, nullptr);
-  EXPECT_NEAR(copy->positionX, input.startX + (input.endX - input.startX) / 3 + input.toElementX, 1e-9);
+  const double steps = input.checked->CountFrames() - 1;
+  EXPECT_NEAR(copy->positionX, input.startX + (input.endX - input.startX) / steps + input.toElementX, 1e-9);
+}
+
+// A movie whose guide layer holds one guide element (and its partner) showing a straight line of
+// length 90 drawn as n edges in a row; only the last edge holds the line's end.
+std::unique_ptr<MovieInput> EdgesGuideInput(std::size_t n) {
+  auto input = NewMovieInput();
+  std::vector<at::EdgeSpec> edges;
+  for (std::size_t i = 1; i <= n; ++i) {
+    const double x = 90.0 * static_cast<double>(i) / static_cast<double>(n);
+    edges.push_back({x, 0, x, 0});
+  }
+  input->lineId = input->movie->AddShape(at::MakeShape(0, 0, 1, 1, edges).release());
+  CLayer* guide = GuideLayer(*input, kFirstLayer, 4, 1, 4, 1, 50);
+  MeasureLine(*input, *guide->frames->elements);
+  return input;
 }
 
 std::vector<GrowthCase> TweenCases() {
@@ -263,6 +281,25 @@ std::vector<GrowthCase> TweenCases() {
                      MeasureLine(*input, *last);
                      input->checked = GuidedLayer(*input, kFirstLayer + 1, guide->id, 1, 4, count, 2 * count,
                                                   count, 10 * count);
+                     return movies.Keep(std::move(input));
+                   },
+                   [](const std::string& token) { RefillGuided(movies[token]); }});
+  // n elements of one guided keyframe follow a guide of n edges.
+  cases.push_back({"guided elements following a guide of many edges", 250,
+                   [](std::size_t n) {
+                     auto input = EdgesGuideInput(n);
+                     const int32_t count = static_cast<int32_t>(n);
+                     input->checked =
+                         GuidedLayer(*input, kFirstLayer + 1, kFirstLayer, 1, 4, 50, 51, count, 100);
+                     return movies.Keep(std::move(input));
+                   },
+                   [](const std::string& token) { RefillGuided(movies[token]); }});
+  // One guided element over a span of n frames along a guide of n edges.
+  cases.push_back({"a span of many frames along a guide of many edges", 1000,
+                   [](std::size_t n) {
+                     auto input = EdgesGuideInput(n);
+                     input->checked = GuidedLayer(*input, kFirstLayer + 1, kFirstLayer, 1, 4, 50, 51, 1, 100,
+                                                  static_cast<int>(n));
                      return movies.Keep(std::move(input));
                    },
                    [](const std::string& token) { RefillGuided(movies[token]); }});
