@@ -481,6 +481,21 @@ void TellCompileFailure(const CSWFExportContext& job, CString& toldForPreviews) 
   ui::ShowMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
+// A written movie that leaves out part of what the menu holds (a hit area cut at its bound, clips
+// nested too deep): told by item, for previews once, and again only when it changes.
+void TellBuildWarnings(const CSWFExportContext& job, CString& toldForPreviews) {
+  const CString& warnings = job.GetBuildWarnings();
+  if (job.IsPreview()) {
+    if (warnings == toldForPreviews) return;
+    toldForPreviews = warnings;
+  }
+  if (warnings.IsEmpty()) return;
+  ui::ShowMessageBox(ui::FormatText("The movie written to %s leaves out part of the menu.",
+                                    ui::PathExcerpt(job.GetOutputPath().view()).c_str()) +
+                         "\n\n" + warnings.str(),
+                     MB_OK | MB_ICONWARNING);
+}
+
 // A picture whose pixels did not decode when the job wrote its movie (its file's structure is
 // whole, so only the decoding finds it): the movie holds a plain fill in its place. Told once for
 // each picture, naming its file.
@@ -551,6 +566,7 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     if (job->IsPreview()) toldPreviewFailure_ = CString();
     TellUndecodedPictures(*job);
     TellCompileFailure(*job, toldPreviewCompileMessages_);
+    TellBuildWarnings(*job, toldPreviewBuildWarnings_);
   }
   // The open menu's first preview failed: the page says there is none, instead of that it is coming.
   if (ours && wanted && job->IsPreview() && job->GetResult() != 1 && awaitingPreview_) {

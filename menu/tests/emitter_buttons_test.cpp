@@ -270,3 +270,25 @@ TEST(EmitterButtons, FannedOutHitAreaIsCutAndTold) {
   EXPECT_NE(told.find("\"fan button\""), std::string::npos) << told;
   EXPECT_EQ(told.find("fan button"), told.rfind("fan button")) << told;
 }
+
+// Clips nested deeper than the emitter builds are left out below the bound and named, not
+// recursed into without end.
+TEST(EmitterButtons, TimelinesNestedTooDeepAreLeftOutAndTold) {
+  ButtonMovie m;
+  int32_t inner = 0;
+  for (std::size_t level = 0; level < kMaxEmitNesting + 8; ++level) {
+    CCyObject* clip = m.movie->AddSymbol(kTimelineMovieClip, level == 0 ? "deepest" : "level");
+    if (level == 0)
+      Place(*m.movie, clip->layers->frames, {m.Shape()});
+    else
+      Place(*m.movie, clip->layers->frames, {MakeElement(kUnitMovieClip, inner)});
+    inner = clip->id;
+  }
+  Place(*m.movie, FirstSceneFrame(*m.movie), {MakeElement(kUnitMovieClip, inner)});
+  CSWFEmitter emitter(m.movie.get(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  EXPECT_EQ(emitter.EmitShape(m.shape, 0), 0u);
+  const std::string told = emitter.BuildWarnings().str();
+  EXPECT_NE(told.find("\"level\""), std::string::npos) << told;
+  EXPECT_NE(told.find("64 levels"), std::string::npos) << told;
+}
