@@ -241,29 +241,16 @@ TEST(EmitterSounds, WithoutTheSoundModuleASoundFailsLoudly) {
 // A hit area of clips that each place the next one twice would flatten into 2^levels records: it
 // is cut at a bound, and the build says so once, naming the button.
 TEST(EmitterButtons, FannedOutHitAreaIsCutAndTold) {
-  constexpr int kLevels = 30;
-  ButtonMovie m;
-  auto* item = new CSymbol;
-  item->AddUnit(kUnitButton, m.button->id);
-  item->libraryName = "fan button";
-  m.movie->AddLibraryItem(item);
-  int32_t inner = 0;
-  for (int level = 0; level < kLevels; ++level) {
-    CCyObject* clip = m.movie->AddSymbol(kTimelineMovieClip, "level");
-    if (level == 0)
-      Place(*m.movie, clip->layers->frames, {m.Shape(), m.Shape()});
-    else
-      Place(*m.movie, clip->layers->frames,
-            {MakeElement(kUnitMovieClip, inner, 2001, 2000), MakeElement(kUnitMovieClip, inner, 2002, 2000)});
-    inner = clip->id;
-  }
-  CLayer* layer = m.button->layers;
-  for (int n = 2; n <= 4; ++n) AddFrame(layer, n);
-  Place(*m.movie, layer->GetFrame(4), {MakeElement(kUnitMovieClip, inner, 2000, 2000)});
-  // A second instance of the same button: still one message.
-  Place(*m.movie, FirstSceneFrame(*m.movie), {MakeElement(kUnitButton, m.button->id)});
-  CSWFEmitter emitter(m.movie.get(), nullptr);
-  const SWFMovieData::CBtn& button = m.Emit(emitter);
+  auto movie = NewMovie();
+  PlaceFanOutButton(*movie, "fan button", 30);
+  // A second instance of the same button, built first: still one message.
+  CSymbol* first =
+      Place(*movie, FirstSceneFrame(*movie),
+            {MakeElement(kUnitButton, FirstSceneFrame(*movie)->elements->FirstDefinitionId())})[0];
+  CSWFEmitter emitter(movie.get(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  const uint32_t id = emitter.EmitButton(first, 0);
+  const auto& button = *dynamic_cast<SWFMovieData::CBtn*>(emitter.GetMovie()->properties->SymbolAt(id));
   EXPECT_GT(button.records.size(), 1000u);
   EXPECT_LE(button.records.size(), std::size_t{kMaxHitAreaElements});
   const std::string told = emitter.BuildWarnings().str();
