@@ -443,15 +443,20 @@ namespace {
 // At most this many lines of the compiler's messages go into the message box.
 constexpr int kMaxToldCompileLines = 20;
 
-// A written movie whose scripts did not all compile: the compiler's messages are told. Previews
-// are built after every edit; their failure is told once, and again only when it changes.
+// Whether a job's text is to be told: when it is not empty, and for a preview (built after every
+// edit) only when it differs from the one its previews told last.
+bool ToBeTold(const CSWFExportContext& job, const CString& text, CString& toldForPreviews) {
+  if (job.IsPreview()) {
+    if (text == toldForPreviews) return false;
+    toldForPreviews = text;
+  }
+  return !text.IsEmpty();
+}
+
+// A written movie whose scripts did not all compile: the compiler's messages are told.
 void TellCompileFailure(const CSWFExportContext& job, CString& toldForPreviews) {
   const CString& messages = job.GetCompileMessages();
-  if (job.IsPreview()) {
-    if (messages == toldForPreviews) return;
-    toldForPreviews = messages;
-  }
-  if (messages.IsEmpty()) return;
+  if (!ToBeTold(job, messages, toldForPreviews)) return;
   // Items whose texts hold a NUL are what the user can mend: they are named in place of the
   // compiler's words about its temporary file, layers and "\x00".
   if (const std::shared_ptr<const CMenuSnapshot>& source = job.GetScriptSource()) {
@@ -479,6 +484,17 @@ void TellCompileFailure(const CSWFExportContext& job, CString& toldForPreviews) 
                      ui::PathExcerpt(job.GetOutputPath().view()).c_str()) +
       "\n\n" + shown;
   ui::ShowMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
+// A written movie that leaves out part of what the menu holds (a hit area cut at its bound, clips
+// nested too deep): told by item, for previews once, and again only when it changes.
+void TellBuildWarnings(const CSWFExportContext& job, CString& toldForPreviews) {
+  const CString& warnings = job.GetBuildWarnings();
+  if (!ToBeTold(job, warnings, toldForPreviews)) return;
+  ui::ShowMessageBox(ui::FormatText("The movie written to %s leaves out part of the menu.",
+                                    ui::PathExcerpt(job.GetOutputPath().view()).c_str()) +
+                         "\n\n" + warnings.str(),
+                     MB_OK | MB_ICONWARNING);
 }
 
 // A picture whose pixels did not decode when the job wrote its movie (its file's structure is
@@ -551,6 +567,7 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     if (job->IsPreview()) toldPreviewFailure_ = CString();
     TellUndecodedPictures(*job);
     TellCompileFailure(*job, toldPreviewCompileMessages_);
+    TellBuildWarnings(*job, toldPreviewBuildWarnings_);
   }
   // The open menu's first preview failed: the page says there is none, instead of that it is coming.
   if (ours && wanted && job->IsPreview() && job->GetResult() != 1 && awaitingPreview_) {

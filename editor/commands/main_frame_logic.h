@@ -228,6 +228,7 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   };
   std::vector<AppliedTemplate> appliedTemplates_;
   CString toldPreviewCompileMessages_;  // the compile failure of previews last told
+  CString toldPreviewBuildWarnings_;    // what previews last told they left out
   CString toldPreviewFailure_;          // the failure of previews last told, until one is written
 };
 

@@ -81,9 +81,10 @@ uint32_t CSWFEmitter::ButtonContentSymbol(const CSymbol& element) {
 SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
   CCyObject* timeline = definitions_.Timeline(*movie_, kTimelineButton, element.FirstDefinitionId());
   if (!timeline) return nullptr;
-  for (const CCyObject* open : timelines_)
-    if (open == timeline) return nullptr;  // a button that shows itself
+  if (openTimelines_.count(timeline)) return nullptr;  // a button that shows itself
   std::optional<emitter::StackEntry<CCyObject>> timelineEntry(std::in_place, timelines_, timeline);
+  std::optional<emitter::SetEntry<const CCyObject*>> openEntry(std::in_place, openTimelines_, timeline);
+  bool hitAreaCut = false;
   // Effects are not applied inside buttons: a button placed in an effect's result is built from
   // the movie's own definitions, never from the effect's container.
   emitter::ScopedValue<CEffectContainer*> noContainer(container_, nullptr);
@@ -156,7 +157,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
             button->records.push_back(record);
           }
           std::vector<SWFMovieData::ButtonRecord> collector;
-          FlattenHitArea(*e, collector, record.matrix, 0);
+          if (!FlattenHitArea(*e, collector, record.matrix, 0)) hitAreaCut = true;
           int hitDepth = depth;
           for (auto it = collector.rbegin(); it != collector.rend(); ++it) {
             it->depth = Depth(hitDepth++);
@@ -168,7 +169,12 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
       }
     });
   }
+  if (hitAreaCut) {
+    const CSymbol* item = definitions_.LibraryItemByRef(*movie_, kUnitButton, timeline->id);
+    cutHitAreas_.Add(item && !item->libraryName.IsEmpty() ? item->libraryName : timeline->name);
+  }
   // The actions belong to the timeline that holds the button element.
+  openEntry.reset();
   timelineEntry.reset();
 
   if (!element.clipActions.IsEmpty())
@@ -177,25 +183,27 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
   return button.release();
 }
 
-void CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
+bool CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
                                  const SWFMovieData::Matrix& matrix, int depth) {
   // Nesting is bounded: a clip that shows itself would otherwise never end.
   constexpr int kMaxHitNesting = 32;
-  if (depth > kMaxHitNesting) return;
+  if (depth > kMaxHitNesting) return true;
   const CCyObject* timeline = definitions_.Timeline(*movie_, ElementKindToTimelineKind(element.FirstKind()),
                                                     element.FirstDefinitionId());
-  if (!timeline) return;
+  if (!timeline) return true;
   for (const CLayer* layer = timeline->layers; layer; layer = layer->next) {
     const int32_t type = layer->GetType();
     if (type != kLayerNormal && type != kLayerMasked && type != kLayerGuide && type != kLayerGuided) continue;
     const CFrame* frame = layer->frames;
     if (!frame) continue;
     for (const CSymbol* e = frame->elements; e; e = e->next) {
+      if (hitAreaLeft_ <= 0) return false;
+      --hitAreaLeft_;
       std::unique_ptr<SWFMovieData::Matrix> own(MakeMatrix(*e));
       const SWFMovieData::Matrix composed = Compose(*own, matrix);
       const int32_t kind = e->FirstKind();
       if (IsNestedTimelineKind(kind)) {
-        FlattenHitArea(*e, collector, composed, depth + 1);
+        if (!FlattenHitArea(*e, collector, composed, depth + 1)) return false;
         continue;
       }
       uint32_t symbol = 0;
@@ -215,4 +223,5 @@ void CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieDat
       collector.push_back(record);
     }
   }
+  return true;
 }

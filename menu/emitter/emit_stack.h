@@ -3,6 +3,7 @@
 // level and popped when it ends, also when it ends by an exception (cancellation). ScopedValue
 // does the same for one variable.
 #include <deque>
+#include <set>
 
 namespace emitter {
 
@@ -16,6 +17,21 @@ class StackEntry {
 
  private:
   std::deque<T*>& stack_;
+};
+
+// One open timeline: in the set of open timelines for the emission of that level, taken out when
+// it ends (also by an exception).
+template <typename T>
+class SetEntry {
+ public:
+  SetEntry(std::set<T>& set, T entry) : set_(set), entry_(entry) { set_.insert(entry); }
+  ~SetEntry() { set_.erase(entry_); }
+  SetEntry(const SetEntry&) = delete;
+  SetEntry& operator=(const SetEntry&) = delete;
+
+ private:
+  std::set<T>& set_;
+  T entry_;
 };
 
 // Gives a variable a value for one scope and puts the old value back when the scope ends.

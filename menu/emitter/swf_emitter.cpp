@@ -13,6 +13,8 @@
 #include "menu/emitter/action_context.h"
 #include "menu/emitter/emit_stack.h"
 #include "menu/emitter/emit_units.h"
+#include "platform/ui/excerpt.h"
+#include "platform/ui/message_box.h"
 #include "ravlin/exports.h"
 #include "swf/fonts/system_font_list.h"
 #include "swf/util/work_context.h"
@@ -132,6 +134,9 @@ CSWFEmitter::~CSWFEmitter() {
 
 void CSWFEmitter::MakeProperties() {
   definitions_.Reset();
+  hitAreaLeft_ = kMaxHitAreaElements;
+  cutHitAreas_ = CutItems();
+  tooDeep_ = CutItems();
   if (description_) FreeActionBlocks(*description_);
   delete description_;
   description_ = new SWFMovieData::CMovie;
@@ -164,6 +169,53 @@ SWFMovieData::CMovie* CSWFEmitter::EmitMovie() {
   EmitLinkedDefinitions();
   CollectCompiledClasses();
   return description_;
+}
+
+// The items a warning names; more are counted.
+constexpr std::size_t kNamedLeftOutItems = 3;
+
+void CSWFEmitter::CutItems::Add(const CString& name) {
+  const std::string shown = name.IsEmpty() ? std::string() : zentrix::ui::ValueExcerpt(name.view());
+  if (!shown.empty() && std::find(named.begin(), named.end(), shown) != named.end()) return;  // told
+  if (shown.empty() || named.size() >= kNamedLeftOutItems)
+    ++others;
+  else
+    named.push_back(shown);
+}
+
+std::string CSWFEmitter::CutItems::Text(const char* one, const char* many) const {
+  if (named.empty() && others == 0) return std::string();
+  std::string items;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    items += i == 0 ? "" : i + 1 == named.size() && others == 0 ? " and " : ", ";
+    items += "\"" + named[i] + "\"";
+  }
+  if (others > 0)
+    items += zentrix::ui::FormatText("%s%lld other item%s", named.empty() ? "" : " and ",
+                                     static_cast<long long>(others), others == 1 ? "" : "s");
+  return zentrix::ui::FormatText(named.size() + static_cast<std::size_t>(others) == 1 ? one : many,
+                                 items.c_str()) +
+         "\n";
+}
+
+CString CSWFEmitter::BuildWarnings() const {
+  const std::string text =
+      cutHitAreas_.Text(
+          zentrix::ui::FormatText("The hit area of %%s is cut: its clips place more than %lld elements.",
+                                  static_cast<long long>(kMaxHitAreaElements))
+              .c_str(),
+          zentrix::ui::FormatText(
+              "The hit areas of %%s are cut: their clips place more than %lld elements in all.",
+              static_cast<long long>(kMaxHitAreaElements))
+              .c_str()) +
+      tooDeep_.Text(
+          zentrix::ui::FormatText("%%s is left out of the movie: it is nested more than %zu levels deep.",
+                                  kMaxEmitNesting)
+              .c_str(),
+          zentrix::ui::FormatText("%%s are left out of the movie: they are nested more than %zu levels deep.",
+                                  kMaxEmitNesting)
+              .c_str());
+  return CString(text);
 }
 
 SWFMovieData::CMovie* CSWFEmitter::EmitScene(CCyObject* scene) {
@@ -213,6 +265,7 @@ SWFMovieData::CMovieClip* CSWFEmitter::EmitLayers(CCyObject* scene, int share) {
 
 SWFMovieData::CMovieClip* CSWFEmitter::BuildTimelineClip(CCyObject* timeline, bool graphic) {
   StackEntry<CCyObject> entry(timelines_, timeline);
+  emitter::SetEntry<const CCyObject*> open(openTimelines_, timeline);
   ClipPtr clip(new SWFMovieData::CMovieClip);
   clip->SetIsScene(0);
   clip->name = timeline->name;
@@ -420,8 +473,14 @@ uint32_t CSWFEmitter::EmitTimeline(int32_t elementKind, int32_t id, int create) 
   if (!timeline) timeline = definitions_.Timeline(*movie_, timelineKind, id);
   if (!timeline) return 0;
   // A timeline that shows itself would be built without end: it gets no symbol inside itself.
-  for (const CCyObject* open : timelines_)
-    if (open == timeline) return 0;
+  if (openTimelines_.count(timeline)) return 0;
+  // Each level is built inside the one that places it: the chain is bounded, and what lies
+  // deeper is told.
+  if (openTimelines_.size() >= kMaxEmitNesting) {
+    const CSymbol* item = definitions_.LibraryItemByRef(*movie_, elementKind, id);
+    tooDeep_.Add(item && !item->libraryName.IsEmpty() ? item->libraryName : timeline->name);
+    return 0;
+  }
   ClipPtr clip;
   {
     ContainerScope scope(container_, graphic ? nullptr : container_);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,12 @@ struct CompilerSettings {
   CString options;
 };
 
+// What flattening the hit areas of the buttons of one emission may look at, in elements met.
+constexpr int64_t kMaxHitAreaElements = int64_t{1} << 18;
+// How deep movie clips, graphics and buttons are built inside each other; a timeline placed
+// deeper is left out, and the user told.
+constexpr std::size_t kMaxEmitNesting = 64;
+
 class CSWFEmitter {
  public:
   // job may be null: no progress, cancellation or compile notices then. The compiler is made for
@@ -100,6 +107,10 @@ class CSWFEmitter {
   SWFMovieData::CMovie* GetMovie() const { return description_; }
   // Scripts and classes that failed to compile, in the order they were met.
   const std::vector<CompileFailure>& CompileFailures() const { return compileFailures_; }
+  // What the last emission left out, for the user: the buttons whose hit areas were cut and the
+  // timelines nested too deep to be shown, each kind told once, by item name; empty when nothing
+  // was left out.
+  CString BuildWarnings() const;
   // The effect road: its cache, transition states and counters.
   const CEffectBuilder& Effects() const { return effects_; }
   // For tests: effect plug-ins are looked for below this folder instead of the program folder.
@@ -162,7 +173,8 @@ class CSWFEmitter {
   uint32_t AddToLibrary(int32_t kind, int32_t id, SWFMovieData::CSymbol* symbol);
   uint32_t EmitTimeline(int32_t elementKind, int32_t id, int create);
 
-  void FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
+  // False when the hit area's budget (hitAreaLeft_) ran out, and the flattening stopped.
+  bool FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
                       const SWFMovieData::Matrix& matrix, int depth);
   uint32_t ButtonContentSymbol(const CSymbol& element);
 
@@ -209,6 +221,20 @@ class CSWFEmitter {
   std::vector<const CSymbol*> effectsInProgress_;
   PooledCompiler compiler_;
   std::deque<CCyObject*> timelines_;
+  // The movie clips, graphics and buttons being built (a subset of timelines_), found at once.
+  std::set<const CCyObject*> openTimelines_;
+  // What the hit areas of the emission may still look at: one for each element met below a Hit
+  // state, so that also a fan-out of clips that make no record ends.
+  int64_t hitAreaLeft_ = 0;
+  // Items the emission left out part of, by why: the first few by name, the others counted.
+  struct CutItems {
+    std::vector<std::string> named;
+    int64_t others = 0;
+    void Add(const CString& name);
+    std::string Text(const char* one, const char* many) const;
+  };
+  CutItems cutHitAreas_;
+  CutItems tooDeep_;
   std::deque<CLayer*> layers_;
   std::deque<CFrame*> frames_;
   int32_t sceneNumber_ = 1;

@@ -58,6 +58,7 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
   if (job.IsCancelled()) return 0;
   const bool emitted = emitter->Emit();
   job.SetCompileMessages(emitter->CompileMessages());
+  job.SetBuildWarnings(emitter->BuildWarnings());
   if (job.IsCancelled()) return 0;
   if (!emitted) {
     failure = "Nothing could be made of the menu.";

@@ -21,6 +21,8 @@ class JobEmitter {
   virtual int Write(const char* path) = 0;
   // What the compiler said about the scripts that failed to compile ("" when all compiled).
   virtual CString CompileMessages() const { return CString(); }
+  // What the emission left out of the movie, by item ("" when nothing).
+  virtual CString BuildWarnings() const { return CString(); }
 };
 
 using JobEmitterFactory = std::unique_ptr<JobEmitter> (*)(CSWFExportContext& job);

@@ -118,6 +118,9 @@ class CSWFExportContext : public CWorkContext {
   // The compiler's messages about scripts that failed to compile; read after the end message.
   const CString& GetCompileMessages() const { return compileMessages_; }
   void SetCompileMessages(const CString& messages) { compileMessages_ = messages; }
+  // What the emission left out of the movie, by item ("" when nothing); read after the end message.
+  const CString& GetBuildWarnings() const { return buildWarnings_; }
+  void SetBuildWarnings(const CString& warnings) { buildWarnings_ = warnings; }
   BuildJobState GetState() const { return state_.load(); }
   void SetState(BuildJobState state) { state_.store(state); }
 
@@ -148,6 +151,7 @@ class CSWFExportContext : public CWorkContext {
   std::atomic<int> result_{0};
   bool failedAfterWrite_ = false;
   CString compileMessages_;
+  CString buildWarnings_;
   CString failure_;
   std::atomic<BuildJobState> state_{BuildJobState::notStarted};
   std::atomic<BuildJobStep> step_{BuildJobStep::building};

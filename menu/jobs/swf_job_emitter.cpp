@@ -23,6 +23,8 @@ class SwfJobEmitter : public JobEmitter {
     return description != nullptr;
   }
 
+  CString BuildWarnings() const override { return emitter_.BuildWarnings(); }
+
   int Write(const char* path) override { return emitter_.WriteSwf(path); }
 
   CString CompileMessages() const override {

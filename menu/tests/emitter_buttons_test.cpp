@@ -237,3 +237,45 @@ TEST(EmitterSounds, WithoutTheSoundModuleASoundFailsLoudly) {
 }
 
 }  // namespace
+
+// A hit area of clips that each place the next one twice would flatten into 2^levels records: it
+// is cut at a bound, and the build says so once, naming the button.
+TEST(EmitterButtons, FannedOutHitAreaIsCutAndTold) {
+  auto movie = NewMovie();
+  PlaceFanOutButton(*movie, "fan button", 30);
+  // A second instance of the same button, built first: still one message.
+  CSymbol* first =
+      Place(*movie, FirstSceneFrame(*movie),
+            {MakeElement(kUnitButton, FirstSceneFrame(*movie)->elements->FirstDefinitionId())})[0];
+  CSWFEmitter emitter(movie.get(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  const uint32_t id = emitter.EmitButton(first, 0);
+  const auto& button = *dynamic_cast<SWFMovieData::CBtn*>(emitter.GetMovie()->properties->SymbolAt(id));
+  EXPECT_GT(button.records.size(), 1000u);
+  EXPECT_LE(button.records.size(), std::size_t{kMaxHitAreaElements});
+  const std::string told = emitter.BuildWarnings().str();
+  EXPECT_NE(told.find("\"fan button\""), std::string::npos) << told;
+  EXPECT_EQ(told.find("fan button"), told.rfind("fan button")) << told;
+}
+
+// Clips nested deeper than the emitter builds are left out below the bound and named, not
+// recursed into without end.
+TEST(EmitterButtons, TimelinesNestedTooDeepAreLeftOutAndTold) {
+  ButtonMovie m;
+  int32_t inner = 0;
+  for (std::size_t level = 0; level < kMaxEmitNesting + 8; ++level) {
+    CCyObject* clip = m.movie->AddSymbol(kTimelineMovieClip, level == 0 ? "deepest" : "level");
+    if (level == 0)
+      Place(*m.movie, clip->layers->frames, {m.Shape()});
+    else
+      Place(*m.movie, clip->layers->frames, {MakeElement(kUnitMovieClip, inner)});
+    inner = clip->id;
+  }
+  Place(*m.movie, FirstSceneFrame(*m.movie), {MakeElement(kUnitMovieClip, inner)});
+  CSWFEmitter emitter(m.movie.get(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  EXPECT_EQ(emitter.EmitShape(m.shape, 0), 0u);
+  const std::string told = emitter.BuildWarnings().str();
+  EXPECT_NE(told.find("\"level\""), std::string::npos) << told;
+  EXPECT_NE(told.find("64 levels"), std::string::npos) << told;
+}

@@ -119,4 +119,35 @@ inline CFrame* FirstSceneFrame(CMovie& movie) {
   return movie.scenes->layers->frames;
 }
 
+// `levels` movie clips, each placing the one below it twice, the lowest placing the shape twice:
+// 2^levels shapes in all. The id of the top one.
+inline int32_t FanOutClips(CMovie& movie, int32_t shape, int levels) {
+  int32_t inner = 0;
+  for (int level = 0; level < levels; ++level) {
+    CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, "level");
+    const int32_t kind = level == 0 ? kUnitShape : kUnitMovieClip;
+    const int32_t id = level == 0 ? shape : inner;
+    Place(movie, clip->layers->frames,
+          {MakeElement(kind, id, 2001, 2000), MakeElement(kind, id, 2002, 2000)});
+    inner = clip->id;
+  }
+  return inner;
+}
+
+// A button named `name` in the library whose Hit state is the top of FanOutClips, placed on the
+// first frame of the first scene.
+inline void PlaceFanOutButton(CMovie& movie, const char* name, int levels) {
+  CCyObject* button = movie.AddSymbol(kTimelineButton, name);
+  auto* item = new CSymbol;
+  item->AddUnit(kUnitButton, button->id);
+  item->libraryName = name;
+  movie.AddLibraryItem(item);
+  const int32_t shape = movie.AddShape(Rectangle(0, 0, 10, 10, 0, 0));
+  const int32_t top = FanOutClips(movie, shape, levels);
+  CLayer* layer = button->layers;
+  for (int n = 2; n <= 4; ++n) AddFrame(layer, n);
+  Place(movie, layer->GetFrame(4), {MakeElement(kUnitMovieClip, top, 2000, 2000)});
+  Place(movie, movie.scenes->layers->frames, {MakeElement(kUnitButton, button->id)});
+}
+
 }  // namespace emitter_test

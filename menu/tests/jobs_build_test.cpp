@@ -25,6 +25,7 @@
 #include "menu/jobs/build_worker.h"
 #include "menu/jobs/export_context.h"
 #include "menu/tests/builder_test_support.h"
+#include "menu/tests/emitter_fixtures.h"
 #include "menu/tests/menu_test_support.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/win32/replace_file.h"
@@ -148,6 +149,7 @@ struct Handled {
   int finished;
   CString compileMessages;
   CString failure;
+  CString buildWarnings;
 };
 
 class JobsTest : public ::testing::Test {
@@ -204,8 +206,8 @@ class JobsTest : public ::testing::Test {
   MessageWindow window_{[this](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
     if (message != kBuildJobEndedMessage) return 0;
     auto* job = reinterpret_cast<CSWFExportContext*>(lParam);
-    Handled record{job, job->IsCancelled() != 0,   job->GetResult(), job->GetOutputPath(),
-                   0,   job->GetCompileMessages(), job->GetFailure()};
+    Handled record{job, job->IsCancelled() != 0,   job->GetResult(),  job->GetOutputPath(),
+                   0,   job->GetCompileMessages(), job->GetFailure(), job->GetBuildWarnings()};
     record.finished = builder_ ? builder_->FinishBuildJob(job) : 0;
     handled_.push_back(record);
     return 0;
@@ -635,6 +637,18 @@ TEST_F(RealEmitterJobsTest, AnItemTextHoldingNulIsToldByTheBuild) {
   const std::string told = handled_[0].compileMessages.str();
   EXPECT_NE(told.find("cannot hold the character \\x00"), std::string::npos) << told;
   EXPECT_NE(told.find("found after \"Pro\""), std::string::npos) << told;
+}
+
+// A button whose hit area fans out past the bound is cut, and the build's end says so by its name:
+// the movie is still written, in seconds.
+TEST_F(RealEmitterJobsTest, AFannedOutHitAreaIsToldByTheBuild) {
+  emitter_test::PlaceFanOutButton(*builder_->GetMovie(), "fan button", 30);
+  ASSERT_EQ(builder_->StartBuild(kBuildExport, OutputPath("fan.swf")), 1);
+  ASSERT_TRUE(DeliverEndMessages(1));
+  ASSERT_EQ(handled_.size(), 1u);
+  EXPECT_EQ(handled_[0].result, 1);
+  const std::string told = handled_[0].buildWarnings.str();
+  EXPECT_NE(told.find("The hit area of \"fan button\" is cut"), std::string::npos) << told;
 }
 
 // A script the compiler cannot take would leave the movie without its menu: the build fails
