@@ -100,15 +100,42 @@ std::vector<GrowthCase> LookupCases() {
                      ASSERT_NE(top, nullptr);
                      EXPECT_FALSE(top->UsesDefinition(kUnitShape, 2, &movie));
                    }});
+  // Collected whole and measured before it is refused: nested deeper than a drawing goes, the
+  // file would be refused when read back.
   cases.push_back({"export of a chain of graphics", 2000,
                    [](std::size_t n) { return movies.Keep(ChainOfGraphics(n)); },
                    [](const std::string& token) {
                      CMovie& movie = movies[token];
                      zentrix::ui::ScriptedResponder boxes;
                      const auto path = (zentrix::testing::OutputDir() / "chain.kqz").string();
-                     ASSERT_EQ(movie.ExportComponent(path.c_str(), kUnitGraphic, movie.CountGraphics()), 1);
-                     EXPECT_EQ(boxes.Requests().size(), 0u);
+                     ASSERT_EQ(movie.ExportComponent(path.c_str(), kUnitGraphic, movie.CountGraphics()), 0);
+                     EXPECT_EQ(boxes.Requests().size(), 1u);
                    }});
+  // n graphics side by side, each on a shape, placed by one more: written whole.
+  cases.push_back(
+      {"export of a graphic placing many graphics", 2000,
+       [](std::size_t n) {
+         auto movie = std::make_unique<CMovie>();
+         std::vector<CGShape*> shapes{at::MakeShape(0, 0, 0, 0, {}).release()};
+         movie->AddShapes(shapes);
+         std::vector<CCyObject*> graphics;
+         std::vector<CSymbol*> top;
+         for (std::size_t i = 1; i <= n; ++i) {
+           graphics.push_back(
+               at::MakeGraphic(static_cast<int32_t>(i), {at::MakeElement(1, {{kUnitShape, 1}})}).release());
+           top.push_back(at::MakeElement(static_cast<int32_t>(i), {{kUnitGraphic, static_cast<int32_t>(i)}}));
+         }
+         graphics.push_back(at::MakeGraphic(static_cast<int32_t>(n + 1), top).release());
+         movie->AddTimelines(graphics);
+         return movies.Keep(std::move(movie));
+       },
+       [](const std::string& token) {
+         CMovie& movie = movies[token];
+         zentrix::ui::ScriptedResponder boxes;
+         const auto path = (zentrix::testing::OutputDir() / "wide.kqz").string();
+         ASSERT_EQ(movie.ExportComponent(path.c_str(), kUnitGraphic, movie.CountGraphics()), 1);
+         EXPECT_EQ(boxes.Requests().size(), 0u);
+       }});
   // One layer of n keyframes, each showing a shape no movie has (drawn as nothing).
   cases.push_back(
       {"nested symbols of the keyframes of one layer", 2000,
