@@ -239,6 +239,29 @@ std::vector<GrowthCase> LookupCases() {
          EXPECT_FALSE(movie.FindKind256UsingImage(2, nullptr));
          EXPECT_TRUE(movie.FindKind256UsingImage(1, nullptr));
        }});
+  // Each new folder's default name is looked for among the folders made before, and each is
+  // attached after the children its parent has: n folders made one by one at the top, each made
+  // below the one before, and each moved below the one before.
+  enum class FolderShape { kSiblings, kChainMade, kChainMoved };
+  for (const auto& [name, shape] : {std::pair{"folders made side by side", FolderShape::kSiblings},
+                                    std::pair{"folders made one below another", FolderShape::kChainMade},
+                                    std::pair{"folders moved one below another", FolderShape::kChainMoved}}) {
+    cases.push_back({name, 2000, [](std::size_t n) { return std::to_string(n); },
+                     [shape](const std::string& token) {
+                       const std::size_t n = std::stoul(token);
+                       CMovie movie;
+                       std::vector<CGFolder*> made;
+                       for (std::size_t i = 0; i < n; ++i) {
+                         made.push_back(movie.CreateFolder());
+                         if (shape == FolderShape::kChainMade && i > 0) made[i]->parent = made[i - 1];
+                         movie.AttachFolder(made[i]);
+                       }
+                       if (shape == FolderShape::kChainMoved)
+                         for (std::size_t i = 1; i < n; ++i) movie.MoveFolder(made[i], made[i - 1]);
+                       EXPECT_EQ(movie.CountFolders(), static_cast<int>(n));
+                       EXPECT_EQ(made.back()->name, CString(("Folder " + std::to_string(n)).c_str()));
+                     }});
+  }
   return cases;
 }
 
