@@ -84,6 +84,14 @@ void PasteIntoNewMovie(const CLayerBuffer& copied) {
   EXPECT_NE(layer->frames->elements->FirstDefinitionId(), 0);
 }
 
+// Exports the movie's last graphic: written without a word, or refused with one message.
+void ExportLastGraphic(CMovie& movie, const char* file, bool written) {
+  zentrix::ui::ScriptedResponder boxes;
+  const auto path = (zentrix::testing::OutputDir() / file).string();
+  EXPECT_EQ(movie.ExportComponent(path.c_str(), kUnitGraphic, movie.CountGraphics()), written ? 1 : 0);
+  EXPECT_EQ(boxes.Requests().size(), written ? 0u : 1u);
+}
+
 std::vector<GrowthCase> LookupCases() {
   std::vector<GrowthCase> cases;
   static Inputs<CMovie> movies;
@@ -104,13 +112,7 @@ std::vector<GrowthCase> LookupCases() {
   // file would be refused when read back.
   cases.push_back({"export of a chain of graphics", 2000,
                    [](std::size_t n) { return movies.Keep(ChainOfGraphics(n)); },
-                   [](const std::string& token) {
-                     CMovie& movie = movies[token];
-                     zentrix::ui::ScriptedResponder boxes;
-                     const auto path = (zentrix::testing::OutputDir() / "chain.kqz").string();
-                     ASSERT_EQ(movie.ExportComponent(path.c_str(), kUnitGraphic, movie.CountGraphics()), 0);
-                     EXPECT_EQ(boxes.Requests().size(), 1u);
-                   }});
+                   [](const std::string& token) { ExportLastGraphic(movies[token], "chain.kqz", false); }});
   // n graphics side by side, each on a shape, placed by one more: written whole.
   cases.push_back(
       {"export of a graphic placing many graphics", 2000,
@@ -129,13 +131,7 @@ std::vector<GrowthCase> LookupCases() {
          movie->AddTimelines(graphics);
          return movies.Keep(std::move(movie));
        },
-       [](const std::string& token) {
-         CMovie& movie = movies[token];
-         zentrix::ui::ScriptedResponder boxes;
-         const auto path = (zentrix::testing::OutputDir() / "wide.kqz").string();
-         ASSERT_EQ(movie.ExportComponent(path.c_str(), kUnitGraphic, movie.CountGraphics()), 1);
-         EXPECT_EQ(boxes.Requests().size(), 0u);
-       }});
+       [](const std::string& token) { ExportLastGraphic(movies[token], "wide.kqz", true); }});
   // One layer of n keyframes, each showing a shape no movie has (drawn as nothing).
   cases.push_back(
       {"nested symbols of the keyframes of one layer", 2000,

@@ -14,6 +14,7 @@
 #include "authoring/project.h"
 #include "authoring/tests/blank_png.h"
 #include "authoring/tests/component_bytes.h"
+#include "authoring/tests/current_movie.h"
 #include "platform/testing/largest_allocation.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
@@ -103,16 +104,6 @@ TEST(PictureMemory, AComponentsPicturesAreChargedWhenReadAndRefusedBeforeDecodin
   }
 }
 
-// The project's current movie for the length of a test.
-class ProjectMovie {
- public:
-  explicit ProjectMovie(CMovie* movie) { TheProject().SetCurrentMovie(movie); }
-  ~ProjectMovie() {
-    TheProject().SetCurrentMovie(nullptr);
-    TheProject().ClearLayerBuffer();
-  }
-};
-
 TEST(PictureMemory, CopiesOfAPictureShareItsDecodedPixels) {
   constexpr PictureSize kSize{2000, 2000};  // 12 MB decoded
   const std::string path = PictureComponent("one_picture", {kSize});
@@ -126,7 +117,7 @@ TEST(PictureMemory, CopiesOfAPictureShareItsDecodedPixels) {
   std::unique_ptr<CMovie> other(CMovie::CreateWithScene());
   const std::string exported = (zentrix::testing::OutputDir() / "one_picture_exported.kqz").string();
 
-  ProjectMovie current(movie.get());
+  CurrentMovie current(movie.get());
   struct Road {
     const char* name;
     std::function<void()> run;
