@@ -1,6 +1,7 @@
 #include "authoring/component.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -9,7 +10,9 @@
 
 #include "authoring/archive_counts.h"
 #include "authoring/element_geometry.h"
+#include "authoring/image.h"
 #include "authoring/movie.h"
+#include "platform/gdiplus/bitmap.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
 #include "platform/ui/excerpt.h"
@@ -41,6 +44,93 @@ void ReadSection(CArchive& ar, int version, std::vector<std::unique_ptr<T>>& int
     into.push_back(std::move(record));
   }
 }
+
+// Timelines of a component by section, in file order: kind 256, graphics, buttons, movie clips.
+using TimelineSections = std::array<std::vector<const CCyObject*>, 4>;
+
+// How many timelines deep a component's timelines place one another, through every unit of their
+// elements, as a drawing follows them; a timeline reached again through itself ends the chain.
+// Walked with a stack of its own, so a deep file needs no deep call stack.
+int TimelineNesting(const TimelineSections& sections) {
+  const int32_t sectionKinds[] = {kUnitTimeline256, kUnitGraphic, kUnitButton, kUnitMovieClip};
+  std::map<std::pair<int32_t, int32_t>, std::size_t> byRef;  // (element kind, id) -> node; the last wins
+  std::vector<const CCyObject*> nodes;
+  for (int s = 0; s < 4; ++s) {
+    for (const CCyObject* t : sections[s]) {
+      byRef[{sectionKinds[s], t->id}] = nodes.size();
+      nodes.push_back(t);
+    }
+  }
+  std::vector<std::vector<std::size_t>> placed(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (const CLayer* l = nodes[i]->layers; l; l = l->next)
+      for (const CFrame* f = l->frames; f; f = f->next)
+        for (const CSymbol* e = f->elements; e; e = e->next) {
+          for (const CSymUnit* u = e->units; u; u = u->next) {
+            auto found = byRef.find({u->kind, u->definitionId});
+            if (found != byRef.end()) placed[i].push_back(found->second);
+          }
+        }
+  }
+  enum { kNew, kOnPath, kDone };
+  std::vector<int> state(nodes.size(), kNew);
+  std::vector<int> height(nodes.size(), 1);
+  int deepest = 0;
+  for (std::size_t root = 0; root < nodes.size(); ++root) {
+    if (state[root] != kNew) continue;
+    std::vector<std::pair<std::size_t, std::size_t>> path{{root, 0}};
+    state[root] = kOnPath;
+    while (!path.empty()) {
+      auto& [node, next] = path.back();
+      if (next < placed[node].size()) {
+        const std::size_t child = placed[node][next++];
+        if (state[child] == kNew) {
+          state[child] = kOnPath;
+          path.push_back({child, 0});
+        } else if (state[child] == kDone) {
+          height[node] = std::max(height[node], height[child] + 1);
+        }
+        continue;
+      }
+      state[node] = kDone;
+      const int h = height[node];
+      path.pop_back();
+      if (!path.empty()) height[path.back().first] = std::max(height[path.back().first], h + 1);
+      deepest = std::max(deepest, h);
+    }
+  }
+  return deepest;
+}
+
+// Timelines that place one another deeper than a drawing goes: in a file, damaged or made to
+// defeat the drawing, and refused when read; in a movie, refused when exported, as the file written
+// could not be read back. The user is told why.
+class NestedTooDeep : public CException {
+ public:
+  // A file read from `path`.
+  explicit NestedTooDeep(const char* path) : path_(path ? path : "") {}
+  // The item `item` exported to `path`.
+  NestedTooDeep(const char* path, const CString& item)
+      : path_(path ? path : ""), item_(item.GetString()), writing_(true) {}
+  bool GetErrorMessage(CString& message, UINT* = nullptr) const override {
+    const std::string what = writing_
+                                 ? zentrix::ui::FormatText("The symbol \"%s\" could not be exported to %s",
+                                                           zentrix::ui::ValueExcerpt(item_).c_str(),
+                                                           zentrix::ui::PathExcerpt(path_).c_str())
+                                 : zentrix::ui::FormatText("The component file %s could not be read",
+                                                           zentrix::ui::PathExcerpt(path_).c_str());
+    message = CString(zentrix::ui::FormatText("%s: its symbols are nested more than %d deep, deeper than a "
+                                              "drawing goes.",
+                                              what.c_str(), kMaxDrawingNesting)
+                          .c_str());
+    return true;
+  }
+
+ private:
+  std::string path_;
+  std::string item_;
+  bool writing_ = false;
+};
 }  // namespace
 
 bool CheckComponentVersion(uint16_t major, uint16_t minor, uint16_t build) {
@@ -234,6 +324,18 @@ void WriteSection(CArchive& ar, const std::vector<T*>& records) {
 }
 }  // namespace
 
+std::vector<std::vector<CCyObject*>> CGComExporter::RecordedTimelines() {
+  const std::pair<const IdMap*, int32_t> timelineSections[] = {{&timelines256, kTimeline256},
+                                                               {&graphics, kTimelineGraphic},
+                                                               {&buttons, kTimelineButton},
+                                                               {&movieClips, kTimelineMovieClip}};
+  std::vector<std::vector<CCyObject*>> timelines;
+  for (const auto& [map, kind] : timelineSections)
+    timelines.push_back(
+        Present<CCyObject>(*map, [&, k = kind](int32_t id) { return index.Timeline(*movie, k, id); }));
+  return timelines;
+}
+
 void CGComExporter::WriteComponentBody(CArchive& ar) {
   SerializeComponentHeader(ar);
   ar << topKind << topId << topName;
@@ -249,14 +351,7 @@ void CGComExporter::WriteComponentBody(CArchive& ar) {
   const std::vector<CGSound*> sounds =
       Present<CGSound>(soundIds, [&](int32_t id) { return index.Sound(m, id); });
   const std::vector<CDText*> texts = Present<CDText>(textIds, [&](int32_t id) { return index.Text(m, id); });
-  const std::pair<const IdMap*, int32_t> timelineSections[] = {{&timelines256, kTimeline256},
-                                                               {&graphics, kTimelineGraphic},
-                                                               {&buttons, kTimelineButton},
-                                                               {&movieClips, kTimelineMovieClip}};
-  std::vector<std::vector<CCyObject*>> timelines;
-  for (const auto& [map, kind] : timelineSections)
-    timelines.push_back(
-        Present<CCyObject>(*map, [&, k = kind](int32_t id) { return index.Timeline(m, k, id); }));
+  const std::vector<std::vector<CCyObject*>> timelines = RecordedTimelines();
   index.Reset();
   WriteSection(ar, shapes);
   WriteSection(ar, images);
@@ -271,6 +366,15 @@ int CGComExporter::ExportComponentFile(const char* path, int32_t elementKind, in
     topId = definitionId;
     topName = movie->GetItemName(elementKind, definitionId);
     AddDependency(elementKind, definitionId);
+    // Timelines nested deeper than a drawing goes would make a file that is refused when read
+    // back: none is written.
+    index.Reset();
+    TimelineSections sections;
+    const std::vector<std::vector<CCyObject*>> recorded = RecordedTimelines();
+    index.Reset();
+    for (std::size_t k = 0; k < sections.size(); ++k)
+      sections[k].assign(recorded[k].begin(), recorded[k].end());
+    if (TimelineNesting(sections) > kMaxDrawingNesting) throw new NestedTooDeep(path, topName);
     CFile file(path, CFile::modeCreate | CFile::modeWrite);
     CArchive ar(&file, CArchive::store, kComponentArchiveBuffer);
     Serialize(ar);
@@ -299,16 +403,110 @@ void ComponentContents::Clear() {
   for (auto& section : timelines) section.clear();
 }
 
+namespace {
+// The room the decoded pictures of one component read share: each decode asks it for the bytes of
+// what it will make, once its header has told their size and before it makes them.
+class ComponentPictureRoom : public Gdiplus::PictureAllowance {
+ public:
+  bool Allow(uint64_t bytes) override {
+    if (bytes > left_) {
+      refused_ = true;
+      return false;
+    }
+    left_ -= bytes;
+    return true;
+  }
+  bool Refused() const { return refused_; }
+
+ private:
+  uint64_t left_ = kMostComponentPictureBytes;
+  bool refused_ = false;
+};
+
+// Notes the first thing a decode asks for (the picture itself, sized by its header) and refuses
+// it, so that the decode stops there, having decoded nothing.
+class FirstAsk : public Gdiplus::PictureAllowance {
+ public:
+  bool Allow(uint64_t bytes) override {
+    if (!asked_) asked_ = bytes;
+    return false;
+  }
+  uint64_t Asked() const { return asked_; }
+
+ private:
+  uint64_t asked_ = 0;
+};
+
+// A component whose pictures would take more, decoded, than the pictures of one component may.
+class PicturesTooLarge : public CException {
+ public:
+  // atLeast: what the headers weighed showed the pictures need (0: not known, only that it is more).
+  PicturesTooLarge(std::string path, std::string picture, uint64_t atLeast)
+      : path_(std::move(path)), picture_(std::move(picture)), atLeast_(atLeast) {}
+  bool GetErrorMessage(CString& message, UINT* = nullptr) const override {
+    const std::string need =
+        atLeast_ > kMostComponentPictureBytes
+            ? zentrix::ui::FormatText("%llu MB or more", static_cast<unsigned long long>(atLeast_ >> 20))
+            : std::string("more");
+    message = CString(zentrix::ui::FormatText(
+                          "The component file %s could not be read: decoded, its pictures would take %s "
+                          "(the picture \"%s\" among them), more than the %llu MB the pictures of one "
+                          "component may take.",
+                          zentrix::ui::PathExcerpt(path_).c_str(), need.c_str(),
+                          zentrix::ui::ValueExcerpt(picture_).c_str(),
+                          static_cast<unsigned long long>(kMostComponentPictureBytes >> 20))
+                          .c_str());
+    return true;
+  }
+  void NameFileIfUnnamed(const char* path) {
+    if (path_.empty() && path) path_ = path;
+  }
+
+ private:
+  std::string path_;
+  std::string picture_;
+  uint64_t atLeast_;
+};
+
+// Decodes the pictures read, within one room for them all. Their headers are weighed first, so a
+// component whose pictures cannot all fit is refused before any is decoded; a picture that asks
+// for more while it decodes (a GIF's further frames) is refused when it asks.
+void DecodeComponentPictures(const std::vector<std::unique_ptr<CGImage>>& images, const CString& path) {
+  uint64_t weighed = 0;
+  for (const auto& image : images) {
+    if (!image->stream) continue;
+    FirstAsk ask;
+    Gdiplus::Bitmap probe(image->stream->Bytes().data(), image->stream->Bytes().size(), ask);
+    weighed += ask.Asked();
+    if (weighed > kMostComponentPictureBytes)
+      throw new PicturesTooLarge(path.GetString(), image->name.GetString(), weighed);
+  }
+  ComponentPictureRoom room;
+  for (const auto& image : images) {
+    image->DecodeWithin(room);
+    if (room.Refused()) throw new PicturesTooLarge(path.GetString(), image->name.GetString(), 0);
+  }
+}
+}  // namespace
+
 void CGComImporter::ReadComponentBody(CArchive& ar) {
   SerializeComponentHeader(ar);
   ar >> topKind >> topId >> topName;
   ReadSection(ar, version, contents.lines, [] { return new CLineStyle; });
   ReadSection(ar, version, contents.fills, [] { return new CFillStyle; });
   ReadSection(ar, version, contents.shapes, [] { return new CGShape; });
-  ReadSection(ar, version, contents.images, [] { return new CGImage; });
+  // The pictures are decoded once every one of them is read (DecodeComponentPictures).
+  const uint32_t imageCount = ReadBoundedCount(ar);
+  for (uint32_t i = 0; i < imageCount; ++i) {
+    auto image = std::make_unique<CGImage>();
+    image->LoadUndecoded(ar, version);
+    contents.images.push_back(std::move(image));
+  }
   ReadSection(ar, version, contents.sounds, [] { return CreateSoundDefinition(); });
   ReadSection(ar, version, contents.texts, [] { return new CDText; });
   for (auto& section : contents.timelines) ReadSection(ar, version, section, [] { return new CCyObject; });
+  const CFile* file = ar.GetFile();
+  DecodeComponentPictures(contents.images, file ? file->GetFilePath() : CString());
 }
 
 namespace {
@@ -422,80 +620,6 @@ void CGComImporter::LinkLibraryItems() {
   movie->AddLibraryItems(items);
 }
 
-namespace {
-// How many timelines deep the file's timelines place one another, through every unit of their
-// elements, as a drawing follows them; a timeline reached again through itself ends the chain.
-// Walked with a stack of its own, so a deep file needs no deep call stack.
-int TimelineNesting(const ComponentContents& contents) {
-  const int32_t sectionKinds[] = {kUnitTimeline256, kUnitGraphic, kUnitButton, kUnitMovieClip};
-  std::map<std::pair<int32_t, int32_t>, std::size_t> byRef;  // (element kind, old id) -> node; the last wins
-  std::vector<const CCyObject*> nodes;
-  for (int s = 0; s < 4; ++s) {
-    for (const auto& t : contents.timelines[s]) {
-      byRef[{sectionKinds[s], t->id}] = nodes.size();
-      nodes.push_back(t.get());
-    }
-  }
-  std::vector<std::vector<std::size_t>> placed(nodes.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    for (const CLayer* l = nodes[i]->layers; l; l = l->next)
-      for (const CFrame* f = l->frames; f; f = f->next)
-        for (const CSymbol* e = f->elements; e; e = e->next) {
-          for (const CSymUnit* u = e->units; u; u = u->next) {
-            auto found = byRef.find({u->kind, u->definitionId});
-            if (found != byRef.end()) placed[i].push_back(found->second);
-          }
-        }
-  }
-  enum { kNew, kOnPath, kDone };
-  std::vector<int> state(nodes.size(), kNew);
-  std::vector<int> height(nodes.size(), 1);
-  int deepest = 0;
-  for (std::size_t root = 0; root < nodes.size(); ++root) {
-    if (state[root] != kNew) continue;
-    std::vector<std::pair<std::size_t, std::size_t>> path{{root, 0}};
-    state[root] = kOnPath;
-    while (!path.empty()) {
-      auto& [node, next] = path.back();
-      if (next < placed[node].size()) {
-        const std::size_t child = placed[node][next++];
-        if (state[child] == kNew) {
-          state[child] = kOnPath;
-          path.push_back({child, 0});
-        } else if (state[child] == kDone) {
-          height[node] = std::max(height[node], height[child] + 1);
-        }
-        continue;
-      }
-      state[node] = kDone;
-      const int h = height[node];
-      path.pop_back();
-      if (!path.empty()) height[path.back().first] = std::max(height[path.back().first], h + 1);
-      deepest = std::max(deepest, h);
-    }
-  }
-  return deepest;
-}
-
-// A file whose timelines place one another deeper than a drawing goes: damaged, or made to defeat
-// the drawing. Refused, and the user told why.
-class NestedTooDeep : public CException {
- public:
-  explicit NestedTooDeep(const char* path) : path_(path ? path : "") {}
-  bool GetErrorMessage(CString& message, UINT* = nullptr) const override {
-    message =
-        CString(zentrix::ui::FormatText("The component file %s could not be read: its symbols are nested "
-                                        "more than %d deep, deeper than a drawing goes.",
-                                        zentrix::ui::PathExcerpt(path_).c_str(), kMaxDrawingNesting)
-                    .c_str());
-    return true;
-  }
-
- private:
-  std::string path_;
-};
-}  // namespace
-
 int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, int32_t* definitionId) {
   try {
     CFile file;
@@ -507,7 +631,10 @@ int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, i
     ar.Close();
     file.Close();
     // Deeper than a drawing goes: the file is damaged or made to defeat the drawing.
-    if (TimelineNesting(contents) > kMaxDrawingNesting) throw new NestedTooDeep(path);
+    TimelineSections sections;
+    for (int k = 0; k < 4; ++k)
+      for (const auto& t : contents.timelines[k]) sections[k].push_back(t.get());
+    if (TimelineNesting(sections) > kMaxDrawingNesting) throw new NestedTooDeep(path);
   } catch (CException* e) {
     // Nothing has reached the movie yet: the objects read so far go with the contents.
     contents.Clear();
@@ -515,6 +642,7 @@ int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, i
     if (auto* archive = dynamic_cast<CArchiveException*>(e);
         archive != nullptr && archive->m_strFileName.IsEmpty())
       archive->m_strFileName = path;
+    if (auto* pictures = dynamic_cast<PicturesTooLarge*>(e)) pictures->NameFileIfUnnamed(path);
     if (failure_ == nullptr) {
       e->ReportError();
     } else if (!e->GetErrorMessage(*failure_) || failure_->IsEmpty()) {

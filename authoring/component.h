@@ -44,6 +44,10 @@ constexpr WORD kComponentVersionWord = 3;
 constexpr int kComponentWriteVersion = -1;
 // Buffer of the archives on component files.
 constexpr int kComponentArchiveBuffer = 4096;
+// What the pictures of one component may take together once decoded: room for the largest
+// picture the imaging layer decodes, at 32 bits a pixel. A component file of a few kilobytes can
+// hold pictures that decode to gigabytes; one whose pictures need more is refused when read.
+constexpr uint64_t kMostComponentPictureBytes = uint64_t{256} << 20;
 
 // The version rule: major 0 with anything; major 1 with minor 0, or minor 1 and build <= 33.
 bool CheckComponentVersion(uint16_t major, uint16_t minor, uint16_t build);
@@ -95,6 +99,8 @@ class CGComExporter : public CGComponent {
   explicit CGComExporter(CMovie* target) : CGComponent(target) {}
   ~CGComExporter() override = default;
 
+  // Writes the item and what it depends on; refused (0, the user told why, no file written) when
+  // its timelines nest deeper than a drawing goes, as a reader would refuse the file.
   int ExportComponentFile(const char* path, int32_t elementKind, int32_t definitionId) override;
   void Serialize(CArchive& ar) override { WriteComponentBody(ar); }
 
@@ -117,6 +123,9 @@ class CGComExporter : public CGComponent {
   void Collect(const std::function<void()>& record);
   // Records one dependency; a timeline waits in timelinesToCollect.
   void RecordDependency(int32_t elementKind, int32_t id);
+  // The recorded timelines the movie has, by section (kind 256, graphics, buttons, movie clips),
+  // each in ascending id; through the index, which the caller resets.
+  std::vector<std::vector<CCyObject*>> RecordedTimelines();
 
   std::vector<std::pair<int32_t, int32_t>> timelinesToCollect;  // (timeline kind, id)
   bool collecting = false;  // inside AddDependency: what is added waits for its loop
@@ -155,6 +164,8 @@ class CGComImporter : public CGComponent {
   int ImportComponentFile(const char* path, int32_t* elementKind, int32_t* definitionId) override;
   void Serialize(CArchive& ar) override { ReadComponentBody(ar); }
 
+  // Reads every section, then decodes the pictures within kMostComponentPictureBytes (weighed by
+  // their headers first, so a component refused for them decodes none).
   void ReadComponentBody(CArchive& ar);
   // Adds the objects read to the movie, filling the id maps.
   void AddContentsToMovie();

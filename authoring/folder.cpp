@@ -15,7 +15,7 @@ CGFolder& CGFolder::operator=(const CGFolder& other) {
   name = other.name;
   value1 = other.value1;
   value2 = other.value2;
-  if (&other != this) firstChild = nextSibling = parent = nullptr;
+  if (&other != this) firstChild = nextSibling = parent = lastChild = nullptr;
   return *this;
 }
 
@@ -30,7 +30,7 @@ void CGFolder::Serialize(CArchive& ar, int) {
 void DeleteFolderChildren(CGFolder& folder) {
   std::vector<CGFolder*> pending;
   for (CGFolder* child = folder.firstChild; child; child = child->nextSibling) pending.push_back(child);
-  folder.firstChild = nullptr;
+  folder.firstChild = folder.lastChild = nullptr;
   while (!pending.empty()) {
     CGFolder* next = pending.back();
     pending.pop_back();
@@ -63,6 +63,13 @@ int CountFolderChildren(const CGFolder& folder) {
     return false;
   });
   return n;
+}
+
+void ForEachFolderInTree(const CGFolder& folder, const std::function<void(const CGFolder&)>& visit) {
+  AnyFolderInTree(folder, [&visit](const CGFolder& f) {
+    visit(f);
+    return false;
+  });
 }
 
 bool FolderTreeHasName(const CGFolder& folder, const CString& text) {

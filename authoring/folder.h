@@ -1,6 +1,7 @@
 #pragma once
 // A folder of a movie's library folder tree.
 #include <cstdint>
+#include <functional>
 
 #include "platform/mfc/cstring.h"
 #include "shapes/model/cg_object.h"
@@ -23,6 +24,10 @@ class CGFolder : public CGObject {
   CGFolder* firstChild = nullptr;  // links: not owned here, not stored
   CGFolder* nextSibling = nullptr;
   CGFolder* parent = nullptr;
+  // The last child when the movie's folder calls last linked or unlinked one (null: not known), so
+  // that a child is attached at the end without a walk over its siblings. Only a folder whose
+  // parent is this one is taken as a place to walk on from.
+  CGFolder* lastChild = nullptr;
   int32_t value1 = 0;
   int32_t value2 = 0;
 };
@@ -36,5 +41,7 @@ void DeleteFolderChildren(CGFolder& folder);
 int CountFolderChildren(const CGFolder& folder);
 // Whether `folder` or a folder below it has this name, letter case ignored.
 bool FolderTreeHasName(const CGFolder& folder, const CString& text);
+// Calls visit on `folder` and every folder below it.
+void ForEachFolderInTree(const CGFolder& folder, const std::function<void(const CGFolder&)>& visit);
 // Copies of the folders below `from`, in their order, as the children of `to`, which has none.
 void CopyFolderChildren(const CGFolder& from, CGFolder& to);

@@ -57,9 +57,12 @@ void CGImage::Release() {
   name.Empty();
 }
 
-void CGImage::DecodeStream(bool setCompression) {
+void CGImage::DecodeStream(bool setCompression, Gdiplus::PictureAllowance* allowance) {
   stream->Seek(0, Gdiplus::SeekOrigin::Begin);
-  bitmap = std::make_unique<Gdiplus::Bitmap>(stream.get());
+  if (allowance)
+    bitmap = std::make_shared<Gdiplus::Bitmap>(stream->Bytes().data(), stream->Bytes().size(), *allowance);
+  else
+    bitmap = std::make_shared<Gdiplus::Bitmap>(stream.get());
   if (!setCompression) return;
   Gdiplus::GUID raw = Gdiplus::ImageFormatUndefined;
   bitmap->GetRawFormat(&raw);
@@ -195,9 +198,10 @@ void CGImage::CopyFrom(const CGImage& other) {
   } else if (other.bitmap && other.stream) {
     // The stream holds the encoded picture the bitmap was decoded from: the copy takes both as
     // they are, so its pixels are exactly the original's (a lossy format encoded again would
-    // differ) and a large picture is neither encoded nor decoded on every copy.
+    // differ) and a large picture is neither encoded nor decoded on every copy. The bitmap, which
+    // nobody changes, is shared: its pixels are held once however many copies there are.
     stream = std::make_unique<Gdiplus::MemoryStream>(other.stream->Bytes());
-    bitmap = other.bitmap->Copy();
+    bitmap = other.bitmap;
   } else if (other.bitmap) {
     stream = std::make_unique<Gdiplus::MemoryStream>(other.Encode());
     DecodeStream(false);
@@ -337,6 +341,11 @@ void CGImage::Serialize(CArchive& ar, int version) {
     WriteByteArray(ar, Encode());
     return;
   }
+  LoadUndecoded(ar, version);
+  DecodeStream(false);
+}
+
+void CGImage::LoadUndecoded(CArchive& ar, int version) {
   ar >> id >> name >> sourcePath;
   if (version == kImageExtraDwordVersion) {
     uint32_t dropped = 0;
@@ -350,5 +359,8 @@ void CGImage::Serialize(CArchive& ar, int version) {
   bitmap.reset();
   deferred_.reset();
   stream = std::make_unique<Gdiplus::MemoryStream>(std::move(bytes));
-  DecodeStream(false);
+}
+
+void CGImage::DecodeWithin(Gdiplus::PictureAllowance& allowance) {
+  if (stream) DecodeStream(false, &allowance);
 }

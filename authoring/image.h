@@ -89,10 +89,10 @@ class CGImage : public CGDefObject {
   // Drops pixel buffer, bitmap and stream; empties path and name.
   void Release();
 
-  // Id, name, path, spare value, linkage and settings copied; the encoded picture and the bitmap
-  // copied (a bitmap without a stream is encoded into one and decoded from it): the copy has the
-  // same pixels, frames and raw format. A deferred picture is shared, not copied (its pixels are
-  // never changed). Unlinked.
+  // Id, name, path, spare value, linkage and settings copied; the encoded picture copied and the
+  // bitmap decoded from it shared (a bitmap without a stream is encoded into one and decoded from
+  // it): the copy has the same pixels, frames and raw format. A deferred picture is shared, not
+  // copied (its pixels are never changed). Unlinked.
   CGImage* Clone() const;
   // Same size, pixel format, raw format and pixel bytes. Two deferred pictures that are one shared
   // picture or hold the same file bytes are the same without being decoded; otherwise a deferred
@@ -127,12 +127,21 @@ class CGImage : public CGDefObject {
   bool BuildPixelBuffer(CWorkContext* context = nullptr, double range = 0);
 
   void Serialize(CArchive& ar, int version) override;
+  // Reads the record as Serialize does, but leaves its picture undecoded (a stream, no bitmap), so
+  // that a reader may weigh every picture of a file before it decodes any (DecodeWithin).
+  void LoadUndecoded(CArchive& ar, int version);
+  // Decodes the stream into the bitmap as Serialize does, asking `allowance` for what the decode
+  // makes before making it: a picture it refuses is not decoded (the bitmap is 0 x 0, OutOfMemory).
+  void DecodeWithin(Gdiplus::PictureAllowance& allowance);
 
   int32_t id = 0;
   CString name;
   CString sourcePath;
   std::unique_ptr<Gdiplus::MemoryStream> stream;
-  std::unique_ptr<Gdiplus::Bitmap> bitmap;
+  // The picture decoded from the stream. Nobody changes it once an image holds it, so an image's
+  // copies (Clone, operator=) share it: a large picture is held once however often it is copied,
+  // pasted or handed to a build job, whose threads only read it.
+  std::shared_ptr<Gdiplus::Bitmap> bitmap;
   std::vector<BYTE> pixelBuffer;
   CLinkage linkage;
   CImageExportSetting exportSetting;
@@ -140,8 +149,9 @@ class CGImage : public CGDefObject {
   int32_t spareInteger = 0;
 
  private:
-  // Decodes the bitmap from the stream's start and sets the compression from its format.
-  void DecodeStream(bool setCompression);
+  // Decodes the bitmap from the stream's start (asking the allowance, when there is one) and sets
+  // the compression from its format.
+  void DecodeStream(bool setCompression, Gdiplus::PictureAllowance* allowance = nullptr);
   // Everything Clone copies, into this definition (whose picture is already released).
   void CopyFrom(const CGImage& other);
 

@@ -92,6 +92,7 @@ void CMovie::Clear() {
 
 void CMovie::ClearContents() {
   DeleteFolderChildren(rootFolder);
+  folderNamesKnown_ = false;
   DeleteChain(scenes);
   DeleteChain(graphics);
   DeleteChain(buttons);
@@ -630,7 +631,12 @@ bool CMovie::LibraryNameExists(const CString& text) const {
 }
 
 bool CMovie::FolderNameExists(const CString& text) const {
-  return FolderTreeHasName(rootFolder, text);
+  if (!folderNamesKnown_) {
+    folderNames_.clear();
+    ForEachFolderInTree(rootFolder, [this](const CGFolder& f) { folderNames_.insert(NameKey(f.name)); });
+    folderNamesKnown_ = true;
+  }
+  return folderNames_.count(NameKey(text)) != 0;
 }
 
 CString CMovie::DefaultSceneName(int n) const {

@@ -2,6 +2,8 @@
 // A movie of the authoring model: its settings, its library of definitions and library items, its
 // style lists, its timelines of five kinds and the counters that number what it owns.
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "authoring/folder.h"
@@ -252,4 +254,10 @@ class CMovie : public CGObject, public CShapeLibrary {
   void RestoreState(const CMovie& state);
   // Makes the timeline the only member of the open chain.
   void OpenOnly(CCyObject* timeline);
+
+  // The names of the folder tree's folders (as authoring_names::NameKey makes them), once a look-up
+  // has walked the tree for them: kept by the folder calls that add a folder, dropped by those that
+  // take folders away, so that creating folder after folder costs no walk over those made before.
+  mutable std::set<std::string> folderNames_;
+  mutable bool folderNamesKnown_ = false;
 };

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "authoring/definition_index.h"
+#include "authoring/free_name.h"
 #include "authoring/item_drawing.h"
 #include "authoring/movie.h"
 #include "authoring/span_refresh.h"
@@ -27,25 +28,45 @@ CGFolder* CMovie::CreateFolder() {
   return folder;
 }
 
+namespace {
+// Whether `place` is `folder` or lies below it. A folder without children has nothing below it, so
+// a chain of folders made one below the other costs no walk up the chain for each.
+bool IsFolderOrBelow(const CGFolder* place, const CGFolder* folder) {
+  if (!folder->firstChild) return place == folder;
+  for (const CGFolder* up = place; up; up = up->parent) {
+    if (up == folder) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void CMovie::AttachFolder(CGFolder* folder) {
   if (!folder || folder == &rootFolder) return;
   CGFolder* parent = folder->parent ? folder->parent : &rootFolder;
   // A folder cannot go below itself.
-  for (const CGFolder* up = parent; up; up = up->parent) {
-    if (up == folder) return;
-  }
+  if (IsFolderOrBelow(parent, folder)) return;
   folder->parent = parent;
   folder->nextSibling = nullptr;
-  CGFolder** tail = &parent->firstChild;
+  // On from the last child known, when it is still one of the parent's.
+  CGFolder** tail = parent->lastChild && parent->lastChild->parent == parent ? &parent->lastChild->nextSibling
+                                                                             : &parent->firstChild;
   while (*tail) tail = &(*tail)->nextSibling;
   *tail = folder;
+  parent->lastChild = folder;
+  if (folderNamesKnown_ && !folder->firstChild)
+    folderNames_.insert(authoring_names::NameKey(folder->name));
+  else
+    folderNamesKnown_ = false;
 }
 
 void CMovie::DetachFolder(CGFolder* folder) {
   if (!folder || !folder->parent) return;
-  for (CGFolder** link = &folder->parent->firstChild; *link; link = &(*link)->nextSibling) {
+  folderNamesKnown_ = false;
+  CGFolder* before = nullptr;
+  for (CGFolder** link = &folder->parent->firstChild; *link; before = *link, link = &(*link)->nextSibling) {
     if (*link == folder) {
       *link = folder->nextSibling;
+      if (folder->parent->lastChild == folder) folder->parent->lastChild = before;
       folder->nextSibling = nullptr;
       return;
     }
@@ -54,6 +75,7 @@ void CMovie::DetachFolder(CGFolder* folder) {
 
 void CMovie::DeleteFolder(CGFolder* folder) {
   if (!folder) return;
+  folderNamesKnown_ = false;
   DeleteFolderChildren(*folder);
   if (folder == &rootFolder) return;
   DetachFolder(folder);
@@ -62,9 +84,7 @@ void CMovie::DeleteFolder(CGFolder* folder) {
 
 void CMovie::MoveFolder(CGFolder* folder, CGFolder* newParent) {
   if (!folder || folder == &rootFolder) return;
-  for (const CGFolder* up = newParent; up; up = up->parent) {
-    if (up == folder) return;  // below itself: refused
-  }
+  if (newParent && IsFolderOrBelow(newParent, folder)) return;  // below itself: refused
   DetachFolder(folder);
   folder->parent = newParent;
   folder->parentId = newParent ? newParent->id : 0;

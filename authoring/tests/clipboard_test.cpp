@@ -11,6 +11,7 @@
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "authoring/tests/component_makers.h"
+#include "authoring/tests/current_movie.h"
 #include "platform/ui/message_box.h"
 #include "shapes/model/shape.h"
 
@@ -35,15 +36,7 @@ std::shared_ptr<ImageBitmap> Picture(uint32_t seed) {
   return picture;
 }
 
-// The project's current movie for the length of a test.
-class CurrentMovie {
- public:
-  explicit CurrentMovie(CMovie* movie) { TheProject().SetCurrentMovie(movie); }
-  ~CurrentMovie() {
-    TheProject().SetCurrentMovie(nullptr);
-    TheProject().ClearLayerBuffer();
-  }
-};
+using authoring_test::CurrentMovie;
 
 CSymbol* Place(CMovie& m, CFrame* frame, int32_t kind, int32_t id) {
   auto* e = new CSymbol;

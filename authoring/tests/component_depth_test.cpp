@@ -114,7 +114,51 @@ TEST(ComponentDepth, NestingPastTheDrawingIsRefusedAsDamaged) {
   }
 }
 
-// Each placement's record is made once and handed up the levels.
+// A graphic made in the movie around the deepest chain a file may hold is nested one deeper: its
+// export is refused for the reason its import would be, and no file is written. Each export that
+// is made imports again.
+TEST(ComponentDepth, AnExportNestedPastTheDrawingIsRefusedAsItsImportWouldBe) {
+  const auto chain = (zentrix::testing::OutputDir() / "deepest_chain.kqz").string();
+  zentrix::testing::WriteFile(chain, NestedGraphics(kMaxDrawingNesting, Through::kSecondUnit));
+  struct Case {
+    int wrappers;  // graphics made in the movie, each placing the one below
+    bool exported;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+    SCOPED_TRACE(c.wrappers);
+    zentrix::ui::ScriptedResponder boxes;
+    CMovie movie;
+    int32_t kind = 0, id = 0;
+    ASSERT_EQ(movie.ImportComponent(chain.c_str(), &kind, &id), 1);
+    for (int w = 0; w < c.wrappers; ++w) {
+      CCyObject* wrapper = movie.AddSymbol(kTimelineGraphic, CString());
+      auto* element = new CSymbol;
+      element->AddUnit(kind, id);
+      wrapper->layers->frames->AddElement(element, &movie);
+      kind = kUnitGraphic, id = wrapper->id;
+    }
+    const CString item = movie.GetItemName(kind, id);
+    const auto path = zentrix::testing::OutputDir() / ("wrapped_" + std::to_string(c.wrappers) + ".kqz");
+    std::filesystem::remove(path);
+    EXPECT_EQ(movie.ExportComponent(path.string().c_str(), kind, id), c.exported ? 1 : 0);
+    if (!c.exported) {
+      EXPECT_FALSE(std::filesystem::exists(path));
+      ASSERT_EQ(boxes.Texts().size(), 1u);
+      const std::string told = boxes.Texts()[0];
+      EXPECT_NE(told.find("nested more than " + std::to_string(kMaxDrawingNesting) + " deep"),
+                std::string::npos)
+          << told;
+      EXPECT_NE(told.find(item.GetString()), std::string::npos) << told;
+      continue;
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
+    CMovie again;
+    EXPECT_EQ(again.ImportComponent(path.string().c_str(), nullptr, nullptr), 1);
+  }
+}
+
+// The top item places one graphic many times; that graphic is nested `depth` deep, one placement a
+// level, down to a one-edge shape. Each placement's record is made once and handed up the levels.
 TEST(ComponentDepth, ManyPlacementsNestedDeepAreDrawnWhole) {
   constexpr int kPlacements = 2000;
   for (int depth : {10, 30}) {

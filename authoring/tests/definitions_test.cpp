@@ -168,7 +168,7 @@ TEST(ImageDefinition, StoredFormAndOlderFiles) {
   EXPECT_TRUE(old.IsSameBitmap(*image));
 }
 
-TEST(ImageDefinition, UndecodableBytesGiveAnEmptyBitmapAndClonesShareNothing) {
+TEST(ImageDefinition, UndecodableBytesGiveAnEmptyBitmapAndClonesShareOnlyTheirPixels) {
   ByteImage b;
   b.i32(1).str("x").str("").i32(0).i32(0).str("").str("").str("").i32(0).i32(1).i32(0).i32(80);
   b.u16(4).u8('j').u8('u').u8('n').u8('k');
@@ -179,7 +179,7 @@ TEST(ImageDefinition, UndecodableBytesGiveAnEmptyBitmapAndClonesShareNothing) {
   Gdiplus::Bitmap picture(2, 2, Gdiplus::PixelFormat32bppARGB);
   std::unique_ptr<CGImage> image(CGImage::CreateFromImage(picture, nullptr));
   std::unique_ptr<CGImage> copy(image->Clone());
-  EXPECT_NE(copy->bitmap.get(), image->bitmap.get());
+  EXPECT_EQ(copy->bitmap.get(), image->bitmap.get());  // nobody changes them
   EXPECT_NE(copy->stream.get(), image->stream.get());
   EXPECT_TRUE(copy->IsSameBitmap(*image));
   EXPECT_EQ(copy->next, nullptr);

@@ -280,9 +280,12 @@ TEST(EveryUnitGrowth, SearchAndExportThroughLaterReferencesGrowLinearly) {
   testing::ExpectLinearGrowth(
       GrowthCase{"export, chain through second references", 2000, make, [&](const std::string& key) {
                    CMovie& m = *movies.at(key);
+                   // Collected whole and measured, then refused: nested past the drawing.
+                   zentrix::ui::ScriptedResponder boxes;
                    CGComExporter exporter(&m);
-                   ASSERT_EQ(exporter.ExportComponentFile(path.c_str(), kUnitMovieClip, m.movieClips->id), 1);
+                   ASSERT_EQ(exporter.ExportComponentFile(path.c_str(), kUnitMovieClip, m.movieClips->id), 0);
                    ASSERT_EQ(exporter.movieClips.size(), std::stoul(key));
+                   ASSERT_EQ(boxes.Texts().size(), 1u);
                  }});
 }
 

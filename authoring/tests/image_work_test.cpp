@@ -141,7 +141,8 @@ TEST(ImageDefinition, AssignmentCopiesLikeACloneAndKeepsItsList) {
   EXPECT_EQ(target->exportSetting.quality, 55);
   EXPECT_TRUE(target->pixelBuffer.empty());  // its own buffer is dropped
   EXPECT_TRUE(target->IsSameBitmap(*source));
-  EXPECT_NE(target->bitmap.get(), source->bitmap.get());
+  // The decoded pixels, which nobody changes, are shared; the encoded bytes are the copy's own.
+  EXPECT_EQ(target->bitmap.get(), source->bitmap.get());
   EXPECT_NE(target->stream.get(), source->stream.get());
   EXPECT_EQ(target->next, &following);
   target->next = nullptr;

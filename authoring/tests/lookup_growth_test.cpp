@@ -157,6 +157,14 @@ void PasteIntoNewMovie(const CLayerBuffer& copied) {
   EXPECT_NE(layer->frames->elements->FirstDefinitionId(), 0);
 }
 
+// Exports the movie's last graphic: written without a word, or refused with one message.
+void ExportLastGraphic(CMovie& movie, const char* file, bool written) {
+  zentrix::ui::ScriptedResponder boxes;
+  const auto path = (zentrix::testing::OutputDir() / file).string();
+  EXPECT_EQ(movie.ExportComponent(path.c_str(), kUnitGraphic, movie.CountGraphics()), written ? 1 : 0);
+  EXPECT_EQ(boxes.Requests().size(), written ? 0u : 1u);
+}
+
 std::vector<GrowthCase> LookupCases() {
   std::vector<GrowthCase> cases;
   static Inputs<CMovie> movies;
@@ -173,15 +181,30 @@ std::vector<GrowthCase> LookupCases() {
                      ASSERT_NE(top, nullptr);
                      EXPECT_FALSE(top->UsesDefinition(kUnitShape, 2, &movie));
                    }});
+  // Collected whole and measured before it is refused: nested deeper than a drawing goes, the
+  // file would be refused when read back.
   cases.push_back({"export of a chain of graphics", 2000,
                    [](std::size_t n) { return movies.Keep(ChainOfGraphics(n)); },
-                   [](const std::string& token) {
-                     CMovie& movie = movies[token];
-                     zentrix::ui::ScriptedResponder boxes;
-                     const auto path = (zentrix::testing::OutputDir() / "chain.kqz").string();
-                     ASSERT_EQ(movie.ExportComponent(path.c_str(), kUnitGraphic, movie.CountGraphics()), 1);
-                     EXPECT_EQ(boxes.Requests().size(), 0u);
-                   }});
+                   [](const std::string& token) { ExportLastGraphic(movies[token], "chain.kqz", false); }});
+  // n graphics side by side, each on a shape, placed by one more: written whole.
+  cases.push_back(
+      {"export of a graphic placing many graphics", 2000,
+       [](std::size_t n) {
+         auto movie = std::make_unique<CMovie>();
+         std::vector<CGShape*> shapes{at::MakeShape(0, 0, 0, 0, {}).release()};
+         movie->AddShapes(shapes);
+         std::vector<CCyObject*> graphics;
+         std::vector<CSymbol*> top;
+         for (std::size_t i = 1; i <= n; ++i) {
+           graphics.push_back(
+               at::MakeGraphic(static_cast<int32_t>(i), {at::MakeElement(1, {{kUnitShape, 1}})}).release());
+           top.push_back(at::MakeElement(static_cast<int32_t>(i), {{kUnitGraphic, static_cast<int32_t>(i)}}));
+         }
+         graphics.push_back(at::MakeGraphic(static_cast<int32_t>(n + 1), top).release());
+         movie->AddTimelines(graphics);
+         return movies.Keep(std::move(movie));
+       },
+       [](const std::string& token) { ExportLastGraphic(movies[token], "wide.kqz", true); }});
   // One layer of n keyframes, each showing a shape no movie has (drawn as nothing).
   cases.push_back(
       {"nested symbols of the keyframes of one layer", 2000,
@@ -416,6 +439,29 @@ std::vector<GrowthCase> LookupCases() {
          EXPECT_FALSE(movie.FindKind256UsingImage(2, nullptr));
          EXPECT_TRUE(movie.FindKind256UsingImage(1, nullptr));
        }});
+  // Each new folder's default name is looked for among the folders made before, and each is
+  // attached after the children its parent has: n folders made one by one at the top, each made
+  // below the one before, and each moved below the one before.
+  enum class FolderShape { kSiblings, kChainMade, kChainMoved };
+  for (const auto& [name, shape] : {std::pair{"folders made side by side", FolderShape::kSiblings},
+                                    std::pair{"folders made one below another", FolderShape::kChainMade},
+                                    std::pair{"folders moved one below another", FolderShape::kChainMoved}}) {
+    cases.push_back({name, 2000, [](std::size_t n) { return std::to_string(n); },
+                     [shape](const std::string& token) {
+                       const std::size_t n = std::stoul(token);
+                       CMovie movie;
+                       std::vector<CGFolder*> made;
+                       for (std::size_t i = 0; i < n; ++i) {
+                         made.push_back(movie.CreateFolder());
+                         if (shape == FolderShape::kChainMade && i > 0) made[i]->parent = made[i - 1];
+                         movie.AttachFolder(made[i]);
+                       }
+                       if (shape == FolderShape::kChainMoved)
+                         for (std::size_t i = 1; i < n; ++i) movie.MoveFolder(made[i], made[i - 1]);
+                       EXPECT_EQ(movie.CountFolders(), static_cast<int>(n));
+                       EXPECT_EQ(made.back()->name, CString(("Folder " + std::to_string(n)).c_str()));
+                     }});
+  }
   return cases;
 }
 

@@ -272,6 +272,39 @@ TEST(HeavyDrawings, StopNearOneDrawingsBudgetAndTellTheUser) {
   }
 }
 
+// A drawing stopped by its budget tells what the budget counts: everything the drawing made over its
+// course, freed again or not. Graphics each placing the next twice down to an empty shape hold
+// little at any one time while they make past the budget in all; the message said the drawing
+// would "use" the budget, which it never held.
+TEST(HeavyDrawings, TheBudgetsMessageSaysWhatItCounted) {
+  zentrix::ui::ScriptedResponder boxes;
+  TwoGraphics m;
+  const int32_t empty = m.movie->AddShape(new CGShape);
+  std::vector<CCyObject*> chain;
+  for (int i = 0; i < 24; ++i) chain.push_back(m.movie->AddSymbol(kTimelineGraphic, CString()));
+  m.Place(chain.back(), {{kUnitShape, empty}});
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    for (int twice = 0; twice < 2; ++twice) m.Place(chain[i], {{kUnitGraphic, chain[i + 1]->id}});
+  }
+  CSymbol placed;
+  placed.AddUnit(kUnitGraphic, chain.front()->id);
+  const auto made = zentrix::testing::AllocationsDuring([&] {
+    CDDrawRecord* records = nullptr;
+    placed.BuildDrawRecords(&records, nullptr, m.movie.get());
+    DeleteDrawRecordList(records);
+  });
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  const std::string told = boxes.Texts()[0];
+  // What the message names is what the drawing made in all (0 where the build cannot count).
+  if (made.total > 0) {
+    EXPECT_GT(made.total, static_cast<std::size_t>(kMaxDrawingBytes) / 2);
+  }
+  EXPECT_NE(told.find(std::to_string(kMaxDrawingBytes >> 20) + " MB one drawing may make in all"),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find("also what it frees again"), std::string::npos) << told;
+}
+
 // The same rows drawn by the roads that rebuild a timeline's layers: each stays near one budget.
 TEST(HeavyDrawings, RebuildRoadsStopNearOneDrawingsBudget) {
   struct Road {

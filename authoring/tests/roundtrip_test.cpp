@@ -246,7 +246,7 @@ TEST(ComponentRoundTrip, ImportIntoAFilledMovieRemapsEveryReference) {
   EXPECT_EQ(movie.GetItemName(kUnitMovieClip, 5), "Menu Item");
 }
 
-TEST(ComponentRoundTrip, MovieClonesShareNothingWithTheirSource) {
+TEST(ComponentRoundTrip, MovieClonesShareNothingButPicturesWithTheirSource) {
   RoundtripSoundModule sounds;
   Source source;
   std::unique_ptr<CMovie> copy(source.movie.Clone());
@@ -255,7 +255,9 @@ TEST(ComponentRoundTrip, MovieClonesShareNothingWithTheirSource) {
   EXPECT_EQ(copy->elementCounter, source.movie.elementCounter);
   CGImage* image = copy->FindImage(1);
   ASSERT_NE(image, nullptr);
-  EXPECT_NE(image->bitmap.get(), source.movie.FindImage(1)->bitmap.get());
+  // Only the decoded pixels, which nobody changes, are shared: they outlive the source (below).
+  EXPECT_EQ(image->bitmap.get(), source.movie.FindImage(1)->bitmap.get());
+  EXPECT_NE(image->stream.get(), source.movie.FindImage(1)->stream.get());
   EXPECT_TRUE(image->IsSameBitmap(*source.movie.FindImage(1)));
   EXPECT_NE(copy->FindShape(1), source.movie.FindShape(1));
   EXPECT_NE(copy->FindShape(1)->records, source.movie.FindShape(1)->records);

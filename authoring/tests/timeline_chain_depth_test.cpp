@@ -42,18 +42,15 @@ TEST(TimelineChainDepth, UsesAndExportFollowALongChainOnASmallStack) {
     EXPECT_TRUE(top.layers->NestsDefinition(kUnitMovieClip, clips.front()->id, &m));
     EXPECT_TRUE(top.layers->frames->NestsDefinition(kUnitMovieClip, clips[1]->id, &m));
     CGComExporter exporter(&m);
-    EXPECT_EQ(exporter.ExportComponentFile(path.c_str(), kUnitMovieClip, top.id), 1);
+    // The whole chain is collected and measured, then refused: far deeper than an import takes,
+    // the file would be refused when read back. None is written; the user is told why.
+    std::filesystem::remove(path);
+    EXPECT_EQ(exporter.ExportComponentFile(path.c_str(), kUnitMovieClip, top.id), 0);
+    EXPECT_EQ(exporter.movieClips.size(), clips.size());
   });
-  // The component holds the whole chain: far deeper than an import takes, which refuses it with
-  // a message instead of drawing a part of it.
-  EXPECT_GT(std::filesystem::file_size(path), 5000u * 20u);
-  const std::size_t told = boxes.Requests().size();
-  CMovie other;
-  int32_t kind = 0;
-  int32_t id = 0;
-  EXPECT_EQ(other.ImportComponent(path.c_str(), &kind, &id), 0);
-  EXPECT_EQ(boxes.Requests().size(), told + 1);
-  EXPECT_EQ(other.CountMovieClips(), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("nested more than"), std::string::npos) << boxes.Texts()[0];
 }
 
 // A movie archive holds up to a million timelines in a list, so a chain is as long as a movie's

@@ -42,7 +42,10 @@ std::string CutMessage(unsigned cut, const std::vector<std::string>& items, int6
     reasons += reason;
   };
   if (cut & kCutOverBudget)
-    add(zentrix::ui::FormatText("it makes more than the %lld MB one drawing may use",
+    // The budget counts what a drawing makes over its whole course, not what it holds at once:
+    // most of it may have been freed again by the time the budget runs out.
+    add(zentrix::ui::FormatText("it would make more than the %lld MB one drawing may make in all (everything "
+                                "it makes is counted, also what it frees again on the way)",
                                 static_cast<long long>(kMaxDrawingBytes >> 20))
             .c_str());
   if (cut & kCutTooDeep) add("its symbols are nested deeper than a drawing goes");

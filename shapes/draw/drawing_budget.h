@@ -10,7 +10,9 @@
 #include <functional>
 #include <string>
 
-// The bytes one drawing may make.
+// The bytes one drawing may make in all: everything it makes is counted when it is made, also what
+// it frees again before it ends, so the memory a drawing holds at once is at most this, and often
+// far less.
 constexpr int64_t kMaxDrawingBytes = int64_t{1} << 27;
 
 // Why part of a drawing was left out.
