@@ -12,6 +12,7 @@
 #include "editor/commands/frame_commands.h"
 #include "editor/commands/frame_strings.h"
 #include "editor/logic/menu_tree_view.h"
+#include "editor/logic/property_view.h"
 #include "editor/tests/commands_fixture.h"
 #include "menu/data/menu_item.h"
 #include "menu/project/project_file.h"
@@ -226,6 +227,10 @@ TEST_F(DocumentProject, StoredValuesThatCannotBeUsedAreToldAndReplaced) {
     SCOPED_TRACE(c.key);
     EXPECT_NE(text.find(c.line), std::string::npos) << text;
     EXPECT_EQ(c.set(frame.MenuData())->GetValue(c.key), c.used);
+    // The row as the property panel names it.
+    const std::string caption = PropertyCaption(CString(c.key)).GetString();
+    ASSERT_FALSE(caption.empty());
+    EXPECT_NE(text.find(std::string(c.line) + " (the row \"" + caption + "\")"), std::string::npos) << text;
   }
   // The menu is built with the values used: a stage of 300 by 400 pixels, previewed.
   EXPECT_EQ(frame.Builder()->Settings().stageWidth, 300);

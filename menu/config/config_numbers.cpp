@@ -200,9 +200,14 @@ std::vector<RefusedValue> ReplaceUnusableValues(CMenuData& data) {
 }
 
 std::string RefusedValuesText(std::string opening, const std::vector<RefusedValue>& refused) {
-  for (const RefusedValue& value : refused)
+  for (const RefusedValue& value : refused) {
     opening += "\n" + (value.set.empty() ? "" : value.set + " ") + value.key + " = \"" +
                ValueExcerpt(value.value) + "\" (it must be " + value.rule + "): " + value.used;
+    // The row as the property panel names it, beside the key the file holds.
+    const int captionId = PropertyCaptionId(value.key.c_str());
+    const std::string caption = captionId == 0 ? std::string() : zentrix::ui::LoadString(captionId);
+    if (!caption.empty()) opening += " (the row \"" + caption + "\")";
+  }
   return opening;
 }
 

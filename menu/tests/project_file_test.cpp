@@ -549,7 +549,7 @@ TEST(ProjectFile, StoredScriptValuesPassOnlyAsTheNumberTheScriptReads) {
   const auto requests = boxes.Requests();
   ASSERT_EQ(requests.size(), 1u);
   const std::string& text = requests[0].text;
-  EXPECT_LT(text.size(), 1000u);
+  EXPECT_LT(text.size(), 1500u);  // four rows, each with its panel name, and an excerpt
   for (const char* line :
        {"\nfadeSpeed = \"1e400\"", "\nRoot textXoff = \"0x7fffffff\"", "\nRoot fontSize = \"12abc\"",
         "(1048576 characters)\" (it must be a whole number from 0 to 100): 100"})
