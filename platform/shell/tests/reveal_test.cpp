@@ -113,7 +113,8 @@ TEST(RevealInShellFolder, PathsBecomeUrisByteForByte) {
 
   // A backslash is a character of the name, not a folder separator.
   const fs::path named = Touch(zentrix::testing::OutputDir() / "c\\b.swf");
-  EXPECT_EQ(ResolveRevealTarget(named.c_str()).itemUri.toStdString(), "file://" + Canonical(named));
+  EXPECT_EQ(ResolveRevealTarget(named.c_str()).itemUri.toStdString(),
+            "file://" + Canonical(named.parent_path()) + "/c%5Cb.swf");
 }
 
 TEST(RevealInShellFolder, ALinkRevealsItsTarget) {
