@@ -352,7 +352,7 @@ TEST(HeavyDrawings, ManyItemsCutInOneDrawingAreToldOnceByName) {
   ASSERT_EQ(boxes.Texts().size(), 1u);
   const std::string told = boxes.Texts()[0];
   EXPECT_EQ(told.rfind("Parts of the drawings of \"Heavy 0\", \"Heavy 1\", \"Heavy 2\" and ", 0), 0u) << told;
-  EXPECT_NE(told.find(" other items are not shown: it makes more than"), std::string::npos) << told;
+  EXPECT_NE(told.find(" other items are not shown: it would make more than"), std::string::npos) << told;
   EXPECT_EQ(told.find("Heavy 3"), std::string::npos) << told;
 }
 
