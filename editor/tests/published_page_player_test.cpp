@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "editor/publish/page_movie.h"
 #include "editor/publish/page_publish.h"
@@ -20,12 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Publishes a page beside `site` for the tiny movie `m`: menu.htm, menu.swf and what goes with them.
-void PublishTinyPage(const fs::path& site, const flashplayer::testing::TinyMovie& m) {
+// Publishes a page in `site` for the tiny movie `m`: <name>.htm, <name>.swf and what goes with them.
+void PublishTinyPage(const fs::path& site, const flashplayer::testing::TinyMovie& m,
+                     const std::string& name = "menu") {
   fs::create_directories(site);
   PagePublish request;
-  request.htmlPath = CString((site / "menu.htm").string());
-  request.page.swfPath = CString((site / "menu.swf").string());
+  request.htmlPath = CString((site / (name + ".htm")).string());
+  request.page.swfPath = CString((site / (name + ".swf")).string());
   request.page.stageWidth = m.width;
   request.page.stageHeight = m.height;
   request.page.backgroundColor = 0xFF8000;  // the movie's blue, red in the lowest byte
@@ -66,6 +69,25 @@ TEST(PublishedPage, PlaysFromDiskAndFromAServerAndReportsTheClickedLink) {
     ASSERT_EQ(way.links.size(), 1u) << run.describe;
     const std::string folder = way.address.substr(0, way.address.rfind('/') + 1);
     EXPECT_EQ(way.links[0], folder + "next.htm");
+  }
+}
+
+// Page names a file system takes but a page or a script must quote: each page plays its menu.
+TEST(PublishedPage, PagesNamedWithQuotesOrAtTheLongestNamePlay) {
+  const fs::path site = zentrix::testing::OutputDir() / "site";
+  // ".swf.js" is the longest name published beside the page: 255 bytes in all.
+  for (const std::string& name : {std::string("a\"b'c"), std::string(255 - 7, 'L')}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_NO_FATAL_FAILURE(PublishTinyPage(site, TinyButtonMovie(), name));
+    const testing::PageRun run = testing::PlayPage(site / (name + ".htm"), "click 50 40; wait 1000");
+    EXPECT_TRUE(run.done) << run.describe;
+    ASSERT_EQ(run.ways.size(), 2u) << run.describe;
+    // The button at the click opened its link: the page's menu played.
+    for (const testing::PageWay& way : run.ways) {
+      SCOPED_TRACE(way.address);
+      ASSERT_EQ(way.links.size(), 1u) << run.describe;
+      EXPECT_EQ(way.links[0], way.address.substr(0, way.address.rfind('/') + 1) + "next.htm");
+    }
   }
 }
 
