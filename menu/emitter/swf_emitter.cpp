@@ -439,13 +439,13 @@ SWFMovieData::ColorTransform* CSWFEmitter::MakeColorTransform(const CSymbol& ele
 // ---- emit-once operations ----
 
 uint32_t CSWFEmitter::FindCached(int32_t kind, int32_t id) const {
-  const auto found = symbolCache_.find({kind, id});
-  return found == symbolCache_.end() ? 0 : found->second;
+  const auto found = symbolCache_.find(SymbolCacheEntry{kind, id});
+  return found == symbolCache_.end() ? 0 : found->symbolId;
 }
 
 uint32_t CSWFEmitter::AddToLibrary(int32_t kind, int32_t id, SWFMovieData::CSymbol* symbol) {
   const uint32_t symbolId = description_->properties->AddSymbol(symbol);
-  symbolCache_.emplace(std::pair(kind, id), symbolId);
+  symbolCache_.insert(SymbolCacheEntry{kind, id, symbolId});
   return symbolId;
 }
 

@@ -79,6 +79,17 @@ constexpr int64_t kMaxHitAreaElements = int64_t{1} << 18;
 // deeper is left out, and the user told.
 constexpr std::size_t kMaxEmitNesting = 64;
 
+// A library symbol made in one emission: the element kind and definition id it was made for, and
+// its symbol id. Entries are ordered by what they were made for.
+struct SymbolCacheEntry {
+  int32_t kind = 0;
+  int32_t definitionId = 0;
+  uint32_t symbolId = 0;
+  bool operator<(const SymbolCacheEntry& other) const {
+    return std::pair(kind, definitionId) < std::pair(other.kind, other.definitionId);
+  }
+};
+
 class CSWFEmitter {
  public:
   // job may be null: no progress, cancellation or compile notices then. The compiler is made for
@@ -204,8 +215,8 @@ class CSWFEmitter {
 
   CMovie* movie_;
   SWFMovieData::CMovie* description_ = nullptr;
-  // Library symbols made, by (element kind, definition id).
-  std::map<std::pair<int32_t, int32_t>, uint32_t> symbolCache_;
+  // Library symbols made, each once.
+  std::set<SymbolCacheEntry> symbolCache_;
   // The movie's definitions, styles, timelines and library items by id, for the look-ups of one
   // emission: emptied when an emission starts and after an effect plug-in, which is handed the
   // movie, has run.
