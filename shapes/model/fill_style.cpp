@@ -193,20 +193,20 @@ int32_t CFillStyleArray::AddSolid(uint32_t rgb, uint8_t alpha) {
 }
 
 int32_t CFillStyleArray::AddSolidCopy(const CFillStyle& source) {
+  return Add(NewSolidCopy(source));
+}
+
+CFillStyle* CFillStyleArray::NewSolidCopy(const CFillStyle& source) {
   auto* fill = new CFillStyle;
   fill->type = kFillSolid;
   fill->colour = source.colour;
-  return Add(fill);
+  return fill;
 }
 
 CFillStyle* CFillStyleArray::NewCopy(const CFillStyle& source) {
   switch (source.type) {
-    case kFillSolid: {
-      auto* fill = new CFillStyle;
-      fill->type = kFillSolid;
-      fill->colour = source.colour;
-      return fill;
-    }
+    case kFillSolid:
+      return NewSolidCopy(source);
     case kFillLinear:
     case kFillRadial:
       return NewGradient(source.type, source.gradient.UsedStops(), source.gradient.stops.data());

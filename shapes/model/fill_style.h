@@ -144,6 +144,7 @@ class CFillStyleArray : public CGObject {
  private:
   // The unlinked fill FindOrAddCopy adds for a fill it finds no match of: null for a type it does
   // not copy that way (bitmaps, none).
+  static CFillStyle* NewSolidCopy(const CFillStyle& fill);
   static CFillStyle* NewCopy(const CFillStyle& fill);
   static CFillStyle* NewGradient(int32_t type, int count, const TGradientRecord* stops);
   void Clear();
