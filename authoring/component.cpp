@@ -12,7 +12,7 @@
 #include "authoring/element_geometry.h"
 #include "authoring/image.h"
 #include "authoring/movie.h"
-#include "platform/gdiplus/bitmap.h"
+#include "authoring/picture_room.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
 #include "platform/ui/excerpt.h"
@@ -404,89 +404,8 @@ void ComponentContents::Clear() {
 }
 
 namespace {
-// The room the decoded pictures of one component read share: each decode asks it for the bytes of
-// what it will make, once its header has told their size and before it makes them.
-class ComponentPictureRoom : public Gdiplus::PictureAllowance {
- public:
-  bool Allow(uint64_t bytes) override {
-    if (bytes > left_) {
-      refused_ = true;
-      return false;
-    }
-    left_ -= bytes;
-    return true;
-  }
-  bool Refused() const { return refused_; }
-
- private:
-  uint64_t left_ = kMostComponentPictureBytes;
-  bool refused_ = false;
-};
-
-// Notes the first thing a decode asks for (the picture itself, sized by its header) and refuses
-// it, so that the decode stops there, having decoded nothing.
-class FirstAsk : public Gdiplus::PictureAllowance {
- public:
-  bool Allow(uint64_t bytes) override {
-    if (!asked_) asked_ = bytes;
-    return false;
-  }
-  uint64_t Asked() const { return asked_; }
-
- private:
-  uint64_t asked_ = 0;
-};
-
-// A component whose pictures would take more, decoded, than the pictures of one component may.
-class PicturesTooLarge : public CException {
- public:
-  // atLeast: what the headers weighed showed the pictures need (0: not known, only that it is more).
-  PicturesTooLarge(std::string path, std::string picture, uint64_t atLeast)
-      : path_(std::move(path)), picture_(std::move(picture)), atLeast_(atLeast) {}
-  bool GetErrorMessage(CString& message, UINT* = nullptr) const override {
-    const std::string need =
-        atLeast_ > kMostComponentPictureBytes
-            ? zentrix::ui::FormatText("%llu MB or more", static_cast<unsigned long long>(atLeast_ >> 20))
-            : std::string("more");
-    message = CString(zentrix::ui::FormatText(
-                          "The component file %s could not be read: decoded, its pictures would take %s "
-                          "(the picture \"%s\" among them), more than the %llu MB the pictures of one "
-                          "component may take.",
-                          zentrix::ui::PathExcerpt(path_).c_str(), need.c_str(),
-                          zentrix::ui::ValueExcerpt(picture_).c_str(),
-                          static_cast<unsigned long long>(kMostComponentPictureBytes >> 20))
-                          .c_str());
-    return true;
-  }
-  void NameFileIfUnnamed(const char* path) {
-    if (path_.empty() && path) path_ = path;
-  }
-
- private:
-  std::string path_;
-  std::string picture_;
-  uint64_t atLeast_;
-};
-
-// Decodes the pictures read, within one room for them all. Their headers are weighed first, so a
-// component whose pictures cannot all fit is refused before any is decoded; a picture that asks
-// for more while it decodes (a GIF's further frames) is refused when it asks.
-void DecodeComponentPictures(const std::vector<std::unique_ptr<CGImage>>& images, const CString& path) {
-  uint64_t weighed = 0;
-  for (const auto& image : images) {
-    if (!image->stream) continue;
-    FirstAsk ask;
-    Gdiplus::Bitmap probe(image->stream->Bytes().data(), image->stream->Bytes().size(), ask);
-    weighed += ask.Asked();
-    if (weighed > kMostComponentPictureBytes)
-      throw new PicturesTooLarge(path.GetString(), image->name.GetString(), weighed);
-  }
-  ComponentPictureRoom room;
-  for (const auto& image : images) {
-    image->DecodeWithin(room);
-    if (room.Refused()) throw new PicturesTooLarge(path.GetString(), image->name.GetString(), 0);
-  }
-}
+// What a component's pictures may take, decoded, and what a refusal calls the file.
+constexpr PictureRead kComponentPictures{"component file", "one component", kMostComponentPictureBytes};
 }  // namespace
 
 void CGComImporter::ReadComponentBody(CArchive& ar) {
@@ -495,7 +414,7 @@ void CGComImporter::ReadComponentBody(CArchive& ar) {
   ReadSection(ar, version, contents.lines, [] { return new CLineStyle; });
   ReadSection(ar, version, contents.fills, [] { return new CFillStyle; });
   ReadSection(ar, version, contents.shapes, [] { return new CGShape; });
-  // The pictures are decoded once every one of them is read (DecodeComponentPictures).
+  // The pictures are decoded once every one of them is read (DecodePicturesWithin).
   const uint32_t imageCount = ReadBoundedCount(ar);
   for (uint32_t i = 0; i < imageCount; ++i) {
     auto image = std::make_unique<CGImage>();
@@ -505,8 +424,10 @@ void CGComImporter::ReadComponentBody(CArchive& ar) {
   ReadSection(ar, version, contents.sounds, [] { return CreateSoundDefinition(); });
   ReadSection(ar, version, contents.texts, [] { return new CDText; });
   for (auto& section : contents.timelines) ReadSection(ar, version, section, [] { return new CCyObject; });
+  std::vector<CGImage*> images;
+  for (const auto& image : contents.images) images.push_back(image.get());
   const CFile* file = ar.GetFile();
-  DecodeComponentPictures(contents.images, file ? file->GetFilePath() : CString());
+  DecodePicturesWithin(images, kComponentPictures, file ? file->GetFilePath().GetString() : nullptr);
 }
 
 namespace {
@@ -642,7 +563,6 @@ int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, i
     if (auto* archive = dynamic_cast<CArchiveException*>(e);
         archive != nullptr && archive->m_strFileName.IsEmpty())
       archive->m_strFileName = path;
-    if (auto* pictures = dynamic_cast<PicturesTooLarge*>(e)) pictures->NameFileIfUnnamed(path);
     if (failure_ == nullptr) {
       e->ReportError();
     } else if (!e->GetErrorMessage(*failure_) || failure_->IsEmpty()) {

@@ -24,6 +24,10 @@ class CGShape;
 constexpr int32_t kMaxTimelineId = 32767;
 // Movie archives of this version on carry the open timelines and the current timeline.
 constexpr int kMovieOpenChainVersion = 2;
+// What the pictures of one movie archive may take together once decoded: the room of a
+// component's pictures. A movie archive of a few kilobytes can hold pictures that decode to
+// gigabytes; one whose pictures need more is refused when read.
+constexpr uint64_t kMostMoviePictureBytes = uint64_t{256} << 20;
 // The undo history keeps this many states.
 constexpr int kMaxUndoStates = 1001;
 
@@ -41,7 +45,8 @@ class CMovie : public CGObject, public CShapeLibrary {
   // Deletes folders, timelines, library items and definitions; counters and styles stay.
   virtual void Clear();
   // The whole-movie archive form (movie_archive.cpp). Loading replaces every list and empties the
-  // undo history; a failed load throws and leaves the movie as it was.
+  // undo history; a failed load throws and leaves the movie as it was. The pictures are decoded
+  // once everything is read, within kMostMoviePictureBytes (CPicturesTooLarge when past it).
   void Serialize(CArchive& ar, int version) override;
 
   void GetSettings(CString& movieName, int32_t& w, int32_t& h, float& rate, uint32_t& colour) const;

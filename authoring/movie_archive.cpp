@@ -3,13 +3,18 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "authoring/archive_counts.h"
 #include "authoring/movie.h"
+#include "authoring/picture_room.h"
 #include "platform/mfc/archive.h"
 #include "shapes/model/shape.h"
 
 namespace {
+// What a movie's pictures may take, decoded, and what a refusal calls the file.
+constexpr PictureRead kMoviePictures{"movie file", "one movie", kMostMoviePictureBytes};
+
 [[noreturn]] void ThrowDamaged(CArchive& ar) {
   CFile* file = ar.GetFile();
   AfxThrowArchiveException(CArchiveException::genericException,
@@ -29,15 +34,17 @@ void StoreList(CArchive& ar, const T* head, int version) {
   for (const T* t = head; t; t = t->next) const_cast<T*>(t)->Serialize(ar, version);
 }
 
-// A count, then that many objects, each made, read and appended in order.
+// A count, then that many objects, each made, read (by `read`, Serialize unless told) and appended
+// in order.
 template <class T, class Make>
-void LoadList(CArchive& ar, T*& head, int version, Make make) {
+void LoadList(CArchive& ar, T*& head, int version, Make make,
+              void (T::*read)(CArchive&, int) = &T::Serialize) {
   const uint32_t count = ReadBoundedCount(ar);
   T** tail = &head;
   while (*tail) tail = &(*tail)->next;
   for (uint32_t i = 0; i < count; ++i) {
     std::unique_ptr<T> item(make());
-    item->Serialize(ar, version);
+    (item.get()->*read)(ar, version);
     item->next = nullptr;
     *tail = item.release();
     tail = &(*tail)->next;
@@ -150,7 +157,9 @@ void CMovie::Serialize(CArchive& ar, int version) {
   LoadList(ar, m.libraryItems, version, [] { return new CSymbol; });
   LoadList(ar, m.shapes, version, [] { return new CGShape; });
   LoadList(ar, m.texts, version, [] { return new CDText; });
-  LoadList(ar, m.images, version, [] { return new CGImage; });
+  // The pictures are decoded once everything is read (DecodePicturesWithin below).
+  LoadList(
+      ar, m.images, version, [] { return new CGImage; }, &CGImage::LoadUndecoded);
   LoadList(ar, m.sounds, version, [] { return CreateSoundDefinition(); });
   m.fillStyles.Serialize(ar, version);
   m.lineStyles.Serialize(ar, version);
@@ -177,6 +186,10 @@ void CMovie::Serialize(CArchive& ar, int version) {
     m.currentTimelineId = m.scenes ? m.scenes->id : 0;
     m.OpenOnly(m.scenes);
   }
+  std::vector<CGImage*> images;
+  for (CGImage* image = m.images; image; image = image->next) images.push_back(image);
+  const CFile* file = ar.GetFile();
+  DecodePicturesWithin(images, kMoviePictures, file ? file->GetFilePath().GetString() : nullptr);
   Clear();
   TakeContentsFrom(m);
 }

@@ -35,4 +35,18 @@ inline ByteImage DefaultElementBytes(int32_t id = -1) {
   return b;
 }
 
+// The bytes of a movie archive: a movie with no folders and no lists, then `tail` in place of the
+// folder count.
+inline Bytes EmptyMovieWith(const ByteImage& tail) {
+  ByteImage b;
+  b.str("").i32(400).i32(300).f32(12.0f).u32(0xFFFFFF);
+  for (int i = 0; i < 6; ++i) b.i32(0);
+  b.u8(0).i32(2).i32(0).i32(0).i32(0).i32(0).i32(7).i32(0).i32(0);
+  for (int i = 0; i < 8; ++i) b.i32(0);
+  b.u32(0).u32(0);
+  b.i32(0).i32(0).str("").i32(0).i32(0);
+  b.bytes(tail.get());
+  return b.get();
+}
+
 }  // namespace authoring_test

@@ -66,8 +66,8 @@ std::string DescribeFolders(const CGFolder& folder) {
 }
 
 // Two scenes (the second open and current), a graphic and a clip with library items, a shape, a
-// text, an image, a sound, a second fill and four folders.
-std::unique_ptr<CMovie> RichMovie() {
+// text, an image, a sound (unless told), a second fill and four folders.
+std::unique_ptr<CMovie> RichMovie(bool withSound = true) {
   zentrix::ui::ScriptedResponder boxes;
   auto movie = std::make_unique<CMovie>();
   CMovie& m = *movie;
@@ -86,9 +86,11 @@ std::unique_ptr<CMovie> RichMovie() {
   const int32_t shapeId = m.AddShape(shape);
   m.AddText(new CDText);
   m.AddImage(new CGImage);
-  auto* sound = new ArchiveSound;
-  sound->name = "click.wav";
-  m.AddSound(sound);
+  if (withSound) {
+    auto* sound = new ArchiveSound;
+    sound->name = "click.wav";
+    m.AddSound(sound);
+  }
   for (const CCyObject* t : {clip, graphic}) {
     auto* item = new CSymbol;
     item->AddUnit(t == clip ? kUnitMovieClip : kUnitGraphic, t->id);
@@ -196,6 +198,64 @@ TEST(MovieArchive, RoundTripKeepsListsFoldersAndTheOpenChain) {
   EXPECT_EQ(loaded.openLast, loaded.openFirst);
 }
 
+// A w x h picture of every colour and alpha, in the format of `format`'s encoder.
+CGImage* PictureIn(const Gdiplus::GUID& format, int w, int h, bool alpha) {
+  Gdiplus::Bitmap picture(w, h, alpha ? Gdiplus::PixelFormat32bppARGB : Gdiplus::PixelFormat24bppRGB);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      picture.SetPixel(x, y,
+                       Gdiplus::Color(alpha ? static_cast<BYTE>(255 - 9 * x) : 255, static_cast<BYTE>(31 * x),
+                                      static_cast<BYTE>(17 * y), static_cast<BYTE>(5 * (x + y))));
+  Gdiplus::CLSID encoder{};
+  EXPECT_TRUE(GetEncoderClsid(format, &encoder));
+  CGImage* image = CGImage::CreateFromImage(picture, &encoder);
+  EXPECT_NE(image, nullptr);
+  return image;
+}
+
+// The load reads every picture before it decodes any; what it decodes must be what a picture
+// record read alone decodes, for every format, and store as the same bytes.
+TEST(MovieArchive, PicturesDecodeAsTheirRecordsReadAloneDo) {
+  auto movie = RichMovie(false);
+  const struct {
+    Gdiplus::GUID format;
+    bool alpha;
+  } formats[] = {{Gdiplus::ImageFormatPNG, true},
+                 {Gdiplus::ImageFormatPNG, false},
+                 {Gdiplus::ImageFormatJPEG, false},
+                 {Gdiplus::ImageFormatGIF, false},
+                 {Gdiplus::ImageFormatBMP, false}};
+  for (const auto& f : formats) movie->AddImage(PictureIn(f.format, 7, 5, f.alpha));
+  const Bytes bytes = Store(*movie, 2);
+  // A small saved movie with pictures: the fuzz target movie_archive's seed.
+  {
+    std::ofstream out(zentrix::testing::OutputDir() / "movie_with_pictures.bin", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  CMovie loaded;
+  ASSERT_EQ(Load(loaded, bytes, 2), 0u);
+  ASSERT_EQ(loaded.CountImages(), movie->CountImages());
+  CGImage* source = movie->images;
+  for (CGImage* image = loaded.images; image; image = image->next, source = source->next) {
+    SCOPED_TRACE(image->id);
+    if (source->GetWidth() == 0) {  // the image without a picture
+      EXPECT_EQ(image->GetWidth(), 0);
+      continue;
+    }
+    CGImage alone;
+    ASSERT_EQ(Load(alone, Store(*source, 2), 2), 0u);
+    ASSERT_NE(alone.bitmap, nullptr);
+    EXPECT_GT(alone.GetWidth(), 0);
+    EXPECT_TRUE(image->IsSameBitmap(alone));
+    EXPECT_EQ(image->OwnFormat(), alone.OwnFormat());
+    EXPECT_EQ(Store(*image, 2), Store(alone, 2));
+  }
+  // The pictures the formats keep exactly store as the bytes they were read from.
+  loaded.DeleteImage(loaded.GetImageIdAt(3));  // the JPEG
+  movie->DeleteImage(movie->GetImageIdAt(3));
+  EXPECT_EQ(Store(loaded, 2), Store(*movie, 2));
+}
+
 TEST(MovieArchive, FoldersAreWrittenBreadthFirst) {
   SoundModule sounds;
   auto movie = RichMovie();
@@ -253,19 +313,6 @@ TEST(MovieArchive, EveryTruncationThrowsAndLeavesTheMovie) {
   }
   EXPECT_EQ(target.name, "untouched");
   EXPECT_EQ(target.CountScenes(), 0);
-}
-
-// The bytes of a movie with no folders and no lists, then `tail` in place of the folder count.
-Bytes EmptyMovieWith(const ByteImage& tail) {
-  ByteImage b;
-  b.str("").i32(400).i32(300).f32(12.0f).u32(0xFFFFFF);
-  for (int i = 0; i < 6; ++i) b.i32(0);
-  b.u8(0).i32(2).i32(0).i32(0).i32(0).i32(0).i32(7).i32(0).i32(0);
-  for (int i = 0; i < 8; ++i) b.i32(0);
-  b.u32(0).u32(0);
-  b.i32(0).i32(0).str("").i32(0).i32(0);
-  b.bytes(tail.get());
-  return b.get();
 }
 
 TEST(MovieArchive, DamagedCountsAndLinks) {
