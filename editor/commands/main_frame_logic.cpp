@@ -374,13 +374,21 @@ void CMainFrameLogic::OnExportSwf() {
 }
 
 void CMainFrameLogic::NoteJobDocument(const CSWFExportContext& job) {
-  jobDocuments_[&job] = document_->GetTitle();
+  // Jobs freed without their end message (their window gone) are forgotten here.
+  const auto alive = [](const std::vector<CSWFExportContext*>& jobs, std::uint64_t serial) {
+    return std::any_of(jobs.begin(), jobs.end(),
+                       [serial](const CSWFExportContext* live) { return live->GetSerial() == serial; });
+  };
+  std::erase_if(jobDocuments_, [&](const auto& noted) {
+    return !alive(builder_->Jobs(), noted.first) && !alive(menu::OrphanBuildJobs(), noted.first);
+  });
+  jobDocuments_[job.GetSerial()] = document_->GetTitle();
 }
 
 CString CMainFrameLogic::DocumentOfReplacedJob(const CSWFExportContext& job) const {
   const auto& jobs = builder_->Jobs();
   if (std::find(jobs.begin(), jobs.end(), &job) != jobs.end()) return CString();
-  const auto noted = jobDocuments_.find(&job);
+  const auto noted = jobDocuments_.find(job.GetSerial());
   return noted != jobDocuments_.end() ? noted->second : CString();
 }
 
@@ -525,7 +533,7 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   const bool wanted = !job->IsCancelled();
   // The status bar speaks of the menu open now: a job of one replaced since says whose it is.
   const CString fromDocument = DocumentOfReplacedJob(*job);
-  jobDocuments_.erase(job);
+  jobDocuments_.erase(job->GetSerial());
   if (wanted && job->GetResult() != 1) {
     // The movie was never written: say so rather than show or open a file that is not there.
     // Previews are built after every edit: the same failure of theirs is told once, and again only

@@ -6,6 +6,7 @@
 // ended). The Qt window implements IFrameWindow and forwards its commands, messages and close here;
 // tests drive it with a scripted window and a manual message queue.
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -216,8 +217,10 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // No preview of the menu open has been shown since it was loaded; one is being built.
   bool awaitingPreview_ = false;
   bool buildStatusShown_ = false;
-  // The document each export or publish under way was started from, until its end message.
-  std::map<const CSWFExportContext*, CString> jobDocuments_;
+  // The document each export or publish under way was started from, until its end message; by the
+  // job's serial number, which no later job is given (a later job may be given a freed one's
+  // address).
+  std::map<std::uint64_t, CString> jobDocuments_;
   // The templates applied over an open menu that are still in the history: the snapshots on either
   // side of the apply and the document's file name on each side.
   struct AppliedTemplate {

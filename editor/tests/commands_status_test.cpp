@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "editor/tests/commands_fixture.h"
 #include "editor/tests/stepped_build.h"
 #include "menu/jobs/build_jobs.h"
+#include "menu/jobs/export_context.h"
 
 namespace zentrix::editor {
 namespace {
@@ -133,6 +135,38 @@ TEST_F(CommandsStatus, AnExportOfAProjectNoLongerOpenSaysWhoseItIs) {
   SteppedBuild::Pass(2);
   EXPECT_TRUE(WaitForStatus("Exported to "));
   EXPECT_EQ(window.buildStatuses.back().text, "Exported to " + target.string() + " (from big.vqz)");
+}
+
+// A job freed without its end message being heard (its window gone) leaves its address to the
+// next job the allocator makes. The export of a project since replaced is put in such a place here:
+// its storage, ended and about to be heard, takes a new export that was never noted (the sanitizer
+// build's allocator gives a freed address to no new job for a long while, so the test reuses it
+// itself). Before, the new job was told as started from the project the old one came from.
+TEST_F(CommandsStatus, AJobAtTheAddressOfAnotherIsNotToldAsThatOnesProject) {
+  const std::filesystem::path other = Out() / "small.vqz";
+  const std::filesystem::path started = Out() / "big.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(other.string().c_str()));
+  ASSERT_TRUE(frame.Document().OnSaveDocument(started.string().c_str()));
+  window.savePaths.push_back((Out() / "big.swf").string().c_str());
+  ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
+  ASSERT_TRUE(SteppedBuild::WaitUntilAt(1));
+  ASSERT_TRUE(frame.Document().OnOpenDocument(other.string().c_str()));
+  ASSERT_EQ(menu::OrphanBuildJobs().size(), 1u);
+  CSWFExportContext* job = menu::OrphanBuildJobs().front();
+  SteppedBuild::PassAll();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (job->GetState() != BuildJobState::posted && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(job->GetState(), BuildJobState::posted);
+
+  const std::filesystem::path target = Out() / "unnoted.swf";
+  job->~CSWFExportContext();
+  new (job) CSWFExportContext(nullptr, target.string().c_str());
+  job->SetResult(1);
+  job->SetState(BuildJobState::posted);
+  ASSERT_TRUE(WaitForStatus("Exported to "));
+  EXPECT_EQ(window.buildStatuses.back().text, "Exported to " + target.string());
+  EXPECT_TRUE(menu::OrphanBuildJobs().empty());
 }
 
 // The result stays while its menu is open (an edit leaves it), and goes when another menu takes that

@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QTreeWidget>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/logic/info_view.h"
@@ -31,11 +33,12 @@ using testing::RecordingHost;
 
 constexpr int kMarkRole = Qt::UserRole + 50;
 
-// The pane over a small menu with A open: A[a1 a2] B[b1] C D.
+// The pane over a small menu with A open: A[a1 a2] B[b1] C D; or over the items given, A open.
 struct PaneWorld {
-  PaneWorld() {
+  PaneWorld() : PaneWorld({"A", "A/a1", "A/a2", "B", "B/b1", "C", "D"}) {}
+  explicit PaneWorld(const std::vector<std::string>& items) {
     RegisterEditorLogicStrings();
-    host.ReplaceMenuData(MakeMenu({"A", "A/a1", "A/a2", "B", "B/b1", "C", "D"}));
+    host.ReplaceMenuData(MakeMenu(items));
     editor.StartHistory();
     tree.RebuildTree(host.MenuData());
     pane.resize(240, 400);
@@ -208,6 +211,84 @@ TEST(TreePane, EachOperationShowsWhatARefillShowsAndKeepsTheUntouchedRows) {
     world.pane.Refresh();
     EXPECT_EQ(shown, world.Rows());
   }
+}
+
+// Counts the rows the widget's model is told are going and coming, one for each time it is told.
+struct ModelSignals {
+  explicit ModelSignals(QTreeWidget& tree) {
+    QObject::connect(tree.model(), &QAbstractItemModel::rowsAboutToBeRemoved, &context, [this] { ++told; });
+    QObject::connect(tree.model(), &QAbstractItemModel::rowsAboutToBeInserted, &context, [this] { ++told; });
+  }
+  int Take() { return std::exchange(told, 0); }
+  QObject context;
+  int told = 0;
+};
+
+// Delete all over a list of many items, its Undo, Redo and Undo again change the list's rows at
+// once: the widget's model is told of a few changes, not of one for each row (which cost seconds
+// in the view, the selection and the accessibility behind each). Before, Redo took the rows out
+// one at a time. Each step shows what a refill shows.
+TEST(TreePane, DeleteAllOfManyItemsAndItsUndoAndRedoChangeTheRowsAtOnce) {
+  std::vector<std::string> items{"A", "A/a1", "A/a2"};
+  for (int i = 0; i < 3000; ++i) items.push_back("M" + std::to_string(i));
+  items.insert(items.end(), {"Z", "Z/z1"});
+  PaneWorld w(items);
+  w.Select("M1500");
+  ModelSignals told(*w.pane.Tree());
+  const struct {
+    const char* name;
+    std::function<void()> step;
+  } steps[] = {
+      {"delete all",
+       [&w] {
+         w.answers.Answer(IDOK);
+         w.Press(kIdDeleteAllItems);
+       }},
+      {"undo", [&w] { ASSERT_TRUE(w.editor.Undo()); }},
+      {"redo", [&w] { ASSERT_TRUE(w.editor.Redo()); }},
+      {"undo again", [&w] { ASSERT_TRUE(w.editor.Undo()); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.step();
+    QApplication::processEvents();
+    EXPECT_LE(told.Take(), 2);
+    const std::string shown = w.Rows();
+    w.pane.Refresh();
+    EXPECT_EQ(shown, w.Rows());
+    told.Take();
+  }
+}
+
+// Many rows that go from between rows that stay go at once, and those that stay are the same rows,
+// open as they were, the current one still current. The rows stray in behind the pane's back.
+// Before, each row went on its own.
+TEST(TreePane, ManyRowsGoingFromBetweenKeptRowsGoAtOnce) {
+  PaneWorld w;
+  w.Row("B")->setExpanded(true);
+  w.Select("B/b1");
+  QTreeWidgetItem* root = w.Row("");
+  QList<QTreeWidgetItem*> strays;
+  for (int i = 0; i < 500; ++i) {
+    auto* stray = new QTreeWidgetItem(QStringList{QString("stray %1").arg(i)});
+    stray->setData(0, Qt::UserRole, -1 - i);
+    strays.append(stray);
+  }
+  root->insertChildren(1, strays);
+  QApplication::processEvents();
+  w.MarkRows();
+  ModelSignals told(*w.pane.Tree());
+  w.pane.OnChildrenChanged(w.tree.Root());
+  QApplication::processEvents();
+  EXPECT_LE(told.Take(), 2);
+  EXPECT_EQ(w.UnmarkedRows(), std::vector<std::string>{});
+  EXPECT_EQ(root->childCount(), 4);
+  EXPECT_TRUE(w.Row("A")->isExpanded());
+  EXPECT_TRUE(w.Row("B")->isExpanded());
+  EXPECT_EQ(w.pane.Tree()->currentItem(), w.Row("B/b1"));
+  const std::string shown = w.Rows();
+  w.pane.Refresh();
+  EXPECT_EQ(shown, w.Rows());
 }
 
 // An item's text of a million characters, markup among them: its row and the text box's tooltip

@@ -30,6 +30,9 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole;
 
+// Up to this many rows taken out and put in, a list's rows change one at a time.
+constexpr std::size_t kRowsChangedOneByOne = 16;
+
 QString Text(UINT id) {
   return QString::fromStdString(ui::LoadString(id));
 }
@@ -238,6 +241,25 @@ void CMenuTreePane::OnNodeTextChanged(NodeId node) {
   UpdateButtons();
 }
 
+namespace {
+
+// Whether the subtrees of the rows of `up` outside [from, to) hold at most `most` rows.
+bool KeptRowsAtMost(const QTreeWidgetItem& up, int from, int to, std::size_t most) {
+  std::vector<const QTreeWidgetItem*> pending;
+  for (int i = 0; i < up.childCount(); ++i)
+    if (i < from || i >= to) pending.push_back(up.child(i));
+  std::size_t count = 0;
+  while (!pending.empty()) {
+    if (++count > most) return false;
+    const QTreeWidgetItem* row = pending.back();
+    pending.pop_back();
+    for (int i = 0; i < row->childCount(); ++i) pending.push_back(row->child(i));
+  }
+  return true;
+}
+
+}  // namespace
+
 void CMenuTreePane::OnChildrenChanged(NodeId parent) {
   QTreeWidgetItem* up = rows_.value(parent);
   if (up == nullptr) return Refresh();
@@ -253,9 +275,21 @@ void CMenuTreePane::OnChildrenChanged(NodeId parent) {
       });
   const int front = static_cast<int>(ends.front);
   const int back = static_cast<int>(ends.back);
+  const int end = shown - back;
+  // Each row taken out or put in on its own is a signal of the widget's model, with the work of its
+  // view, selection and accessibility behind it, and each one put in moves every row behind it.
+  // Past a few rows, the whole list is taken out at once and put back at once, the rows kept with
+  // the others; those are then opened again as the logic marks them, which walks their subtrees:
+  // done while that walk is short beside what the rows that change would cost one at a time.
+  const auto changed = static_cast<std::size_t>(end - front + wanted - back - front);
+  const bool whole =
+      changed > kRowsChangedOneByOne &&
+      KeptRowsAtMost(*up, front, end, changed * (kRowsChangedOneByOne + static_cast<std::size_t>(back) / 64));
+  QList<QTreeWidgetItem*> all;
+  if (whole) all = up->takeChildren();
   QHash<NodeId, QTreeWidgetItem*> taken;
-  for (int row = shown - back - 1; row >= front; --row) {
-    QTreeWidgetItem* item = up->takeChild(row);
+  for (int row = end - 1; row >= front; --row) {
+    QTreeWidgetItem* item = whole ? all[row] : up->takeChild(row);
     taken.insert(item->data(0, kNodeRole).toInt(), item);
   }
   QList<QTreeWidgetItem*> middle;
@@ -264,13 +298,22 @@ void CMenuTreePane::OnChildrenChanged(NodeId parent) {
     QTreeWidgetItem* row = taken.take(node);
     middle.append(row != nullptr ? row : MakeRows(node, up->data(0, kRowLevelRole).toInt() + 1));
   }
-  up->insertChildren(front, middle);
+  const int first = whole ? 0 : front;
+  if (whole) {
+    QList<QTreeWidgetItem*> rows = all.first(front);
+    rows.append(middle);
+    rows.append(all.sliced(end));
+    middle = std::move(rows);
+  }
+  up->insertChildren(first, middle);
   const QModelIndex upIndex = tree_->indexFromItem(up);
-  for (int at = front; at < front + static_cast<int>(middle.size()); ++at)
+  for (int at = first; at < first + static_cast<int>(middle.size()); ++at)
     ApplyExpansion(tree_->model()->index(at, 0, upIndex));
-  for (QTreeWidgetItem* gone : std::as_const(taken)) {
-    ForgetRows(gone);
-    DeleteRowTree(gone);
+  if (!taken.isEmpty()) {
+    QList<QTreeWidgetItem*> gone = taken.values();
+    for (QTreeWidgetItem* row : std::as_const(gone)) ForgetRows(row);
+    // Freed off the UI thread, as a refill's rows are.
+    freeing_.Free(std::make_unique<CRowTree>(std::move(gone)));
   }
   tree_->setExpanded(upIndex, MayOpen(*up) && (parent == logic_.Root() || logic_.IsExpanded(parent)));
   SelectItemOf(logic_.Selected());

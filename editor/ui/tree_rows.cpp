@@ -2,6 +2,7 @@
 
 #include <QStyle>
 #include <QTreeWidget>
+#include <utility>
 #include <vector>
 
 namespace zentrix::editor {
@@ -40,7 +41,7 @@ bool CloseIfTooDeep(QTreeWidgetItem& row) {
 }
 
 CRowTree::~CRowTree() {
-  DeleteRowTree(top_);
+  for (QTreeWidgetItem* top : std::as_const(tops_)) DeleteRowTree(top);
 }
 
 }  // namespace zentrix::editor

@@ -9,9 +9,11 @@
 // chain of open rows some ten thousand levels deep overflows it (the view's own key "*" opens
 // every row below the current one). Rows at kMaxOpenLevels levels and below stay closed.
 #include <QtCore/qnamespace.h>
+#include <QList>
 #include <QTreeWidgetItem>
 
 #include <memory>
+#include <utility>
 
 class QTreeWidget;
 
@@ -46,16 +48,18 @@ class CFolderRow : public QTreeWidgetItem {
   QVariant data(int column, int role) const override;
 };
 
-// Owns a detached row with its subtree and deletes it as DeleteRowTree does (for the freeing thread).
+// Owns detached rows with their subtrees and deletes them as DeleteRowTree does (for the freeing
+// thread).
 class CRowTree {
  public:
-  explicit CRowTree(QTreeWidgetItem* top) : top_(top) {}
+  explicit CRowTree(QTreeWidgetItem* top) : tops_{top} {}
+  explicit CRowTree(QList<QTreeWidgetItem*> tops) : tops_(std::move(tops)) {}
   ~CRowTree();
   CRowTree(const CRowTree&) = delete;
   CRowTree& operator=(const CRowTree&) = delete;
 
  private:
-  QTreeWidgetItem* top_;
+  QList<QTreeWidgetItem*> tops_;
 };
 
 }  // namespace zentrix::editor

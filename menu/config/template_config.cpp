@@ -1,13 +1,16 @@
 #include "menu/config/template_config.h"
 
+#include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "menu/config/config_strings.h"
 #include "menu/project/project_file.h"
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
+#include "platform/win32/path.h"
 
 namespace zentrix::menu {
 namespace {
@@ -44,12 +47,29 @@ std::vector<DOMNode> Elements(const DOMNodeList& nodes) {
   return elements;
 }
 
-// The background picture named by a configuration: a file of the template's folder, kept as the
-// configuration names it (the builder finds it in the folder); a name that would leave the folder
-// is no picture.
-CString TemplateImageName(const CString& name) {
-  if (name.IsEmpty() || !IsSafeTemplateName(name)) return CString();
-  return name;
+// The background picture named by a configuration: a file of the template's folder. Where the name
+// leads is what counts, links followed on both sides: a name that leads out of the folder, or to
+// the folder itself, is no picture. A relative name without ".." is kept as the configuration
+// writes it (the builder finds it in the folder); any other name that leads inside (an absolute
+// path, a ".." that comes back) becomes the name relative to the folder. Without a folder, only a
+// relative name without ".." is kept.
+CString TemplateImageName(const CString& name, const std::filesystem::path& folder) {
+  if (name.IsEmpty()) return CString();
+  const std::string native = zentrix::win32::ToNativePath(name.view());
+  if (native.find('\0') != std::string::npos) return CString();
+  const bool plain = IsSafeTemplateName(name);
+  if (folder.empty()) return plain ? name : CString();
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::canonical(folder, error);
+  if (error) return plain ? name : CString();
+  // An absolute path is taken as it is (joined to the folder, it replaces it).
+  const std::filesystem::path target = std::filesystem::weakly_canonical(base / native, error);
+  if (error) return CString();
+  const std::filesystem::path inside = target.lexically_relative(base);
+  if (inside.empty() || inside == "." || *inside.begin() == "..") return CString();
+  if (plain) return name;
+  const CString relative(inside.generic_string());
+  return IsSafeTemplateName(relative) ? relative : CString();
 }
 
 void FillItem(const DOMNode& node, CMenuItem& item) {
@@ -139,7 +159,8 @@ std::vector<RefusedValue> ReadItemSetAttributes(const msxml::DOMNamedNodeMap& at
   return refused;
 }
 
-SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenuBuilderSettings& settings) {
+SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenuBuilderSettings& settings,
+                             const std::filesystem::path& templateFolder = {}) {
   SettingsReading reading{TemplateConfigStatus::ok, {}, {}};
   bool general = false;
   bool rootMenu = false;
@@ -153,7 +174,8 @@ SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenu
       const std::string name = node.nodeName();
       if (SameNoCase(name, kIdsConfigGeneral)) {
         if (!data.general) data.general = std::make_unique<CGeneralProperties>();
-        GeneralRefusals refused = ReadGeneralAttributes(node.attributes(), *data.general, settings);
+        GeneralRefusals refused =
+            ReadGeneralAttributes(node.attributes(), *data.general, settings, templateFolder);
         if (!refused.image.IsEmpty()) reading.refused.image = refused.image;
         keep(std::move(refused.numbers));
         general = true;
@@ -243,7 +265,8 @@ std::optional<DOMNodeList> GetItemNodes(const DOMDocument& document) {
 }
 
 GeneralRefusals ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, CGeneralProperties& set,
-                                      CMenuBuilderSettings& settings) {
+                                      CMenuBuilderSettings& settings,
+                                      const std::filesystem::path& templateFolder) {
   set.DeleteDescriptors();
   GeneralRefusals refused;
   for (const DOMNode& attribute : attributes) {
@@ -251,7 +274,7 @@ GeneralRefusals ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, 
     CString value(attribute.text());
     if (key == "imgName") {
       const CString named = value;
-      value = TemplateImageName(named);
+      value = TemplateImageName(named, templateFolder);
       if (value.IsEmpty() && !named.IsEmpty()) refused.image = named;
     }
     if (std::optional<RefusedValue> number = CheckGeneralValue(key, value)) {
@@ -285,7 +308,8 @@ TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuDa
     if (!data.subMenu) data.subMenu = std::make_unique<CSubProperties>();
     return TemplateConfigStatus::notLoaded;
   }
-  const SettingsReading reading = ReadSettings(*document, data, settings);
+  const SettingsReading reading =
+      ReadSettings(*document, data, settings, std::filesystem::path(templateFolder.str()));
   const CString path = TemplateConfigPath(templateFolder, data.orientation);
   ReportProblem(reading.status, path, kLacksSettings, reading.missingSets.c_str());
   ReportRefusedValues(reading, path);

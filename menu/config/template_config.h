@@ -17,8 +17,10 @@
 // Values are stored as the file gives them, unchecked. The general values also set the builder's
 // stage and background fields (CMenuBuilderSettings). The background picture's name, imgName, is a
 // file in the template's folder: it is stored as the file gives it (the builder finds it in the
-// folder, so saved projects carry no machine's paths), and a name that is absolute or climbs out
-// of the folder ("..") is refused as no picture.
+// folder, so saved projects carry no machine's paths). An absolute path to a file inside the
+// folder is stored as the name relative to it. Where a name leads is checked with links followed:
+// one that leads out of the folder (a "..", a link, another folder's path) is refused as no picture.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,8 +96,11 @@ struct GeneralRefusals {
 // One set element's attributes into a set: an attribute whose name is one of the set's keys
 // (compared with case) gives that key's value; other attributes are skipped. Values that cannot be
 // used (config_numbers.h) are replaced and answered.
+// `templateFolder` is where the background picture is looked for; without it, only a relative name
+// that stays inside (no "..") is taken.
 GeneralRefusals ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, CGeneralProperties& set,
-                                      CMenuBuilderSettings& settings);
+                                      CMenuBuilderSettings& settings,
+                                      const std::filesystem::path& templateFolder = {});
 std::vector<RefusedValue> ReadRootAttributes(const msxml::DOMNamedNodeMap& attributes, CRootProperties& set);
 std::vector<RefusedValue> ReadSubAttributes(const msxml::DOMNamedNodeMap& attributes, CSubProperties& set);
 

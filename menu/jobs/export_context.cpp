@@ -5,11 +5,15 @@
 
 namespace {
 constexpr int kJobRangeMax = 200;
+
+// The serial number of the last job made.
+std::atomic<std::uint64_t> lastSerial{0};
 }  // namespace
 
 CSWFExportContext::CSWFExportContext(std::unique_ptr<CMovie> movieCopy, const CString& outputPath,
                                      int compilerFlag1, int compilerFlag2)
     : CWorkContext(nullptr, nullptr, 0, kJobRangeMax, 1),
+      serial_(lastSerial.fetch_add(1) + 1),
       movieCopy_(std::move(movieCopy)),
       outputPath_(outputPath),
       compilerFlag1_(compilerFlag1),

@@ -8,6 +8,7 @@
 // copy is owned by the job and freed with it. A job is freed only on the UI thread and only once
 // its worker is done with it (its state is `posted`).
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -54,6 +55,10 @@ class CSWFExportContext : public CWorkContext {
   // Code -1 sets the aborted flag; anything else does nothing.
   void OnEvent(int code, int value) override;
   void Notify(int code, int value) { OnEvent(code, value); }
+
+  // The job's number: no other job of the process has it, before or after, so it names the job
+  // where its address cannot (a job made after this one is freed may be given its address).
+  std::uint64_t GetSerial() const { return serial_; }
 
   CMovie* GetMovie() const { return movieCopy_.get(); }
   // The menu data the worker generates the script from and stores in the movie copy before it
@@ -132,6 +137,7 @@ class CSWFExportContext : public CWorkContext {
   void EnterStep(BuildJobStep step);
 
  private:
+  const std::uint64_t serial_;
   std::unique_ptr<CMovie> movieCopy_;
   std::shared_ptr<const CMenuSnapshot> scriptSource_;
   CString outputPath_;

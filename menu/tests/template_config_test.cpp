@@ -15,6 +15,7 @@
 #include "menu/properties/script_number.h"
 #include "platform/testing/test_output.h"
 #include "platform/testing/text_mutation.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 
 namespace zentrix::menu {
@@ -561,6 +562,76 @@ TEST(TemplateConfig, ABackgroundPictureOutsideTheFolderIsTold) {
   EXPECT_NE(r->boxes[0].text.find("not inside the template's folder"), std::string::npos) << r->boxes[0].text;
   EXPECT_TRUE(r->settings.imagePath.IsEmpty());
   EXPECT_TRUE(r->data.general->GetValue("imgName").IsEmpty());
+}
+
+// The background picture is a file of the template's folder however the configuration names it:
+// by where the name leads, links followed, not by how it is spelt. A name that leads inside is
+// taken (an absolute path or a ".." that comes back as the name relative to the folder, which is
+// what the builder and saved projects use); one that leads out is told and gives no picture.
+// Before, an absolute path inside the folder was refused as "not inside the template's folder",
+// and a relative name through a link out of the folder was taken.
+TEST(TemplateConfig, ABackgroundPictureIsTakenByWhereItsNameLeads) {
+  const std::filesystem::path folder =
+      std::filesystem::absolute(std::filesystem::path(WriteTemplate("Config_V.xml", "<VQZ/>").str()));
+  const std::filesystem::path outside = folder.parent_path();
+  std::filesystem::create_directories(folder / "pics");
+  std::ofstream(folder / "bg.png") << "picture";
+  std::ofstream(folder / "pics" / "deep.png") << "picture";
+  std::ofstream(outside / "secret.png") << "not the template's";
+  std::filesystem::create_directories(outside / "Blue2");
+  const auto link = [](const std::filesystem::path& to, const std::filesystem::path& at) {
+    std::filesystem::remove(at);
+    std::filesystem::create_symlink(to, at);
+  };
+  link(outside / "secret.png", folder / "out.png");
+  link(outside, folder / "up");
+  link(folder, outside / "BlueLink");
+  const std::string f = folder.string();
+  const std::string o = outside.string();
+  const struct {
+    std::string name;
+    const char* kept;  // the stored name; null: refused and told
+  } cases[] = {
+      {"bg.png", "bg.png"},
+      {"pics/deep.png", "pics/deep.png"},
+      {f + "/bg.png", "bg.png"},
+      {f + "/pics/deep.png", "pics/deep.png"},
+      {f + "/pics/../bg.png", "bg.png"},
+      {f + "/missing.png", "missing.png"},  // a missing picture is told when the movie is built
+      {o + "/BlueLink/bg.png", "bg.png"},
+      {"pics/../bg.png", "bg.png"},
+      {"../secret.png", nullptr},
+      {"pics/../../secret.png", nullptr},
+      {"..\\secret.png", nullptr},
+      {"out.png", nullptr},
+      {"up/secret.png", nullptr},
+      {o + "/secret.png", nullptr},
+      {f + "/../secret.png", nullptr},
+      {f + "/out.png", nullptr},
+      {f + "/up/secret.png", nullptr},
+      {o + "/Blue2/bg.png", nullptr},
+      {f, nullptr},
+      {f + "/", nullptr},
+      {"/etc/passwd", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = ReadGeneral("imgName=\"" + c.name + "\"");
+    EXPECT_EQ(r->status, TemplateConfigStatus::ok);
+    if (c.kept != nullptr) {
+      EXPECT_TRUE(r->boxes.empty()) << r->boxes[0].text;
+      EXPECT_EQ(r->data.general->GetValue("imgName").str(), c.kept);
+      EXPECT_EQ(r->settings.imagePath.str(), c.kept);
+      continue;
+    }
+    ASSERT_EQ(r->boxes.size(), 1u);
+    EXPECT_NE(r->boxes[0].text.find("\"" + zentrix::ui::ValueExcerpt(c.name) + "\""), std::string::npos)
+        << r->boxes[0].text;
+    EXPECT_NE(r->boxes[0].text.find("not inside the template's folder"), std::string::npos)
+        << r->boxes[0].text;
+    EXPECT_TRUE(r->data.general->GetValue("imgName").IsEmpty());
+    EXPECT_TRUE(r->settings.imagePath.IsEmpty());
+  }
 }
 
 TEST(TemplateConfig, ItemValuesAndColoursThatCannotBeUsedAreToldAndReplaced) {

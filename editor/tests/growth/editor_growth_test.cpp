@@ -8,8 +8,11 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -245,6 +248,53 @@ TEST(EditorGrowth, ItemTreePaneClear) {
                                   // Freed outside the measure, with the next one's setup.
                                   ready.insert(ready.begin(), std::move(menu));
                                 }});
+}
+
+// Delete all over a menu, its Undo, its Redo and Undo again, each against filling the pane with the
+// menu once (the logic's tree made again and the pane's rows with it), in CPU time of this thread,
+// the least of three runs: top items, and a chain of submenus. Each gesture makes or drops every
+// row once, as the filling does; taking the rows out or putting them in one at a time (each a
+// signal of the widget's model) cost several times the filling.
+TEST(EditorGrowth, ItemTreePaneDeleteAllAndUndoAgainstFilling) {
+  RegisterEditorLogicStrings();
+  ui::ScriptedResponder answers;  // the Delete all questions
+  constexpr std::size_t kItems = 20000;
+  constexpr double kTimesTheFillingAtMost = 4.0;
+  const auto seconds = [](const std::function<void()>& work) {
+    const double start = ::testing::ThreadCpuSeconds();
+    work();
+    QApplication::processEvents();
+    return ::testing::ThreadCpuSeconds() - start;
+  };
+  const struct {
+    const char* name;
+    MenuShape shape;
+  } shapes[] = {{"top items", MenuShape::kTopItems}, {"submenu levels", MenuShape::kDeep}};
+  const char* const gestures[] = {"delete all", "undo", "redo", "undo again"};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    double fill = 1e300;
+    double least[4] = {1e300, 1e300, 1e300, 1e300};
+    for (int run = 0; run < 3; ++run) {
+      ShownMenu menu(MenuOf(shape.shape, kItems));
+      fill = std::min(fill, seconds([&] { menu.tree.RebuildTree(menu.host.MenuData()); }));
+      const std::function<void()> steps[] = {
+          [&] { menu.Clear(answers); },
+          [&] { ASSERT_TRUE(menu.editor.Undo()); },
+          [&] { ASSERT_TRUE(menu.editor.Redo()); },
+          [&] { ASSERT_TRUE(menu.editor.Undo()); },
+      };
+      for (int i = 0; i < 4; ++i) least[i] = std::min(least[i], seconds(steps[i]));
+      ASSERT_EQ(menu.tree.NodeCount(), kItems + 1);
+    }
+    fill = std::max(fill, 1e-3);
+    std::printf("item tree pane, %-14s n=%-6zu filling %8.4f s", shape.name, kItems, fill);
+    for (int i = 0; i < 4; ++i) std::printf("  %s %5.2f", gestures[i], least[i] / fill);
+    std::printf("\n");
+    std::fflush(stdout);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_LE(least[i] / fill, kTimesTheFillingAtMost) << gestures[i] << " of " << kItems << " items";
+  }
 }
 
 }  // namespace
