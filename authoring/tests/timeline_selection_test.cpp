@@ -244,8 +244,11 @@ TEST(TimelineSelection, SettingsTellTheEditorOnlyWhenASelectionTookThem) {
 // Selecting many elements: every drawn element of a frame of n elements (one small rectangle
 // placed n times on one layer), selected all at once, by a rectangle round all of them, and the
 // selection of all of them pointed at their drawings again. Each is a look-up per element: n at
-// 8n must stay within the growth limit. The scenes are built before the time is taken.
+// 8n must stay within the growth limit. The scenes are built before the time is taken. A drawing
+// keeps some 37,000 of these rectangles before its budget cuts it, so a measure taken again stays
+// at n = 4000: at twice that, the drawing of 8n would be cut and count fewer elements to select.
 TEST(TimelineSelection, SelectingManyElementsGrowsLinearly) {
+  constexpr std::size_t kElements = 4000;
   struct ManyElements {
     std::unique_ptr<CMovie> movie{CMovie::CreateWithScene()};
     CCyObject* scene = movie->scenes;
@@ -285,12 +288,13 @@ TEST(TimelineSelection, SelectingManyElementsGrowsLinearly) {
        }},
   };
   for (const auto& [name, operation] : operations) {
-    testing::GrowthCase c{name, 4000, sceneOf, [&scenes, &operation, &name](const std::string& key) {
+    testing::GrowthCase c{name, kElements, sceneOf, [&scenes, &operation, &name](const std::string& key) {
                             CCyObject& scene = *scenes.at(key)->scene;
                             operation(scene);
                             EXPECT_EQ(static_cast<std::size_t>(scene.CountSelection()), std::stoul(key))
                                 << name;
                           }};
+    c.largestN = kElements;
     testing::ExpectLinearGrowth(c);
   }
 }
