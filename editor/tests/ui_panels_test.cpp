@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
@@ -664,6 +666,188 @@ TEST_F(PropertyGrid, ALongValueIsShownWholeAndLeftAsItWas) {
   emit edit->editingFinished();
   EXPECT_TRUE(picture.text == longPath) << "the line holds " << picture.text.GetLength() << " characters";
   EXPECT_EQ(editor.History().Count(), entries);
+}
+
+// Key presses sent straight to a box, as the window would deliver them.
+void Send(QWidget* box, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+  for (int i = 0; i < times; ++i) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(box, &press);
+  }
+}
+
+// Where two long texts part, for a failure's message (gtest would print their characters).
+std::string Parting(const QString& got, const QString& wanted) {
+  if (got == wanted) return "the same";
+  qsizetype at = 0;
+  while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
+  return QString("%1 characters, %2 wanted; they part at %3: \"%4\" for \"%5\"")
+      .arg(got.size())
+      .arg(wanted.size())
+      .arg(at)
+      .arg(got.mid(at, 20), wanted.mid(at, 20))
+      .toStdString();
+}
+#define EXPECT_SAME_TEXT(got, wanted) EXPECT_EQ(Parting((got), (wanted)), "the same")
+
+// Numbered words, "w0 w1 w2 ...", to at least `length` characters.
+QString Words(qsizetype length) {
+  QString words;
+  for (int i = 0; words.size() < length; ++i) words += QString("w%1 ").arg(i);
+  return words;
+}
+
+// What Qt lays out of a box holding a long value stays a piece of it.
+void ExpectAPieceShown(const QLineEdit& box, const char* when) {
+  EXPECT_LE(box.text().size(), 2 * CValueBox::kShownCharacters + 2) << when;
+}
+
+// The box's Undo and Redo take back and make again each edit of the whole value: an edit that
+// replaced the hidden text with the piece (a whole selection typed over, deleted, pasted over) gives
+// back all of it, not the piece the line edit knew. Typing one run is one step; a text set from
+// outside (a combo box's choice) is one too. Ctrl+Z and the context menu's Undo alike.
+TEST(LongValueBoxes, UndoAndRedoGiveBackTheWholeValueAsItWasBeforeEachEdit) {
+  const QString value = Words(200'000);
+  constexpr qsizetype kPiece = CValueBox::kShownCharacters;
+  const struct {
+    const char* what;
+    std::function<void(CValueBox&)> edit;
+  } cases[] = {
+      {"whole selection typed over",
+       [](CValueBox& box) {
+         Send(&box, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(&box, "qr");
+       }},
+      {"whole selection deleted",
+       [](CValueBox& box) {
+         Send(&box, Qt::Key_A, Qt::ControlModifier);
+         Send(&box, Qt::Key_Delete);
+       }},
+      {"whole selection pasted over",
+       [](CValueBox& box) {
+         QApplication::clipboard()->setText("pasted");
+         Send(&box, Qt::Key_A, Qt::ControlModifier);
+         Send(&box, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"a run typed at the end", [](CValueBox& box) { QTest::keyClicks(&box, "abc"); }},
+      {"a run typed at the start",
+       [](CValueBox& box) {
+         Send(&box, Qt::Key_Home);
+         QTest::keyClicks(&box, "abc");
+       }},
+      {"Backspace past the piece's start",
+       [](CValueBox& box) {
+         Send(&box, Qt::Key_Left, Qt::NoModifier, 10);
+         Send(&box, Qt::Key_Backspace, Qt::NoModifier, int(kPiece + 10));
+       }},
+      {"a long paste in the middle",
+       [](CValueBox& box) {
+         QApplication::clipboard()->setText(QString(3 * kPiece, QChar('p')));
+         Send(&box, Qt::Key_Left, Qt::NoModifier, 100);
+         Send(&box, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"set from outside", [](CValueBox& box) { box.setText("_blank"); }},
+  };
+  for (const bool menu : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (menu ? " (context menu)" : " (keys)"));
+      CValueBox box;
+      box.show();
+      box.SetValue(value);
+      Send(&box, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_SAME_TEXT(box.Value(), value);  // a value shown is no edit to undo
+      c.edit(box);
+      QApplication::processEvents();  // a long paste gives its ends back to the hidden text
+      const QString edited = box.Value();
+      ASSERT_NE(edited, value);
+      const auto step = [&](bool undo) {
+        if (!menu) {
+          if (undo)
+            Send(&box, Qt::Key_Z, Qt::ControlModifier);
+          else
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+          return;
+        }
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&box, &event);
+        auto* popup = box.findChild<QMenu*>();
+        ASSERT_NE(popup, nullptr);
+        for (QAction* action : popup->actions())
+          if (action->objectName() == (undo ? "edit-undo" : "edit-redo")) {
+            EXPECT_TRUE(action->isEnabled());
+            action->trigger();
+          }
+        popup->close();
+        delete popup;
+      };
+      step(true);
+      EXPECT_SAME_TEXT(box.Value(), value);
+      ExpectAPieceShown(box, "undone");
+      step(false);
+      EXPECT_SAME_TEXT(box.Value(), edited);
+      step(true);
+      EXPECT_SAME_TEXT(box.Value(), value);
+      Send(&box, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_SAME_TEXT(box.Value(), value) << "the edit was one step";
+    }
+  }
+}
+
+// Shift+Home and Shift+End select to the value's start and end: what is typed, deleted, copied
+// or cut is all of that, the hidden text beyond the piece's end included; from the piece's very
+// start, some of the text before comes into sight, selected. Undo gives it back.
+TEST(LongValueBoxes, ShiftHomeAndShiftEndSelectToTheValuesEnds) {
+  const QString value = Words(200'000);
+  constexpr qsizetype kPiece = CValueBox::kShownCharacters;
+  const struct {
+    const char* what;
+    int moves;  // Left presses from the value's end before the selection
+    int key;
+    std::function<void(CValueBox&)> act;
+    bool toStart;
+    const char* typed;  // what replaces the selection
+    bool copied;        // the clipboard holds the selection afterwards
+  } cases[] = {
+      {"Shift+Home, typed over", 100, Qt::Key_Home, [](CValueBox& b) { QTest::keyClicks(&b, "Z"); }, true,
+       "Z", false},
+      {"Shift+Home, deleted", 100, Qt::Key_Home, [](CValueBox& b) { Send(&b, Qt::Key_Delete); }, true, "",
+       false},
+      {"Shift+Home, copied", 100, Qt::Key_Home,
+       [](CValueBox& b) { Send(&b, Qt::Key_C, Qt::ControlModifier); }, true, nullptr, true},
+      {"Shift+Home, cut", 100, Qt::Key_Home, [](CValueBox& b) { Send(&b, Qt::Key_X, Qt::ControlModifier); },
+       true, "", true},
+      {"Shift+Home from the piece's start", int(kPiece), Qt::Key_Home,
+       [](CValueBox& b) { QTest::keyClicks(&b, "Z"); }, true, "Z", false},
+      {"Shift+End, typed over", int(kPiece) + 100, Qt::Key_End,
+       [](CValueBox& b) { QTest::keyClicks(&b, "Z"); }, false, "Z", false},
+      {"Shift+End, cut", int(kPiece) + 100, Qt::Key_End,
+       [](CValueBox& b) { Send(&b, Qt::Key_X, Qt::ControlModifier); }, false, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CValueBox box;
+    box.show();
+    box.SetValue(value);
+    QApplication::clipboard()->setText("");
+    Send(&box, Qt::Key_Left, Qt::NoModifier, c.moves);
+    if (c.key == Qt::Key_End) Send(&box, Qt::Key_Home);  // the end is far beyond the piece then
+    const qsizetype at = c.key == Qt::Key_End ? c.moves : value.size() - c.moves;
+    if (c.key == Qt::Key_End) Send(&box, Qt::Key_Right, Qt::NoModifier, c.moves);
+    ASSERT_EQ(box.ValueCursor(), at);
+    Send(&box, c.key, Qt::ShiftModifier);
+    ExpectAPieceShown(box, "selected");
+    EXPECT_TRUE(box.hasSelectedText());
+    const QString selected = c.toStart ? value.left(at) : value.mid(at);
+    c.act(box);
+    const QString kept = c.toStart ? value.mid(at) : value.left(at);
+    if (c.typed != nullptr)
+      EXPECT_SAME_TEXT(box.Value(), c.toStart ? c.typed + kept : kept + c.typed);
+    else
+      EXPECT_SAME_TEXT(box.Value(), value);
+    EXPECT_SAME_TEXT(QApplication::clipboard()->text(), c.copied ? selected : QString());
+    Send(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_SAME_TEXT(box.Value(), value);
+  }
 }
 
 }  // namespace
