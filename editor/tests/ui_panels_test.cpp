@@ -659,9 +659,9 @@ TEST_F(PropertyGrid, ALongValueIsShownWholeAndLeftAsItWas) {
   const CString longPath = ("/pictures/" + std::string(100000, 'p') + ".png").c_str();
   picture.text = longPath;
   panel.OnLineChanged(picture);
-  auto* edit = panel.EditorOf(picture)->findChild<QLineEdit*>();
+  auto* edit = panel.EditorOf(picture)->findChild<CValueBox*>();
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->text().size(), qsizetype(longPath.GetLength()));
+  EXPECT_EQ(edit->Value().size(), qsizetype(longPath.GetLength()));
   const int entries = editor.History().Count();
   emit edit->editingFinished();
   EXPECT_TRUE(picture.text == longPath) << "the line holds " << picture.text.GetLength() << " characters";
@@ -675,6 +675,28 @@ void Send(QWidget* box, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifie
     QApplication::sendEvent(box, &press);
   }
 }
+
+// The link panel in a window, the first item selected; one of its fields holds `value`.
+struct LinkPanelWindow {
+  LinkPanelWindow(CString CMenuItem::*field, const std::string& value) {
+    RegisterEditorLogicStrings();
+    host.ReplaceMenuData(MakeMenu({"Home", "News"}));
+    host.MenuData().root->next.get()->*field = value.c_str();
+    editor.StartHistory();
+    tree.RebuildTree(host.MenuData());
+    window.setCentralWidget(panel);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    tree.SelectNode(tree.Children(tree.Root())[0]);
+    panel->Refresh();
+  }
+  RecordingHost host;
+  CMenuEditor editor{host};
+  CInfoView info;
+  CMenuTreeView tree{editor, &info};
+  QMainWindow window;
+  CInfoPanel* panel = new CInfoPanel(info);
+};
 
 // Where two long texts part, for a failure's message (gtest would print their characters).
 std::string Parting(const QString& got, const QString& wanted) {
@@ -700,6 +722,74 @@ QString Words(qsizetype length) {
 // What Qt lays out of a box holding a long value stays a piece of it.
 void ExpectAPieceShown(const QLineEdit& box, const char* when) {
   EXPECT_LE(box.text().size(), 2 * CValueBox::kShownCharacters + 2) << when;
+}
+
+// The Target box, as the Text box, lays out a piece of a long value at a time: showing, focusing
+// and typing into a target of millions of characters cost seconds each when Qt was handed all of
+// it. Typed into at its end and left, or committed with Enter, it hands the whole value over; a
+// choice from its list replaces the whole value.
+TEST(LongValueBoxes, TheTargetBoxShowsAPieceOfALongValueAndCommitsItWhole) {
+  constexpr qsizetype kLength = 3'000'000;
+  const std::string longValue(kLength, 'w');
+  LinkPanelWindow window(&CMenuItem::target, longValue);
+  CInfoPanel* panel = window.panel;
+  auto* box = qobject_cast<CValueBox*>(panel->TargetBox()->lineEdit());
+  ASSERT_NE(box, nullptr) << "the target box's editor holds long values in pieces";
+  ExpectAPieceShown(*box, "shown");
+  EXPECT_EQ(box->ValueLength(), kLength);
+  QComboBox* combo = panel->TargetBox();
+  combo->setFocus();
+  QApplication::processEvents();
+  ExpectAPieceShown(*box, "focused");
+  QTest::keyClicks(box, "x");
+  ExpectAPieceShown(*box, "typed into");
+  panel->TextBox()->setFocus();
+  QApplication::processEvents();
+  // Each commit makes the items anew.
+  const auto stored = [&window]() -> const CString& { return window.host.MenuData().root->next->target; };
+  EXPECT_TRUE(stored() == (longValue + "x").c_str()) << "stored " << stored().GetLength() << " characters";
+  EXPECT_EQ(window.editor.History().Count(), 2);
+
+  combo->setFocus();
+  QApplication::processEvents();
+  box->end(false);
+  QTest::keyClicks(box, "y");
+  QTest::keyClick(combo, Qt::Key_Return);
+  EXPECT_EQ(stored().GetLength(), int(kLength) + 2);
+  EXPECT_EQ(window.editor.History().Count(), 3);
+  combo->setCurrentIndex(combo->findText("_self"));
+  QTest::keyClick(combo, Qt::Key_Return);
+  EXPECT_EQ(std::string(stored().GetString()), "_self");
+  EXPECT_EQ(window.editor.History().Count(), 4);
+}
+
+// The grid's text lines lay out a piece of a long value at a time too, and hand the whole value
+// over when left.
+TEST_F(PropertyGrid, ALongTextLineIsLaidOutAPieceAtATimeAndCommittedWhole) {
+  ui::ScriptedResponder boxes;
+  constexpr qsizetype kLength = 3'000'000;
+  const QString path = QString::fromStdString((zentrix::testing::OutputDir() / "sea.png").string());
+  QImage sea(4, 3, QImage::Format_RGB32);
+  sea.fill(Qt::cyan);
+  ASSERT_TRUE(sea.save(path, "PNG"));
+  // A path followed by millions of spaces: the line takes the path (the spaces are trimmed) only
+  // when handed the whole value, the path far before the piece shown.
+  PropertyLine& picture = Line(1, "imgName");
+  picture.text = C(path + QString(kLength, QChar(' ')));
+  panel.OnLineChanged(picture);
+  auto* box = panel.EditorOf(picture)->findChild<QLineEdit*>();
+  ASSERT_NE(box, nullptr);
+  ExpectAPieceShown(*box, "shown");
+  box->setFocus();
+  QApplication::processEvents();
+  ExpectAPieceShown(*box, "focused");
+  box->end(false);
+  QTest::keyClicks(box, " ");
+  ExpectAPieceShown(*box, "typed into");
+  emit box->editingFinished();
+  EXPECT_EQ(QString(host.MenuData().general->GetValue("imgName").GetString()), path);
+  EXPECT_EQ(boxes.Requests().size(), 0u) << "no message: the path was found";
+  EXPECT_EQ(editor.History().Count(), 2);
 }
 
 // The box's Undo and Redo take back and make again each edit of the whole value: an edit that
@@ -848,6 +938,27 @@ TEST(LongValueBoxes, ShiftHomeAndShiftEndSelectToTheValuesEnds) {
     Send(&box, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_SAME_TEXT(box.Value(), value);
   }
+}
+
+// A piece edited down to a few characters while text is hidden around it takes in more of the
+// value: a completer reads the line edit's text as the whole value, and the target list's inline
+// completion turned a long target ending in "_" typed "b" into one ending in "_blank".
+TEST(LongValueBoxes, AShortPieceIsNeverTakenForTheWholeValue) {
+  const QString value = QString(20'000, QChar('x')) + "_";
+  LinkPanelWindow window(&CMenuItem::target, value.toStdString());
+  auto* box = dynamic_cast<CValueBox*>(window.panel->TargetBox()->lineEdit());
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->Value(), value);
+  window.panel->TargetBox()->setFocus();
+  QApplication::processEvents();
+  // All of the piece but its last character, then Delete: the piece would hold "_" alone.
+  const qsizetype hidden = box->ValueLength() - box->text().size();
+  box->setSelection(0, int(box->text().size()) - 1);
+  Send(box, Qt::Key_Delete);
+  EXPECT_GE(box->text().size(), CValueBox::kShownCharacters / 4);
+  Send(box, Qt::Key_End);
+  QTest::keyClicks(box, "b");
+  EXPECT_SAME_TEXT(box->Value(), value.left(hidden) + "_b");
 }
 
 }  // namespace
