@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
@@ -657,13 +659,306 @@ TEST_F(PropertyGrid, ALongValueIsShownWholeAndLeftAsItWas) {
   const CString longPath = ("/pictures/" + std::string(100000, 'p') + ".png").c_str();
   picture.text = longPath;
   panel.OnLineChanged(picture);
-  auto* edit = panel.EditorOf(picture)->findChild<QLineEdit*>();
+  auto* edit = panel.EditorOf(picture)->findChild<CValueBox*>();
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->text().size(), qsizetype(longPath.GetLength()));
+  EXPECT_EQ(edit->Value().size(), qsizetype(longPath.GetLength()));
   const int entries = editor.History().Count();
   emit edit->editingFinished();
   EXPECT_TRUE(picture.text == longPath) << "the line holds " << picture.text.GetLength() << " characters";
   EXPECT_EQ(editor.History().Count(), entries);
+}
+
+// Key presses sent straight to a box, as the window would deliver them.
+void Send(QWidget* box, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+  for (int i = 0; i < times; ++i) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(box, &press);
+  }
+}
+
+// The link panel in a window, the first item selected; one of its fields holds `value`.
+struct LinkPanelWindow {
+  LinkPanelWindow(CString CMenuItem::*field, const std::string& value) {
+    RegisterEditorLogicStrings();
+    host.ReplaceMenuData(MakeMenu({"Home", "News"}));
+    host.MenuData().root->next.get()->*field = value.c_str();
+    editor.StartHistory();
+    tree.RebuildTree(host.MenuData());
+    window.setCentralWidget(panel);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    tree.SelectNode(tree.Children(tree.Root())[0]);
+    panel->Refresh();
+  }
+  RecordingHost host;
+  CMenuEditor editor{host};
+  CInfoView info;
+  CMenuTreeView tree{editor, &info};
+  QMainWindow window;
+  CInfoPanel* panel = new CInfoPanel(info);
+};
+
+// Where two long texts part, for a failure's message (gtest would print their characters).
+std::string Parting(const QString& got, const QString& wanted) {
+  if (got == wanted) return "the same";
+  qsizetype at = 0;
+  while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
+  return QString("%1 characters, %2 wanted; they part at %3: \"%4\" for \"%5\"")
+      .arg(got.size())
+      .arg(wanted.size())
+      .arg(at)
+      .arg(got.mid(at, 20), wanted.mid(at, 20))
+      .toStdString();
+}
+#define EXPECT_SAME_TEXT(got, wanted) EXPECT_EQ(Parting((got), (wanted)), "the same")
+
+// Numbered words, "w0 w1 w2 ...", to at least `length` characters.
+QString Words(qsizetype length) {
+  QString words;
+  for (int i = 0; words.size() < length; ++i) words += QString("w%1 ").arg(i);
+  return words;
+}
+
+// What Qt lays out of a box holding a long value stays a piece of it.
+void ExpectAPieceShown(const QLineEdit& box, const char* when) {
+  EXPECT_LE(box.text().size(), 2 * CValueBox::kShownCharacters + 2) << when;
+}
+
+// The Target box, as the Text box, lays out a piece of a long value at a time: showing, focusing
+// and typing into a target of millions of characters cost seconds each when Qt was handed all of
+// it. Typed into at its end and left, or committed with Enter, it hands the whole value over; a
+// choice from its list replaces the whole value.
+TEST(LongValueBoxes, TheTargetBoxShowsAPieceOfALongValueAndCommitsItWhole) {
+  constexpr qsizetype kLength = 3'000'000;
+  const std::string longValue(kLength, 'w');
+  LinkPanelWindow window(&CMenuItem::target, longValue);
+  CInfoPanel* panel = window.panel;
+  auto* box = qobject_cast<CValueBox*>(panel->TargetBox()->lineEdit());
+  ASSERT_NE(box, nullptr) << "the target box's editor holds long values in pieces";
+  ExpectAPieceShown(*box, "shown");
+  EXPECT_EQ(box->ValueLength(), kLength);
+  QComboBox* combo = panel->TargetBox();
+  combo->setFocus();
+  QApplication::processEvents();
+  ExpectAPieceShown(*box, "focused");
+  QTest::keyClicks(box, "x");
+  ExpectAPieceShown(*box, "typed into");
+  panel->TextBox()->setFocus();
+  QApplication::processEvents();
+  // Each commit makes the items anew.
+  const auto stored = [&window]() -> const CString& { return window.host.MenuData().root->next->target; };
+  EXPECT_TRUE(stored() == (longValue + "x").c_str()) << "stored " << stored().GetLength() << " characters";
+  EXPECT_EQ(window.editor.History().Count(), 2);
+
+  combo->setFocus();
+  QApplication::processEvents();
+  box->end(false);
+  QTest::keyClicks(box, "y");
+  QTest::keyClick(combo, Qt::Key_Return);
+  EXPECT_EQ(stored().GetLength(), int(kLength) + 2);
+  EXPECT_EQ(window.editor.History().Count(), 3);
+  combo->setCurrentIndex(combo->findText("_self"));
+  QTest::keyClick(combo, Qt::Key_Return);
+  EXPECT_EQ(std::string(stored().GetString()), "_self");
+  EXPECT_EQ(window.editor.History().Count(), 4);
+}
+
+// The grid's text lines lay out a piece of a long value at a time too, and hand the whole value
+// over when left.
+TEST_F(PropertyGrid, ALongTextLineIsLaidOutAPieceAtATimeAndCommittedWhole) {
+  ui::ScriptedResponder boxes;
+  constexpr qsizetype kLength = 3'000'000;
+  const QString path = QString::fromStdString((zentrix::testing::OutputDir() / "sea.png").string());
+  QImage sea(4, 3, QImage::Format_RGB32);
+  sea.fill(Qt::cyan);
+  ASSERT_TRUE(sea.save(path, "PNG"));
+  // A path followed by millions of spaces: the line takes the path (the spaces are trimmed) only
+  // when handed the whole value, the path far before the piece shown.
+  PropertyLine& picture = Line(1, "imgName");
+  picture.text = C(path + QString(kLength, QChar(' ')));
+  panel.OnLineChanged(picture);
+  auto* box = panel.EditorOf(picture)->findChild<QLineEdit*>();
+  ASSERT_NE(box, nullptr);
+  ExpectAPieceShown(*box, "shown");
+  box->setFocus();
+  QApplication::processEvents();
+  ExpectAPieceShown(*box, "focused");
+  box->end(false);
+  QTest::keyClicks(box, " ");
+  ExpectAPieceShown(*box, "typed into");
+  emit box->editingFinished();
+  EXPECT_EQ(QString(host.MenuData().general->GetValue("imgName").GetString()), path);
+  EXPECT_EQ(boxes.Requests().size(), 0u) << "no message: the path was found";
+  EXPECT_EQ(editor.History().Count(), 2);
+}
+
+// The box's Undo and Redo take back and make again each edit of the whole value: an edit that
+// replaced the hidden text with the piece (a whole selection typed over, deleted, pasted over) gives
+// back all of it, not the piece the line edit knew. Typing one run is one step; a text set from
+// outside (a combo box's choice) is one too. Ctrl+Z and the context menu's Undo alike.
+TEST(LongValueBoxes, UndoAndRedoGiveBackTheWholeValueAsItWasBeforeEachEdit) {
+  const QString value = Words(200'000);
+  constexpr qsizetype kPiece = CValueBox::kShownCharacters;
+  const struct {
+    const char* what;
+    std::function<void(CValueBox&)> edit;
+  } cases[] = {
+      {"whole selection typed over",
+       [](CValueBox& box) {
+         Send(&box, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(&box, "qr");
+       }},
+      {"whole selection deleted",
+       [](CValueBox& box) {
+         Send(&box, Qt::Key_A, Qt::ControlModifier);
+         Send(&box, Qt::Key_Delete);
+       }},
+      {"whole selection pasted over",
+       [](CValueBox& box) {
+         QApplication::clipboard()->setText("pasted");
+         Send(&box, Qt::Key_A, Qt::ControlModifier);
+         Send(&box, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"a run typed at the end", [](CValueBox& box) { QTest::keyClicks(&box, "abc"); }},
+      {"a run typed at the start",
+       [](CValueBox& box) {
+         Send(&box, Qt::Key_Home);
+         QTest::keyClicks(&box, "abc");
+       }},
+      {"Backspace past the piece's start",
+       [](CValueBox& box) {
+         Send(&box, Qt::Key_Left, Qt::NoModifier, 10);
+         Send(&box, Qt::Key_Backspace, Qt::NoModifier, int(kPiece + 10));
+       }},
+      {"a long paste in the middle",
+       [](CValueBox& box) {
+         QApplication::clipboard()->setText(QString(3 * kPiece, QChar('p')));
+         Send(&box, Qt::Key_Left, Qt::NoModifier, 100);
+         Send(&box, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"set from outside", [](CValueBox& box) { box.setText("_blank"); }},
+  };
+  for (const bool menu : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (menu ? " (context menu)" : " (keys)"));
+      CValueBox box;
+      box.show();
+      box.SetValue(value);
+      Send(&box, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_SAME_TEXT(box.Value(), value);  // a value shown is no edit to undo
+      c.edit(box);
+      QApplication::processEvents();  // a long paste gives its ends back to the hidden text
+      const QString edited = box.Value();
+      ASSERT_NE(edited, value);
+      const auto step = [&](bool undo) {
+        if (!menu) {
+          if (undo)
+            Send(&box, Qt::Key_Z, Qt::ControlModifier);
+          else
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+          return;
+        }
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&box, &event);
+        auto* popup = box.findChild<QMenu*>();
+        ASSERT_NE(popup, nullptr);
+        for (QAction* action : popup->actions())
+          if (action->objectName() == (undo ? "edit-undo" : "edit-redo")) {
+            EXPECT_TRUE(action->isEnabled());
+            action->trigger();
+          }
+        popup->close();
+        delete popup;
+      };
+      step(true);
+      EXPECT_SAME_TEXT(box.Value(), value);
+      ExpectAPieceShown(box, "undone");
+      step(false);
+      EXPECT_SAME_TEXT(box.Value(), edited);
+      step(true);
+      EXPECT_SAME_TEXT(box.Value(), value);
+      Send(&box, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_SAME_TEXT(box.Value(), value) << "the edit was one step";
+    }
+  }
+}
+
+// Shift+Home and Shift+End select to the value's start and end: what is typed, deleted, copied
+// or cut is all of that, the hidden text beyond the piece's end included; from the piece's very
+// start, some of the text before comes into sight, selected. Undo gives it back.
+TEST(LongValueBoxes, ShiftHomeAndShiftEndSelectToTheValuesEnds) {
+  const QString value = Words(200'000);
+  constexpr qsizetype kPiece = CValueBox::kShownCharacters;
+  const struct {
+    const char* what;
+    int moves;  // Left presses from the value's end before the selection
+    int key;
+    std::function<void(CValueBox&)> act;
+    bool toStart;
+    const char* typed;  // what replaces the selection
+    bool copied;        // the clipboard holds the selection afterwards
+  } cases[] = {
+      {"Shift+Home, typed over", 100, Qt::Key_Home, [](CValueBox& b) { QTest::keyClicks(&b, "Z"); }, true,
+       "Z", false},
+      {"Shift+Home, deleted", 100, Qt::Key_Home, [](CValueBox& b) { Send(&b, Qt::Key_Delete); }, true, "",
+       false},
+      {"Shift+Home, copied", 100, Qt::Key_Home,
+       [](CValueBox& b) { Send(&b, Qt::Key_C, Qt::ControlModifier); }, true, nullptr, true},
+      {"Shift+Home, cut", 100, Qt::Key_Home, [](CValueBox& b) { Send(&b, Qt::Key_X, Qt::ControlModifier); },
+       true, "", true},
+      {"Shift+Home from the piece's start", int(kPiece), Qt::Key_Home,
+       [](CValueBox& b) { QTest::keyClicks(&b, "Z"); }, true, "Z", false},
+      {"Shift+End, typed over", int(kPiece) + 100, Qt::Key_End,
+       [](CValueBox& b) { QTest::keyClicks(&b, "Z"); }, false, "Z", false},
+      {"Shift+End, cut", int(kPiece) + 100, Qt::Key_End,
+       [](CValueBox& b) { Send(&b, Qt::Key_X, Qt::ControlModifier); }, false, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CValueBox box;
+    box.show();
+    box.SetValue(value);
+    QApplication::clipboard()->setText("");
+    Send(&box, Qt::Key_Left, Qt::NoModifier, c.moves);
+    if (c.key == Qt::Key_End) Send(&box, Qt::Key_Home);  // the end is far beyond the piece then
+    const qsizetype at = c.key == Qt::Key_End ? c.moves : value.size() - c.moves;
+    if (c.key == Qt::Key_End) Send(&box, Qt::Key_Right, Qt::NoModifier, c.moves);
+    ASSERT_EQ(box.ValueCursor(), at);
+    Send(&box, c.key, Qt::ShiftModifier);
+    ExpectAPieceShown(box, "selected");
+    EXPECT_TRUE(box.hasSelectedText());
+    const QString selected = c.toStart ? value.left(at) : value.mid(at);
+    c.act(box);
+    const QString kept = c.toStart ? value.mid(at) : value.left(at);
+    if (c.typed != nullptr)
+      EXPECT_SAME_TEXT(box.Value(), c.toStart ? c.typed + kept : kept + c.typed);
+    else
+      EXPECT_SAME_TEXT(box.Value(), value);
+    EXPECT_SAME_TEXT(QApplication::clipboard()->text(), c.copied ? selected : QString());
+    Send(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_SAME_TEXT(box.Value(), value);
+  }
+}
+
+// A piece edited down to a few characters while text is hidden around it takes in more of the
+// value: a completer reads the line edit's text as the whole value, and the target list's inline
+// completion turned a long target ending in "_" typed "b" into one ending in "_blank".
+TEST(LongValueBoxes, AShortPieceIsNeverTakenForTheWholeValue) {
+  const QString value = QString(20'000, QChar('x')) + "_";
+  LinkPanelWindow window(&CMenuItem::target, value.toStdString());
+  auto* box = dynamic_cast<CValueBox*>(window.panel->TargetBox()->lineEdit());
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->Value(), value);
+  window.panel->TargetBox()->setFocus();
+  QApplication::processEvents();
+  // All of the piece but its last character, then Delete: the piece would hold "_" alone.
+  const qsizetype hidden = box->ValueLength() - box->text().size();
+  box->setSelection(0, int(box->text().size()) - 1);
+  Send(box, Qt::Key_Delete);
+  EXPECT_GE(box->text().size(), CValueBox::kShownCharacters / 4);
+  Send(box, Qt::Key_End);
+  QTest::keyClicks(box, "b");
+  EXPECT_SAME_TEXT(box->Value(), value.left(hidden) + "_b");
 }
 
 }  // namespace

@@ -341,7 +341,8 @@ CInfoPanel::CInfoPanel(CInfoView& logic, QWidget* parent) : QWidget(parent), log
   link_ = new CValueBox;
   target_ = new QComboBox;
   target_->setEditable(true);
-  HoldWholeValues(*target_->lineEdit());
+  targetBox_ = new CValueBox;
+  target_->setLineEdit(targetBox_);
   for (const char* target : CInfoView::SortedTargetList()) target_->addItem(target);
   form->addRow(Text(kIdsLabelText), text_);
   form->addRow(Text(kIdsLabelLink), link_);
@@ -359,27 +360,28 @@ CInfoPanel::CInfoPanel(CInfoView& logic, QWidget* parent) : QWidget(parent), log
   // it commits (a value of millions of characters was copied twice on every keystroke).
   connect(text_, &QLineEdit::textEdited, this, [this] { textTyped_ = true; });
   connect(link_, &QLineEdit::textEdited, this, [this] { linkTyped_ = true; });
+  // The target box's text changes by typing and by a choice from its list alike.
+  connect(targetBox_, &QLineEdit::textChanged, this, [this] { targetTyped_ = true; });
   // The logic may outlive the panel (the window's members go before its child widgets).
   logic_.SetTypingHandOver([panel = QPointer<CInfoPanel>(this)] {
     if (panel) panel->HandOverTyping();
   });
-  connect(target_, &QComboBox::currentTextChanged, this,
-          [this](const QString& t) { logic_.OnBoxEdited(InfoBox::Target, C(t)); });
   Refresh();
 }
 
 void CInfoPanel::HandOverTyping() {
   if (std::exchange(textTyped_, false)) logic_.OnBoxEdited(InfoBox::Text, C(text_->Value()));
   if (std::exchange(linkTyped_, false)) logic_.OnBoxEdited(InfoBox::Link, C(link_->Value()));
+  if (std::exchange(targetTyped_, false)) logic_.OnBoxEdited(InfoBox::Target, C(targetBox_->Value()));
 }
 
 void CInfoPanel::Refresh() {
   // The logic's boxes are shown: what was typed and not yet handed over is among them.
   HandOverTyping();
-  const QSignalBlocker a(text_), b(link_), c(target_);
+  const QSignalBlocker a(text_), b(link_), c(target_), d(targetBox_);
   text_->SetValue(Q(logic_.BoxText(InfoBox::Text)));
   link_->SetValue(Q(logic_.BoxText(InfoBox::Link)));
-  target_->setEditText(Q(logic_.BoxText(InfoBox::Target)));
+  targetBox_->SetValue(Q(logic_.BoxText(InfoBox::Target)));
   for (QWidget* box :
        {static_cast<QWidget*>(text_), static_cast<QWidget*>(link_), static_cast<QWidget*>(target_)})
     box->setEnabled(logic_.BoxesEnabled());

@@ -95,16 +95,18 @@ class CInfoPanel : public QWidget {
 
  private:
   bool Commit(InfoBox box);
-  // Hands what was typed into the text and link boxes over to the logic (CInfoView::OnBoxEdited).
+  // Hands what was typed into the boxes over to the logic (CInfoView::OnBoxEdited).
   void HandOverTyping();
 
   CInfoView& logic_;
   CValueBox* text_ = nullptr;
   CValueBox* link_ = nullptr;
-  // What was typed into the text and link boxes since the logic last had it.
+  // What was typed into the boxes (or chosen from the target list) since the logic last had it.
   bool textTyped_ = false;
   bool linkTyped_ = false;
+  bool targetTyped_ = false;
   QComboBox* target_ = nullptr;
+  CValueBox* targetBox_ = nullptr;
   QLabel* description_ = nullptr;
 };
 

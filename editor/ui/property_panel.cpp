@@ -303,12 +303,13 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
   ShowLine(line);
 }
 
-QLineEdit* CPropertyPanel::MakeTextEdit(PropertyLine& line) {
-  auto* edit = new QLineEdit;
-  HoldWholeValues(*edit);
+CValueBox* CPropertyPanel::MakeTextEdit(PropertyLine& line) {
+  auto* edit = new CValueBox;
   PropertyLine* target = &line;
   connect(edit, &QLineEdit::editingFinished, this, [this, target, edit] {
-    if (!filling_ && C(edit->text()) != target->text) logic_.SetLineText(*target, C(edit->text()));
+    if (filling_) return;
+    const CString value = C(edit->Value());
+    if (value != target->text) logic_.SetLineText(*target, value);
   });
   return edit;
 }
@@ -334,12 +335,12 @@ void CPropertyPanel::ShowLine(const PropertyLine& line) {
     button->setText(Q(line.text));
     button->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: 1px solid #808080; }")
                               .arg(colour.name(), ReadableTextColour(colour).name()));
-  } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-    edit->setText(Q(line.text));
+  } else if (auto* edit = qobject_cast<CValueBox*>(editor)) {
+    edit->SetValue(Q(line.text));
   } else if (auto* shown = editor->findChild<CElidedText*>()) {
     shown->SetText(Q(line.text));
-  } else if (auto* inner = editor->findChild<QLineEdit*>()) {
-    inner->setText(Q(line.text));
+  } else if (auto* inner = editor->findChild<CValueBox*>()) {
+    inner->SetValue(Q(line.text));
   }
   filling_ = was;
 }

@@ -13,9 +13,10 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QLabel;
-class QLineEdit;
 
 namespace zentrix::editor {
+
+class CValueBox;
 
 class CPropertyPanel : public QWidget, public IPropertyViewListener {
   Q_OBJECT
@@ -44,8 +45,8 @@ class CPropertyPanel : public QWidget, public IPropertyViewListener {
 
  private:
   void AddLine(PropertyLine& line, QTreeWidgetItem* parent);
-  // A line edit whose finished text goes to the line.
-  QLineEdit* MakeTextEdit(PropertyLine& line);
+  // A line edit whose finished value goes to the line.
+  CValueBox* MakeTextEdit(PropertyLine& line);
   void ShowLine(const PropertyLine& line);
   void BrowseFont(PropertyLine& line);
   void BrowsePicture(PropertyLine& line);

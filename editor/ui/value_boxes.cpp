@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace zentrix::editor {
 namespace {
@@ -29,26 +30,36 @@ qsizetype PieceEdge(QStringView text, qsizetype at) {
 
 CValueBox::CValueBox(QWidget* parent) : QLineEdit(parent) {
   HoldWholeValues(*this);
-  // Signals of the line edit come in this order: the text changed, then the selection; so while the
-  // text changes, wholeSelected_ still says what the edit replaced.
-  connect(this, &QLineEdit::textChanged, this, [this] {
-    if (wholeSelected_) DropHiddenText();
-    if (text().size() > 2 * kShownCharacters) QTimer::singleShot(0, this, [this] { FitPiece(); });
+  // Signals of the line edit come in this order: the user edited (textEdited; not for a text set
+  // from outside), the text changed, then the selection; so while the text changes, the selection
+  // flags still say what the edit replaced.
+  connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+  connect(this, &QLineEdit::textChanged, this, [this] { OnTextChanged(std::exchange(edited_, false)); });
+  connect(this, &QLineEdit::selectionChanged, this, [this] {
+    const bool selected = hasSelectedText();
+    const bool whole = selected && selectionLength() == text().size();
+    selectsBefore_ = selected && selectionStart() == 0 && (whole || selectsBefore_);
+    selectsAfter_ = selected && selectionEnd() == text().size() && (whole || selectsAfter_);
   });
-  connect(this, &QLineEdit::selectionChanged, this, [this] { wholeSelected_ = WholeSelected(); });
 }
 
 void CValueBox::SetValue(const QString& value) {
-  wholeSelected_ = false;
+  undo_.clear();
+  redo_.clear();
+  joinable_ = false;
+  selectsBefore_ = selectsAfter_ = false;
   afterReversed_.clear();
+  settingText_ = true;
   if (value.size() <= 2 * kShownCharacters) {
     before_.clear();
     setText(value);
-    return;
+  } else {
+    const qsizetype start = PieceEdge(value, value.size() - kShownCharacters);
+    before_ = value.left(start);
+    setText(value.mid(start));
   }
-  const qsizetype start = PieceEdge(value, value.size() - kShownCharacters);
-  before_ = value.left(start);
-  setText(value.mid(start));
+  settingText_ = false;
+  shown_ = text();
 }
 
 QString CValueBox::Value() const {
@@ -60,24 +71,138 @@ QString CValueBox::Value() const {
   return value;
 }
 
-bool CValueBox::WholeSelected() const {
-  return hasSelectedText() && selectionLength() == text().size();
+QString CValueBox::SelectedValue() const {
+  QString selected = selectedText();
+  if (selectsBefore_) selected.prepend(before_);
+  if (selectsAfter_) selected += Reversed(afterReversed_);
+  return selected;
 }
 
-void CValueBox::DropHiddenText() {
-  before_.clear();
-  afterReversed_.clear();
+void CValueBox::OnTextChanged(bool edited) {
+  if (settingText_) return;
+  const QString shown = text();
+  // A text set from outside replaces the whole value; an edit replaces the hidden text its
+  // selection took along.
+  const bool dropBefore = !edited || selectsBefore_;
+  const bool dropAfter = !edited || selectsAfter_;
+  // The edit is what lies between the characters it left at both ends of the piece. What it put
+  // ends at the cursor: a character typed or taken next to its like is placed where the key was
+  // pressed, so that the keystrokes of one run follow each other.
+  const qsizetype common = std::min(shown_.size(), shown.size());
+  qsizetype tail = 0;
+  if (!dropAfter) {
+    const qsizetype most = std::min(common, shown.size() - cursorPosition());
+    while (tail < most && shown_[shown_.size() - 1 - tail] == shown[shown.size() - 1 - tail]) ++tail;
+  }
+  qsizetype head = 0;
+  if (!dropBefore)
+    while (head < common - tail && shown_[head] == shown[head]) ++head;
+  Edit edit;
+  edit.at = dropBefore ? 0 : before_.size() + head;
+  if (dropBefore) edit.removed = std::exchange(before_, QString());
+  edit.removed += QStringView(shown_).mid(head, shown_.size() - head - tail);
+  if (dropAfter) {
+    edit.removed += Reversed(afterReversed_);
+    afterReversed_.clear();
+  }
+  edit.inserted = shown.mid(head, shown.size() - head - tail);
+  shown_ = shown;
+  selectsBefore_ = selectsAfter_ = false;
+  Record(std::move(edit));
+  if (shown.size() > 2 * kShownCharacters)
+    QTimer::singleShot(0, this, [this] { FitPiece(); });
+  else
+    FillPiece();
+}
+
+void CValueBox::Record(Edit edit) {
+  redo_.clear();
+  if (edit.removed.isEmpty() && edit.inserted.isEmpty()) return;
+  // Characters typed, or taken by Backspace or Delete, one after another are one edit to undo.
+  const bool keystroke = edit.removed.size() + edit.inserted.size() <= 2;
+  if (keystroke && joinable_ && !undo_.empty()) {
+    Edit& last = undo_.back();
+    if (edit.removed.isEmpty() && edit.at == last.at + last.inserted.size()) {
+      last.inserted += edit.inserted;
+      return;
+    }
+    if (edit.inserted.isEmpty() && last.inserted.isEmpty()) {
+      if (edit.at + edit.removed.size() == last.at) {  // Backspace
+        last.at = edit.at;
+        last.removed.prepend(edit.removed);
+        return;
+      }
+      if (edit.at == last.at) {  // Delete
+        last.removed += edit.removed;
+        return;
+      }
+    }
+  }
+  // A character typed over a selection starts a run of typing too.
+  joinable_ = edit.inserted.size() <= 2;
+  undo_.push_back(std::move(edit));
+}
+
+void CValueBox::UndoEdit() {
+  StepThrough(undo_, redo_, true);
+}
+
+void CValueBox::RedoEdit() {
+  StepThrough(redo_, undo_, false);
+}
+
+void CValueBox::StepThrough(std::vector<Edit>& from, std::vector<Edit>& to, bool back) {
+  if (from.empty()) return;
+  Edit edit = std::move(from.back());
+  from.pop_back();
+  if (back)
+    Replace(edit.at, edit.inserted.size(), edit.removed);
+  else
+    Replace(edit.at, edit.removed.size(), edit.inserted);
+  to.push_back(std::move(edit));
+}
+
+void CValueBox::Replace(qsizetype at, qsizetype length, const QString& with) {
+  joinable_ = false;
+  const QString shown = text();
+  const qsizetype start = at - before_.size();
+  if (start >= 0 && start + length <= shown.size() &&
+      shown.size() - length + with.size() <= 2 * kShownCharacters) {
+    QString piece = shown;
+    piece.replace(start, length, with);
+    ShowPiece(piece, start + with.size());
+  } else {
+    QString value = Value();
+    value.replace(at, length, with);
+    ShowValueAround(value, at + with.size());
+  }
+  // The value changed by the user's gesture: the box's listeners hear of it as of any edit.
+  settingText_ = true;
+  emit textChanged(text());
+  emit textEdited(text());
+  settingText_ = false;
+  edited_ = false;
+}
+
+void CValueBox::CopySelected(bool cut) {
+  if (!hasSelectedText()) return;
+  QGuiApplication::clipboard()->setText(SelectedValue());
+  if (cut) del();  // the selection goes, and with it the hidden text it took along
 }
 
 void CValueBox::ShowPiece(const QString& shown, qsizetype cursor) {
   const QSignalBlocker quiet(this);  // the value is the same: nobody is told of a change
   setText(shown);
   setCursorPosition(static_cast<int>(cursor));
-  wholeSelected_ = false;
+  shown_ = shown;
+  selectsBefore_ = selectsAfter_ = false;
 }
 
 void CValueBox::ShowAround(qsizetype at) {
-  const QString value = Value();
+  ShowValueAround(Value(), at);
+}
+
+void CValueBox::ShowValueAround(const QString& value, qsizetype at) {
   qsizetype start = std::max<qsizetype>(0, at - kShownCharacters / 2);
   const qsizetype end = PieceEdge(value, std::min(value.size(), start + kShownCharacters));
   start = PieceEdge(value, std::max<qsizetype>(0, std::min(start, end - kShownCharacters)));
@@ -118,23 +243,52 @@ void CValueBox::FitPiece() {
   ShowPiece(shown.mid(from, to - from), cursor - from);
 }
 
+void CValueBox::FillPiece() {
+  if (text().size() >= kShownCharacters / 4) return;
+  if (!before_.isEmpty()) BringBefore();
+  if (!afterReversed_.isEmpty()) BringAfter();
+}
+
 void CValueBox::keyPressEvent(QKeyEvent* event) {
+  const bool undo = event->matches(QKeySequence::Undo);
+  if (undo || event->matches(QKeySequence::Redo)) {
+    // The line edit's own undo knows the piece only.
+    if (!isReadOnly()) undo ? UndoEdit() : RedoEdit();
+    event->accept();
+    return;
+  }
   if (HidesText()) {
     const bool cut = event->matches(QKeySequence::Cut);
-    if (wholeSelected_ && (cut || event->matches(QKeySequence::Copy))) {
-      QGuiApplication::clipboard()->setText(Value());
-      if (cut) del();  // the whole selection goes, and with it the text hidden around the piece
+    if (SelectsHiddenText() && (cut || event->matches(QKeySequence::Copy))) {
+      if (!cut || !isReadOnly()) CopySelected(cut);
       event->accept();
       return;
     }
     const bool collapsed = !hasSelectedText();
+    const bool select = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
       case Qt::Key_Home:
-        if (!before_.isEmpty()) ShowAround(0);
-        break;
+        if (before_.isEmpty()) break;
+        if (!select) {
+          ShowAround(0);
+          break;
+        }
+        // Selects to the piece's start, taking the text before it along; from the piece's start,
+        // some of that text comes into the piece first, to be seen selected.
+        if (collapsed && cursorPosition() == 0) BringBefore();
+        QLineEdit::keyPressEvent(event);
+        selectsBefore_ = hasSelectedText() && selectionStart() == 0;
+        return;
       case Qt::Key_End:
-        if (!afterReversed_.isEmpty()) ShowAround(ValueLength());
-        break;
+        if (afterReversed_.isEmpty()) break;
+        if (!select) {
+          ShowAround(ValueLength());
+          break;
+        }
+        if (collapsed && cursorPosition() == text().size()) BringAfter();
+        QLineEdit::keyPressEvent(event);
+        selectsAfter_ = hasSelectedText() && selectionEnd() == text().size();
+        return;
       case Qt::Key_Left:
       case Qt::Key_Backspace:
         if (collapsed && cursorPosition() == 0 && !before_.isEmpty()) BringBefore();
@@ -151,20 +305,31 @@ void CValueBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void CValueBox::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = createStandardContextMenu();
-  if (menu == nullptr) return;
-  if (HidesText() && wholeSelected_) {
-    // Copy and Cut of the whole selection take the whole value, not the piece shown.
-    for (QAction* action : menu->actions()) {
-      const bool cut = action->objectName() == QLatin1String("edit-cut");
-      if (!cut && action->objectName() != QLatin1String("edit-copy")) continue;
-      disconnect(action, &QAction::triggered, nullptr, nullptr);
-      connect(action, &QAction::triggered, this, [this, cut] {
-        QGuiApplication::clipboard()->setText(Value());
-        if (cut) del();
-      });
-    }
-  }
+  // The line edit's own menu would undo the piece only and copy the piece of a selection: the box
+  // makes the same menu over the whole value.
+  auto* menu = new QMenu(this);
+  const bool editable = !isReadOnly();
+  const bool selected = hasSelectedText();
+  const auto add = [this, menu](const char* name, const char* text, QKeySequence::StandardKey key,
+                                bool enabled, auto run) {
+    QAction* action = menu->addAction(QLineEdit::tr(text));
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(key);
+    action->setShortcutVisibleInContextMenu(true);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, run);
+  };
+  add("edit-undo", "&Undo", QKeySequence::Undo, editable && CanUndo(), [this] { UndoEdit(); });
+  add("edit-redo", "&Redo", QKeySequence::Redo, editable && CanRedo(), [this] { RedoEdit(); });
+  menu->addSeparator();
+  add("edit-cut", "Cu&t", QKeySequence::Cut, editable && selected, [this] { CopySelected(true); });
+  add("edit-copy", "&Copy", QKeySequence::Copy, selected, [this] { CopySelected(false); });
+  add("edit-paste", "&Paste", QKeySequence::Paste,
+      editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+  add("edit-delete", "Delete", QKeySequence::UnknownKey, editable && selected, [this] { del(); });
+  menu->addSeparator();
+  add("select-all", "Select All", QKeySequence::SelectAll,
+      ValueLength() > 0 && !(selected && selectionLength() == text().size()), [this] { selectAll(); });
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
 }

@@ -5,6 +5,7 @@
 // and store the cut value on the next commit.
 #include <QLineEdit>
 #include <limits>
+#include <vector>
 
 #include "platform/mfc/archive.h"
 
@@ -30,48 +31,95 @@ inline void HoldWholeValues(QLineEdit& box) {
 // value is cut: the cursor moved past either end of the piece (arrow keys, Backspace, Delete) brings
 // the value's next characters into it, Home and End go to the value's start and end, and while the
 // whole piece is selected (Ctrl+A, Select All) the whole value is: typing, pasting, deleting or
-// cutting replaces all of it, and copying or cutting takes all of it. Showing a value and reading it
-// back cost its length once; a keystroke costs the piece's.
+// cutting replaces all of it, and copying or cutting takes all of it. Shift+Home (Shift+End) selects
+// to the value's start (end) alike: the selection shown runs to the piece's start (end) and takes
+// the hidden text beyond it along. A piece left short while text is hidden takes in more of it, so
+// that what the line edit holds is never mistaken for the value (by a completer, say). Undo and Redo
+// are the box's own and take back or redo each edit of the whole value, the hidden text with it; a
+// new text set from outside (setText, clear, a combo box's choice) replaces the whole value as one
+// edit. Showing a value and reading it back cost its length once; a keystroke costs the piece's.
 class CValueBox : public QLineEdit {
+  // Known to the meta-object system, so that qobject_cast and findChild tell it from a plain line
+  // edit.
+  Q_OBJECT
  public:
   // The characters of the piece shown; a value up to twice as long is shown whole.
   static constexpr qsizetype kShownCharacters = 4096;
 
   explicit CValueBox(QWidget* parent = nullptr);
 
-  // Shows the value with the cursor at its end, as setText does.
+  // Shows the value with the cursor at its end, as setText does, and forgets the edits made before.
   void SetValue(const QString& value);
   // The whole value.
   QString Value() const;
   qsizetype ValueLength() const { return before_.size() + text().size() + afterReversed_.size(); }
   // The cursor's place in the whole value.
   qsizetype ValueCursor() const { return before_.size() + cursorPosition(); }
+  // The part of the value that is selected, the hidden text it takes along with it.
+  QString SelectedValue() const;
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  // Takes back (makes again) the last edit of the value; the cursor goes to the end of what it puts.
+  void UndoEdit();
+  void RedoEdit();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // One edit of the whole value: `removed` at `at` became `inserted`.
+  struct Edit {
+    qsizetype at = 0;
+    QString removed;
+    QString inserted;
+  };
+
   // Shows `shown` between the pieces before and after, the cursor at `cursor` in it; the value
   // stays as it was.
   void ShowPiece(const QString& shown, qsizetype cursor);
   // Shows the piece around the value's character `at`, with the cursor there (a pass over the value).
   void ShowAround(qsizetype at);
+  // Shows `value`, the cursor at `cursor`, with its pieces made around it; no signal is sent.
+  void ShowValueAround(const QString& value, qsizetype cursor);
   // Brings up to half a piece of the text before (after) into the piece shown.
   void BringBefore();
   void BringAfter();
   // A piece grown past twice kShownCharacters (a long paste) gives its ends back to the pieces
   // before and after.
   void FitPiece();
+  // A piece shorter than a quarter of kShownCharacters takes in hidden text from both sides.
+  void FillPiece();
   bool HidesText() const { return !before_.isEmpty() || !afterReversed_.isEmpty(); }
-  // Whole value selected: the selection covers the whole piece shown.
-  bool WholeSelected() const;
-  // The selection replaced: the value becomes what the piece holds.
-  void DropHiddenText();
+  // The selection takes the hidden text before (after) the piece along with it.
+  bool SelectsHiddenText() const {
+    return (selectsBefore_ && !before_.isEmpty()) || (selectsAfter_ && !afterReversed_.isEmpty());
+  }
+  // The line edit's text changed: by the user (`edited`) or set from outside.
+  void OnTextChanged(bool edited);
+  void Record(Edit edit);
+  // Takes the last edit of `from` back (`back`) or makes it again, and puts it on `to`.
+  void StepThrough(std::vector<Edit>& from, std::vector<Edit>& to, bool back);
+  // Replaces `length` characters of the value at `at` with `with` (an undo or a redo).
+  void Replace(qsizetype at, qsizetype length, const QString& with);
+  // Copies the selected value to the clipboard; `cut` deletes it as well.
+  void CopySelected(bool cut);
 
   QString before_;
   QString afterReversed_;  // the text after the piece, last character first
-  bool wholeSelected_ = false;
+  // The piece as the line edit last held it, to tell what an edit changed.
+  QString shown_;
+  // The selection takes the hidden text before (after) the piece along (Ctrl+A, Shift+Home).
+  bool selectsBefore_ = false;
+  bool selectsAfter_ = false;
+  // The line edit told of an edit by the user; its text change comes next.
+  bool edited_ = false;
+  // The box sets the line edit's text itself: nothing of it is an edit.
+  bool settingText_ = false;
+  // The last edit may take in the next keystroke's (typing goes on where it stopped).
+  bool joinable_ = false;
+  std::vector<Edit> undo_;
+  std::vector<Edit> redo_;
 };
 
 }  // namespace zentrix::editor
