@@ -87,8 +87,10 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
   }
   std::optional<emitter::StackEntry<CCyObject>> timelineEntry(std::in_place, timelines_, timeline);
   std::optional<emitter::SetEntry<const CCyObject*>> openEntry(std::in_place, openTimelines_, timeline);
-  // A button met in a hit area being flattened has a hit area of its own: its elements are placed
-  // by itself.
+  // A button met in a hit area being flattened has a hit area of its own: its own budget, and its
+  // elements placed by itself.
+  std::optional<emitter::ScopedValue<int64_t>> ownBudget(std::in_place, buttonHitAreaLeft_,
+                                                         kMaxButtonHitAreaElements);
   std::optional<emitter::ScopedValue<const CCyObject*>> noHitArea(std::in_place, hitAreaTimeline_, nullptr);
   HitAreaCuts cuts;
   // Effects are not applied inside buttons: a button placed in an effect's result is built from
@@ -175,10 +177,12 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
       }
     });
   }
-  if (cuts.budget) cutHitAreas_.Add(ItemName(*timeline));
+  if (cuts.ownBudget) cutHitAreas_.Add(ItemName(*timeline));
+  if (cuts.movieBudget) movieHitAreas_.Add(ItemName(*timeline));
   if (cuts.tooDeep) hitAreasTooDeep_.Add(ItemName(*timeline));
   // The actions belong to the timeline that holds the button element.
   noHitArea.reset();
+  ownBudget.reset();
   openEntry.reset();
   timelineEntry.reset();
 
@@ -205,11 +209,12 @@ bool CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieDat
     const CFrame* frame = layer->frames;
     if (!frame) continue;
     for (const CSymbol* e = frame->elements; e; e = e->next) {
-      if (hitAreaLeft_ <= 0) {
-        cuts.budget = true;
+      if (buttonHitAreaLeft_ <= 0 || hitAreaLeft_ <= 0) {
+        (buttonHitAreaLeft_ <= 0 ? cuts.ownBudget : cuts.movieBudget) = true;
         return false;
       }
       --hitAreaLeft_;
+      --buttonHitAreaLeft_;
       std::unique_ptr<SWFMovieData::Matrix> own(MakeMatrix(*e));
       const SWFMovieData::Matrix composed = Compose(*own, matrix);
       const int32_t kind = e->FirstKind();

@@ -135,7 +135,8 @@ CSWFEmitter::~CSWFEmitter() {
 void CSWFEmitter::MakeProperties() {
   definitions_.Reset();
   hitAreaLeft_ = kMaxHitAreaElements;
-  for (CutItems* cut : {&cutHitAreas_, &hitAreasTooDeep_, &tooDeep_, &cycles_}) *cut = CutItems();
+  for (CutItems* cut : {&cutHitAreas_, &movieHitAreas_, &hitAreasTooDeep_, &tooDeep_, &cycles_})
+    *cut = CutItems();
   if (description_) FreeActionBlocks(*description_);
   delete description_;
   description_ = new SWFMovieData::CMovie;
@@ -213,12 +214,22 @@ std::string CSWFEmitter::CutItems::Text(const char* one, const char* many) const
 
 CString CSWFEmitter::BuildWarnings() const {
   using zentrix::ui::FormatText;
-  const auto budget = static_cast<long long>(kMaxHitAreaElements);
+  const auto budget = static_cast<long long>(kMaxButtonHitAreaElements);
+  const auto movieBudget = static_cast<long long>(kMaxHitAreaElements);
   const std::string text =
       cutHitAreas_.Text(
           FormatText("The hit area of %%s is cut: its clips place more than %lld elements.", budget).c_str(),
-          FormatText("The hit areas of %%s are cut: their clips place more than %lld elements in all.",
-                     budget)
+          FormatText("The hit areas of %%s are cut: the clips of each place more than %lld elements.", budget)
+              .c_str()) +
+      movieHitAreas_.Text(
+          FormatText(
+              "The hit area of %%s is cut: the hit areas of the movie place more than %lld elements in all.",
+              movieBudget)
+              .c_str(),
+          FormatText(
+              "The hit areas of %%s are cut: the hit areas of the movie place more than %lld elements in "
+              "all.",
+              movieBudget)
               .c_str()) +
       hitAreasTooDeep_.Text(
           FormatText("The hit area of %%s is cut: its clips are nested more than %d levels deep.",

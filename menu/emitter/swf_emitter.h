@@ -73,8 +73,11 @@ struct CompilerSettings {
   CString options;
 };
 
-// What flattening the hit areas of the buttons of one emission may look at, in elements met.
+// What flattening the hit areas of the buttons of one emission may look at, in elements met: in
+// all, and for the hit area of one button (as many as a button has depths), so that one large hit
+// area leaves the others whole.
 constexpr int64_t kMaxHitAreaElements = int64_t{1} << 18;
+constexpr int64_t kMaxButtonHitAreaElements = int64_t{1} << 16;
 // How deep the clips of a hit area are flattened; what lies deeper is left out of it.
 constexpr int kMaxHitAreaNesting = 32;
 // How deep movie clips, graphics and buttons are built inside each other; a timeline placed
@@ -121,7 +124,7 @@ class CSWFEmitter {
   // Scripts and classes that failed to compile, in the order they were met.
   const std::vector<CompileFailure>& CompileFailures() const { return compileFailures_; }
   // What the last emission left out, for the user, one line for each kind of cut: the buttons
-  // whose hit areas were cut (by their size, by nesting), the timelines
+  // whose hit areas were cut (by their own size, by the emission's, by nesting), the timelines
   // nested too deep to be shown and the placements that would show a timeline inside itself, each
   // told once, by item name; empty when nothing was left out.
   CString BuildWarnings() const;
@@ -189,10 +192,11 @@ class CSWFEmitter {
 
   // Why the flattening of a hit area left part of it out.
   struct HitAreaCuts {
-    bool budget = false;   // the emission's elements (hitAreaLeft_) ran out
-    bool tooDeep = false;  // clips nested deeper than kMaxHitAreaNesting
+    bool ownBudget = false;    // the button's elements (buttonHitAreaLeft_) ran out
+    bool movieBudget = false;  // the emission's (hitAreaLeft_) ran out
+    bool tooDeep = false;      // clips nested deeper than kMaxHitAreaNesting
   };
-  // False when the budget ran out, and the flattening stopped.
+  // False when a budget ran out, and the flattening stopped.
   bool FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
                       const SWFMovieData::Matrix& matrix, int depth, HitAreaCuts& cuts);
   uint32_t ButtonContentSymbol(const CSymbol& element);
@@ -249,9 +253,10 @@ class CSWFEmitter {
   std::deque<CCyObject*> timelines_;
   // The movie clips, graphics and buttons being built (a subset of timelines_), found at once.
   std::set<const CCyObject*> openTimelines_;
-  // What the hit areas of the emission may still look at: one for each element met below a Hit
-  // state, so that also a fan-out of clips that make no record ends.
+  // What the hit areas of the emission, and of the button being built, may still look at: one for
+  // each element met below a Hit state, so that also a fan-out of clips that make no record ends.
   int64_t hitAreaLeft_ = 0;
+  int64_t buttonHitAreaLeft_ = 0;
   // The clip of a hit area whose elements are being flattened; none outside a hit area and inside
   // the timelines built from it.
   const CCyObject* hitAreaTimeline_ = nullptr;
@@ -270,7 +275,8 @@ class CSWFEmitter {
    private:
     void AddTold(const std::string& text);
   };
-  CutItems cutHitAreas_;      // by the emission's budget
+  CutItems cutHitAreas_;      // by their own budget
+  CutItems movieHitAreas_;    // by the emission's budget
   CutItems hitAreasTooDeep_;  // by the nesting of their clips
   CutItems tooDeep_;          // timelines nested too deep
   CutItems cycles_;           // placements that would show a timeline inside itself

@@ -95,7 +95,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(EmitterWarnings, EveryKindOfCutIsToldWhateverElseIsCut) {
   const std::string deep = "\"lvl7\" is left out of the movie: it is nested more than 64 levels deep.";
-  const std::string fan = "The hit area of \"fan\" is cut: its clips place more than 262144 elements.";
+  const std::string fan = "The hit area of \"fan\" is cut: its clips place more than 65536 elements.";
   const std::string deepHit =
       "The hit area of \"deep hit\" is cut: its clips are nested more than 32 levels deep.";
   const std::string placement =
@@ -187,6 +187,80 @@ TEST(EmitterWarnings, CyclesAreBrokenWhereTheyClose) {
   for (const auto& record : button->records)
     if (record.stateFlags & 8) hit.push_back(record.symbol);
   EXPECT_EQ(hit, std::vector<uint32_t>{shape});
+}
+
+struct HitAreaCount {
+  std::size_t hit = 0;
+  bool built = false;
+};
+
+HitAreaCount HitRecords(CSWFEmitter& emitter, const CSymbol* instance) {
+  HitAreaCount count;
+  const auto* button = dynamic_cast<SWFMovieData::CBtn*>(
+      emitter.GetMovie()->properties->SymbolAt(emitter.EmitButton(instance, 0)));
+  if (!button) return count;
+  count.built = true;
+  for (const auto& record : button->records) count.hit += (record.stateFlags & 8) ? 1 : 0;
+  return count;
+}
+
+// Each button's hit area has a budget of its own within the emission's: a small button keeps its
+// hit area whatever large ones came before it, until the large ones have used the emission's.
+TEST(EmitterWarnings, HitAreaBudgetsPerButtonAndInAll) {
+  struct Case {
+    const char* name;
+    int large;  // buttons whose hit areas fan out past their budget, emitted first
+    std::vector<std::string> lines;
+    bool smallWhole;
+  };
+  const std::string own = "are cut: the clips of each place more than 65536 elements.";
+  const Case cases[] = {
+      {"one large button",
+       1,
+       {"The hit area of \"large 0\" is cut: its clips place more than 65536 elements."},
+       true},
+      {"as many large buttons as leave room in the emission's budget",
+       3,
+       {"The hit areas of \"large 0\", \"large 1\" and \"large 2\" " + own},
+       true},
+      {"one more",
+       5,
+       {"The hit areas of \"large 0\", \"large 1\", \"large 2\" and 1 other item " + own,
+        "The hit areas of \"large 4\" and \"small\" are cut: the hit areas of the movie place more than "
+        "262144 "
+        "elements in all."},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto movie = NewMovie();
+    const int32_t shape = movie->AddShape(Rectangle(0, 0, 10, 10, 0, 0));
+    CCyObject* smallClip = movie->AddSymbol(kTimelineMovieClip, "small hit");
+    for (int i = 0; i < 10; ++i)
+      Place(*movie, smallClip->layers->frames, {MakeElement(kUnitShape, shape, 2000 + i)});
+    // Each placed first: the small button is emitted last.
+    HitClipButton(*movie, "small", smallClip->id);
+    const CSymbol* small = FirstSceneFrame(*movie)->elements;
+    const int32_t fan = FanOutClips(*movie, shape, 17);
+    std::vector<const CSymbol*> large;
+    for (int i = c.large - 1; i >= 0; --i) {
+      HitClipButton(*movie, ("large " + std::to_string(i)).c_str(), fan);
+      large.insert(large.begin(), FirstSceneFrame(*movie)->elements);
+    }
+    CSWFEmitter emitter(movie.get(), nullptr);
+    ASSERT_NE(emitter.EmitMovie(), nullptr);
+    EXPECT_EQ(Lines(emitter.BuildWarnings().str()), c.lines);
+    const HitAreaCount smallCount = HitRecords(emitter, small);
+    EXPECT_TRUE(smallCount.built);
+    EXPECT_EQ(smallCount.hit, c.smallWhole ? 10u : 0u);
+    for (std::size_t i = 0; i < large.size(); ++i) {
+      const HitAreaCount count = HitRecords(emitter, large[i]);
+      EXPECT_TRUE(count.built);
+      // Within the button's own budget, not past the depths a button has.
+      EXPECT_LE(count.hit, std::size_t{kMaxButtonHitAreaElements}) << i;
+      EXPECT_EQ(count.hit > 1000, i < 4) << i;
+    }
+  }
 }
 
 }  // namespace
