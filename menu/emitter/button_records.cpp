@@ -81,10 +81,18 @@ uint32_t CSWFEmitter::ButtonContentSymbol(const CSymbol& element) {
 SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
   CCyObject* timeline = definitions_.Timeline(*movie_, kTimelineButton, element.FirstDefinitionId());
   if (!timeline) return nullptr;
-  if (openTimelines_.count(timeline)) return nullptr;  // a button that shows itself
+  if (openTimelines_.count(timeline)) {  // a button that shows itself
+    TellCycle(*timeline);
+    return nullptr;
+  }
   std::optional<emitter::StackEntry<CCyObject>> timelineEntry(std::in_place, timelines_, timeline);
   std::optional<emitter::SetEntry<const CCyObject*>> openEntry(std::in_place, openTimelines_, timeline);
-  bool hitAreaCut = false;
+  // A button met in a hit area being flattened has a hit area of its own: its own budget, and its
+  // elements placed by itself.
+  std::optional<emitter::ScopedValue<int64_t>> ownBudget(std::in_place, buttonHitAreaLeft_,
+                                                         kMaxButtonHitAreaElements);
+  std::optional<emitter::ScopedValue<const CCyObject*>> noHitArea(std::in_place, hitAreaTimeline_, nullptr);
+  HitAreaCuts cuts;
   // Effects are not applied inside buttons: a button placed in an effect's result is built from
   // the movie's own definitions, never from the effect's container.
   emitter::ScopedValue<CEffectContainer*> noContainer(container_, nullptr);
@@ -157,7 +165,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
             button->records.push_back(record);
           }
           std::vector<SWFMovieData::ButtonRecord> collector;
-          if (!FlattenHitArea(*e, collector, record.matrix, 0)) hitAreaCut = true;
+          FlattenHitArea(*e, collector, record.matrix, 0, cuts);
           int hitDepth = depth;
           for (auto it = collector.rbegin(); it != collector.rend(); ++it) {
             it->depth = Depth(hitDepth++);
@@ -169,11 +177,12 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
       }
     });
   }
-  if (hitAreaCut) {
-    const CSymbol* item = definitions_.LibraryItemByRef(*movie_, kUnitButton, timeline->id);
-    cutHitAreas_.Add(item && !item->libraryName.IsEmpty() ? item->libraryName : timeline->name);
-  }
+  if (cuts.ownBudget) cutHitAreas_.Add(ItemName(*timeline));
+  if (cuts.movieBudget) movieHitAreas_.Add(ItemName(*timeline));
+  if (cuts.tooDeep) hitAreasTooDeep_.Add(ItemName(*timeline));
   // The actions belong to the timeline that holds the button element.
+  noHitArea.reset();
+  ownBudget.reset();
   openEntry.reset();
   timelineEntry.reset();
 
@@ -184,26 +193,33 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
 }
 
 bool CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
-                                 const SWFMovieData::Matrix& matrix, int depth) {
-  // Nesting is bounded: a clip that shows itself would otherwise never end.
-  constexpr int kMaxHitNesting = 32;
-  if (depth > kMaxHitNesting) return true;
+                                 const SWFMovieData::Matrix& matrix, int depth, HitAreaCuts& cuts) {
   const CCyObject* timeline = definitions_.Timeline(*movie_, ElementKindToTimelineKind(element.FirstKind()),
                                                     element.FirstDefinitionId());
   if (!timeline) return true;
+  // Nesting is bounded: a clip that shows itself would otherwise never end.
+  if (depth > kMaxHitAreaNesting) {
+    cuts.tooDeep = true;
+    return true;
+  }
+  emitter::ScopedValue<const CCyObject*> placing(hitAreaTimeline_, timeline);
   for (const CLayer* layer = timeline->layers; layer; layer = layer->next) {
     const int32_t type = layer->GetType();
     if (type != kLayerNormal && type != kLayerMasked && type != kLayerGuide && type != kLayerGuided) continue;
     const CFrame* frame = layer->frames;
     if (!frame) continue;
     for (const CSymbol* e = frame->elements; e; e = e->next) {
-      if (hitAreaLeft_ <= 0) return false;
+      if (buttonHitAreaLeft_ <= 0 || hitAreaLeft_ <= 0) {
+        (buttonHitAreaLeft_ <= 0 ? cuts.ownBudget : cuts.movieBudget) = true;
+        return false;
+      }
       --hitAreaLeft_;
+      --buttonHitAreaLeft_;
       std::unique_ptr<SWFMovieData::Matrix> own(MakeMatrix(*e));
       const SWFMovieData::Matrix composed = Compose(*own, matrix);
       const int32_t kind = e->FirstKind();
       if (IsNestedTimelineKind(kind)) {
-        if (!FlattenHitArea(*e, collector, composed, depth + 1)) return false;
+        if (!FlattenHitArea(*e, collector, composed, depth + 1, cuts)) return false;
         continue;
       }
       uint32_t symbol = 0;

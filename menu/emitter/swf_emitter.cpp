@@ -135,8 +135,8 @@ CSWFEmitter::~CSWFEmitter() {
 void CSWFEmitter::MakeProperties() {
   definitions_.Reset();
   hitAreaLeft_ = kMaxHitAreaElements;
-  cutHitAreas_ = CutItems();
-  tooDeep_ = CutItems();
+  for (CutItems* cut : {&cutHitAreas_, &movieHitAreas_, &hitAreasTooDeep_, &tooDeep_, &cycles_})
+    *cut = CutItems();
   if (description_) FreeActionBlocks(*description_);
   delete description_;
   description_ = new SWFMovieData::CMovie;
@@ -175,12 +175,26 @@ SWFMovieData::CMovie* CSWFEmitter::EmitMovie() {
 constexpr std::size_t kNamedLeftOutItems = 3;
 
 void CSWFEmitter::CutItems::Add(const CString& name) {
-  const std::string shown = name.IsEmpty() ? std::string() : zentrix::ui::ValueExcerpt(name.view());
-  if (!shown.empty() && std::find(named.begin(), named.end(), shown) != named.end()) return;  // told
-  if (shown.empty() || named.size() >= kNamedLeftOutItems)
+  if (name.IsEmpty())
     ++others;
   else
-    named.push_back(shown);
+    AddTold("\"" + zentrix::ui::ValueExcerpt(name.view()) + "\"");
+}
+
+void CSWFEmitter::CutItems::AddPlacement(const CString& placed, const CString& holder) {
+  const auto quoted = [](const CString& name) {
+    return name.IsEmpty() ? std::string("an unnamed item")
+                          : "\"" + zentrix::ui::ValueExcerpt(name.view()) + "\"";
+  };
+  AddTold(quoted(placed) + " in " + quoted(holder));
+}
+
+void CSWFEmitter::CutItems::AddTold(const std::string& text) {
+  if (!told.insert(text).second) return;
+  if (named.size() >= kNamedLeftOutItems)
+    ++others;
+  else
+    named.push_back(text);
 }
 
 std::string CSWFEmitter::CutItems::Text(const char* one, const char* many) const {
@@ -188,7 +202,7 @@ std::string CSWFEmitter::CutItems::Text(const char* one, const char* many) const
   std::string items;
   for (std::size_t i = 0; i < named.size(); ++i) {
     items += i == 0 ? "" : i + 1 == named.size() && others == 0 ? " and " : ", ";
-    items += "\"" + named[i] + "\"";
+    items += named[i];
   }
   if (others > 0)
     items += zentrix::ui::FormatText("%s%lld other item%s", named.empty() ? "" : " and ",
@@ -199,23 +213,57 @@ std::string CSWFEmitter::CutItems::Text(const char* one, const char* many) const
 }
 
 CString CSWFEmitter::BuildWarnings() const {
+  using zentrix::ui::FormatText;
+  const auto budget = static_cast<long long>(kMaxButtonHitAreaElements);
+  const auto movieBudget = static_cast<long long>(kMaxHitAreaElements);
   const std::string text =
       cutHitAreas_.Text(
-          zentrix::ui::FormatText("The hit area of %%s is cut: its clips place more than %lld elements.",
-                                  static_cast<long long>(kMaxHitAreaElements))
+          FormatText("The hit area of %%s is cut: its clips place more than %lld elements.", budget).c_str(),
+          FormatText("The hit areas of %%s are cut: the clips of each place more than %lld elements.", budget)
+              .c_str()) +
+      movieHitAreas_.Text(
+          FormatText(
+              "The hit area of %%s is cut: the hit areas of the movie place more than %lld elements in all.",
+              movieBudget)
               .c_str(),
-          zentrix::ui::FormatText(
-              "The hit areas of %%s are cut: their clips place more than %lld elements in all.",
-              static_cast<long long>(kMaxHitAreaElements))
+          FormatText(
+              "The hit areas of %%s are cut: the hit areas of the movie place more than %lld elements in "
+              "all.",
+              movieBudget)
+              .c_str()) +
+      hitAreasTooDeep_.Text(
+          FormatText("The hit area of %%s is cut: its clips are nested more than %d levels deep.",
+                     kMaxHitAreaNesting)
+              .c_str(),
+          FormatText("The hit areas of %%s are cut: their clips are nested more than %d levels deep.",
+                     kMaxHitAreaNesting)
               .c_str()) +
       tooDeep_.Text(
-          zentrix::ui::FormatText("%%s is left out of the movie: it is nested more than %zu levels deep.",
-                                  kMaxEmitNesting)
+          FormatText("%%s is left out of the movie: it is nested more than %zu levels deep.", kMaxEmitNesting)
               .c_str(),
-          zentrix::ui::FormatText("%%s are left out of the movie: they are nested more than %zu levels deep.",
-                                  kMaxEmitNesting)
-              .c_str());
+          FormatText("%%s are left out of the movie: they are nested more than %zu levels deep.",
+                     kMaxEmitNesting)
+              .c_str()) +
+      cycles_.Text(
+          "The placement of %s is left out of the movie: it would show a timeline inside itself.",
+          "The placements of %s are left out of the movie: each would show a timeline inside itself.");
   return CString(text);
+}
+
+CString CSWFEmitter::ItemName(const CCyObject& timeline) {
+  const int32_t kind = TimelineKindToElementKind(timeline.kind);
+  // Only the item of this very timeline: an effect container's timeline may share an id with one
+  // of the movie.
+  if (const CSymbol* item = definitions_.LibraryItemByRef(*movie_, kind, timeline.id);
+      item && !item->libraryName.IsEmpty() &&
+      definitions_.Timeline(*movie_, timeline.kind, timeline.id) == &timeline)
+    return item->libraryName;
+  return timeline.name;
+}
+
+void CSWFEmitter::TellCycle(const CCyObject& placed) {
+  const CCyObject* holder = PlacingTimeline();
+  cycles_.AddPlacement(ItemName(placed), holder ? ItemName(*holder) : CString());
 }
 
 SWFMovieData::CMovie* CSWFEmitter::EmitScene(CCyObject* scene) {
@@ -473,12 +521,14 @@ uint32_t CSWFEmitter::EmitTimeline(int32_t elementKind, int32_t id, int create) 
   if (!timeline) timeline = definitions_.Timeline(*movie_, timelineKind, id);
   if (!timeline) return 0;
   // A timeline that shows itself would be built without end: it gets no symbol inside itself.
-  if (openTimelines_.count(timeline)) return 0;
+  if (openTimelines_.count(timeline)) {
+    TellCycle(*timeline);
+    return 0;
+  }
   // Each level is built inside the one that places it: the chain is bounded, and what lies
   // deeper is told.
   if (openTimelines_.size() >= kMaxEmitNesting) {
-    const CSymbol* item = definitions_.LibraryItemByRef(*movie_, elementKind, id);
-    tooDeep_.Add(item && !item->libraryName.IsEmpty() ? item->libraryName : timeline->name);
+    tooDeep_.Add(ItemName(*timeline));
     return 0;
   }
   ClipPtr clip;

@@ -73,8 +73,13 @@ struct CompilerSettings {
   CString options;
 };
 
-// What flattening the hit areas of the buttons of one emission may look at, in elements met.
+// What flattening the hit areas of the buttons of one emission may look at, in elements met: in
+// all, and for the hit area of one button (as many as a button has depths), so that one large hit
+// area leaves the others whole.
 constexpr int64_t kMaxHitAreaElements = int64_t{1} << 18;
+constexpr int64_t kMaxButtonHitAreaElements = int64_t{1} << 16;
+// How deep the clips of a hit area are flattened; what lies deeper is left out of it.
+constexpr int kMaxHitAreaNesting = 32;
 // How deep movie clips, graphics and buttons are built inside each other; a timeline placed
 // deeper is left out, and the user told.
 constexpr std::size_t kMaxEmitNesting = 64;
@@ -118,9 +123,10 @@ class CSWFEmitter {
   SWFMovieData::CMovie* GetMovie() const { return description_; }
   // Scripts and classes that failed to compile, in the order they were met.
   const std::vector<CompileFailure>& CompileFailures() const { return compileFailures_; }
-  // What the last emission left out, for the user: the buttons whose hit areas were cut and the
-  // timelines nested too deep to be shown, each kind told once, by item name; empty when nothing
-  // was left out.
+  // What the last emission left out, for the user, one line for each kind of cut: the buttons
+  // whose hit areas were cut (by their own size, by the emission's, by nesting), the timelines
+  // nested too deep to be shown and the placements that would show a timeline inside itself, each
+  // told once, by item name; empty when nothing was left out.
   CString BuildWarnings() const;
   // The effect road: its cache, transition states and counters.
   const CEffectBuilder& Effects() const { return effects_; }
@@ -184,9 +190,15 @@ class CSWFEmitter {
   uint32_t AddToLibrary(int32_t kind, int32_t id, SWFMovieData::CSymbol* symbol);
   uint32_t EmitTimeline(int32_t elementKind, int32_t id, int create);
 
-  // False when the hit area's budget (hitAreaLeft_) ran out, and the flattening stopped.
+  // Why the flattening of a hit area left part of it out.
+  struct HitAreaCuts {
+    bool ownBudget = false;    // the button's elements (buttonHitAreaLeft_) ran out
+    bool movieBudget = false;  // the emission's (hitAreaLeft_) ran out
+    bool tooDeep = false;      // clips nested deeper than kMaxHitAreaNesting
+  };
+  // False when a budget ran out, and the flattening stopped.
   bool FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
-                      const SWFMovieData::Matrix& matrix, int depth);
+                      const SWFMovieData::Matrix& matrix, int depth, HitAreaCuts& cuts);
   uint32_t ButtonContentSymbol(const CSymbol& element);
 
   // ---- linkage ----
@@ -210,6 +222,13 @@ class CSWFEmitter {
   void SetText(const char* text);
 
   CCyObject* CurrentTimeline() const { return timelines_.empty() ? nullptr : timelines_.back(); }
+  // The timeline whose element is being emitted: the clip of a hit area being flattened, else the
+  // current one.
+  const CCyObject* PlacingTimeline() const { return hitAreaTimeline_ ? hitAreaTimeline_ : CurrentTimeline(); }
+  // The name the user knows a timeline by: its library item's, else its own.
+  CString ItemName(const CCyObject& timeline);
+  // Tells that the placement of `placed` is left out of the placing timeline: it is open already.
+  void TellCycle(const CCyObject& placed);
   CLayer* CurrentLayer() const { return layers_.empty() ? nullptr : layers_.back(); }
   CFrame* CurrentFrame() const { return frames_.empty() ? nullptr : frames_.back(); }
 
@@ -234,18 +253,33 @@ class CSWFEmitter {
   std::deque<CCyObject*> timelines_;
   // The movie clips, graphics and buttons being built (a subset of timelines_), found at once.
   std::set<const CCyObject*> openTimelines_;
-  // What the hit areas of the emission may still look at: one for each element met below a Hit
-  // state, so that also a fan-out of clips that make no record ends.
+  // What the hit areas of the emission, and of the button being built, may still look at: one for
+  // each element met below a Hit state, so that also a fan-out of clips that make no record ends.
   int64_t hitAreaLeft_ = 0;
-  // Items the emission left out part of, by why: the first few by name, the others counted.
+  int64_t buttonHitAreaLeft_ = 0;
+  // The clip of a hit area whose elements are being flattened; none outside a hit area and inside
+  // the timelines built from it.
+  const CCyObject* hitAreaTimeline_ = nullptr;
+  // Items the emission left out part of, by why: the first few as told (quoted excerpts of their
+  // names), the others counted, each once however often it was met.
   struct CutItems {
     std::vector<std::string> named;
     int64_t others = 0;
+    std::set<std::string> told;
+    // An item by its name (an unnamed one is counted).
     void Add(const CString& name);
+    // A placement: the placed item inside the one that places it.
+    void AddPlacement(const CString& placed, const CString& holder);
     std::string Text(const char* one, const char* many) const;
+
+   private:
+    void AddTold(const std::string& text);
   };
-  CutItems cutHitAreas_;
-  CutItems tooDeep_;
+  CutItems cutHitAreas_;      // by their own budget
+  CutItems movieHitAreas_;    // by the emission's budget
+  CutItems hitAreasTooDeep_;  // by the nesting of their clips
+  CutItems tooDeep_;          // timelines nested too deep
+  CutItems cycles_;           // placements that would show a timeline inside itself
   std::deque<CLayer*> layers_;
   std::deque<CFrame*> frames_;
   int32_t sceneNumber_ = 1;
