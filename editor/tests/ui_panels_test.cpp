@@ -37,6 +37,7 @@
 #include "editor/logic/menu_tree_view.h"
 #include "editor/logic/property_view.h"
 #include "editor/tests/logic_fixture.h"
+#include "editor/tests/value_box_checks.h"
 #include "editor/ui/colour_popup.h"
 #include "editor/ui/elided_text.h"
 #include "editor/ui/font_dialog.h"
@@ -54,6 +55,8 @@ namespace {
 
 using testing::MakeMenu;
 using testing::RecordingHost;
+using testing::Send;
+using testing::Words;
 
 class PropertyGrid : public ::testing::Test {
  protected:
@@ -668,14 +671,6 @@ TEST_F(PropertyGrid, ALongValueIsShownWholeAndLeftAsItWas) {
   EXPECT_EQ(editor.History().Count(), entries);
 }
 
-// Key presses sent straight to a box, as the window would deliver them.
-void Send(QWidget* box, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
-  for (int i = 0; i < times; ++i) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(box, &press);
-  }
-}
-
 // The link panel in a window, the first item selected; one of its fields holds `value`.
 struct LinkPanelWindow {
   LinkPanelWindow(CString CMenuItem::*field, const std::string& value) {
@@ -697,27 +692,6 @@ struct LinkPanelWindow {
   QMainWindow window;
   CInfoPanel* panel = new CInfoPanel(info);
 };
-
-// Where two long texts part, for a failure's message (gtest would print their characters).
-std::string Parting(const QString& got, const QString& wanted) {
-  if (got == wanted) return "the same";
-  qsizetype at = 0;
-  while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
-  return QString("%1 characters, %2 wanted; they part at %3: \"%4\" for \"%5\"")
-      .arg(got.size())
-      .arg(wanted.size())
-      .arg(at)
-      .arg(got.mid(at, 20), wanted.mid(at, 20))
-      .toStdString();
-}
-#define EXPECT_SAME_TEXT(got, wanted) EXPECT_EQ(Parting((got), (wanted)), "the same")
-
-// Numbered words, "w0 w1 w2 ...", to at least `length` characters.
-QString Words(qsizetype length) {
-  QString words;
-  for (int i = 0; words.size() < length; ++i) words += QString("w%1 ").arg(i);
-  return words;
-}
 
 // What Qt lays out of a box holding a long value stays a piece of it.
 void ExpectAPieceShown(const QLineEdit& box, const char* when) {
