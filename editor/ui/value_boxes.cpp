@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
@@ -25,6 +27,38 @@ QString Reversed(QStringView text) {
 qsizetype PieceEdge(QStringView text, qsizetype at) {
   return at > 0 && at < text.size() && text[at].isLowSurrogate() ? at - 1 : at;
 }
+
+// A box's selection for the primary selection, held as the box's pieces were: the hidden text
+// before and after (the box's own strings, shared until either side changes them) and the part
+// of the piece selected. The whole text is joined the first time something asks for it.
+class CSelectedValueData : public QMimeData {
+ public:
+  CSelectedValueData(QString before, QString shown, QString afterReversed)
+      : before_(std::move(before)), shown_(std::move(shown)), afterReversed_(std::move(afterReversed)) {}
+
+  QStringList formats() const override { return {PlainText()}; }
+  bool hasFormat(const QString& type) const override { return type == PlainText(); }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType) const override {
+    if (type != PlainText()) return {};
+    if (!joined_) {
+      text_ = before_ + shown_ + Reversed(afterReversed_);
+      before_ = shown_ = afterReversed_ = QString();
+      joined_ = true;
+    }
+    return text_;
+  }
+
+ private:
+  static QString PlainText() { return QStringLiteral("text/plain"); }
+
+  mutable QString before_;
+  mutable QString shown_;
+  mutable QString afterReversed_;
+  mutable QString text_;
+  mutable bool joined_ = false;
+};
 
 }  // namespace
 
@@ -190,6 +224,15 @@ void CValueBox::CopySelected(bool cut) {
   if (cut) del();  // the selection goes, and with it the hidden text it took along
 }
 
+void CValueBox::OfferSelection() {
+  if (!SelectsHiddenText() || echoMode() != QLineEdit::Normal) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->supportsSelection()) return;
+  clipboard->setMimeData(new CSelectedValueData(selectsBefore_ ? before_ : QString(), selectedText(),
+                                                selectsAfter_ ? afterReversed_ : QString()),
+                         QClipboard::Selection);
+}
+
 void CValueBox::ShowPiece(const QString& shown, qsizetype cursor) {
   const QSignalBlocker quiet(this);  // the value is the same: nobody is told of a change
   setText(shown);
@@ -278,6 +321,7 @@ void CValueBox::keyPressEvent(QKeyEvent* event) {
         if (collapsed && cursorPosition() == 0) BringBefore();
         QLineEdit::keyPressEvent(event);
         selectsBefore_ = hasSelectedText() && selectionStart() == 0;
+        OfferSelection();
         return;
       case Qt::Key_End:
         if (afterReversed_.isEmpty()) break;
@@ -288,6 +332,7 @@ void CValueBox::keyPressEvent(QKeyEvent* event) {
         if (collapsed && cursorPosition() == text().size()) BringAfter();
         QLineEdit::keyPressEvent(event);
         selectsAfter_ = hasSelectedText() && selectionEnd() == text().size();
+        OfferSelection();
         return;
       case Qt::Key_Left:
       case Qt::Key_Backspace:
@@ -302,6 +347,15 @@ void CValueBox::keyPressEvent(QKeyEvent* event) {
     }
   }
   QLineEdit::keyPressEvent(event);
+  // The line edit put the piece's part of the selection in the primary selection.
+  OfferSelection();
+}
+
+void CValueBox::mouseReleaseEvent(QMouseEvent* event) {
+  // A left button's release puts the selection in the primary selection (a middle button's
+  // pastes it, whole, as a long paste).
+  QLineEdit::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton) OfferSelection();
 }
 
 void CValueBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -329,7 +383,10 @@ void CValueBox::contextMenuEvent(QContextMenuEvent* event) {
   add("edit-delete", "Delete", QKeySequence::UnknownKey, editable && selected, [this] { del(); });
   menu->addSeparator();
   add("select-all", "Select All", QKeySequence::SelectAll,
-      ValueLength() > 0 && !(selected && selectionLength() == text().size()), [this] { selectAll(); });
+      ValueLength() > 0 && !(selected && selectionLength() == text().size()), [this] {
+        selectAll();
+        OfferSelection();
+      });
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
 }

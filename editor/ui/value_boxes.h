@@ -11,6 +11,7 @@
 
 class QContextMenuEvent;
 class QKeyEvent;
+class QMouseEvent;
 
 namespace zentrix::editor {
 
@@ -37,7 +38,10 @@ inline void HoldWholeValues(QLineEdit& box) {
 // that what the line edit holds is never mistaken for the value (by a completer, say). Undo and Redo
 // are the box's own and take back or redo each edit of the whole value, the hidden text with it; a
 // new text set from outside (setText, clear, a combo box's choice) replaces the whole value as one
-// edit. Showing a value and reading it back cost its length once; a keystroke costs the piece's.
+// edit. Where the system has a primary selection (X11: what a middle
+// click pastes), a selection that takes hidden text along puts all of it there, as the line edit
+// puts a selection within the piece. Showing a value and reading it back cost its length once; a
+// keystroke costs the piece's.
 class CValueBox : public QLineEdit {
   // Known to the meta-object system, so that qobject_cast and findChild tell it from a plain line
   // edit.
@@ -65,6 +69,7 @@ class CValueBox : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -104,6 +109,10 @@ class CValueBox : public QLineEdit {
   void Replace(qsizetype at, qsizetype length, const QString& with);
   // Copies the selected value to the clipboard; `cut` deletes it as well.
   void CopySelected(bool cut);
+  // Puts a selection that takes hidden text along in the primary selection, in place of the part
+  // the line edit put there. The hidden text is shared with the box, not copied: it is joined when
+  // something pastes it, so that a key that changes such a selection costs the piece only.
+  void OfferSelection();
 
   QString before_;
   QString afterReversed_;  // the text after the piece, last character first
