@@ -47,6 +47,7 @@
 #include "editor/ui/qt_text.h"
 #include "editor/ui/skin.h"
 #include "editor/ui/value_boxes.h"
+#include "platform/testing/largest_allocation.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 
@@ -912,6 +913,53 @@ TEST(LongValueBoxes, ShiftHomeAndShiftEndSelectToTheValuesEnds) {
     Send(&box, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_SAME_TEXT(box.Value(), value);
   }
+}
+
+// Each edit that replaced a long value kept all of the old value for undo: a value replaced n
+// times kept n copies of it. The steps kept hold a few times the value at most, the oldest going
+// first, so that what a box holds stays the same after 8 times the edits; the last edit still
+// undoes and redoes whole.
+TEST(LongValueBoxes, UndoKeepsAFewTimesTheValueHowEverOftenItIsReplaced) {
+  const QString first = Words(150'000);
+  const QString second = "other " + first;
+  const auto replaceTimes = [&](int times) {
+    CValueBox box;
+    box.show();
+    box.SetValue(first);
+    const auto held = zentrix::testing::AllocationsDuring([&] {
+      for (int i = 0; i < times; ++i) {
+        box.setText(i % 2 == 0 ? second : first);  // as a combo box's choice does
+        QApplication::processEvents();             // the piece gives the rest back to the hidden text
+      }
+    });
+    const QString last = box.Value();
+    const QString before = last == first ? second : first;
+    Send(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_SAME_TEXT(box.Value(), before);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_SAME_TEXT(box.Value(), last);
+    return held.peak;
+  };
+  const std::size_t few = replaceTimes(8);
+  const std::size_t many = replaceTimes(64);
+  if (zentrix::testing::LargestAllocationWatched()) {
+    EXPECT_LT(many, 2 * few) << "8 replacements held at most " << few << " bytes, 64 held " << many;
+  }
+}
+
+// Short edits are all kept: a short value typed into at 300 places undoes back to where it began.
+TEST(LongValueBoxes, UndoKeepsEveryStepOfAShortValue) {
+  CValueBox box;
+  box.show();
+  box.SetValue("start");
+  for (int i = 0; i < 300; ++i) {
+    QTest::keyClicks(&box, "a");
+    Send(&box, Qt::Key_Left, Qt::NoModifier, 2);  // the next character is an edit of its own
+  }
+  ASSERT_EQ(box.ValueLength(), 305);
+  for (int i = 0; i < 300; ++i) Send(&box, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box.Value(), "start");
+  EXPECT_FALSE(box.CanUndo());
 }
 
 // A piece edited down to a few characters while text is hidden around it takes in more of the

@@ -80,6 +80,7 @@ CValueBox::CValueBox(QWidget* parent) : QLineEdit(parent) {
 void CValueBox::SetValue(const QString& value) {
   undo_.clear();
   redo_.clear();
+  undoCharacters_ = 0;
   joinable_ = false;
   selectsBefore_ = selectsAfter_ = false;
   afterReversed_.clear();
@@ -150,10 +151,12 @@ void CValueBox::OnTextChanged(bool edited) {
 }
 
 void CValueBox::Record(Edit edit) {
+  for (const Edit& undone : redo_) undoCharacters_ -= undone.Characters();
   redo_.clear();
   if (edit.removed.isEmpty() && edit.inserted.isEmpty()) return;
+  undoCharacters_ += edit.Characters();
   // Characters typed, or taken by Backspace or Delete, one after another are one edit to undo.
-  const bool keystroke = edit.removed.size() + edit.inserted.size() <= 2;
+  const bool keystroke = edit.Characters() <= 2;
   if (keystroke && joinable_ && !undo_.empty()) {
     Edit& last = undo_.back();
     if (edit.removed.isEmpty() && edit.at == last.at + last.inserted.size()) {
@@ -175,6 +178,15 @@ void CValueBox::Record(Edit edit) {
   // A character typed over a selection starts a run of typing too.
   joinable_ = edit.inserted.size() <= 2;
   undo_.push_back(std::move(edit));
+  TrimUndo();
+}
+
+void CValueBox::TrimUndo() {
+  const qsizetype kept = std::max(kUndoCharacters, kUndoValues * ValueLength());
+  while (undoCharacters_ > kept && undo_.size() > 1) {
+    undoCharacters_ -= undo_.front().Characters();
+    undo_.pop_front();
+  }
 }
 
 void CValueBox::UndoEdit() {
@@ -185,7 +197,7 @@ void CValueBox::RedoEdit() {
   StepThrough(redo_, undo_, false);
 }
 
-void CValueBox::StepThrough(std::vector<Edit>& from, std::vector<Edit>& to, bool back) {
+void CValueBox::StepThrough(std::deque<Edit>& from, std::deque<Edit>& to, bool back) {
   if (from.empty()) return;
   Edit edit = std::move(from.back());
   from.pop_back();
