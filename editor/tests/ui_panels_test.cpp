@@ -37,6 +37,7 @@
 #include "editor/logic/menu_tree_view.h"
 #include "editor/logic/property_view.h"
 #include "editor/tests/logic_fixture.h"
+#include "editor/tests/value_box_checks.h"
 #include "editor/ui/colour_popup.h"
 #include "editor/ui/elided_text.h"
 #include "editor/ui/font_dialog.h"
@@ -46,6 +47,7 @@
 #include "editor/ui/qt_text.h"
 #include "editor/ui/skin.h"
 #include "editor/ui/value_boxes.h"
+#include "platform/testing/largest_allocation.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 
@@ -54,6 +56,8 @@ namespace {
 
 using testing::MakeMenu;
 using testing::RecordingHost;
+using testing::Send;
+using testing::Words;
 
 class PropertyGrid : public ::testing::Test {
  protected:
@@ -668,14 +672,6 @@ TEST_F(PropertyGrid, ALongValueIsShownWholeAndLeftAsItWas) {
   EXPECT_EQ(editor.History().Count(), entries);
 }
 
-// Key presses sent straight to a box, as the window would deliver them.
-void Send(QWidget* box, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
-  for (int i = 0; i < times; ++i) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(box, &press);
-  }
-}
-
 // The link panel in a window, the first item selected; one of its fields holds `value`.
 struct LinkPanelWindow {
   LinkPanelWindow(CString CMenuItem::*field, const std::string& value) {
@@ -697,27 +693,6 @@ struct LinkPanelWindow {
   QMainWindow window;
   CInfoPanel* panel = new CInfoPanel(info);
 };
-
-// Where two long texts part, for a failure's message (gtest would print their characters).
-std::string Parting(const QString& got, const QString& wanted) {
-  if (got == wanted) return "the same";
-  qsizetype at = 0;
-  while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
-  return QString("%1 characters, %2 wanted; they part at %3: \"%4\" for \"%5\"")
-      .arg(got.size())
-      .arg(wanted.size())
-      .arg(at)
-      .arg(got.mid(at, 20), wanted.mid(at, 20))
-      .toStdString();
-}
-#define EXPECT_SAME_TEXT(got, wanted) EXPECT_EQ(Parting((got), (wanted)), "the same")
-
-// Numbered words, "w0 w1 w2 ...", to at least `length` characters.
-QString Words(qsizetype length) {
-  QString words;
-  for (int i = 0; words.size() < length; ++i) words += QString("w%1 ").arg(i);
-  return words;
-}
 
 // What Qt lays out of a box holding a long value stays a piece of it.
 void ExpectAPieceShown(const QLineEdit& box, const char* when) {
@@ -938,6 +913,53 @@ TEST(LongValueBoxes, ShiftHomeAndShiftEndSelectToTheValuesEnds) {
     Send(&box, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_SAME_TEXT(box.Value(), value);
   }
+}
+
+// Each edit that replaced a long value kept all of the old value for undo: a value replaced n
+// times kept n copies of it. The steps kept hold a few times the value at most, the oldest going
+// first, so that what a box holds stays the same after 8 times the edits; the last edit still
+// undoes and redoes whole.
+TEST(LongValueBoxes, UndoKeepsAFewTimesTheValueHowEverOftenItIsReplaced) {
+  const QString first = Words(150'000);
+  const QString second = "other " + first;
+  const auto replaceTimes = [&](int times) {
+    CValueBox box;
+    box.show();
+    box.SetValue(first);
+    const auto held = zentrix::testing::AllocationsDuring([&] {
+      for (int i = 0; i < times; ++i) {
+        box.setText(i % 2 == 0 ? second : first);  // as a combo box's choice does
+        QApplication::processEvents();             // the piece gives the rest back to the hidden text
+      }
+    });
+    const QString last = box.Value();
+    const QString before = last == first ? second : first;
+    Send(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_SAME_TEXT(box.Value(), before);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_SAME_TEXT(box.Value(), last);
+    return held.peak;
+  };
+  const std::size_t few = replaceTimes(8);
+  const std::size_t many = replaceTimes(64);
+  if (zentrix::testing::LargestAllocationWatched()) {
+    EXPECT_LT(many, 2 * few) << "8 replacements held at most " << few << " bytes, 64 held " << many;
+  }
+}
+
+// Short edits are all kept: a short value typed into at 300 places undoes back to where it began.
+TEST(LongValueBoxes, UndoKeepsEveryStepOfAShortValue) {
+  CValueBox box;
+  box.show();
+  box.SetValue("start");
+  for (int i = 0; i < 300; ++i) {
+    QTest::keyClicks(&box, "a");
+    Send(&box, Qt::Key_Left, Qt::NoModifier, 2);  // the next character is an edit of its own
+  }
+  ASSERT_EQ(box.ValueLength(), 305);
+  for (int i = 0; i < 300; ++i) Send(&box, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box.Value(), "start");
+  EXPECT_FALSE(box.CanUndo());
 }
 
 // A piece edited down to a few characters while text is hidden around it takes in more of the

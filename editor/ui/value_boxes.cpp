@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
@@ -25,6 +27,38 @@ QString Reversed(QStringView text) {
 qsizetype PieceEdge(QStringView text, qsizetype at) {
   return at > 0 && at < text.size() && text[at].isLowSurrogate() ? at - 1 : at;
 }
+
+// A box's selection for the primary selection, held as the box's pieces were: the hidden text
+// before and after (the box's own strings, shared until either side changes them) and the part
+// of the piece selected. The whole text is joined the first time something asks for it.
+class CSelectedValueData : public QMimeData {
+ public:
+  CSelectedValueData(QString before, QString shown, QString afterReversed)
+      : before_(std::move(before)), shown_(std::move(shown)), afterReversed_(std::move(afterReversed)) {}
+
+  QStringList formats() const override { return {PlainText()}; }
+  bool hasFormat(const QString& type) const override { return type == PlainText(); }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType) const override {
+    if (type != PlainText()) return {};
+    if (!joined_) {
+      text_ = before_ + shown_ + Reversed(afterReversed_);
+      before_ = shown_ = afterReversed_ = QString();
+      joined_ = true;
+    }
+    return text_;
+  }
+
+ private:
+  static QString PlainText() { return QStringLiteral("text/plain"); }
+
+  mutable QString before_;
+  mutable QString shown_;
+  mutable QString afterReversed_;
+  mutable QString text_;
+  mutable bool joined_ = false;
+};
 
 }  // namespace
 
@@ -46,6 +80,7 @@ CValueBox::CValueBox(QWidget* parent) : QLineEdit(parent) {
 void CValueBox::SetValue(const QString& value) {
   undo_.clear();
   redo_.clear();
+  undoCharacters_ = 0;
   joinable_ = false;
   selectsBefore_ = selectsAfter_ = false;
   afterReversed_.clear();
@@ -116,10 +151,12 @@ void CValueBox::OnTextChanged(bool edited) {
 }
 
 void CValueBox::Record(Edit edit) {
+  for (const Edit& undone : redo_) undoCharacters_ -= undone.Characters();
   redo_.clear();
   if (edit.removed.isEmpty() && edit.inserted.isEmpty()) return;
+  undoCharacters_ += edit.Characters();
   // Characters typed, or taken by Backspace or Delete, one after another are one edit to undo.
-  const bool keystroke = edit.removed.size() + edit.inserted.size() <= 2;
+  const bool keystroke = edit.Characters() <= 2;
   if (keystroke && joinable_ && !undo_.empty()) {
     Edit& last = undo_.back();
     if (edit.removed.isEmpty() && edit.at == last.at + last.inserted.size()) {
@@ -141,6 +178,15 @@ void CValueBox::Record(Edit edit) {
   // A character typed over a selection starts a run of typing too.
   joinable_ = edit.inserted.size() <= 2;
   undo_.push_back(std::move(edit));
+  TrimUndo();
+}
+
+void CValueBox::TrimUndo() {
+  const qsizetype kept = std::max(kUndoCharacters, kUndoValues * ValueLength());
+  while (undoCharacters_ > kept && undo_.size() > 1) {
+    undoCharacters_ -= undo_.front().Characters();
+    undo_.pop_front();
+  }
 }
 
 void CValueBox::UndoEdit() {
@@ -151,7 +197,7 @@ void CValueBox::RedoEdit() {
   StepThrough(redo_, undo_, false);
 }
 
-void CValueBox::StepThrough(std::vector<Edit>& from, std::vector<Edit>& to, bool back) {
+void CValueBox::StepThrough(std::deque<Edit>& from, std::deque<Edit>& to, bool back) {
   if (from.empty()) return;
   Edit edit = std::move(from.back());
   from.pop_back();
@@ -188,6 +234,15 @@ void CValueBox::CopySelected(bool cut) {
   if (!hasSelectedText()) return;
   QGuiApplication::clipboard()->setText(SelectedValue());
   if (cut) del();  // the selection goes, and with it the hidden text it took along
+}
+
+void CValueBox::OfferSelection() {
+  if (!SelectsHiddenText() || echoMode() != QLineEdit::Normal) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->supportsSelection()) return;
+  clipboard->setMimeData(new CSelectedValueData(selectsBefore_ ? before_ : QString(), selectedText(),
+                                                selectsAfter_ ? afterReversed_ : QString()),
+                         QClipboard::Selection);
 }
 
 void CValueBox::ShowPiece(const QString& shown, qsizetype cursor) {
@@ -278,6 +333,7 @@ void CValueBox::keyPressEvent(QKeyEvent* event) {
         if (collapsed && cursorPosition() == 0) BringBefore();
         QLineEdit::keyPressEvent(event);
         selectsBefore_ = hasSelectedText() && selectionStart() == 0;
+        OfferSelection();
         return;
       case Qt::Key_End:
         if (afterReversed_.isEmpty()) break;
@@ -288,6 +344,7 @@ void CValueBox::keyPressEvent(QKeyEvent* event) {
         if (collapsed && cursorPosition() == text().size()) BringAfter();
         QLineEdit::keyPressEvent(event);
         selectsAfter_ = hasSelectedText() && selectionEnd() == text().size();
+        OfferSelection();
         return;
       case Qt::Key_Left:
       case Qt::Key_Backspace:
@@ -302,6 +359,15 @@ void CValueBox::keyPressEvent(QKeyEvent* event) {
     }
   }
   QLineEdit::keyPressEvent(event);
+  // The line edit put the piece's part of the selection in the primary selection.
+  OfferSelection();
+}
+
+void CValueBox::mouseReleaseEvent(QMouseEvent* event) {
+  // A left button's release puts the selection in the primary selection (a middle button's
+  // pastes it, whole, as a long paste).
+  QLineEdit::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton) OfferSelection();
 }
 
 void CValueBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -329,7 +395,10 @@ void CValueBox::contextMenuEvent(QContextMenuEvent* event) {
   add("edit-delete", "Delete", QKeySequence::UnknownKey, editable && selected, [this] { del(); });
   menu->addSeparator();
   add("select-all", "Select All", QKeySequence::SelectAll,
-      ValueLength() > 0 && !(selected && selectionLength() == text().size()), [this] { selectAll(); });
+      ValueLength() > 0 && !(selected && selectionLength() == text().size()), [this] {
+        selectAll();
+        OfferSelection();
+      });
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
 }

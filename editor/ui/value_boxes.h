@@ -4,13 +4,14 @@
 // values of any length its files can carry: a box that cut them would show less than the menu holds
 // and store the cut value on the next commit.
 #include <QLineEdit>
+#include <deque>
 #include <limits>
-#include <vector>
 
 #include "platform/mfc/archive.h"
 
 class QContextMenuEvent;
 class QKeyEvent;
+class QMouseEvent;
 
 namespace zentrix::editor {
 
@@ -37,7 +38,11 @@ inline void HoldWholeValues(QLineEdit& box) {
 // that what the line edit holds is never mistaken for the value (by a completer, say). Undo and Redo
 // are the box's own and take back or redo each edit of the whole value, the hidden text with it; a
 // new text set from outside (setText, clear, a combo box's choice) replaces the whole value as one
-// edit. Showing a value and reading it back cost its length once; a keystroke costs the piece's.
+// edit. The steps kept for them hold a few times the value's characters at most: the oldest go
+// first, the last is always kept. Where the system has a primary selection (X11: what a middle
+// click pastes), a selection that takes hidden text along puts all of it there, as the line edit
+// puts a selection within the piece. Showing a value and reading it back cost its length once; a
+// keystroke costs the piece's.
 class CValueBox : public QLineEdit {
   // Known to the meta-object system, so that qobject_cast and findChild tell it from a plain line
   // edit.
@@ -45,6 +50,10 @@ class CValueBox : public QLineEdit {
  public:
   // The characters of the piece shown; a value up to twice as long is shown whole.
   static constexpr qsizetype kShownCharacters = 4096;
+  // The undo and redo steps together keep this many characters, or kUndoValues times the value's
+  // if that is more, and drop their oldest steps to stay within it.
+  static constexpr qsizetype kUndoCharacters = qsizetype{1} << 20;
+  static constexpr qsizetype kUndoValues = 4;
 
   explicit CValueBox(QWidget* parent = nullptr);
 
@@ -65,6 +74,7 @@ class CValueBox : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -73,6 +83,7 @@ class CValueBox : public QLineEdit {
     qsizetype at = 0;
     QString removed;
     QString inserted;
+    qsizetype Characters() const { return removed.size() + inserted.size(); }
   };
 
   // Shows `shown` between the pieces before and after, the cursor at `cursor` in it; the value
@@ -98,12 +109,18 @@ class CValueBox : public QLineEdit {
   // The line edit's text changed: by the user (`edited`) or set from outside.
   void OnTextChanged(bool edited);
   void Record(Edit edit);
+  // Drops the oldest undo steps while the steps kept hold more than their share of characters.
+  void TrimUndo();
   // Takes the last edit of `from` back (`back`) or makes it again, and puts it on `to`.
-  void StepThrough(std::vector<Edit>& from, std::vector<Edit>& to, bool back);
+  void StepThrough(std::deque<Edit>& from, std::deque<Edit>& to, bool back);
   // Replaces `length` characters of the value at `at` with `with` (an undo or a redo).
   void Replace(qsizetype at, qsizetype length, const QString& with);
   // Copies the selected value to the clipboard; `cut` deletes it as well.
   void CopySelected(bool cut);
+  // Puts a selection that takes hidden text along in the primary selection, in place of the part
+  // the line edit put there. The hidden text is shared with the box, not copied: it is joined when
+  // something pastes it, so that a key that changes such a selection costs the piece only.
+  void OfferSelection();
 
   QString before_;
   QString afterReversed_;  // the text after the piece, last character first
@@ -118,8 +135,10 @@ class CValueBox : public QLineEdit {
   bool settingText_ = false;
   // The last edit may take in the next keystroke's (typing goes on where it stopped).
   bool joinable_ = false;
-  std::vector<Edit> undo_;
-  std::vector<Edit> redo_;
+  std::deque<Edit> undo_;
+  std::deque<Edit> redo_;
+  // The characters the steps of both hold.
+  qsizetype undoCharacters_ = 0;
 };
 
 }  // namespace zentrix::editor
