@@ -49,11 +49,14 @@ QString PlayIntoDialog(const std::function<QString()>& ask, const std::vector<En
       return;
     }
     auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(box, nullptr);
     dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    if (box == nullptr || !QTest::qWaitForWindowActive(dialog)) {
+      ADD_FAILURE() << "no name box, or the dialog is not active";
+      dialog->reject();
+      return;
+    }
     box->setFocus();
-    ASSERT_TRUE(box->hasFocus());
+    EXPECT_TRUE(box->hasFocus());
     box->setText(entries[next].typed);
     if (entries[next].atButton) {
       auto* buttons = dialog->findChild<QDialogButtonBox*>();
