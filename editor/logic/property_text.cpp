@@ -174,19 +174,34 @@ PictureCheck CheckPicturePath(const CString& typed, const CString& stored, const
   const CString entered = Trimmed(typed);
   if (entered.CompareNoCase(stored.GetString()) == 0) return check;
   const auto at = [&entered](int i) { return entered.GetAt(i); };
-  // What follows ".\\" or "..\\" and a path not starting with '/' are Windows forms, whose '\\' become
-  // '/'; an absolute path and the program folder are this system's and are kept as they are.
-  const auto windowsForm = [](const CString& text) { return CString(win32::ToNativePath(text.view())); };
+  // What follows ".\\" or "..\\" and a path not starting with '/' or '.' are Windows forms (the
+  // stored form of a relative path), whose '\\' become '/'. What follows "./" or "../", an absolute
+  // path and the program folder are this system's and are kept as they are: there a '\\' is a
+  // character of a name, and the path made is absolute, which is stored as it is.
+  const auto form = [](const CString& text, char prefixSeparator) {
+    return prefixSeparator == '/' ? text : CString(win32::ToNativePath(text.view()));
+  };
   CString p(win32::StoredPathToNative(entered.view()));
+  // The '\\' typed after the prefix that were taken for separators.
+  bool separatorsRead = at(0) != '/' && entered.Find('\\') >= 0;
   if (at(0) == '.' && IsSeparator(at(1)) && !IsSeparator(at(2))) {
-    p = programFolder + windowsForm(entered.Mid(1));
+    p = programFolder + form(entered.Mid(1), at(1));
+    separatorsRead = at(1) == '\\' && entered.Mid(2).Find('\\') >= 0;
   } else if (at(0) == '.' && at(1) == '.' && IsSeparator(at(2)) && !IsSeparator(at(3))) {
     const int cut = programFolder.ReverseFind('/');
-    p = (cut >= 0 ? programFolder.Left(cut) : CString()) + windowsForm(entered.Mid(2));
+    p = (cut >= 0 ? programFolder.Left(cut) : CString()) + form(entered.Mid(2), at(2));
+    separatorsRead = at(2) == '\\' && entered.Mid(3).Find('\\') >= 0;
   }
   const bool refused = entered == "." || entered == ".." || at(0) == '\\';
   if (refused || (!p.IsEmpty() && !FileExists(p))) {
-    MessageBoxFmt(MB_OK | MB_ICONEXCLAMATION, kIdsPictureMissing, ui::PathExcerpt(p.view()).c_str());
+    std::string text =
+        ui::FormatText(ui::LoadString(kIdsPictureMissing).c_str(), ui::PathExcerpt(p.view()).c_str());
+    // The file looked for is not what was typed: say how it was read.
+    if (!refused && separatorsRead)
+      text +=
+          "\nIn a picture path that does not start with \"/\", \"./\" or \"../\", a \"\\\" separates "
+          "folders.";
+    ui::ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     check.outcome = PictureCheck::kFailed;
     return check;
   }

@@ -42,7 +42,9 @@ std::optional<CString> NormalisePropertyText(const CPropertyInf& descriptor, con
 // folder when it begins with ".\" (or "./"), or below the program folder's parent when it begins
 // with "..\" (or "../"). An empty path passes (no picture). ".", "..", a path beginning with "\"
 // (a drive-relative or network form), a path that names no file and a file that is no loadable
-// picture fail with string 44. Separators of the resolved path are '/'.
+// picture fail with string 44. Separators of the resolved path are '/': after "./" and "../" the
+// path is this system's ('\' is a character of a name); after ".\" and "..\" and in another
+// relative path a '\' separates folders, and string 44 then says so.
 struct PictureCheck {
   enum Outcome { kUnchanged, kAccepted, kFailed } outcome = kUnchanged;
   CString path;  // the resolved path when accepted

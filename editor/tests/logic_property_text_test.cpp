@@ -222,6 +222,57 @@ TEST(PropertyText, PicturePaths) {
   EXPECT_EQ(boxes.Requests().at(1).type, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// A backslash typed after "./" or "../" is a character of the name, as in every path of this
+// system: the file named is the one taken, never another that the backslash read as a separator
+// would name. After ".\\" or "..\\", and in a relative path without either, it separates folders
+// (the stored form of a relative path), and a missing file's message says so.
+TEST(PropertyText, PicturePathsTypedKeepTheirBackslashesAfterADotSlash) {
+  RegisterEditorLogicStrings();
+  const auto folder = zentrix::testing::OutputDir() / "bin";
+  std::filesystem::create_directories(folder / "a");
+  zentrix::testing::WriteFile(folder / "a\\pic.png", {1});
+  zentrix::testing::WriteFile(folder / "a" / "pic.png", {2});
+  zentrix::testing::WriteFile(folder / "only\\here.png", {3});
+  zentrix::testing::WriteFile(folder.parent_path() / "up\\pic.png", {4});
+  const std::string program = folder.string();
+  const std::string up = folder.parent_path().string();
+  const PictureLoader loader = [](const CString& path) { return path.Right(4) == ".png"; };
+  const std::string separates =
+      "\nIn a picture path that does not start with \"/\", \"./\" or \"../\", a \"\\\" "
+      "separates folders.";
+  const struct {
+    const char* typed;
+    std::string path;     // accepted
+    std::string message;  // else refused with this message
+  } cases[] = {
+      {"./a\\pic.png", program + "/a\\pic.png", ""},
+      {"./only\\here.png", program + "/only\\here.png", ""},
+      {"../up\\pic.png", up + "/up\\pic.png", ""},
+      {".\\a\\pic.png", program + "/a/pic.png", ""},
+      {"./a/pic.png", program + "/a/pic.png", ""},
+      {"./a\\none.png", "", "The file \"" + program + "/a\\none.png\" does not exist!"},
+      {"./no\\where\\none.png", "", "The file \"" + program + "/no\\where\\none.png\" does not exist!"},
+      {".\\a\\none.png", "", "The file \"" + program + "/a/none.png\" does not exist!" + separates},
+      {".\\only\\here.png", "", "The file \"" + program + "/only/here.png\" does not exist!" + separates},
+      {"a\\none.png", "", "The file \"a/none.png\" does not exist!" + separates},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    const PictureCheck check = CheckPicturePath(c.typed, "", program.c_str(), loader);
+    if (c.message.empty()) {
+      EXPECT_EQ(check.outcome, PictureCheck::kAccepted);
+      EXPECT_EQ(check.path.str(), c.path);
+      EXPECT_TRUE(boxes.Texts().empty());
+    } else {
+      EXPECT_EQ(check.outcome, PictureCheck::kFailed);
+      ASSERT_EQ(boxes.Texts().size(), 1u);
+      EXPECT_EQ(boxes.Texts()[0], c.message);
+    }
+  }
+}
+
 TEST(PropertyText, RealPicturesAreRecognised) {
   const auto folder = zentrix::testing::OutputDir();
   // A 1 x 1 BMP.

@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -203,6 +205,57 @@ TEST(MessageBoxes, TextShowsAsTyped) {
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown.toStdString(), text);
   }
+}
+
+// Every box fits the screen with its buttons on it, whatever it says: a list of many lines
+// scrolls inside the box, and a long run without a blank (a quoted excerpt, a path) wraps inside
+// it instead of running past its edge. The box's text stays whole.
+TEST(MessageBoxes, ABoxFitsTheScreenAndWrapsLongRuns) {
+  QtMessageBoxResponder responder;
+  std::string list =
+      "The project file \"all_bad_values.vqz\" gives values that cannot be used; these are used "
+      "instead:";
+  for (int i = 0; i < 67; ++i)
+    list += "\nitem" + std::to_string(i) + " = \"-" + std::to_string(i) +
+            "\" (it must be a number from 0 to 255): 0 (the row \"Caption " + std::to_string(i) + "\")";
+  const std::string run = "The value \"" + std::string(60, 'W') +
+                          "...\" (1000010 characters) of the row \"Image "
+                          "Name\" cannot be used.";
+  const std::string path =
+      "The movie could not be written to /" + std::string(150, 'x') + "/" + std::string(48, 'y') + ".swf.";
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const std::string& text : {list, run, path}) {
+    SCOPED_TRACE(text.substr(0, 60));
+    QRect box;
+    QRect ok;
+    QString shown;
+    QString copied;
+    int textWidth = 0;
+    int viewWidth = 0;
+    ShowBoxAndThen(text, MB_OK | MB_ICONWARNING, [&](QMessageBox& b) {
+      box = b.frameGeometry();
+      QAbstractButton* button = b.buttons().value(0);
+      ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+      shown = b.text();
+      if (auto* view = b.findChild<QTextEdit*>("messageText"); view != nullptr && view->isVisible()) {
+        copied = view->toPlainText();
+        textWidth = static_cast<int>(view->document()->idealWidth());
+        viewWidth = view->viewport()->width();
+      }
+      b.close();
+    });
+    EXPECT_LE(box.height(), screen.height());
+    EXPECT_LE(box.width(), screen.width());
+    EXPECT_TRUE(screen.contains(ok)) << "the OK button is off the screen";
+    EXPECT_TRUE(shown.toStdString() == text);
+    EXPECT_TRUE(copied.toStdString() == text) << "the text is not in a view that wraps and scrolls";
+    EXPECT_LE(textWidth, viewWidth) << "the text runs past the box's edge";
+  }
+  // A short message stays in the box's own label.
+  ShowBoxAndThen("Keep the items?", MB_YESNO, [](QMessageBox& b) {
+    EXPECT_EQ(b.findChild<QTextEdit*>("messageText"), nullptr);
+    b.close();
+  });
 }
 
 void WriteFontFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -29,6 +28,7 @@
 #include "editor/resources/editor_strings.h"
 #include "editor/ui/about_dialog.h"
 #include "editor/ui/command_keys.h"
+#include "editor/ui/file_dialog.h"
 #include "editor/ui/frame_splitters.h"
 #include "editor/ui/help_viewer.h"
 #include "editor/ui/item_panes.h"
@@ -99,12 +99,9 @@ CMainFrame::CMainFrame(const CString& programFolder, QWidget* parent)
   setObjectName("mainFrame");
   // The dialog asks nothing about an existing name: AskSavePath does, knowing a file from a pipe.
   askSavePath = [this](const QString& title, const QString& filter, const QString& name) {
-    return QFileDialog::getSaveFileName(this, title, name, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return AskSaveFile(this, title, name, filter);
   };
-  askOpenPath = [this] {
-    return QFileDialog::getOpenFileName(this, QString(), QString(), "Zentrix Project(.vqz) (*.vqz)");
-  };
+  askOpenPath = [this] { return AskOpenFile(this, "Zentrix Project(.vqz) (*.vqz)"); };
   openInShell = [](const QString&) {};
   logic_ = std::make_unique<CMainFrameLogic>(*this, programFolder_);
   logic_->PropertyView().SetProgramFolder(programFolder_);

@@ -43,14 +43,11 @@ QString& CurrentPictureFile() {
   return current;
 }
 
-CFileDlgEx::CFileDlgEx(const QString& initialFile, QWidget* parent) : QFileDialog(parent) {
+CFileDlgEx::CFileDlgEx(const QString& initialFile, QWidget* parent) : CSingleFileDialog(Use::kOpen, parent) {
   RegisterEditorShellStrings();
   setObjectName("pictureDialog");
   setWindowTitle(kPictureDialogTitle);
-  setOption(QFileDialog::DontUseNativeDialog, true);
   setOption(QFileDialog::ReadOnly, true);
-  setFileMode(QFileDialog::ExistingFile);
-  setAcceptMode(QFileDialog::AcceptOpen);
   setNameFilter(QString("%1 (%2)").arg(kPictureDialogFilter, QString(kPicturePatterns).replace(';', ' ')));
   if (!initialFile.isEmpty()) selectFile(initialFile);
 

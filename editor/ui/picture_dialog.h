@@ -1,9 +1,11 @@
 #pragma once
 // The open-file dialog for pictures: a preview panel beside the file list shows the selected
 // picture fitted into it, with its width and height in pixels; "Not show image" hides the preview.
-#include <QFileDialog>
+// The file chosen is ChosenFile(): the name typed, as typed (file_dialog.h).
 #include <QRect>
 #include <QString>
+
+#include "editor/ui/file_dialog.h"
 
 class QLabel;
 class QCheckBox;
@@ -23,7 +25,7 @@ QRect PicturePreviewRect(int width, int height, int panelWidth, int panelHeight)
 // The file last selected in any picture dialog; emptied when a dialog closes.
 QString& CurrentPictureFile();
 
-class CFileDlgEx : public QFileDialog {
+class CFileDlgEx : public CSingleFileDialog {
   Q_OBJECT
  public:
   // The caller's initial file; the filter is always the picture filter.

@@ -13,10 +13,10 @@
 
 namespace zentrix::editor {
 
-CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
+CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractScrollArea(parent) {
   setObjectName("previewPage");
   setFrameShape(QFrame::NoFrame);
-  player_ = flashplayer::CreatePlayerControl(viewport()).release();
+  player_ = (makePlayer ? makePlayer(viewport()) : flashplayer::CreatePlayerControl(viewport())).release();
   player_->setObjectName("previewPlayer");
   // The movie sits at the top-left corner with its own background, at its own size: a menu's
   // script sets the stage to no scale, top left, so the control clips at the stage's own size and
@@ -45,6 +45,9 @@ CPreview::CPreview(QWidget* parent) : QAbstractScrollArea(parent) {
   // A menu whose script the player stopped shows an empty stage, or only part of the menu: the
   // page says why in its place until the next movie is on show.
   connect(player_, &flashplayer::FlashPlayerControl::scriptStopped, coming_, [this](const QString& message) {
+    // While a notice stands the player has only the fallback movie: a stop told then is that of
+    // the replaced menu's movie, whose script held the player up until now.
+    if (noticeStands_) return;
     scriptStopped_ = true;
     coming_->setText(QString("The menu cannot be previewed: the player stopped its script, which ran longer "
                              "than the player allows.\n(%1)")

@@ -32,7 +32,10 @@ inline constexpr UINT kReloadMovieMessage = 0x401;
 class CPreview : public QAbstractScrollArea {
   Q_OBJECT
  public:
-  explicit CPreview(QWidget* parent = nullptr);
+  // Makes the page's player control in the viewport given (tests give one of their own); none:
+  // the player of this build.
+  using PlayerMaker = std::function<std::unique_ptr<flashplayer::FlashPlayerControl>(QWidget* viewport)>;
+  explicit CPreview(QWidget* parent = nullptr, const PlayerMaker& makePlayer = {});
   ~CPreview() override;
 
   // The fallback movie, the area laid out for width x height, BGColor from the colour text

@@ -395,9 +395,9 @@ void CPropertyPanel::BrowsePicture(PropertyLine& line) {
   const unsigned reloads = reloads_;
   file->OnClickButton([this, reloads](const CString& current) -> std::optional<CString> {
     CFileDlgEx dialog(Q(current), this);
-    if (dialog.exec() != QDialog::Accepted || reloads_ != reloads || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || reloads_ != reloads || dialog.ChosenFile().isEmpty())
       return std::nullopt;
-    return C(dialog.selectedFiles().front());
+    return C(dialog.ChosenFile());
   });
   // The path's box takes the focus back.
   if (reloads_ != reloads) return;

@@ -117,7 +117,9 @@ class FlashPlayerControl : public QWidget {
   // The player stopped a script of the movie given to SetMovie because it ran longer than the
   // player allows; it runs none of that movie's scripts any more, and the movie shows what they
   // had drawn by then (a menu whose items were still being made: an empty stage). message: the
-  // player's own. Not a load failure: movieShown still follows once the movie has drawn.
+  // player's own. Not a load failure: movieShown still follows once the movie has drawn. The stop
+  // of a movie given before (its script held up the player until after the next was given) is
+  // not told.
   void scriptStopped(QString message);
   // One AVM1 trace line of the movie on show.
   void traceLine(QString text);

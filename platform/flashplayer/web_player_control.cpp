@@ -84,7 +84,10 @@ class PlayerPage : public QWebEnginePage {
     if (const auto line = ParsePlayerLogLine(message.toStdString())) {
       if (IsScriptStoppedError(*line)) {
         stop_told_ = true;
-        emit control_->scriptStopped(QString::fromStdString(line->message));
+        // The line names no movie. A movie whose script ran long holds up the page, and the loads
+        // of the movies given since wait behind it: its stop comes after those were given, and is
+        // the movie given's only once the page has started that movie.
+        if (control_->PlaysMovieGiven()) emit control_->scriptStopped(QString::fromStdString(line->message));
         return;
       }
       // The stop just told, said again.
@@ -447,6 +450,7 @@ void WebPlayerControl::OnHostEvent(const QString& json) {
   if (event.value("generation").toInt() != generation_) return;
   const QString kind = event.value("event").toString();
   const bool probe = probing_;
+  if (kind == "started") started_generation_ = generation_;
   if ((kind == "started" || kind == "metadata") && !player_ready_) {
     player_ready_ = true;
     emit playerReady();

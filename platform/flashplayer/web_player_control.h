@@ -63,6 +63,10 @@ class WebPlayerControl : public FlashPlayerControl {
   void PostStartMovie();
   void StartProbe();
   QString LoadOptionsJson() const;
+  // The page plays the movie last given: it has started it, and no other has been given since.
+  bool PlaysMovieGiven() const {
+    return !movie_pending_ && !probing_ && generation_ != 0 && started_generation_ == generation_;
+  }
 
   QWebEngineView* view_ = nullptr;
   PlayerPage* page_ = nullptr;
@@ -85,8 +89,9 @@ class WebPlayerControl : public FlashPlayerControl {
   bool page_failed_ = false;
   bool player_ready_ = false;
   bool movie_pending_ = false;
-  bool start_posted_ = false;  // a StartMovie waits for the next turn of the event loop
-  int generation_ = 0;         // the page's number of the load in progress
+  bool start_posted_ = false;   // a StartMovie waits for the next turn of the event loop
+  int generation_ = 0;          // the page's number of the load in progress
+  int started_generation_ = 0;  // the newest load the page has started a player for
   bool probing_ = false;
   bool closing_ = false;
   int settle_tag_ = 0;
