@@ -98,6 +98,33 @@ Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>
   return out;
 }
 
+Bytes MakeGifOverScreen(int w, int h, int firstW, int firstH, int more, int disposal) {
+  Bytes out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, WriteBytes, &error);
+  GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, w, h, 8, 0, map);
+  auto image = [&](int left, int width, int height, GifPixelType index) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = disposal;
+    gcb.DelayTime = 2;
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    EGifGCBToExtension(&gcb, extension);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
+    EGifPutImageDesc(gif, left, 0, width, height, false, nullptr);
+    std::vector<GifPixelType> line(static_cast<std::size_t>(width), index);
+    for (int y = 0; y < height; ++y) EGifPutLine(gif, line.data(), width);
+  };
+  image(0, firstW, firstH, 1);
+  for (int i = 0; i < more; ++i) image(i % w, 1, 1, 2);
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return out;
+}
+
 namespace {
 Bytes WriteJpeg(int w, int h, int components, J_COLOR_SPACE space,
                 const std::function<void(int y, JSAMPLE* row)>& fill, bool progressive = false) {
