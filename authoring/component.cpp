@@ -427,7 +427,8 @@ void CGComImporter::ReadComponentBody(CArchive& ar) {
   std::vector<CGImage*> images;
   for (const auto& image : contents.images) images.push_back(image.get());
   const CFile* file = ar.GetFile();
-  DecodePicturesWithin(images, kComponentPictures, file ? file->GetFilePath().GetString() : nullptr);
+  picturesWarning_ =
+      DecodePicturesWithin(images, kComponentPictures, file ? file->GetFilePath().GetString() : nullptr);
 }
 
 namespace {
@@ -579,6 +580,7 @@ int CGComImporter::ImportComponentFile(const char* path, int32_t* elementKind, i
   movie->RegisterItemName(topKind, newId, topName);
   if (elementKind) *elementKind = topKind;
   if (definitionId) *definitionId = newId;
+  ShowPicturesWarning(picturesWarning_);
   return 1;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "authoring/definition_index.h"
@@ -177,6 +178,8 @@ class CGComImporter : public CGComponent {
 
  private:
   CString* failure_ = nullptr;  // where a failure's message goes; null: it is shown
+  // The warning for pictures that did not decode, shown once the import has succeeded.
+  std::string picturesWarning_;
   // What this import added, by new id: the references to rewrite are in these, never in objects
   // the movie had before.
   std::map<int32_t, CFillStyle*> addedFills_;

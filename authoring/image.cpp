@@ -158,6 +158,9 @@ Gdiplus::GUID CGImage::OwnFormat() const {
 
 std::vector<BYTE> CGImage::Encode() const {
   if (!bitmap && deferred_) return deferred_->Bytes();
+  // The file the bitmap was decoded from, as it came: the pixels encoded again would lose a GIF's
+  // later frames and a JPEG's quality, and a picture that did not decode has nothing but its bytes.
+  if (stream && !stream->Bytes().empty()) return stream->Bytes();
   if (!bitmap) return {};
   Gdiplus::CLSID encoder{};
   if (!GetEncoderClsid(OwnFormat(), &encoder)) return {};
@@ -205,6 +208,9 @@ void CGImage::CopyFrom(const CGImage& other) {
   } else if (other.bitmap) {
     stream = std::make_unique<Gdiplus::MemoryStream>(other.Encode());
     DecodeStream(false);
+  } else if (other.stream) {
+    // Read but not decoded: the bytes as they were stored.
+    stream = std::make_unique<Gdiplus::MemoryStream>(other.stream->Bytes());
   }
 }
 
@@ -221,37 +227,43 @@ CGImage& CGImage::operator=(const CGImage& other) {
   return *this;
 }
 
-namespace {
-
-Gdiplus::GUID RawFormatOf(const Gdiplus::Bitmap* bitmap, const CDeferredPicture* deferred) {
-  if (!bitmap) return deferred->RawFormat();
-  Gdiplus::GUID raw{};
-  bitmap->GetRawFormat(&raw);
-  return raw;
+const std::vector<BYTE>* CGImage::FileBytes() const {
+  if (deferred_) return &deferred_->Bytes();
+  return stream ? &stream->Bytes() : nullptr;
 }
 
-}  // namespace
+bool CGImage::HoldsDecodedBitmap() const {
+  return bitmap && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0;
+}
+
+bool CGImage::DidNotDecode() const {
+  return !deferred_ && stream && !stream->Bytes().empty() && !HoldsDecodedBitmap();
+}
 
 bool CGImage::IsSameBitmap(const CGImage& other) const {
   if ((!bitmap && !deferred_) || (!other.bitmap && !other.deferred_)) return false;
-  if (!bitmap && !other.bitmap) {
-    // One shared picture, or the same file bytes: the same pixels, without decoding them.
-    if (deferred_ == other.deferred_ || deferred_->Bytes() == other.deferred_->Bytes()) return true;
+  if (!HoldsDecodedBitmap() || !other.HoldsDecodedBitmap()) {
+    // Compared without pixels: a deferred picture is decoded by the build worker only (a paste or
+    // a fill's check on the UI thread would take seconds and hundreds of megabytes a picture), and
+    // a picture that did not decode has none. The same file bytes decode to the same pixels.
+    if (deferred_ && deferred_ == other.deferred_) return true;
+    const std::vector<BYTE>* mine = FileBytes();
+    const std::vector<BYTE>* theirs = other.FileBytes();
+    return mine && theirs && GetWidth() == other.GetWidth() && GetHeight() == other.GetHeight() &&
+           *mine == *theirs;
   }
-  // Size and file format come from the headers: a picture that differs in them is not decoded.
-  if (GetWidth() != other.GetWidth() || GetHeight() != other.GetHeight() ||
-      !(RawFormatOf(bitmap.get(), deferred_.get()) == RawFormatOf(other.bitmap.get(), other.deferred_.get())))
-    return false;
-  Gdiplus::Bitmap* mine = Pixels();
-  Gdiplus::Bitmap* theirs = other.Pixels();
-  if (!mine || !theirs) return false;
+  Gdiplus::GUID myFormat{}, theirFormat{};
+  bitmap->GetRawFormat(&myFormat);
+  other.bitmap->GetRawFormat(&theirFormat);
+  if (!(myFormat == theirFormat)) return false;
+  Gdiplus::Bitmap* mine = bitmap.get();
+  Gdiplus::Bitmap* theirs = other.bitmap.get();
   if (mine == theirs) return true;
   Gdiplus::Bitmap& x = *mine;
   Gdiplus::Bitmap& y = *theirs;
   if (x.GetWidth() != y.GetWidth() || x.GetHeight() != y.GetHeight() ||
       x.GetPixelFormat() != y.GetPixelFormat())
     return false;
-  if (x.GetWidth() == 0 || x.GetHeight() == 0) return true;
   Gdiplus::Rect whole(0, 0, static_cast<INT>(x.GetWidth()), static_cast<INT>(x.GetHeight()));
   Gdiplus::BitmapData dx{};
   Gdiplus::BitmapData dy{};

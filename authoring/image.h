@@ -94,10 +94,11 @@ class CGImage : public CGDefObject {
   // it): the copy has the same pixels, frames and raw format. A deferred picture is shared, not
   // copied (its pixels are never changed). Unlinked.
   CGImage* Clone() const;
-  // Same size, pixel format, raw format and pixel bytes. Two deferred pictures that are one shared
-  // picture or hold the same file bytes are the same without being decoded; otherwise a deferred
-  // picture of the other's size and format is decoded (once, for every definition sharing it) and
-  // compared by its pixels. False when either has no picture or one does not decode.
+  // Two decoded bitmaps: same size, pixel format, raw format and pixel bytes. A picture without a
+  // decoded bitmap (a deferred picture, which only the build worker decodes, or one whose file did
+  // not decode) is never decoded to be compared: it is the same as a picture of the same size
+  // holding the same file bytes (one shared deferred picture, or a bitmap decoded from those bytes)
+  // and no other. False when either has no picture at all.
   bool IsSameBitmap(const CGImage& other) const;
   bool IsDifferentBitmap(const CGImage& other) const { return !IsSameBitmap(other); }
   // Of the pixel format of Pixels(): a deferred picture is decoded.
@@ -105,6 +106,15 @@ class CGImage : public CGDefObject {
   // Of the bitmap, or of the deferred picture's header.
   int GetWidth() const;
   int GetHeight() const;
+  // The picture file's bytes: the deferred picture's, or those of the stream the bitmap was
+  // decoded from (or failed to decode from); null when the definition holds neither.
+  const std::vector<BYTE>* FileBytes() const;
+  // A bitmap decoded from the picture, with pixels (not a deferred picture, nor one that failed).
+  bool HoldsDecodedBitmap() const;
+  // The definition holds a picture file's bytes that did not decode into a bitmap (damaged, or of
+  // a kind or size the imaging layer refuses): they are kept as they are, stored and copied with
+  // the definition, which shows nothing in their place.
+  bool DidNotDecode() const;
   // The deferred picture, null for a definition with a bitmap of its own.
   const std::shared_ptr<CDeferredPicture>& Deferred() const { return deferred_; }
   // The bitmap, or the deferred picture decoded now (by the first caller; null when it cannot be
@@ -114,10 +124,11 @@ class CGImage : public CGDefObject {
   void SetNameAndPath(const char* newName, const char* path);
   // The raw format, with a MemoryBMP counted as PNG (with alpha) or BMP.
   Gdiplus::GUID OwnFormat() const;
-  // The bitmap encoded with the encoder of its own format (a deferred picture's own bytes); empty
-  // without bitmap or encoder.
+  // The picture file: the stream's bytes, which the bitmap was decoded from (or failed to decode
+  // from), or a deferred picture's; without either, the bitmap encoded with the encoder of its own
+  // format. Empty without bitmap or encoder.
   std::vector<BYTE> Encode() const;
-  // Writes the bitmap encoded with the encoder of its own format; false when that fails.
+  // Writes the picture file (Encode); false when that fails.
   bool SaveToFile(const char* path) const;
   // The stream's length when there is one, else the length of the bitmap encoded afresh.
   uint64_t GetEncodedSize() const;

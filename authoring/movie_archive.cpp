@@ -189,9 +189,11 @@ void CMovie::Serialize(CArchive& ar, int version) {
   std::vector<CGImage*> images;
   for (CGImage* image = m.images; image; image = image->next) images.push_back(image);
   const CFile* file = ar.GetFile();
-  DecodePicturesWithin(images, kMoviePictures, file ? file->GetFilePath().GetString() : nullptr);
+  const std::string warning =
+      DecodePicturesWithin(images, kMoviePictures, file ? file->GetFilePath().GetString() : nullptr);
   Clear();
   TakeContentsFrom(m);
+  ShowPicturesWarning(warning);
 }
 
 void CMovie::TakeContentsFrom(CMovie& from) {

@@ -140,7 +140,8 @@ class PasteMatches::PixelKey {
 };
 
 // The images of one size and file format. Few are compared one by one; once many share the bucket
-// they are filed by content too: by their file bytes (pictures kept undecoded) and by their pixels.
+// they are filed by content too: by their file bytes, and decoded bitmaps by their pixels (a
+// picture without one, deferred or not decoded, is the same only as one of its file bytes).
 struct PasteMatches::ImageBucket {
   // Picture file bytes ordered by their length, then their content.
   struct BytesLess {
@@ -160,10 +161,6 @@ struct PasteMatches::ImageBucket {
 
 namespace {
 constexpr std::size_t kFewImages = 8;
-
-bool KeptUndecoded(const CGImage& image) {
-  return !image.bitmap && image.Deferred();
-}
 }  // namespace
 
 PasteMatches::PasteMatches(const CMovie& movie, Counters counters, Lookups lookups)
@@ -228,8 +225,9 @@ void PasteMatches::FileImage(const CGImage& image) {
 }
 
 void PasteMatches::FileContent(ImageBucket& bucket, std::size_t place, const CGImage& image) {
-  if (KeptUndecoded(image)) bucket.byBytes[&image.Deferred()->Bytes()].emplace_back(place, &image);
-  if (!image.Pixels()) return;
+  if (const std::vector<std::uint8_t>* bytes = image.FileBytes())
+    bucket.byBytes[bytes].emplace_back(place, &image);
+  if (!image.HoldsDecodedBitmap()) return;
   PixelKey key;
   if (key.Take(image))
     bucket.byPixels[std::move(key)].emplace_back(place, &image);
@@ -255,10 +253,10 @@ const CGImage* PasteMatches::Image(const CGImage& image) {
     bucket.byContent = true;
     for (const auto& [place, i] : bucket.all) FileContent(bucket, place, *i);
   }
-  const Entries<CGImage>* sameBytes =
-      KeptUndecoded(image) ? EntriesOf(bucket.byBytes, &image.Deferred()->Bytes()) : nullptr;
+  const std::vector<std::uint8_t>* bytes = image.FileBytes();
+  const Entries<CGImage>* sameBytes = bytes ? EntriesOf(bucket.byBytes, bytes) : nullptr;
   const Entries<CGImage>* samePixels = nullptr;
-  if (image.Pixels()) {
+  if (image.HoldsDecodedBitmap()) {
     PixelKey pixels;
     if (!pixels.Take(image)) return first(ByPlace<CGImage>({&bucket.all}));
     samePixels = EntriesOf(bucket.byPixels, pixels);

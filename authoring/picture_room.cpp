@@ -42,6 +42,22 @@ class FirstAsk : public Gdiplus::PictureAllowance {
  private:
   uint64_t asked_ = 0;
 };
+
+// A picture as a message names it: by its name, or by its id when it has none.
+std::string PictureInMessage(const std::string& name, int32_t id) {
+  return name.empty()
+             ? zentrix::ui::FormatText("the unnamed picture with id %d", id)
+             : zentrix::ui::FormatText("the picture \"%s\"", zentrix::ui::ValueExcerpt(name).c_str());
+}
+
+// The file as a message names it: its kind, and its path when it has one.
+std::string FileInMessage(const PictureRead& read, const char* path) {
+  if (!path || !*path) return read.file;
+  return std::string(read.file) + " " + zentrix::ui::PathExcerpt(path);
+}
+
+// Pictures named in one warning; the others are counted.
+constexpr std::size_t kNamedPictures = 3;
 }  // namespace
 
 CPicturesTooLarge::CPicturesTooLarge(const PictureRead& read, const char* path, const CGImage& picture,
@@ -53,13 +69,9 @@ CPicturesTooLarge::CPicturesTooLarge(const PictureRead& read, const char* path, 
       atLeast_(atLeast) {}
 
 bool CPicturesTooLarge::GetErrorMessage(CString& message, UINT*) const {
-  const std::string file = m_strFileName.IsEmpty() ? std::string(read_.file)
-                                                   : std::string(read_.file) + " " +
-                                                         zentrix::ui::PathExcerpt(m_strFileName.view());
-  const std::string picture =
-      picture_.empty()
-          ? zentrix::ui::FormatText("the unnamed picture with id %d", pictureId_)
-          : zentrix::ui::FormatText("the picture \"%s\"", zentrix::ui::ValueExcerpt(picture_).c_str());
+  const std::string file =
+      FileInMessage(read_, m_strFileName.IsEmpty() ? nullptr : m_strFileName.GetString());
+  const std::string picture = PictureInMessage(picture_, pictureId_);
   // What the pictures need, when it shows in whole megabytes.
   const std::string need =
       (atLeast_ >> 20) > (read_.mostBytes >> 20)
@@ -75,7 +87,8 @@ bool CPicturesTooLarge::GetErrorMessage(CString& message, UINT*) const {
   return true;
 }
 
-void DecodePicturesWithin(const std::vector<CGImage*>& images, const PictureRead& read, const char* path) {
+std::string DecodePicturesWithin(const std::vector<CGImage*>& images, const PictureRead& read,
+                                 const char* path) {
   uint64_t weighed = 0;
   for (const CGImage* image : images) {
     if (!image->stream) continue;
@@ -89,4 +102,33 @@ void DecodePicturesWithin(const std::vector<CGImage*>& images, const PictureRead
     image->DecodeWithin(room);
     if (room.Needed()) throw new CPicturesTooLarge(read, path, *image, room.Needed());
   }
+  return UndecodedPicturesWarning(images, read, path);
+}
+
+std::string UndecodedPicturesWarning(const std::vector<CGImage*>& images, const PictureRead& read,
+                                     const char* path) {
+  std::vector<const CGImage*> undecoded;
+  for (const CGImage* image : images)
+    if (image->DidNotDecode()) undecoded.push_back(image);
+  if (undecoded.empty()) return {};
+  std::string named;
+  for (std::size_t i = 0; i < undecoded.size() && i < kNamedPictures; ++i) {
+    if (i > 0) named += i + 1 == undecoded.size() ? " and " : ", ";
+    named += PictureInMessage(undecoded[i]->name.GetString(), undecoded[i]->id);
+  }
+  if (undecoded.size() > kNamedPictures)
+    named += zentrix::ui::FormatText(" and %zu more", undecoded.size() - kNamedPictures);
+  const std::string file = FileInMessage(read, path);
+  if (undecoded.size() == 1)
+    return zentrix::ui::FormatText(
+        "In the %s, %s could not be decoded: it is kept as it was stored, but shows nothing.", file.c_str(),
+        named.c_str());
+  return zentrix::ui::FormatText(
+      "In the %s, %zu pictures could not be decoded (%s): they are kept as they were stored, but show "
+      "nothing.",
+      file.c_str(), undecoded.size(), named.c_str());
+}
+
+void ShowPicturesWarning(const std::string& warning) {
+  if (!warning.empty()) zentrix::ui::ShowMessageBox(warning, MB_OK | MB_ICONWARNING);
 }

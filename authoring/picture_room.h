@@ -39,4 +39,16 @@ class CPicturesTooLarge : public CArchiveException {
 // headers are weighed first, so a read whose pictures cannot all fit throws CPicturesTooLarge
 // before any is decoded; a picture that asks for more as it decodes (a GIF's further frames) is
 // refused when it asks, and the read throws then. Images without a stream are left as they are.
-void DecodePicturesWithin(const std::vector<CGImage*>& images, const PictureRead& read, const char* path);
+// A picture whose bytes do not decode for another reason keeps them (CGImage::DidNotDecode): the
+// answer is the warning that tells so (UndecodedPicturesWarning), for the reader to show once
+// the read has succeeded.
+[[nodiscard]] std::string DecodePicturesWithin(const std::vector<CGImage*>& images, const PictureRead& read,
+                                               const char* path);
+
+// The warning for the pictures of a read that did not decode: the file, the pictures by name (the
+// first three; the others counted), and that they are kept as stored but show nothing. Empty
+// when every picture decoded.
+std::string UndecodedPicturesWarning(const std::vector<CGImage*>& images, const PictureRead& read,
+                                     const char* path);
+// Shows the warning, unless it is empty.
+void ShowPicturesWarning(const std::string& warning);

@@ -9,7 +9,8 @@
 
 namespace authoring_test {
 
-inline std::vector<uint8_t> BlankPng(uint32_t width, uint32_t height) {
+// With a text, a tEXt chunk holding it comes before the end: other bytes, the same picture.
+inline std::vector<uint8_t> BlankPng(uint32_t width, uint32_t height, const std::string& text = {}) {
   std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   const auto u32 = [&file](uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<uint8_t>(v >> shift));
@@ -33,6 +34,11 @@ inline std::vector<uint8_t> BlankPng(uint32_t width, uint32_t height) {
   compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9);
   packed.resize(packedSize);
   chunk("IDAT", packed);
+  if (!text.empty()) {
+    std::vector<uint8_t> keyed = {'N', 'o', 't', 'e', 0};
+    keyed.insert(keyed.end(), text.begin(), text.end());
+    chunk("tEXt", keyed);
+  }
   chunk("IEND", {});
   return file;
 }

@@ -376,6 +376,42 @@ TEST(Clipboard, APictureMapsToTheFirstOfTheMovieShowingTheSamePixelsOrBytes) {
   EXPECT_EQ(movie.CountImages(), 18);
 }
 
+// A definition holding picture file bytes that did not decode.
+CGImage* Undecoded(const std::vector<BYTE>& bytes) {
+  auto* image = new CGImage;
+  image->stream = std::make_unique<Gdiplus::MemoryStream>(bytes);
+  image->bitmap = std::make_shared<Gdiplus::Bitmap>(image->stream.get());
+  return image;
+}
+
+TEST(Clipboard, APictureThatDidNotDecodeMapsOnlyToOneOfItsBytes) {
+  // Without pixels to compare, pictures that did not decode are told apart by their bytes: one is
+  // never taken for another (its bytes would be lost to the paste), nor for a decoded picture.
+  for (int decoded : {1, 12}) {  // 12: more of one size than are compared one by one
+    SCOPED_TRACE(decoded);
+    CMovie movie;
+    std::vector<CGImage*> images{Undecoded({'a', 'a'})};
+    for (int i = 0; i < decoded; ++i) images.push_back(new CGImage(Picture(1)));
+    images.push_back(Undecoded({'b', 'b'}));
+    movie.AddImages(images);
+    const int32_t aa = images.front()->id, bb = images.back()->id;
+    CLibraryBuffer buffer;
+    const std::unique_ptr<CGImage> pasted[] = {std::unique_ptr<CGImage>(Undecoded({'b', 'b'})),
+                                               std::unique_ptr<CGImage>(Undecoded({'c', 'c'})),
+                                               std::unique_ptr<CGImage>(Undecoded({'a', 'a'}))};
+    for (std::size_t i = 0; i < std::size(pasted); ++i) {
+      pasted[i]->id = static_cast<int32_t>(i + 1);
+      buffer.AddImage(*pasted[i]);
+    }
+    const std::vector<int32_t> mapped =
+        PasteReferences(movie, buffer, {{kUnitImage, 1}, {kUnitImage, 2}, {kUnitImage, 3}});
+    const int32_t added = bb + 1;
+    EXPECT_EQ(mapped, (std::vector<int32_t>{bb, added, aa}));
+    ASSERT_NE(movie.FindImage(added), nullptr);
+    EXPECT_EQ(*movie.FindImage(added)->FileBytes(), (std::vector<BYTE>{'c', 'c'}));
+  }
+}
+
 TEST(Clipboard, ASoundMapsToTheFirstOfTheMovieWithItsContent) {
   class KeyedSound : public NamedSound {
    public:

@@ -221,7 +221,7 @@ TEST(ImageDefinition, ClonesKeepTheLoadedPictureAsItIs) {
   }
 }
 
-TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureThenByPixels) {
+TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureOrTheirFileBytes) {
   // Two PNG files of 4 x 3 pixels that differ in one pixel.
   auto encode = [](BYTE red) {
     Gdiplus::Bitmap picture(4, 3, Gdiplus::PixelFormat32bppARGB);
@@ -260,10 +260,19 @@ TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureThenByPixels) {
   EXPECT_FALSE(background->Deferred()->IsDecoded());
   EXPECT_FALSE(sameBytes->Deferred()->IsDecoded());
 
-  // Otherwise the pixels decide, both ways round.
+  // Otherwise the file bytes decide, both ways round: a deferred picture is never decoded to be
+  // compared, so the same pixels in other bytes are another picture.
   const auto own = ownOf(png, "same.png");
   const auto otherOwn = ownOf(otherPng, "other.png");
   const auto otherDeferred = deferredOf(otherPng);
+  // The same pixels, encoded again with a text chunk before the end.
+  std::vector<std::uint8_t> pngWithText = png;
+  const std::vector<std::uint8_t> textChunk = {0,   0, 0,   3,    't',  'E',  'X', 't',
+                                               'a', 0, 'b', 0xdc, 0x49, 0xa2, 0x3b};
+  pngWithText.insert(pngWithText.end() - 12, textChunk.begin(), textChunk.end());
+  const auto ownPixels = ownOf(pngWithText, "same_pixels.png");
+  ASSERT_NE(ownPixels, nullptr);
+  ASSERT_EQ(ownPixels->GetWidth(), 4);
   ASSERT_NE(own, nullptr);
   ASSERT_NE(otherOwn, nullptr);
   struct Case {
@@ -277,8 +286,13 @@ TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureThenByPixels) {
       {"own picture and the deferred one", own.get(), background.get(), true},
       {"deferred and a picture one pixel apart", background.get(), otherOwn.get(), false},
       {"two deferred pictures one pixel apart", otherDeferred.get(), background.get(), false},
+      {"deferred and its pixels in other bytes", background.get(), ownPixels.get(), false},
+      {"its pixels in other bytes and the deferred one", ownPixels.get(), background.get(), false},
+      {"its own picture and its pixels in other bytes", own.get(), ownPixels.get(), true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.a->IsSameBitmap(*c.b), c.same) << c.name;
+  EXPECT_FALSE(background->Deferred()->IsDecoded());
+  EXPECT_FALSE(otherDeferred->Deferred()->IsDecoded());
 
   // A picture of another size differs, and a definition without any picture equals none.
   Gdiplus::Bitmap wider(5, 3, Gdiplus::PixelFormat32bppARGB);

@@ -14,9 +14,11 @@
 namespace Gdiplus::detail {
 namespace {
 
-// Screen-sized work (a whole-screen canvas kept for every frame) is allowed up to this many pixels
-// whatever the images hold; beyond it only in proportion to the pixels the file's images decode
-// to, so that a small file declaring a huge screen over tiny images cannot cost seconds.
+// Every frame is a whole screen (a canvas kept for it), however little its image holds. A screen
+// of up to this many pixels is allowed for every frame whatever the images hold (the frames
+// together stay within the size limit, as one picture does); a larger screen only in proportion
+// to the pixels the file's images decode to, so that a small file declaring a huge screen over
+// tiny images cannot cost seconds.
 constexpr std::uint64_t kFreeScreenWork = 4ull << 20;
 constexpr std::uint64_t kScreenWorkPerDecodedPixel = 64;
 
@@ -193,8 +195,7 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
       break;
     }
     decodedPixels += std::uint64_t(d.Width) * std::uint64_t(d.Height);
-    const std::uint64_t screenWork = (result.frames.size() + 1) * framePixels;
-    if (screenWork > std::max(kFreeScreenWork, decodedPixels * kScreenWorkPerDecodedPixel))
+    if (framePixels > std::max(kFreeScreenWork, decodedPixels * kScreenWorkPerDecodedPixel))
       return OutOfMemory;
     if (canvas.pixels.empty()) {
       if (Status status = MakeSurface(width, height, PixelFormat32bppARGB, &canvas); status != Ok)

@@ -323,6 +323,61 @@ TEST(Gif, HugeScreenOverTinyImagesIsRefusedBeforeItsCanvasIsMade) {
   EXPECT_EQ(pixel.GetValue(), 0xFFFF0000u);
 }
 
+// Every frame of an animation is a whole screen, however little its image holds: a screen the
+// work bound lets one frame have, every frame may have, up to the size limit for all frames
+// together. Found by an attack: a 183-byte GIF of 2000 x 2000 with two frames of one pixel did
+// not decode (one frame did); nor did a 400 x 400 animation of seventy small changes.
+TEST(Gif, EveryFrameOfAScreenTheWorkBoundAllowsDecodes) {
+  struct Case {
+    int side;       // of the screen
+    int firstSide;  // of the first image, at the screen's corner
+    int frames;     // the first image and one-pixel images after it
+    bool decodes;
+  };
+  const Case cases[] = {
+      {10, 1, 1, true},
+      {10, 1, 2, true},
+      {10, 1, 3, true},
+      {1000, 1, 2, true},
+      {1000, 1, 8, true},
+      {2000, 1, 1, true},
+      {2000, 1, 2, true},
+      {2000, 1, 3, true},
+      {2000, 1, 8, true},
+      {400, 400, 70, true},
+      {2100, 2100, 3, true},
+      {2000, 2000, 3, true},
+      // A screen past the work every file may cost, over images that hold next to nothing.
+      {2100, 1, 1, false},
+      {2100, 1, 2, false},
+      {4000, 16, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.side << " x " << c.side << ", first image " << c.firstSide << ", "
+                                    << c.frames << " frames");
+    const Bytes gif = MakeGifOverScreen(c.side, c.side, c.firstSide, c.firstSide, c.frames - 1);
+    auto decoded = Decode(gif);
+    if (!c.decodes) {
+      EXPECT_EQ(decoded->GetLastStatus(), OutOfMemory);
+      EXPECT_EQ(decoded->GetWidth(), 0u);
+      continue;
+    }
+    ASSERT_EQ(decoded->GetLastStatus(), Ok);
+    EXPECT_EQ(decoded->GetWidth(), UINT(c.side));
+    EXPECT_EQ(decoded->GetHeight(), UINT(c.side));
+    ASSERT_EQ(decoded->GetFrameCount(&FrameDimensionTime), UINT(c.frames));
+    // The first frame shows the first image; the last, the one-pixel images drawn over it.
+    Color pixel;
+    decoded->GetPixel(0, 0, &pixel);
+    EXPECT_EQ(pixel.GetValue(), 0xFFFF0000u);
+    ASSERT_EQ(decoded->SelectActiveFrame(&FrameDimensionTime, UINT(c.frames - 1)), Ok);
+    decoded->GetPixel(0, 0, &pixel);
+    EXPECT_EQ(pixel.GetValue(), c.frames > 1 ? 0xFF00FF00u : 0xFFFF0000u);
+    decoded->GetPixel(c.side - 1, c.side - 1, &pixel);
+    EXPECT_EQ(pixel.GetValue(), c.firstSide == c.side ? 0xFFFF0000u : 0u);
+  }
+}
+
 TEST(Gif, ManyColoursAreReducedToACube) {
   auto source =
       MakeArgb(32, 32, [](int x, int y) { return 0xFF000000u | ARGB(x * 8) << 16 | ARGB(y * 8) << 8; });

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 // jpeglib.h needs size_t and FILE first.
 #include <jpeglib.h>
 #include <zlib.h>
@@ -53,16 +54,47 @@ int WriteBytes(GifFileType* gif, const GifByteType* data, int count) {
 }
 }  // namespace
 
+namespace {
+// A GIF written into bytes: its screen over the four-colour palette of the tests' GIFs.
+class GifWriting {
+ public:
+  GifWriting(int w, int h) : gif_(EGifOpen(&out_, WriteBytes, &error_)) {
+    GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    map_ = GifMakeMapObject(4, colours);
+    EGifSetGifVersion(gif_, true);
+    EGifPutScreenDesc(gif_, w, h, 8, 0, map_);
+  }
+  GifFileType* Gif() const { return gif_; }
+  // An image's graphics control block and descriptor; its rows follow.
+  void StartImage(int disposal, int delay, int transparent, int left, int w, int h, bool interlaced) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = disposal;
+    gcb.DelayTime = delay;
+    gcb.TransparentColor = transparent;
+    GifByteType extension[4];
+    EGifGCBToExtension(&gcb, extension);
+    EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension);
+    EGifPutImageDesc(gif_, left, 0, w, h, interlaced, nullptr);
+  }
+  Bytes Finish() {
+    EGifCloseFile(gif_, &error_);
+    GifFreeMapObject(map_);
+    return std::move(out_);
+  }
+
+ private:
+  Bytes out_;
+  int error_ = 0;
+  GifFileType* gif_;
+  ColorMapObject* map_ = nullptr;
+};
+}  // namespace
+
 Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>& frames,
                       const std::vector<int>& delays, bool transparent, int disposal, bool interlaced,
                       int loops) {
-  Bytes out;
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, WriteBytes, &error);
-  GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colours);
-  EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, w, h, 8, 0, map);
+  GifWriting writing(w, h);
+  GifFileType* gif = writing.Gif();
   if (loops >= 0) {
     GifByteType count[3] = {1, GifByteType(loops), GifByteType(loops >> 8)};
     EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
@@ -71,14 +103,7 @@ Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>
     EGifPutExtensionTrailer(gif);
   }
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = disposal;
-    gcb.DelayTime = delays[i];
-    gcb.TransparentColor = transparent ? 3 : NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    EGifGCBToExtension(&gcb, extension);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
-    EGifPutImageDesc(gif, 0, 0, w, h, interlaced, nullptr);
+    writing.StartImage(disposal, delays[i], transparent ? 3 : NO_TRANSPARENT_COLOR, 0, w, h, interlaced);
     std::vector<int> order;
     if (interlaced) {
       const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
@@ -93,9 +118,19 @@ Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>
       EGifPutLine(gif, line.data(), w);
     }
   }
-  EGifCloseFile(gif, &error);
-  GifFreeMapObject(map);
-  return out;
+  return writing.Finish();
+}
+
+Bytes MakeGifOverScreen(int w, int h, int firstW, int firstH, int more, int disposal) {
+  GifWriting writing(w, h);
+  auto image = [&](int left, int width, int height, GifPixelType index) {
+    writing.StartImage(disposal, 2, NO_TRANSPARENT_COLOR, left, width, height, false);
+    std::vector<GifPixelType> line(static_cast<std::size_t>(width), index);
+    for (int y = 0; y < height; ++y) EGifPutLine(writing.Gif(), line.data(), width);
+  };
+  image(0, firstW, firstH, 1);
+  for (int i = 0; i < more; ++i) image(i % w, 1, 1, 2);
+  return writing.Finish();
 }
 
 namespace {

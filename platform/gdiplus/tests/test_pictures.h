@@ -36,6 +36,11 @@ Bytes MakeAnimatedGif(int w, int h, const std::vector<std::vector<std::uint8_t>>
                       const std::vector<int>& delays, bool transparent, int disposal = 1,
                       bool interlaced = false, int loops = -1);
 
+// A GIF whose screen is w x h: a first image of firstW x firstH at its corner (red), then `more`
+// images of one pixel each (green), moving along the first row, each after a graphics control
+// block with that disposal: an animation that changes little from frame to frame.
+Bytes MakeGifOverScreen(int w, int h, int firstW, int firstH, int more, int disposal = 1);
+
 // A one-component (greyscale) JPEG of w x h whose pixel (x, y) is grey(x, y); progressive: in
 // the several scans of libjpeg's simple progression.
 Bytes MakeGreyJpeg(int w, int h, std::uint8_t (*grey)(int x, int y), bool progressive = false);
