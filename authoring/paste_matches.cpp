@@ -40,7 +40,7 @@ std::vector<std::pair<int32_t, int32_t>> TimelineReferences(const CCyObject& tim
 // The objects of the lists, by their places in the movie's list.
 template <class T>
 std::vector<const T*> ByPlace(
-    std::initializer_list<const std::vector<std::pair<std::size_t, const T*>>*> lists) {
+    const std::vector<const std::vector<std::pair<std::size_t, const T*>>*>& lists) {
   std::vector<std::pair<std::size_t, const T*>> all;
   for (const auto* list : lists) {
     if (list) all.insert(all.end(), list->begin(), list->end());
@@ -275,9 +275,50 @@ std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CDText& text)
                  text.variableName.str(), std::move(glyphs));
 }
 
-std::optional<PasteMatches::TimelineKey> PasteMatches::KeyOfTimeline(int32_t elementKind,
-                                                                     const CCyObject& timeline,
-                                                                     int64_t height) {
+namespace {
+// Values within 0.00001 of each other fall in the same or neighbouring cells of this width, even
+// as rounded: the width leaves room for the rounding of the division, and a value large enough
+// for its division to round by more has no other value within 0.00001 of it.
+constexpr double kCellWidth = 0.0001;
+constexpr double kFarthestCell = 4611686018427387904.0;  // 2^62
+
+int64_t CellOf(double value) {
+  return static_cast<int64_t>(std::clamp(std::floor(value / kCellWidth), -kFarthestCell, kFarthestCell));
+}
+
+// What the equality of two timelines compares exactly of their layers, frames and elements, and
+// the cells of what it compares within a margin. False when an element can equal nothing: one
+// without units, or a value that is no number.
+bool Describe(const CCyObject& timeline, std::vector<int64_t>& exact, std::vector<int64_t>& cells) {
+  for (const CLayer* l = timeline.layers; l; l = l->next) {
+    exact.insert(exact.end(), {l->position, l->kind, l->excluded, l->guideId, l->maskId, l->nextFrameId,
+                               l->frames ? (l->frames->soundRef.IsEmpty() ? 1 : 2) : 0, l->CountFrames()});
+    for (const CFrame* f = l->frames; f; f = f->next) {
+      exact.push_back(f->CountElements());
+      for (const CSymbol* e = f->elements; e; e = e->next) {
+        if (!e->units) return false;
+        int64_t units = 0;
+        for (const CSymUnit* u = e->units; u; u = u->next) ++units;
+        const CColorTansform& c = e->colourTransform;
+        exact.insert(exact.end(),
+                     {e->flagByte, e->useMatrix, e->colourOn, c.redMultiplier, c.greenMultiplier,
+                      c.blueMultiplier, c.alphaMultiplier, c.redOffset, c.greenOffset, c.blueOffset,
+                      c.alphaOffset, c.spare, e->spareInteger, e->edgeWidth, units});
+        for (const CSymUnit* u = e->units; u; u = u->next) exact.push_back(u->kind);
+        for (double v : {e->scaleX, e->scaleY, e->a, e->c, e->b, e->d, e->pivotX, e->pivotY, e->boundsMin.x,
+                         e->boundsMin.y, e->boundsMax.x, e->boundsMax.y}) {
+          if (std::isnan(v)) return false;
+          cells.push_back(CellOf(v));
+        }
+      }
+    }
+  }
+  return true;
+}
+}  // namespace
+
+std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMatches::KeyOfTimeline(
+    int32_t elementKind, const CCyObject& timeline, int64_t height) {
   std::vector<double> values{static_cast<double>(timeline.viewSet),
                              static_cast<double>(timeline.CountLayers()),
                              timeline.offsetX,
@@ -289,7 +330,47 @@ std::optional<PasteMatches::TimelineKey> PasteMatches::KeyOfTimeline(int32_t ele
                              timeline.registrationY};
   // A value that is no number equals nothing, not even itself.
   if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) return std::nullopt;
-  return TimelineKey(elementKind, timeline.kind, std::move(values), timeline.script.str(), height);
+  std::vector<int64_t> exact;
+  Cells cells;
+  if (!Describe(timeline, exact, cells)) return std::nullopt;
+  return std::pair{TimelineKey(elementKind, timeline.kind, std::move(values), timeline.script.str(), height,
+                               std::move(exact)),
+                   std::move(cells)};
+}
+
+void PasteMatches::NearCells(const ByCells& byCells, const Cells& cells,
+                             std::vector<const Entries<CSymbol>*>& out) {
+  // A walk of the filed cells in their order that passes over, in one step, every cell sharing
+  // the places before the first place where a cell is too far.
+  Cells lowest(cells);
+  for (int64_t& c : lowest) --c;  // no cell reaches INT64_MIN: the clamp keeps them within 2^62
+  auto at = byCells.lower_bound(lowest);
+  while (at != byCells.end()) {
+    const Cells& filed = at->first;
+    std::size_t place = 0;
+    while (place < cells.size() && place < filed.size() && filed[place] >= cells[place] - 1 &&
+           filed[place] <= cells[place] + 1)
+      ++place;
+    if (place == cells.size() && filed.size() == cells.size()) {
+      out.push_back(&at->second);
+      ++at;
+      continue;
+    }
+    if (place >= cells.size() || place >= filed.size()) {
+      ++at;  // cells of another length: none when the keys are equal
+      continue;
+    }
+    Cells next(filed.begin(), filed.begin() + static_cast<std::ptrdiff_t>(place));
+    if (filed[place] < cells[place] - 1) {
+      next.push_back(cells[place] - 1);  // the lowest cell in reach at this place
+    } else {
+      // Past the reach at this place: the next cell at the last place before it still in reach.
+      while (!next.empty() && next.back() >= cells[next.size() - 1] + 1) next.pop_back();
+      if (next.empty()) break;
+      ++next.back();
+    }
+    at = byCells.lower_bound(next);
+  }
 }
 
 void PasteMatches::BuildItems() {
@@ -316,9 +397,10 @@ void PasteMatches::FileItem(const CSymbol& item) {
     return;
   }
   const int64_t height = lookups_.height(*timeline);
-  std::optional<TimelineKey> key = KeyOfTimeline(kind, *timeline, height);
+  auto key = KeyOfTimeline(kind, *timeline, height);
   if (!key) return;
-  (height == ShowHeights::kUnsettled ? unsettled_ : timelines_)[std::move(*key)].emplace_back(place, &item);
+  (height == ShowHeights::kUnsettled ? unsettled_ : timelines_)[std::move(key->first)][std::move(key->second)]
+      .emplace_back(place, &item);
 }
 
 std::vector<const CSymbol*> PasteMatches::TextItems(const CDText& text) {
@@ -330,12 +412,15 @@ std::vector<const CSymbol*> PasteMatches::TextItems(const CDText& text) {
 std::vector<const CSymbol*> PasteMatches::TimelineItems(int32_t elementKind, const CCyObject& timeline,
                                                         int64_t height) {
   if (!itemsBuilt_) BuildItems();
-  const std::optional<TimelineKey> key = KeyOfTimeline(elementKind, timeline, height);
+  const auto key = KeyOfTimeline(elementKind, timeline, height);
   if (!key) return {};
-  TimelineKey unsettled = *key;
+  TimelineKey unsettled = key->first;
   std::get<4>(unsettled) = ShowHeights::kUnsettled;
-  return ByPlace<CSymbol>(
-      {EntriesOf(timelines_, *key), EntriesOf(unsettled_, unsettled), EntriesOf(awaited_, elementKind)});
+  std::vector<const Entries<CSymbol>*> lists{EntriesOf(awaited_, elementKind)};
+  for (const ByCells* byCells : {EntriesOf(timelines_, key->first), EntriesOf(unsettled_, unsettled)}) {
+    if (byCells) NearCells(*byCells, key->second, lists);
+  }
+  return ByPlace<CSymbol>(lists);
 }
 
 void PasteMatches::Appended(const CGSound& sound) {

@@ -7,6 +7,13 @@
 // candidates of the key in list order, and the caller confirms each with the equality it has
 // always used: the first confirmed is the one a walk of the list finds.
 //
+// A timeline's key also holds what the equality compares exactly of its layers, frames and
+// elements. The values an element compares within a margin (scales, turn terms, transformation
+// point, bounds) are filed by their cells, steps ten times the margin wide: a look-up takes the
+// cells at most one step from its own in each place, so values far apart are never compared.
+// Still compared one by one: timelines that differ only in what their elements show (shapes,
+// nested timelines), and values packed within two steps of each other.
+//
 // For one run that changes the movie only by appending to its lists (a paste): the tables are
 // built on the first look-up, told of each appended definition or item, and dropped with the run.
 #include <cstdint>
@@ -17,6 +24,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "authoring/sound_definition.h"
@@ -97,7 +105,14 @@ class PasteMatches {
   struct ImageBucket;
   using TextKey =
       std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, std::vector<int32_t>, std::string, std::string>;
-  using TimelineKey = std::tuple<int32_t, int32_t, std::vector<double>, std::string, int64_t>;
+  // Element kind, timeline kind, the timeline's values, script, height, and what the equality
+  // compares exactly of its layers, frames and elements.
+  using TimelineKey =
+      std::tuple<int32_t, int32_t, std::vector<double>, std::string, int64_t, std::vector<int64_t>>;
+  // The cells of the values of the elements the equality compares within a margin: equal
+  // timelines have cells at most one apart in each place.
+  using Cells = std::vector<int64_t>;
+  using ByCells = std::map<Cells, Entries<CSymbol>>;
 
   void BuildSounds();
   void BuildImages();
@@ -107,8 +122,12 @@ class PasteMatches {
   void FileItem(const CSymbol& item);
   static std::optional<ImageKey> KeyOfImage(const CGImage& image);
   static std::optional<TextKey> KeyOfText(const CDText& text);
-  static std::optional<TimelineKey> KeyOfTimeline(int32_t elementKind, const CCyObject& timeline,
-                                                  int64_t height);
+  static std::optional<std::pair<TimelineKey, Cells>> KeyOfTimeline(int32_t elementKind,
+                                                                    const CCyObject& timeline,
+                                                                    int64_t height);
+  // The entries of the cells at most one apart from `cells` in each place.
+  static void NearCells(const ByCells& byCells, const Cells& cells,
+                        std::vector<const Entries<CSymbol>*>& out);
   // Files the image in the bucket's tables by content (built once the bucket holds many).
   static void FileContent(ImageBucket& bucket, std::size_t place, const CGImage& image);
 
@@ -123,9 +142,9 @@ class PasteMatches {
   Entries<CGSound> soundsWithoutKey_;
   std::map<ImageKey, std::unique_ptr<ImageBucket>> images_;
   std::map<TextKey, Entries<CSymbol>> texts_;
-  std::map<TimelineKey, Entries<CSymbol>> timelines_;
+  std::map<TimelineKey, ByCells> timelines_;
   // Items whose timeline's height was not settled, by their key with height kUnsettled.
-  std::map<TimelineKey, Entries<CSymbol>> unsettled_;
+  std::map<TimelineKey, ByCells> unsettled_;
   // Items naming a text or timeline the movie lacks under an id the run may still file, by
   // element kind: compared with everything of their kind.
   std::map<int32_t, Entries<CSymbol>> awaited_;

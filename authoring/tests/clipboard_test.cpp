@@ -497,4 +497,55 @@ TEST(Clipboard, ACopyOfACycleFilledByThePasteAnswersALaterEqualTimeline) {
   EXPECT_NE(mapped[1], mapped[0]);
 }
 
+// Values an element compares within 0.00001 (its scales, turn terms, transformation point and
+// bounds): a timeline maps to the first of the library within that margin of each, on either side
+// of a step of the look-up's filing, and to a new copy when the nearest is just outside it.
+TEST(Clipboard, ATimelineMapsToTheFirstWithinTheMarginOfItsElementsValues) {
+  using Set = void (*)(CSymbol&, double);
+  const Set scale = [](CSymbol& e, double v) { e.scaleX = v; };
+  const Set pivot = [](CSymbol& e, double v) { e.pivotY = v; };
+  const Set bound = [](CSymbol& e, double v) { e.boundsMax.y = v; };
+  struct Case {
+    const char* what;
+    Set set;
+    std::vector<double> movie;  // the value of graphics 1, 2, ... in the library's order
+    double pasted;
+    int32_t expected;  // 0: a new copy
+  } const cases[] = {
+      {"three within the margin across a step", scale, {1.00009996, 1.00010004, 1.0001}, 1.0001, 1},
+      {"the first listed in the higher step", scale, {1.00010004, 1.00009996}, 1.00009996, 1},
+      {"the first just outside the margin", scale, {1.0001 + 1.5e-5, 1.0001 - 0.5e-5}, 1.0001, 2},
+      {"the first far away", scale, {3.0, 1.0001}, 1.0001, 2},
+      {"none within the margin", scale, {1.0001 + 1.5e-5, 1.0001 - 1.5e-5}, 1.0001, 0},
+      {"a negative point", pivot, {-250.00000501, -249.99999}, -250.000004, 1},
+      {"a bound near a million", bound, {1e6 + 2e-5, 1e6 + 6e-6}, 1e6, 2},
+      {"a bound past what the steps tell apart", bound, {1e300, 1e300 * (1 + 1e-15)}, 1e300 * (1 + 1e-15), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMovie movie;
+    movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
+    std::vector<CCyObject*> graphics;
+    std::vector<CSymbol*> items;
+    for (std::size_t i = 0; i < c.movie.size(); ++i) {
+      CSymbol* element = at::MakeElement(1, {{kUnitShape, 1}});
+      c.set(*element, c.movie[i]);
+      graphics.push_back(at::MakeGraphic(static_cast<int32_t>(i + 1), {element}).release());
+      items.push_back(at::MakeElement(0, {{kUnitGraphic, static_cast<int32_t>(i + 1)}}));
+    }
+    movie.AddTimelines(graphics);
+    movie.AddLibraryItems(items);
+    CLibraryBuffer buffer;
+    buffer.AddShape(*at::MakeShape(7, 0, 0, 0, {}));
+    CSymbol* element = at::MakeElement(1, {{kUnitShape, 7}});
+    c.set(*element, c.pasted);
+    buffer.AddTimeline(*at::MakeGraphic(1, {element}));
+    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, 1}})));
+    const auto count = static_cast<int32_t>(c.movie.size());
+    const int32_t expected = c.expected ? c.expected : count + 1;
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}), (std::vector<int32_t>{expected}));
+    EXPECT_EQ(movie.CountGraphics(), c.expected ? count : count + 1);
+  }
+}
+
 }  // namespace paste_order

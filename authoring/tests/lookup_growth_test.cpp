@@ -148,6 +148,30 @@ std::unique_ptr<OwnCopy> StyledShapes(std::size_t n) {
   return own;
 }
 
+// n graphics with their library items, graphic i placing shape 1 by one element with a scale of
+// its own, i / 1024 past 1 (far past the margin the paste compares scales within); the layer
+// copied places graphic i by element i.
+std::unique_ptr<OwnCopy> GraphicsOfTheirOwnScale(std::size_t n) {
+  auto own = std::make_unique<OwnCopy>();
+  own->movie = std::make_unique<CMovie>();
+  own->movie->AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
+  std::vector<CCyObject*> graphics;
+  std::vector<CSymbol*> items;
+  std::vector<CSymbol*> placed;
+  for (std::size_t i = 1; i <= n; ++i) {
+    const auto id = static_cast<int32_t>(i);
+    CSymbol* element = at::MakeElement(1, {{kUnitShape, 1}});
+    element->scaleX = 1 + static_cast<double>(i) / 1024;
+    graphics.push_back(at::MakeGraphic(id, {element}).release());
+    items.push_back(at::MakeElement(0, {{kUnitGraphic, id}}));
+    placed.push_back(at::MakeElement(id, {{kUnitGraphic, id}}));
+  }
+  own->movie->AddTimelines(graphics);
+  own->movie->AddLibraryItems(items);
+  own->copied = CopiedLayer(*own->movie, placed);
+  return own;
+}
+
 // Pastes the copied layer into a new movie: the layer's references as the paste maps them.
 void PasteIntoNewMovie(const CLayerBuffer& copied) {
   CMovie target;
@@ -327,6 +351,15 @@ std::vector<GrowthCase> LookupCases() {
                    [](const std::string& token) {
                      OwnCopy& own = owned[token];
                      EXPECT_EQ(PasteBack(own), own.movie->CountGraphics());
+                   }});
+  // Pasted back, each graphic is found among the others and none is added.
+  cases.push_back({"paste of graphics of their own scale into their own movie", 500,
+                   [](std::size_t n) { return owned.Keep(GraphicsOfTheirOwnScale(n)); },
+                   [](const std::string& token) {
+                     OwnCopy& own = owned[token];
+                     const int graphics = own.movie->CountGraphics();
+                     EXPECT_EQ(PasteBack(own), 1);
+                     EXPECT_EQ(own.movie->CountGraphics(), graphics);
                    }});
   // n pictures of one size, n sounds, n texts with their items, each pasted back onto itself.
   cases.push_back({"paste of many images into their own movie", 150,

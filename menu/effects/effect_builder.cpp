@@ -1,5 +1,7 @@
 #include "menu/effects/effect_builder.h"
 
+#include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "authoring/movie.h"
@@ -31,14 +33,30 @@ CSymbol* NeutralEffectCopy(const CSymbol& element) {
   return copy;
 }
 
-uint32_t CEffectBuilder::FindCached(const CSymbol& element) const {
-  uint32_t symbolId = 0;
-  for (const EffectCacheEntry& entry : cache_) {
-    if (entry.kind == element.FirstKind() && entry.definitionId == element.FirstDefinitionId() &&
-        entry.effect.IsEqual(element.effect))
-      symbolId = entry.symbolId;
+std::optional<CEffectBuilder::CacheKey> CEffectBuilder::KeyOf(int32_t kind, int32_t definitionId,
+                                                              const CEffectInf& effect) {
+  // A parameter that is no number equals nothing, not even itself.
+  if (std::isnan(effect.parameter7)) return std::nullopt;
+  const CEffectInf& e = effect;
+  std::vector<int64_t> values{kind,         definitionId, e.category,    e.effectId,   e.parameter1,
+                              e.parameter2, e.parameter3, e.parameter4,  e.parameter5, e.parameter6,
+                              e.parameter8, e.parameter9, e.parameter10, e.parameter11};
+  values.insert(values.end(), std::begin(e.values), std::end(e.values));
+  // Without a gradient, or with one as TGradient::IsEqual compares it; the stop count ends the key.
+  values.push_back(e.gradient ? 1 : 0);
+  if (e.gradient) {
+    values.insert(values.end(), {e.gradient->mode1, e.gradient->mode2, e.gradient->count});
+    for (int i = 0; i < e.gradient->UsedStops(); ++i)
+      values.insert(values.end(), {e.gradient->stops[i].ratio, e.gradient->stops[i].colour});
   }
-  return symbolId;
+  return CacheKey(std::move(values), e.parameter7);
+}
+
+uint32_t CEffectBuilder::FindCached(const CSymbol& element) const {
+  const std::optional<CacheKey> key = KeyOf(element.FirstKind(), element.FirstDefinitionId(), element.effect);
+  if (!key) return 0;
+  const auto found = cached_.find(*key);
+  return found == cached_.end() ? 0 : found->second;
 }
 
 uint32_t CEffectBuilder::BuildEffect(CMovie& movie, const CSymbol& element, const EmitResult& emitResult) {
@@ -74,6 +92,9 @@ uint32_t CEffectBuilder::BuildEffect(CMovie& movie, const CSymbol& element, cons
     symbolId = emitResult(container);
     if (symbolId != 0) {
       cache_.push_back({element.FirstKind(), element.FirstDefinitionId(), symbolId, element.effect});
+      // A later entry of an equal key is the one a look-up answers.
+      if (auto key = KeyOf(element.FirstKind(), element.FirstDefinitionId(), element.effect))
+        cached_.insert_or_assign(std::move(*key), symbolId);
       if (transition && !hadState) transitionStates_.Store(effectId, container.GetTransitionState());
     }
   }

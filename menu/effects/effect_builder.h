@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "authoring/effect_info.h"
@@ -65,10 +67,16 @@ class CEffectBuilder {
   int PluginRuns() const { return pluginRuns_; }
 
  private:
+  // What tells cache entries apart: the element's first unit, and every value of the effect that
+  // IsEqual compares (the float parameter apart, as a float). None for an effect equal to nothing.
+  using CacheKey = std::pair<std::vector<int64_t>, float>;
+  static std::optional<CacheKey> KeyOf(int32_t kind, int32_t definitionId, const CEffectInf& effect);
   uint32_t FindCached(const CSymbol& element) const;
 
   CString programFolder_;
   std::vector<EffectCacheEntry> cache_;
+  // The symbol of the last cache entry of each key.
+  std::map<CacheKey, uint32_t> cached_;
   TransitionStateMap transitionStates_;
   int32_t shapeCounter_ = 0;
   int32_t timelineCounter_ = 0;

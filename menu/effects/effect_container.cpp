@@ -1,6 +1,7 @@
 #include "menu/effects/effect_container.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -25,11 +26,19 @@ int32_t Mapped(const std::map<int32_t, int32_t>& ids, int32_t id) {
   return found == ids.end() ? 0 : found->second;
 }
 
+// A width in whole quarter pixels, cut toward zero; a width past what an int holds (or no number)
+// gives INT_MIN.
+int Quarters(float width) {
+  const double quarters = static_cast<double>(width) * 4;
+  if (!(quarters > static_cast<double>(INT_MIN) - 1 && quarters < static_cast<double>(INT_MAX) + 1))
+    return INT_MIN;
+  return static_cast<int>(quarters);
+}
+
 template <typename T>
-T* FindById(T* first, int32_t id) {
-  for (T* item = first; item; item = item->next)
-    if (item->id == id) return item;
-  return nullptr;
+T* Found(const std::map<int32_t, T*>& index, int32_t id) {
+  const auto found = index.find(id);
+  return found == index.end() ? nullptr : found->second;
 }
 
 template <typename T>
@@ -42,26 +51,28 @@ bool InList(const T* first, const T* item) {
 }  // namespace
 
 CEffectContainer::CEffectContainer(CCyObject* result, CGShape* firstShape)
-    : result_(result), shapes_(firstShape) {}
+    : result_(result), shapes_(firstShape) {
+  for (CGShape* shape = firstShape; shape; shape = shape->next) shapesById_.try_emplace(shape->id, shape);
+}
 
 CEffectContainer::~CEffectContainer() = default;
 
 CCyObject* CEffectContainer::FindTimeline(int32_t kind, int32_t id) const {
-  if (kind == kTimelineMovieClip) return FindById(movieClips_, id);
-  if (kind == kTimeline256) return FindById(timelines256_, id);
+  if (kind == kTimelineMovieClip) return Found(movieClipsById_, id);
+  if (kind == kTimeline256) return Found(timelines256ById_, id);
   return nullptr;
 }
 
 CGShape* CEffectContainer::FindShape(int32_t id) const {
-  return FindById(shapes_, id);
+  return Found(shapesById_, id);
 }
 
 CLineStyle* CEffectContainer::FindLineStyle(int32_t id) const {
-  return FindById(lineStyles_, id);
+  return Found(lineStylesById_, id);
 }
 
 CFillStyle* CEffectContainer::FindFillStyle(int32_t id) const {
-  return FindById(fillStyles_, id);
+  return Found(fillStylesById_, id);
 }
 
 int32_t CEffectContainer::AddTimeline(CCyObject* timeline) {
@@ -69,9 +80,11 @@ int32_t CEffectContainer::AddTimeline(CCyObject* timeline) {
   if (timeline->kind == kTimelineMovieClip) {
     timeline->next = movieClips_;
     movieClips_ = timeline;
+    movieClipsById_[timeline->id] = timeline;
   } else if (timeline->kind == kTimeline256) {
     timeline->next = timelines256_;
     timelines256_ = timeline;
+    timelines256ById_[timeline->id] = timeline;
   }
   return timeline->id;
 }
@@ -80,6 +93,7 @@ int32_t CEffectContainer::AddShape(CGShape* shape) {
   shape->id = ++shapeIdCounter_;
   shape->next = shapes_;
   shapes_ = shape;
+  shapesById_[shape->id] = shape;
   return shape->id;
 }
 
@@ -87,6 +101,7 @@ int32_t CEffectContainer::AddFillStyle(CFillStyle* style) {
   style->id = ++fillStyleIdCounter_;
   style->next = fillStyles_;
   fillStyles_ = style;
+  IndexFill(style);
   return style->id;
 }
 
@@ -94,6 +109,8 @@ int32_t CEffectContainer::AdoptLineStyle(CLineStyle* style) {
   style->id = ++lineStyleIdCounter_;
   style->next = lineStyles_;
   lineStyles_ = style;
+  lineStylesById_[style->id] = style;
+  lineStylesByValue_[{Quarters(style->width), style->colour}] = style;
   return style->id;
 }
 
@@ -105,10 +122,8 @@ int32_t CEffectContainer::AddLineStyle(float width, uint32_t colour, uint32_t op
 }
 
 int32_t CEffectContainer::FindOrAddLineStyle(float width, uint32_t colour, uint32_t opacity) {
-  const uint32_t composed = ComposeColour(colour, opacity);
-  const int quarters = static_cast<int>(width * 4);
-  for (const CLineStyle* style = lineStyles_; style; style = style->next)
-    if (static_cast<int>(style->width * 4) == quarters && style->colour == composed) return style->id;
+  const auto found = lineStylesByValue_.find({Quarters(width), ComposeColour(colour, opacity)});
+  if (found != lineStylesByValue_.end()) return found->second->id;
   return AddLineStyle(width, colour, opacity & 0xFF);
 }
 
@@ -140,20 +155,32 @@ int32_t CEffectContainer::AddRadialFill(int count, const TGradientRecord* stops)
 int32_t CEffectContainer::FindOrAddFillStyle(int32_t type, uint32_t colour, uint32_t opacity, int count,
                                              const TGradientRecord* stops) {
   if (type == kFillSolid) {
-    const uint32_t composed = ComposeColour(colour, opacity);
-    for (const CFillStyle* fill = fillStyles_; fill; fill = fill->next)
-      if (fill->type == kFillSolid && fill->colour == composed) return fill->id;
+    const auto found = solidFills_.find(ComposeColour(colour, opacity));
+    if (found != solidFills_.end()) return found->second->id;
     return AddSolidFill(colour, opacity);
   }
   if (type != kFillLinear && type != kFillRadial) return 0;
   const int used = stops ? StopCount(count) : 0;
-  for (const CFillStyle* fill = fillStyles_; fill; fill = fill->next) {
-    if (fill->type != type || fill->gradient.count != used) continue;
-    bool same = true;
-    for (int i = 0; i < used && same; ++i) same = fill->gradient.stops[i].IsEqual(stops[i]);
-    if (same) return fill->id;
-  }
+  GradientKey key{type, used, {}};
+  for (int i = 0; i < used; ++i) std::get<2>(key).emplace_back(stops[i].ratio, stops[i].colour);
+  const auto found = gradientFills_.find(key);
+  if (found != gradientFills_.end()) return found->second->id;
   return AddGradientFill(type, count, stops);
+}
+
+void CEffectContainer::IndexFill(CFillStyle* fill) {
+  fillStylesById_[fill->id] = fill;
+  if (fill->type == kFillSolid) {
+    solidFills_[fill->colour] = fill;
+    return;
+  }
+  // A count past the stop slots is one no match asks for.
+  if ((fill->type != kFillLinear && fill->type != kFillRadial) || fill->gradient.count > kGradientStopSlots)
+    return;
+  GradientKey key{fill->type, fill->gradient.count, {}};
+  for (int i = 0; i < fill->gradient.count; ++i)
+    std::get<2>(key).emplace_back(fill->gradient.stops[i].ratio, fill->gradient.stops[i].colour);
+  gradientFills_[std::move(key)] = fill;
 }
 
 int32_t CEffectContainer::AdoptMovie(CMovie& movie, int32_t timelineId) {
@@ -216,4 +243,12 @@ void CEffectContainer::DeleteObjects() {
   DeleteChain(shapes_);
   DeleteChain(lineStyles_);
   DeleteChain(fillStyles_);
+  movieClipsById_.clear();
+  timelines256ById_.clear();
+  shapesById_.clear();
+  lineStylesById_.clear();
+  fillStylesById_.clear();
+  lineStylesByValue_.clear();
+  solidFills_.clear();
+  gradientFills_.clear();
 }

@@ -4,6 +4,10 @@
 // state a transition carries to its next use. The container deletes nothing it holds unless
 // DeleteObjects is called.
 #include <cstdint>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "menu/drawing/transition_state.h"
 #include "shapes/model/gradient.h"
@@ -77,6 +81,11 @@ class CEffectContainer {
 
  private:
   int32_t AddGradientFill(int32_t type, int count, const TGradientRecord* stops);
+  // Indexes a fill as the first listed of its id and of the values a match compares.
+  void IndexFill(CFillStyle* fill);
+
+  // A gradient fill as a match compares it: type, stop count, then (ratio, colour) per stop.
+  using GradientKey = std::tuple<int32_t, int, std::vector<std::pair<int32_t, uint32_t>>>;
 
   CCyObject* result_;
   TransitionState state_;
@@ -89,4 +98,15 @@ class CEffectContainer {
   int32_t lineStyleIdCounter_ = 0;
   CFillStyle* fillStyles_ = nullptr;
   int32_t fillStyleIdCounter_ = 0;
+
+  // The first listed object of each id, and the first listed style of each value a match
+  // compares: a new object lists first, so it replaces what its id or value had.
+  std::map<int32_t, CCyObject*> movieClipsById_;
+  std::map<int32_t, CCyObject*> timelines256ById_;
+  std::map<int32_t, CGShape*> shapesById_;
+  std::map<int32_t, CLineStyle*> lineStylesById_;
+  std::map<int32_t, CFillStyle*> fillStylesById_;
+  std::map<std::pair<int, uint32_t>, CLineStyle*> lineStylesByValue_;  // (quarter pixels, colour)
+  std::map<uint32_t, CFillStyle*> solidFills_;                         // by composed colour
+  std::map<GradientKey, CFillStyle*> gradientFills_;
 };

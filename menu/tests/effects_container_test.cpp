@@ -1,6 +1,8 @@
 // The effect container: numbering, look-ups, style matching, adopting a movie, releasing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "authoring/movie.h"
 #include "menu/effects/effect_builder.h"
 #include "menu/effects/effect_container.h"
@@ -88,6 +90,64 @@ TEST(EffectsContainer, StylesMatchOnTheirValues) {
   EXPECT_EQ(container.FindFillStyle(container.AddRadialFill(20, many))->gradient.count, kGradientStopSlots);
   EXPECT_EQ(container.FindFillStyle(container.AddLinearFill(-3, many))->gradient.count, 0);
   container.DeleteObjects();
+}
+
+// Ids taken twice (a counter set back) and styles adopted with the values a match asks for: each
+// look-up answers the first listed, which is the newest, as a walk of the lists would.
+TEST(EffectsContainer, LookUpsAnswerTheFirstListed) {
+  auto* older = new CGShape;
+  auto* newer = new CGShape;
+  older->id = newer->id = 3;
+  newer->next = older;
+  CEffectContainer container(nullptr, newer);  // given: newer listed first
+  EXPECT_EQ(container.FindShape(3), newer);
+  container.SetShapeIdCounter(2);
+  auto* added = new CGShape;
+  EXPECT_EQ(container.AddShape(added), 3);
+  EXPECT_EQ(container.FindShape(3), added);
+  container.SetTimelineIdCounter(0);
+  CCyObject* first = NewTimeline(kTimelineMovieClip);
+  CCyObject* second = NewTimeline(kTimelineMovieClip);
+  container.AddTimeline(first);
+  container.SetTimelineIdCounter(0);
+  container.AddTimeline(second);
+  EXPECT_EQ(container.FindTimeline(kTimelineMovieClip, 1), second);
+
+  // Two adopted lines of 2.2 and 2.0 pixels (both 8 quarters) in one colour: the newer matches.
+  for (float width : {2.2f, 2.0f}) {
+    auto* line = new CLineStyle;
+    line->width = width;
+    line->colour = 0x64ABCDEF;
+    container.AdoptLineStyle(line);
+  }
+  EXPECT_EQ(container.FindOrAddLineStyle(2.1f, 0xABCDEF, 100), 2);
+  EXPECT_EQ(container.FindLineStyle(2)->width, 2.0f);
+  // A width past what an int holds and one that is no number are matched as the walk matched them.
+  const int32_t huge = container.FindOrAddLineStyle(1e30f, 0, 100);
+  EXPECT_EQ(container.FindOrAddLineStyle(-1e30f, 0, 100), huge);
+  EXPECT_EQ(container.FindOrAddLineStyle(std::nanf(""), 0, 100), huge);
+
+  // Fills handed over whole: a solid one matches by its colour, a gradient by its type and stops,
+  // and one that counts more stops than the slots hold matches nothing.
+  auto* solid = new CFillStyle;
+  solid->type = kFillSolid;
+  solid->colour = 0x64112233;
+  const int32_t solidId = container.AddFillStyle(solid);
+  EXPECT_EQ(container.FindOrAddFillStyle(kFillSolid, 0x112233, 100, 0, nullptr), solidId);
+  TGradientRecord stops[kGradientStopSlots];
+  for (int i = 0; i < kGradientStopSlots; ++i) stops[i].Set(i, 0x64000000u);
+  auto* overfull = new CFillStyle;
+  overfull->type = kFillRadial;
+  overfull->gradient.count = kGradientStopSlots + 1;
+  for (int i = 0; i < kGradientStopSlots; ++i) overfull->gradient.stops[i] = stops[i];
+  const int32_t overfullId = container.AddFillStyle(overfull);
+  const int32_t radial = container.FindOrAddFillStyle(kFillRadial, 0, 0, kGradientStopSlots + 1, stops);
+  EXPECT_NE(radial, overfullId);
+  EXPECT_EQ(container.FindOrAddFillStyle(kFillRadial, 0, 0, 40, stops), radial);
+  EXPECT_EQ(container.FindFillStyle(overfullId), overfull);
+  container.DeleteObjects();
+  EXPECT_EQ(container.FindShape(3), nullptr);
+  EXPECT_EQ(container.FindFillStyle(solidId), nullptr);
 }
 
 TEST(EffectsContainer, AdoptingAMovieRenumbersEverythingAndEmptiesTheMovie) {

@@ -4,6 +4,7 @@
 // output folder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -122,6 +123,29 @@ TEST(EffectsPlugin, InstalledPluginBuildsTheEffectOnceForEqualEffects) {
   EXPECT_EQ(builder.Cache().size(), 2u);
   EXPECT_EQ(builder.EffectShapeCounter(), 42);
   EXPECT_EQ(builder.EffectTimelineCounter(), 72);
+}
+
+// The float parameter compares as a float: zero of either sign is one effect, no number is an
+// effect equal to nothing, built again at each use.
+TEST(EffectsPlugin, TheFloatParameterComparesAsAFloat) {
+  ASSERT_TRUE(EffectsPackageInstalled(GetModuleFolder()));
+  struct Case {
+    float first;
+    float second;
+    int runs;
+  };
+  for (const Case& c : {Case{0.0f, -0.0f, 1}, Case{1.5f, 1.5f, 1}, Case{1.5f, 2.5f, 2},
+                        Case{std::nanf(""), std::nanf(""), 2}}) {
+    SCOPED_TRACE(c.first);
+    EffectScene scene;
+    ResultRecorder recorder;
+    CEffectBuilder builder;
+    scene.element->effect.parameter7 = c.first;
+    EXPECT_EQ(builder.BuildEffect(scene.movie, *scene.element, recorder.Emit()), 100u);
+    scene.element->effect.parameter7 = c.second;
+    EXPECT_EQ(builder.BuildEffect(scene.movie, *scene.element, recorder.Emit()), c.runs == 1 ? 100u : 101u);
+    EXPECT_EQ(builder.PluginRuns(), c.runs);
+  }
 }
 
 TEST(EffectsPlugin, ElementsWithoutEffectOrWithResultZeroAreEmittedNormally) {
