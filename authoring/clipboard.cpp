@@ -338,7 +338,7 @@ int32_t CPasteGComImporter::MapText(int32_t id) {
   const CDText* text = buffer->FindText(id);
   if (!item || !text) return 0;
   const CDText* same = nullptr;
-  Matches().TextItem(*text, [&](const CSymbol& own) {
+  Matches().TextItem(*item, *text, [&](const CSymbol& own) {
     if (own.FirstKind() != kUnitText || !own.IsEqual(*item)) return false;
     const CDText* ownText = index_.Text(*movie, own.FirstDefinitionId());
     if (ownText && ownText->IsEqual(*text)) same = ownText;

@@ -332,7 +332,7 @@ class ExactBytes {
   std::string bytes_;
 };
 
-// False for a point that is no number: not within any distance of anything.
+// False for a point that is no finite number: not within any distance of anything.
 bool AddCells(const std::vector<CFPoint>& points, std::vector<int64_t>& cells) {
   for (const CFPoint& p : points) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
@@ -419,9 +419,22 @@ class PasteMatches::NearCells {
   std::unique_ptr<Node> root_;
 };
 
-std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CDText& text) {
+std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CSymbol& item, const CDText& text) {
   ExactBytes exact;
   TextKey key;
+  // The item, as CSymbol::IsEqual compares it.
+  if (!item.units) return std::nullopt;
+  exact.Add(item.units->kind);
+  exact.Add(std::array<uint8_t, 3>{item.flagByte, item.useMatrix, item.colourOn});
+  const CColorTansform& colour = item.colourTransform;
+  exact.Add(std::array<int32_t, 11>{colour.redMultiplier, colour.greenMultiplier, colour.blueMultiplier,
+                                    colour.alphaMultiplier, colour.redOffset, colour.greenOffset,
+                                    colour.blueOffset, colour.alphaOffset, colour.spare, item.spareInteger,
+                                    item.edgeWidth});
+  if (!AddCells({CFPoint(item.scaleX, item.scaleY), CFPoint(item.a, item.c), CFPoint(item.b, item.d),
+                 CFPoint(item.pivotX, item.pivotY), item.boundsMin, item.boundsMax},
+                key.cells))
+    return std::nullopt;
   exact.Add(text.textKind);
   exact.Add(std::array<int32_t, 4>{text.left, text.top, text.right, text.bottom});
   exact.Add(std::array<uint8_t, 4>{text.selectable, text.border, text.editable, text.lineMode});
@@ -501,7 +514,7 @@ void PasteMatches::FileItem(const CSymbol& item) {
 }
 
 void PasteMatches::FileText(const CSymbol& item, std::size_t place, const CDText& text) {
-  std::optional<TextKey> key = KeyOfText(text);
+  std::optional<TextKey> key = KeyOfText(item, text);
   if (!key) return;  // equal to nothing
   std::unique_ptr<NearCells>& near = texts_[std::move(key->exact)];
   if (!near) near = std::make_unique<NearCells>();
@@ -534,10 +547,10 @@ void PasteMatches::SettleAwaited(int32_t kind) {
   }
 }
 
-const CSymbol* PasteMatches::TextItem(const CDText& text, const Confirm& confirm) {
+const CSymbol* PasteMatches::TextItem(const CSymbol& item, const CDText& text, const Confirm& confirm) {
   if (!itemsBuilt_) BuildItems();
   SettleAwaited(kUnitText);
-  const std::optional<TextKey> key = KeyOfText(text);
+  const std::optional<TextKey> key = KeyOfText(item, text);
   if (!key) return nullptr;
   auto found = texts_.find(key->exact);
   if (found == texts_.end()) return nullptr;

@@ -2,9 +2,9 @@
 // What a paste may reuse of the movie it pastes into, found by what decides equality instead of by
 // a walk of the movie's lists per pasted definition: the movie's sounds and images, and the library
 // items of its texts and timelines. Each is filed under a key that everything equal to it shares
-// (its content; for a timeline its values and the height of what it shows; for a text every field
-// its equality compares exactly, and near the cells of its outline points, which it compares within
-// a distance), ordered by the key itself, so that no file bounds a look-up by choosing what it
+// (its content; for a timeline its values and the height of what it shows; for a text and its
+// item every field their equalities compare exactly, and near the cells of those they compare
+// within a distance), ordered by the key itself, so that no file bounds a look-up by choosing what it
 // holds. A look-up walks the candidates of the key in list order, and the caller confirms each with
 // the equality it has always used: the first confirmed is the one a walk of the list finds, and the
 // walk stops there.
@@ -80,10 +80,10 @@ class PasteMatches {
   const CGSound* Sound(const CGSound& sound);
   // The first of the movie's images that IsSameBitmap the image, null for none.
   const CGImage* Image(const CGImage& image);
-  // Confirms, in list order, the library items whose first unit is a text and whose text may equal
-  // the text: the first confirmed, null for none.
+  // Confirms, in list order, the library items whose first unit is a text and which, with their
+  // text, may equal the item and its text: the first confirmed, null for none.
   using Confirm = std::function<bool(const CSymbol& item)>;
-  const CSymbol* TextItem(const CDText& text, const Confirm& confirm);
+  const CSymbol* TextItem(const CSymbol& item, const CDText& text, const Confirm& confirm);
   // The same for the library items whose first unit is of the element kind and whose timeline may
   // equal the timeline of that height.
   const CSymbol* TimelineItem(int32_t elementKind, const CCyObject& timeline, int64_t height,
@@ -100,8 +100,9 @@ class PasteMatches {
   class PixelKey;
   using ImageKey = std::tuple<unsigned, unsigned, std::string>;  // width, height, file format
   struct ImageBucket;
-  // A text's fields compared exactly, as bytes; and its outline points, compared within a
-  // tolerance, as the cells of a grid of that step.
+  // The fields of a text and its item compared exactly, as bytes; and those compared within a
+  // distance (outline points; the item's scales, turn, pivot and bounds) as the cells of a grid of
+  // that step.
   struct TextKey {
     std::string exact;
     std::vector<int64_t> cells;
@@ -120,7 +121,7 @@ class PasteMatches {
   void FileText(const CSymbol& item, std::size_t place, const CDText& text);
   void FileTimeline(const CSymbol& item, std::size_t place, const CCyObject& timeline);
   static std::optional<ImageKey> KeyOfImage(const CGImage& image);
-  static std::optional<TextKey> KeyOfText(const CDText& text);
+  static std::optional<TextKey> KeyOfText(const CSymbol& item, const CDText& text);
   static std::optional<TimelineKey> KeyOfTimeline(int32_t elementKind, const CCyObject& timeline,
                                                   int64_t height);
   // Files the image in the bucket's tables by content (built once the bucket holds many).

@@ -501,10 +501,10 @@ TEST(Clipboard, AnItemNamingAnIdThePasteFilesIsMetInItsPlace) {
   }
 }
 
-// Texts alike but for an outline point: equal within the points' distance, told apart beyond it,
-// wherever the point lies (a grid's border between them, or far past where doubles are closer
-// than the distance).
-TEST(Clipboard, TextsDifferingInAnOutlinePointMapByThePointsDistance) {
+// Texts alike but for an outline point, or with items alike but for a scale: equal within the
+// distance these are compared within, told apart beyond it, wherever the values lie (a grid's border
+// between them, or far past where doubles are closer than the distance).
+TEST(Clipboard, TextsAndItemsDifferingByADistanceMapByIt) {
   struct Case {
     double mine;
     double theirs;
@@ -534,16 +534,22 @@ TEST(Clipboard, TextsDifferingInAnOutlinePointMapByThePointsDistance) {
     t.characters->cubicFlags = {kOutlineStart, kOutlineLine};
     return t.Clone();
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.mine << " against " << c.theirs);
-    CMovie movie;
-    movie.AddTexts({text(0, c.theirs)});
-    movie.AddLibraryItems({at::MakeElement(0, {{kUnitText, 1}})});
-    CLibraryBuffer buffer;
-    std::unique_ptr<CDText> mine(text(1, c.mine));
-    buffer.AddText(*mine);
-    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitText, 1}})));
-    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitText, 1}}), (std::vector<int32_t>{c.equal ? 1 : 2}));
+  auto item = [](double scale) {
+    CSymbol* made = at::MakeElement(0, {{kUnitText, 1}});
+    made->scaleY = scale;
+    return made;
+  };
+  for (const bool inItem : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.mine << " against " << c.theirs << (inItem ? " (item)" : ""));
+      CMovie movie;
+      movie.AddTexts({text(0, inItem ? 0 : c.theirs)});
+      movie.AddLibraryItems({item(inItem ? c.theirs : 1)});
+      CLibraryBuffer buffer;
+      buffer.AddText(*std::unique_ptr<CDText>(text(1, inItem ? 0 : c.mine)));
+      buffer.AddItem(*std::unique_ptr<CSymbol>(item(inItem ? c.mine : 1)));
+      EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitText, 1}}), (std::vector<int32_t>{c.equal ? 1 : 2}));
+    }
   }
 }
 

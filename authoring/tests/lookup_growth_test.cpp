@@ -485,6 +485,26 @@ std::vector<GrowthCase> LookupCases() {
                      500, [&field](std::size_t n) { return owned.Keep(OwnTexts(n, field.set, 0)); },
                      [&field](const std::string& token) { ExpectPastedBack(owned[token], field.apart); }});
   }
+  // n equal texts whose items differ in a field compared exactly (edge width) or within a distance
+  // (scale, a step and a half of it apart): each maps to its own.
+  for (const auto& [name, set] :
+       {std::pair{"edge width", +[](CSymbol&item, int i) { item.edgeWidth = i; }},
+        std::pair{"scale", +[](CSymbol&item, int i) { item.scaleX = 1 + i * 1.5e-5; }}}) {
+    cases.push_back({std::string("paste of equal texts whose items differ in ") + name, 500,
+                     [set = set](std::size_t n) {
+                       auto own = OwnTexts(
+                           n, [](CDText&, int) {}, 0);
+                       int i = 0;
+                       for (CSymbol* item = own->movie->libraryItems; item; item = item->next)
+                         set(*item, ++i);
+                       std::vector<CSymbol*> placed;
+                       for (const CSymbol* e = own->copied->layer->frames->elements; e; e = e->next)
+                         placed.push_back(e->Clone());
+                       own->copied = CopiedLayer(*own->movie, placed);
+                       return owned.Keep(std::move(own));
+                     },
+                     [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+  }
   // n texts (graphics) with their items, and n items naming texts (graphics) under ids past the
   // movie's counter that nothing has.
   cases.push_back({"paste of texts beside items naming texts nobody has", 500,
