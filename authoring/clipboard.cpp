@@ -337,11 +337,14 @@ int32_t CPasteGComImporter::MapText(int32_t id) {
   const CSymbol* item = buffer->FindItemByRef(kUnitText, id);
   const CDText* text = buffer->FindText(id);
   if (!item || !text) return 0;
-  for (const CSymbol* own : Matches().TextItems(*text)) {
-    if (own->FirstKind() != kUnitText || !own->IsEqual(*item)) continue;
-    const CDText* ownText = index_.Text(*movie, own->FirstDefinitionId());
-    if (ownText && ownText->IsEqual(*text)) return textIds[id] = ownText->id;
-  }
+  const CDText* same = nullptr;
+  Matches().TextItem(*item, *text, [&](const CSymbol& own) {
+    if (own.FirstKind() != kUnitText || !own.IsEqual(*item)) return false;
+    const CDText* ownText = index_.Text(*movie, own.FirstDefinitionId());
+    if (ownText && ownText->IsEqual(*text)) same = ownText;
+    return same != nullptr;
+  });
+  if (same) return textIds[id] = same->id;
   const int32_t newId = Additions().Text(text->Clone());
   CSymbol* newItem = item->Clone();
   newItem->units->definitionId = newId;
@@ -364,11 +367,14 @@ bool CPasteGComImporter::MapTimeline(int32_t elementKind, int32_t id, int32_t* a
   const CCyObject* timeline = buffer->FindTimeline(id);
   if (!item || !timeline || timeline->kind != timelineKind) return known(0);
   const int64_t height = BufferHeights().Of(*timeline);
-  for (const CSymbol* own : Matches().TimelineItems(elementKind, *timeline, height)) {
-    if (own->FirstKind() != elementKind || !own->IsEqual(*item)) continue;
-    const CCyObject* ownTimeline = index_.Timeline(*movie, timelineKind, own->FirstDefinitionId());
-    if (ownTimeline && TimelinesEqual(*ownTimeline, *timeline)) return known((*map)[id] = ownTimeline->id);
-  }
+  const CCyObject* same = nullptr;
+  Matches().TimelineItem(elementKind, *timeline, height, [&](const CSymbol& own) {
+    if (own.FirstKind() != elementKind || !own.IsEqual(*item)) return false;
+    const CCyObject* ownTimeline = index_.Timeline(*movie, timelineKind, own.FirstDefinitionId());
+    if (ownTimeline && TimelinesEqual(*ownTimeline, *timeline)) same = ownTimeline;
+    return same != nullptr;
+  });
+  if (same) return known((*map)[id] = same->id);
   // The copy is filed (and mapped) before its contents are, so that a timeline placing itself
   // maps to its own copy. The reference stays as it is until the copy is filled.
   CCyObject* copy = timeline->Clone();

@@ -1,9 +1,12 @@
 #include "authoring/paste_matches.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <queue>
 
 #include "authoring/image.h"
 #include "authoring/kinds.h"
@@ -37,19 +40,40 @@ std::vector<std::pair<int32_t, int32_t>> TimelineReferences(const CCyObject& tim
   return references;
 }
 
-// The objects of the lists, by their places in the movie's list.
 template <class T>
-std::vector<const T*> ByPlace(
-    const std::vector<const std::vector<std::pair<std::size_t, const T*>>*>& lists) {
-  std::vector<std::pair<std::size_t, const T*>> all;
-  for (const auto* list : lists) {
-    if (list) all.insert(all.end(), list->begin(), list->end());
+using Placed = std::vector<std::pair<std::size_t, const T*>>;
+
+// The first of the lists' objects, taken in the order of their places in the movie's list (each
+// list in that order), that the test confirms; null for none. Only what precedes the answer is
+// looked at.
+template <class T, class Test>
+const T* FirstByPlace(const std::vector<const Placed<T>*>& lists, const Test& confirm) {
+  using Next = std::pair<std::size_t, std::size_t>;  // (place, list)
+  std::priority_queue<Next, std::vector<Next>, std::greater<>> next;
+  std::vector<std::size_t> at(lists.size(), 0);
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    if (lists[l] && !lists[l]->empty()) next.emplace(lists[l]->front().first, l);
   }
-  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<const T*> objects;
-  objects.reserve(all.size());
-  for (const auto& entry : all) objects.push_back(entry.second);
-  return objects;
+  while (!next.empty()) {
+    const std::size_t l = next.top().second;
+    next.pop();
+    const T* object = (*lists[l])[at[l]++].second;
+    if (confirm(*object)) return object;
+    if (at[l] < lists[l]->size()) next.emplace((*lists[l])[at[l]].first, l);
+  }
+  return nullptr;
+}
+
+// Files the object in the list kept in the order of places.
+template <class T>
+void InsertByPlace(Placed<T>& list, std::size_t place, const T* object) {
+  if (list.empty() || list.back().first < place) {
+    list.emplace_back(place, object);
+    return;
+  }
+  const auto at = std::upper_bound(list.begin(), list.end(), place,
+                                   [](std::size_t p, const auto& entry) { return p < entry.first; });
+  list.insert(at, {place, object});
 }
 
 template <class Map>
@@ -190,10 +214,8 @@ const CGSound* PasteMatches::Sound(const CGSound& sound) {
     }
     return nullptr;
   }
-  for (const CGSound* s : ByPlace<CGSound>({EntriesOf(sounds_, *content), &soundsWithoutKey_})) {
-    if (s->IsEqual(sound)) return s;
-  }
-  return nullptr;
+  return FirstByPlace<CGSound>({EntriesOf(sounds_, *content), &soundsWithoutKey_},
+                               [&sound](const CGSound& s) { return s.IsEqual(sound); });
 }
 
 std::optional<PasteMatches::ImageKey> PasteMatches::KeyOfImage(const CGImage& image) {
@@ -242,13 +264,10 @@ const CGImage* PasteMatches::Image(const CGImage& image) {
   auto found = images_.find(*key);
   if (found == images_.end()) return nullptr;
   ImageBucket& bucket = *found->second;
-  auto first = [&image](const std::vector<const CGImage*>& candidates) {
-    for (const CGImage* i : candidates) {
-      if (i->IsSameBitmap(image)) return i;
-    }
-    return static_cast<const CGImage*>(nullptr);
+  auto first = [&image](const std::vector<const Entries<CGImage>*>& lists) {
+    return FirstByPlace<CGImage>(lists, [&image](const CGImage& i) { return i.IsSameBitmap(image); });
   };
-  if (bucket.all.size() <= kFewImages) return first(ByPlace<CGImage>({&bucket.all}));
+  if (bucket.all.size() <= kFewImages) return first({&bucket.all});
   if (!bucket.byContent) {
     bucket.byContent = true;
     for (const auto& [place, i] : bucket.all) FileContent(bucket, place, *i);
@@ -258,21 +277,198 @@ const CGImage* PasteMatches::Image(const CGImage& image) {
   const Entries<CGImage>* samePixels = nullptr;
   if (image.HoldsDecodedBitmap()) {
     PixelKey pixels;
-    if (!pixels.Take(image)) return first(ByPlace<CGImage>({&bucket.all}));
+    if (!pixels.Take(image)) return first({&bucket.all});
     samePixels = EntriesOf(bucket.byPixels, pixels);
   }
-  return first(ByPlace<CGImage>({sameBytes, samePixels, &bucket.unread}));
+  return first({sameBytes, samePixels, &bucket.unread});
 }
 
-std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CDText& text) {
-  std::string glyphs;
-  for (const CCharacter* c = text.characters; c; c = c->next) {
-    glyphs += static_cast<char>(c->kind);
-    glyphs.append(c->character.data(), c->character.size());
+namespace {
+// The step of the grid of outline points: the distance within which CFPoint::IsEqual holds.
+constexpr double kPointStep = 0.00001;
+// From here on, neighbouring values are further apart than the step: a value's cell is its place
+// among the values, continuing the grid's cells.
+constexpr double kCoarse = 68719476736.0;  // 2^36
+
+int64_t CellOf(double v) {
+  if (std::fabs(v) < kCoarse) return static_cast<int64_t>(std::floor(v / kPointStep));
+  const int64_t beyond = std::bit_cast<int64_t>(std::fabs(v)) - std::bit_cast<int64_t>(kCoarse);
+  return v > 0 ? static_cast<int64_t>(std::floor(kCoarse / kPointStep)) + beyond
+               : static_cast<int64_t>(std::floor(-kCoarse / kPointStep)) - beyond;
+}
+
+// Cells of points equal within the step are at most this far apart (one, and one more for the
+// rounding of the division).
+constexpr int64_t kNearCells = 2;
+
+// The bytes of fields compared exactly.
+class ExactBytes {
+ public:
+  template <class T>
+  void Add(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
   }
-  return TextKey(text.textKind, text.left, text.top, text.right, text.bottom,
-                 {text.selectable, text.border, text.editable, text.lineMode, text.maxLength},
-                 text.variableName.str(), std::move(glyphs));
+  void Add(const CString& text) { AddBytes(text.str().data(), text.str().size()); }
+  template <class T>
+  void AddAll(const std::vector<T>& values) {
+    AddBytes(values.data(), values.size() * sizeof(T));
+  }
+  // False for a value that is no number (equal to nothing); 0 and -0 are one value.
+  bool AddReal(double value) {
+    if (std::isnan(value)) return false;
+    Add(value == 0 ? 0.0 : value);
+    return true;
+  }
+  std::string Take() { return std::move(bytes_); }
+
+ private:
+  void AddBytes(const void* data, std::size_t size) {
+    Add(size);
+    bytes_.append(static_cast<const char*>(data), size);
+  }
+  std::string bytes_;
+};
+
+// False for a point that is no finite number: not within any distance of anything.
+bool AddCells(const std::vector<CFPoint>& points, std::vector<int64_t>& cells) {
+  for (const CFPoint& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    cells.push_back(CellOf(p.x));
+    cells.push_back(CellOf(p.y));
+  }
+  return true;
+}
+}  // namespace
+
+// The groups of items whose texts' outline points lie in the same cells, in a tree of the cells
+// they share (each branch where the groups below first differ). A look-up visits the groups whose
+// every cell is near the text's: differing in one point, texts meet only the few groups near it.
+class PasteMatches::NearCells {
+ public:
+  void File(const std::vector<int64_t>& cells, std::size_t place, const CSymbol& item) {
+    std::unique_ptr<Node>* slot = &root_;
+    std::size_t from = 0;
+    for (;;) {
+      if (!*slot) {
+        *slot = Group(cells, place, item);
+        return;
+      }
+      Node& node = **slot;
+      std::size_t differs = from;
+      while (differs < node.depth && (*node.cells)[differs] == cells[differs]) ++differs;
+      if (differs < node.depth) {
+        auto branch = std::make_unique<Node>();
+        branch->depth = differs;
+        branch->cells = node.cells;
+        const int64_t theirs = (*node.cells)[differs];
+        branch->children[theirs] = std::move(*slot);
+        branch->children[cells[differs]] = Group(cells, place, item);
+        *slot = std::move(branch);
+        return;
+      }
+      if (node.depth == cells.size()) {
+        InsertByPlace(node.entries, place, &item);
+        return;
+      }
+      slot = &node.children[cells[node.depth]];
+      from = node.depth + 1;
+    }
+  }
+
+  void Near(const std::vector<int64_t>& cells, std::vector<const Entries<CSymbol>*>& groups) const {
+    if (!root_) return;
+    auto near = [](int64_t a, int64_t b) { return a - kNearCells <= b && b <= a + kNearCells; };
+    std::vector<std::pair<const Node*, std::size_t>> visits{{root_.get(), 0}};
+    while (!visits.empty()) {
+      const auto [node, from] = visits.back();
+      visits.pop_back();
+      bool close = true;
+      for (std::size_t i = from; close && i < node->depth; ++i) close = near(cells[i], (*node->cells)[i]);
+      if (!close) continue;
+      if (node->depth == cells.size()) {
+        groups.push_back(&node->entries);
+        continue;
+      }
+      const int64_t at = cells[node->depth];
+      for (auto child = node->children.lower_bound(at - kNearCells);
+           child != node->children.end() && child->first <= at + kNearCells; ++child)
+        visits.emplace_back(child->second.get(), node->depth + 1);
+    }
+  }
+
+ private:
+  struct Node {
+    std::size_t depth = 0;  // the cells before it are shared by all below; a group's is their count
+    const std::vector<int64_t>* cells = nullptr;  // a group's below
+    std::vector<int64_t> own;                     // a group's
+    std::map<int64_t, std::unique_ptr<Node>> children;
+    Entries<CSymbol> entries;  // a group's
+  };
+  static std::unique_ptr<Node> Group(const std::vector<int64_t>& cells, std::size_t place,
+                                     const CSymbol& item) {
+    auto group = std::make_unique<Node>();
+    group->own = cells;
+    group->depth = cells.size();
+    group->cells = &group->own;
+    group->entries.emplace_back(place, &item);
+    return group;
+  }
+  std::unique_ptr<Node> root_;
+};
+
+std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CSymbol& item, const CDText& text) {
+  ExactBytes exact;
+  TextKey key;
+  // The item, as CSymbol::IsEqual compares it.
+  if (!item.units) return std::nullopt;
+  exact.Add(item.units->kind);
+  exact.Add(std::array<uint8_t, 3>{item.flagByte, item.useMatrix, item.colourOn});
+  const CColorTansform& colour = item.colourTransform;
+  exact.Add(std::array<int32_t, 11>{colour.redMultiplier, colour.greenMultiplier, colour.blueMultiplier,
+                                    colour.alphaMultiplier, colour.redOffset, colour.greenOffset,
+                                    colour.blueOffset, colour.alphaOffset, colour.spare, item.spareInteger,
+                                    item.edgeWidth});
+  if (!AddCells({CFPoint(item.scaleX, item.scaleY), CFPoint(item.a, item.c), CFPoint(item.b, item.d),
+                 CFPoint(item.pivotX, item.pivotY), item.boundsMin, item.boundsMax},
+                key.cells))
+    return std::nullopt;
+  exact.Add(text.textKind);
+  exact.Add(std::array<int32_t, 4>{text.left, text.top, text.right, text.bottom});
+  exact.Add(std::array<uint8_t, 4>{text.selectable, text.border, text.editable, text.lineMode});
+  exact.Add(text.maxLength);
+  exact.Add(text.variableName);
+  if (text.textKind == 1) {
+    exact.Add(std::array<int32_t, 9>{text.fontWeight, text.italic, text.colour, text.fontSize, text.alignment,
+                                     text.indent, text.leftMargin, text.rightMargin, text.lineSpacing});
+    exact.Add(text.thirdName);
+    exact.Add(text.lastInteger);
+  }
+  for (const CCharacter* c = text.characters; c; c = c->next) {
+    exact.Add(c->kind);
+    exact.Add(c->character);
+    exact.Add(std::array<int32_t, 6>{c->fontSize, c->runSetting, c->fontWeight, c->colour, c->advance,
+                                     c->lineHeight});
+    exact.Add(std::array<bool, 2>{c->flagA, c->flagB});
+    exact.Add(std::array<uint8_t, 4>{c->nameSpare, c->italic, c->alignment, c->boxFlag});
+    for (double value : {c->ascent, c->descent, c->lineGap, c->x, c->y}) {
+      if (!exact.AddReal(value)) return std::nullopt;
+    }
+    exact.Add(c->spare);
+    exact.Add(c->letterSpacing);
+    exact.Add(c->paragraph);
+    exact.Add(c->spareString);
+    exact.Add(c->linkUrl);
+    exact.Add(c->linkTarget);
+    exact.Add(c->fontName);
+    exact.Add(c->cubicPoints.size());
+    exact.AddAll(c->cubicFlags);
+    exact.Add(c->quadraticPoints.size());
+    exact.AddAll(c->quadraticFlags);
+    if (!AddCells(c->cubicPoints, key.cells) || !AddCells(c->quadraticPoints, key.cells)) return std::nullopt;
+  }
+  key.exact = exact.Take();
+  return key;
 }
 
 namespace {
@@ -282,7 +478,7 @@ namespace {
 constexpr double kCellWidth = 0.0001;
 constexpr double kFarthestCell = 4611686018427387904.0;  // 2^62
 
-int64_t CellOf(double value) {
+int64_t TimelineCellOf(double value) {
   return static_cast<int64_t>(std::clamp(std::floor(value / kCellWidth), -kFarthestCell, kFarthestCell));
 }
 
@@ -308,7 +504,7 @@ bool Describe(const CCyObject& timeline, std::vector<int64_t>& exact, std::vecto
         for (double v : {e->scaleX, e->scaleY, e->a, e->c, e->b, e->d, e->pivotX, e->pivotY, e->boundsMin.x,
                          e->boundsMin.y, e->boundsMax.x, e->boundsMax.y}) {
           if (std::isnan(v)) return false;
-          cells.push_back(CellOf(v));
+          cells.push_back(TimelineCellOf(v));
         }
       }
     }
@@ -338,8 +534,8 @@ std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMa
                    std::move(cells)};
 }
 
-void PasteMatches::NearCells(const ByCells& byCells, const Cells& cells,
-                             std::vector<const Entries<CSymbol>*>& out) {
+void PasteMatches::NearTimelineCells(const ByCells& byCells, const Cells& cells,
+                                     std::vector<const Entries<CSymbol>*>& out) {
   // A walk of the filed cells in their order that passes over, in one step, every cell sharing
   // the places before the first place where a cell is too far.
   Cells lowest(cells);
@@ -383,44 +579,81 @@ void PasteMatches::FileItem(const CSymbol& item) {
   const int32_t kind = item.FirstKind();
   const int32_t id = item.FirstDefinitionId();
   if (kind == kUnitText) {
-    if (const CDText* text = lookups_.text(id)) {
-      if (std::optional<TextKey> key = KeyOfText(*text)) texts_[std::move(*key)].emplace_back(place, &item);
-    } else if (id > counters_.text) {
-      awaited_[kind].emplace_back(place, &item);
-    }
+    if (const CDText* text = lookups_.text(id))
+      FileText(item, place, *text);
+    else if (id > counters_.text)
+      awaited_[kind][id].emplace_back(place, &item);
     return;
   }
   if (!IsTimelineElementKind(kind)) return;
-  const CCyObject* timeline = lookups_.timeline(ElementKindToTimelineKind(kind), id);
-  if (!timeline) {
-    if (id > counters_.timeline) awaited_[kind].emplace_back(place, &item);
-    return;
-  }
-  const int64_t height = lookups_.height(*timeline);
-  auto key = KeyOfTimeline(kind, *timeline, height);
+  if (const CCyObject* timeline = lookups_.timeline(ElementKindToTimelineKind(kind), id))
+    FileTimeline(item, place, *timeline);
+  else if (id > counters_.timeline)
+    awaited_[kind][id].emplace_back(place, &item);
+}
+
+void PasteMatches::FileText(const CSymbol& item, std::size_t place, const CDText& text) {
+  std::optional<TextKey> key = KeyOfText(item, text);
+  if (!key) return;  // equal to nothing
+  std::unique_ptr<NearCells>& near = texts_[std::move(key->exact)];
+  if (!near) near = std::make_unique<NearCells>();
+  near->File(key->cells, place, item);
+}
+
+void PasteMatches::FileTimeline(const CSymbol& item, std::size_t place, const CCyObject& timeline) {
+  const int32_t kind = item.FirstKind();
+  const int64_t height = lookups_.height(timeline);
+  auto key = KeyOfTimeline(kind, timeline, height);
   if (!key) return;
-  (height == ShowHeights::kUnsettled ? unsettled_ : timelines_)[std::move(key->first)][std::move(key->second)]
-      .emplace_back(place, &item);
+  InsertByPlace(
+      (height == ShowHeights::kUnsettled ? unsettled_
+                                         : timelines_)[std::move(key->first)][std::move(key->second)],
+      place, &item);
 }
 
-std::vector<const CSymbol*> PasteMatches::TextItems(const CDText& text) {
-  if (!itemsBuilt_) BuildItems();
-  const std::optional<TextKey> key = KeyOfText(text);
-  return ByPlace<CSymbol>({key ? EntriesOf(texts_, *key) : nullptr, EntriesOf(awaited_, kUnitText)});
+void PasteMatches::SettleAwaited(int32_t kind) {
+  auto found = awaited_.find(kind);
+  if (found == awaited_.end()) return;
+  std::map<int32_t, Entries<CSymbol>>& waiting = found->second;
+  const int32_t counter = kind == kUnitText ? movie_.textCounter : movie_.timelineCounter;
+  while (!waiting.empty() && waiting.begin()->first <= counter) {
+    const int32_t id = waiting.begin()->first;
+    const Entries<CSymbol> items = std::move(waiting.begin()->second);
+    waiting.erase(waiting.begin());
+    if (kind == kUnitText) {
+      if (const CDText* text = lookups_.text(id))
+        for (const auto& [place, item] : items) FileText(*item, place, *text);
+    } else if (const CCyObject* timeline = lookups_.timeline(ElementKindToTimelineKind(kind), id)) {
+      for (const auto& [place, item] : items) FileTimeline(*item, place, *timeline);
+    }
+  }
 }
 
-std::vector<const CSymbol*> PasteMatches::TimelineItems(int32_t elementKind, const CCyObject& timeline,
-                                                        int64_t height) {
+const CSymbol* PasteMatches::TextItem(const CSymbol& item, const CDText& text, const Confirm& confirm) {
   if (!itemsBuilt_) BuildItems();
+  SettleAwaited(kUnitText);
+  const std::optional<TextKey> key = KeyOfText(item, text);
+  if (!key) return nullptr;
+  auto found = texts_.find(key->exact);
+  if (found == texts_.end()) return nullptr;
+  std::vector<const Entries<CSymbol>*> groups;
+  found->second->Near(key->cells, groups);
+  return FirstByPlace<CSymbol>(groups, confirm);
+}
+
+const CSymbol* PasteMatches::TimelineItem(int32_t elementKind, const CCyObject& timeline, int64_t height,
+                                          const Confirm& confirm) {
+  if (!itemsBuilt_) BuildItems();
+  SettleAwaited(elementKind);
   const auto key = KeyOfTimeline(elementKind, timeline, height);
-  if (!key) return {};
+  if (!key) return nullptr;
   TimelineKey unsettled = key->first;
   std::get<4>(unsettled) = ShowHeights::kUnsettled;
-  std::vector<const Entries<CSymbol>*> lists{EntriesOf(awaited_, elementKind)};
+  std::vector<const Entries<CSymbol>*> lists;
   for (const ByCells* byCells : {EntriesOf(timelines_, key->first), EntriesOf(unsettled_, unsettled)}) {
-    if (byCells) NearCells(*byCells, key->second, lists);
+    if (byCells) NearTimelineCells(*byCells, key->second, lists);
   }
-  return ByPlace<CSymbol>(lists);
+  return FirstByPlace<CSymbol>(lists, confirm);
 }
 
 void PasteMatches::Appended(const CGSound& sound) {

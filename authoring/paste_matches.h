@@ -2,10 +2,12 @@
 // What a paste may reuse of the movie it pastes into, found by what decides equality instead of by
 // a walk of the movie's lists per pasted definition: the movie's sounds and images, and the library
 // items of its texts and timelines. Each is filed under a key that everything equal to it shares
-// (its content, or for a timeline its values and the height of what it shows), ordered by the key
-// itself, so that no file bounds a look-up by choosing what it holds. A look-up answers the
-// candidates of the key in list order, and the caller confirms each with the equality it has
-// always used: the first confirmed is the one a walk of the list finds.
+// (its content; for a timeline its values and the height of what it shows; for a text and its
+// item every field their equalities compare exactly, and near the cells of those they compare
+// within a distance), ordered by the key itself, so that no file bounds a look-up by choosing what it
+// holds. A look-up walks the candidates of the key in list order, and the caller confirms each with
+// the equality it has always used: the first confirmed is the one a walk of the list finds, and the
+// walk stops there.
 //
 // A timeline's key also holds what the equality compares exactly of its layers, frames and
 // elements. The values an element compares within a margin (scales, turn terms, transformation
@@ -86,11 +88,14 @@ class PasteMatches {
   const CGSound* Sound(const CGSound& sound);
   // The first of the movie's images that IsSameBitmap the image, null for none.
   const CGImage* Image(const CGImage& image);
-  // Library items whose first unit is a text and whose text may equal the text, in list order.
-  std::vector<const CSymbol*> TextItems(const CDText& text);
-  // Library items whose first unit is of the element kind and whose timeline may equal the
-  // timeline of that height, in list order.
-  std::vector<const CSymbol*> TimelineItems(int32_t elementKind, const CCyObject& timeline, int64_t height);
+  // Confirms, in list order, the library items whose first unit is a text and which, with their
+  // text, may equal the item and its text: the first confirmed, null for none.
+  using Confirm = std::function<bool(const CSymbol& item)>;
+  const CSymbol* TextItem(const CSymbol& item, const CDText& text, const Confirm& confirm);
+  // The same for the library items whose first unit is of the element kind and whose timeline may
+  // equal the timeline of that height.
+  const CSymbol* TimelineItem(int32_t elementKind, const CCyObject& timeline, int64_t height,
+                              const Confirm& confirm);
 
   // Appended to the movie's lists during the run.
   void Appended(const CGSound& sound);
@@ -103,8 +108,14 @@ class PasteMatches {
   class PixelKey;
   using ImageKey = std::tuple<unsigned, unsigned, std::string>;  // width, height, file format
   struct ImageBucket;
-  using TextKey =
-      std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, std::vector<int32_t>, std::string, std::string>;
+  // The fields of a text and its item compared exactly, as bytes; and those compared within a
+  // distance (outline points; the item's scales, turn, pivot and bounds) as the cells of a grid of
+  // that step.
+  struct TextKey {
+    std::string exact;
+    std::vector<int64_t> cells;
+  };
+  class NearCells;
   // Element kind, timeline kind, the timeline's values, script, height, and what the equality
   // compares exactly of its layers, frames and elements.
   using TimelineKey =
@@ -120,14 +131,18 @@ class PasteMatches {
   void FileSound(const CGSound& sound);
   void FileImage(const CGImage& image);
   void FileItem(const CSymbol& item);
+  // Items naming a definition the run filed since: filed as every other item of their kind.
+  void SettleAwaited(int32_t kind);
+  void FileText(const CSymbol& item, std::size_t place, const CDText& text);
+  void FileTimeline(const CSymbol& item, std::size_t place, const CCyObject& timeline);
   static std::optional<ImageKey> KeyOfImage(const CGImage& image);
-  static std::optional<TextKey> KeyOfText(const CDText& text);
+  static std::optional<TextKey> KeyOfText(const CSymbol& item, const CDText& text);
   static std::optional<std::pair<TimelineKey, Cells>> KeyOfTimeline(int32_t elementKind,
                                                                     const CCyObject& timeline,
                                                                     int64_t height);
   // The entries of the cells at most one apart from `cells` in each place.
-  static void NearCells(const ByCells& byCells, const Cells& cells,
-                        std::vector<const Entries<CSymbol>*>& out);
+  static void NearTimelineCells(const ByCells& byCells, const Cells& cells,
+                                std::vector<const Entries<CSymbol>*>& out);
   // Files the image in the bucket's tables by content (built once the bucket holds many).
   static void FileContent(ImageBucket& bucket, std::size_t place, const CGImage& image);
 
@@ -141,11 +156,13 @@ class PasteMatches {
   std::map<CSoundContent, Entries<CGSound>> sounds_;
   Entries<CGSound> soundsWithoutKey_;
   std::map<ImageKey, std::unique_ptr<ImageBucket>> images_;
-  std::map<TextKey, Entries<CSymbol>> texts_;
+  std::map<std::string, std::unique_ptr<NearCells>> texts_;
   std::map<TimelineKey, ByCells> timelines_;
   // Items whose timeline's height was not settled, by their key with height kUnsettled.
   std::map<TimelineKey, ByCells> unsettled_;
-  // Items naming a text or timeline the movie lacks under an id the run may still file, by
-  // element kind: compared with everything of their kind.
-  std::map<int32_t, Entries<CSymbol>> awaited_;
+  // Items naming a text or timeline the movie lacks under an id the run may still file, by element
+  // kind and the id they wait for. The run files ids upwards from the counters: once the movie's
+  // counter reaches an id, the items naming it are filed by what it names, or dropped when it
+  // names nothing of their kind (nothing will: ids are not filed twice).
+  std::map<int32_t, std::map<int32_t, Entries<CSymbol>>> awaited_;
 };

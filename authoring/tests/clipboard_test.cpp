@@ -479,14 +479,18 @@ TEST(Clipboard, ATimelineMapsToTheFirstEqualOneInTheOrderOfTheLibrary) {
   EXPECT_EQ(movie.CountGraphics(), 3);
 }
 
-TEST(Clipboard, ACopyOfACycleFilledByThePasteAnswersALaterEqualTimeline) {
-  // Graphics 1 and 2 show each other; graphic 3 shows graphic 2, so it shows what graphic 1 shows.
-  CLibraryBuffer buffer;
+// Graphics 1 and 2 show each other; graphic 3 shows graphic 2, so it shows what graphic 1 shows.
+void AddCycle(CLibraryBuffer& buffer) {
   const int32_t shows[] = {2, 1, 2};
   for (int32_t i = 0; i < 3; ++i) {
     buffer.AddTimeline(*at::MakeGraphic(i + 1, {at::MakeElement(1, {{kUnitGraphic, shows[i]}})}));
     buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, i + 1}})));
   }
+}
+
+TEST(Clipboard, ACopyOfACycleFilledByThePasteAnswersALaterEqualTimeline) {
+  CLibraryBuffer buffer;
+  AddCycle(buffer);
   CMovie movie;
   const std::vector<int32_t> mapped = PasteReferences(movie, buffer, {{kUnitGraphic, 1}, {kUnitGraphic, 3}});
   // The copies of 1 and 2; graphic 3 equals the copy of 2, whose item is listed first.
@@ -545,6 +549,94 @@ TEST(Clipboard, ATimelineMapsToTheFirstWithinTheMarginOfItsElementsValues) {
     const int32_t expected = c.expected ? c.expected : count + 1;
     EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}), (std::vector<int32_t>{expected}));
     EXPECT_EQ(movie.CountGraphics(), c.expected ? count : count + 1);
+  }
+}
+
+// A library item naming a definition the movie lacks, under an id the paste files, is met in its
+// place in the library once the paste has filed the id.
+TEST(Clipboard, AnItemNamingAnIdThePasteFilesIsMetInItsPlace) {
+  {
+    // Two equal texts whose items differ; the movie lists first an item like the second's,
+    // naming the id the first pasted text takes.
+    CLibraryBuffer buffer;
+    for (int32_t i = 1; i <= 2; ++i) {
+      CDText text;
+      text.id = i;
+      text.right = 40;
+      buffer.AddText(text);
+      std::unique_ptr<CSymbol> item(at::MakeElement(0, {{kUnitText, i}}));
+      item->scaleX = i;
+      buffer.AddItem(*item);
+    }
+    CMovie movie;
+    std::unique_ptr<CSymbol> waiting(at::MakeElement(0, {{kUnitText, movie.textCounter + 1}}));
+    waiting->scaleX = 2;
+    movie.AddLibraryItems({waiting.release()});
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitText, 1}, {kUnitText, 2}}), (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(movie.CountTexts(), 1);
+  }
+  {
+    // The cycle of the test above: graphic 3 equals both copies; the copy of graphic 1 takes the id
+    // an item listed before the paste's own items names.
+    CLibraryBuffer buffer;
+    AddCycle(buffer);
+    CMovie movie;
+    movie.AddLibraryItems({at::MakeElement(0, {{kUnitGraphic, movie.timelineCounter + 1}})});
+    const std::vector<int32_t> mapped =
+        PasteReferences(movie, buffer, {{kUnitGraphic, 1}, {kUnitGraphic, 3}});
+    EXPECT_EQ(mapped, (std::vector<int32_t>{1, 1}));
+  }
+}
+
+// Texts alike but for an outline point, or with items alike but for a scale: equal within the
+// distance these are compared within, told apart beyond it, wherever the values lie (a grid's border
+// between them, or far past where doubles are closer than the distance).
+TEST(Clipboard, TextsAndItemsDifferingByADistanceMapByIt) {
+  struct Case {
+    double mine;
+    double theirs;
+    bool equal;
+  };
+  const Case cases[] = {
+      {0.0, 0.000009, true},
+      {0.0, -0.000009, true},
+      {0.000015, 0.000024, true},
+      {-0.0, 0.0, true},
+      {0.0, 0.000011, false},
+      {0.000001, -0.000011, false},
+      {1e6, 1e6 + 0.000009, true},
+      {1e6, 1e6 + 0.00002, false},
+      {68719476736.0 - 0.0000076, 68719476736.0, true},
+      {68719476736.0, 68719476736.0 + 0.0000153, false},
+      {-68719476736.0 + 0.0000076, -68719476736.0, true},
+      {1e15, 1e15, true},
+      {1e15, 1e15 + 0.125, false},
+      {-1e300, -1e300, true},
+  };
+  auto text = [](int32_t id, double x) {
+    CDText t;
+    t.id = id;
+    t.characters = new CCharacter;
+    t.characters->cubicPoints = {CFPoint(5, 5), CFPoint(x, 7)};
+    t.characters->cubicFlags = {kOutlineStart, kOutlineLine};
+    return t.Clone();
+  };
+  auto item = [](double scale) {
+    CSymbol* made = at::MakeElement(0, {{kUnitText, 1}});
+    made->scaleY = scale;
+    return made;
+  };
+  for (const bool inItem : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.mine << " against " << c.theirs << (inItem ? " (item)" : ""));
+      CMovie movie;
+      movie.AddTexts({text(0, inItem ? 0 : c.theirs)});
+      movie.AddLibraryItems({item(inItem ? c.theirs : 1)});
+      CLibraryBuffer buffer;
+      buffer.AddText(*std::unique_ptr<CDText>(text(1, inItem ? 0 : c.mine)));
+      buffer.AddItem(*std::unique_ptr<CSymbol>(item(inItem ? c.mine : 1)));
+      EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitText, 1}}), (std::vector<int32_t>{c.equal ? 1 : 2}));
+    }
   }
 }
 

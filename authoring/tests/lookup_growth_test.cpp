@@ -16,6 +16,7 @@
 #include "authoring/movie.h"
 #include "authoring/tests/component_makers.h"
 #include "authoring/tests/growth_inputs.h"
+#include "authoring/text.h"
 #include "platform/testing/growth_check.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
@@ -96,10 +97,12 @@ class NamedSound : public CGSound {
   }
 };
 
-// n definitions of a kind the movie holds (each with a library item where `items`), element i
-// showing definition i, copied as one layer.
+// n definitions of a kind the movie holds (each with a library item where `items`, then `waiting`
+// items naming definitions of the kind under ids past the movie's counter that it lacks), element
+// i showing definition i, copied as one layer.
 template <class MakeAll>
-std::unique_ptr<OwnCopy> OwnDefinitions(std::size_t n, int32_t kind, bool items, MakeAll makeAll) {
+std::unique_ptr<OwnCopy> OwnDefinitions(std::size_t n, int32_t kind, bool items, MakeAll makeAll,
+                                        std::size_t waiting = 0) {
   auto own = std::make_unique<OwnCopy>();
   own->movie = std::make_unique<CMovie>();
   makeAll(*own->movie, n);
@@ -109,9 +112,66 @@ std::unique_ptr<OwnCopy> OwnDefinitions(std::size_t n, int32_t kind, bool items,
     placed.push_back(at::MakeElement(static_cast<int32_t>(i), {{kind, static_cast<int32_t>(i)}}));
     if (items) libraryItems.push_back(at::MakeElement(0, {{kind, static_cast<int32_t>(i)}}));
   }
+  for (std::size_t i = 1; i <= waiting; ++i)
+    libraryItems.push_back(at::MakeElement(0, {{kind, static_cast<int32_t>(5000000 + i)}}));
   own->movie->AddLibraryItems(libraryItems);
   own->copied = CopiedLayer(*own->movie, placed);
   return own;
+}
+
+// n texts of one character, text i set by `set`, each with its library item.
+std::unique_ptr<OwnCopy> OwnTexts(std::size_t n, void (*set)(CDText&, int), std::size_t waiting) {
+  auto makeAll = [set](CMovie& movie, std::size_t count) {
+    std::vector<CDText*> texts;
+    for (std::size_t i = 1; i <= count; ++i) {
+      auto* text = new CDText;
+      text->characters = new CCharacter;
+      text->characters->SetCharacter("a");
+      text->right = 100;
+      text->bottom = 20;
+      set(*text, static_cast<int>(i));
+      texts.push_back(text);
+    }
+    movie.AddTexts(texts);
+  };
+  return OwnDefinitions(n, kUnitText, true, makeAll, waiting);
+}
+
+// n graphics of one element on one shape, graphic i set by `set`, each with its library item.
+std::unique_ptr<OwnCopy> OwnGraphics(std::size_t n, void (*set)(CCyObject&, int), std::size_t waiting) {
+  auto makeAll = [set](CMovie& movie, std::size_t count) {
+    std::vector<CGShape*> shapes{at::MakeShape(0, 0, 0, 0, {}).release()};
+    movie.AddShapes(shapes);
+    std::vector<CCyObject*> graphics;
+    for (std::size_t i = 1; i <= count; ++i) {
+      auto graphic = at::MakeGraphic(static_cast<int32_t>(i), {at::MakeElement(1, {{kUnitShape, 1}})});
+      set(*graphic, static_cast<int>(i));
+      graphics.push_back(graphic.release());
+    }
+    movie.AddTimelines(graphics);
+  };
+  return OwnDefinitions(n, kUnitGraphic, true, makeAll, waiting);
+}
+
+// Pastes the copied layer back into its movie: element i shows definition i where the definitions
+// differ (`apart`), else definition 1; nothing is added.
+void ExpectPastedBack(OwnCopy& own, bool apart) {
+  const CSymbol* lastItem = own.movie->libraryItems;
+  while (lastItem && lastItem->next) lastItem = lastItem->next;
+  std::unique_ptr<CLayer> layer(own.copied->layer->Clone());
+  CPasteGComImporter importer(own.movie.get(), own.copied->library.get());
+  importer.RemapLayer(*layer);
+  int32_t i = 0;
+  for (const CSymbol* e = layer->frames->elements; e; e = e->next) {
+    ++i;
+    if (e->FirstDefinitionId() != (apart ? i : 1)) {
+      ADD_FAILURE() << "element " << i << " shows " << e->FirstDefinitionId();
+      return;
+    }
+  }
+  const CSymbol* nowLast = own.movie->libraryItems;
+  while (nowLast && nowLast->next) nowLast = nowLast->next;
+  EXPECT_EQ(nowLast, lastItem) << "the paste added library items";
 }
 
 // n shapes, shape i drawn with line style i and fill style i of the movie, and graphic 1 showing
@@ -402,6 +462,114 @@ std::vector<GrowthCase> LookupCases() {
                          }));
                    },
                    [](const std::string& token) { EXPECT_EQ(PasteBack(owned[token]), 1); }});
+  // n texts of one character, each with its library item, alike but for one field, pasted back:
+  // each maps to its own where the field tells them apart, else all to the first. Where the field
+  // is compared within a distance (outline points), they stand a step and a half of it apart.
+  struct TextField {
+    const char* name;
+    bool apart;
+    void (*set)(CDText& text, int i);
+  };
+  static const TextField kTextFields[] = {
+      {"character x", true, [](CDText& t, int i) { t.characters->x = i; }},
+      {"character ascent", true, [](CDText& t, int i) { t.characters->ascent = i * 1e-9; }},
+      {"character link", true,
+       [](CDText& t, int i) { t.characters->linkUrl = CString(std::to_string(i).c_str()); }},
+      {"character font", true,
+       [](CDText& t, int i) { t.characters->SetFontName(("F" + std::to_string(i)).c_str()); }},
+      {"character colour", true, [](CDText& t, int i) { t.characters->colour = i; }},
+      {"character outline flag", true,
+       [](CDText& t, int i) {
+         for (int bit = 0; bit < 16; ++bit) {
+           t.characters->cubicPoints.emplace_back(0, 0);
+           t.characters->cubicFlags.push_back((i >> bit) & 1 ? kOutlineLine : kOutlineControl);
+         }
+       }},
+      {"character outline point", true,
+       [](CDText& t, int i) {
+         t.characters->cubicPoints = {CFPoint(0, 0), CFPoint(3, i * 1.5e-5), CFPoint(1, 1)};
+         t.characters->cubicFlags = {kOutlineStart, kOutlineLine, kOutlineLine};
+       }},
+      {"character outline point far off", true,
+       [](CDText& t, int i) {
+         t.characters->cubicPoints = {CFPoint(1e15 + i * 0.25, 0)};
+         t.characters->cubicFlags = {kOutlineStart};
+       }},
+      {"second character x", true,
+       [](CDText& t, int i) {
+         auto* c = new CCharacter;
+         c->SetCharacter("b");
+         c->x = i;
+         t.characters->next = c;
+       }},
+      {"edit text colour", true,
+       [](CDText& t, int i) {
+         t.textKind = 1;
+         t.colour = i;
+       }},
+      {"static text colour", false, [](CDText& t, int i) { t.colour = i; }},
+      {"third name", false, [](CDText& t, int i) { t.thirdName = CString(std::to_string(i).c_str()); }},
+      {"embedded set", false,
+       [](CDText& t, int i) { t.embeddedSets.push_back(CString(std::to_string(i).c_str())); }},
+      {"character opacity", false, [](CDText& t, int i) { t.characters->opacity = static_cast<uint8_t>(i); }},
+  };
+  for (const TextField& field : kTextFields) {
+    cases.push_back({std::string("paste of texts told apart by ") + (field.apart ? "" : "no ") + field.name,
+                     500, [&field](std::size_t n) { return owned.Keep(OwnTexts(n, field.set, 0)); },
+                     [&field](const std::string& token) { ExpectPastedBack(owned[token], field.apart); }});
+  }
+  // n equal texts whose items differ in a field compared exactly (edge width) or within a distance
+  // (scale, a step and a half of it apart): each maps to its own.
+  for (const auto& [name, set] :
+       {std::pair{"edge width", +[](CSymbol&item, int i) { item.edgeWidth = i; }},
+        std::pair{"scale", +[](CSymbol&item, int i) { item.scaleX = 1 + i * 1.5e-5; }}}) {
+    cases.push_back({std::string("paste of equal texts whose items differ in ") + name, 500,
+                     [set = set](std::size_t n) {
+                       auto own = OwnTexts(
+                           n, [](CDText&, int) {}, 0);
+                       int i = 0;
+                       for (CSymbol* item = own->movie->libraryItems; item; item = item->next)
+                         set(*item, ++i);
+                       std::vector<CSymbol*> placed;
+                       for (const CSymbol* e = own->copied->layer->frames->elements; e; e = e->next)
+                         placed.push_back(e->Clone());
+                       own->copied = CopiedLayer(*own->movie, placed);
+                       return owned.Keep(std::move(own));
+                     },
+                     [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+  }
+  // n texts (graphics) with their items, and n items naming texts (graphics) under ids past the
+  // movie's counter that nothing has.
+  cases.push_back({"paste of texts beside items naming texts nobody has", 500,
+                   [](std::size_t n) {
+                     return owned.Keep(OwnTexts(
+                         n, [](CDText& t, int i) { t.left = i; }, n));
+                   },
+                   [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+  cases.push_back({"paste of graphics beside items naming graphics nobody has", 500,
+                   [](std::size_t n) {
+                     return owned.Keep(OwnGraphics(
+                         n, [](CCyObject& g, int i) { g.registrationX = i; }, n));
+                   },
+                   [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+  // n graphics alike but for what their comparison leaves out: all map to the first.
+  struct TimelineField {
+    const char* name;
+    void (*set)(CCyObject& graphic, int i);
+  };
+  static const TimelineField kIgnoredFields[] = {
+      {"element name",
+       [](CCyObject& g, int i) {
+         g.layers->frames->elements->instanceName = CString(std::to_string(i).c_str());
+       }},
+      {"layer name", [](CCyObject& g, int i) { g.layers->name = CString(std::to_string(i).c_str()); }},
+      {"graphic name", [](CCyObject& g, int i) { g.name = CString(std::to_string(i).c_str()); }},
+  };
+  for (const TimelineField& field : kIgnoredFields) {
+    cases.push_back({std::string("paste of graphics alike but for their ") + field.name, 500,
+                     [&field](std::size_t n) { return owned.Keep(OwnGraphics(n, field.set, 0)); },
+                     [](const std::string& token) { ExpectPastedBack(owned[token], false); }});
+  }
   // The styled shapes copied with their styles, and exported as a component with them.
   cases.push_back({"copy of a layer of many styled shapes", 2000,
                    [](std::size_t n) { return owned.Keep(StyledShapes(n)); },
