@@ -186,7 +186,8 @@ class CPasteGComImporter::Run {
  public:
   explicit Run(CPasteGComImporter& importer) : importer_(importer) {
     if (importer_.runs_++ == 0)
-      importer_.counters_ = {importer_.movie->textCounter, importer_.movie->timelineCounter};
+      importer_.counters_ = {importer_.movie->textCounter, importer_.movie->timelineCounter,
+                             importer_.movie->shapeCounter};
   }
   ~Run() {
     if (--importer_.runs_ > 0) return;
@@ -230,6 +231,7 @@ PasteMatches& CPasteGComImporter::Matches() {
     PasteMatches::Lookups lookups;
     lookups.text = [this](int32_t id) { return index_.Text(*movie, id); };
     lookups.timeline = [this](int32_t kind, int32_t id) { return index_.Timeline(*movie, kind, id); };
+    lookups.shape = [this](int32_t id) { return index_.Shape(*movie, id); };
     lookups.height = [this](const CCyObject& timeline) {
       return unfilled_.count(&timeline) ? ShowHeights::kUnsettled : MovieHeights().Of(timeline);
     };
@@ -368,7 +370,10 @@ bool CPasteGComImporter::MapTimeline(int32_t elementKind, int32_t id, int32_t* a
   if (!item || !timeline || timeline->kind != timelineKind) return known(0);
   const int64_t height = BufferHeights().Of(*timeline);
   const CCyObject* same = nullptr;
-  Matches().TimelineItem(elementKind, *timeline, height, [&](const CSymbol& own) {
+  const auto bufferShape = [this](int32_t shapeId) {
+    return static_cast<const CGShape*>(buffer->FindShape(shapeId));
+  };
+  Matches().TimelineItem(elementKind, *timeline, height, bufferShape, [&](const CSymbol& own) {
     if (own.FirstKind() != elementKind || !own.IsEqual(*item)) return false;
     const CCyObject* ownTimeline = index_.Timeline(*movie, timelineKind, own.FirstDefinitionId());
     if (ownTimeline && TimelinesEqual(*ownTimeline, *timeline)) same = ownTimeline;

@@ -1,6 +1,7 @@
 #include "authoring/paste_matches.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "authoring/symbol.h"
 #include "authoring/text.h"
 #include "authoring/timeline.h"
+#include "shapes/model/shape.h"
 
 namespace {
 constexpr int64_t kBeingMeasured = INT64_MIN;
@@ -513,8 +515,101 @@ bool Describe(const CCyObject& timeline, std::vector<int64_t>& exact, std::vecto
 }
 }  // namespace
 
+namespace {
+// What CGShape::IsEqual compares, by part: the shape's own values, each path's, each edge's.
+std::array<double, 14> ValuesOf(const CGShape& s) {
+  return {s.minX,
+          s.minY,
+          s.maxX,
+          s.maxY,
+          s.value3,
+          s.value4,
+          s.centreX,
+          s.centreY,
+          s.point1X,
+          s.point1Y,
+          s.point2X,
+          s.point2Y,
+          static_cast<double>(s.scale),
+          static_cast<double>(s.rotation)};
+}
+std::array<double, 5> ValuesOf(const CGShapeRecord& r) {
+  return {r.startX, r.startY, static_cast<double>(r.closed), static_cast<double>(r.flagD),
+          static_cast<double>(r.ownHandles)};
+}
+std::array<double, 7> ValuesOf(const CGEdgeRecord& e) {
+  return {static_cast<double>(e.straight),
+          static_cast<double>(e.flagB),
+          static_cast<double>(e.flagC),
+          e.controlX,
+          e.controlY,
+          e.anchorX,
+          e.anchorY};
+}
+
+template <std::size_t N>
+int CompareValues(const std::array<double, N>& a, const std::array<double, N>& b) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (a[i] < b[i]) return -1;
+    if (b[i] < a[i]) return 1;
+  }
+  return 0;
+}
+
+template <std::size_t N>
+bool AnyNoNumber(const std::array<double, N>& values) {
+  return std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
+}
+
+// A value that is no number makes a shape equal to nothing, not even itself.
+bool EqualsNothing(const CGShape& shape) {
+  if (AnyNoNumber(ValuesOf(shape))) return true;
+  for (const CGShapeRecord* r = shape.records; r; r = r->next) {
+    if (AnyNoNumber(ValuesOf(*r))) return true;
+    for (const CGEdgeRecord* e = r->edges; e; e = e->next) {
+      if (AnyNoNumber(ValuesOf(*e))) return true;
+    }
+  }
+  return false;
+}
+
+// The values in order, each path's after the shape's and each edge's after its path's, a shorter
+// list of paths or edges before a longer one it begins. 0 exactly when IsEqual holds, for shapes
+// whose values are all numbers (equal zeros of either sign compare as equal).
+int CompareShapes(const CGShape& a, const CGShape& b) {
+  if (int c = CompareValues(ValuesOf(a), ValuesOf(b))) return c;
+  const CGShapeRecord* ra = a.records;
+  const CGShapeRecord* rb = b.records;
+  for (; ra && rb; ra = ra->next, rb = rb->next) {
+    if (int c = CompareValues(ValuesOf(*ra), ValuesOf(*rb))) return c;
+    const CGEdgeRecord* ea = ra->edges;
+    const CGEdgeRecord* eb = rb->edges;
+    for (; ea && eb; ea = ea->next, eb = eb->next) {
+      if (int c = CompareValues(ValuesOf(*ea), ValuesOf(*eb))) return c;
+    }
+    if (ea || eb) return ea ? 1 : -1;
+  }
+  if (ra || rb) return ra ? 1 : -1;
+  return 0;
+}
+}  // namespace
+
+bool PasteMatches::ShapeContentLess::operator()(const CGShape* a, const CGShape* b) const {
+  return CompareShapes(*a, *b) < 0;
+}
+
+int64_t PasteMatches::ShapeClass(const CGShape& shape) {
+  if (auto known = classOfShape_.find(&shape); known != classOfShape_.end()) return known->second;
+  int64_t shapeClass = kEqualsNothing;
+  if (!EqualsNothing(shape))
+    shapeClass = shapeClasses_.try_emplace(&shape, static_cast<int64_t>(shapeClasses_.size())).first->second;
+  classOfShape_.emplace(&shape, shapeClass);
+  return shapeClass;
+}
+
 std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMatches::KeyOfTimeline(
-    int32_t elementKind, const CCyObject& timeline, int64_t height) {
+    int32_t elementKind, const CCyObject& timeline, int64_t height, const ShapeOf& shapes,
+    int64_t openAbove) {
   std::vector<double> values{static_cast<double>(timeline.viewSet),
                              static_cast<double>(timeline.CountLayers()),
                              timeline.offsetX,
@@ -529,8 +624,32 @@ std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMa
   std::vector<int64_t> exact;
   Cells cells;
   if (!Describe(timeline, exact, cells)) return std::nullopt;
+  // The classes of the shapes shown, in the order the equality compares them. A timeline still
+  // being filled may show shapes by ids the run has not mapped yet: its shapes stay open.
+  std::vector<int64_t> shapeClasses;
+  bool open = height == ShowHeights::kUnsettled;
+  for (const CLayer* l = timeline.layers; l; l = l->next) {
+    for (const CFrame* f = l->frames; f; f = f->next) {
+      for (const CSymbol* e = f->elements; e; e = e->next) {
+        for (const CSymUnit* u = e->units; u; u = u->next) {
+          if (u->kind != kUnitShape) continue;
+          if (open) {
+            shapeClasses.push_back(kOpenShape);
+            continue;
+          }
+          const CGShape* shape = shapes(u->definitionId);
+          if (!shape && u->definitionId <= openAbove) return std::nullopt;  // never filed: equals nothing
+          const int64_t shapeClass = shape ? ShapeClass(*shape) : kOpenShape;
+          if (shapeClass == kEqualsNothing) return std::nullopt;
+          open = shapeClass == kOpenShape;
+          shapeClasses.push_back(shapeClass);
+        }
+      }
+    }
+  }
+  if (open) std::fill(shapeClasses.begin(), shapeClasses.end(), kOpenShape);
   return std::pair{TimelineKey(elementKind, timeline.kind, std::move(values), timeline.script.str(), height,
-                               std::move(exact)),
+                               std::move(exact), std::move(shapeClasses)),
                    std::move(cells)};
 }
 
@@ -603,7 +722,7 @@ void PasteMatches::FileText(const CSymbol& item, std::size_t place, const CDText
 void PasteMatches::FileTimeline(const CSymbol& item, std::size_t place, const CCyObject& timeline) {
   const int32_t kind = item.FirstKind();
   const int64_t height = lookups_.height(timeline);
-  auto key = KeyOfTimeline(kind, timeline, height);
+  auto key = KeyOfTimeline(kind, timeline, height, lookups_.shape, counters_.shape);
   if (!key) return;
   InsertByPlace(
       (height == ShowHeights::kUnsettled ? unsettled_
@@ -642,15 +761,21 @@ const CSymbol* PasteMatches::TextItem(const CSymbol& item, const CDText& text, c
 }
 
 const CSymbol* PasteMatches::TimelineItem(int32_t elementKind, const CCyObject& timeline, int64_t height,
-                                          const Confirm& confirm) {
+                                          const ShapeOf& shapes, const Confirm& confirm) {
   if (!itemsBuilt_) BuildItems();
   SettleAwaited(elementKind);
-  const auto key = KeyOfTimeline(elementKind, timeline, height);
+  // Every shape the pasted side lacks makes its timeline equal to nothing: none is left open.
+  const auto key = KeyOfTimeline(elementKind, timeline, height, shapes, INT64_MAX);
   if (!key) return nullptr;
-  TimelineKey unsettled = key->first;
+  // The items filed with their shapes open match whatever shapes the look-up has.
+  TimelineKey open = key->first;
+  std::fill(std::get<6>(open).begin(), std::get<6>(open).end(), kOpenShape);
+  TimelineKey unsettled = open;
   std::get<4>(unsettled) = ShowHeights::kUnsettled;
   std::vector<const Entries<CSymbol>*> lists;
-  for (const ByCells* byCells : {EntriesOf(timelines_, key->first), EntriesOf(unsettled_, unsettled)}) {
+  std::vector<const ByCells*> filed{EntriesOf(timelines_, key->first), EntriesOf(unsettled_, unsettled)};
+  if (open != key->first) filed.push_back(EntriesOf(timelines_, open));
+  for (const ByCells* byCells : filed) {
     if (byCells) NearTimelineCells(*byCells, key->second, lists);
   }
   return FirstByPlace<CSymbol>(lists, confirm);

@@ -13,8 +13,12 @@
 // elements. The values an element compares within a margin (scales, turn terms, transformation
 // point, bounds) are filed by their cells, steps ten times the margin wide: a look-up takes the
 // cells at most one step from its own in each place, so values far apart are never compared.
-// Still compared one by one: timelines that differ only in what their elements show (shapes,
-// nested timelines), and values packed within two steps of each other.
+// The shapes its elements show are filed by their classes: shapes the equality finds equal share
+// one, numbered as first met and ordered by content. A timeline whose shapes are not all known
+// (a shape under an id the run may still file, or a timeline the run is still filling) is filed
+// with its shapes open, found by every look-up that matches the rest of its key. Still compared
+// one by one: timelines that differ only in the timelines their elements show or in the styles
+// and pictures of their shapes, and values packed within two steps of each other.
 //
 // For one run that changes the movie only by appending to its lists (a paste): the tables are
 // built on the first look-up, told of each appended definition or item, and dropped with the run.
@@ -34,6 +38,7 @@
 class CCyObject;
 class CDText;
 class CGImage;
+class CGShape;
 class CMovie;
 class CSymbol;
 
@@ -68,6 +73,7 @@ class PasteMatches {
   struct Lookups {
     std::function<const CDText*(int32_t id)> text;
     std::function<const CCyObject*(int32_t timelineKind, int32_t id)> timeline;
+    std::function<const CGShape*(int32_t id)> shape;
     // The height of one of the movie's timelines.
     std::function<int64_t(const CCyObject&)> height;
   };
@@ -77,7 +83,10 @@ class PasteMatches {
   struct Counters {
     int32_t text = 0;
     int32_t timeline = 0;
+    int32_t shape = 0;
   };
+  // How a timeline's shape references resolve: the shape, null when there is none.
+  using ShapeOf = std::function<const CGShape*(int32_t id)>;
 
   PasteMatches(const CMovie& movie, Counters counters, Lookups lookups);
   ~PasteMatches();
@@ -93,9 +102,9 @@ class PasteMatches {
   using Confirm = std::function<bool(const CSymbol& item)>;
   const CSymbol* TextItem(const CSymbol& item, const CDText& text, const Confirm& confirm);
   // The same for the library items whose first unit is of the element kind and whose timeline may
-  // equal the timeline of that height.
+  // equal the timeline of that height, whose shape references resolve through `shapes`.
   const CSymbol* TimelineItem(int32_t elementKind, const CCyObject& timeline, int64_t height,
-                              const Confirm& confirm);
+                              const ShapeOf& shapes, const Confirm& confirm);
 
   // Appended to the movie's lists during the run.
   void Appended(const CGSound& sound);
@@ -116,10 +125,17 @@ class PasteMatches {
     std::vector<int64_t> cells;
   };
   class NearCells;
-  // Element kind, timeline kind, the timeline's values, script, height, and what the equality
-  // compares exactly of its layers, frames and elements.
-  using TimelineKey =
-      std::tuple<int32_t, int32_t, std::vector<double>, std::string, int64_t, std::vector<int64_t>>;
+  // Element kind, timeline kind, the timeline's values, script, height, what the equality
+  // compares exactly of its layers, frames and elements, and the classes of the shapes they show
+  // in their order (kOpenShape each when they are not all known).
+  using TimelineKey = std::tuple<int32_t, int32_t, std::vector<double>, std::string, int64_t,
+                                 std::vector<int64_t>, std::vector<int64_t>>;
+  static constexpr int64_t kOpenShape = -1;
+  static constexpr int64_t kEqualsNothing = -2;  // a shape with a value that is no number
+  // Shapes ordered by what CGShape::IsEqual compares.
+  struct ShapeContentLess {
+    bool operator()(const CGShape* a, const CGShape* b) const;
+  };
   // The cells of the values of the elements the equality compares within a margin: equal
   // timelines have cells at most one apart in each place.
   using Cells = std::vector<int64_t>;
@@ -137,9 +153,15 @@ class PasteMatches {
   void FileTimeline(const CSymbol& item, std::size_t place, const CCyObject& timeline);
   static std::optional<ImageKey> KeyOfImage(const CGImage& image);
   static std::optional<TextKey> KeyOfText(const CSymbol& item, const CDText& text);
-  static std::optional<std::pair<TimelineKey, Cells>> KeyOfTimeline(int32_t elementKind,
-                                                                    const CCyObject& timeline,
-                                                                    int64_t height);
+  // The key of the timeline, its shapes resolved through `shapes`: a shape lacking under an id
+  // above `openAbove` (one the run may still file) leaves them open. None when the timeline can
+  // equal nothing.
+  std::optional<std::pair<TimelineKey, Cells>> KeyOfTimeline(int32_t elementKind, const CCyObject& timeline,
+                                                             int64_t height, const ShapeOf& shapes,
+                                                             int64_t openAbove);
+  // The class of the shape: equal for shapes the equality finds equal, kEqualsNothing for one
+  // that equals nothing.
+  int64_t ShapeClass(const CGShape& shape);
   // The entries of the cells at most one apart from `cells` in each place.
   static void NearTimelineCells(const ByCells& byCells, const Cells& cells,
                                 std::vector<const Entries<CSymbol>*>& out);
@@ -158,7 +180,11 @@ class PasteMatches {
   std::map<ImageKey, std::unique_ptr<ImageBucket>> images_;
   std::map<std::string, std::unique_ptr<NearCells>> texts_;
   std::map<TimelineKey, ByCells> timelines_;
-  // Items whose timeline's height was not settled, by their key with height kUnsettled.
+  // A representative of each class of shapes met, and the class of every shape met.
+  std::map<const CGShape*, int64_t, ShapeContentLess> shapeClasses_;
+  std::map<const CGShape*, int64_t> classOfShape_;
+  // Items whose timeline's height was not settled, by their key with height kUnsettled and their
+  // shapes open.
   std::map<TimelineKey, ByCells> unsettled_;
   // Items naming a text or timeline the movie lacks under an id the run may still file, by element
   // kind and the id they wait for. The run files ids upwards from the counters: once the movie's

@@ -2,6 +2,7 @@
 // new name, reusing equal definitions and adding copies of the others.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -638,6 +639,89 @@ TEST(Clipboard, TextsAndItemsDifferingByADistanceMapByIt) {
       EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitText, 1}}), (std::vector<int32_t>{c.equal ? 1 : 2}));
     }
   }
+}
+
+// A graphic shows a shape by its content: it maps to the first graphic of the library showing a
+// shape equal to its own (zeros of either sign alike), and to a new copy when none does or when
+// its shape holds a value that is no number.
+TEST(Clipboard, ATimelineMapsToTheFirstShowingAnEqualShape) {
+  struct Shape {
+    double minX;
+    int paths;
+    std::vector<at::EdgeSpec> edges;
+  };
+  const auto make = [](const Shape& s) {
+    std::unique_ptr<CGShape> shape = at::MakeShape(0, 0, 0, s.paths, s.edges);
+    shape->minX = s.minX;
+    return shape;
+  };
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    std::vector<Shape> movie;  // the shapes of graphics 1, 2, ... in the library's order
+    Shape pasted;
+    int32_t expected;  // 0: a new copy
+  } const cases[] = {
+      {"the first of two equal", {{1, 1, {{4, 4, 4, 4}}}, {1, 1, {{4, 4, 4, 4}}}}, {1, 1, {{4, 4, 4, 4}}}, 1},
+      {"a zero of the other sign", {{1, 0, {}}, {-0.0, 0, {}}}, {0.0, 0, {}}, 2},
+      {"one edge's anchor apart",
+       {{0, 1, {{5, 4, 5, 4}}}, {0, 1, {{4, 4, 4, 4}}}},
+       {0, 1, {{4, 4, 4, 4}}},
+       2},
+      {"a path fewer or more", {{0, 1, {}}, {0, 3, {}}, {0, 2, {}}}, {0, 2, {}}, 3},
+      {"an edge fewer",
+       {{0, 1, {{1, 1, 1, 1}}}, {0, 1, {{1, 1, 1, 1}, {2, 2, 2, 2}}}},
+       {0, 1, {{1, 1, 1, 1}}},
+       1},
+      {"no number", {{nan, 0, {}}, {nan, 0, {}}}, {nan, 0, {}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMovie movie;
+    std::vector<CGShape*> shapes;
+    std::vector<std::pair<int32_t, int32_t>> shows;
+    std::vector<int32_t> order;
+    for (std::size_t i = 0; i < c.movie.size(); ++i) {
+      shapes.push_back(make(c.movie[i]).release());
+      shows.emplace_back(kUnitShape, static_cast<int32_t>(i + 1));
+      order.push_back(static_cast<int32_t>(i + 1));
+    }
+    movie.AddShapes(shapes);
+    AddGraphics(movie, shows, order);
+    CLibraryBuffer buffer;
+    std::unique_ptr<CGShape> pasted = make(c.pasted);
+    pasted->id = 7;
+    buffer.AddShape(*pasted);
+    buffer.AddTimeline(*at::MakeGraphic(1, {at::MakeElement(1, {{kUnitShape, 7}})}));
+    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, 1}})));
+    const auto count = static_cast<int32_t>(c.movie.size());
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}),
+              (std::vector<int32_t>{c.expected ? c.expected : count + 1}));
+    EXPECT_EQ(movie.CountGraphics(), c.expected ? count : count + 1);
+  }
+}
+
+// A graphic of the library showing a shape the movie lacks under an id the paste files later is
+// found once the paste has filed an equal shape under that id.
+TEST(Clipboard, AShapeFiledByThePasteAnswersAGraphicThatAwaitedIt) {
+  CMovie movie;
+  movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});  // shape 1; shape 2 is not yet
+  AddGraphics(movie, {{kUnitShape, 2}}, {1});
+  CLibraryBuffer buffer;
+  // Graphic 2 shows shape 8, whose copy the paste files as shape 2; graphic 1 shows shape 7, equal
+  // to shape 8.
+  for (int32_t id : {7, 8}) {
+    std::unique_ptr<CGShape> shape = at::MakeShape(id, 0, 0, 1, {{3, 3, 3, 3}});
+    buffer.AddShape(*shape);
+    const int32_t graphic = id - 6;
+    buffer.AddTimeline(*at::MakeGraphic(graphic, {at::MakeElement(1, {{kUnitShape, id}})}));
+    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, graphic}})));
+  }
+  // Graphic 2 is compared while shape 2 is lacking: a copy. Graphic 1 then finds the movie's
+  // graphic 1 ahead of that copy.
+  EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 2}, {kUnitGraphic, 1}}),
+            (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ(movie.CountShapes(), 2);
 }
 
 }  // namespace paste_order

@@ -232,6 +232,31 @@ std::unique_ptr<OwnCopy> GraphicsOfTheirOwnScale(std::size_t n) {
   return own;
 }
 
+// n graphics with their library items, graphic i placing shape i by one element, the shapes
+// alike but for where they begin (shape i's minX is i); the layer copied places graphic i by
+// element i.
+std::unique_ptr<OwnCopy> GraphicsOfTheirOwnShape(std::size_t n) {
+  auto own = std::make_unique<OwnCopy>();
+  own->movie = std::make_unique<CMovie>();
+  std::vector<CGShape*> shapes;
+  std::vector<CCyObject*> graphics;
+  std::vector<CSymbol*> items;
+  std::vector<CSymbol*> placed;
+  for (std::size_t i = 1; i <= n; ++i) {
+    const auto id = static_cast<int32_t>(i);
+    shapes.push_back(at::MakeShape(0, 0, 0, 1, {}).release());
+    shapes.back()->minX = static_cast<double>(i);
+    graphics.push_back(at::MakeGraphic(id, {at::MakeElement(1, {{kUnitShape, id}})}).release());
+    items.push_back(at::MakeElement(0, {{kUnitGraphic, id}}));
+    placed.push_back(at::MakeElement(id, {{kUnitGraphic, id}}));
+  }
+  own->movie->AddShapes(shapes);
+  own->movie->AddTimelines(graphics);
+  own->movie->AddLibraryItems(items);
+  own->copied = CopiedLayer(*own->movie, placed);
+  return own;
+}
+
 // Pastes the copied layer into a new movie: the layer's references as the paste maps them.
 void PasteIntoNewMovie(const CLayerBuffer& copied) {
   CMovie target;
@@ -413,14 +438,20 @@ std::vector<GrowthCase> LookupCases() {
                      EXPECT_EQ(PasteBack(own), own.movie->CountGraphics());
                    }});
   // Pasted back, each graphic is found among the others and none is added.
-  cases.push_back({"paste of graphics of their own scale into their own movie", 500,
-                   [](std::size_t n) { return owned.Keep(GraphicsOfTheirOwnScale(n)); },
-                   [](const std::string& token) {
-                     OwnCopy& own = owned[token];
-                     const int graphics = own.movie->CountGraphics();
-                     EXPECT_EQ(PasteBack(own), 1);
-                     EXPECT_EQ(own.movie->CountGraphics(), graphics);
-                   }});
+  using MakeOwnCopy = std::unique_ptr<OwnCopy> (*)(std::size_t);
+  for (const auto& [name, make] :
+       {std::pair<const char*, MakeOwnCopy>{"paste of graphics of their own scale into their own movie",
+                                            &GraphicsOfTheirOwnScale},
+        std::pair<const char*, MakeOwnCopy>{"paste of graphics of their own shape into their own movie",
+                                            &GraphicsOfTheirOwnShape}}) {
+    cases.push_back({name, 500, [make = make](std::size_t n) { return owned.Keep(make(n)); },
+                     [](const std::string& token) {
+                       OwnCopy& own = owned[token];
+                       const int graphics = own.movie->CountGraphics();
+                       EXPECT_EQ(PasteBack(own), 1);
+                       EXPECT_EQ(own.movie->CountGraphics(), graphics);
+                     }});
+  }
   // n pictures of one size, n sounds, n texts with their items, each pasted back onto itself.
   cases.push_back({"paste of many images into their own movie", 150,
                    [](std::size_t n) {
