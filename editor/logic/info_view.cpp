@@ -122,7 +122,9 @@ InfoKeyAction CInfoView::RouteKey(InfoBox focus, int key, bool ctrl) {
     return InfoKeyAction::Commit;
   }
   if (ctrl && (key == 'C' || key == 'V' || key == 'X')) {
-    if (focus == InfoBox::Target) return key == 'C' ? InfoKeyAction::Consume : InfoKeyAction::PassOn;
+    // The target box's line edit is its combo box's: the keys reach the combo, which hands them to
+    // the line edit, so they copy, paste and cut there as in the other boxes.
+    if (focus == InfoBox::Target) return InfoKeyAction::PassOn;
     return key == 'C' ? InfoKeyAction::Copy : key == 'V' ? InfoKeyAction::Paste : InfoKeyAction::Cut;
   }
   return InfoKeyAction::PassOn;

@@ -16,7 +16,7 @@ class CMenuTreeView;
 enum class InfoBox { Text, Link, Target };
 
 // What a key press in the panel does.
-enum class InfoKeyAction { PassOn, Commit, Consume, Copy, Paste, Cut };
+enum class InfoKeyAction { PassOn, Commit, Copy, Paste, Cut };
 
 class CInfoView {
  public:
@@ -55,7 +55,7 @@ class CInfoView {
   // loaded menu.
   bool RefreshMenu();
   // Key presses while a box has the focus: Enter commits the box; Ctrl+C, Ctrl+V and Ctrl+X stay
-  // with the edit boxes (C is swallowed in the target box), away from the main frame's accelerators.
+  // with the edit boxes and the target box, away from the main frame's accelerators.
   InfoKeyAction RouteKey(InfoBox focus, int key, bool ctrl);
   static constexpr int kKeyEnter = 0x0D;
 

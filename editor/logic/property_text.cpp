@@ -184,12 +184,22 @@ PictureCheck CheckPicturePath(const CString& typed, const CString& stored, const
   CString p(win32::StoredPathToNative(entered.view()));
   // The '\\' typed after the prefix that were taken for separators.
   bool separatorsRead = at(0) != '/' && entered.Find('\\') >= 0;
-  if (at(0) == '.' && IsSeparator(at(1)) && !IsSeparator(at(2))) {
-    p = programFolder + form(entered.Mid(1), at(1));
+  // The prefix ends with its separator at `sep`: "./" and "../" may be followed by more '/' (".//a" is
+  // "./a"), which are one separator; ".\\" and "..\\" may not.
+  const auto prefixEnds = [&at](int sep) {
+    return at(sep) == '/' || (IsSeparator(at(sep)) && !IsSeparator(at(sep + 1)));
+  };
+  // What follows the prefix, from its separator on (extra '/' dropped).
+  const auto rest = [&entered, &at](int sep) {
+    while (at(sep) == '/' && at(sep + 1) == '/') ++sep;
+    return entered.Mid(sep);
+  };
+  if (at(0) == '.' && prefixEnds(1)) {
+    p = programFolder + form(rest(1), at(1));
     separatorsRead = at(1) == '\\' && entered.Mid(2).Find('\\') >= 0;
-  } else if (at(0) == '.' && at(1) == '.' && IsSeparator(at(2)) && !IsSeparator(at(3))) {
+  } else if (at(0) == '.' && at(1) == '.' && prefixEnds(2)) {
     const int cut = programFolder.ReverseFind('/');
-    p = (cut >= 0 ? programFolder.Left(cut) : CString()) + form(entered.Mid(2), at(2));
+    p = (cut >= 0 ? programFolder.Left(cut) : CString()) + form(rest(2), at(2));
     separatorsRead = at(2) == '\\' && entered.Mid(3).Find('\\') >= 0;
   }
   const bool refused = entered == "." || entered == ".." || at(0) == '\\';

@@ -174,7 +174,7 @@ TEST_F(LinkPanel, EnterCommitsTheEditBoxesAndTheClipboardKeysStayInThem) {
       {InfoBox::Link, 'C', true, InfoKeyAction::Copy},
       {InfoBox::Text, 'V', true, InfoKeyAction::Paste},
       {InfoBox::Link, 'X', true, InfoKeyAction::Cut},
-      {InfoBox::Target, 'C', true, InfoKeyAction::Consume},
+      {InfoBox::Target, 'C', true, InfoKeyAction::PassOn},
       {InfoBox::Target, 'V', true, InfoKeyAction::PassOn},
       {InfoBox::Text, 'Z', true, InfoKeyAction::PassOn},
       {InfoBox::Text, 'C', false, InfoKeyAction::PassOn},

@@ -255,6 +255,11 @@ TEST(PropertyText, PicturePathsTypedKeepTheirBackslashesAfterADotSlash) {
       {".\\a\\none.png", "", "The file \"" + program + "/a/none.png\" does not exist!" + separates},
       {".\\only\\here.png", "", "The file \"" + program + "/only/here.png\" does not exist!" + separates},
       {"a\\none.png", "", "The file \"a/none.png\" does not exist!" + separates},
+      // More '/' after "./" or "../" are one separator: the '\\' after them is still the name's.
+      {".//a\\pic.png", program + "/a\\pic.png", ""},
+      {".///a\\pic.png", program + "/a\\pic.png", ""},
+      {"..//up\\pic.png", up + "/up\\pic.png", ""},
+      {".//a\\none.png", "", "The file \"" + program + "/a\\none.png\" does not exist!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

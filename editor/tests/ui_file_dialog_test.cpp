@@ -147,6 +147,42 @@ TEST_F(FileDialogs, TheOpenDialogOpensTheFileTypedOrSaysItIsNotThere) {
   EXPECT_NE(boxes.Texts()[0].find("not found"), std::string::npos) << boxes.Texts()[0];
 }
 
+// A name ending in '/' whose folder is not there, and a file to save in a folder that is not there,
+// keep the dialog up with a message that names the missing folder: not "a folder, not a file" nor
+// "not found" for the file, which a save does not need.
+TEST_F(FileDialogs, AMissingFolderIsToldAsMissing) {
+  const std::string at = folder_.string();
+  const struct {
+    bool save;
+    QString typed;
+    std::string said;
+  } cases[] = {
+      {true, QPath(folder_ / "none") + "/", "The folder " + at + "/none/ does not exist."},
+      {true, "none/", "The folder " + at + "/none/ does not exist."},
+      {true, "none/deeper/", "The folder " + at + "/none/deeper/ does not exist."},
+      {false, QPath(folder_ / "none") + "/", "The folder " + at + "/none/ does not exist."},
+      {true, QPath(folder_ / "none" / "x.vqz"),
+       at + "/none/x.vqz cannot be saved: the folder " + at + "/none does not exist."},
+      {true, "none/x.vqz", at + "/none/x.vqz cannot be saved: the folder " + at + "/none does not exist."},
+      {true, "z.vqz/x.vqz", at + "/z.vqz/x.vqz cannot be saved: " + at + "/z.vqz is not a folder."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    const QString chosen = PlayIntoDialog(
+        [&] {
+          return c.save ? AskSaveFile(nullptr, "Save As", QPath(folder_ / "Untitled.vqz"), "Project (*.vqz)")
+                        : AskOpenFile(nullptr, "Project (*.vqz)");
+        },
+        {{c.typed, nullptr}});
+    EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], c.said);
+    EXPECT_FALSE(fs::exists(folder_ / "none"));
+  }
+}
+
 TEST_F(FileDialogs, ThePictureDialogGivesThePictureTyped) {
   testing::WritePicture(folder_ / "sky\"blue.png", 4, 3, QColor(Qt::blue));
   testing::WritePicture(folder_ / "blue.png", 4, 3, QColor(Qt::green));

@@ -699,6 +699,58 @@ void ExpectAPieceShown(const QLineEdit& box, const char* when) {
   EXPECT_LE(box.text().size(), 2 * CValueBox::kShownCharacters + 2) << when;
 }
 
+// Ctrl+C copies the selection of each box of the link panel, the Target box as well (its key
+// presses reach its combo box first), whether the value is shown whole or a piece at a time, and
+// the window's own Ctrl+C does not run instead.
+TEST(LinkPanelKeys, CtrlCCopiesTheSelectionOfEveryBox) {
+  const struct {
+    const char* name;
+    CString CMenuItem::*field;
+    QWidget* (*focused)(CInfoPanel&);
+  } boxes[] = {
+      {"text", &CMenuItem::text, [](CInfoPanel& p) -> QWidget* { return p.TextBox(); }},
+      {"link", &CMenuItem::link, [](CInfoPanel& p) -> QWidget* { return p.LinkBox(); }},
+      {"target", &CMenuItem::target, [](CInfoPanel& p) -> QWidget* { return p.TargetBox(); }},
+  };
+  for (const auto& b : boxes) {
+    for (const std::string& value :
+         {std::string("_self"), std::string(3 * CValueBox::kShownCharacters, 'v')}) {
+      SCOPED_TRACE(std::string(b.name) + ", " + std::to_string(value.size()) + " characters");
+      LinkPanelWindow window(b.field, value);
+      int windowCopies = 0;
+      auto* copy = new QAction("Copy", &window.window);
+      copy->setShortcut(QKeySequence("Ctrl+C"));
+      QObject::connect(copy, &QAction::triggered, [&windowCopies] { ++windowCopies; });
+      window.window.addAction(copy);
+      QWidget* focused = b.focused(*window.panel);
+      focused->setFocus();
+      QApplication::processEvents();
+      ASSERT_TRUE(focused->hasFocus());
+      QApplication::clipboard()->setText("old");
+      QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+      EXPECT_EQ(QApplication::clipboard()->text().size(), qsizetype(value.size()));
+      EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdString(value));
+      EXPECT_EQ(windowCopies, 0);
+    }
+  }
+}
+
+// A text line of the grid copies its selection with Ctrl+C too.
+TEST_F(PropertyGrid, CtrlCCopiesTheSelectionOfATextLine) {
+  PropertyLine& picture = Line(1, "imgName");
+  picture.text = "no/such/picture.png";
+  panel.OnLineChanged(picture);
+  auto* box = panel.EditorOf(picture)->findChild<QLineEdit*>();
+  ASSERT_NE(box, nullptr);
+  box->setFocus();
+  QApplication::processEvents();
+  QApplication::clipboard()->setText("old");
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "no/such/picture.png");
+}
+
 // The Target box, as the Text box, lays out a piece of a long value at a time: showing, focusing
 // and typing into a target of millions of characters cost seconds each when Qt was handed all of
 // it. Typed into at its end and left, or committed with Enter, it hands the whole value over; a

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
 
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
@@ -68,6 +69,22 @@ void CSingleFileDialog::accept() {
   if (info.isDir()) {
     setDirectory(info.absoluteFilePath());
     box->clear();
+    return;
+  }
+  // A name ending in '/' names a folder: one that is not there is said to be missing, not a file.
+  if (typed.endsWith('/') && !info.exists()) {
+    ui::ShowMessageBox("The folder " + ui::PathExcerpt(path.toStdString()) + " does not exist.",
+                       MB_OK | MB_ICONWARNING);
+    return;
+  }
+  // A file to save needs its folder: the file itself not being there is no fault of the name.
+  const QFileInfo folder(info.absolutePath());
+  if (use_ == Use::kSave && !folder.isDir()) {
+    const std::string named = ui::PathExcerpt(folder.filePath().toStdString());
+    ui::ShowMessageBox(
+        ui::PathExcerpt(path.toStdString()) + " cannot be saved: " +
+            (folder.exists() ? named + " is not a folder." : "the folder " + named + " does not exist."),
+        MB_OK | MB_ICONWARNING);
     return;
   }
   if (use_ == Use::kOpen && !info.exists()) {

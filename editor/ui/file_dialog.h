@@ -17,7 +17,9 @@ QString TypedDialogPath(const QString& folder, const QString& typed);
 
 // A dialog for one file, to save (any name) or to open (an existing file). Accepting it with a
 // name typed takes the path TypedDialogPath makes of it: a folder opens in the dialog; an open
-// dialog refuses a name that is not there, with a message naming it. The save dialog asks nothing
+// dialog refuses a name that is not there, with a message naming it. A name ending in '/' that is
+// not there, and a save into a folder that is not there, are refused with a message naming the
+// missing folder. The save dialog asks nothing
 // about an existing name (its caller does, knowing a file from a pipe).
 class CSingleFileDialog : public QFileDialog {
   Q_OBJECT

@@ -436,7 +436,7 @@ bool CInfoPanel::eventFilter(QObject* watched, QEvent* event) {
       int code = key->key();
       if (code == Qt::Key_Return || code == Qt::Key_Enter) code = CInfoView::kKeyEnter;
       const InfoKeyAction action = logic_.RouteKey(box, code, ctrl);
-      if (action == InfoKeyAction::Commit || action == InfoKeyAction::Consume) return true;
+      if (action == InfoKeyAction::Commit) return true;
       break;
     }
     default:

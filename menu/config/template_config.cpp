@@ -52,24 +52,41 @@ std::vector<DOMNode> Elements(const DOMNodeList& nodes) {
 // the folder itself, is no picture. A relative name without ".." is kept as the configuration
 // writes it (the builder finds it in the folder); any other name that leads inside (an absolute
 // path, a ".." that comes back) becomes the name relative to the folder. Without a folder, only a
-// relative name without ".." is kept.
-CString TemplateImageName(const CString& name, const std::filesystem::path& folder) {
-  if (name.IsEmpty()) return CString();
+// relative name without ".." is kept. A name refused has `refusal` say why.
+struct TemplateImage {
+  CString name;
+  std::string refusal;
+};
+
+constexpr char kNotInside[] = "which is not inside the template's folder";
+
+// Why a name that IsSafeTemplateName refuses is no picture of the folder.
+TemplateImage UnsafeName(const CString& name) {
+  // A colon reads as a drive's, inside the folder too.
+  if (name.Find(':') >= 0)
+    return {CString(),
+            "whose name holds a \":\", which a template's picture name cannot hold (it reads as a drive)"};
+  return {CString(), kNotInside};
+}
+
+TemplateImage TemplateImageName(const CString& name, const std::filesystem::path& folder) {
+  if (name.IsEmpty()) return {};
   const std::string native = zentrix::win32::ToNativePath(name.view());
-  if (native.find('\0') != std::string::npos) return CString();
+  if (native.find('\0') != std::string::npos) return {CString(), "which holds a NUL character"};
   const bool plain = IsSafeTemplateName(name);
-  if (folder.empty()) return plain ? name : CString();
+  if (folder.empty()) return plain ? TemplateImage{name, {}} : UnsafeName(name);
   std::error_code error;
   const std::filesystem::path base = std::filesystem::canonical(folder, error);
-  if (error) return plain ? name : CString();
+  if (error) return plain ? TemplateImage{name, {}} : UnsafeName(name);
   // An absolute path is taken as it is (joined to the folder, it replaces it).
   const std::filesystem::path target = std::filesystem::weakly_canonical(base / native, error);
-  if (error) return CString();
+  if (error) return {CString(), "which cannot be followed to a file (" + error.message() + ")"};
   const std::filesystem::path inside = target.lexically_relative(base);
-  if (inside.empty() || inside == "." || *inside.begin() == "..") return CString();
-  if (plain) return name;
+  if (inside.empty() || *inside.begin() == "..") return {CString(), kNotInside};
+  if (inside == ".") return {CString(), "which is the template's folder itself"};
+  if (plain) return {name, {}};
   const CString relative(inside.generic_string());
-  return IsSafeTemplateName(relative) ? relative : CString();
+  return IsSafeTemplateName(relative) ? TemplateImage{relative, {}} : UnsafeName(relative);
 }
 
 void FillItem(const DOMNode& node, CMenuItem& item) {
@@ -123,10 +140,10 @@ void ReportRefusedValues(const SettingsReading& reading, const CString& path) {
   if (!reading.refused.image.IsEmpty())
     zentrix::ui::ShowMessageBox(
         zentrix::ui::FormatText("The template configuration \"%s\" names the background picture \"%s\", "
-                                "which is not inside the template's folder; the menu has no background "
-                                "picture.",
+                                "%s; the menu has no background picture.",
                                 zentrix::ui::PathExcerpt(path.view()).c_str(),
-                                ValueExcerpt(reading.refused.image.view()).c_str()),
+                                zentrix::ui::PathExcerpt(reading.refused.image.view()).c_str(),
+                                reading.refused.imageRefusal.c_str()),
         MB_OK | MB_ICONWARNING);
   if (reading.refused.numbers.empty()) return;
   zentrix::ui::ShowMessageBox(
@@ -176,7 +193,10 @@ SettingsReading ReadSettings(const DOMDocument& document, CMenuData& data, CMenu
         if (!data.general) data.general = std::make_unique<CGeneralProperties>();
         GeneralRefusals refused =
             ReadGeneralAttributes(node.attributes(), *data.general, settings, templateFolder);
-        if (!refused.image.IsEmpty()) reading.refused.image = refused.image;
+        if (!refused.image.IsEmpty()) {
+          reading.refused.image = refused.image;
+          reading.refused.imageRefusal = std::move(refused.imageRefusal);
+        }
         keep(std::move(refused.numbers));
         general = true;
       } else if (SameNoCase(name, kIdsConfigRootMenu)) {
@@ -274,8 +294,12 @@ GeneralRefusals ReadGeneralAttributes(const msxml::DOMNamedNodeMap& attributes, 
     CString value(attribute.text());
     if (key == "imgName") {
       const CString named = value;
-      value = TemplateImageName(named, templateFolder);
-      if (value.IsEmpty() && !named.IsEmpty()) refused.image = named;
+      TemplateImage image = TemplateImageName(named, templateFolder);
+      value = image.name;
+      if (value.IsEmpty() && !named.IsEmpty()) {
+        refused.image = named;
+        refused.imageRefusal = std::move(image.refusal);
+      }
     }
     if (std::optional<RefusedValue> number = CheckGeneralValue(key, value)) {
       value = number->used.c_str();

@@ -85,11 +85,12 @@ TemplateConfigStatus ReadTemplateSettings(const msxml::DOMDocument& document, CM
 TemplateConfigStatus ReadTemplateSettings(const CString& templateFolder, CMenuData& data,
                                           CMenuBuilderSettings& settings, std::string* failure = nullptr);
 
-// What the general set element gives that cannot be used: a background picture named outside the
-// template's folder (no picture is used), numbers outside their ranges and colours that are none
-// (config_numbers.h).
+// What the general set element gives that cannot be used: a background picture that is not a file
+// of the template's folder (no picture is used) and why ("which ..."), numbers outside their ranges
+// and colours that are none (config_numbers.h).
 struct GeneralRefusals {
   CString image;
+  std::string imageRefusal;
   std::vector<RefusedValue> numbers;
 };
 

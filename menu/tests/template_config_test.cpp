@@ -586,11 +586,20 @@ TEST(TemplateConfig, ABackgroundPictureIsTakenByWhereItsNameLeads) {
   link(outside / "secret.png", folder / "out.png");
   link(outside, folder / "up");
   link(folder, outside / "BlueLink");
+  link(folder / "loop.png", folder / "loop.png");
+  std::ofstream(folder / "a:b.png") << "picture";
   const std::string f = folder.string();
   const std::string o = outside.string();
+  // A path longer than a value's excerpt, whose end names the file.
+  std::string longInside = f + "/";
+  for (int i = 0; i < 80; ++i) longInside += "./";
+  longInside += "loop.png";
+  const std::string notInside = "not inside the template's folder";
+  const std::string looping = "cannot be followed to a file (Too many levels of symbolic links)";
   const struct {
     std::string name;
     const char* kept;  // the stored name; null: refused and told
+    std::string why = "which is not inside the template's folder";
   } cases[] = {
       {"bg.png", "bg.png"},
       {"pics/deep.png", "pics/deep.png"},
@@ -610,9 +619,17 @@ TEST(TemplateConfig, ABackgroundPictureIsTakenByWhereItsNameLeads) {
       {f + "/out.png", nullptr},
       {f + "/up/secret.png", nullptr},
       {o + "/Blue2/bg.png", nullptr},
-      {f, nullptr},
-      {f + "/", nullptr},
+      {f, nullptr, "which is the template's folder itself"},
+      {f + "/", nullptr, "which is the template's folder itself"},
       {"/etc/passwd", nullptr},
+      // A link inside that leads round to itself is inside, and is no file.
+      {"loop.png", nullptr, "which " + looping},
+      {f + "/loop.png", nullptr, "which " + looping},
+      {longInside, nullptr, "which " + looping},
+      {"loop.png/x.png", nullptr, "which " + looping},
+      // A name inside with a colon cannot be kept: the message says so.
+      {"a:b.png", nullptr, "whose name holds a \":\", which a template's picture name cannot hold"},
+      {f + "/a:b.png", nullptr, "whose name holds a \":\", which a template's picture name cannot hold"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -625,10 +642,15 @@ TEST(TemplateConfig, ABackgroundPictureIsTakenByWhereItsNameLeads) {
       continue;
     }
     ASSERT_EQ(r->boxes.size(), 1u);
-    EXPECT_NE(r->boxes[0].text.find("\"" + zentrix::ui::ValueExcerpt(c.name) + "\""), std::string::npos)
-        << r->boxes[0].text;
-    EXPECT_NE(r->boxes[0].text.find("not inside the template's folder"), std::string::npos)
-        << r->boxes[0].text;
+    const std::string& text = r->boxes[0].text;
+    EXPECT_NE(text.find("\"" + zentrix::ui::PathExcerpt(c.name) + "\", " + c.why), std::string::npos) << text;
+    // The file's own name is shown, however long the path.
+    const std::string file = c.name.substr(c.name.rfind('/') + 1);
+    EXPECT_TRUE(text.find(file + "\"") != std::string::npos || text.find(file + " (") != std::string::npos)
+        << text;
+    if (c.why.find(notInside) == std::string::npos) {
+      EXPECT_EQ(text.find(notInside), std::string::npos) << text;
+    }
     EXPECT_TRUE(r->data.general->GetValue("imgName").IsEmpty());
     EXPECT_TRUE(r->settings.imagePath.IsEmpty());
   }
