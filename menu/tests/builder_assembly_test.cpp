@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -275,9 +278,67 @@ TEST(BuilderPicture, UnreadablePictureIsAnnouncedAndLeftOut) {
   builder.Settings().imagePath = missing.c_str();
   EXPECT_EQ(builder.BuildMenuMovie(), 1);
   // The picture is named.
-  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file: \"" + missing + "\"."});
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file: \"" + missing + "\".\n\n" +
+                                                    missing + " was not found."});
   EXPECT_EQ(SceneLayers(*builder.GetMovie()).size(), 1u);
   EXPECT_EQ(builder.GetMovie()->CountImages(), 0);
+}
+
+// A picture that gives nothing is told with why, in the same box: what opening the file found, as
+// a project or a component file is told, or, for a file that opens, that it is no picture this
+// program reads. Before, every one of them got only "Failed to import this file".
+TEST(BuilderPicture, APictureThatGivesNothingIsToldWithWhy) {
+  const auto folder = WriteTemplateFolder();
+  const std::filesystem::path pictures = zentrix::testing::OutputDir() / "refused";
+  std::filesystem::remove_all(pictures);
+  std::filesystem::create_directories(pictures / "folder.png");
+  ASSERT_EQ(::mkfifo((pictures / "pipe.png").c_str(), 0600), 0);
+  std::ofstream(pictures / "text.png") << "not a picture at all";
+  {
+    // Larger than any picture file that is read; sparse, so nothing is written.
+    std::ofstream(pictures / "huge.png") << "x";
+    std::filesystem::resize_file(pictures / "huge.png", (std::uintmax_t{256} << 20) + 1);
+  }
+  const std::string locked = WritePicture("refused/locked.png", 4, 4);
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  // A template's own picture name, found in its folder.
+  ASSERT_EQ(::mkfifo((folder / "own.png").c_str(), 0600), 0);
+  const std::string own = (folder / "own.png").string();
+  // Root reads a file whatever its permissions say.
+  const bool root = ::geteuid() == 0;
+  const auto path = [&pictures](const char* name) { return (pictures / name).string(); };
+  const std::string notRegular =
+      " is not a regular file (it is a pipe, a device or a socket) and cannot be opened.";
+  struct Case {
+    std::string named;  // the picture as the settings name it
+    std::string shown;  // the file the box names
+    std::string reason;
+    bool onlyWithoutRoot = false;
+  };
+  const Case cases[] = {
+      {path("missing.png"), path("missing.png"), path("missing.png") + " was not found."},
+      {path("pipe.png"), path("pipe.png"), path("pipe.png") + notRegular},
+      {"own.png", own, own + notRegular},
+      {path("folder.png"), path("folder.png"), path("folder.png") + " is a folder, not a file."},
+      {"/dev/zero", "/dev/zero", "/dev/zero" + notRegular},
+      {locked, locked, "Access to " + locked + " was denied.", true},
+      {path("text.png"), path("text.png"),
+       "It is not a picture this program reads (a PNG, JPEG, GIF or BMP file), or it is damaged."},
+      {path("huge.png"), path("huge.png"), "It is larger than the 256 MB a picture file may have."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    if (c.onlyWithoutRoot && root) continue;
+    ScriptedResponder boxes;
+    CMenuBuilder builder;
+    builder.SetTemplateFolder(CString(folder.string()));
+    builder.Settings().imagePath = c.named.c_str();
+    EXPECT_EQ(builder.BuildMenuMovie(), 1);
+    EXPECT_EQ(builder.GetPictureElement(), nullptr);
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"Failed to import this file: \"" + c.shown + "\".\n\n" + c.reason});
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 TEST(BuilderPicture, APictureThatDidNotLoadLeavesTheBaseClipInPlace) {
@@ -290,7 +351,8 @@ TEST(BuilderPicture, APictureThatDidNotLoadLeavesTheBaseClipInPlace) {
   const std::string moved = (zentrix::testing::OutputDir() / "moved.png").string();
   builder.Settings().imagePath = moved.c_str();
   builder.BuildMenuMovie();
-  ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file: \"" + moved + "\"."});
+  ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file: \"" + moved + "\".\n\n" +
+                                                    moved + " was not found."});
   const CSymbol* base = builder.GetBaseElement();
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(builder.GetPictureElement(), nullptr);
