@@ -170,6 +170,42 @@ TEST_F(PlayerStart, ANoticeTakesTheMovieOnShowAwayUntilTheNextPreviewIsOnShow) {
   EXPECT_TRUE(page.Player()->isVisible());
 }
 
+// The next menu's movie is given while the player is held up by the replaced menu's script (it
+// runs until the player stops it): the notice stands, over a hidden player, until that movie is on
+// show.
+TEST_F(PlayerStart, TheNoticeStandsWhileTheReplacedMenusScriptHoldsThePlayerUp) {
+  flashplayer::testing::TinyMovie endless;
+  endless.endless_loop = true;
+  const auto stopping = zentrix::testing::OutputDir() / "endless.swf";
+  zentrix::testing::WriteFile(stopping, flashplayer::testing::WriteTinyMovie(endless));
+  CPreview page;
+  page.resize(400, 300);
+  page.show();
+  bool loaded = false;
+  int shown = 0;
+  QObject::connect(page.Player(), &FlashPlayerControl::movieLoaded, [&] { loaded = true; });
+  QObject::connect(page.Player(), &FlashPlayerControl::movieShown, [&] { ++shown; });
+  page.ShowPreviewMovie(QString::fromStdString(stopping.string()), "0xFFFFFF", endless.width, endless.height);
+  ASSERT_TRUE(RunUntil(60000, [&] { return loaded; })) << "the endless movie did not load";
+
+  page.ShowPreviewNotice("Preparing the preview...");
+  page.ShowPreviewMovie(Movie(), "0xFFFFFF", 200, 100);
+  const auto* sign = page.findChild<QLabel*>("previewComing");
+  ASSERT_NE(sign, nullptr);
+  const int before = shown;
+  bool blank = false;
+  const bool came = RunUntil(90000, [&] {
+    if (shown > before) return true;
+    blank = blank || !sign->isVisible() || page.Player()->isVisible() ||
+            sign->text() != "Preparing the preview...";
+    return false;
+  });
+  ASSERT_TRUE(came) << "the next preview did not show";
+  EXPECT_FALSE(blank) << "the notice went before the next preview was on show";
+  EXPECT_FALSE(sign->isVisible());
+  EXPECT_TRUE(page.Player()->isVisible());
+}
+
 TEST_F(PlayerStart, ThePreviewPageSaysSoWhenThePlayerCannotLoad) {
   std::optional<flashplayer::testing::ScopedUnloadablePlayer> unloadable(
       std::in_place, zentrix::testing::OutputDir() / "no-player");
