@@ -34,6 +34,17 @@ class PlayerStart : public ::testing::Test {
     program_ = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
   }
   QString Movie() const { return QString::fromStdString(movie_.string()); }
+  // Writes a movie whose script never ends (the player stops it after its time); its path.
+  QString EndlessMovie() const {
+    const auto path = zentrix::testing::OutputDir() / "endless.swf";
+    zentrix::testing::WriteFile(path, flashplayer::testing::WriteTinyMovie(endless_));
+    return QString::fromStdString(path.string());
+  }
+  const flashplayer::testing::TinyMovie endless_ = [] {
+    flashplayer::testing::TinyMovie movie;
+    movie.endless_loop = true;
+    return movie;
+  }();
   std::filesystem::path movie_;
   std::filesystem::path program_;
 };
@@ -115,16 +126,12 @@ TEST_F(PlayerStart, ThePreviewPageShowsThatThePreviewIsComingUntilItsFirstMovieI
 // A menu whose script the player stops (it ran longer than the player allows) shows an empty
 // stage: the page says why over it, until the next movie is on show.
 TEST_F(PlayerStart, ThePreviewPageSaysSoWhenThePlayerStopsTheMenusScript) {
-  flashplayer::testing::TinyMovie endless;
-  endless.endless_loop = true;
-  const auto stopping = zentrix::testing::OutputDir() / "endless.swf";
-  zentrix::testing::WriteFile(stopping, flashplayer::testing::WriteTinyMovie(endless));
   CPreview page;
   page.resize(400, 300);
   page.show();
   int shown = 0;
   QObject::connect(page.Player(), &FlashPlayerControl::movieShown, [&] { ++shown; });
-  page.ShowPreviewMovie(QString::fromStdString(stopping.string()), "0xFFFFFF", endless.width, endless.height);
+  page.ShowPreviewMovie(EndlessMovie(), "0xFFFFFF", endless_.width, endless_.height);
   ASSERT_TRUE(RunUntil(90000, [&] { return shown == 1; })) << "the movie did not show";
   const auto* sign = page.findChild<QLabel*>("previewComing");
   ASSERT_NE(sign, nullptr);
@@ -167,6 +174,38 @@ TEST_F(PlayerStart, ANoticeTakesTheMovieOnShowAwayUntilTheNextPreviewIsOnShow) {
   page.ShowPreviewMovie(QString::fromStdString(next.string()), "0xFFFFFF", 200, 100);
   ASSERT_TRUE(RunUntil(60000, [&] { return shown > before; })) << "the next preview did not show";
   EXPECT_FALSE(sign->isVisible()) << "the notice stayed over the next preview";
+  EXPECT_TRUE(page.Player()->isVisible());
+}
+
+// The next menu's movie is given while the player is held up by the replaced menu's script (it
+// runs until the player stops it): the notice stands, over a hidden player, until that movie is on
+// show.
+TEST_F(PlayerStart, TheNoticeStandsWhileTheReplacedMenusScriptHoldsThePlayerUp) {
+  CPreview page;
+  page.resize(400, 300);
+  page.show();
+  bool loaded = false;
+  int shown = 0;
+  QObject::connect(page.Player(), &FlashPlayerControl::movieLoaded, [&] { loaded = true; });
+  QObject::connect(page.Player(), &FlashPlayerControl::movieShown, [&] { ++shown; });
+  page.ShowPreviewMovie(EndlessMovie(), "0xFFFFFF", endless_.width, endless_.height);
+  ASSERT_TRUE(RunUntil(60000, [&] { return loaded; })) << "the endless movie did not load";
+
+  page.ShowPreviewNotice("Preparing the preview...");
+  page.ShowPreviewMovie(Movie(), "0xFFFFFF", 200, 100);
+  const auto* sign = page.findChild<QLabel*>("previewComing");
+  ASSERT_NE(sign, nullptr);
+  const int before = shown;
+  bool blank = false;
+  const bool came = RunUntil(90000, [&] {
+    if (shown > before) return true;
+    blank = blank || !sign->isVisible() || page.Player()->isVisible() ||
+            sign->text() != "Preparing the preview...";
+    return false;
+  });
+  ASSERT_TRUE(came) << "the next preview did not show";
+  EXPECT_FALSE(blank) << "the notice went before the next preview was on show";
+  EXPECT_FALSE(sign->isVisible());
   EXPECT_TRUE(page.Player()->isVisible());
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStringList>
 #include <memory>
+#include <string>
 
 #include "editor/ui/preview_page.h"
 #include "platform/flashplayer/flash_player_control.h"
@@ -20,6 +21,11 @@ class LatePlayer : public flashplayer::FlashPlayerControl {
   void StartPage() override {}
   bool PageStarted() const override { return true; }
   void SetMovie(const QString& path) override {
+    // As the control does with a file that is no movie: told at once, the movie on show stays.
+    if (path == kFallbackMovie && fallbackMissing) {
+      emit movieFailed("file", "invalide_preview.swf was not found");
+      return;
+    }
     AcceptMovie(path);
     movies << path;
   }
@@ -29,6 +35,8 @@ class LatePlayer : public flashplayer::FlashPlayerControl {
   QWidget* InputWidget() const override { return nullptr; }
   void ReadScriptMemory(std::function<void(double, double)>) override {}
   QStringList movies;
+  // The program folder has no fallback movie.
+  bool fallbackMissing = false;
 };
 
 constexpr char kStop[] = "A script in this movie has taken too long to execute and has been terminated.";
@@ -72,6 +80,56 @@ TEST_F(PreviewNotice, AStopToldAfterTheMenuWasReplacedLeavesTheNoticeAndTheNextP
     EXPECT_FALSE(sign->isVisible()) << "the new menu's preview stays covered";
     EXPECT_TRUE(player->isVisible());
   }
+}
+
+// The player is held up (a big menu's script runs until the player stops it) when the next menu's
+// movie is given: the page says that the preview is being prepared, and shows no blank player,
+// until that movie is on show.
+TEST_F(PreviewNotice, TheNoticeStandsFromTheNextMovieGivenUntilItIsOnShow) {
+  ASSERT_NE(sign, nullptr);
+  struct Case {
+    const char* notice;
+    bool fallbackMissing;
+  };
+  for (const Case& c : {Case{"Preparing the preview...", false}, Case{"Preparing the preview...", true},
+                        Case{"No preview: the template's movie is missing.", false}}) {
+    SCOPED_TRACE(std::string(c.notice) + (c.fallbackMissing ? ", no fallback movie" : ""));
+    player->fallbackMissing = false;
+    page.ShowPreviewMovie("big.swf", "0xFFFFFF", 200, 100);
+    emit player->movieShown(5000);
+    ASSERT_FALSE(sign->isVisible());
+    player->fallbackMissing = c.fallbackMissing;
+
+    page.ShowPreviewNotice(c.notice);
+    page.ShowPreviewMovie("small.swf", "0xFFFFFF", 200, 100);
+    const auto comingOnly = [&](const char* when) {
+      SCOPED_TRACE(when);
+      QApplication::processEvents();
+      EXPECT_TRUE(sign->isVisible()) << "the page is blank";
+      EXPECT_EQ(sign->text().toStdString(), "Preparing the preview...");
+      EXPECT_FALSE(player->isVisible()) << "the held-up player is on show";
+    };
+    comingOnly("the movie given");
+    EXPECT_EQ(player->Movie(), "small.swf");
+    // The movie has been read; its first frame comes once the player is free.
+    emit player->movieLoaded(200, 100, 12);
+    comingOnly("the movie read");
+
+    emit player->movieShown(15000);
+    QApplication::processEvents();
+    EXPECT_FALSE(sign->isVisible()) << "the notice stays over the new menu's preview";
+    EXPECT_TRUE(player->isVisible());
+  }
+}
+
+TEST_F(PreviewNotice, AStopOfTheNextMovieGivenAfterANoticeIsTold) {
+  ASSERT_NE(sign, nullptr);
+  page.ShowPreviewNotice("Preparing the preview...");
+  page.ShowPreviewMovie("stopped.swf", "0xFFFFFF", 200, 100);
+  emit player->scriptStopped(kStop);
+  emit player->movieShown(15000);
+  EXPECT_TRUE(sign->isVisible());
+  EXPECT_TRUE(sign->text().contains("stopped its script")) << sign->text().toStdString();
 }
 
 TEST_F(PreviewNotice, AStopOfThePreviewOnShowIsTold) {

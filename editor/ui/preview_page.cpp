@@ -36,18 +36,27 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
   coming_->setStyleSheet("QLabel { background: #ffffff; color: #404040; font-size: 13pt; }");
   coming_->raise();
   coming_->setWordWrap(true);
+  // While a notice stands, only the movie given to ShowPreviewMovie since then ends it: what the
+  // player shows or refuses in the replaced menu's place (the fallback movie) leaves it standing.
   connect(player_, &flashplayer::FlashPlayerControl::movieShown, coming_, [this] {
-    if (!scriptStopped_ && !noticeStands_) coming_->hide();
+    if (noticeStands_ && !movieGiven_) return;
+    noticeStands_ = false;
+    player_->show();
+    if (!scriptStopped_) coming_->hide();
   });
   connect(player_, &flashplayer::FlashPlayerControl::movieFailed, coming_, [this] {
-    if (!noticeStands_) coming_->hide();
+    if (noticeStands_ && !movieGiven_) return;
+    noticeStands_ = false;
+    player_->show();
+    coming_->hide();
   });
   // A menu whose script the player stopped shows an empty stage, or only part of the menu: the
   // page says why in its place until the next movie is on show.
   connect(player_, &flashplayer::FlashPlayerControl::scriptStopped, coming_, [this](const QString& message) {
-    // While a notice stands the player has only the fallback movie: a stop told then is that of
-    // the replaced menu's movie, whose script held the player up until now.
-    if (noticeStands_) return;
+    // While a notice stands and no movie has been given since, the player has only the fallback
+    // movie: a stop told then is that of the replaced menu's movie, whose script held the player
+    // up until now.
+    if (noticeStands_ && !movieGiven_) return;
     scriptStopped_ = true;
     coming_->setText(QString("The menu cannot be previewed: the player stopped its script, which ran longer "
                              "than the player allows.\n(%1)")
@@ -107,6 +116,7 @@ void CPreview::ShowPreviewNotice(const QString& text) {
   if (playerFailed_) return;
   scriptStopped_ = false;
   noticeStands_ = true;
+  movieGiven_ = false;
   coming_->setText(text);
   coming_->show();
   coming_->raise();
@@ -118,11 +128,21 @@ void CPreview::ShowPreviewNotice(const QString& text) {
 
 void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height) {
   scriptStopped_ = false;
-  noticeStands_ = false;
-  player_->show();
+  movieGiven_ = false;
+  if (noticeStands_) {
+    // The player may be held up for seconds (a big menu's script runs until the player stops
+    // it): the page says that the preview comes, and the player stays hidden, until the movie
+    // is on show.
+    if (!playerFailed_) coming_->setText(kPreviewComing);
+    coming_->show();
+    coming_->raise();
+  } else {
+    player_->show();
+  }
   player_->SetMovie(kFallbackMovie);
   SetMovieArea(width, height);
   player_->SetBGColor(QString::fromUtf8(BGColorDigits(colourText.toUtf8().constData())));
+  movieGiven_ = true;
   player_->SetMovie(moviePath);
 }
 
