@@ -276,7 +276,7 @@ TEST(PictureMemory, CopiesOfAPictureShareItsDecodedPixels) {
 
 // Deferred pictures (laid out by their headers; only the build worker decodes them) of one size and
 // format but other bytes, shown by a layer copied and pasted back: the paste tells them apart by
-// their file bytes, decoding none. Found by an attack: four of 8000 x 8000, a few kilobytes each
+// their file bytes, decoding none. For instance, four of 8000 x 8000, a few kilobytes each
 // and differing in a text chunk, took 3 seconds and 1.3 GB to paste back, each decoded to compare.
 TEST(PictureMemory, APasteTellsDeferredPicturesApartByTheirBytesWithoutDecodingThem) {
   // 10: more of one size than are compared one by one.
@@ -348,7 +348,7 @@ struct ComponentPicture {
 // Pictures that do not decode, whatever the reason (not a picture; a file cut short; a screen past
 // the work its images pay for), and pictures of many frames that do: every one read from a
 // component is stored again as it was, through a movie's archive and a component export. One that
-// does not decode is told, naming it, when a component or movie is read. Found by an attack: a
+// does not decode is told, naming it, when a component or movie is read. For instance, a
 // 183-byte GIF of 2000 x 2000 in two frames imported without a word as a 0 x 0 picture, and the
 // movie written after it held nothing of it.
 TEST(PictureMemory, APictureThatDoesNotDecodeIsToldByNameAndKeepsItsBytes) {

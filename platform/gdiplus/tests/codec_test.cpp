@@ -325,7 +325,7 @@ TEST(Gif, HugeScreenOverTinyImagesIsRefusedBeforeItsCanvasIsMade) {
 
 // Every frame of an animation is a whole screen, however little its image holds: a screen the
 // work bound lets one frame have, every frame may have, up to the size limit for all frames
-// together. Found by an attack: a 183-byte GIF of 2000 x 2000 with two frames of one pixel did
+// together. For instance, a 183-byte GIF of 2000 x 2000 with two frames of one pixel did
 // not decode (one frame did); nor did a 400 x 400 animation of seventy small changes.
 TEST(Gif, EveryFrameOfAScreenTheWorkBoundAllowsDecodes) {
   struct Case {
