@@ -341,6 +341,20 @@ bool AddCells(const std::vector<CFPoint>& points, std::vector<int64_t>& cells) {
   }
   return true;
 }
+
+// What CSymbol::IsEqual compares exactly of an element, besides its units.
+std::array<int64_t, 14> ExactFieldsOf(const CSymbol& e) {
+  const CColorTansform& c = e.colourTransform;
+  return {e.flagByte,       e.useMatrix,       e.colourOn,     c.redMultiplier, c.greenMultiplier,
+          c.blueMultiplier, c.alphaMultiplier, c.redOffset,    c.greenOffset,   c.blueOffset,
+          c.alphaOffset,    c.spare,           e.spareInteger, e.edgeWidth};
+}
+
+// What it compares within 0.00001: scales, turn terms, transformation point and bounds.
+std::array<double, 12> MarginValuesOf(const CSymbol& e) {
+  return {e.scaleX, e.scaleY, e.a,           e.c,           e.b,           e.d,
+          e.pivotX, e.pivotY, e.boundsMin.x, e.boundsMin.y, e.boundsMax.x, e.boundsMax.y};
+}
 }  // namespace
 
 // The groups of items whose texts' outline points lie in the same cells, in a tree of the cells
@@ -425,16 +439,11 @@ std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CSymbol& item
   // The item, as CSymbol::IsEqual compares it.
   if (!item.units) return std::nullopt;
   exact.Add(item.units->kind);
-  exact.Add(std::array<uint8_t, 3>{item.flagByte, item.useMatrix, item.colourOn});
-  const CColorTansform& colour = item.colourTransform;
-  exact.Add(std::array<int32_t, 11>{colour.redMultiplier, colour.greenMultiplier, colour.blueMultiplier,
-                                    colour.alphaMultiplier, colour.redOffset, colour.greenOffset,
-                                    colour.blueOffset, colour.alphaOffset, colour.spare, item.spareInteger,
-                                    item.edgeWidth});
-  if (!AddCells({CFPoint(item.scaleX, item.scaleY), CFPoint(item.a, item.c), CFPoint(item.b, item.d),
-                 CFPoint(item.pivotX, item.pivotY), item.boundsMin, item.boundsMax},
-                key.cells))
-    return std::nullopt;
+  exact.Add(ExactFieldsOf(item));
+  for (double value : MarginValuesOf(item)) {
+    if (!std::isfinite(value)) return std::nullopt;  // within no distance of anything
+    key.cells.push_back(CellOf(value));
+  }
   exact.Add(text.textKind);
   exact.Add(std::array<int32_t, 4>{text.left, text.top, text.right, text.bottom});
   exact.Add(std::array<uint8_t, 4>{text.selectable, text.border, text.editable, text.lineMode});
@@ -497,14 +506,11 @@ bool Describe(const CCyObject& timeline, std::vector<int64_t>& exact, std::vecto
         if (!e->units) return false;
         int64_t units = 0;
         for (const CSymUnit* u = e->units; u; u = u->next) ++units;
-        const CColorTansform& c = e->colourTransform;
-        exact.insert(exact.end(),
-                     {e->flagByte, e->useMatrix, e->colourOn, c.redMultiplier, c.greenMultiplier,
-                      c.blueMultiplier, c.alphaMultiplier, c.redOffset, c.greenOffset, c.blueOffset,
-                      c.alphaOffset, c.spare, e->spareInteger, e->edgeWidth, units});
+        const std::array<int64_t, 14> fields = ExactFieldsOf(*e);
+        exact.insert(exact.end(), fields.begin(), fields.end());
+        exact.push_back(units);
         for (const CSymUnit* u = e->units; u; u = u->next) exact.push_back(u->kind);
-        for (double v : {e->scaleX, e->scaleY, e->a, e->c, e->b, e->d, e->pivotX, e->pivotY, e->boundsMin.x,
-                         e->boundsMin.y, e->boundsMax.x, e->boundsMax.y}) {
+        for (double v : MarginValuesOf(*e)) {
           if (std::isnan(v)) return false;
           cells.push_back(TimelineCellOf(v));
         }
