@@ -37,4 +37,20 @@ bool ConfirmSaveTarget(const CString& path) {
   return false;
 }
 
+bool TellMissingSaveFolder(const CString& path) {
+  const std::string& text = path.str();
+  const std::size_t slash = text.find_last_of('/');
+  // A name without a folder is in the current folder, which is there.
+  if (slash == std::string::npos) return false;
+  const std::string folder = slash == 0 ? std::string("/") : text.substr(0, slash);
+  struct stat info {};
+  const bool exists = ::stat(folder.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return false;
+  const std::string named = ui::PathExcerpt(folder);
+  ui::ShowMessageBox(ui::PathExcerpt(text) + " cannot be saved: " +
+                         (exists ? named + " is not a folder." : "the folder " + named + " does not exist."),
+                     MB_OK | MB_ICONWARNING);
+  return true;
+}
+
 }  // namespace zentrix::editor

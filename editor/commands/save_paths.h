@@ -15,4 +15,9 @@ CString WithDefaultExtension(const CString& path, const CString& defaultExtensio
 // is false. Never waits on what it looks at.
 bool ConfirmSaveTarget(const CString& path);
 
+// Tells why a file cannot be saved at `path` when its folder is not there: "<path> cannot be
+// saved: the folder <folder> does not exist." (or "... <folder> is not a folder."), both quoted by
+// excerpt; true when it told that, false (telling nothing) when the folder is there. Looks only.
+bool TellMissingSaveFolder(const CString& path);
+
 }  // namespace zentrix::editor

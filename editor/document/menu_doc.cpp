@@ -98,6 +98,12 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
         std::string(kProjectNotSaved) + ui::PathExcerpt(path.view()) + ".\n\n" + kProjectTextTooLong,
         MB_OK | MB_ICONEXCLAMATION);
     return false;
+  } catch (CFileException* error) {
+    // A folder removed since the project was opened is told as the save dialog tells it, not as a
+    // file that was not found.
+    if (!TellMissingSaveFolder(path)) error->ReportError();
+    error->Delete();
+    return false;
   } catch (CException* error) {
     error->ReportError();
     error->Delete();

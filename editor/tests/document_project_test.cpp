@@ -17,6 +17,7 @@
 #include "menu/data/menu_item.h"
 #include "menu/project/project_file.h"
 #include "platform/testing/file_size_limit.h"
+#include "platform/ui/excerpt.h"
 
 namespace zentrix::editor {
 namespace {
@@ -291,6 +292,56 @@ TEST_F(DocumentProject, AFileThatCannotBeWrittenIsReportedAndKeepsTheDocumentAsI
   boxes.Answer(IDOK);
   EXPECT_FALSE(frame.OnClose());
   EXPECT_EQ(boxes.Requests().size(), 3u);
+}
+
+// Saving to the project's own file once its folder has gone, or a file stands in the folder's place
+// (Ctrl+S, and Yes to the save question before another project opens): the message names the
+// folder as the save dialog does, by excerpt when the path is long, and the document stays as it
+// was. Before, it said only that the project "was not found" (or that its path was not valid).
+TEST_F(DocumentProject, ASaveWhoseFolderIsGoneNamesTheFolder) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path other = Out() / "other.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(other.string().c_str()));
+  const std::size_t unscripted = boxes.UnscriptedCount();
+  const std::string longName(200, 'f');
+  const struct {
+    const char* name;
+    std::filesystem::path folder;
+    bool fileInItsPlace;
+  } cases[] = {
+      {"removed", Out() / "removed", false},
+      {"a file in its place", Out() / "replaced", true},
+      {"long path, removed", Out() / longName / longName / "deep", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(c.folder);
+    const std::filesystem::path path = c.folder / "menu.vqz";
+    ASSERT_TRUE(frame.Document().OnSaveDocument(path.string().c_str()));
+    RenameFirstItem(c.name);
+    ASSERT_TRUE(WaitForJobs());
+    std::filesystem::remove_all(c.folder);
+    if (c.fileInItsPlace) WriteFile(c.folder.filename().c_str(), {'x'});
+    const std::string folder = ui::PathExcerpt(c.folder.string());
+    const std::string told =
+        ui::PathExcerpt(path.string()) + " cannot be saved: " +
+        (c.fileInItsPlace ? folder + " is not a folder." : "the folder " + folder + " does not exist.");
+    const std::size_t before = boxes.Requests().size();
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSave));
+    boxes.Answer(IDYES);
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(frame.Document().OpenDocumentFile(other.string().c_str()));
+    const std::vector<std::string> texts = boxes.Texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()),
+              (std::vector<std::string>{told, "Save changes to menu.vqz?", told}));
+    EXPECT_EQ(frame.Document().GetPathName(), CString(path.string().c_str()));
+    EXPECT_TRUE(frame.Document().IsModified());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    std::filesystem::remove_all(c.folder);
+  }
+  EXPECT_EQ(boxes.UnscriptedCount(), unscripted);
 }
 
 TEST_F(DocumentProject, AWriteThatFailsHalfwayKeepsTheOldFileWhole) {

@@ -2,7 +2,7 @@
 // read and widened, descriptions as tooltips and in the description area, drop-downs that show
 // their choice, colour values readable on any colour with the standard palette, the font and
 // picture browse buttons storing what their dialogs chose, the grid's key filter, and Ctrl+Z in
-// the link panel reaching the window's Undo.
+// a value box taking back its typing, then the window's Undo once the value is committed.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -39,6 +40,7 @@
 #include "editor/tests/logic_fixture.h"
 #include "editor/tests/value_box_checks.h"
 #include "editor/ui/colour_popup.h"
+#include "editor/ui/command_keys.h"
 #include "editor/ui/elided_text.h"
 #include "editor/ui/font_dialog.h"
 #include "editor/ui/item_panes.h"
@@ -459,58 +461,124 @@ TEST_F(PropertyGrid, KeysNeedASelectedLineAndChoiceLinesRefuseBackslashAndGrave)
   EXPECT_EQ(grid->currentItem(), panel.ItemOf(Line(1, "stageHeight")));
 }
 
-// The link panel in a window whose Undo and Redo are Ctrl+Z and Ctrl+Y, as the main frame's.
-TEST(LinkPanelKeys, CtrlZInTheTextBoxCommitsTheTypingAndReachesTheWindowsUndo) {
+// The value boxes in a window as the main frame has them: Undo and Redo on Ctrl+Z and Ctrl+Y, the
+// command keys reaching them from any box, and the panels' undo passed on to them. In each box (the
+// link panel's three, a grid line's), Ctrl+Z takes back what was typed since the last commit, in
+// the box alone; once Enter has committed it, Ctrl+Z is the document's Undo and Ctrl+Y or
+// Ctrl+Shift+Z its Redo, and the box shows the document's value. Before, the link panel committed
+// the typing and undid the document at once, the command keys took Ctrl+Z from the grid's box
+// whatever it held, and Ctrl+Shift+Z never reached the document.
+TEST(ValueBoxUndoKeys, TypingIsTheBoxsToUndoUntilEnterCommitsItThenTheDocumentsUndoAndRedoFollow) {
   RegisterEditorLogicStrings();
   RecordingHost host;
   host.ReplaceMenuData(MakeMenu({"Home", "News"}));
   CMenuEditor editor{host};
   CInfoView info;
   CMenuTreeView tree{editor, &info};
+  CPropertyView view{editor};
+  view.LoadProperties(host.MenuData());
   editor.StartHistory();
   tree.RebuildTree(host.MenuData());
   tree.SelectNode(tree.Children(tree.Root())[0]);
 
   QMainWindow window;
+  auto* panes = new QWidget;
+  auto* layout = new QHBoxLayout(panes);
+  // The tree pane shows the link panel anew whenever the tree changes, as in the frame.
+  auto* treePane = new CMenuTreePane(tree);
   auto* panel = new CInfoPanel(info);
-  window.setCentralWidget(panel);
+  treePane->SetInfoPanel(panel);
+  auto* grid = new CPropertyPanel(view);
+  layout->addWidget(treePane);
+  layout->addWidget(panel);
+  layout->addWidget(grid);
+  window.setCentralWidget(panes);
+  window.resize(900, 700);
   std::vector<std::string> ran;
-  auto* undo = new QAction("Undo", &window);
-  undo->setShortcut(QKeySequence("Ctrl+Z"));
-  QObject::connect(undo, &QAction::triggered, [&] {
-    ran.push_back("undo after " + std::to_string(editor.History().Count()) + " entries");
-    editor.Undo();
+  const auto command = [&](const char* name, const char* keys, std::function<bool()> run) {
+    auto* action = new QAction(name, &window);
+    action->setShortcut(QKeySequence(keys));
+    QObject::connect(action, &QAction::triggered, [&ran, name, run] {
+      ran.push_back(name);
+      run();
+    });
+    window.addAction(action);
+    return action;
+  };
+  // The window's Undo and Redo take the link panel's typing first (edit_commands).
+  QAction* undo = command("undo", "Ctrl+Z", [&] {
+    info.CommitTyping();
+    return editor.Undo();
   });
-  auto* redo = new QAction("Redo", &window);
-  redo->setShortcut(QKeySequence("Ctrl+Y"));
-  QObject::connect(redo, &QAction::triggered, [&] {
-    ran.push_back("redo");
-    editor.Redo();
+  QAction* redo = command("redo", "Ctrl+Y", [&] {
+    info.CommitTyping();
+    return editor.Redo();
   });
-  window.addAction(undo);
-  window.addAction(redo);
+  new CCommandKeys(&window, window.actions());
+  const auto passOn = [&](bool again) { (again ? redo : undo)->trigger(); };
+  QObject::connect(panel, &CInfoPanel::undoPassedOn, passOn);
+  QObject::connect(grid, &CPropertyPanel::undoPassedOn, passOn);
   window.show();
   QApplication::setActiveWindow(&window);
-  QLineEdit* text = panel->TextBox();
-  text->setFocus();
   QApplication::processEvents();
-  ASSERT_TRUE(text->hasFocus());
-  EXPECT_EQ(text->text(), "Home");
 
-  text->selectAll();
-  QTest::keyClicks(text, "Start");
-  QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
-  // The typing became one edit, then the window's Undo took it back.
-  EXPECT_EQ(ran, (std::vector<std::string>{"undo after 2 entries"}));
-  EXPECT_EQ(host.MenuData().root->next->text, "Home");
-  EXPECT_TRUE(editor.CanRedo());
-  QTest::keyClick(text, Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_EQ(ran.back(), "redo");
-  EXPECT_EQ(host.MenuData().root->next->text, "Start");
-
-  // Ctrl+C stays with the box.
-  QTest::keyClick(panel->LinkBox(), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(ran.size(), 2u);
+  // The first item as the document holds it now (an edit puts a new copy in its place).
+  const auto home = [&host]() -> const CMenuItem& { return *host.MenuData().root->next; };
+  auto* widthBox = qobject_cast<CValueBox*>(grid->EditorOf(*view.FindLine(1, "stageWidth")));
+  ASSERT_NE(widthBox, nullptr);
+  const struct {
+    const char* name;
+    QWidget* keys;  // where the keys go (the target box's combo box)
+    CValueBox* box;
+    std::function<QString()> value;  // the document's
+    QString typed;
+  } cases[] = {
+      {"text", panel->TextBox(), panel->TextBox(), [&] { return Q(home().text); }, "Start"},
+      {"link", panel->LinkBox(), panel->LinkBox(), [&] { return Q(home().link); }, "start.html"},
+      {"target", panel->TargetBox(), qobject_cast<CValueBox*>(panel->TargetBox()->lineEdit()),
+       [&] { return Q(home().target); }, "_top"},
+      {"grid line", widthBox, widthBox, [&] { return Q(host.MenuData().general->GetValue("stageWidth")); },
+       "345"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ran.clear();
+    c.keys->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(c.keys->hasFocus());
+    const QString before = c.value();
+    ASSERT_NE(before, c.typed);
+    c.box->selectAll();
+    QTest::keyClicks(c.keys, c.typed);
+    QTest::keyClick(c.keys, Qt::Key_Return);
+    EXPECT_EQ(c.value(), c.typed) << "Enter commits";
+    // Typing after the commit is the box's own until the next commit.
+    QTest::keyClicks(c.keys, "9");
+    QTest::keyClick(c.keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(c.box->Value(), c.typed);
+    EXPECT_EQ(c.value(), c.typed);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_FALSE(editor.CanRedo()) << "the typing never reached the document";
+    // With no typing of its own left, the box's Undo is the document's.
+    QTest::keyClick(c.keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ran, (std::vector<std::string>{"undo"}));
+    EXPECT_EQ(c.value(), before);
+    EXPECT_EQ(c.box->Value(), before);
+    // Ctrl+Y and Ctrl+Shift+Z alike are the document's Redo.
+    for (const QKeyCombination again :
+         {Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z}) {
+      QTest::keyClick(c.keys, again.key(), again.keyboardModifiers());
+      EXPECT_EQ(ran.back(), "redo");
+      EXPECT_EQ(c.value(), c.typed);
+      EXPECT_EQ(c.box->Value(), c.typed);
+      QTest::keyClick(c.keys, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(c.value(), before);
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"undo", "redo", "undo", "redo", "undo"}));
+    // Ctrl+C stays with the box.
+    QTest::keyClick(c.keys, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ran.size(), 5u);
+  }
 }
 
 // A line edit cuts what it is given at 32,767 characters unless told otherwise; the menu holds its

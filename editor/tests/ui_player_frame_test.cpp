@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "authoring/movie.h"
@@ -33,10 +34,12 @@
 #include "editor/ui/picker_layout.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/property_panel.h"
+#include "editor/ui/qt_text.h"
 #include "editor/ui/splitter_bar.h"
 #include "editor/ui/template_picker.h"
 #include "editor/ui/template_preview_view.h"
 #include "editor/ui/thumbnail_list.h"
+#include "editor/ui/value_boxes.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/data/menu_data.h"
 #include "platform/flashplayer/flash_player_control.h"
@@ -97,6 +100,19 @@ class MainFrameTest : public ::testing::Test {
     frame->activateWindow();
     QApplication::processEvents();
     return frame;
+  }
+  // A shown frame with the picker's first template applied.
+  std::unique_ptr<CMainFrame> FrameWithTemplate() {
+    std::unique_ptr<CMainFrame> frame = ShownFrame();
+    PostMessage(frame->MessageHandle(), kApplyTemplateMessage, 0, 0);
+    queue_.Drain();
+    return frame;
+  }
+  // Closes the frame, without the save question, once its builds have ended.
+  void CloseAfterBuilds(CMainFrame& frame) {
+    EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
+    frame.SetModified(false);
+    frame.close();
   }
   std::filesystem::path program_;
   ui::ManualMessageQueue queue_;
@@ -350,10 +366,8 @@ TEST_F(MainFrameTest, TabLeavesThePreviewForThePropertyGrid) {
 // Enter, enable Undo on the toolbar at once, and Ctrl+Z then takes the edit back.
 TEST_F(MainFrameTest, AnEditInTheGridOrTheLinkPanelEnablesUndoAndCtrlZTakesItBack) {
   ui::ScriptedResponder responder;
-  const std::unique_ptr<CMainFrame> shown = ShownFrame();
+  const std::unique_ptr<CMainFrame> shown = FrameWithTemplate();
   CMainFrame& frame = *shown;
-  PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);
-  queue_.Drain();
   ASSERT_TRUE(frame.Editor().HasMenu());
   QAction* undo = frame.Action(ID_EDIT_UNDO);
   QAction* redo = frame.Action(ID_EDIT_REDO);
@@ -399,9 +413,78 @@ TEST_F(MainFrameTest, AnEditInTheGridOrTheLinkPanelEnablesUndoAndCtrlZTakesItBac
   EXPECT_TRUE(redo->isEnabled());
 
   EXPECT_TRUE(responder.Texts().empty());
-  EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
-  frame.SetModified(false);
-  frame.close();
+  CloseAfterBuilds(frame);
+}
+
+// In each value box of the frame (the link panel's three, a grid line's), Ctrl+Z takes back what was
+// typed since the last commit in the box alone; after Enter has committed the value, Ctrl+Z is the
+// document's Undo and Ctrl+Y or Ctrl+Shift+Z its Redo, the box shows the document's value and the
+// title is marked modified. Before, the link panel committed the typing and undid the document at
+// once, the grid's box let the window undo the document under its typing, and Ctrl+Shift+Z redid
+// nothing.
+TEST_F(MainFrameTest, CtrlZInAValueBoxTakesBackItsTypingThenTheCommit) {
+  ui::ScriptedResponder responder;
+  const std::unique_ptr<CMainFrame> shown = FrameWithTemplate();
+  CMainFrame& frame = *shown;
+  ASSERT_TRUE(frame.Editor().HasMenu());
+  QTreeWidget* tree = frame.TreePane()->Tree();
+  tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+  const auto item = [&frame]() -> const CMenuItem& { return *frame.MenuData().root->next; };
+  CInfoPanel& panel = *frame.InfoPane();
+  const PropertyLine* width = frame.PropertyLogic().FindLine(1, "stageWidth");
+  ASSERT_NE(width, nullptr);
+  auto* widthBox = qobject_cast<CValueBox*>(frame.PropertyPane()->EditorOf(*width));
+  ASSERT_NE(widthBox, nullptr);
+  const struct {
+    const char* name;
+    QWidget* keys;  // the box that takes the keys (the target box's combo box)
+    CValueBox* box;
+    std::function<CString()> value;  // the document's
+    const char* typed;
+  } cases[] = {
+      {"text", panel.TextBox(), panel.TextBox(), [&] { return item().text; }, "Helpdesk"},
+      {"link", panel.LinkBox(), panel.LinkBox(), [&] { return item().link; }, "help.html"},
+      {"target", panel.TargetBox(), qobject_cast<CValueBox*>(panel.TargetBox()->lineEdit()),
+       [&] { return item().target; }, "_top"},
+      {"grid line", widthBox, widthBox, [&] { return frame.MenuData().general->GetValue("stageWidth"); },
+       "500"},
+  };
+  const auto modified = [&frame] { return frame.windowTitle().endsWith('*'); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame.SetModified(false);
+    EXPECT_FALSE(modified());
+    const CString before = c.value();
+    c.keys->setFocus();
+    c.box->selectAll();
+    QTest::keyClicks(c.keys, c.typed);
+    QTest::keyClick(c.keys, Qt::Key_Return);
+    ASSERT_EQ(c.value(), CString(c.typed));
+    EXPECT_TRUE(modified());
+    // Typing after the commit is the box's own to take back.
+    QTest::keyClicks(c.keys, "9");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(C(c.box->Value()), CString(c.typed));
+    EXPECT_EQ(c.value(), CString(c.typed));
+    EXPECT_FALSE(frame.Editor().CanRedo()) << "the typing never reached the document";
+    // Then the commit is the document's.
+    frame.SetModified(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(c.value(), before);
+    EXPECT_EQ(C(c.box->Value()), before);
+    EXPECT_TRUE(modified()) << "Undo marks the document modified";
+    for (const QKeyCombination again :
+         {Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z}) {
+      QTest::keyClick(QApplication::focusWidget(), again.key(), again.keyboardModifiers());
+      EXPECT_EQ(c.value(), CString(c.typed));
+      EXPECT_EQ(C(c.box->Value()), CString(c.typed));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(c.value(), before);
+    }
+  }
+
+  EXPECT_TRUE(responder.Texts().empty());
+  CloseAfterBuilds(frame);
 }
 
 // 0x401 shows the builder's current preview again at its template movie's size and the menu's

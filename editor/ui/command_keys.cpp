@@ -2,10 +2,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "editor/ui/value_boxes.h"
+
 namespace zentrix::editor {
+
+namespace {
+
+// A value box, or a combo box whose line edit is one (the combo box takes its keys).
+bool IsValueBox(QObject* widget) {
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) widget = combo->lineEdit();
+  return qobject_cast<CValueBox*>(widget) != nullptr;
+}
+
+}  // namespace
 
 CCommandKeys::CCommandKeys(QWidget* window, QList<QAction*> actions)
     : QObject(window), window_(window), actions_(std::move(actions)) {
@@ -23,7 +36,11 @@ bool CCommandKeys::eventFilter(QObject* watched, QEvent* event) {
   // shortcut did not run).
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   if (static_cast<QWidget*>(watched)->window() != window_) return false;
-  const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+  const auto* key = static_cast<QKeyEvent*>(event);
+  // A value box answers its undo and redo keys itself: its own edits first, else it passes them on
+  // to the document's Undo and Redo (value_boxes.h).
+  if (UndoKeyOf(*key) != UndoKey::kNone && IsValueBox(watched)) return false;
+  const QKeySequence pressed(key->keyCombination());
   for (QAction* action : actions_) {
     if (!action->isEnabled()) continue;
     for (const QKeySequence& key : action->shortcuts()) {

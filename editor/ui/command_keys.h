@@ -2,7 +2,8 @@
 // The window's command keys reach its commands wherever the focus is. A box that takes a
 // command's key for itself (a line edit takes Ctrl+E, Ctrl+A and others to move its cursor) would
 // otherwise swallow it: such a key press runs the command instead of reaching the box. Keys that are
-// no command stay with the box (Ctrl+C, Ctrl+V, ...).
+// no command stay with the box (Ctrl+C, Ctrl+V, ...), and so do the undo and redo keys of a value box,
+// which takes back its own edits first and passes the keys on when it has none.
 #include <QList>
 #include <QObject>
 

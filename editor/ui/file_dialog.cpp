@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <string>
 
+#include "editor/commands/save_paths.h"
+#include "editor/ui/qt_text.h"
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 
@@ -78,15 +80,7 @@ void CSingleFileDialog::accept() {
     return;
   }
   // A file to save needs its folder: the file itself not being there is no fault of the name.
-  const QFileInfo folder(info.absolutePath());
-  if (use_ == Use::kSave && !folder.isDir()) {
-    const std::string named = ui::PathExcerpt(folder.filePath().toStdString());
-    ui::ShowMessageBox(
-        ui::PathExcerpt(path.toStdString()) + " cannot be saved: " +
-            (folder.exists() ? named + " is not a folder." : "the folder " + named + " does not exist."),
-        MB_OK | MB_ICONWARNING);
-    return;
-  }
+  if (use_ == Use::kSave && TellMissingSaveFolder(C(path))) return;
   if (use_ == Use::kOpen && !info.exists()) {
     ui::ShowMessageBox(ui::PathExcerpt(path.toStdString()) +
                            "\nFile not found.\nPlease verify the correct file name was given.",

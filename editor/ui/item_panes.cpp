@@ -362,6 +362,8 @@ CInfoPanel::CInfoPanel(CInfoView& logic, QWidget* parent) : QWidget(parent), log
   connect(link_, &QLineEdit::textEdited, this, [this] { linkTyped_ = true; });
   // The target box's text changes by typing and by a choice from its list alike.
   connect(targetBox_, &QLineEdit::textChanged, this, [this] { targetTyped_ = true; });
+  for (CValueBox* box : {text_, link_, targetBox_})
+    connect(box, &CValueBox::undoPassedOn, this, &CInfoPanel::undoPassedOn);
   // The logic may outlive the panel (the window's members go before its child widgets).
   logic_.SetTypingHandOver([panel = QPointer<CInfoPanel>(this)] {
     if (panel) panel->HandOverTyping();
@@ -390,11 +392,8 @@ void CInfoPanel::Refresh() {
   description_->setText(Q(logic_.Description()));
 }
 
-bool IsFrameUndoKey(const QKeyEvent& key) {
-  const auto combination = key.keyCombination();
-  return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo) ||
-         combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
-         combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+CValueBox* CInfoPanel::Box(InfoBox box) const {
+  return box == InfoBox::Text ? text_ : box == InfoBox::Link ? link_ : targetBox_;
 }
 
 bool CInfoPanel::Commit(InfoBox box) {
@@ -417,26 +416,21 @@ bool CInfoPanel::eventFilter(QObject* watched, QEvent* event) {
       description_->setText(Q(logic_.Description()));
       break;
     case QEvent::FocusOut:
+      // Leaving the box commits its value, and its edits are the document's to undo then; but the
+      // box's own menu, which takes the focus while it is open, keeps them for its Undo.
+      if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) Box(box)->ForgetEdits();
       Commit(box);
       break;
-    case QEvent::ShortcutOverride: {
-      // Undo and Redo are the frame's, as everywhere in the window: what was typed is committed
-      // first, as leaving the box would, so Undo takes back the typing with the rest of the menu.
-      // Left unaccepted, the override lets the window's shortcut run instead of the box's own undo.
-      const auto* key = static_cast<QKeyEvent*>(event);
-      if (IsFrameUndoKey(*key)) {
-        Commit(box);
-        return true;
-      }
-      break;
-    }
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
       const bool ctrl = key->modifiers() & Qt::ControlModifier;
       int code = key->key();
       if (code == Qt::Key_Return || code == Qt::Key_Enter) code = CInfoView::kKeyEnter;
       const InfoKeyAction action = logic_.RouteKey(box, code, ctrl);
-      if (action == InfoKeyAction::Commit) return true;
+      if (action == InfoKeyAction::Commit) {
+        Box(box)->ForgetEdits();
+        return true;
+      }
       break;
     }
     default:

@@ -77,9 +77,6 @@ class CMenuTreePane : public QWidget, public ITreeViewListener {
   CFreeingThread freeing_;
 };
 
-// Ctrl+Z, Ctrl+Y and the platform's undo and redo keys: the boxes leave them to the frame.
-bool IsFrameUndoKey(const QKeyEvent& key);
-
 class CInfoPanel : public QWidget {
   Q_OBJECT
  public:
@@ -90,11 +87,17 @@ class CInfoPanel : public QWidget {
   CValueBox* LinkBox() const { return link_; }
   QComboBox* TargetBox() const { return target_; }
 
+ signals:
+  // Undo or redo in a box that holds no edit of its own since its last commit: the document's Undo
+  // (Redo) is meant.
+  void undoPassedOn(bool redo);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool Commit(InfoBox box);
+  CValueBox* Box(InfoBox box) const;
   // Hands what was typed into the boxes over to the logic (CInfoView::OnBoxEdited).
   void HandOverTyping();
 

@@ -159,6 +159,10 @@ void CMainFrame::CreatePanes() {
   setCentralWidget(outer_);
 
   connect(treePane_, &CMenuTreePane::stateChanged, this, [this] { UpdateCommandStates(); });
+  // Undo and Redo in a value box with no edit of its own since its commit are the window's.
+  const auto undoPassedOn = [this](bool redo) { RunCommand(redo ? ID_EDIT_REDO : ID_EDIT_UNDO); };
+  connect(infoPane_, &CInfoPanel::undoPassedOn, this, undoPassedOn);
+  connect(propertyPane_, &CPropertyPanel::undoPassedOn, this, undoPassedOn);
   // Why a row did not open stands in the status bar for a while, then "Ready" again.
   connect(treePane_, &CMenuTreePane::statusMessage, this,
           [this](const QString& text) { statusBar()->showMessage(text, kTreeNoticeMilliseconds); });

@@ -308,9 +308,12 @@ CValueBox* CPropertyPanel::MakeTextEdit(PropertyLine& line) {
   PropertyLine* target = &line;
   connect(edit, &QLineEdit::editingFinished, this, [this, target, edit] {
     if (filling_) return;
+    // Enter, or leaving the box, commits: what was typed is the document's to undo from then on.
+    edit->ForgetEdits();
     const CString value = C(edit->Value());
     if (value != target->text) logic_.SetLineText(*target, value);
   });
+  connect(edit, &CValueBox::undoPassedOn, this, &CPropertyPanel::undoPassedOn);
   return edit;
 }
 

@@ -40,6 +40,11 @@ class CPropertyPanel : public QWidget, public IPropertyViewListener {
   // Sets the name column's width as the user drags the bar, kept inside the grid.
   void SetNameColumnWidth(int width);
 
+ signals:
+  // Undo or redo in a line's text box that holds no edit of its own since its last commit: the
+  // document's Undo (Redo) is meant.
+  void undoPassedOn(bool redo);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

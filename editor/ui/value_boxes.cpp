@@ -62,6 +62,16 @@ class CSelectedValueData : public QMimeData {
 
 }  // namespace
 
+UndoKey UndoKeyOf(const QKeyEvent& key) {
+  const QKeyCombination combination = key.keyCombination();
+  if (key.matches(QKeySequence::Undo) || combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Z))
+    return UndoKey::kUndo;
+  if (key.matches(QKeySequence::Redo) || combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+      combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z))
+    return UndoKey::kRedo;
+  return UndoKey::kNone;
+}
+
 CValueBox::CValueBox(QWidget* parent) : QLineEdit(parent) {
   HoldWholeValues(*this);
   // Signals of the line edit come in this order: the user edited (textEdited; not for a text set
@@ -78,10 +88,7 @@ CValueBox::CValueBox(QWidget* parent) : QLineEdit(parent) {
 }
 
 void CValueBox::SetValue(const QString& value) {
-  undo_.clear();
-  redo_.clear();
-  undoCharacters_ = 0;
-  joinable_ = false;
+  ForgetEdits();
   selectsBefore_ = selectsAfter_ = false;
   afterReversed_.clear();
   settingText_ = true;
@@ -197,6 +204,26 @@ void CValueBox::RedoEdit() {
   StepThrough(redo_, undo_, false);
 }
 
+void CValueBox::ForgetEdits() {
+  undo_.clear();
+  redo_.clear();
+  undoCharacters_ = 0;
+  joinable_ = false;
+}
+
+bool CValueBox::KeepsUndoKey(UndoKey key) const {
+  if (isReadOnly()) return false;
+  switch (key) {
+    case UndoKey::kUndo:
+      return CanUndo();
+    case UndoKey::kRedo:
+      return CanRedo() || CanUndo();
+    case UndoKey::kNone:
+      break;
+  }
+  return false;
+}
+
 void CValueBox::StepThrough(std::deque<Edit>& from, std::deque<Edit>& to, bool back) {
   if (from.empty()) return;
   Edit edit = std::move(from.back());
@@ -304,12 +331,28 @@ void CValueBox::FillPiece() {
   if (!afterReversed_.isEmpty()) BringAfter();
 }
 
-void CValueBox::keyPressEvent(QKeyEvent* event) {
-  const bool undo = event->matches(QKeySequence::Undo);
-  if (undo || event->matches(QKeySequence::Redo)) {
-    // The line edit's own undo knows the piece only.
-    if (!isReadOnly()) undo ? UndoEdit() : RedoEdit();
+bool CValueBox::event(QEvent* event) {
+  // The undo and redo keys come to the box as key presses, ahead of the window's shortcuts: the box
+  // answers them or passes them on (keyPressEvent).
+  if (event->type() == QEvent::ShortcutOverride &&
+      UndoKeyOf(*static_cast<QKeyEvent*>(event)) != UndoKey::kNone) {
     event->accept();
+    return true;
+  }
+  return QLineEdit::event(event);
+}
+
+void CValueBox::keyPressEvent(QKeyEvent* event) {
+  const UndoKey undoKey = UndoKeyOf(*event);
+  if (undoKey != UndoKey::kNone) {
+    event->accept();
+    if (!KeepsUndoKey(undoKey)) {
+      // Nothing of the box's own to take back: the document's last change is meant.
+      emit undoPassedOn(undoKey == UndoKey::kRedo);
+      return;
+    }
+    // The line edit's own undo knows the piece only.
+    undoKey == UndoKey::kUndo ? UndoEdit() : RedoEdit();
     return;
   }
   if (HidesText()) {

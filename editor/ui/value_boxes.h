@@ -10,6 +10,7 @@
 #include "platform/mfc/archive.h"
 
 class QContextMenuEvent;
+class QEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -19,6 +20,11 @@ namespace zentrix::editor {
 // more UTF-16 characters than bytes.
 inline constexpr int kLongestBoxValue = static_cast<int>(CArchive::kMaxStringLength);
 static_assert(CArchive::kMaxStringLength <= static_cast<unsigned long long>(std::numeric_limits<int>::max()));
+
+// Undo and redo keys: Ctrl+Z and the platform's undo key; Ctrl+Y, Ctrl+Shift+Z and the platform's
+// redo key.
+enum class UndoKey { kNone, kUndo, kRedo };
+UndoKey UndoKeyOf(const QKeyEvent& key);
 
 // Lets the box hold every value the menu can hold.
 inline void HoldWholeValues(QLineEdit& box) {
@@ -39,10 +45,12 @@ inline void HoldWholeValues(QLineEdit& box) {
 // are the box's own and take back or redo each edit of the whole value, the hidden text with it; a
 // new text set from outside (setText, clear, a combo box's choice) replaces the whole value as one
 // edit. The steps kept for them hold a few times the value's characters at most: the oldest go
-// first, the last is always kept. Where the system has a primary selection (X11: what a middle
-// click pastes), a selection that takes hidden text along puts all of it there, as the line edit
-// puts a selection within the piece. Showing a value and reading it back cost its length once; a
-// keystroke costs the piece's.
+// first, the last is always kept. A commit of the value makes its edits the document's
+// (ForgetEdits): an undo or redo key with no step of the box's own to take is passed on
+// (undoPassedOn) to the document's Undo and Redo. Where the system has a primary selection (X11: what
+// a middle click pastes), a selection that takes hidden text along puts all of it there, as the line
+// edit puts a selection within the piece. Showing a value and reading it back cost its length once;
+// a keystroke costs the piece's.
 class CValueBox : public QLineEdit {
   // Known to the meta-object system, so that qobject_cast and findChild tell it from a plain line
   // edit.
@@ -71,8 +79,19 @@ class CValueBox : public QLineEdit {
   // Takes back (makes again) the last edit of the value; the cursor goes to the end of what it puts.
   void UndoEdit();
   void RedoEdit();
+  // The value was committed: its edits are the document's to undo now, no longer the box's.
+  void ForgetEdits();
+  // Whether the box answers the undo or redo key itself: Undo while it has an edit to take back;
+  // Redo while it has one to make again, or edits of its own (over which the document has nothing
+  // to make again). Any other undo or redo key is passed on.
+  bool KeepsUndoKey(UndoKey key) const;
+
+ signals:
+  // An undo or redo key the box does not keep (KeepsUndoKey): the document's Undo (Redo) is meant.
+  void undoPassedOn(bool redo);
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
