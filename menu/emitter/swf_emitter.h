@@ -203,9 +203,12 @@ class CSWFEmitter {
     bool movieBudget = false;  // the emission's (hitAreaLeft_) ran out
     bool tooDeep = false;      // clips nested deeper than kMaxHitAreaNesting
   };
-  // False when a budget ran out, and the flattening stopped.
+  // The clips open on the way from the button's Hit state to the element being flattened.
+  using HitAreaPath = std::deque<const CCyObject*>;
+  // False when a budget ran out, and the flattening stopped. A clip already on the path is not
+  // entered again: its placement would show it inside itself, and is told as such.
   bool FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
-                      const SWFMovieData::Matrix& matrix, int depth, HitAreaCuts& cuts);
+                      const SWFMovieData::Matrix& matrix, HitAreaPath& path, HitAreaCuts& cuts);
   uint32_t ButtonContentSymbol(const CSymbol& element);
 
   // ---- linkage ----
