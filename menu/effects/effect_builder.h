@@ -65,6 +65,9 @@ class CEffectBuilder {
   int32_t EffectTimelineCounter() const { return timelineCounter_; }
   // How many times a plug-in was handed the movie (each may have changed it).
   int PluginRuns() const { return pluginRuns_; }
+  // Forgets the results, transition states and counters, for a new emission (the results were
+  // symbols of the description that goes with it); the program folder stays.
+  void Reset() { *this = CEffectBuilder(programFolder_); }
 
  private:
   // What tells cache entries apart: the element's first unit, and every value of the effect that

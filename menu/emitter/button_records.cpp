@@ -165,7 +165,8 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
             button->records.push_back(record);
           }
           std::vector<SWFMovieData::ButtonRecord> collector;
-          FlattenHitArea(*e, collector, record.matrix, 0, cuts);
+          HitAreaPath path;
+          FlattenHitArea(*e, collector, record.matrix, path, cuts);
           int hitDepth = depth;
           for (auto it = collector.rbegin(); it != collector.rend(); ++it) {
             it->depth = Depth(hitDepth++);
@@ -193,15 +194,22 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
 }
 
 bool CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
-                                 const SWFMovieData::Matrix& matrix, int depth, HitAreaCuts& cuts) {
+                                 const SWFMovieData::Matrix& matrix, HitAreaPath& path, HitAreaCuts& cuts) {
   const CCyObject* timeline = definitions_.Timeline(*movie_, ElementKindToTimelineKind(element.FirstKind()),
                                                     element.FirstDefinitionId());
   if (!timeline) return true;
-  // Nesting is bounded: a clip that shows itself would otherwise never end.
-  if (depth > kMaxHitAreaNesting) {
+  // A clip that shows itself (directly or through others) is flattened once: where it would be
+  // entered again, its placement is left out and told, as a placement elsewhere is.
+  if (std::find(path.begin(), path.end(), timeline) != path.end()) {
+    TellCycle(*timeline);
+    return true;
+  }
+  // Nesting is bounded: a long chain of clips is cut below the bound.
+  if (path.size() > static_cast<std::size_t>(kMaxHitAreaNesting)) {
     cuts.tooDeep = true;
     return true;
   }
+  emitter::StackEntry<const CCyObject> open(path, timeline);
   emitter::ScopedValue<const CCyObject*> placing(hitAreaTimeline_, timeline);
   for (const CLayer* layer = timeline->layers; layer; layer = layer->next) {
     const int32_t type = layer->GetType();
@@ -219,7 +227,7 @@ bool CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieDat
       const SWFMovieData::Matrix composed = Compose(*own, matrix);
       const int32_t kind = e->FirstKind();
       if (IsNestedTimelineKind(kind)) {
-        if (!FlattenHitArea(*e, collector, composed, depth + 1, cuts)) return false;
+        if (!FlattenHitArea(*e, collector, composed, path, cuts)) return false;
         continue;
       }
       uint32_t symbol = 0;

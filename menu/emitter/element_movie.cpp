@@ -38,7 +38,8 @@ class LentElement {
 
 SWFMovieData::CMovie* CSWFEmitter::EmitElementMovie(CSymbol* element, int width, int height) {
   if (!movie_ || !element) return nullptr;
-  MakeProperties();
+  const emitter::ResetScope<DefinitionIndex> run(definitions_);
+  StartEmission();
   description_->properties->backgroundColor = 0xFFFFFF;
   description_->properties->width = emitter::ToTwips(width);
   description_->properties->height = emitter::ToTwips(height);
@@ -48,7 +49,6 @@ SWFMovieData::CMovie* CSWFEmitter::EmitElementMovie(CSymbol* element, int width,
   scene->offsetX = 1800.0;
   scene->offsetY = 1850.0;
   const int share = job_ ? (job_->GetRangeMax() - job_->GetRangeMin()) / 2 : 50;
-  sceneNumber_ = 1;
   SWFMovieData::CMovieClip* clip = nullptr;
   {
     LentElement lent(scene->layers->frames, element);
@@ -60,7 +60,9 @@ SWFMovieData::CMovie* CSWFEmitter::EmitElementMovie(CSymbol* element, int width,
 
 std::vector<SWFMovieData::PlacedObject*> CSWFEmitter::CollectTimelineElements(CCyObject* timeline) {
   std::vector<SWFMovieData::PlacedObject*> records;
-  if (!timeline) return records;
+  if (!timeline || !description_) return records;
+  // The movie may have been edited since the emission.
+  const emitter::ResetScope<DefinitionIndex> run(definitions_);
   emitter::StackEntry<CCyObject> entry(timelines_, timeline);
   try {
     for (CLayer* layer = timeline->layers; layer; layer = layer->next) {

@@ -1,7 +1,7 @@
 #pragma once
 // One level of the emitter's timeline, layer or frame stack: pushed for the emission of that
 // level and popped when it ends, also when it ends by an exception (cancellation). ScopedValue
-// does the same for one variable.
+// does the same for one variable, ResetScope for a cache.
 #include <deque>
 #include <set>
 
@@ -46,6 +46,20 @@ class ScopedValue {
  private:
   T& variable_;
   T saved_;
+};
+
+// Resets an object (its Reset) when a scope starts and again when it ends, also by an exception:
+// look-ups that live no longer than the run that made them.
+template <typename T>
+class ResetScope {
+ public:
+  explicit ResetScope(T& object) : object_(object) { object_.Reset(); }
+  ~ResetScope() { object_.Reset(); }
+  ResetScope(const ResetScope&) = delete;
+  ResetScope& operator=(const ResetScope&) = delete;
+
+ private:
+  T& object_;
 };
 
 }  // namespace emitter

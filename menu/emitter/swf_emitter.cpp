@@ -67,8 +67,12 @@ CSWFEmitter::CSWFEmitter(CMovie* movie, CWorkContext* job, const CompilerSetting
   // A long script is compiled in steps that each ask the job whether it is still wanted.
   if (job_)
     compiler_->SetStopCheck([](void* job) { return static_cast<CWorkContext*>(job)->IsCancelled(); }, job_);
+  StartCompilerBuild();
+}
+
+void CSWFEmitter::StartCompilerBuild() {
   compiler_->initialize(SceneStartFrameByName, SceneStartFrameByNumber, FrameOfLabel, FindClassFile,
-                        ResolveInclude, movie);
+                        ResolveInclude, movie_);
 }
 
 namespace {
@@ -132,11 +136,21 @@ CSWFEmitter::~CSWFEmitter() {
   delete description_;
 }
 
-void CSWFEmitter::MakeProperties() {
-  definitions_.Reset();
+void CSWFEmitter::StartEmission() {
+  // The compiler hands back the classes of its current build only: a second emission makes them
+  // again for its own description.
+  if (emitted_) StartCompilerBuild();
+  emitted_ = true;
+  // Every symbol id cached names a symbol of the description that goes now; the definitions and
+  // elements they were made for may have been edited or freed since.
+  symbolCache_.clear();
+  buttonCache_.clear();
+  effects_.Reset();
+  compileFailures_.clear();
   hitAreaLeft_ = kMaxHitAreaElements;
   for (CutItems* cut : {&cutHitAreas_, &movieHitAreas_, &hitAreasTooDeep_, &tooDeep_, &cycles_})
     *cut = CutItems();
+  sceneNumber_ = 1;
   if (description_) FreeActionBlocks(*description_);
   delete description_;
   description_ = new SWFMovieData::CMovie;
@@ -154,11 +168,11 @@ void CSWFEmitter::MakeProperties() {
 
 SWFMovieData::CMovie* CSWFEmitter::EmitMovie() {
   if (!movie_) return nullptr;
-  MakeProperties();
+  const emitter::ResetScope<DefinitionIndex> run(definitions_);
+  StartEmission();
   const int share = job_ ? (job_->GetRangeMax() - job_->GetRangeMin()) / 2 : 50;
   int sceneCount = 0;
   for (CCyObject* scene = movie_->scenes; scene; scene = scene->next) ++sceneCount;
-  sceneNumber_ = 1;
   int index = 0;
   for (CCyObject* scene = movie_->scenes; scene; scene = scene->next, ++index) {
     ClipPtr clip(EmitLayers(scene, ChildShare(share, sceneCount, index)));
@@ -268,9 +282,9 @@ void CSWFEmitter::TellCycle(const CCyObject& placed) {
 
 SWFMovieData::CMovie* CSWFEmitter::EmitScene(CCyObject* scene) {
   if (!movie_ || !scene) return nullptr;
-  MakeProperties();
+  const emitter::ResetScope<DefinitionIndex> run(definitions_);
+  StartEmission();
   const int share = job_ ? (job_->GetRangeMax() - job_->GetRangeMin()) / 2 : 50;
-  sceneNumber_ = 1;
   ClipPtr clip(EmitLayers(scene, share));
   description_->scenes.push_back(clip.release());
   SetText("Create Scene i completely");

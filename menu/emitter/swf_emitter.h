@@ -1,10 +1,11 @@
 #pragma once
 // CSWFEmitter: turns one build job's copy of an authoring movie into a movie description
 // (SWFMovieData::CMovie) and hands it to BuildSWF. Every definition an element shows becomes one
-// library symbol, made once per emitter and found again through the symbol cache; every element
+// library symbol, made once per emission and found again through the symbol cache; every element
 // becomes a placed element record that refers to it. Scripts go through the compiler bridge
 // (action_context.h). An element that carries an effect is shown by the clip an effect plug-in
-// builds (menu/effects), when the effects package is installed.
+// builds (menu/effects), when the effects package is installed. An emitter may emit again (the
+// movie edited or not): each emission starts from nothing the one before made or found.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -112,7 +113,8 @@ class CSWFEmitter {
   // in a scene of its own (scroll 1800, 1850); neither linked definitions nor classes are made.
   SWFMovieData::CMovie* EmitElementMovie(CSymbol* element, int width, int height);
   // Placed element records of every element on the first frame of every layer of the timeline,
-  // each put first; the caller owns them and their clip-action blocks (released with free).
+  // each put first, their symbols added to the description; the caller owns them and their
+  // clip-action blocks (released with free). None before an emission (there is no description).
   std::vector<SWFMovieData::PlacedObject*> CollectTimelineElements(CCyObject* timeline);
   // BuildSWF (description, path, job, 0): 1, or -1 when the file cannot be created. The job's
   // system font list is set first. -1 as well when nothing has been emitted.
@@ -121,7 +123,7 @@ class CSWFEmitter {
   // The description; it and the action blocks of its clips, elements and buttons belong to the
   // emitter and go with it.
   SWFMovieData::CMovie* GetMovie() const { return description_; }
-  // Scripts and classes that failed to compile, in the order they were met.
+  // Scripts and classes of the last emission that failed to compile, in the order they were met.
   const std::vector<CompileFailure>& CompileFailures() const { return compileFailures_; }
   // What the last emission left out, for the user, one line for each kind of cut: the buttons
   // whose hit areas were cut (by their own size, by the emission's, by nesting), the timelines
@@ -178,7 +180,12 @@ class CSWFEmitter {
   uint32_t EmitEffectResult(CEffectContainer& container);
 
  private:
-  void MakeProperties();
+  // Drops what the emission before made and found (its description, symbols, buttons, effect
+  // results, budgets, reports; the compiler starts a new build) and makes the new description
+  // with the movie's properties.
+  void StartEmission();
+  // Starts a build of the compiler with the movie's look-ups.
+  void StartCompilerBuild();
   SWFMovieData::CMovieClip* EmitLayers(CCyObject* scene, int share);
   SWFMovieData::CMovieClip* BuildTimelineClip(CCyObject* timeline, bool graphic);
   SWFMovieData::Layer* EmitFrames(CLayer* layer, int share);
@@ -196,9 +203,12 @@ class CSWFEmitter {
     bool movieBudget = false;  // the emission's (hitAreaLeft_) ran out
     bool tooDeep = false;      // clips nested deeper than kMaxHitAreaNesting
   };
-  // False when a budget ran out, and the flattening stopped.
+  // The clips open on the way from the button's Hit state to the element being flattened.
+  using HitAreaPath = std::deque<const CCyObject*>;
+  // False when a budget ran out, and the flattening stopped. A clip already on the path is not
+  // entered again: its placement would show it inside itself, and is told as such.
   bool FlattenHitArea(const CSymbol& element, std::vector<SWFMovieData::ButtonRecord>& collector,
-                      const SWFMovieData::Matrix& matrix, int depth, HitAreaCuts& cuts);
+                      const SWFMovieData::Matrix& matrix, HitAreaPath& path, HitAreaCuts& cuts);
   uint32_t ButtonContentSymbol(const CSymbol& element);
 
   // ---- linkage ----
@@ -234,11 +244,14 @@ class CSWFEmitter {
 
   CMovie* movie_;
   SWFMovieData::CMovie* description_ = nullptr;
+  // Whether an emission has started: the constructor starts the compiler's first build, each
+  // later emission a build of its own.
+  bool emitted_ = false;
   // Library symbols made, each once.
   std::set<SymbolCacheEntry> symbolCache_;
   // The movie's definitions, styles, timelines and library items by id, for the look-ups of one
-  // emission: emptied when an emission starts and after an effect plug-in, which is handed the
-  // movie, has run.
+  // run (an emission, a collection of placements): emptied when a run starts and ends and after
+  // an effect plug-in, which is handed the movie, has run.
   DefinitionIndex definitions_;
   std::map<const CSymbol*, uint32_t> buttonCache_;
   CWorkContext* job_;

@@ -1,5 +1,8 @@
 #pragma once
 // Small authoring movies for the SWF emitter tests, built in code.
+#include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 #include "authoring/symbol.h"
 #include "authoring/text.h"
 #include "authoring/timeline.h"
+#include "platform/testing/test_output.h"
 #include "shapes/model/shape.h"
 
 namespace emitter_test {
@@ -148,6 +152,35 @@ inline void PlaceFanOutButton(CMovie& movie, const char* name, int levels) {
   for (int n = 2; n <= 4; ++n) AddFrame(layer, n);
   Place(movie, layer->GetFrame(4), {MakeElement(kUnitMovieClip, top, 2000, 2000)});
   Place(movie, movie.scenes->layers->frames, {MakeElement(kUnitButton, button->id)});
+}
+
+// A 440 Hz tone of `frames` samples a channel, 16-bit at `rate` Hz, written as a WAV file of that
+// name in the test output folder; its path.
+inline std::string WriteTone(const char* fileName, uint32_t rate, uint32_t frames, uint16_t channels,
+                             double amplitude) {
+  std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] =
+        static_cast<int16_t>(amplitude * std::sin(2 * 3.14159265358979 * 440 * (i / channels) / rate));
+  const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+  const auto path = zentrix::testing::OutputDir() / fileName;
+  std::ofstream out(path, std::ios::binary);
+  const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(channels);
+  u32(rate);
+  u32(rate * 2 * channels);
+  u16(static_cast<uint16_t>(2 * channels));
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+  return path.string();
 }
 
 }  // namespace emitter_test

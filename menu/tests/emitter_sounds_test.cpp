@@ -74,29 +74,7 @@ bool ModuleParts(CGSound& definition, SoundDefinitionParts& parts) {
 
 // 0.3 s of a 440 Hz tone, 16-bit mono at 22050 Hz.
 std::string WriteTone() {
-  const uint32_t rate = 22050;
-  std::vector<int16_t> samples(rate * 3 / 10);
-  for (size_t i = 0; i < samples.size(); ++i)
-    samples[i] = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265358979 * 440 * i / rate));
-  const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
-  const auto path = zentrix::testing::OutputDir() / "tone.wav";
-  std::ofstream out(path, std::ios::binary);
-  const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(bytes);
-  out.write(reinterpret_cast<const char*>(samples.data()), bytes);
-  return path.string();
+  return emitter_test::WriteTone("tone.wav", 22050, 22050 * 3 / 10, 1, 8000);
 }
 
 // Registers the access for one test.

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "authoring/definition_index.h"
 #include "menu/emitter/emit_units.h"
 #include "menu/emitter/swf_emitter.h"
 #include "menu/tests/emitter_fixtures.h"
@@ -431,6 +432,34 @@ TEST(EmitterElementMovie, TimelineFirstFramePlacements) {
   EXPECT_EQ(records[0]->matrix->translateX, 40.0f);  // the lower layer's, met last, is first
   EXPECT_EQ(records[1]->matrix->translateX, 20.0f);
   for (SWFMovieData::Element* record : records) delete record;
+}
+
+// The placements are collected from the movie as it stands: none before an emission (there is no
+// description to hold their symbols), and after one a definition added since is found, though the
+// emission looked up enough shapes to index them.
+TEST(EmitterElementMovie, TimelinePlacementsOfTheMovieAsItStands) {
+  for (const bool emitFirst : {false, true}) {
+    SCOPED_TRACE(emitFirst ? "after an emission" : "before any");
+    auto movie = NewMovie();
+    std::vector<CSymbol*> shapes;
+    for (int i = 0; i < 2 * DefinitionIndex::kLinearLookups; ++i)
+      shapes.push_back(MakeElement(kUnitShape, movie->AddShape(Rectangle(0, 0, i + 1, 1, 0, 0))));
+    for (CSymbol* shape : shapes) Place(*movie, FirstSceneFrame(*movie), {shape});
+    CCyObject* clip = movie->AddSymbol(kTimelineMovieClip, "c");
+    CSWFEmitter emitter(movie.get(), nullptr);
+    if (emitFirst) {
+      ASSERT_NE(emitter.EmitMovie(), nullptr);
+    }
+    const int32_t added = movie->AddShape(Rectangle(0, 0, 5, 5, 0, 0));
+    Place(*movie, clip->layers->frames, {MakeElement(kUnitShape, added, 2003, 2000)});
+    std::vector<SWFMovieData::Element*> records = emitter.CollectTimelineElements(clip);
+    ASSERT_EQ(records.size(), emitFirst ? 1u : 0u);
+    for (SWFMovieData::Element* record : records) {
+      EXPECT_EQ(record->symbol, emitter.EmitShape(added, 0));
+      EXPECT_EQ(record->symbol, shapes.size() + 1);
+      delete record;
+    }
+  }
 }
 
 }  // namespace

@@ -189,6 +189,84 @@ TEST(EmitterWarnings, CyclesAreBrokenWhereTheyClose) {
   EXPECT_EQ(hit, std::vector<uint32_t>{shape});
 }
 
+// Hit-area clips that show themselves are flattened once, the placement that closes the cycle
+// left out and told as such; a chain without a cycle is flattened to the bound and cut below it.
+// The button also builds the clip of its Hit state, which meets the same cycle: where the clip was
+// built before, from another clip of the ring, the hit area tells the placement it leaves out.
+TEST(EmitterWarnings, HitAreaCyclesStopWhereTheyClose) {
+  const std::string deepHit =
+      "The hit area of \"hit button\" is cut: its clips are nested more than 32 levels deep.";
+  const auto placement = [](const char* items) {
+    return "The placement of " + std::string(items) +
+           " is left out of the movie: it would show a timeline inside itself.";
+  };
+  const auto placements = [](const char* items) {
+    return "The placements of " + std::string(items) +
+           " are left out of the movie: each would show a timeline inside itself.";
+  };
+  struct Case {
+    const char* name;
+    std::size_t cycle;  // clips each placing the next, the last the first; 0 for a chain
+    std::size_t chain;  // clips of a chain, the last placing the shape
+    std::size_t hits;
+    std::vector<std::string> lines;
+    bool lastOnStage = false;  // the last clip of the ring placed on the stage, emitted first
+  };
+  const Case cases[] = {
+      {"a clip placing itself", 1, 0, 1, {placement("\"hit 0\" in \"hit 0\"")}},
+      {"two clips placing each other", 2, 0, 2, {placement("\"hit 0\" in \"hit 1\"")}},
+      {"two clips placing each other, the second on the stage",
+       2,
+       0,
+       2,
+       {placements("\"hit 1\" in \"hit 0\" and \"hit 0\" in \"hit 1\"")},
+       true},
+      {"three clips in a ring", 3, 0, 3, {placement("\"hit 0\" in \"hit 2\"")}},
+      {"a ring as long as hit areas are flattened",
+       kMaxHitAreaNesting + 1,
+       0,
+       kMaxHitAreaNesting + 1,
+       {placement("\"hit 0\" in \"hit 32\"")}},
+      // A ring longer than the bound is cut in the hit area before it closes; building the clip
+      // tells the cycle.
+      {"a ring longer than that",
+       kMaxHitAreaNesting + 2,
+       0,
+       kMaxHitAreaNesting + 1,
+       {deepHit, placement("\"hit 0\" in \"hit 33\"")}},
+      {"a chain as deep as hit areas are flattened", 0, kMaxHitAreaNesting + 1, 1, {}},
+      {"a chain one deeper", 0, kMaxHitAreaNesting + 2, 0, {deepHit}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto movie = NewMovie();
+    const int32_t shape = movie->AddShape(Rectangle(0, 0, 10, 10, 0, 0));
+    int32_t top = 0;
+    std::vector<CCyObject*> ring;
+    if (c.cycle > 0) {
+      // Each clip shows the shape and the next clip; the last one the first.
+      for (std::size_t i = 0; i < c.cycle; ++i)
+        ring.push_back(movie->AddSymbol(kTimelineMovieClip, ("hit " + std::to_string(i)).c_str()));
+      for (std::size_t i = 0; i < c.cycle; ++i)
+        Place(*movie, ring[i]->layers->frames,
+              {MakeElement(kUnitMovieClip, ring[(i + 1) % c.cycle]->id), MakeElement(kUnitShape, shape)});
+      top = ring[0]->id;
+    } else {
+      top = ClipChain(*movie, shape, c.chain, "hit ");
+    }
+    HitClipButton(*movie, "hit button", top);
+    if (c.lastOnStage) Place(*movie, FirstSceneFrame(*movie), {MakeElement(kUnitMovieClip, ring.back()->id)});
+    CSWFEmitter emitter(movie.get(), nullptr);
+    ASSERT_NE(emitter.EmitMovie(), nullptr);
+    EXPECT_EQ(Lines(emitter.BuildWarnings().str()), c.lines);
+    std::size_t hits = 0;
+    for (SWFMovieData::CSymbol* symbol : emitter.GetMovie()->properties->library)
+      if (const auto* button = dynamic_cast<SWFMovieData::CBtn*>(symbol))
+        for (const auto& record : button->records) hits += (record.stateFlags & 8) ? 1 : 0;
+    EXPECT_EQ(hits, c.hits);
+  }
+}
+
 struct HitAreaCount {
   std::size_t hit = 0;
   bool built = false;

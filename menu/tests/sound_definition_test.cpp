@@ -44,29 +44,7 @@ struct SoundDefinitionModule {
 
 // 0.2 s of a 440 Hz tone, 16-bit at 22050 Hz, as a WAV file.
 std::string WriteTone(const char* fileName, uint16_t channels) {
-  const uint32_t rate = 22050;
-  std::vector<int16_t> samples(rate / 5 * channels);
-  for (size_t i = 0; i < samples.size(); ++i)
-    samples[i] = static_cast<int16_t>(6000 * std::sin(2 * 3.14159265358979 * 440 * (i / channels) / rate));
-  const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
-  const auto path = zentrix::testing::OutputDir() / fileName;
-  std::ofstream out(path, std::ios::binary);
-  const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(channels);
-  u32(rate);
-  u32(rate * 2 * channels);
-  u16(static_cast<uint16_t>(2 * channels));
-  u16(16);
-  out.write("data", 4);
-  u32(bytes);
-  out.write(reinterpret_cast<const char*>(samples.data()), bytes);
-  return path.string();
+  return emitter_test::WriteTone(fileName, 22050, 22050 / 5, channels, 6000);
 }
 
 // A definition whose object holds the tone file, with an export record and some settings.
