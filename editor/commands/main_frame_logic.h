@@ -61,6 +61,7 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // ---- IEditCommandContext ----
   CMenuEditor& Editor() override { return *editor_; }
   CMenuTreeView& TreeView() override { return *tree_; }
+  CPropertyView& PropertyView() override { return *properties_; }
 
   // ---- the frame's operations ----
   // A new empty menu data and builder, no undo snapshots.
@@ -148,7 +149,6 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   CMenuBuilder* Builder() const { return builder_.get(); }
   CMenuDoc& Document() { return *document_; }
   CInfoView& InfoView() { return *info_; }
-  CPropertyView& PropertyView() { return *properties_; }
   IFrameWindow& Window() { return window_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include "editor/logic/info_view.h"
 #include "editor/logic/menu_editor.h"
+#include "editor/logic/property_view.h"
 
 namespace zentrix::editor {
 namespace {
@@ -16,10 +17,12 @@ void RunTreeOperation(IEditCommandContext& context) {
   (context.TreeView().*Operation)();
 }
 
-// What was typed into a box of the link panel is an edit of its own, taken before Undo and Redo as
-// leaving the box would take it: the history is never applied over typing it has not seen.
+// What was typed into a box of the link panel or a text line of the property grid is an edit of its
+// own, taken before Undo and Redo as leaving the box would take it: the history is never applied
+// over typing it has not seen.
 void TakeTyping(IEditCommandContext& context) {
   if (CInfoView* panel = context.TreeView().LinkPanel()) panel->CommitTyping();
+  context.PropertyView().CommitTyping();
 }
 
 void Undo(IEditCommandContext& context) {

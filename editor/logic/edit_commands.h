@@ -8,6 +8,7 @@
 namespace zentrix::editor {
 
 class CMenuEditor;
+class CPropertyView;
 
 // What the commands act on: the window implements it; tests use a headless one.
 class IEditCommandContext {
@@ -15,6 +16,7 @@ class IEditCommandContext {
   virtual ~IEditCommandContext() = default;
   virtual CMenuEditor& Editor() = 0;
   virtual CMenuTreeView& TreeView() = 0;
+  virtual CPropertyView& PropertyView() = 0;
 };
 
 // Command ids of the main frame's item, undo and build commands.

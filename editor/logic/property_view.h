@@ -84,6 +84,15 @@ class CPropertyView : public IMenuDataListener {
   bool SetLineText(PropertyLine& line, const CString& text);
   // The user picked a colour (red in the high byte).
   bool SetLineColour(PropertyLine& line, unsigned colour);
+  // A widget that keeps what is typed into a text line to itself until Enter or leaving the line
+  // commits it (a keystroke then costs nothing here, however long the value) commits it through
+  // SetLineText when this is called: before Undo and Redo (CommitTyping). Null: nothing is kept.
+  void SetTypingHandOver(std::function<void()> handOver) { handOver_ = std::move(handOver); }
+  // Commits what was typed into a text line and not yet committed, as leaving the line would
+  // (before Undo and Redo).
+  void CommitTyping() {
+    if (handOver_) handOver_();
+  }
 
   // ---- what the widget shows ----
   // The grid: its groups and lines, the road of a changed line, the keys it swallows.
@@ -118,6 +127,7 @@ class CPropertyView : public IMenuDataListener {
   std::unordered_map<std::string, PropertyLine*> subGroups_;
   CString programFolder_;
   PictureLoader pictureLoader_;
+  std::function<void()> handOver_;
 };
 
 }  // namespace zentrix::editor

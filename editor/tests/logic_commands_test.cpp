@@ -2,7 +2,9 @@
 // loaded, and a run of gestures by command id with the menu data and undo state after each.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/logic/edit_commands.h"
@@ -10,6 +12,7 @@
 #include "editor/logic/logic_strings.h"
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/menu_tree_view.h"
+#include "editor/logic/property_view.h"
 #include "editor/tests/logic_fixture.h"
 #include "platform/ui/message_box.h"
 
@@ -26,9 +29,11 @@ class HeadlessWindow : public IEditCommandContext {
   HeadlessWindow() { RegisterEditorLogicStrings(); }
   CMenuEditor& Editor() override { return editor; }
   CMenuTreeView& TreeView() override { return tree; }
+  CPropertyView& PropertyView() override { return properties; }
   void Load(const std::vector<std::string>& items) {
     host.ReplaceMenuData(MakeMenu(items));
     tree.RebuildTree(host.MenuData());
+    properties.LoadProperties(host.MenuData());
     editor.StartHistory();
   }
   // The ids of the enabled commands.
@@ -43,6 +48,7 @@ class HeadlessWindow : public IEditCommandContext {
   CMenuEditor editor{host};
   CInfoView panel;
   CMenuTreeView tree{editor, &panel};
+  CPropertyView properties{editor};
 };
 
 TEST(EditCommands, NothingIsEnabledBeforeAMenuHasLoaded) {
@@ -139,6 +145,42 @@ TEST(EditCommands, UndoAndRedoTakeWhatWasTypedInTheLinkPanelFirst) {
     ASSERT_TRUE(RunEditCommand(window, kIdCmdRedo));
     EXPECT_EQ(stored(), "z5");
   }
+}
+
+// Undo and Redo take what was typed into a text line of the property grid first, from the widget
+// that keeps it until the line commits: the typing is one edit, which Undo takes back and Redo
+// makes again; typed over what Redo would bring back, it is the latest edit and Redo stays unlit.
+TEST(EditCommands, UndoAndRedoTakeWhatWasTypedInTheGridFirst) {
+  HeadlessWindow window;
+  window.Load({"A"});
+  CPropertyView& grid = window.properties;
+  PropertyLine* width = grid.FindLine(1, "stageWidth");
+  ASSERT_NE(width, nullptr);
+  // What the widget holds, typed and not yet committed.
+  std::optional<CString> typed;
+  grid.SetTypingHandOver([&] {
+    if (typed) grid.SetLineText(*width, *std::exchange(typed, std::nullopt));
+  });
+  const auto stored = [&] {
+    return std::string(window.host.MenuData().general->GetValue("stageWidth").GetString());
+  };
+  ASSERT_TRUE(grid.SetLineText(*width, "410"));
+
+  typed = "420";
+  ASSERT_TRUE(RunEditCommand(window, kIdCmdUndo));
+  EXPECT_EQ(stored(), "410");
+  EXPECT_EQ(std::string(width->text.GetString()), "410");
+  ASSERT_TRUE(RunEditCommand(window, kIdCmdRedo));
+  EXPECT_EQ(stored(), "420");
+
+  ASSERT_TRUE(RunEditCommand(window, kIdCmdUndo));
+  typed = "430";
+  RunEditCommand(window, kIdCmdRedo);
+  EXPECT_EQ(stored(), "430");
+  EXPECT_FALSE(window.editor.CanRedo());
+  ASSERT_TRUE(RunEditCommand(window, kIdCmdUndo));
+  EXPECT_EQ(stored(), "410");
+  EXPECT_FALSE(typed.has_value());
 }
 
 }  // namespace

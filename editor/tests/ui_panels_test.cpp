@@ -505,13 +505,15 @@ TEST(ValueBoxUndoKeys, TypingIsTheBoxsToUndoUntilEnterCommitsItThenTheDocumentsU
     window.addAction(action);
     return action;
   };
-  // The window's Undo and Redo take the link panel's typing first (edit_commands).
+  // The window's Undo and Redo take the typing of the link panel and the grid first (edit_commands).
   QAction* undo = command("undo", "Ctrl+Z", [&] {
     info.CommitTyping();
+    view.CommitTyping();
     return editor.Undo();
   });
   QAction* redo = command("redo", "Ctrl+Y", [&] {
     info.CommitTyping();
+    view.CommitTyping();
     return editor.Redo();
   });
   new CCommandKeys(&window, window.actions());

@@ -48,6 +48,12 @@ int VirtualKeyOf(const QKeyEvent& key) {
   }
 }
 
+// The value box of a text line's editor: the editor itself, or the path's box in a picture line's row.
+CValueBox* TextBoxOf(QWidget& editor) {
+  auto* box = qobject_cast<CValueBox*>(&editor);
+  return box != nullptr ? box : editor.findChild<CValueBox*>();
+}
+
 }  // namespace
 
 CPropertyPanel::CPropertyPanel(CPropertyView& logic, QWidget* parent) : QWidget(parent), logic_(logic) {
@@ -81,11 +87,13 @@ CPropertyPanel::CPropertyPanel(CPropertyView& logic, QWidget* parent) : QWidget(
     description_->setText(line ? Q(line->descriptor.description) : QString());
   });
   logic_.SetListener(this);
+  logic_.SetTypingHandOver([this] { HandOverTyping(); });
   OnGridReloaded();
 }
 
 CPropertyPanel::~CPropertyPanel() {
   logic_.SetListener(nullptr);
+  logic_.SetTypingHandOver(nullptr);
   // The grid goes first, while the panel is whole: its editors send their last signals and events
   // as they go, and nothing of them reaches the logic any more.
   filling_ = true;
@@ -93,6 +101,7 @@ CPropertyPanel::~CPropertyPanel() {
   grid_->viewport()->removeEventFilter(this);
   grid_->removeEventFilter(this);
   editorItems_.clear();
+  typed_.clear();
   items_.clear();
   delete grid_;
   grid_ = nullptr;
@@ -130,6 +139,7 @@ void CPropertyPanel::OnGridReloaded() {
   // The grid deletes its old editors later: until then they must neither reach the lines they
   // showed, which are gone, nor the panel.
   ReleaseEditors();
+  typed_.clear();
   grid_->clear();
   items_.clear();
   description_->clear();
@@ -306,15 +316,31 @@ void CPropertyPanel::AddLine(PropertyLine& line, QTreeWidgetItem* parent) {
 CValueBox* CPropertyPanel::MakeTextEdit(PropertyLine& line) {
   auto* edit = new CValueBox;
   PropertyLine* target = &line;
-  connect(edit, &QLineEdit::editingFinished, this, [this, target, edit] {
-    if (filling_) return;
-    // Enter, or leaving the box, commits: what was typed is the document's to undo from then on.
-    edit->ForgetEdits();
-    const CString value = C(edit->Value());
-    if (value != target->text) logic_.SetLineText(*target, value);
+  // A keystroke only notes that the box was typed in: the whole value goes to the line once, when
+  // it commits.
+  connect(edit, &QLineEdit::textEdited, this, [this, target, edit] {
+    if (!filling_) typed_[edit] = target;
   });
+  connect(edit, &QLineEdit::editingFinished, this, [this, target, edit] { CommitBox(*target, *edit); });
   connect(edit, &CValueBox::undoPassedOn, this, &CPropertyPanel::undoPassedOn);
   return edit;
+}
+
+void CPropertyPanel::CommitBox(PropertyLine& line, CValueBox& box) {
+  typed_.erase(&box);
+  if (filling_) return;
+  // What was typed is the document's to undo from then on.
+  box.ForgetEdits();
+  const CString value = C(box.Value());
+  if (value != line.text) logic_.SetLineText(line, value);
+}
+
+void CPropertyPanel::HandOverTyping() {
+  // Taken one at a time: a commit may show lines anew.
+  while (!typed_.empty()) {
+    const auto [box, line] = *typed_.begin();
+    CommitBox(*line, *box);
+  }
 }
 
 void CPropertyPanel::ShowLine(const PropertyLine& line) {
@@ -338,12 +364,12 @@ void CPropertyPanel::ShowLine(const PropertyLine& line) {
     button->setText(Q(line.text));
     button->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: 1px solid #808080; }")
                               .arg(colour.name(), ReadableTextColour(colour).name()));
-  } else if (auto* edit = qobject_cast<CValueBox*>(editor)) {
-    edit->SetValue(Q(line.text));
   } else if (auto* shown = editor->findChild<CElidedText*>()) {
     shown->SetText(Q(line.text));
-  } else if (auto* inner = editor->findChild<CValueBox*>()) {
-    inner->SetValue(Q(line.text));
+  } else if (CValueBox* box = TextBoxOf(*editor)) {
+    // The line's value replaces what was typed.
+    box->SetValue(Q(line.text));
+    typed_.erase(box);
   }
   filling_ = was;
 }

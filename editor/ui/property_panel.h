@@ -52,6 +52,11 @@ class CPropertyPanel : public QWidget, public IPropertyViewListener {
   void AddLine(PropertyLine& line, QTreeWidgetItem* parent);
   // A line edit whose finished value goes to the line.
   CValueBox* MakeTextEdit(PropertyLine& line);
+  // Commits what the line's box holds (Enter, leaving the box, or before Undo and Redo): its edits
+  // are the document's to undo from then on.
+  void CommitBox(PropertyLine& line, CValueBox& box);
+  // Commits the text lines typed in since their boxes last committed (CPropertyView::CommitTyping).
+  void HandOverTyping();
   void ShowLine(const PropertyLine& line);
   void BrowseFont(PropertyLine& line);
   void BrowsePicture(PropertyLine& line);
@@ -69,6 +74,9 @@ class CPropertyPanel : public QWidget, public IPropertyViewListener {
   QLabel* description_ = nullptr;
   std::map<const PropertyLine*, QTreeWidgetItem*> items_;
   std::map<const QObject*, QTreeWidgetItem*> editorItems_;
+  // The text lines' boxes typed in since they last committed or showed the line's value, with their
+  // lines: one at most, as leaving a box commits it.
+  std::map<CValueBox*, PropertyLine*> typed_;
   bool filling_ = false;
   bool userSized_ = false;  // the user has dragged the bar: the width stays as it is
   bool dragging_ = false;
