@@ -463,6 +463,19 @@ void AddGraphics(CMovie& movie, const std::vector<std::pair<int32_t, int32_t>>& 
   movie.AddLibraryItems(items);
 }
 
+// Pastes graphic 1 of the buffer, placing its shape 7 by `element` and listed by `item` (plain
+// ones for null), into the movie of `count` graphics: it maps to graphic `expected`, or to a new
+// copy for 0.
+void ExpectGraphicMapsTo(CMovie& movie, CLibraryBuffer& buffer, int32_t count, int32_t expected,
+                         CSymbol* element = nullptr, const CSymbol* item = nullptr) {
+  buffer.AddTimeline(*at::MakeGraphic(1, {element ? element : at::MakeElement(1, {{kUnitShape, 7}})}));
+  std::unique_ptr<CSymbol> plain(at::MakeElement(0, {{kUnitGraphic, 1}}));
+  buffer.AddItem(item ? *item : *plain);
+  EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}),
+            (std::vector<int32_t>{expected ? expected : count + 1}));
+  EXPECT_EQ(movie.CountGraphics(), expected ? count : count + 1);
+}
+
 TEST(Clipboard, ATimelineMapsToTheFirstEqualOneInTheOrderOfTheLibrary) {
   CMovie movie;
   movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
@@ -504,18 +517,22 @@ TEST(Clipboard, ACopyOfACycleFilledByThePasteAnswersALaterEqualTimeline) {
 
 // Values an element compares within 0.00001 (its scales, turn terms, transformation point and
 // bounds): a timeline maps to the first of the library within that margin of each, on either side
-// of a step of the look-up's filing, and to a new copy when the nearest is just outside it.
+// of a step of the look-up's filing, and to a new copy when the nearest is just outside it. The
+// same of its library item's values, and of what the item compares exactly.
 TEST(Clipboard, ATimelineMapsToTheFirstWithinTheMarginOfItsElementsValues) {
   using Set = void (*)(CSymbol&, double);
   const Set scale = [](CSymbol& e, double v) { e.scaleX = v; };
   const Set pivot = [](CSymbol& e, double v) { e.pivotY = v; };
   const Set bound = [](CSymbol& e, double v) { e.boundsMax.y = v; };
+  const Set edge = [](CSymbol& e, double v) { e.edgeWidth = static_cast<int32_t>(v); };
+  const Set colour = [](CSymbol& e, double v) { e.colourTransform.redOffset = static_cast<int32_t>(v); };
   struct Case {
     const char* what;
     Set set;
     std::vector<double> movie;  // the value of graphics 1, 2, ... in the library's order
     double pasted;
-    int32_t expected;  // 0: a new copy
+    int32_t expected;   // 0: a new copy
+    bool item = false;  // the value is the library item's
   } const cases[] = {
       {"three within the margin across a step", scale, {1.00009996, 1.00010004, 1.0001}, 1.0001, 1},
       {"the first listed in the higher step", scale, {1.00010004, 1.00009996}, 1.00009996, 1},
@@ -525,6 +542,16 @@ TEST(Clipboard, ATimelineMapsToTheFirstWithinTheMarginOfItsElementsValues) {
       {"a negative point", pivot, {-250.00000501, -249.99999}, -250.000004, 1},
       {"a bound near a million", bound, {1e6 + 2e-5, 1e6 + 6e-6}, 1e6, 2},
       {"a bound past what the steps tell apart", bound, {1e300, 1e300 * (1 + 1e-15)}, 1e300 * (1 + 1e-15), 2},
+      {"items' scales within the margin across a step", scale, {1.00009996, 1.00010004}, 1.0001, 1, true},
+      {"the first item's scale just outside the margin",
+       scale,
+       {1.0001 + 1.5e-5, 1.0001 - 0.5e-5},
+       1.0001,
+       2,
+       true},
+      {"an item's edge width apart", edge, {1, 2, 2}, 2, 2, true},
+      {"an item's colour offset apart", colour, {1, 2}, 2, 2, true},
+      {"no item of that edge width", edge, {1, 2}, 3, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -534,22 +561,18 @@ TEST(Clipboard, ATimelineMapsToTheFirstWithinTheMarginOfItsElementsValues) {
     std::vector<CSymbol*> items;
     for (std::size_t i = 0; i < c.movie.size(); ++i) {
       CSymbol* element = at::MakeElement(1, {{kUnitShape, 1}});
-      c.set(*element, c.movie[i]);
       graphics.push_back(at::MakeGraphic(static_cast<int32_t>(i + 1), {element}).release());
       items.push_back(at::MakeElement(0, {{kUnitGraphic, static_cast<int32_t>(i + 1)}}));
+      c.set(c.item ? *items.back() : *element, c.movie[i]);
     }
     movie.AddTimelines(graphics);
     movie.AddLibraryItems(items);
     CLibraryBuffer buffer;
     buffer.AddShape(*at::MakeShape(7, 0, 0, 0, {}));
     CSymbol* element = at::MakeElement(1, {{kUnitShape, 7}});
-    c.set(*element, c.pasted);
-    buffer.AddTimeline(*at::MakeGraphic(1, {element}));
-    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, 1}})));
-    const auto count = static_cast<int32_t>(c.movie.size());
-    const int32_t expected = c.expected ? c.expected : count + 1;
-    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}), (std::vector<int32_t>{expected}));
-    EXPECT_EQ(movie.CountGraphics(), c.expected ? count : count + 1);
+    std::unique_ptr<CSymbol> item(at::MakeElement(0, {{kUnitGraphic, 1}}));
+    c.set(c.item ? *item : *element, c.pasted);
+    ExpectGraphicMapsTo(movie, buffer, static_cast<int32_t>(c.movie.size()), c.expected, element, item.get());
   }
 }
 
@@ -692,12 +715,7 @@ TEST(Clipboard, ATimelineMapsToTheFirstShowingAnEqualShape) {
     std::unique_ptr<CGShape> pasted = make(c.pasted);
     pasted->id = 7;
     buffer.AddShape(*pasted);
-    buffer.AddTimeline(*at::MakeGraphic(1, {at::MakeElement(1, {{kUnitShape, 7}})}));
-    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, 1}})));
-    const auto count = static_cast<int32_t>(c.movie.size());
-    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}),
-              (std::vector<int32_t>{c.expected ? c.expected : count + 1}));
-    EXPECT_EQ(movie.CountGraphics(), c.expected ? count : count + 1);
+    ExpectGraphicMapsTo(movie, buffer, static_cast<int32_t>(c.movie.size()), c.expected);
   }
 }
 
@@ -827,12 +845,7 @@ TEST(Clipboard, ATimelineMapsToTheFirstShowingAShapeOfEqualStyles) {
       buffer.AddFillStyle(*parts.fill);
     }
     buffer.AddShape(*at::MakeShape(7, parts.fill ? 7 : 0, parts.line ? 7 : 0, 1, {{4, 4, 4, 4}}));
-    buffer.AddTimeline(*at::MakeGraphic(1, {at::MakeElement(1, {{kUnitShape, 7}})}));
-    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, 1}})));
-    const auto count = static_cast<int32_t>(c.movie.size());
-    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}),
-              (std::vector<int32_t>{c.expected ? c.expected : count + 1}));
-    EXPECT_EQ(movie.CountGraphics(), c.expected ? count : count + 1);
+    ExpectGraphicMapsTo(movie, buffer, static_cast<int32_t>(c.movie.size()), c.expected);
   }
 }
 
@@ -926,55 +939,6 @@ TEST(Clipboard, ATimelineMapsToTheFirstShowingAnEqualTextOrTimeline) {
     buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitButton, 1}})));
     EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitButton, 1}}),
               (std::vector<int32_t>{c.expected ? buttons[c.expected - 1]->id : counter + 1}));
-  }
-}
-
-// A graphic's library item is compared with the graphic: equal graphics map to the first whose
-// item is equal, exactly in what it compares exactly and within the margin of its scales.
-TEST(Clipboard, ATimelineMapsToTheFirstWhoseItemIsEqual) {
-  using Set = void (*)(CSymbol&, double);
-  const Set edge = [](CSymbol& item, double v) { item.edgeWidth = static_cast<int32_t>(v); };
-  const Set colour = [](CSymbol& item, double v) {
-    item.colourTransform.redOffset = static_cast<int32_t>(v);
-  };
-  const Set scale = [](CSymbol& item, double v) { item.scaleX = v; };
-  struct Case {
-    const char* what;
-    Set set;
-    std::vector<double> movie;  // the items of graphics 1, 2, ... in the library's order
-    double pasted;
-    int32_t expected;  // 0: a new copy
-  } const cases[] = {
-      {"an edge width apart", edge, {1, 2, 2}, 2, 2},
-      {"a colour offset apart", colour, {1, 2}, 2, 2},
-      {"no equal edge width", edge, {1, 2}, 3, 0},
-      {"scales within the margin across a step", scale, {1.00009996, 1.00010004}, 1.0001, 1},
-      {"the first scale just outside the margin", scale, {1.0001 + 1.5e-5, 1.0001 - 0.5e-5}, 1.0001, 2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CMovie movie;
-    movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
-    std::vector<CCyObject*> graphics;
-    std::vector<CSymbol*> items;
-    for (std::size_t i = 0; i < c.movie.size(); ++i) {
-      graphics.push_back(
-          at::MakeGraphic(static_cast<int32_t>(i + 1), {at::MakeElement(1, {{kUnitShape, 1}})}).release());
-      items.push_back(at::MakeElement(0, {{kUnitGraphic, static_cast<int32_t>(i + 1)}}));
-      c.set(*items.back(), c.movie[i]);
-    }
-    movie.AddTimelines(graphics);
-    movie.AddLibraryItems(items);
-    CLibraryBuffer buffer;
-    buffer.AddShape(*at::MakeShape(7, 0, 0, 0, {}));
-    buffer.AddTimeline(*at::MakeGraphic(1, {at::MakeElement(1, {{kUnitShape, 7}})}));
-    std::unique_ptr<CSymbol> item(at::MakeElement(0, {{kUnitGraphic, 1}}));
-    c.set(*item, c.pasted);
-    buffer.AddItem(*item);
-    const auto count = static_cast<int32_t>(c.movie.size());
-    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}),
-              (std::vector<int32_t>{c.expected ? c.expected : count + 1}));
-    EXPECT_EQ(movie.CountGraphics(), c.expected ? count : count + 1);
   }
 }
 

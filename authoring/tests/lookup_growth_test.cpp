@@ -670,40 +670,34 @@ std::vector<GrowthCase> LookupCases() {
   // n equal texts (graphics) whose items differ in a field compared exactly (edge width) or within
   // a distance (scale, a step and a half of it apart): each maps to its own.
   using MakeEqual = std::unique_ptr<OwnCopy> (*)(std::size_t n);
-  for (const auto& [name, set, makeEqual] :
-       {std::tuple{"texts whose items differ in edge width", +[](CSymbol&item, int i) { item.edgeWidth = i; },
-                   MakeEqual{[](std::size_t n) {
-                     return OwnTexts(
-                         n, [](CDText&, int) {}, 0);
-                   }}},
-        std::tuple{"texts whose items differ in scale",
-                   +[](CSymbol&item, int i) { item.scaleX = 1 + i * 1.5e-5; }, MakeEqual{[](std::size_t n) {
-                     return OwnTexts(
-                         n, [](CDText&, int) {}, 0);
-                   }}},
-        std::tuple{"graphics whose items differ in edge width",
-                   +[](CSymbol&item, int i) { item.edgeWidth = i; }, MakeEqual{[](std::size_t n) {
-                     return OwnGraphics(
-                         n, [](CCyObject&, int) {}, 0);
-                   }}},
-        std::tuple{"graphics whose items differ in scale",
-                   +[](CSymbol&item, int i) { item.scaleX = 1 + i * 1.5e-5; }, MakeEqual{[](std::size_t n) {
-                     return OwnGraphics(
-                         n, [](CCyObject&, int) {}, 0);
-                   }}}}) {
-    cases.push_back({std::string("paste of equal ") + name, 500,
-                     [set = set, makeEqual = makeEqual](std::size_t n) {
-                       auto own = makeEqual(n);
-                       int i = 0;
-                       for (CSymbol* item = own->movie->libraryItems; item; item = item->next)
-                         set(*item, ++i);
-                       std::vector<CSymbol*> placed;
-                       for (const CSymbol* e = own->copied->layer->frames->elements; e; e = e->next)
-                         placed.push_back(e->Clone());
-                       own->copied = CopiedLayer(*own->movie, placed);
-                       return owned.Keep(std::move(own));
-                     },
-                     [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+  const std::pair<const char*, MakeEqual> equalKinds[] = {{"texts",
+                                                           [](std::size_t n) {
+                                                             return OwnTexts(
+                                                                 n, [](CDText&, int) {}, 0);
+                                                           }},
+                                                          {"graphics", [](std::size_t n) {
+                                                             return OwnGraphics(
+                                                                 n, [](CCyObject&, int) {}, 0);
+                                                           }}};
+  for (const auto& [kinds, makeEqual] : equalKinds) {
+    for (const auto& [field, set] :
+         {std::pair{"edge width", +[](CSymbol&item, int i) { item.edgeWidth = i; }},
+          std::pair{"scale", +[](CSymbol&item, int i) { item.scaleX = 1 + i * 1.5e-5; }}}) {
+      const std::string name = std::string(kinds) + " whose items differ in " + field;
+      cases.push_back({std::string("paste of equal ") + name, 500,
+                       [set = set, makeEqual = makeEqual](std::size_t n) {
+                         auto own = makeEqual(n);
+                         int i = 0;
+                         for (CSymbol* item = own->movie->libraryItems; item; item = item->next)
+                           set(*item, ++i);
+                         std::vector<CSymbol*> placed;
+                         for (const CSymbol* e = own->copied->layer->frames->elements; e; e = e->next)
+                           placed.push_back(e->Clone());
+                         own->copied = CopiedLayer(*own->movie, placed);
+                         return owned.Keep(std::move(own));
+                       },
+                       [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+    }
   }
   // n timelines alike but for what they show, each with its item, pasted back: each maps to its
   // own. Graphics whose shapes differ only in a style or a bitmap's picture, buttons whose texts or
