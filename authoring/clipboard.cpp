@@ -240,6 +240,9 @@ PasteMatches& CPasteGComImporter::Matches() {
       return unfilled_.count(&timeline) ? ShowHeights::kUnsettled : MovieHeights().Of(timeline);
     };
     matches_ = std::make_unique<PasteMatches>(*movie, counters_, std::move(lookups));
+    std::vector<const CGImage*> pictures;
+    for (const auto& image : buffer->images) pictures.push_back(image.get());
+    matches_->PastedPictures(std::move(pictures));
   }
   return *matches_;
 }

@@ -693,15 +693,26 @@ int64_t PasteMatches::ShapeClass(const CGShape& shape, const Lookups& side, bool
 }
 
 int64_t PasteMatches::PictureClass(const CGImage& picture) {
+  if (!picturesFiled_) {
+    // The decoded pictures first: the same bitmap among them is the same pixels, one class each;
+    // a picture held only as file bytes then meets a decoded one of its bytes where there is one.
+    picturesFiled_ = true;
+    std::vector<const CGImage*> all;
+    for (const CGImage* i = movie_.images; i; i = i->next) all.push_back(i);
+    all.insert(all.end(), pastedPictures_.begin(), pastedPictures_.end());
+    std::stable_partition(all.begin(), all.end(), [](const CGImage* i) { return i->HoldsDecodedBitmap(); });
+    for (const CGImage* i : all) FilePicture(*i);
+  }
+  return FilePicture(picture);
+}
+
+int64_t PasteMatches::FilePicture(const CGImage& picture) {
   if (auto known = classOfPicture_.find(&picture); known != classOfPicture_.end()) return known->second;
   int64_t pictureClass = kEqualsNothing;
   if (KeyOfImage(picture)) {
-    if (const CGImage* same = FirstIn(pictures_, picture)) {
-      pictureClass = classOfPicture_.at(same);
-    } else {
-      pictureClass = pictureClasses_++;
-      FileIn(pictures_, static_cast<std::size_t>(pictureClass), picture);
-    }
+    const CGImage* same = FirstIn(pictures_, picture);
+    pictureClass = same ? classOfPicture_.at(same) : pictureClasses_++;
+    FileIn(pictures_, picturePlaces_++, picture);
   }
   classOfPicture_.emplace(&picture, pictureClass);
   return pictureClass;

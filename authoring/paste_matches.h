@@ -15,15 +15,18 @@
 // look-up takes the cells at most one step from its own in each place, so values far apart are
 // never compared. What its elements show is filed by classes: definitions the equality finds equal
 // share one, numbered as first met and ordered by content. A shape's class holds its outline and
-// what the equality compares of its line and fill styles, a bitmap fill's picture by the class of
-// pictures; a picture's class is that of the first picture met that is the same bitmap; a text's
-// holds what the text equality compares exactly; a shown timeline's holds its own key but for the
-// cells, and all timelines that show themselves share one. A timeline whose shown definitions are
-// not all known (a definition under an id the run may still file, a style or picture the movie
-// lacks, or a timeline the run is still filling) is filed with them open, found by every look-up
-// that matches the rest of its key. Still compared one by one: timelines that differ only in the
-// margin values of what they show, pictures the same bitmap as two that are not the same as each
-// other, and values packed within two steps of each other.
+// what the equality compares of its line and fill styles, a bitmap fill's picture by its class; a
+// picture's class is that of the first picture met that is the same bitmap, the pictures of the
+// movie and of the paste met before any is classed, the decoded ones first (so that a picture held
+// only as file bytes meets the decoded picture of those bytes, whose class holds every picture of
+// its pixels); a text's holds what the text equality compares exactly; a shown timeline's holds its
+// own key but for the cells, and all timelines that show themselves share one. A timeline whose shown
+// definitions are not all known (a definition under an id the run may still file, a style or picture the
+// movie lacks, or a timeline the run is still filling) is filed with them open, found by every look-up that
+// matches the rest of its key. Still compared one by one: timelines that differ only in the margin values of
+// what they show or in which timeline showing itself they show, and values packed within two steps of each
+// other. A picture the run adds with file bytes no picture had before (a copy of a decoded picture held
+// without them, encoded anew) meets only those met before it.
 //
 // For one run that changes the movie only by appending to its lists (a paste): the tables are
 // built on the first look-up, told of each appended definition or item, and dropped with the run.
@@ -115,6 +118,9 @@ class PasteMatches {
   const CSymbol* TimelineItem(const CSymbol& item, int32_t elementKind, const CCyObject& timeline,
                               int64_t height, const Lookups& pasted, const Confirm& confirm);
 
+  // The pictures the run may paste, classed with the movie's (see above).
+  void PastedPictures(std::vector<const CGImage*> pictures) { pastedPictures_ = std::move(pictures); }
+
   // Appended to the movie's lists during the run.
   void Appended(const CGSound& sound);
   void Appended(const CGImage& image);
@@ -179,6 +185,8 @@ class PasteMatches {
   // kEqualsNothing for one that equals nothing, kOpenShape for one not yet known.
   int64_t ShapeClass(const CGShape& shape, const Lookups& side, bool growing);
   int64_t PictureClass(const CGImage& picture);
+  // Files the picture among those classed, of the class of the first same bitmap filed before it.
+  int64_t FilePicture(const CGImage& picture);
   int64_t TextClass(const CDText& text);
   // Through a work list, each timeline reached classed once, what it shows before it.
   int64_t TimelineClass(const CCyObject& timeline, const Lookups& side, const Counters* growing);
@@ -213,6 +221,9 @@ class PasteMatches {
   ImageTable pictures_;
   std::map<const CGImage*, int64_t> classOfPicture_;
   int64_t pictureClasses_ = 0;
+  std::size_t picturePlaces_ = 0;
+  bool picturesFiled_ = false;
+  std::vector<const CGImage*> pastedPictures_;
   std::map<std::string, int64_t> textClasses_;
   std::map<const CDText*, int64_t> classOfText_;
   std::map<TimelineKey, int64_t> timelineClasses_;

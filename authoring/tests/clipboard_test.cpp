@@ -742,13 +742,17 @@ TEST(Clipboard, AShapeFiledByThePasteAnswersAGraphicThatAwaitedIt) {
   EXPECT_EQ(movie.CountShapes(), 2);
 }
 
+// How a picture is held: decoded from its file bytes, as the bytes alone (deferred), or as pixels
+// without bytes.
+enum class Held { kDecoded, kBytes, kPixels };
+
 // A shape's line and fill styles.
 struct Styles {
-  float lineWidth;        // 0: no line style
-  int32_t fillType;       // kFillNone: no fill style
-  uint32_t value;         // a solid fill's colour, a gradient's one stop's colour, a bitmap's picture
-  bool deferred = false;  // a bitmap's picture held as its file bytes, not decoded
-  int32_t sign = 1;       // of a bitmap fill's picture id
+  float lineWidth;             // 0: no line style
+  int32_t fillType;            // kFillNone: no fill style
+  uint32_t value;              // a solid fill's colour, a gradient's one stop's colour, a bitmap's picture
+  Held held = Held::kDecoded;  // a bitmap's picture
+  int32_t sign = 1;            // of a bitmap fill's picture id
 };
 
 struct StyleParts {
@@ -771,8 +775,11 @@ StyleParts PartsOf(const Styles& styles) {
     parts.fill->gradient.count = 1;
     parts.fill->gradient.stops[0] = TGradientRecord(0, styles.value);
   }
-  if (styles.fillType == kFillBitmap)
-    parts.picture.reset(styles.deferred ? Deferred(styles.value) : new CGImage(Picture(styles.value)));
+  if (styles.fillType == kFillBitmap) {
+    parts.picture.reset(styles.held == Held::kBytes ? Deferred(styles.value)
+                                                    : new CGImage(Picture(styles.value)));
+    if (styles.held == Held::kPixels) parts.picture->stream.reset();
+  }
   return parts;
 }
 
@@ -796,12 +803,17 @@ TEST(Clipboard, ATimelineMapsToTheFirstShowingAShapeOfEqualStyles) {
       {"a gradient's stop apart", {{0, kFillLinear, 4}, {0, kFillLinear, 5}}, {0, kFillLinear, 5}, 2},
       {"a bitmap's picture apart", {{0, kFillBitmap, 4}, {0, kFillBitmap, 5}}, {0, kFillBitmap, 5}, 2},
       {"the same picture, deferred in the movie",
-       {{0, kFillBitmap, 4}, {0, kFillBitmap, 5, true}, {0, kFillBitmap, 5}},
+       {{0, kFillBitmap, 4}, {0, kFillBitmap, 5, Held::kBytes}, {0, kFillBitmap, 5}},
        {0, kFillBitmap, 5},
        2},
       {"a clipped bitmap and a tiled one",
-       {{0, kFillBitmap, 5, false, -1}, {0, kFillBitmap, 5}},
+       {{0, kFillBitmap, 5, Held::kDecoded, -1}, {0, kFillBitmap, 5}},
        {0, kFillBitmap, 5},
+       2},
+      // The pasted bytes are the second's; the first has the second's pixels without bytes.
+      {"a picture held as bytes, the same as a picture the same as one held as pixels",
+       {{0, kFillBitmap, 5, Held::kPixels}, {0, kFillBitmap, 5}},
+       {0, kFillBitmap, 5, Held::kBytes},
        2},
       {"no equal picture", {{0, kFillBitmap, 4}, {0, kFillBitmap, 5}}, {0, kFillBitmap, 6}, 0},
       {"a width that is no number", {{nan, kFillNone, 0}, {nan, kFillNone, 0}}, {nan, kFillNone, 0}, 0},
