@@ -463,6 +463,18 @@ void AddGraphics(CMovie& movie, const std::vector<std::pair<int32_t, int32_t>>& 
   movie.AddLibraryItems(items);
 }
 
+// The shapes, and graphics with their library items, graphic i showing shape i, listed in order.
+void AddGraphicsOfShapes(CMovie& movie, const std::vector<CGShape*>& shapes) {
+  movie.AddShapes(shapes);
+  std::vector<std::pair<int32_t, int32_t>> shows;
+  std::vector<int32_t> order;
+  for (const CGShape* shape : shapes) {
+    shows.emplace_back(kUnitShape, shape->id);
+    order.push_back(static_cast<int32_t>(order.size() + 1));
+  }
+  AddGraphics(movie, shows, order);
+}
+
 // Pastes graphic 1 of the buffer, placing its shape 7 by `element` and listed by `item` (plain
 // ones for null), into the movie of `count` graphics: it maps to graphic `expected`, or to a new
 // copy for 0.
@@ -702,15 +714,8 @@ TEST(Clipboard, ATimelineMapsToTheFirstShowingAnEqualShape) {
     SCOPED_TRACE(c.what);
     CMovie movie;
     std::vector<CGShape*> shapes;
-    std::vector<std::pair<int32_t, int32_t>> shows;
-    std::vector<int32_t> order;
-    for (std::size_t i = 0; i < c.movie.size(); ++i) {
-      shapes.push_back(make(c.movie[i]).release());
-      shows.emplace_back(kUnitShape, static_cast<int32_t>(i + 1));
-      order.push_back(static_cast<int32_t>(i + 1));
-    }
-    movie.AddShapes(shapes);
-    AddGraphics(movie, shows, order);
+    for (const Shape& shape : c.movie) shapes.push_back(make(shape).release());
+    AddGraphicsOfShapes(movie, shapes);
     CLibraryBuffer buffer;
     std::unique_ptr<CGShape> pasted = make(c.pasted);
     pasted->id = 7;
@@ -822,8 +827,6 @@ TEST(Clipboard, ATimelineMapsToTheFirstShowingAShapeOfEqualStyles) {
     SCOPED_TRACE(c.what);
     CMovie movie;
     std::vector<CGShape*> shapes;
-    std::vector<std::pair<int32_t, int32_t>> shows;
-    std::vector<int32_t> order;
     for (std::size_t i = 0; i < c.movie.size(); ++i) {
       StyleParts parts = PartsOf(c.movie[i]);
       const int32_t line = parts.line ? movie.lineStyles.FindOrAddCopies({parts.line.get()})[0] : 0;
@@ -836,11 +839,8 @@ TEST(Clipboard, ATimelineMapsToTheFirstShowingAShapeOfEqualStyles) {
       if (parts.fill) fills.push_back(std::move(parts.fill));
       const int32_t fill = fills.empty() ? 0 : movie.fillStyles.AddAll(std::move(fills))[0];
       shapes.push_back(at::MakeShape(0, fill, line, 1, {{4, 4, 4, 4}}).release());
-      shows.emplace_back(kUnitShape, static_cast<int32_t>(i + 1));
-      order.push_back(static_cast<int32_t>(i + 1));
     }
-    movie.AddShapes(shapes);
-    AddGraphics(movie, shows, order);
+    AddGraphicsOfShapes(movie, shapes);
     CLibraryBuffer buffer;
     StyleParts parts = PartsOf(c.pasted);
     if (parts.line) {
