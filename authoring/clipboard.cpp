@@ -196,6 +196,7 @@ class CPasteGComImporter::Run {
     importer_.matches_.reset();
     importer_.movieHeights_.reset();
     importer_.bufferHeights_.reset();
+    importer_.bufferLookups_.reset();
     importer_.unfilled_.clear();
     importer_.lineCopies_.reset();
     importer_.fillCopies_.reset();
@@ -232,10 +233,16 @@ PasteMatches& CPasteGComImporter::Matches() {
     lookups.text = [this](int32_t id) { return index_.Text(*movie, id); };
     lookups.timeline = [this](int32_t kind, int32_t id) { return index_.Timeline(*movie, kind, id); };
     lookups.shape = [this](int32_t id) { return index_.Shape(*movie, id); };
+    lookups.lineStyle = [this](int32_t id) { return index_.LineStyle(*movie, id); };
+    lookups.fillStyle = [this](int32_t id) { return index_.FillStyle(*movie, id); };
+    lookups.image = [this](int32_t id) { return index_.Image(*movie, id); };
     lookups.height = [this](const CCyObject& timeline) {
       return unfilled_.count(&timeline) ? ShowHeights::kUnsettled : MovieHeights().Of(timeline);
     };
     matches_ = std::make_unique<PasteMatches>(*movie, counters_, std::move(lookups));
+    std::vector<const CGImage*> pictures;
+    for (const auto& image : buffer->images) pictures.push_back(image.get());
+    matches_->PastedPictures(std::move(pictures));
   }
   return *matches_;
 }
@@ -252,6 +259,22 @@ ShowHeights& CPasteGComImporter::MovieHeights() {
     });
   }
   return *movieHeights_;
+}
+
+// The buffer's definitions as the comparison looks them up: timelines by id alone.
+const PasteMatches::Lookups& CPasteGComImporter::BufferLookups() {
+  if (!bufferLookups_) {
+    bufferLookups_ = std::make_unique<PasteMatches::Lookups>();
+    PasteMatches::Lookups& lookups = *bufferLookups_;
+    lookups.text = [this](int32_t id) { return buffer->FindText(id); };
+    lookups.timeline = [this](int32_t, int32_t id) { return buffer->FindTimeline(id); };
+    lookups.shape = [this](int32_t id) { return buffer->FindShape(id); };
+    lookups.lineStyle = [this](int32_t id) { return buffer->FindLineStyle(id); };
+    lookups.fillStyle = [this](int32_t id) { return buffer->FindFillStyle(id); };
+    lookups.image = [this](int32_t id) { return buffer->FindImage(id); };
+    lookups.height = [this](const CCyObject& timeline) { return BufferHeights().Of(timeline); };
+  }
+  return *bufferLookups_;
 }
 
 // The buffer's timelines as the comparison looks them up: by id alone.
@@ -370,10 +393,7 @@ bool CPasteGComImporter::MapTimeline(int32_t elementKind, int32_t id, int32_t* a
   if (!item || !timeline || timeline->kind != timelineKind) return known(0);
   const int64_t height = BufferHeights().Of(*timeline);
   const CCyObject* same = nullptr;
-  const auto bufferShape = [this](int32_t shapeId) {
-    return static_cast<const CGShape*>(buffer->FindShape(shapeId));
-  };
-  Matches().TimelineItem(elementKind, *timeline, height, bufferShape, [&](const CSymbol& own) {
+  Matches().TimelineItem(*item, elementKind, *timeline, height, BufferLookups(), [&](const CSymbol& own) {
     if (own.FirstKind() != elementKind || !own.IsEqual(*item)) return false;
     const CCyObject* ownTimeline = index_.Timeline(*movie, timelineKind, own.FirstDefinitionId());
     if (ownTimeline && TimelinesEqual(*ownTimeline, *timeline)) same = ownTimeline;

@@ -190,6 +190,7 @@ class CPasteGComImporter : public CGComponent {
   int32_t Filed(int32_t fillId);
   ShowHeights& MovieHeights();
   ShowHeights& BufferHeights();
+  const PasteMatches::Lookups& BufferLookups();
 
   DefinitionIndex index_;  // the movie's, for the call under way
   std::unique_ptr<MovieAdditions> additions_;
@@ -198,6 +199,7 @@ class CPasteGComImporter : public CGComponent {
   std::unique_ptr<PasteMatches> matches_;
   std::unique_ptr<ShowHeights> movieHeights_;
   std::unique_ptr<ShowHeights> bufferHeights_;
+  std::unique_ptr<PasteMatches::Lookups> bufferLookups_;  // how the buffer's references resolve
   std::set<const CCyObject*> unfilled_;
   std::unique_ptr<CLineStyleArray::Copies> lineCopies_;  // the styles it adds, and finds
   std::unique_ptr<CFillStyleArray::Copies> fillCopies_;

@@ -15,6 +15,8 @@
 #include "authoring/symbol.h"
 #include "authoring/text.h"
 #include "authoring/timeline.h"
+#include "shapes/model/fill_style.h"
+#include "shapes/model/line_style.h"
 #include "shapes/model/shape.h"
 
 namespace {
@@ -239,10 +241,13 @@ void PasteMatches::BuildImages() {
 }
 
 void PasteMatches::FileImage(const CGImage& image) {
-  const std::size_t place = places_++;
+  FileIn(images_, places_++, image);
+}
+
+void PasteMatches::FileIn(ImageTable& table, std::size_t place, const CGImage& image) {
   const std::optional<ImageKey> key = KeyOfImage(image);
   if (!key) return;  // no picture: the same as none
-  std::unique_ptr<ImageBucket>& bucket = images_[*key];
+  std::unique_ptr<ImageBucket>& bucket = table[*key];
   if (!bucket) bucket = std::make_unique<ImageBucket>();
   bucket->all.emplace_back(place, &image);
   if (bucket->byContent) FileContent(*bucket, place, image);
@@ -261,10 +266,14 @@ void PasteMatches::FileContent(ImageBucket& bucket, std::size_t place, const CGI
 
 const CGImage* PasteMatches::Image(const CGImage& image) {
   if (!imagesBuilt_) BuildImages();
+  return FirstIn(images_, image);
+}
+
+const CGImage* PasteMatches::FirstIn(ImageTable& table, const CGImage& image) {
   const std::optional<ImageKey> key = KeyOfImage(image);
   if (!key) return nullptr;
-  auto found = images_.find(*key);
-  if (found == images_.end()) return nullptr;
+  auto found = table.find(*key);
+  if (found == table.end()) return nullptr;
   ImageBucket& bucket = *found->second;
   auto first = [&image](const std::vector<const Entries<CGImage>*>& lists) {
     return FirstByPlace<CGImage>(lists, [&image](const CGImage& i) { return i.IsSameBitmap(image); });
@@ -433,17 +442,10 @@ class PasteMatches::NearCells {
   std::unique_ptr<Node> root_;
 };
 
-std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CSymbol& item, const CDText& text) {
-  ExactBytes exact;
-  TextKey key;
-  // The item, as CSymbol::IsEqual compares it.
-  if (!item.units) return std::nullopt;
-  exact.Add(item.units->kind);
-  exact.Add(ExactFieldsOf(item));
-  for (double value : MarginValuesOf(item)) {
-    if (!std::isfinite(value)) return std::nullopt;  // within no distance of anything
-    key.cells.push_back(CellOf(value));
-  }
+namespace {
+// What CDText::IsEqual compares of the text: exactly, as bytes, and within a distance (outline
+// points), as cells. False when the text equals nothing.
+bool DescribeText(const CDText& text, ExactBytes& exact, std::vector<int64_t>& cells) {
   exact.Add(text.textKind);
   exact.Add(std::array<int32_t, 4>{text.left, text.top, text.right, text.bottom});
   exact.Add(std::array<uint8_t, 4>{text.selectable, text.border, text.editable, text.lineMode});
@@ -463,7 +465,7 @@ std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CSymbol& item
     exact.Add(std::array<bool, 2>{c->flagA, c->flagB});
     exact.Add(std::array<uint8_t, 4>{c->nameSpare, c->italic, c->alignment, c->boxFlag});
     for (double value : {c->ascent, c->descent, c->lineGap, c->x, c->y}) {
-      if (!exact.AddReal(value)) return std::nullopt;
+      if (!exact.AddReal(value)) return false;
     }
     exact.Add(c->spare);
     exact.Add(c->letterSpacing);
@@ -476,8 +478,24 @@ std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CSymbol& item
     exact.AddAll(c->cubicFlags);
     exact.Add(c->quadraticPoints.size());
     exact.AddAll(c->quadraticFlags);
-    if (!AddCells(c->cubicPoints, key.cells) || !AddCells(c->quadraticPoints, key.cells)) return std::nullopt;
+    if (!AddCells(c->cubicPoints, cells) || !AddCells(c->quadraticPoints, cells)) return false;
   }
+  return true;
+}
+}  // namespace
+
+std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CSymbol& item, const CDText& text) {
+  ExactBytes exact;
+  TextKey key;
+  // The item, as CSymbol::IsEqual compares it.
+  if (!item.units) return std::nullopt;
+  exact.Add(item.units->kind);
+  exact.Add(ExactFieldsOf(item));
+  for (double value : MarginValuesOf(item)) {
+    if (!std::isfinite(value)) return std::nullopt;  // within no distance of anything
+    key.cells.push_back(CellOf(value));
+  }
+  if (!DescribeText(text, exact, key.cells)) return std::nullopt;
   key.exact = exact.Take();
   return key;
 }
@@ -600,22 +618,171 @@ int CompareShapes(const CGShape& a, const CGShape& b) {
 }
 }  // namespace
 
-bool PasteMatches::ShapeContentLess::operator()(const CGShape* a, const CGShape* b) const {
-  return CompareShapes(*a, *b) < 0;
+bool PasteMatches::ShapeContentLess::operator()(const ShapeContent& a, const ShapeContent& b) const {
+  if (int c = CompareShapes(*a.first, *b.first)) return c < 0;
+  return a.second < b.second;
 }
 
-int64_t PasteMatches::ShapeClass(const CGShape& shape) {
+int64_t PasteMatches::StyleBytes(const CGShape& shape, const Lookups& side, bool growing,
+                                 std::string& bytes) {
+  // Each as the paste compares a shape's styles: present on both sides or on neither, then by
+  // IsEqual; a style or picture the movie lacks may be one the run files under its id.
+  ExactBytes exact;
+  const CLineStyle* line = side.lineStyle(shape.lineId);
+  if (!line && growing && shape.lineId > 0) return kOpenShape;
+  exact.Add(line != nullptr);
+  if (line) {
+    if (!exact.AddReal(line->width)) return kEqualsNothing;
+    exact.Add(line->colour);
+  }
+  const CFillStyle* fill = side.fillStyle(shape.fillId);
+  if (!fill && growing && shape.fillId > 0) return kOpenShape;
+  exact.Add(fill != nullptr);
+  if (fill) {
+    exact.Add(fill->type);
+    auto addMatrix = [&exact](const std::array<float, 6>& matrix) {
+      return std::all_of(matrix.begin(), matrix.end(), [&exact](float v) { return exact.AddReal(v); });
+    };
+    switch (fill->type) {
+      case kFillSolid:
+        exact.Add(fill->colour);
+        break;
+      case kFillLinear:
+      case kFillRadial: {
+        const TGradient& g = fill->gradient;
+        exact.Add(std::array<uint8_t, 3>{g.mode1, g.mode2, g.count});
+        for (int i = 0; i < g.UsedStops(); ++i) {
+          exact.Add(g.stops[i].ratio);
+          exact.Add(g.stops[i].colour);
+        }
+        if (!addMatrix(fill->gradientMatrix)) return kEqualsNothing;
+        break;
+      }
+      case kFillBitmap: {
+        exact.Add((fill->bitmapId > 0) - (fill->bitmapId < 0));
+        if (!addMatrix(fill->bitmapMatrix)) return kEqualsNothing;
+        const int32_t imageId = fill->bitmapId < 0
+                                    ? static_cast<int32_t>(0u - static_cast<uint32_t>(fill->bitmapId))
+                                    : fill->bitmapId;
+        const CGImage* picture = side.image(imageId);
+        if (!picture) return growing ? kOpenShape : kEqualsNothing;
+        const int64_t pictureClass = PictureClass(*picture);
+        if (pictureClass == kEqualsNothing) return kEqualsNothing;
+        exact.Add(pictureClass);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  bytes = exact.Take();
+  return 0;
+}
+
+int64_t PasteMatches::ShapeClass(const CGShape& shape, const Lookups& side, bool growing) {
   if (auto known = classOfShape_.find(&shape); known != classOfShape_.end()) return known->second;
   int64_t shapeClass = kEqualsNothing;
-  if (!EqualsNothing(shape))
-    shapeClass = shapeClasses_.try_emplace(&shape, static_cast<int64_t>(shapeClasses_.size())).first->second;
+  std::string styles;
+  if (!EqualsNothing(shape)) shapeClass = StyleBytes(shape, side, growing, styles);
+  if (shapeClass == 0)
+    shapeClass =
+        shapeClasses_.try_emplace({&shape, std::move(styles)}, static_cast<int64_t>(shapeClasses_.size()))
+            .first->second;
   classOfShape_.emplace(&shape, shapeClass);
   return shapeClass;
 }
 
+int64_t PasteMatches::PictureClass(const CGImage& picture) {
+  if (!picturesFiled_) {
+    // The decoded pictures first: the same bitmap among them is the same pixels, one class each;
+    // a picture held only as file bytes then meets a decoded one of its bytes where there is one.
+    picturesFiled_ = true;
+    std::vector<const CGImage*> all;
+    for (const CGImage* i = movie_.images; i; i = i->next) all.push_back(i);
+    all.insert(all.end(), pastedPictures_.begin(), pastedPictures_.end());
+    std::stable_partition(all.begin(), all.end(), [](const CGImage* i) { return i->HoldsDecodedBitmap(); });
+    for (const CGImage* i : all) FilePicture(*i);
+  }
+  return FilePicture(picture);
+}
+
+int64_t PasteMatches::FilePicture(const CGImage& picture) {
+  if (auto known = classOfPicture_.find(&picture); known != classOfPicture_.end()) return known->second;
+  int64_t pictureClass = kEqualsNothing;
+  if (KeyOfImage(picture)) {
+    const CGImage* same = FirstIn(pictures_, picture);
+    pictureClass = same ? classOfPicture_.at(same) : pictureClasses_++;
+    FileIn(pictures_, picturePlaces_++, picture);
+  }
+  classOfPicture_.emplace(&picture, pictureClass);
+  return pictureClass;
+}
+
+int64_t PasteMatches::TextClass(const CDText& text) {
+  if (auto known = classOfText_.find(&text); known != classOfText_.end()) return known->second;
+  // What the equality compares within a distance (outline points) is left to it.
+  ExactBytes exact;
+  std::vector<int64_t> cells;
+  int64_t textClass = kEqualsNothing;
+  if (DescribeText(text, exact, cells))
+    textClass =
+        textClasses_.try_emplace(exact.Take(), static_cast<int64_t>(textClasses_.size())).first->second;
+  classOfText_.emplace(&text, textClass);
+  return textClass;
+}
+
+int64_t PasteMatches::TimelineClass(const CCyObject& root, const Lookups& side, const Counters* growing) {
+  // Known already, or without a key of its own: one still being filled, or showing itself.
+  auto known = [&](const CCyObject& timeline) -> std::optional<int64_t> {
+    if (auto found = classOfTimeline_.find(&timeline); found != classOfTimeline_.end()) return found->second;
+    const int64_t height = side.height(timeline);
+    if (height == ShowHeights::kUnsettled) return kOpenShape;
+    if (height == ShowHeights::kEndless) return kEndlessTimeline;
+    return std::nullopt;
+  };
+  if (std::optional<int64_t> rootClass = known(root)) return *rootClass;
+  struct Visit {
+    const CCyObject* timeline;
+    std::vector<std::pair<int32_t, int32_t>> references;
+    std::size_t next = 0;
+  };
+  // What a timeline shows is lower than it: the work list holds no timeline twice. A timeline on
+  // it is marked open, should heights say otherwise.
+  std::vector<Visit> visits;
+  auto enter = [&](const CCyObject& timeline) {
+    classOfTimeline_[&timeline] = kOpenShape;
+    visits.push_back({&timeline, TimelineReferences(timeline)});
+  };
+  enter(root);
+  while (!visits.empty()) {
+    Visit& visit = visits.back();
+    if (visit.next < visit.references.size()) {
+      const auto [kind, id] = visit.references[visit.next++];
+      const CCyObject* shown = side.timeline(ElementKindToTimelineKind(kind), id);
+      if (shown && !known(*shown)) enter(*shown);
+      continue;
+    }
+    const CCyObject& timeline = *visit.timeline;
+    visits.pop_back();
+    auto key = KeyOfTimeline(0, timeline, side.height(timeline), side, growing, nullptr);
+    int64_t timelineClass = kEqualsNothing;
+    if (key) {
+      const std::vector<int64_t>& shownClasses = std::get<6>(key->first);
+      timelineClass =
+          std::find(shownClasses.begin(), shownClasses.end(), kOpenShape) != shownClasses.end()
+              ? kOpenShape
+              : timelineClasses_
+                    .try_emplace(std::move(key->first), static_cast<int64_t>(timelineClasses_.size()))
+                    .first->second;
+    }
+    classOfTimeline_[&timeline] = timelineClass;
+  }
+  return classOfTimeline_.at(&root);
+}
+
 std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMatches::KeyOfTimeline(
-    int32_t elementKind, const CCyObject& timeline, int64_t height, const ShapeOf& shapes,
-    int64_t openAbove) {
+    int32_t elementKind, const CCyObject& timeline, int64_t height, const Lookups& side,
+    const Counters* growing, const CSymbol* item) {
   std::vector<double> values{static_cast<double>(timeline.viewSet),
                              static_cast<double>(timeline.CountLayers()),
                              timeline.offsetX,
@@ -629,33 +796,62 @@ std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMa
   if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) return std::nullopt;
   std::vector<int64_t> exact;
   Cells cells;
+  if (item) {
+    // The item, as CSymbol::IsEqual compares it (its first unit's kind is the element kind).
+    const std::array<int64_t, 14> fields = ExactFieldsOf(*item);
+    exact.insert(exact.end(), fields.begin(), fields.end());
+    for (double v : MarginValuesOf(*item)) {
+      if (std::isnan(v)) return std::nullopt;
+      cells.push_back(TimelineCellOf(v));
+    }
+  }
   if (!Describe(timeline, exact, cells)) return std::nullopt;
-  // The classes of the shapes shown, in the order the equality compares them. A timeline still
-  // being filled may show shapes by ids the run has not mapped yet: its shapes stay open.
-  std::vector<int64_t> shapeClasses;
+  // The classes of what is shown, in the order the equality compares it. A timeline still being
+  // filled may show definitions by ids the run has not mapped yet: they stay open.
+  std::vector<int64_t> shownClasses;
   bool open = height == ShowHeights::kUnsettled;
+  // The class of what a unit of a shape, text, picture or timeline shows. A definition the side
+  // lacks equals nothing, but on the movie's side under an id the run may still file (or a picture
+  // it may still add) it leaves the classes open.
+  auto classOf = [&](int32_t kind, int32_t id) -> int64_t {
+    auto lacking = [&](int32_t counter) { return growing && id > counter ? kOpenShape : kEqualsNothing; };
+    if (kind == kUnitShape) {
+      const CGShape* shape = side.shape(id);
+      return shape ? ShapeClass(*shape, side, growing != nullptr) : lacking(growing ? growing->shape : 0);
+    }
+    if (kind == kUnitText) {
+      const CDText* text = side.text(id);
+      return text ? TextClass(*text) : lacking(growing ? growing->text : 0);
+    }
+    if (kind == kUnitImage) {
+      const CGImage* picture = side.image(id);
+      return picture ? PictureClass(*picture) : growing ? kOpenShape : kEqualsNothing;
+    }
+    const CCyObject* shown = side.timeline(ElementKindToTimelineKind(kind), id);
+    return shown ? TimelineClass(*shown, side, growing) : lacking(growing ? growing->timeline : 0);
+  };
   for (const CLayer* l = timeline.layers; l; l = l->next) {
     for (const CFrame* f = l->frames; f; f = f->next) {
       for (const CSymbol* e = f->elements; e; e = e->next) {
         for (const CSymUnit* u = e->units; u; u = u->next) {
-          if (u->kind != kUnitShape) continue;
+          if (u->kind != kUnitShape && u->kind != kUnitText && u->kind != kUnitImage &&
+              !IsTimelineElementKind(u->kind))
+            continue;
           if (open) {
-            shapeClasses.push_back(kOpenShape);
+            shownClasses.push_back(kOpenShape);
             continue;
           }
-          const CGShape* shape = shapes(u->definitionId);
-          if (!shape && u->definitionId <= openAbove) return std::nullopt;  // never filed: equals nothing
-          const int64_t shapeClass = shape ? ShapeClass(*shape) : kOpenShape;
-          if (shapeClass == kEqualsNothing) return std::nullopt;
-          open = shapeClass == kOpenShape;
-          shapeClasses.push_back(shapeClass);
+          const int64_t shownClass = classOf(u->kind, u->definitionId);
+          if (shownClass == kEqualsNothing) return std::nullopt;
+          open = shownClass == kOpenShape;
+          shownClasses.push_back(shownClass);
         }
       }
     }
   }
-  if (open) std::fill(shapeClasses.begin(), shapeClasses.end(), kOpenShape);
+  if (open) std::fill(shownClasses.begin(), shownClasses.end(), kOpenShape);
   return std::pair{TimelineKey(elementKind, timeline.kind, std::move(values), timeline.script.str(), height,
-                               std::move(exact), std::move(shapeClasses)),
+                               std::move(exact), std::move(shownClasses)),
                    std::move(cells)};
 }
 
@@ -728,7 +924,7 @@ void PasteMatches::FileText(const CSymbol& item, std::size_t place, const CDText
 void PasteMatches::FileTimeline(const CSymbol& item, std::size_t place, const CCyObject& timeline) {
   const int32_t kind = item.FirstKind();
   const int64_t height = lookups_.height(timeline);
-  auto key = KeyOfTimeline(kind, timeline, height, lookups_.shape, counters_.shape);
+  auto key = KeyOfTimeline(kind, timeline, height, lookups_, &counters_, &item);
   if (!key) return;
   InsertByPlace(
       (height == ShowHeights::kUnsettled ? unsettled_
@@ -766,12 +962,12 @@ const CSymbol* PasteMatches::TextItem(const CSymbol& item, const CDText& text, c
   return FirstByPlace<CSymbol>(groups, confirm);
 }
 
-const CSymbol* PasteMatches::TimelineItem(int32_t elementKind, const CCyObject& timeline, int64_t height,
-                                          const ShapeOf& shapes, const Confirm& confirm) {
+const CSymbol* PasteMatches::TimelineItem(const CSymbol& item, int32_t elementKind, const CCyObject& timeline,
+                                          int64_t height, const Lookups& pasted, const Confirm& confirm) {
   if (!itemsBuilt_) BuildItems();
   SettleAwaited(elementKind);
   // Every shape the pasted side lacks makes its timeline equal to nothing: none is left open.
-  const auto key = KeyOfTimeline(elementKind, timeline, height, shapes, INT64_MAX);
+  const auto key = KeyOfTimeline(elementKind, timeline, height, pasted, nullptr, &item);
   if (!key) return nullptr;
   // The items filed with their shapes open match whatever shapes the look-up has.
   TimelineKey open = key->first;

@@ -9,16 +9,24 @@
 // the equality it has always used: the first confirmed is the one a walk of the list finds, and the
 // walk stops there.
 //
-// A timeline's key also holds what the equality compares exactly of its layers, frames and
-// elements. The values an element compares within a margin (scales, turn terms, transformation
-// point, bounds) are filed by their cells, steps ten times the margin wide: a look-up takes the
-// cells at most one step from its own in each place, so values far apart are never compared.
-// The shapes its elements show are filed by their classes: shapes the equality finds equal share
-// one, numbered as first met and ordered by content. A timeline whose shapes are not all known
-// (a shape under an id the run may still file, or a timeline the run is still filling) is filed
-// with its shapes open, found by every look-up that matches the rest of its key. Still compared
-// one by one: timelines that differ only in the timelines their elements show or in the styles
-// and pictures of their shapes, and values packed within two steps of each other.
+// A timeline's key also holds what the equality compares exactly of its item, layers, frames and
+// elements. The values the item and the elements compare within a margin (scales, turn terms,
+// transformation point, bounds) are filed by their cells, steps ten times the margin wide: a
+// look-up takes the cells at most one step from its own in each place, so values far apart are
+// never compared. What its elements show is filed by classes: definitions the equality finds equal
+// share one, numbered as first met and ordered by content. A shape's class holds its outline and
+// what the equality compares of its line and fill styles, a bitmap fill's picture by its class; a
+// picture's class is that of the first picture met that is the same bitmap, the pictures of the
+// movie and of the paste met before any is classed, the decoded ones first (so that a picture held
+// only as file bytes meets the decoded picture of those bytes, whose class holds every picture of
+// its pixels); a text's holds what the text equality compares exactly; a shown timeline's holds its
+// own key but for the cells, and all timelines that show themselves share one. A timeline whose shown
+// definitions are not all known (a definition under an id the run may still file, a style or picture the
+// movie lacks, or a timeline the run is still filling) is filed with them open, found by every look-up that
+// matches the rest of its key. Still compared one by one: timelines that differ only in the margin values of
+// what they show or in which timeline showing itself they show, and values packed within two steps of each
+// other. A picture the run adds with file bytes no picture had before (a copy of a decoded picture held
+// without them, encoded anew) meets only those met before it.
 //
 // For one run that changes the movie only by appending to its lists (a paste): the tables are
 // built on the first look-up, told of each appended definition or item, and dropped with the run.
@@ -37,8 +45,10 @@
 
 class CCyObject;
 class CDText;
+class CFillStyle;
 class CGImage;
 class CGShape;
+class CLineStyle;
 class CMovie;
 class CSymbol;
 
@@ -69,12 +79,16 @@ class ShowHeights {
 
 class PasteMatches {
  public:
-  // How the tables reach the movie's definitions: as the run looks them up.
+  // How the references of the movie's definitions resolve, as the run looks them up (and those of
+  // the pasted definitions, as the paste compares them): null where there is none.
   struct Lookups {
     std::function<const CDText*(int32_t id)> text;
     std::function<const CCyObject*(int32_t timelineKind, int32_t id)> timeline;
     std::function<const CGShape*(int32_t id)> shape;
-    // The height of one of the movie's timelines.
+    std::function<const CLineStyle*(int32_t id)> lineStyle;
+    std::function<const CFillStyle*(int32_t id)> fillStyle;
+    std::function<const CGImage*(int32_t id)> image;
+    // The height of one of the timelines.
     std::function<int64_t(const CCyObject&)> height;
   };
 
@@ -85,9 +99,6 @@ class PasteMatches {
     int32_t timeline = 0;
     int32_t shape = 0;
   };
-  // How a timeline's shape references resolve: the shape, null when there is none.
-  using ShapeOf = std::function<const CGShape*(int32_t id)>;
-
   PasteMatches(const CMovie& movie, Counters counters, Lookups lookups);
   ~PasteMatches();
   PasteMatches(const PasteMatches&) = delete;
@@ -101,10 +112,14 @@ class PasteMatches {
   // text, may equal the item and its text: the first confirmed, null for none.
   using Confirm = std::function<bool(const CSymbol& item)>;
   const CSymbol* TextItem(const CSymbol& item, const CDText& text, const Confirm& confirm);
-  // The same for the library items whose first unit is of the element kind and whose timeline may
-  // equal the timeline of that height, whose shape references resolve through `shapes`.
-  const CSymbol* TimelineItem(int32_t elementKind, const CCyObject& timeline, int64_t height,
-                              const ShapeOf& shapes, const Confirm& confirm);
+  // The same for the library items whose first unit is of the element kind and which, with their
+  // timeline, may equal the item and its timeline of that height, whose references resolve through
+  // `pasted`.
+  const CSymbol* TimelineItem(const CSymbol& item, int32_t elementKind, const CCyObject& timeline,
+                              int64_t height, const Lookups& pasted, const Confirm& confirm);
+
+  // The pictures the run may paste, classed with the movie's (see above).
+  void PastedPictures(std::vector<const CGImage*> pictures) { pastedPictures_ = std::move(pictures); }
 
   // Appended to the movie's lists during the run.
   void Appended(const CGSound& sound);
@@ -117,6 +132,7 @@ class PasteMatches {
   class PixelKey;
   using ImageKey = std::tuple<unsigned, unsigned, std::string>;  // width, height, file format
   struct ImageBucket;
+  using ImageTable = std::map<ImageKey, std::unique_ptr<ImageBucket>>;
   // The fields of a text and its item compared exactly, as bytes; and those compared within a
   // distance (outline points; the item's scales, turn, pivot and bounds) as the cells of a grid of
   // that step.
@@ -126,15 +142,19 @@ class PasteMatches {
   };
   class NearCells;
   // Element kind, timeline kind, the timeline's values, script, height, what the equality
-  // compares exactly of its layers, frames and elements, and the classes of the shapes they show
-  // in their order (kOpenShape each when they are not all known).
+  // compares exactly of its item, layers, frames and elements, and the classes of the shapes,
+  // texts, pictures and timelines they show in their order (kOpenShape each when they are not all
+  // known).
   using TimelineKey = std::tuple<int32_t, int32_t, std::vector<double>, std::string, int64_t,
                                  std::vector<int64_t>, std::vector<int64_t>>;
   static constexpr int64_t kOpenShape = -1;
-  static constexpr int64_t kEqualsNothing = -2;  // a shape with a value that is no number
-  // Shapes ordered by what CGShape::IsEqual compares.
+  static constexpr int64_t kEqualsNothing = -2;    // a definition that equals nothing
+  static constexpr int64_t kEndlessTimeline = -3;  // the class of every timeline showing itself
+  // A shape and the bytes of what the equality compares of its styles and picture.
+  using ShapeContent = std::pair<const CGShape*, std::string>;
+  // Shapes ordered by what CGShape::IsEqual compares, then by their styles' bytes.
   struct ShapeContentLess {
-    bool operator()(const CGShape* a, const CGShape* b) const;
+    bool operator()(const ShapeContent& a, const ShapeContent& b) const;
   };
   // The cells of the values of the elements the equality compares within a margin: equal
   // timelines have cells at most one apart in each place.
@@ -153,20 +173,34 @@ class PasteMatches {
   void FileTimeline(const CSymbol& item, std::size_t place, const CCyObject& timeline);
   static std::optional<ImageKey> KeyOfImage(const CGImage& image);
   static std::optional<TextKey> KeyOfText(const CSymbol& item, const CDText& text);
-  // The key of the timeline, its shapes resolved through `shapes`: a shape lacking under an id
-  // above `openAbove` (one the run may still file) leaves them open. None when the timeline can
-  // equal nothing.
+  // The key of the timeline and of its item (none: a shown timeline's, without the item's fields),
+  // its references resolved through `side`. On the movie's side (`growing`, its counters when the
+  // run began) a definition lacking under an id the run may still file, or a style or picture it
+  // lacks, leaves the shown classes open; on the pasted side what is lacking equals nothing. None
+  // when the timeline can equal nothing.
   std::optional<std::pair<TimelineKey, Cells>> KeyOfTimeline(int32_t elementKind, const CCyObject& timeline,
-                                                             int64_t height, const ShapeOf& shapes,
-                                                             int64_t openAbove);
-  // The class of the shape: equal for shapes the equality finds equal, kEqualsNothing for one
-  // that equals nothing.
-  int64_t ShapeClass(const CGShape& shape);
+                                                             int64_t height, const Lookups& side,
+                                                             const Counters* growing, const CSymbol* item);
+  // The classes of what the elements show: equal for definitions the equality finds equal,
+  // kEqualsNothing for one that equals nothing, kOpenShape for one not yet known.
+  int64_t ShapeClass(const CGShape& shape, const Lookups& side, bool growing);
+  int64_t PictureClass(const CGImage& picture);
+  // Files the picture among those classed, of the class of the first same bitmap filed before it.
+  int64_t FilePicture(const CGImage& picture);
+  int64_t TextClass(const CDText& text);
+  // Through a work list, each timeline reached classed once, what it shows before it.
+  int64_t TimelineClass(const CCyObject& timeline, const Lookups& side, const Counters* growing);
+  // The bytes of what the equality compares of the shape's styles and picture: kEqualsNothing or
+  // kOpenShape when it cannot tell, else 0.
+  int64_t StyleBytes(const CGShape& shape, const Lookups& side, bool growing, std::string& bytes);
   // The entries of the cells at most one apart from `cells` in each place.
   static void NearTimelineCells(const ByCells& byCells, const Cells& cells,
                                 std::vector<const Entries<CSymbol>*>& out);
   // Files the image in the bucket's tables by content (built once the bucket holds many).
   static void FileContent(ImageBucket& bucket, std::size_t place, const CGImage& image);
+  // Files the image in the table; the first of the table's images that IsSameBitmap the image.
+  static void FileIn(ImageTable& table, std::size_t place, const CGImage& image);
+  static const CGImage* FirstIn(ImageTable& table, const CGImage& image);
 
   const CMovie& movie_;
   Lookups lookups_;
@@ -177,12 +211,23 @@ class PasteMatches {
   bool itemsBuilt_ = false;
   std::map<CSoundContent, Entries<CGSound>> sounds_;
   Entries<CGSound> soundsWithoutKey_;
-  std::map<ImageKey, std::unique_ptr<ImageBucket>> images_;
+  ImageTable images_;
   std::map<std::string, std::unique_ptr<NearCells>> texts_;
   std::map<TimelineKey, ByCells> timelines_;
-  // A representative of each class of shapes met, and the class of every shape met.
-  std::map<const CGShape*, int64_t, ShapeContentLess> shapeClasses_;
+  // A representative of each class of shapes (texts, timelines) met, and the class of every shape
+  // (text, timeline) met. The pictures met that began a class, filed as the movie's images are.
+  std::map<ShapeContent, int64_t, ShapeContentLess> shapeClasses_;
   std::map<const CGShape*, int64_t> classOfShape_;
+  ImageTable pictures_;
+  std::map<const CGImage*, int64_t> classOfPicture_;
+  int64_t pictureClasses_ = 0;
+  std::size_t picturePlaces_ = 0;
+  bool picturesFiled_ = false;
+  std::vector<const CGImage*> pastedPictures_;
+  std::map<std::string, int64_t> textClasses_;
+  std::map<const CDText*, int64_t> classOfText_;
+  std::map<TimelineKey, int64_t> timelineClasses_;
+  std::map<const CCyObject*, int64_t> classOfTimeline_;
   // Items whose timeline's height was not settled, by their key with height kUnsettled and their
   // shapes open.
   std::map<TimelineKey, ByCells> unsettled_;

@@ -463,6 +463,31 @@ void AddGraphics(CMovie& movie, const std::vector<std::pair<int32_t, int32_t>>& 
   movie.AddLibraryItems(items);
 }
 
+// The shapes, and graphics with their library items, graphic i showing shape i, listed in order.
+void AddGraphicsOfShapes(CMovie& movie, const std::vector<CGShape*>& shapes) {
+  movie.AddShapes(shapes);
+  std::vector<std::pair<int32_t, int32_t>> shows;
+  std::vector<int32_t> order;
+  for (const CGShape* shape : shapes) {
+    shows.emplace_back(kUnitShape, shape->id);
+    order.push_back(static_cast<int32_t>(order.size() + 1));
+  }
+  AddGraphics(movie, shows, order);
+}
+
+// Pastes graphic 1 of the buffer, placing its shape 7 by `element` and listed by `item` (plain
+// ones for null), into the movie of `count` graphics: it maps to graphic `expected`, or to a new
+// copy for 0.
+void ExpectGraphicMapsTo(CMovie& movie, CLibraryBuffer& buffer, int32_t count, int32_t expected,
+                         CSymbol* element = nullptr, const CSymbol* item = nullptr) {
+  buffer.AddTimeline(*at::MakeGraphic(1, {element ? element : at::MakeElement(1, {{kUnitShape, 7}})}));
+  std::unique_ptr<CSymbol> plain(at::MakeElement(0, {{kUnitGraphic, 1}}));
+  buffer.AddItem(item ? *item : *plain);
+  EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}),
+            (std::vector<int32_t>{expected ? expected : count + 1}));
+  EXPECT_EQ(movie.CountGraphics(), expected ? count : count + 1);
+}
+
 TEST(Clipboard, ATimelineMapsToTheFirstEqualOneInTheOrderOfTheLibrary) {
   CMovie movie;
   movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
@@ -504,18 +529,22 @@ TEST(Clipboard, ACopyOfACycleFilledByThePasteAnswersALaterEqualTimeline) {
 
 // Values an element compares within 0.00001 (its scales, turn terms, transformation point and
 // bounds): a timeline maps to the first of the library within that margin of each, on either side
-// of a step of the look-up's filing, and to a new copy when the nearest is just outside it.
+// of a step of the look-up's filing, and to a new copy when the nearest is just outside it. The
+// same of its library item's values, and of what the item compares exactly.
 TEST(Clipboard, ATimelineMapsToTheFirstWithinTheMarginOfItsElementsValues) {
   using Set = void (*)(CSymbol&, double);
   const Set scale = [](CSymbol& e, double v) { e.scaleX = v; };
   const Set pivot = [](CSymbol& e, double v) { e.pivotY = v; };
   const Set bound = [](CSymbol& e, double v) { e.boundsMax.y = v; };
+  const Set edge = [](CSymbol& e, double v) { e.edgeWidth = static_cast<int32_t>(v); };
+  const Set colour = [](CSymbol& e, double v) { e.colourTransform.redOffset = static_cast<int32_t>(v); };
   struct Case {
     const char* what;
     Set set;
     std::vector<double> movie;  // the value of graphics 1, 2, ... in the library's order
     double pasted;
-    int32_t expected;  // 0: a new copy
+    int32_t expected;   // 0: a new copy
+    bool item = false;  // the value is the library item's
   } const cases[] = {
       {"three within the margin across a step", scale, {1.00009996, 1.00010004, 1.0001}, 1.0001, 1},
       {"the first listed in the higher step", scale, {1.00010004, 1.00009996}, 1.00009996, 1},
@@ -525,6 +554,16 @@ TEST(Clipboard, ATimelineMapsToTheFirstWithinTheMarginOfItsElementsValues) {
       {"a negative point", pivot, {-250.00000501, -249.99999}, -250.000004, 1},
       {"a bound near a million", bound, {1e6 + 2e-5, 1e6 + 6e-6}, 1e6, 2},
       {"a bound past what the steps tell apart", bound, {1e300, 1e300 * (1 + 1e-15)}, 1e300 * (1 + 1e-15), 2},
+      {"items' scales within the margin across a step", scale, {1.00009996, 1.00010004}, 1.0001, 1, true},
+      {"the first item's scale just outside the margin",
+       scale,
+       {1.0001 + 1.5e-5, 1.0001 - 0.5e-5},
+       1.0001,
+       2,
+       true},
+      {"an item's edge width apart", edge, {1, 2, 2}, 2, 2, true},
+      {"an item's colour offset apart", colour, {1, 2}, 2, 2, true},
+      {"no item of that edge width", edge, {1, 2}, 3, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -534,22 +573,18 @@ TEST(Clipboard, ATimelineMapsToTheFirstWithinTheMarginOfItsElementsValues) {
     std::vector<CSymbol*> items;
     for (std::size_t i = 0; i < c.movie.size(); ++i) {
       CSymbol* element = at::MakeElement(1, {{kUnitShape, 1}});
-      c.set(*element, c.movie[i]);
       graphics.push_back(at::MakeGraphic(static_cast<int32_t>(i + 1), {element}).release());
       items.push_back(at::MakeElement(0, {{kUnitGraphic, static_cast<int32_t>(i + 1)}}));
+      c.set(c.item ? *items.back() : *element, c.movie[i]);
     }
     movie.AddTimelines(graphics);
     movie.AddLibraryItems(items);
     CLibraryBuffer buffer;
     buffer.AddShape(*at::MakeShape(7, 0, 0, 0, {}));
     CSymbol* element = at::MakeElement(1, {{kUnitShape, 7}});
-    c.set(*element, c.pasted);
-    buffer.AddTimeline(*at::MakeGraphic(1, {element}));
-    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, 1}})));
-    const auto count = static_cast<int32_t>(c.movie.size());
-    const int32_t expected = c.expected ? c.expected : count + 1;
-    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}), (std::vector<int32_t>{expected}));
-    EXPECT_EQ(movie.CountGraphics(), c.expected ? count : count + 1);
+    std::unique_ptr<CSymbol> item(at::MakeElement(0, {{kUnitGraphic, 1}}));
+    c.set(c.item ? *item : *element, c.pasted);
+    ExpectGraphicMapsTo(movie, buffer, static_cast<int32_t>(c.movie.size()), c.expected, element, item.get());
   }
 }
 
@@ -679,25 +714,13 @@ TEST(Clipboard, ATimelineMapsToTheFirstShowingAnEqualShape) {
     SCOPED_TRACE(c.what);
     CMovie movie;
     std::vector<CGShape*> shapes;
-    std::vector<std::pair<int32_t, int32_t>> shows;
-    std::vector<int32_t> order;
-    for (std::size_t i = 0; i < c.movie.size(); ++i) {
-      shapes.push_back(make(c.movie[i]).release());
-      shows.emplace_back(kUnitShape, static_cast<int32_t>(i + 1));
-      order.push_back(static_cast<int32_t>(i + 1));
-    }
-    movie.AddShapes(shapes);
-    AddGraphics(movie, shows, order);
+    for (const Shape& shape : c.movie) shapes.push_back(make(shape).release());
+    AddGraphicsOfShapes(movie, shapes);
     CLibraryBuffer buffer;
     std::unique_ptr<CGShape> pasted = make(c.pasted);
     pasted->id = 7;
     buffer.AddShape(*pasted);
-    buffer.AddTimeline(*at::MakeGraphic(1, {at::MakeElement(1, {{kUnitShape, 7}})}));
-    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, 1}})));
-    const auto count = static_cast<int32_t>(c.movie.size());
-    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}),
-              (std::vector<int32_t>{c.expected ? c.expected : count + 1}));
-    EXPECT_EQ(movie.CountGraphics(), c.expected ? count : count + 1);
+    ExpectGraphicMapsTo(movie, buffer, static_cast<int32_t>(c.movie.size()), c.expected);
   }
 }
 
@@ -722,6 +745,213 @@ TEST(Clipboard, AShapeFiledByThePasteAnswersAGraphicThatAwaitedIt) {
   EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 2}, {kUnitGraphic, 1}}),
             (std::vector<int32_t>{2, 1}));
   EXPECT_EQ(movie.CountShapes(), 2);
+}
+
+// How a picture is held: decoded from its file bytes, as the bytes alone (deferred), or as pixels
+// without bytes.
+enum class Held { kDecoded, kBytes, kPixels };
+
+// A shape's line and fill styles.
+struct Styles {
+  float lineWidth;             // 0: no line style
+  int32_t fillType;            // kFillNone: no fill style
+  uint32_t value;              // a solid fill's colour, a gradient's one stop's colour, a bitmap's picture
+  Held held = Held::kDecoded;  // a bitmap's picture
+  int32_t sign = 1;            // of a bitmap fill's picture id
+};
+
+struct StyleParts {
+  std::unique_ptr<CLineStyle> line;
+  std::unique_ptr<CFillStyle> fill;
+  std::unique_ptr<CGImage> picture;  // a bitmap fill's
+};
+
+StyleParts PartsOf(const Styles& styles) {
+  StyleParts parts;
+  if (styles.lineWidth != 0) {
+    parts.line = std::make_unique<CLineStyle>();
+    parts.line->width = styles.lineWidth;
+  }
+  if (styles.fillType == kFillNone) return parts;
+  parts.fill = std::make_unique<CFillStyle>();
+  parts.fill->type = styles.fillType;
+  if (styles.fillType == kFillSolid) parts.fill->colour = styles.value;
+  if (styles.fillType == kFillLinear) {
+    parts.fill->gradient.count = 1;
+    parts.fill->gradient.stops[0] = TGradientRecord(0, styles.value);
+  }
+  if (styles.fillType == kFillBitmap) {
+    parts.picture.reset(styles.held == Held::kBytes ? Deferred(styles.value)
+                                                    : new CGImage(Picture(styles.value)));
+    if (styles.held == Held::kPixels) parts.picture->stream.reset();
+  }
+  return parts;
+}
+
+// A graphic shows a shape by its outline and its styles: it maps to the first graphic of the
+// library showing a shape of the same outline whose styles are equal (a bitmap's picture the same
+// bitmap, by pixels or by file bytes), and to a new copy when none does or when a style holds a
+// value that is no number.
+TEST(Clipboard, ATimelineMapsToTheFirstShowingAShapeOfEqualStyles) {
+  const float nan = std::nanf("");
+  struct Case {
+    const char* what;
+    std::vector<Styles> movie;  // the styles of the shapes of graphics 1, 2, ... in the library's order
+    Styles pasted;
+    int32_t expected;  // 0: a new copy
+  } const cases[] = {
+      {"the first of two of one colour", {{0, kFillSolid, 5}, {0, kFillSolid, 5}}, {0, kFillSolid, 5}, 1},
+      {"a fill colour apart", {{0, kFillSolid, 4}, {0, kFillSolid, 5}}, {0, kFillSolid, 5}, 2},
+      {"a line width apart", {{2, kFillNone, 0}, {3, kFillNone, 0}}, {3, kFillNone, 0}, 2},
+      {"a line or none", {{0, kFillSolid, 5}, {1, kFillSolid, 5}}, {1, kFillSolid, 5}, 2},
+      {"a fill or none", {{1, kFillSolid, 5}, {1, kFillNone, 0}}, {1, kFillNone, 0}, 2},
+      {"a gradient's stop apart", {{0, kFillLinear, 4}, {0, kFillLinear, 5}}, {0, kFillLinear, 5}, 2},
+      {"a bitmap's picture apart", {{0, kFillBitmap, 4}, {0, kFillBitmap, 5}}, {0, kFillBitmap, 5}, 2},
+      {"the same picture, deferred in the movie",
+       {{0, kFillBitmap, 4}, {0, kFillBitmap, 5, Held::kBytes}, {0, kFillBitmap, 5}},
+       {0, kFillBitmap, 5},
+       2},
+      {"a clipped bitmap and a tiled one",
+       {{0, kFillBitmap, 5, Held::kDecoded, -1}, {0, kFillBitmap, 5}},
+       {0, kFillBitmap, 5},
+       2},
+      // The pasted bytes are the second's; the first has the second's pixels without bytes.
+      {"a picture held as bytes, the same as a picture the same as one held as pixels",
+       {{0, kFillBitmap, 5, Held::kPixels}, {0, kFillBitmap, 5}},
+       {0, kFillBitmap, 5, Held::kBytes},
+       2},
+      {"no equal picture", {{0, kFillBitmap, 4}, {0, kFillBitmap, 5}}, {0, kFillBitmap, 6}, 0},
+      {"a width that is no number", {{nan, kFillNone, 0}, {nan, kFillNone, 0}}, {nan, kFillNone, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMovie movie;
+    std::vector<CGShape*> shapes;
+    for (std::size_t i = 0; i < c.movie.size(); ++i) {
+      StyleParts parts = PartsOf(c.movie[i]);
+      const int32_t line = parts.line ? movie.lineStyles.FindOrAddCopies({parts.line.get()})[0] : 0;
+      if (parts.picture) {
+        CGImage* picture = parts.picture.release();
+        movie.AddImages({picture});
+        parts.fill->bitmapId = c.movie[i].sign * picture->id;
+      }
+      std::vector<std::unique_ptr<CFillStyle>> fills;
+      if (parts.fill) fills.push_back(std::move(parts.fill));
+      const int32_t fill = fills.empty() ? 0 : movie.fillStyles.AddAll(std::move(fills))[0];
+      shapes.push_back(at::MakeShape(0, fill, line, 1, {{4, 4, 4, 4}}).release());
+    }
+    AddGraphicsOfShapes(movie, shapes);
+    CLibraryBuffer buffer;
+    StyleParts parts = PartsOf(c.pasted);
+    if (parts.line) {
+      parts.line->id = 7;
+      buffer.AddLineStyle(*parts.line);
+    }
+    if (parts.picture) {
+      parts.picture->id = 7;
+      buffer.AddImage(*parts.picture);
+      parts.fill->bitmapId = c.pasted.sign * 7;
+    }
+    if (parts.fill) {
+      parts.fill->id = 7;
+      buffer.AddFillStyle(*parts.fill);
+    }
+    buffer.AddShape(*at::MakeShape(7, parts.fill ? 7 : 0, parts.line ? 7 : 0, 1, {{4, 4, 4, 4}}));
+    ExpectGraphicMapsTo(movie, buffer, static_cast<int32_t>(c.movie.size()), c.expected);
+  }
+}
+
+// A button shows a text or a graphic by its content: it maps to the first button of the library
+// showing an equal one (a text's outline points and a graphic's elements' scales equal within
+// their margin; graphics that show themselves alike), and to a new copy when none does.
+TEST(Clipboard, ATimelineMapsToTheFirstShowingAnEqualTextOrTimeline) {
+  // What a button shows, told by a value: a text of that outline point, a graphic of that
+  // element's scale; a graphic that shows itself for no value.
+  const auto text = [](double x) {
+    auto* t = new CDText;
+    t->characters = new CCharacter;
+    t->characters->cubicPoints = {CFPoint(5, 5), CFPoint(x, 7)};
+    t->characters->cubicFlags = {kOutlineStart, kOutlineLine};
+    return t;
+  };
+  const auto graphic = [](std::optional<double> scale) {
+    CSymbol* element = at::MakeElement(1, {{kUnitShape, 1}});
+    if (scale)
+      element->scaleX = *scale;
+    else
+      element->units->kind = kUnitGraphic;  // its id is set once the graphic has one
+    return at::MakeGraphic(0, {element}).release();
+  };
+  struct Case {
+    const char* what;
+    int32_t kind;
+    std::vector<std::optional<double>> movie;  // what buttons 1, 2, ... show, in the library's order
+    std::optional<double> pasted;
+    int32_t expected;  // 0: a new copy
+  } const cases[] = {
+      {"a text apart", kUnitText, {3.0, 5.0, 5.0}, 5.0, 2},
+      {"a text's point within the margin", kUnitText, {1.0 + 2e-5, 1.0 + 5e-6}, 1.0, 2},
+      {"no equal text", kUnitText, {3.0, 4.0}, 5.0, 0},
+      {"a graphic apart", kUnitGraphic, {3.0, 5.0, 5.0}, 5.0, 2},
+      {"a graphic's scale within the margin", kUnitGraphic, {1.0001 + 1.5e-5, 1.0001 + 5e-6}, 1.0001, 2},
+      {"graphics showing themselves", kUnitGraphic, {3.0, std::nullopt, std::nullopt}, std::nullopt, 2},
+      {"no equal graphic", kUnitGraphic, {3.0, 4.0}, 5.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMovie movie;
+    movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
+    std::vector<int32_t> shown;
+    if (c.kind == kUnitText) {
+      std::vector<CDText*> texts;
+      for (const auto& value : c.movie) texts.push_back(text(*value));
+      movie.AddTexts(texts);
+      for (const CDText* t : texts) shown.push_back(t->id);
+    } else {
+      std::vector<CCyObject*> graphics;
+      for (const auto& value : c.movie) graphics.push_back(graphic(value));
+      movie.AddTimelines(graphics);
+      for (CCyObject* g : graphics) {
+        CSymUnit* unit = g->layers->frames->elements->units;
+        if (unit->kind == kUnitGraphic) unit->definitionId = g->id;
+        shown.push_back(g->id);
+      }
+    }
+    std::vector<CCyObject*> buttons;
+    for (int32_t id : shown)
+      buttons.push_back(
+          at::MakeTimeline(
+              0, kTimelineButton,
+              {at::MakeLayer(1, 0, {at::MakeKeyframe(1, 1, {at::MakeElement(1, {{c.kind, id}})})})})
+              .release());
+    movie.AddTimelines(buttons);
+    std::vector<CSymbol*> items;
+    for (const CCyObject* b : buttons) items.push_back(at::MakeElement(0, {{kUnitButton, b->id}}));
+    movie.AddLibraryItems(items);
+    const int32_t counter = movie.timelineCounter;
+
+    CLibraryBuffer buffer;
+    buffer.AddShape(*at::MakeShape(7, 0, 0, 0, {}));
+    if (c.kind == kUnitText) {
+      std::unique_ptr<CDText> t(text(*c.pasted));
+      t->id = 20;
+      buffer.AddText(*t);
+      buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitText, 20}})));
+    } else {
+      std::unique_ptr<CCyObject> g(graphic(c.pasted));
+      g->id = 20;
+      CSymUnit* unit = g->layers->frames->elements->units;
+      unit->definitionId = unit->kind == kUnitGraphic ? 20 : 7;
+      buffer.AddTimeline(*g);
+      buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, 20}})));
+    }
+    buffer.AddTimeline(*at::MakeTimeline(
+        1, kTimelineButton,
+        {at::MakeLayer(1, 1, {at::MakeKeyframe(1, 1, {at::MakeElement(1, {{c.kind, 20}})})})}));
+    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitButton, 1}})));
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitButton, 1}}),
+              (std::vector<int32_t>{c.expected ? buttons[c.expected - 1]->id : counter + 1}));
+  }
 }
 
 }  // namespace paste_order

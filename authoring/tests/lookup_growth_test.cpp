@@ -7,12 +7,15 @@
 // the run is measured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "authoring/clipboard.h"
+#include "authoring/kinds.h"
 #include "authoring/movie.h"
 #include "authoring/tests/component_makers.h"
 #include "authoring/tests/growth_inputs.h"
@@ -153,18 +156,20 @@ std::unique_ptr<OwnCopy> OwnGraphics(std::size_t n, void (*set)(CCyObject&, int)
   return OwnDefinitions(n, kUnitGraphic, true, makeAll, waiting);
 }
 
-// Pastes the copied layer back into its movie: element i shows definition i where the definitions
-// differ (`apart`), else definition 1; nothing is added.
+// Pastes the copied layer back into its movie: each element shows the definition it showed where
+// the definitions differ (`apart`), else the one the first element showed; nothing is added.
 void ExpectPastedBack(OwnCopy& own, bool apart) {
   const CSymbol* lastItem = own.movie->libraryItems;
   while (lastItem && lastItem->next) lastItem = lastItem->next;
   std::unique_ptr<CLayer> layer(own.copied->layer->Clone());
   CPasteGComImporter importer(own.movie.get(), own.copied->library.get());
   importer.RemapLayer(*layer);
+  const CSymbol* copied = own.copied->layer->frames->elements;
+  const int32_t first = copied->FirstDefinitionId();
   int32_t i = 0;
-  for (const CSymbol* e = layer->frames->elements; e; e = e->next) {
+  for (const CSymbol* e = layer->frames->elements; e; e = e->next, copied = copied->next) {
     ++i;
-    if (e->FirstDefinitionId() != (apart ? i : 1)) {
+    if (e->FirstDefinitionId() != (apart ? copied->FirstDefinitionId() : first)) {
       ADD_FAILURE() << "element " << i << " shows " << e->FirstDefinitionId();
       return;
     }
@@ -255,6 +260,119 @@ std::unique_ptr<OwnCopy> GraphicsOfTheirOwnShape(std::size_t n) {
   own->movie->AddLibraryItems(items);
   own->copied = CopiedLayer(*own->movie, placed);
   return own;
+}
+
+// What timeline i of TimelinesShowingTheirOwn shows, added to the movie for it: one unit each.
+using ShownOf = std::vector<std::pair<int32_t, int32_t>> (*)(CMovie& movie, std::size_t n);
+
+// n timelines of the element's kind with their library items, timeline i placing by one element
+// what `shown` gives it, each alike but for what that shows; the layer copied places timeline i by
+// element i.
+std::unique_ptr<OwnCopy> TimelinesShowingTheirOwn(std::size_t n, int32_t elementKind, ShownOf shown) {
+  auto own = std::make_unique<OwnCopy>();
+  own->movie = std::make_unique<CMovie>();
+  const std::vector<std::pair<int32_t, int32_t>> units = shown(*own->movie, n);
+  std::vector<CCyObject*> timelines;
+  for (const auto& unit : units)
+    timelines.push_back(
+        at::MakeTimeline(0, ElementKindToTimelineKind(elementKind),
+                         {at::MakeLayer(1, 0, {at::MakeKeyframe(1, 1, {at::MakeElement(1, {unit})})})})
+            .release());
+  own->movie->AddTimelines(timelines);
+  std::vector<CSymbol*> items;
+  std::vector<CSymbol*> placed;
+  for (const CCyObject* timeline : timelines) {
+    items.push_back(at::MakeElement(0, {{elementKind, timeline->id}}));
+    placed.push_back(at::MakeElement(timeline->id, {{elementKind, timeline->id}}));
+  }
+  own->movie->AddLibraryItems(items);
+  own->copied = CopiedLayer(*own->movie, placed);
+  return own;
+}
+
+// n shapes of one outline, shape i filled with fill i and drawn with line i of the movie (0: none).
+std::vector<std::pair<int32_t, int32_t>> ShapesOfStyles(CMovie& movie, const std::vector<int32_t>& fills,
+                                                        const std::vector<int32_t>& lines) {
+  std::vector<CGShape*> shapes;
+  for (std::size_t i = 0; i < std::max(fills.size(), lines.size()); ++i)
+    shapes.push_back(
+        at::MakeShape(0, i < fills.size() ? fills[i] : 0, i < lines.size() ? lines[i] : 0, 1, {{4, 4, 4, 4}})
+            .release());
+  movie.AddShapes(shapes);
+  std::vector<std::pair<int32_t, int32_t>> units;
+  for (const CGShape* shape : shapes) units.emplace_back(kUnitShape, shape->id);
+  return units;
+}
+
+// Shapes of one outline, each filled with a colour of its own.
+std::vector<std::pair<int32_t, int32_t>> ShapesOfTheirOwnFillColour(CMovie& movie, std::size_t n) {
+  std::vector<std::unique_ptr<CFillStyle>> fills;
+  for (std::size_t i = 1; i <= n; ++i) {
+    fills.push_back(std::make_unique<CFillStyle>());
+    fills.back()->type = kFillSolid;
+    fills.back()->colour = static_cast<uint32_t>(i);
+  }
+  return ShapesOfStyles(movie, movie.fillStyles.AddAll(std::move(fills)), {});
+}
+
+// Shapes of one outline, each drawn with a line of a width of its own.
+std::vector<std::pair<int32_t, int32_t>> ShapesOfTheirOwnLineWidth(CMovie& movie, std::size_t n) {
+  std::vector<std::unique_ptr<CLineStyle>> lines;
+  std::vector<const CLineStyle*> lineList;
+  for (std::size_t i = 1; i <= n; ++i) {
+    lines.push_back(std::make_unique<CLineStyle>());
+    lines.back()->width = static_cast<float>(i);
+    lineList.push_back(lines.back().get());
+  }
+  return ShapesOfStyles(movie, {}, movie.lineStyles.FindOrAddCopies(lineList));
+}
+
+// n pictures of 2 x 2 pixels, picture i told apart by its first pixel.
+std::vector<CGImage*> PicturesOfTheirOwn(std::size_t n) {
+  std::vector<CGImage*> images;
+  for (std::size_t i = 1; i <= n; ++i) {
+    auto picture = std::make_shared<ImageBitmap>();
+    picture->width = picture->height = 2;
+    picture->pixels = {0xFF000000u | static_cast<uint32_t>(i), 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    images.push_back(new CGImage(picture));
+  }
+  return images;
+}
+
+// Shapes of one outline, each filled with a bitmap of a picture of its own.
+std::vector<std::pair<int32_t, int32_t>> ShapesOfTheirOwnPicture(CMovie& movie, std::size_t n) {
+  const std::vector<CGImage*> images = PicturesOfTheirOwn(n);
+  movie.AddImages(images);
+  std::vector<int32_t> fills;
+  for (const CGImage* image : images) fills.push_back(movie.fillStyles.AddBitmap(image->id));
+  return ShapesOfStyles(movie, fills, {});
+}
+
+// Texts alike but for where they begin.
+std::vector<std::pair<int32_t, int32_t>> TextsOfTheirOwn(CMovie& movie, std::size_t n) {
+  std::vector<CDText*> texts;
+  for (std::size_t i = 1; i <= n; ++i) {
+    texts.push_back(new CDText);
+    texts.back()->left = static_cast<int32_t>(i);
+  }
+  movie.AddTexts(texts);
+  std::vector<std::pair<int32_t, int32_t>> units;
+  for (const CDText* text : texts) units.emplace_back(kUnitText, text->id);
+  return units;
+}
+
+// Graphics of one element on one shape, alike but for their registration point.
+std::vector<std::pair<int32_t, int32_t>> GraphicsOfTheirOwnRegistration(CMovie& movie, std::size_t n) {
+  movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
+  std::vector<CCyObject*> graphics;
+  for (std::size_t i = 1; i <= n; ++i) {
+    graphics.push_back(at::MakeGraphic(0, {at::MakeElement(1, {{kUnitShape, 1}})}).release());
+    graphics.back()->registrationX = static_cast<double>(i);
+  }
+  movie.AddTimelines(graphics);
+  std::vector<std::pair<int32_t, int32_t>> units;
+  for (const CCyObject* graphic : graphics) units.emplace_back(kUnitGraphic, graphic->id);
+  return units;
 }
 
 // Pastes the copied layer into a new movie: the layer's references as the paste maps them.
@@ -549,23 +667,57 @@ std::vector<GrowthCase> LookupCases() {
                      500, [&field](std::size_t n) { return owned.Keep(OwnTexts(n, field.set, 0)); },
                      [&field](const std::string& token) { ExpectPastedBack(owned[token], field.apart); }});
   }
-  // n equal texts whose items differ in a field compared exactly (edge width) or within a distance
-  // (scale, a step and a half of it apart): each maps to its own.
-  for (const auto& [name, set] :
-       {std::pair{"edge width", +[](CSymbol&item, int i) { item.edgeWidth = i; }},
-        std::pair{"scale", +[](CSymbol&item, int i) { item.scaleX = 1 + i * 1.5e-5; }}}) {
-    cases.push_back({std::string("paste of equal texts whose items differ in ") + name, 500,
-                     [set = set](std::size_t n) {
-                       auto own = OwnTexts(
-                           n, [](CDText&, int) {}, 0);
-                       int i = 0;
-                       for (CSymbol* item = own->movie->libraryItems; item; item = item->next)
-                         set(*item, ++i);
-                       std::vector<CSymbol*> placed;
-                       for (const CSymbol* e = own->copied->layer->frames->elements; e; e = e->next)
-                         placed.push_back(e->Clone());
-                       own->copied = CopiedLayer(*own->movie, placed);
-                       return owned.Keep(std::move(own));
+  // n equal texts (graphics) whose items differ in a field compared exactly (edge width) or within
+  // a distance (scale, a step and a half of it apart): each maps to its own.
+  using MakeEqual = std::unique_ptr<OwnCopy> (*)(std::size_t n);
+  const std::pair<const char*, MakeEqual> equalKinds[] = {{"texts",
+                                                           [](std::size_t n) {
+                                                             return OwnTexts(
+                                                                 n, [](CDText&, int) {}, 0);
+                                                           }},
+                                                          {"graphics", [](std::size_t n) {
+                                                             return OwnGraphics(
+                                                                 n, [](CCyObject&, int) {}, 0);
+                                                           }}};
+  for (const auto& [kinds, makeEqual] : equalKinds) {
+    for (const auto& [field, set] :
+         {std::pair{"edge width", +[](CSymbol&item, int i) { item.edgeWidth = i; }},
+          std::pair{"scale", +[](CSymbol&item, int i) { item.scaleX = 1 + i * 1.5e-5; }}}) {
+      const std::string name = std::string(kinds) + " whose items differ in " + field;
+      cases.push_back({std::string("paste of equal ") + name, 500,
+                       [set = set, makeEqual = makeEqual](std::size_t n) {
+                         auto own = makeEqual(n);
+                         int i = 0;
+                         for (CSymbol* item = own->movie->libraryItems; item; item = item->next)
+                           set(*item, ++i);
+                         std::vector<CSymbol*> placed;
+                         for (const CSymbol* e = own->copied->layer->frames->elements; e; e = e->next)
+                           placed.push_back(e->Clone());
+                         own->copied = CopiedLayer(*own->movie, placed);
+                         return owned.Keep(std::move(own));
+                       },
+                       [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+    }
+  }
+  // n timelines alike but for what they show, each with its item, pasted back: each maps to its
+  // own. Graphics whose shapes differ only in a style or a bitmap's picture, buttons whose texts or
+  // whose graphics (each of the same structure) differ.
+  struct ShownField {
+    const char* name;
+    int32_t elementKind;
+    ShownOf shown;
+  };
+  static const ShownField kShownFields[] = {
+      {"graphics whose shapes differ in their fill colour", kUnitGraphic, &ShapesOfTheirOwnFillColour},
+      {"graphics whose shapes differ in their line width", kUnitGraphic, &ShapesOfTheirOwnLineWidth},
+      {"graphics whose shapes differ in their bitmap's picture", kUnitGraphic, &ShapesOfTheirOwnPicture},
+      {"buttons showing texts of their own", kUnitButton, &TextsOfTheirOwn},
+      {"buttons showing graphics of their own", kUnitButton, &GraphicsOfTheirOwnRegistration},
+  };
+  for (const ShownField& field : kShownFields) {
+    cases.push_back({std::string("paste of ") + field.name + " into their own movie", 500,
+                     [&field](std::size_t n) {
+                       return owned.Keep(TimelinesShowingTheirOwn(n, field.elementKind, field.shown));
                      },
                      [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
   }
