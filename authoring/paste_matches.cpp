@@ -46,36 +46,26 @@ template <class T>
 using Placed = std::vector<std::pair<std::size_t, const T*>>;
 
 // The first of the lists' objects, taken in the order of their places in the movie's list (each
-// list in that order), that the test confirms; null for none. Only what precedes the answer is
-// looked at.
-template <class T, class Test>
-const T* FirstByPlace(const std::vector<const Placed<T>*>& lists, const Test& confirm) {
+// list, a vector or a map, in that order), that the test confirms; null for none. Only what
+// precedes the answer is looked at.
+template <class T, class List = Placed<T>, class Test>
+const T* FirstByPlace(const std::vector<const List*>& lists, const Test& confirm) {
   using Next = std::pair<std::size_t, std::size_t>;  // (place, list)
   std::priority_queue<Next, std::vector<Next>, std::greater<>> next;
-  std::vector<std::size_t> at(lists.size(), 0);
+  std::vector<typename List::const_iterator> at;
+  at.reserve(lists.size());
   for (std::size_t l = 0; l < lists.size(); ++l) {
-    if (lists[l] && !lists[l]->empty()) next.emplace(lists[l]->front().first, l);
+    at.push_back(lists[l] ? lists[l]->begin() : typename List::const_iterator());
+    if (lists[l] && !lists[l]->empty()) next.emplace(lists[l]->begin()->first, l);
   }
   while (!next.empty()) {
     const std::size_t l = next.top().second;
     next.pop();
-    const T* object = (*lists[l])[at[l]++].second;
+    const T* object = (at[l]++)->second;
     if (confirm(*object)) return object;
-    if (at[l] < lists[l]->size()) next.emplace((*lists[l])[at[l]].first, l);
+    if (at[l] != lists[l]->end()) next.emplace(at[l]->first, l);
   }
   return nullptr;
-}
-
-// Files the object in the list kept in the order of places.
-template <class T>
-void InsertByPlace(Placed<T>& list, std::size_t place, const T* object) {
-  if (list.empty() || list.back().first < place) {
-    list.emplace_back(place, object);
-    return;
-  }
-  const auto at = std::upper_bound(list.begin(), list.end(), place,
-                                   [](std::size_t p, const auto& entry) { return p < entry.first; });
-  list.insert(at, {place, object});
 }
 
 template <class Map>
@@ -384,7 +374,7 @@ class PasteMatches::NearCells {
         return;
       }
       if (node.depth == cells.size()) {
-        InsertByPlace(node.entries, place, &item);
+        node.entries.emplace(place, &item);
         return;
       }
       slot = &node.children[cells[node.depth]];
@@ -392,7 +382,7 @@ class PasteMatches::NearCells {
     }
   }
 
-  void Near(const std::vector<int64_t>& cells, std::vector<const Entries<CSymbol>*>& groups) const {
+  void Near(const std::vector<int64_t>& cells, std::vector<const Items*>& groups) const {
     if (!root_) return;
     auto near = [](int64_t a, int64_t b) { return a - kNearCells <= b && b <= a + kNearCells; };
     std::vector<std::pair<const Node*, std::size_t>> visits{{root_.get(), 0}};
@@ -419,7 +409,7 @@ class PasteMatches::NearCells {
     const std::vector<int64_t>* cells = nullptr;  // a group's below
     std::vector<int64_t> own;                     // a group's
     std::map<int64_t, std::unique_ptr<Node>> children;
-    Entries<CSymbol> entries;  // a group's
+    Items entries;  // a group's
   };
   static std::unique_ptr<Node> Group(const std::vector<int64_t>& cells, std::size_t place,
                                      const CSymbol& item) {
@@ -427,7 +417,7 @@ class PasteMatches::NearCells {
     group->own = cells;
     group->depth = cells.size();
     group->cells = &group->own;
-    group->entries.emplace_back(place, &item);
+    group->entries.emplace(place, &item);
     return group;
   }
   std::unique_ptr<Node> root_;
@@ -660,7 +650,7 @@ std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMa
 }
 
 void PasteMatches::NearTimelineCells(const ByCells& byCells, const Cells& cells,
-                                     std::vector<const Entries<CSymbol>*>& out) {
+                                     std::vector<const Items*>& out) {
   // A walk of the filed cells in their order that passes over, in one step, every cell sharing
   // the places before the first place where a cell is too far.
   Cells lowest(cells);
@@ -730,10 +720,8 @@ void PasteMatches::FileTimeline(const CSymbol& item, std::size_t place, const CC
   const int64_t height = lookups_.height(timeline);
   auto key = KeyOfTimeline(kind, timeline, height, lookups_.shape, counters_.shape);
   if (!key) return;
-  InsertByPlace(
-      (height == ShowHeights::kUnsettled ? unsettled_
-                                         : timelines_)[std::move(key->first)][std::move(key->second)],
-      place, &item);
+  (height == ShowHeights::kUnsettled ? unsettled_ : timelines_)[std::move(key->first)][std::move(key->second)]
+      .emplace(place, &item);
 }
 
 void PasteMatches::SettleAwaited(int32_t kind) {
@@ -761,7 +749,7 @@ const CSymbol* PasteMatches::TextItem(const CSymbol& item, const CDText& text, c
   if (!key) return nullptr;
   auto found = texts_.find(key->exact);
   if (found == texts_.end()) return nullptr;
-  std::vector<const Entries<CSymbol>*> groups;
+  std::vector<const Items*> groups;
   found->second->Near(key->cells, groups);
   return FirstByPlace<CSymbol>(groups, confirm);
 }
@@ -778,7 +766,7 @@ const CSymbol* PasteMatches::TimelineItem(int32_t elementKind, const CCyObject& 
   std::fill(std::get<6>(open).begin(), std::get<6>(open).end(), kOpenShape);
   TimelineKey unsettled = open;
   std::get<4>(unsettled) = ShowHeights::kUnsettled;
-  std::vector<const Entries<CSymbol>*> lists;
+  std::vector<const Items*> lists;
   std::vector<const ByCells*> filed{EntriesOf(timelines_, key->first), EntriesOf(unsettled_, unsettled)};
   if (open != key->first) filed.push_back(EntriesOf(timelines_, open));
   for (const ByCells* byCells : filed) {

@@ -114,6 +114,9 @@ class PasteMatches {
  private:
   template <class T>
   using Entries = std::vector<std::pair<std::size_t, const T*>>;  // (place in the list, object)
+  // Library items by their place in the list: an item awaited until the run files what it names
+  // is filed amid the others.
+  using Items = std::map<std::size_t, const CSymbol*>;
   class PixelKey;
   using ImageKey = std::tuple<unsigned, unsigned, std::string>;  // width, height, file format
   struct ImageBucket;
@@ -139,7 +142,7 @@ class PasteMatches {
   // The cells of the values of the elements the equality compares within a margin: equal
   // timelines have cells at most one apart in each place.
   using Cells = std::vector<int64_t>;
-  using ByCells = std::map<Cells, Entries<CSymbol>>;
+  using ByCells = std::map<Cells, Items>;
 
   void BuildSounds();
   void BuildImages();
@@ -163,8 +166,7 @@ class PasteMatches {
   // that equals nothing.
   int64_t ShapeClass(const CGShape& shape);
   // The entries of the cells at most one apart from `cells` in each place.
-  static void NearTimelineCells(const ByCells& byCells, const Cells& cells,
-                                std::vector<const Entries<CSymbol>*>& out);
+  static void NearTimelineCells(const ByCells& byCells, const Cells& cells, std::vector<const Items*>& out);
   // Files the image in the bucket's tables by content (built once the bucket holds many).
   static void FileContent(ImageBucket& bucket, std::size_t place, const CGImage& image);
 

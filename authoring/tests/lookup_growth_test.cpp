@@ -583,6 +583,43 @@ std::vector<GrowthCase> LookupCases() {
                          n, [](CCyObject& g, int i) { g.registrationX = i; }, n));
                    },
                    [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+  // One graphic, and its library item listed first, then n items naming the id the paste files
+  // first, then n more of the graphic's. Pasted: a graphic a step and a half of the margin off the
+  // movie's, with an item of another edge width, so copied under that id; then one equal to the
+  // movie's, whose look-up files the n waiting items in the list of the graphic it finds, each
+  // amid the movie's.
+  cases.push_back(
+      {"paste filing many waiting items among the movie's", 2000,
+       [](std::size_t n) { return std::to_string(n); },
+       [](const std::string& token) {
+         const std::size_t n = std::stoul(token);
+         CMovie movie;
+         movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
+         movie.AddTimelines({at::MakeGraphic(1, {at::MakeElement(1, {{kUnitShape, 1}})}).release()});
+         const int32_t next = movie.timelineCounter + 1;
+         std::vector<CSymbol*> items{at::MakeElement(0, {{kUnitGraphic, 1}})};
+         for (std::size_t i = 0; i < n; ++i) items.push_back(at::MakeElement(0, {{kUnitGraphic, next}}));
+         for (std::size_t i = 0; i < n; ++i) items.push_back(at::MakeElement(0, {{kUnitGraphic, 1}}));
+         movie.AddLibraryItems(items);
+         CLibraryBuffer buffer;
+         buffer.AddShape(*at::MakeShape(7, 0, 0, 0, {}));
+         for (int32_t id : {1, 2}) {
+           CSymbol* element = at::MakeElement(1, {{kUnitShape, 7}});
+           element->scaleX = id == 1 ? 1 + 1.5e-5 : 1;
+           buffer.AddTimeline(*at::MakeGraphic(id, {element}));
+           std::unique_ptr<CSymbol> item(at::MakeElement(0, {{kUnitGraphic, id}}));
+           item->edgeWidth = id == 1 ? 1 : 0;
+           buffer.AddItem(*item);
+         }
+         std::unique_ptr<CLayer> layer(at::MakeLayer(
+             1, 1,
+             {at::MakeKeyframe(
+                 1, 1, {at::MakeElement(1, {{kUnitGraphic, 1}}), at::MakeElement(2, {{kUnitGraphic, 2}})})}));
+         CPasteGComImporter importer(&movie, &buffer);
+         importer.RemapLayer(*layer);
+         EXPECT_EQ(layer->frames->elements->FirstDefinitionId(), next);
+         EXPECT_EQ(layer->frames->elements->next->FirstDefinitionId(), 1);
+       }});
   // n graphics alike but for what their comparison leaves out: all map to the first.
   struct TimelineField {
     const char* name;
