@@ -46,10 +46,11 @@ template <class T>
 using Placed = std::vector<std::pair<std::size_t, const T*>>;
 
 // The first of the lists' objects, taken in the order of their places in the movie's list (each
-// list, a vector or a map, in that order), that the test confirms; null for none. Only what
-// precedes the answer is looked at.
+// list, a vector or a map, in that order), that the test confirms; null for none, and null once
+// more than `mostMisses` of them have failed the test. Only what precedes the answer is looked at.
 template <class T, class List = Placed<T>, class Test>
-const T* FirstByPlace(const std::vector<const List*>& lists, const Test& confirm) {
+const T* FirstByPlace(const std::vector<const List*>& lists, const Test& confirm,
+                      std::size_t mostMisses = SIZE_MAX) {
   using Next = std::pair<std::size_t, std::size_t>;  // (place, list)
   std::priority_queue<Next, std::vector<Next>, std::greater<>> next;
   std::vector<typename List::const_iterator> at;
@@ -58,11 +59,13 @@ const T* FirstByPlace(const std::vector<const List*>& lists, const Test& confirm
     at.push_back(lists[l] ? lists[l]->begin() : typename List::const_iterator());
     if (lists[l] && !lists[l]->empty()) next.emplace(lists[l]->begin()->first, l);
   }
+  std::size_t misses = 0;
   while (!next.empty()) {
     const std::size_t l = next.top().second;
     next.pop();
     const T* object = (at[l]++)->second;
     if (confirm(*object)) return object;
+    if (++misses > mostMisses) return nullptr;
     if (at[l] != lists[l]->end()) next.emplace(at[l]->first, l);
   }
   return nullptr;
@@ -382,11 +385,14 @@ class PasteMatches::NearCells {
     }
   }
 
-  void Near(const std::vector<int64_t>& cells, std::vector<const Items*>& groups) const {
-    if (!root_) return;
+  // False when the walk would visit more than kMostVisits nodes of the tree.
+  bool Near(const std::vector<int64_t>& cells, std::vector<const Items*>& groups) const {
+    if (!root_) return true;
     auto near = [](int64_t a, int64_t b) { return a - kNearCells <= b && b <= a + kNearCells; };
     std::vector<std::pair<const Node*, std::size_t>> visits{{root_.get(), 0}};
+    std::size_t visited = 0;
     while (!visits.empty()) {
+      if (++visited > kMostVisits) return false;
       const auto [node, from] = visits.back();
       visits.pop_back();
       bool close = true;
@@ -401,6 +407,7 @@ class PasteMatches::NearCells {
            child != node->children.end() && child->first <= at + kNearCells; ++child)
         visits.emplace_back(child->second.get(), node->depth + 1);
     }
+    return true;
   }
 
  private:
@@ -649,14 +656,15 @@ std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMa
                    std::move(cells)};
 }
 
-void PasteMatches::NearTimelineCells(const ByCells& byCells, const Cells& cells,
-                                     std::vector<const Items*>& out) {
+bool PasteMatches::NearTimelineCells(const ByCells& byCells, const Cells& cells,
+                                     std::vector<const Items*>& out, std::size_t& visits) {
   // A walk of the filed cells in their order that passes over, in one step, every cell sharing
   // the places before the first place where a cell is too far.
   Cells lowest(cells);
   for (int64_t& c : lowest) --c;  // no cell reaches INT64_MIN: the clamp keeps them within 2^62
   auto at = byCells.lower_bound(lowest);
   while (at != byCells.end()) {
+    if (++visits > kMostVisits) return false;
     const Cells& filed = at->first;
     std::size_t place = 0;
     while (place < cells.size() && place < filed.size() && filed[place] >= cells[place] - 1 &&
@@ -682,6 +690,7 @@ void PasteMatches::NearTimelineCells(const ByCells& byCells, const Cells& cells,
     }
     at = byCells.lower_bound(next);
   }
+  return true;
 }
 
 void PasteMatches::BuildItems() {
@@ -750,8 +759,8 @@ const CSymbol* PasteMatches::TextItem(const CSymbol& item, const CDText& text, c
   auto found = texts_.find(key->exact);
   if (found == texts_.end()) return nullptr;
   std::vector<const Items*> groups;
-  found->second->Near(key->cells, groups);
-  return FirstByPlace<CSymbol>(groups, confirm);
+  if (!found->second->Near(key->cells, groups)) return nullptr;
+  return FirstByPlace<CSymbol>(groups, confirm, kMostMisses);
 }
 
 const CSymbol* PasteMatches::TimelineItem(int32_t elementKind, const CCyObject& timeline, int64_t height,
@@ -769,10 +778,11 @@ const CSymbol* PasteMatches::TimelineItem(int32_t elementKind, const CCyObject& 
   std::vector<const Items*> lists;
   std::vector<const ByCells*> filed{EntriesOf(timelines_, key->first), EntriesOf(unsettled_, unsettled)};
   if (open != key->first) filed.push_back(EntriesOf(timelines_, open));
+  std::size_t visits = 0;
   for (const ByCells* byCells : filed) {
-    if (byCells) NearTimelineCells(*byCells, key->second, lists);
+    if (byCells && !NearTimelineCells(*byCells, key->second, lists, visits)) return nullptr;
   }
-  return FirstByPlace<CSymbol>(lists, confirm);
+  return FirstByPlace<CSymbol>(lists, confirm, kMostMisses);
 }
 
 void PasteMatches::Appended(const CGSound& sound) {

@@ -20,6 +20,15 @@
 // one by one: timelines that differ only in the timelines their elements show or in the styles
 // and pictures of their shapes, and values packed within two steps of each other.
 //
+// A look-up of a library item does a bounded work whatever the movie holds: it visits at most
+// kMostVisits groups of items sharing cells (with the branches that lead to them), and sees at
+// most kMostMisses candidates fail the confirmation. Past either it answers none, and the paste
+// adds a copy of its own definition: nothing is lost, the movie holds one more. Below both it
+// answers what the walk of the list answers. Only items packed unequal within the cells a
+// look-up visits reach them (values further apart than the margin in some place, within two
+// steps in every place), or more than kMostMisses items its key does not tell apart; items told
+// apart by their keys (texts by their characters or colours, say) are never visited.
+//
 // For one run that changes the movie only by appending to its lists (a paste): the tables are
 // built on the first look-up, told of each appended definition or item, and dropped with the run.
 #include <cstdint>
@@ -105,6 +114,11 @@ class PasteMatches {
   // equal the timeline of that height, whose shape references resolve through `shapes`.
   const CSymbol* TimelineItem(int32_t elementKind, const CCyObject& timeline, int64_t height,
                               const ShapeOf& shapes, const Confirm& confirm);
+  // What one look-up of an item does at the most: the groups of items sharing cells it visits
+  // (with the branches that lead to them), and the candidates that fail the confirmation. Past
+  // either it answers none.
+  static constexpr std::size_t kMostVisits = 256;
+  static constexpr std::size_t kMostMisses = 256;
 
   // Appended to the movie's lists during the run.
   void Appended(const CGSound& sound);
@@ -165,8 +179,10 @@ class PasteMatches {
   // The class of the shape: equal for shapes the equality finds equal, kEqualsNothing for one
   // that equals nothing.
   int64_t ShapeClass(const CGShape& shape);
-  // The entries of the cells at most one apart from `cells` in each place.
-  static void NearTimelineCells(const ByCells& byCells, const Cells& cells, std::vector<const Items*>& out);
+  // The entries of the cells at most one apart from `cells` in each place; false once `visits`, the
+  // cells the look-up has visited, passes kMostVisits.
+  static bool NearTimelineCells(const ByCells& byCells, const Cells& cells, std::vector<const Items*>& out,
+                                std::size_t& visits);
   // Files the image in the bucket's tables by content (built once the bucket holds many).
   static void FileContent(ImageBucket& bucket, std::size_t place, const CGImage& image);
 
