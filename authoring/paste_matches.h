@@ -11,14 +11,15 @@
 //
 // A timeline's key also holds what the equality compares exactly of its layers, frames and
 // elements. The values an element compares within a margin (scales, turn terms, transformation
-// point, bounds) are filed by their cells, steps ten times the margin wide: a look-up takes the
-// cells at most one step from its own in each place, so values far apart are never compared.
+// point, bounds) are filed by their cells as a text's outline points are, in steps of the margin:
+// a look-up takes the cells at most two steps from its own in each place, so values far apart
+// are never compared.
 // The shapes its elements show are filed by their classes: shapes the equality finds equal share
 // one, numbered as first met and ordered by content. A timeline whose shapes are not all known
 // (a shape under an id the run may still file, or a timeline the run is still filling) is filed
 // with its shapes open, found by every look-up that matches the rest of its key. Still compared
 // one by one: timelines that differ only in the timelines their elements show or in the styles
-// and pictures of their shapes, and values packed within two steps of each other.
+// and pictures of their shapes, and values packed within a few steps of each other.
 //
 // A look-up of a library item does a bounded work whatever the movie holds: it visits at most
 // kMostVisits groups of items sharing cells (with the branches that lead to them), and sees at
@@ -26,8 +27,8 @@
 // adds a copy of its own definition: nothing is lost, the movie holds one more. Below both it
 // answers what the walk of the list answers. Only items packed unequal within the cells a
 // look-up visits reach them (values further apart than the margin in some place, within two
-// steps in every place), or more than kMostMisses items its key does not tell apart; items told
-// apart by their keys (texts by their characters or colours, say) are never visited.
+// steps of its own in every place), or more than kMostMisses items its key does not tell apart;
+// items told apart by their keys (texts by their characters or colours, say) are never visited.
 //
 // For one run that changes the movie only by appending to its lists (a paste): the tables are
 // built on the first look-up, told of each appended definition or item, and dropped with the run.
@@ -153,10 +154,9 @@ class PasteMatches {
   struct ShapeContentLess {
     bool operator()(const CGShape* a, const CGShape* b) const;
   };
-  // The cells of the values of the elements the equality compares within a margin: equal
-  // timelines have cells at most one apart in each place.
+  // The cells of the values the equality compares within a distance: equal items have cells at
+  // most two apart in each place.
   using Cells = std::vector<int64_t>;
-  using ByCells = std::map<Cells, Items>;
 
   void BuildSounds();
   void BuildImages();
@@ -166,6 +166,9 @@ class PasteMatches {
   void FileItem(const CSymbol& item);
   // Items naming a definition the run filed since: filed as every other item of their kind.
   void SettleAwaited(int32_t kind);
+  // Files the item in the groups of its cells, the tree made on first use.
+  static void FileNear(std::unique_ptr<NearCells>& near, const Cells& cells, std::size_t place,
+                       const CSymbol& item);
   void FileText(const CSymbol& item, std::size_t place, const CDText& text);
   void FileTimeline(const CSymbol& item, std::size_t place, const CCyObject& timeline);
   static std::optional<ImageKey> KeyOfImage(const CGImage& image);
@@ -179,10 +182,6 @@ class PasteMatches {
   // The class of the shape: equal for shapes the equality finds equal, kEqualsNothing for one
   // that equals nothing.
   int64_t ShapeClass(const CGShape& shape);
-  // The entries of the cells at most one apart from `cells` in each place; false once `visits`, the
-  // cells the look-up has visited, passes kMostVisits.
-  static bool NearTimelineCells(const ByCells& byCells, const Cells& cells, std::vector<const Items*>& out,
-                                std::size_t& visits);
   // Files the image in the bucket's tables by content (built once the bucket holds many).
   static void FileContent(ImageBucket& bucket, std::size_t place, const CGImage& image);
 
@@ -197,13 +196,13 @@ class PasteMatches {
   Entries<CGSound> soundsWithoutKey_;
   std::map<ImageKey, std::unique_ptr<ImageBucket>> images_;
   std::map<std::string, std::unique_ptr<NearCells>> texts_;
-  std::map<TimelineKey, ByCells> timelines_;
+  std::map<TimelineKey, std::unique_ptr<NearCells>> timelines_;
   // A representative of each class of shapes met, and the class of every shape met.
   std::map<const CGShape*, int64_t, ShapeContentLess> shapeClasses_;
   std::map<const CGShape*, int64_t> classOfShape_;
   // Items whose timeline's height was not settled, by their key with height kUnsettled and their
   // shapes open.
-  std::map<TimelineKey, ByCells> unsettled_;
+  std::map<TimelineKey, std::unique_ptr<NearCells>> unsettled_;
   // Items naming a text or timeline the movie lacks under an id the run may still file, by element
   // kind and the id they wait for. The run files ids upwards from the counters: once the movie's
   // counter reaches an id, the items naming it are filed by what it names, or dropped when it

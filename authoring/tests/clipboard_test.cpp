@@ -779,37 +779,39 @@ std::vector<std::vector<double>> Numbered(std::size_t count, const std::vector<d
 // A look-up of a library item gives up past a bounded work, and the paste adds a copy: graphics
 // unequal to the pasted one but within the cells its look-up visits, listed before the equal one
 // (in one cell: every one a candidate that fails the confirmation), or after it (each in cells of
-// its own: every cell visited). At the limit the equal one is found; one past it, a copy.
+// its own, a tree of them walked whole). At the limit the equal one is found; one past it, a copy.
 TEST(Clipboard, ALookUpGivesUpPastItsMostMissesOrVisits) {
-  // In one cell of the filing: values a step and a half of the margin apart.
-  const std::vector<double> oneCell{0, 1.5e-5, 3e-5, 4.5e-5, 6e-5, 7.5e-5, 9e-5};
-  // On either side of a cell's border.
-  const std::vector<double> twoCells{9.2e-5, 10.7e-5};
+  // A scale 1.1e-5 off the pasted graphic's, in the cell next to its own; the equal one 1e-6 off.
+  auto candidates = [](std::size_t unequal) {
+    std::vector<std::vector<double>> values(unequal, {0.5e-5});
+    values.push_back({-0.5e-5});
+    return values;
+  };
+  // Each on either side of a cell's border at one of nine places, by the bits of its number: a
+  // tree of n of them, branching in two, walked whole, is 2n - 1 nodes.
+  auto groups = [](std::size_t count) { return Numbered(count, {9.2e-5, 10.7e-5}, 9); };
+  const std::size_t mostGroups = (PasteMatches::kMostVisits + 1) / 2;
   struct Case {
     const char* what;
-    std::size_t unequal;  // graphics of values unequal to the pasted one
-    bool before;          // listed before the equal one
-    const std::vector<double>& values;
-    std::size_t places;
-    bool found;
+    std::vector<std::vector<double>> movie;
+    std::vector<double> pasted;
+    int32_t equal;  // 0: a new copy
   } const cases[] = {
-      {"failing the confirmation at the limit", PasteMatches::kMostMisses, true, oneCell, 3, true},
-      {"failing the confirmation past the limit", PasteMatches::kMostMisses + 1, true, oneCell, 3, false},
-      {"cells visited at the limit", PasteMatches::kMostVisits - 1, false, twoCells, 9, true},
-      {"cells visited past the limit", PasteMatches::kMostVisits, false, twoCells, 9, false},
+      {"failing the confirmation at the limit",
+       candidates(PasteMatches::kMostMisses),
+       {-0.6e-5},
+       static_cast<int32_t>(PasteMatches::kMostMisses + 1)},
+      {"failing the confirmation past the limit", candidates(PasteMatches::kMostMisses + 1), {-0.6e-5}, 0},
+      {"cells visited at the limit", groups(mostGroups), groups(1)[0], 1},
+      {"cells visited past the limit", groups(mostGroups + 1), groups(1)[0], 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // List 0 holds the first value everywhere: the pasted graphic's.
-    std::vector<std::vector<double>> values = Numbered(c.unequal + 1, c.values, c.places);
-    const std::vector<double> pasted = values[0];
-    if (c.before) std::rotate(values.begin(), values.begin() + 1, values.end());
     CMovie movie;
-    AddGraphicsOfValues(movie, values, &SetMarginValues);
-    const auto count = static_cast<int32_t>(values.size());
-    const int32_t equal = c.before ? count : 1;
-    EXPECT_EQ(PasteGraphicOfValues(movie, pasted, &SetMarginValues), c.found ? equal : count + 1);
-    EXPECT_EQ(movie.CountGraphics(), c.found ? count : count + 1);
+    AddGraphicsOfValues(movie, c.movie, &SetMarginValues);
+    const auto count = static_cast<int32_t>(c.movie.size());
+    EXPECT_EQ(PasteGraphicOfValues(movie, c.pasted, &SetMarginValues), c.equal ? c.equal : count + 1);
+    EXPECT_EQ(movie.CountGraphics(), c.equal ? count : count + 1);
   }
 }
 
