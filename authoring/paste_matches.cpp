@@ -48,36 +48,29 @@ template <class T>
 using Placed = std::vector<std::pair<std::size_t, const T*>>;
 
 // The first of the lists' objects, taken in the order of their places in the movie's list (each
-// list in that order), that the test confirms; null for none. Only what precedes the answer is
-// looked at.
-template <class T, class Test>
-const T* FirstByPlace(const std::vector<const Placed<T>*>& lists, const Test& confirm) {
+// list, a vector or a map, in that order), that the test confirms; null for none, and null once
+// more than `mostMisses` of them have failed the test. Only what precedes the answer is looked at.
+template <class T, class List = Placed<T>, class Test>
+const T* FirstByPlace(const std::vector<const List*>& lists, const Test& confirm,
+                      std::size_t mostMisses = SIZE_MAX) {
   using Next = std::pair<std::size_t, std::size_t>;  // (place, list)
   std::priority_queue<Next, std::vector<Next>, std::greater<>> next;
-  std::vector<std::size_t> at(lists.size(), 0);
+  std::vector<typename List::const_iterator> at;
+  at.reserve(lists.size());
   for (std::size_t l = 0; l < lists.size(); ++l) {
-    if (lists[l] && !lists[l]->empty()) next.emplace(lists[l]->front().first, l);
+    at.push_back(lists[l] ? lists[l]->begin() : typename List::const_iterator());
+    if (lists[l] && !lists[l]->empty()) next.emplace(lists[l]->begin()->first, l);
   }
+  std::size_t misses = 0;
   while (!next.empty()) {
     const std::size_t l = next.top().second;
     next.pop();
-    const T* object = (*lists[l])[at[l]++].second;
+    const T* object = (at[l]++)->second;
     if (confirm(*object)) return object;
-    if (at[l] < lists[l]->size()) next.emplace((*lists[l])[at[l]].first, l);
+    if (++misses > mostMisses) return nullptr;
+    if (at[l] != lists[l]->end()) next.emplace(at[l]->first, l);
   }
   return nullptr;
-}
-
-// Files the object in the list kept in the order of places.
-template <class T>
-void InsertByPlace(Placed<T>& list, std::size_t place, const T* object) {
-  if (list.empty() || list.back().first < place) {
-    list.emplace_back(place, object);
-    return;
-  }
-  const auto at = std::upper_bound(list.begin(), list.end(), place,
-                                   [](std::size_t p, const auto& entry) { return p < entry.first; });
-  list.insert(at, {place, object});
 }
 
 template <class Map>
@@ -295,7 +288,9 @@ const CGImage* PasteMatches::FirstIn(ImageTable& table, const CGImage& image) {
 }
 
 namespace {
-// The step of the grid of outline points: the distance within which CFPoint::IsEqual holds.
+// The step of the grid of the values compared within a distance (outline points, an element's
+// scales, turn terms, transformation point and bounds): the distance, 0.00001, within which
+// CFPoint::IsEqual and CSymbol::IsEqual hold.
 constexpr double kPointStep = 0.00001;
 // From here on, neighbouring values are further apart than the step: a value's cell is its place
 // among the values, continuing the grid's cells.
@@ -308,7 +303,7 @@ int64_t CellOf(double v) {
                : static_cast<int64_t>(std::floor(-kCoarse / kPointStep)) - beyond;
 }
 
-// Cells of points equal within the step are at most this far apart (one, and one more for the
+// Cells of values equal within the step are at most this far apart (one, and one more for the
 // rounding of the division).
 constexpr int64_t kNearCells = 2;
 
@@ -366,9 +361,10 @@ std::array<double, 12> MarginValuesOf(const CSymbol& e) {
 }
 }  // namespace
 
-// The groups of items whose texts' outline points lie in the same cells, in a tree of the cells
-// they share (each branch where the groups below first differ). A look-up visits the groups whose
-// every cell is near the text's: differing in one point, texts meet only the few groups near it.
+// The groups of items whose values compared within a distance (a text's outline points and its
+// item's values, a timeline's element values) lie in the same cells, in a tree of the cells they
+// share (each branch where the groups below first differ). A look-up visits the groups whose
+// every cell is near its own: differing in one value, items meet only the few groups near it.
 class PasteMatches::NearCells {
  public:
   void File(const std::vector<int64_t>& cells, std::size_t place, const CSymbol& item) {
@@ -393,7 +389,7 @@ class PasteMatches::NearCells {
         return;
       }
       if (node.depth == cells.size()) {
-        InsertByPlace(node.entries, place, &item);
+        node.entries.emplace(place, &item);
         return;
       }
       slot = &node.children[cells[node.depth]];
@@ -401,11 +397,15 @@ class PasteMatches::NearCells {
     }
   }
 
-  void Near(const std::vector<int64_t>& cells, std::vector<const Entries<CSymbol>*>& groups) const {
-    if (!root_) return;
+  // False once `visited`, the nodes the look-up has visited in this tree and others, passes
+  // kMostVisits.
+  bool Near(const std::vector<int64_t>& cells, std::vector<const Items*>& groups,
+            std::size_t& visited) const {
+    if (!root_) return true;
     auto near = [](int64_t a, int64_t b) { return a - kNearCells <= b && b <= a + kNearCells; };
     std::vector<std::pair<const Node*, std::size_t>> visits{{root_.get(), 0}};
     while (!visits.empty()) {
+      if (++visited > kMostVisits) return false;
       const auto [node, from] = visits.back();
       visits.pop_back();
       bool close = true;
@@ -420,6 +420,7 @@ class PasteMatches::NearCells {
            child != node->children.end() && child->first <= at + kNearCells; ++child)
         visits.emplace_back(child->second.get(), node->depth + 1);
     }
+    return true;
   }
 
  private:
@@ -428,7 +429,7 @@ class PasteMatches::NearCells {
     const std::vector<int64_t>* cells = nullptr;  // a group's below
     std::vector<int64_t> own;                     // a group's
     std::map<int64_t, std::unique_ptr<Node>> children;
-    Entries<CSymbol> entries;  // a group's
+    Items entries;  // a group's
   };
   static std::unique_ptr<Node> Group(const std::vector<int64_t>& cells, std::size_t place,
                                      const CSymbol& item) {
@@ -436,7 +437,7 @@ class PasteMatches::NearCells {
     group->own = cells;
     group->depth = cells.size();
     group->cells = &group->own;
-    group->entries.emplace_back(place, &item);
+    group->entries.emplace(place, &item);
     return group;
   }
   std::unique_ptr<Node> root_;
@@ -501,16 +502,6 @@ std::optional<PasteMatches::TextKey> PasteMatches::KeyOfText(const CSymbol& item
 }
 
 namespace {
-// Values within 0.00001 of each other fall in the same or neighbouring cells of this width, even
-// as rounded: the width leaves room for the rounding of the division, and a value large enough
-// for its division to round by more has no other value within 0.00001 of it.
-constexpr double kCellWidth = 0.0001;
-constexpr double kFarthestCell = 4611686018427387904.0;  // 2^62
-
-int64_t TimelineCellOf(double value) {
-  return static_cast<int64_t>(std::clamp(std::floor(value / kCellWidth), -kFarthestCell, kFarthestCell));
-}
-
 // What the equality of two timelines compares exactly of their layers, frames and elements, and
 // the cells of what it compares within a margin. False when an element can equal nothing: one
 // without units, or a value that is no number.
@@ -530,7 +521,7 @@ bool Describe(const CCyObject& timeline, std::vector<int64_t>& exact, std::vecto
         for (const CSymUnit* u = e->units; u; u = u->next) exact.push_back(u->kind);
         for (double v : MarginValuesOf(*e)) {
           if (std::isnan(v)) return false;
-          cells.push_back(TimelineCellOf(v));
+          cells.push_back(CellOf(v));
         }
       }
     }
@@ -802,7 +793,7 @@ std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMa
     exact.insert(exact.end(), fields.begin(), fields.end());
     for (double v : MarginValuesOf(*item)) {
       if (std::isnan(v)) return std::nullopt;
-      cells.push_back(TimelineCellOf(v));
+      cells.push_back(CellOf(v));
     }
   }
   if (!Describe(timeline, exact, cells)) return std::nullopt;
@@ -855,41 +846,6 @@ std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMa
                    std::move(cells)};
 }
 
-void PasteMatches::NearTimelineCells(const ByCells& byCells, const Cells& cells,
-                                     std::vector<const Entries<CSymbol>*>& out) {
-  // A walk of the filed cells in their order that passes over, in one step, every cell sharing
-  // the places before the first place where a cell is too far.
-  Cells lowest(cells);
-  for (int64_t& c : lowest) --c;  // no cell reaches INT64_MIN: the clamp keeps them within 2^62
-  auto at = byCells.lower_bound(lowest);
-  while (at != byCells.end()) {
-    const Cells& filed = at->first;
-    std::size_t place = 0;
-    while (place < cells.size() && place < filed.size() && filed[place] >= cells[place] - 1 &&
-           filed[place] <= cells[place] + 1)
-      ++place;
-    if (place == cells.size() && filed.size() == cells.size()) {
-      out.push_back(&at->second);
-      ++at;
-      continue;
-    }
-    if (place >= cells.size() || place >= filed.size()) {
-      ++at;  // cells of another length: none when the keys are equal
-      continue;
-    }
-    Cells next(filed.begin(), filed.begin() + static_cast<std::ptrdiff_t>(place));
-    if (filed[place] < cells[place] - 1) {
-      next.push_back(cells[place] - 1);  // the lowest cell in reach at this place
-    } else {
-      // Past the reach at this place: the next cell at the last place before it still in reach.
-      while (!next.empty() && next.back() >= cells[next.size() - 1] + 1) next.pop_back();
-      if (next.empty()) break;
-      ++next.back();
-    }
-    at = byCells.lower_bound(next);
-  }
-}
-
 void PasteMatches::BuildItems() {
   itemsBuilt_ = true;
   for (const CSymbol* item = movie_.libraryItems; item; item = item->next) FileItem(*item);
@@ -913,12 +869,16 @@ void PasteMatches::FileItem(const CSymbol& item) {
     awaited_[kind][id].emplace_back(place, &item);
 }
 
+void PasteMatches::FileNear(std::unique_ptr<NearCells>& near, const Cells& cells, std::size_t place,
+                            const CSymbol& item) {
+  if (!near) near = std::make_unique<NearCells>();
+  near->File(cells, place, item);
+}
+
 void PasteMatches::FileText(const CSymbol& item, std::size_t place, const CDText& text) {
   std::optional<TextKey> key = KeyOfText(item, text);
   if (!key) return;  // equal to nothing
-  std::unique_ptr<NearCells>& near = texts_[std::move(key->exact)];
-  if (!near) near = std::make_unique<NearCells>();
-  near->File(key->cells, place, item);
+  FileNear(texts_[std::move(key->exact)], key->cells, place, item);
 }
 
 void PasteMatches::FileTimeline(const CSymbol& item, std::size_t place, const CCyObject& timeline) {
@@ -926,10 +886,8 @@ void PasteMatches::FileTimeline(const CSymbol& item, std::size_t place, const CC
   const int64_t height = lookups_.height(timeline);
   auto key = KeyOfTimeline(kind, timeline, height, lookups_, &counters_, &item);
   if (!key) return;
-  InsertByPlace(
-      (height == ShowHeights::kUnsettled ? unsettled_
-                                         : timelines_)[std::move(key->first)][std::move(key->second)],
-      place, &item);
+  FileNear((height == ShowHeights::kUnsettled ? unsettled_ : timelines_)[std::move(key->first)], key->second,
+           place, item);
 }
 
 void PasteMatches::SettleAwaited(int32_t kind) {
@@ -957,9 +915,10 @@ const CSymbol* PasteMatches::TextItem(const CSymbol& item, const CDText& text, c
   if (!key) return nullptr;
   auto found = texts_.find(key->exact);
   if (found == texts_.end()) return nullptr;
-  std::vector<const Entries<CSymbol>*> groups;
-  found->second->Near(key->cells, groups);
-  return FirstByPlace<CSymbol>(groups, confirm);
+  std::vector<const Items*> groups;
+  std::size_t visits = 0;
+  if (!found->second->Near(key->cells, groups, visits)) return nullptr;
+  return FirstByPlace<CSymbol>(groups, confirm, kMostMisses);
 }
 
 const CSymbol* PasteMatches::TimelineItem(const CSymbol& item, int32_t elementKind, const CCyObject& timeline,
@@ -974,13 +933,15 @@ const CSymbol* PasteMatches::TimelineItem(const CSymbol& item, int32_t elementKi
   std::fill(std::get<6>(open).begin(), std::get<6>(open).end(), kOpenShape);
   TimelineKey unsettled = open;
   std::get<4>(unsettled) = ShowHeights::kUnsettled;
-  std::vector<const Entries<CSymbol>*> lists;
-  std::vector<const ByCells*> filed{EntriesOf(timelines_, key->first), EntriesOf(unsettled_, unsettled)};
+  std::vector<const Items*> lists;
+  std::vector<const std::unique_ptr<NearCells>*> filed{EntriesOf(timelines_, key->first),
+                                                       EntriesOf(unsettled_, unsettled)};
   if (open != key->first) filed.push_back(EntriesOf(timelines_, open));
-  for (const ByCells* byCells : filed) {
-    if (byCells) NearTimelineCells(*byCells, key->second, lists);
+  std::size_t visits = 0;
+  for (const std::unique_ptr<NearCells>* near : filed) {
+    if (near && !(*near)->Near(key->second, lists, visits)) return nullptr;
   }
-  return FirstByPlace<CSymbol>(lists, confirm);
+  return FirstByPlace<CSymbol>(lists, confirm, kMostMisses);
 }
 
 void PasteMatches::Appended(const CGSound& sound) {

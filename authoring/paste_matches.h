@@ -11,22 +11,32 @@
 //
 // A timeline's key also holds what the equality compares exactly of its item, layers, frames and
 // elements. The values the item and the elements compare within a margin (scales, turn terms,
-// transformation point, bounds) are filed by their cells, steps ten times the margin wide: a
-// look-up takes the cells at most one step from its own in each place, so values far apart are
-// never compared. What its elements show is filed by classes: definitions the equality finds equal
-// share one, numbered as first met and ordered by content. A shape's class holds its outline and
-// what the equality compares of its line and fill styles, a bitmap fill's picture by its class; a
-// picture's class is that of the first picture met that is the same bitmap, the pictures of the
-// movie and of the paste met before any is classed, the decoded ones first (so that a picture held
-// only as file bytes meets the decoded picture of those bytes, whose class holds every picture of
-// its pixels); a text's holds what the text equality compares exactly; a shown timeline's holds its
-// own key but for the cells, and all timelines that show themselves share one. A timeline whose shown
-// definitions are not all known (a definition under an id the run may still file, a style or picture the
-// movie lacks, or a timeline the run is still filling) is filed with them open, found by every look-up that
-// matches the rest of its key. Still compared one by one: timelines that differ only in the margin values of
-// what they show or in which timeline showing itself they show, and values packed within two steps of each
-// other. A picture the run adds with file bytes no picture had before (a copy of a decoded picture held
-// without them, encoded anew) meets only those met before it.
+// transformation point, bounds) are filed by their cells as a text's outline points are, in steps
+// of the margin: a look-up takes the cells at most two steps from its own in each place, so values
+// far apart are never compared. What its elements show is filed by classes: definitions the
+// equality finds equal share one, numbered as first met and ordered by content. A shape's class
+// holds its outline and what the equality compares of its line and fill styles, a bitmap fill's
+// picture by its class; a picture's class is that of the first picture met that is the same bitmap,
+// the pictures of the movie and of the paste met before any is classed, the decoded ones first (so
+// that a picture held only as file bytes meets the decoded picture of those bytes, whose class
+// holds every picture of its pixels); a text's holds what the text equality compares exactly; a
+// shown timeline's holds its own key but for the cells, and all timelines that show themselves
+// share one. A timeline whose shown definitions are not all known (a definition under an id the run
+// may still file, a style or picture the movie lacks, or a timeline the run is still filling) is
+// filed with them open, found by every look-up that matches the rest of its key. Not told apart by
+// the keys: timelines that differ only in the margin values of what they show or in which timeline
+// showing itself they show, and values packed within two steps of each other. A picture the run
+// adds with file bytes no picture had before (a copy of a decoded picture held without them,
+// encoded anew) meets only those met before it.
+//
+// A look-up of a library item does a bounded work whatever the movie holds: it visits at most
+// kMostVisits groups of items sharing cells (with the branches that lead to them), and sees at
+// most kMostMisses candidates fail the confirmation. Past either it answers none, and the paste
+// adds a copy of its own definition: nothing is lost, the movie holds one more. Below both it
+// answers what the walk of the list answers. Only items the keys do not tell apart reach them:
+// items packed unequal within the cells a look-up visits (values further apart than the margin in
+// some place, within two steps of its own in every place), or more than kMostMisses items that
+// differ only in what the keys leave out (above).
 //
 // For one run that changes the movie only by appending to its lists (a paste): the tables are
 // built on the first look-up, told of each appended definition or item, and dropped with the run.
@@ -117,6 +127,11 @@ class PasteMatches {
   // `pasted`.
   const CSymbol* TimelineItem(const CSymbol& item, int32_t elementKind, const CCyObject& timeline,
                               int64_t height, const Lookups& pasted, const Confirm& confirm);
+  // What one look-up of an item does at the most: the groups of items sharing cells it visits
+  // (with the branches that lead to them), and the candidates that fail the confirmation. Past
+  // either it answers none.
+  static constexpr std::size_t kMostVisits = 256;
+  static constexpr std::size_t kMostMisses = 256;
 
   // The pictures the run may paste, classed with the movie's (see above).
   void PastedPictures(std::vector<const CGImage*> pictures) { pastedPictures_ = std::move(pictures); }
@@ -129,6 +144,9 @@ class PasteMatches {
  private:
   template <class T>
   using Entries = std::vector<std::pair<std::size_t, const T*>>;  // (place in the list, object)
+  // Library items by their place in the list: an item awaited until the run files what it names
+  // is filed amid the others.
+  using Items = std::map<std::size_t, const CSymbol*>;
   class PixelKey;
   using ImageKey = std::tuple<unsigned, unsigned, std::string>;  // width, height, file format
   struct ImageBucket;
@@ -156,10 +174,9 @@ class PasteMatches {
   struct ShapeContentLess {
     bool operator()(const ShapeContent& a, const ShapeContent& b) const;
   };
-  // The cells of the values of the elements the equality compares within a margin: equal
-  // timelines have cells at most one apart in each place.
+  // The cells of the values the equality compares within a distance: equal items have cells at
+  // most two apart in each place.
   using Cells = std::vector<int64_t>;
-  using ByCells = std::map<Cells, Entries<CSymbol>>;
 
   void BuildSounds();
   void BuildImages();
@@ -169,6 +186,9 @@ class PasteMatches {
   void FileItem(const CSymbol& item);
   // Items naming a definition the run filed since: filed as every other item of their kind.
   void SettleAwaited(int32_t kind);
+  // Files the item in the groups of its cells, the tree made on first use.
+  static void FileNear(std::unique_ptr<NearCells>& near, const Cells& cells, std::size_t place,
+                       const CSymbol& item);
   void FileText(const CSymbol& item, std::size_t place, const CDText& text);
   void FileTimeline(const CSymbol& item, std::size_t place, const CCyObject& timeline);
   static std::optional<ImageKey> KeyOfImage(const CGImage& image);
@@ -193,9 +213,6 @@ class PasteMatches {
   // The bytes of what the equality compares of the shape's styles and picture: kEqualsNothing or
   // kOpenShape when it cannot tell, else 0.
   int64_t StyleBytes(const CGShape& shape, const Lookups& side, bool growing, std::string& bytes);
-  // The entries of the cells at most one apart from `cells` in each place.
-  static void NearTimelineCells(const ByCells& byCells, const Cells& cells,
-                                std::vector<const Entries<CSymbol>*>& out);
   // Files the image in the bucket's tables by content (built once the bucket holds many).
   static void FileContent(ImageBucket& bucket, std::size_t place, const CGImage& image);
   // Files the image in the table; the first of the table's images that IsSameBitmap the image.
@@ -213,7 +230,7 @@ class PasteMatches {
   Entries<CGSound> soundsWithoutKey_;
   ImageTable images_;
   std::map<std::string, std::unique_ptr<NearCells>> texts_;
-  std::map<TimelineKey, ByCells> timelines_;
+  std::map<TimelineKey, std::unique_ptr<NearCells>> timelines_;
   // A representative of each class of shapes (texts, timelines) met, and the class of every shape
   // (text, timeline) met. The pictures met that began a class, filed as the movie's images are.
   std::map<ShapeContent, int64_t, ShapeContentLess> shapeClasses_;
@@ -230,7 +247,7 @@ class PasteMatches {
   std::map<const CCyObject*, int64_t> classOfTimeline_;
   // Items whose timeline's height was not settled, by their key with height kUnsettled and their
   // shapes open.
-  std::map<TimelineKey, ByCells> unsettled_;
+  std::map<TimelineKey, std::unique_ptr<NearCells>> unsettled_;
   // Items naming a text or timeline the movie lacks under an id the run may still file, by element
   // kind and the id they wait for. The run files ids upwards from the counters: once the movie's
   // counter reaches an id, the items naming it are filed by what it names, or dropped when it

@@ -2,14 +2,17 @@
 // new name, reusing equal definitions and adding copies of the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "authoring/clipboard.h"
 #include "authoring/movie.h"
+#include "authoring/paste_matches.h"
 #include "authoring/project.h"
 #include "authoring/tests/component_makers.h"
 #include "authoring/tests/current_movie.h"
@@ -951,6 +954,176 @@ TEST(Clipboard, ATimelineMapsToTheFirstShowingAnEqualTextOrTimeline) {
     buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitButton, 1}})));
     EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitButton, 1}}),
               (std::vector<int32_t>{c.expected ? buttons[c.expected - 1]->id : counter + 1}));
+  }
+}
+
+// The values of graphics placing shape 1 by one element, set by `set`, each with its library item
+// in the order of the graphics.
+using SetValues = void (*)(CSymbol& element, const std::vector<double>& values);
+void AddGraphicsOfValues(CMovie& movie, const std::vector<std::vector<double>>& values, SetValues set) {
+  movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
+  std::vector<CCyObject*> graphics;
+  std::vector<CSymbol*> items;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    CSymbol* element = at::MakeElement(1, {{kUnitShape, 1}});
+    set(*element, values[i]);
+    graphics.push_back(at::MakeGraphic(static_cast<int32_t>(i + 1), {element}).release());
+    items.push_back(at::MakeElement(0, {{kUnitGraphic, static_cast<int32_t>(i + 1)}}));
+  }
+  movie.AddTimelines(graphics);
+  movie.AddLibraryItems(items);
+}
+
+// Pastes a graphic of the values into the movie: the graphic it maps to.
+int32_t PasteGraphicOfValues(CMovie& movie, const std::vector<double>& values, SetValues set) {
+  CLibraryBuffer buffer;
+  buffer.AddShape(*at::MakeShape(7, 0, 0, 0, {}));
+  CSymbol* element = at::MakeElement(1, {{kUnitShape, 7}});
+  set(*element, values);
+  buffer.AddTimeline(*at::MakeGraphic(1, {element}));
+  buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitGraphic, 1}})));
+  return PasteReferences(movie, buffer, {{kUnitGraphic, 1}})[0];
+}
+
+// Values of an element the equality compares within 0.00001, in order.
+void SetMarginValues(CSymbol& e, const std::vector<double>& values) {
+  double* const fields[] = {&e.scaleX,      &e.scaleY,      &e.a,           &e.c,
+                            &e.b,           &e.d,           &e.pivotX,      &e.pivotY,
+                            &e.boundsMin.x, &e.boundsMin.y, &e.boundsMax.x, &e.boundsMax.y};
+  for (std::size_t i = 0; i < values.size(); ++i) *fields[i] = values[i];
+}
+
+// `count` value lists, list i holding the lowest `places` digits of i in the base of as many
+// digits as `values`, digit d standing for values[d].
+std::vector<std::vector<double>> Numbered(std::size_t count, const std::vector<double>& values,
+                                          std::size_t places) {
+  std::vector<std::vector<double>> lists;
+  for (std::size_t i = 0; i < count; ++i) {
+    lists.emplace_back();
+    for (std::size_t p = 0, rest = i; p < places; ++p, rest /= values.size())
+      lists.back().push_back(values[rest % values.size()]);
+  }
+  return lists;
+}
+
+// A look-up of a library item gives up past a bounded work, and the paste adds a copy: graphics
+// unequal to the pasted one but within the cells its look-up visits, listed before the equal one
+// (in one cell: every one a candidate that fails the confirmation), or after it (each in cells of
+// its own, a tree of them walked whole). At the limit the equal one is found; one past it, a copy.
+TEST(Clipboard, ALookUpGivesUpPastItsMostMissesOrVisits) {
+  // A scale 1.1e-5 off the pasted graphic's, in the cell next to its own; the equal one 1e-6 off.
+  auto candidates = [](std::size_t unequal) {
+    std::vector<std::vector<double>> values(unequal, {0.5e-5});
+    values.push_back({-0.5e-5});
+    return values;
+  };
+  // Each on either side of a cell's border at one of nine places, by the bits of its number: a
+  // tree of n of them, branching in two, walked whole, is 2n - 1 nodes.
+  auto groups = [](std::size_t count) { return Numbered(count, {9.2e-5, 10.7e-5}, 9); };
+  const std::size_t mostGroups = (PasteMatches::kMostVisits + 1) / 2;
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> movie;
+    std::vector<double> pasted;
+    int32_t equal;  // 0: a new copy
+  } const cases[] = {
+      {"failing the confirmation at the limit",
+       candidates(PasteMatches::kMostMisses),
+       {-0.6e-5},
+       static_cast<int32_t>(PasteMatches::kMostMisses + 1)},
+      {"failing the confirmation past the limit", candidates(PasteMatches::kMostMisses + 1), {-0.6e-5}, 0},
+      {"cells visited at the limit", groups(mostGroups), groups(1)[0], 1},
+      {"cells visited past the limit", groups(mostGroups + 1), groups(1)[0], 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMovie movie;
+    AddGraphicsOfValues(movie, c.movie, &SetMarginValues);
+    const auto count = static_cast<int32_t>(c.movie.size());
+    EXPECT_EQ(PasteGraphicOfValues(movie, c.pasted, &SetMarginValues), c.equal ? c.equal : count + 1);
+    EXPECT_EQ(movie.CountGraphics(), c.equal ? count : count + 1);
+  }
+}
+
+// Texts of one character whose outline points stand at the heights, each with its library item.
+void AddTextsOfHeights(CMovie& movie, CLibraryBuffer* buffer,
+                       const std::vector<std::vector<double>>& heights) {
+  std::vector<CDText*> texts;
+  std::vector<CSymbol*> items;
+  for (std::size_t i = 0; i < heights.size(); ++i) {
+    auto* text = new CDText;
+    text->id = static_cast<int32_t>(i + 1);
+    text->characters = new CCharacter;
+    for (std::size_t p = 0; p < heights[i].size(); ++p) {
+      text->characters->cubicPoints.emplace_back(static_cast<double>(p), heights[i][p]);
+      text->characters->cubicFlags.push_back(p ? kOutlineLine : kOutlineStart);
+    }
+    texts.push_back(text);
+    items.push_back(at::MakeElement(0, {{kUnitText, static_cast<int32_t>(i + 1)}}));
+  }
+  if (buffer) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      buffer->AddText(*std::unique_ptr<CDText>(texts[i]));
+      buffer->AddItem(*std::unique_ptr<CSymbol>(items[i]));
+    }
+    return;
+  }
+  movie.AddTexts(texts);
+  movie.AddLibraryItems(items);
+}
+
+// Texts packed as the graphics above, each pair two steps apart at some point: below the limit
+// the one equal to the pasted text is found, far past it (a walk of every group) a copy is added.
+TEST(Clipboard, ATextLookUpGivesUpPastItsMostVisits) {
+  for (const auto& [count, found] :
+       {std::pair<std::size_t, bool>{16, true}, {PasteMatches::kMostVisits * 2, false}}) {
+    SCOPED_TRACE(count);
+    const std::vector<std::vector<double>> heights = Numbered(count, {0, 1.5e-5}, 10);
+    CMovie movie;
+    AddTextsOfHeights(movie, nullptr, heights);
+    CLibraryBuffer buffer;
+    AddTextsOfHeights(movie, &buffer, {heights[count / 2]});
+    const auto added = static_cast<int32_t>(count + 1);
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitText, 1}}),
+              (std::vector<int32_t>{found ? static_cast<int32_t>(count / 2 + 1) : added}));
+  }
+}
+
+// Below the limits a look-up answers what a walk of the library in its order answers: the first
+// item whose definition is equal, within 0.00001 of each value, or a copy when none is. Values
+// taken at random, a few apart by less than the margin, a few by more, some across a border of
+// the cells the look-ups file by.
+TEST(Clipboard, BelowItsLimitsALookUpAnswersTheWalks) {
+  const double values[] = {0, 0.4e-5, 0.8e-5, 1.5e-5, 9.7e-5, 10.3e-5, 2e-4};
+  std::mt19937 random(7);
+  auto some = [&](std::size_t places) {
+    std::vector<double> list;
+    for (std::size_t p = 0; p < places; ++p) list.push_back(values[random() % std::size(values)]);
+    return list;
+  };
+  auto walk = [](const std::vector<std::vector<double>>& movie, const std::vector<double>& pasted) {
+    for (std::size_t i = 0; i < movie.size(); ++i) {
+      bool equal = true;
+      for (std::size_t p = 0; p < pasted.size(); ++p)
+        equal = equal && std::fabs(movie[i][p] - pasted[p]) < 1e-5;
+      if (equal) return static_cast<int32_t>(i + 1);
+    }
+    return static_cast<int32_t>(movie.size() + 1);
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::vector<double>> movieValues;
+    for (int i = 0; i < 40; ++i) movieValues.push_back(some(3));
+    const std::vector<double> pasted = some(3);
+    SCOPED_TRACE(round);
+    CMovie graphics;
+    AddGraphicsOfValues(graphics, movieValues, &SetMarginValues);
+    EXPECT_EQ(PasteGraphicOfValues(graphics, pasted, &SetMarginValues), walk(movieValues, pasted));
+    CMovie texts;
+    AddTextsOfHeights(texts, nullptr, movieValues);
+    CLibraryBuffer buffer;
+    AddTextsOfHeights(texts, &buffer, {pasted});
+    EXPECT_EQ(PasteReferences(texts, buffer, {{kUnitText, 1}}),
+              (std::vector<int32_t>{walk(movieValues, pasted)}));
   }
 }
 

@@ -74,12 +74,17 @@ struct OwnCopy {
   std::unique_ptr<CLayerBuffer> copied;
 };
 
-// Pastes the copied layer back into its movie: the first reference as the paste maps it.
-int32_t PasteBack(OwnCopy& own) {
+// Pastes the copied layer back into its movie: the layer as the paste maps it.
+std::unique_ptr<CLayer> PastedBack(OwnCopy& own) {
   std::unique_ptr<CLayer> layer(own.copied->layer->Clone());
   CPasteGComImporter importer(own.movie.get(), own.copied->library.get());
   importer.RemapLayer(*layer);
-  return layer->frames->elements->FirstDefinitionId();
+  return layer;
+}
+
+// Pastes the copied layer back into its movie: the first reference as the paste maps it.
+int32_t PasteBack(OwnCopy& own) {
+  return PastedBack(own)->frames->elements->FirstDefinitionId();
 }
 
 // A sound told apart by its name.
@@ -161,9 +166,7 @@ std::unique_ptr<OwnCopy> OwnGraphics(std::size_t n, void (*set)(CCyObject&, int)
 void ExpectPastedBack(OwnCopy& own, bool apart) {
   const CSymbol* lastItem = own.movie->libraryItems;
   while (lastItem && lastItem->next) lastItem = lastItem->next;
-  std::unique_ptr<CLayer> layer(own.copied->layer->Clone());
-  CPasteGComImporter importer(own.movie.get(), own.copied->library.get());
-  importer.RemapLayer(*layer);
+  const std::unique_ptr<CLayer> layer = PastedBack(own);
   const CSymbol* copied = own.copied->layer->frames->elements;
   const int32_t first = copied->FirstDefinitionId();
   int32_t i = 0;
@@ -177,6 +180,21 @@ void ExpectPastedBack(OwnCopy& own, bool apart) {
   const CSymbol* nowLast = own.movie->libraryItems;
   while (nowLast && nowLast->next) nowLast = nowLast->next;
   EXPECT_EQ(nowLast, lastItem) << "the paste added library items";
+}
+
+// Pastes the copied layer back into its movie: element i shows definition i, or one the paste
+// added (past the movie's `n`) where its look-up gave up.
+void ExpectPastedBackOrCopied(OwnCopy& own, int32_t n) {
+  const std::unique_ptr<CLayer> layer = PastedBack(own);
+  int32_t i = 0;
+  for (const CSymbol* e = layer->frames->elements; e; e = e->next) {
+    ++i;
+    const int32_t shown = e->FirstDefinitionId();
+    if (shown != i && shown <= n) {
+      ADD_FAILURE() << "element " << i << " shows " << shown;
+      return;
+    }
+  }
 }
 
 // n shapes, shape i drawn with line style i and fill style i of the movie, and graphic 1 showing
@@ -735,6 +753,92 @@ std::vector<GrowthCase> LookupCases() {
                          n, [](CCyObject& g, int i) { g.registrationX = i; }, n));
                    },
                    [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+  // n texts (graphics) with their items, each two told apart by more than the distance their
+  // equality compares within in some place, yet all within the cells a look-up visits: outline
+  // point b of text i stands at one of two heights a step and a half of that distance apart, by
+  // bit b of i; value b of the elements of graphic i at one of two values that far apart on
+  // either side of a cell's border, by bit b of i. Pasted back, each maps to its own or to a new
+  // copy. The movie is built by the read, as the paste may add to it.
+  struct Packed {
+    const char* name;
+    std::unique_ptr<OwnCopy> (*make)(std::size_t n);
+  };
+  static const Packed kPacked[] = {
+      {"paste of texts packed near each other in many points",
+       [](std::size_t n) {
+         return OwnTexts(
+             n,
+             [](CDText& t, int i) {
+               for (int bit = 0; bit < 16; ++bit) {
+                 t.characters->cubicPoints.emplace_back(bit, (i >> bit) & 1 ? 1.5e-5 : 0.0);
+                 t.characters->cubicFlags.push_back(bit ? kOutlineLine : kOutlineStart);
+               }
+             },
+             0);
+       }},
+      {"paste of graphics packed near each other in many values",
+       [](std::size_t n) {
+         return OwnGraphics(
+             n,
+             [](CCyObject& g, int i) {
+               g.layers->frames->elements->next = at::MakeElement(2, {{kUnitShape, 1}});
+               for (CSymbol* e = g.layers->frames->elements; e; e = e->next) {
+                 for (double* value :
+                      {&e->scaleX, &e->scaleY, &e->a, &e->c, &e->b, &e->d, &e->pivotX, &e->pivotY,
+                       &e->boundsMin.x, &e->boundsMin.y, &e->boundsMax.x, &e->boundsMax.y}) {
+                   *value = i & 1 ? 10.7e-5 : 9.2e-5;
+                   i >>= 1;
+                 }
+               }
+             },
+             0);
+       }},
+  };
+  for (const Packed& packed : kPacked) {
+    cases.push_back({packed.name, 250, [](std::size_t n) { return std::to_string(n); },
+                     [&packed](const std::string& token) {
+                       const std::size_t n = std::stoul(token);
+                       std::unique_ptr<OwnCopy> own = packed.make(n);
+                       ExpectPastedBackOrCopied(*own, static_cast<int32_t>(n));
+                     }});
+  }
+  // One graphic, and its library item listed first, then n items naming the id the paste files
+  // first, then n more of the graphic's. Pasted: a graphic a step and a half of the margin off the
+  // movie's, with an item of another edge width, so copied under that id; then one equal to the
+  // movie's, whose look-up files the n waiting items in the list of the graphic it finds, each
+  // amid the movie's.
+  cases.push_back(
+      {"paste filing many waiting items among the movie's", 2000,
+       [](std::size_t n) { return std::to_string(n); },
+       [](const std::string& token) {
+         const std::size_t n = std::stoul(token);
+         CMovie movie;
+         movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
+         movie.AddTimelines({at::MakeGraphic(1, {at::MakeElement(1, {{kUnitShape, 1}})}).release()});
+         const int32_t next = movie.timelineCounter + 1;
+         std::vector<CSymbol*> items{at::MakeElement(0, {{kUnitGraphic, 1}})};
+         for (std::size_t i = 0; i < n; ++i) items.push_back(at::MakeElement(0, {{kUnitGraphic, next}}));
+         for (std::size_t i = 0; i < n; ++i) items.push_back(at::MakeElement(0, {{kUnitGraphic, 1}}));
+         movie.AddLibraryItems(items);
+         CLibraryBuffer buffer;
+         buffer.AddShape(*at::MakeShape(7, 0, 0, 0, {}));
+         for (int32_t id : {1, 2}) {
+           CSymbol* element = at::MakeElement(1, {{kUnitShape, 7}});
+           element->scaleX = id == 1 ? 1 + 1.5e-5 : 1;
+           buffer.AddTimeline(*at::MakeGraphic(id, {element}));
+           std::unique_ptr<CSymbol> item(at::MakeElement(0, {{kUnitGraphic, id}}));
+           item->edgeWidth = id == 1 ? 1 : 0;
+           buffer.AddItem(*item);
+         }
+         std::unique_ptr<CLayer> layer(at::MakeLayer(
+             1, 1,
+             {at::MakeKeyframe(
+                 1, 1, {at::MakeElement(1, {{kUnitGraphic, 1}}), at::MakeElement(2, {{kUnitGraphic, 2}})})}));
+         CPasteGComImporter importer(&movie, &buffer);
+         importer.RemapLayer(*layer);
+         EXPECT_EQ(layer->frames->elements->FirstDefinitionId(), next);
+         EXPECT_EQ(layer->frames->elements->next->FirstDefinitionId(), 1);
+       }});
   // n graphics alike but for what their comparison leaves out: all map to the first.
   struct TimelineField {
     const char* name;
