@@ -321,6 +321,51 @@ TEST_F(CommandsMessages, AFirstTemplateWhoseComponentsCannotBeReadMakesNoMenuAnd
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }
 
+// A template whose component files cannot be read, applied over an open menu, is told in one box:
+// each file that failed and why, and that the menu is unchanged. Before, the files came in one box
+// and that the template was not applied in a second.
+TEST_F(CommandsMessages, ATemplateWhoseComponentsCannotBeReadOverAMenuIsToldInOneBox) {
+  const struct {
+    const char* name;
+    std::vector<const char*> files;
+  } cases[] = {
+      {"a pipe", {"main.kqz"}},
+      {"pipes", {"main.kqz", "base.kqz"}},
+  };
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = "Mine";
+    return true;
+  }));
+  ASSERT_TRUE(WaitForJobs());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ifstream in(std::filesystem::path(testing::TemplateFolder("Ocean").str()) / "Config_V.xml",
+                     std::ios::binary);
+    const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const CString folder = CopyTemplate(Out(), "Ocean", config);
+    for (const char* file : c.files) {
+      const std::filesystem::path path = std::filesystem::path(folder.str()) / file;
+      std::filesystem::remove(path);
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+    const std::size_t told = boxes.Texts().size();
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(frame.LoadTemplate(folder, false));
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(boxes.Texts().size(), told + 1);
+    const std::string text = boxes.Texts().back();
+    for (const char* file : c.files) {
+      const std::string path = (std::filesystem::path(folder.str()) / file).string();
+      EXPECT_NE(text.find(path + " is not a regular file"), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find("\nThe template was not applied: the menu is unchanged."), std::string::npos) << text;
+    EXPECT_EQ(frame.MenuData().root->next->text, "Mine");
+  }
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+}
+
 // Over the menu's own items (the picker keeps them when the template's cannot be read), a
 // configuration that cannot be loaded is told once: the file, the parser's reason and that the menu
 // keeps its items; and the menu before the apply stays one Undo away.
