@@ -234,6 +234,22 @@ CString CopyTemplate(const std::filesystem::path& out, const char* name, const s
   return folder.string().c_str();
 }
 
+// A copy of the Ocean template with its own configuration, each of whose `files` is replaced by what
+// `make` puts at its path.
+CString OceanWithFilesReplaced(const std::filesystem::path& out, const std::vector<const char*>& files,
+                               const std::function<void(const std::filesystem::path&)>& make) {
+  std::ifstream in(std::filesystem::path(testing::TemplateFolder("Ocean").str()) / "Config_V.xml",
+                   std::ios::binary);
+  const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const CString folder = CopyTemplate(out, "Ocean", config);
+  for (const char* file : files) {
+    const std::filesystem::path path = std::filesystem::path(folder.str()) / file;
+    std::filesystem::remove(path);
+    make(path);
+  }
+  return folder;
+}
+
 TEST_F(CommandsMessages, ATemplateWithoutItsConfigurationDoesNotLoad) {
   const CString folder = CopyTemplate(Out(), "Ocean", "");
   frame.SetTemplateIdentity(1, 1, "Standard\\Ocean");
@@ -302,15 +318,7 @@ TEST_F(CommandsMessages, AFirstTemplateWhoseComponentsCannotBeReadMakesNoMenuAnd
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ifstream in(std::filesystem::path(testing::TemplateFolder("Ocean").str()) / "Config_V.xml",
-                     std::ios::binary);
-    const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const CString folder = CopyTemplate(Out(), "Ocean", config);
-    for (const char* file : c.files) {
-      const std::filesystem::path path = std::filesystem::path(folder.str()) / file;
-      std::filesystem::remove(path);
-      c.make(path);
-    }
+    const CString folder = OceanWithFilesReplaced(Out(), c.files, c.make);
     const std::string text = RefusedFirstTemplateMessage(folder);
     for (const char* file : c.files) {
       const std::string path = (std::filesystem::path(folder.str()) / file).string();
@@ -341,15 +349,9 @@ TEST_F(CommandsMessages, ATemplateWhoseComponentsCannotBeReadOverAMenuIsToldInOn
   ASSERT_TRUE(WaitForJobs());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ifstream in(std::filesystem::path(testing::TemplateFolder("Ocean").str()) / "Config_V.xml",
-                     std::ios::binary);
-    const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const CString folder = CopyTemplate(Out(), "Ocean", config);
-    for (const char* file : c.files) {
-      const std::filesystem::path path = std::filesystem::path(folder.str()) / file;
-      std::filesystem::remove(path);
+    const CString folder = OceanWithFilesReplaced(Out(), c.files, [](const std::filesystem::path& path) {
       ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    }
+    });
     const std::size_t told = boxes.Texts().size();
     boxes.Answer(IDOK);
     EXPECT_FALSE(frame.LoadTemplate(folder, false));

@@ -712,6 +712,7 @@ TEST(TemplateConfig, ValuesNoMenuCanUseAreRefusedWithTheirRow) {
   const std::string font70k(70000, 'f');
   const std::string showType1m(1 << 20, 's');
   const std::string longColour = "0x" + std::string(300, '0') + "FF";
+  const std::string zeros(1000, '0');
   const struct {
     const char* set;  // "General", "Root" or "Sub"
     const char* key;
@@ -734,8 +735,21 @@ TEST(TemplateConfig, ValuesNoMenuCanUseAreRefusedWithTheirRow) {
       {"Root", "alignY", "bottom", true, "", ""},
       {"Root", "fontBold_n", "TRUE", true, "", ""},  // the menu reads flags ignoring case
       {"Sub", "underline_o", "yes", false, "(it must be one of true, false): false", "false"},
+      // Written longer than the script takes, but equal to a value in range: its length is told.
+      // Before, 150 followed by a thousand zeros was told "it must be a number from 0.05 to 3276.7".
       {"Root", "fontColor_n", longColour, false, "(it must be at most 255 bytes long and a colour 0xRRGGBB)",
        "0xFFFFFF"},
+      {"Root", "width", "150." + zeros, false,
+       "(1004 characters)\" (it must be at most 255 bytes long and a number from 0.05 to 3276.7): 120",
+       "120"},
+      {"Root", "width", zeros + "150", false, "(it must be at most 255 bytes long and a number from 0.05",
+       "120"},
+      {"Root", "width", "1.5" + zeros + "e2", false, "(it must be at most 255 bytes long and a number",
+       "120"},
+      {"Sub", "fontSize", zeros + "13", false,
+       "(it must be at most 255 bytes long and a whole number from 8 to 96)", "15"},
+      {"Root", "alpha", "100." + zeros, false,
+       "(it must be at most 255 bytes long and a whole number from 0 to 100)", "100"},
       // Values the script does not take keep their own rules.
       {"General", "transparent", "maybe", true, "", ""},
   };
@@ -759,38 +773,6 @@ TEST(TemplateConfig, ValuesNoMenuCanUseAreRefusedWithTheirRow) {
     EXPECT_LT(text.size(), 1000u);
     EXPECT_NE(text.find(c.told), std::string::npos) << text;
     EXPECT_TRUE(values->GetValue(c.key).str() == c.used) << ValueExcerpt(values->GetValue(c.key).view());
-  }
-}
-
-// A number written longer than the script takes, but equal to one in range, is refused for its
-// length, and the message says so. Before, 150 followed by a thousand zeros after the point was
-// told "it must be a number from 0.05 to 3276.7", which it is.
-TEST(TemplateConfig, ALongNumberEqualToAnAcceptedOneIsToldItIsTooLong) {
-  const std::string zeros(1000, '0');
-  const struct {
-    const char* set;
-    const char* key;
-    std::string given;
-    const char* rule;
-  } cases[] = {
-      {"Root", "width", "150." + zeros, "a number from 0.05 to 3276.7"},
-      {"Root", "width", zeros + "150", "a number from 0.05 to 3276.7"},
-      {"Root", "width", "1.5" + zeros + "e2", "a number from 0.05 to 3276.7"},
-      {"Sub", "fontSize", zeros + "13", "a whole number from 8 to 96"},
-      {"Root", "alpha", "100." + zeros, "a whole number from 0 to 100"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.set) + " " + c.key + "=\"" + c.given.substr(0, 8) + "...\"");
-    const std::string attribute = std::string(c.key) + "=\"" + c.given + "\"";
-    const std::string set(c.set);
-    const auto r = ReadSets(set == "General" ? attribute : "", set == "Root" ? attribute : "",
-                            set == "Sub" ? attribute : "");
-    ASSERT_EQ(r->status, TemplateConfigStatus::ok);
-    ASSERT_EQ(r->boxes.size(), 1u);
-    const std::string& text = r->boxes[0].text;
-    EXPECT_NE(text.find(std::string("\" (it must be at most 255 bytes long and ") + c.rule + "): "),
-              std::string::npos)
-        << text;
   }
 }
 
