@@ -187,17 +187,16 @@ bool CMainFrameLogic::LoadTemplate(const CString& folder, bool reuseCurrentItems
   data->CreateDescriptors();
   // The movie gets its script layer now; its script is made on the build worker.
   builder->SetScriptSource(CMenuSnapshot::Take(*data));
-  // Component files that cannot be read are told with what became of the menu: over an open menu
-  // first on their own, then that the template was not applied; the first template (no menu open)
-  // makes no menu, in one message naming them, as when its configuration cannot be read.
+  // Component files that cannot be read are told with what became of the menu, in one message
+  // naming them: over an open menu, that the template was not applied; the first template (no menu
+  // open) makes no menu, as when its configuration cannot be read.
   const std::string componentFailures = builder->BuildMenuMovieTellingNothing();
   if (!builder->HasMenuParts()) {
-    const std::string unusable =
-        "The files of the template in " + ui::PathExcerpt(folder.view()) + " could not be read.";
-    if (!overOpenMenu)
-      return RefuseFirstTemplate(componentFailures.empty() ? unusable : componentFailures + "\n");
-    if (!componentFailures.empty()) ui::ShowMessageBox(componentFailures, MB_OK | MB_ICONERROR);
-    return RefuseTemplate(unusable);
+    const std::string reason =
+        componentFailures.empty()
+            ? "The files of the template in " + ui::PathExcerpt(folder.view()) + " could not be read."
+            : componentFailures + "\n";
+    return overOpenMenu ? RefuseTemplate(reason) : RefuseFirstTemplate(reason);
   }
   if (!componentFailures.empty()) ui::ShowMessageBox(componentFailures, MB_OK | MB_ICONERROR);
 

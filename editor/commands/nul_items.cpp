@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string_view>
 #include <utility>
 
+#include "editor/logic/nul_values.h"
 #include "menu/data/menu_item.h"
 #include "menu/data/menu_snapshot.h"
 #include "platform/ui/excerpt.h"
@@ -16,11 +16,10 @@ namespace {
 // The fields of the item that hold a NUL, as the message names them ("text", "link and target",
 // "text, link and target"); empty when none does.
 std::string NulFields(const CMenuItem& item) {
-  const auto holds = [](const CString& value) { return value.view().find('\0') != std::string_view::npos; };
   std::vector<const char*> fields;
-  if (holds(item.text)) fields.push_back("text");
-  if (holds(item.link)) fields.push_back("link");
-  if (holds(item.target)) fields.push_back("target");
+  if (HoldsNul(item.text)) fields.push_back("text");
+  if (HoldsNul(item.link)) fields.push_back("link");
+  if (HoldsNul(item.target)) fields.push_back("target");
   std::string named;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) named += i + 1 == fields.size() ? " and " : ", ";
@@ -61,12 +60,11 @@ std::vector<std::string> NulItemLines(const CMenuSnapshot& snapshot) {
 }
 
 std::string NulItemsText(const std::vector<std::string>& lines, const std::string& moviePath) {
-  std::string text =
-      "These menu items hold a zero character (NUL), where the player ends a text, so the menu "
-      "cannot show them: " +
-      (moviePath.empty() ? std::string("the preview")
-                         : "the movie written to " + ui::PathExcerpt(moviePath)) +
-      " has no working menu. Take the character out of each of them.\n";
+  std::string text = std::string("These menu items hold ") + kNulCharacterClause +
+                     ", so the menu cannot show them: " +
+                     (moviePath.empty() ? std::string("the preview")
+                                        : "the movie written to " + ui::PathExcerpt(moviePath)) +
+                     " has no working menu. Take the character out of each of them.\n";
   for (const std::string& line : lines) text += "\n" + line;
   return text;
 }

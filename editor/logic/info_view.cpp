@@ -1,8 +1,12 @@
 #include "editor/logic/info_view.h"
 
+#include <string>
+#include <utility>
+
 #include "editor/logic/logic_strings.h"
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/menu_tree_view.h"
+#include "editor/logic/nul_values.h"
 #include "platform/ui/string_table.h"
 
 namespace zentrix::editor {
@@ -45,8 +49,30 @@ void CInfoView::OnSetFocus(InfoBox box) {
   description_ = ui::LoadString(id).c_str();
 }
 
+bool CInfoView::RefusesNul(InfoBox box) {
+  if (!enabled_ || tree_ == nullptr || !HoldsNul(boxes_[Slot(box)])) return false;
+  // The box takes back what the item holds before the user is told: the message box takes the
+  // focus, and the commit that leaving the box makes finds nothing new then.
+  const CString typed = std::exchange(boxes_[Slot(box)], remembered_[Slot(box)]);
+  if (box == InfoBox::Text) textTooltip_ = remembered_[Slot(box)];
+  if (box == InfoBox::Link) linkTooltip_ = remembered_[Slot(box)];
+  putBack_ = box;
+  const UINT label = box == InfoBox::Text   ? kIdsLabelText
+                     : box == InfoBox::Link ? kIdsLabelLink
+                                            : kIdsLabelTarget;
+  std::string name = ui::LoadString(label);
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  editor::RefusedForNul(name, typed);
+  return true;
+}
+
+std::optional<InfoBox> CInfoView::TakePutBack() {
+  return std::exchange(putBack_, std::nullopt);
+}
+
 bool CInfoView::OnKillFocusText() {
   TakeTyping();
+  if (RefusesNul(InfoBox::Text)) return false;
   bool changed = false;
   CString typed = boxes_[Slot(InfoBox::Text)];
   typed.Trim();
@@ -64,6 +90,7 @@ bool CInfoView::OnKillFocusText() {
 
 bool CInfoView::OnKillFocusLink() {
   TakeTyping();
+  if (RefusesNul(InfoBox::Link)) return false;
   bool changed = false;
   CString typed = boxes_[Slot(InfoBox::Link)];
   typed.Trim();
@@ -79,6 +106,7 @@ bool CInfoView::OnKillFocusLink() {
 
 bool CInfoView::OnKillFocusTarget() {
   TakeTyping();
+  if (RefusesNul(InfoBox::Target)) return false;
   const CString typed = boxes_[Slot(InfoBox::Target)];
   CString& remembered = remembered_[Slot(InfoBox::Target)];
   if (!enabled_ || tree_ == nullptr || typed == remembered || !tree_->SetSelectedTarget(typed)) return false;

@@ -5,6 +5,7 @@
 // into the selected node's item copy and runs the tree's item-changed road (one undo entry).
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/mfc/cstring.h"
@@ -42,7 +43,9 @@ class CInfoView {
   void SetTypingHandOver(std::function<void()> handOver) { handOver_ = std::move(handOver); }
   // A box gains the focus: its contents become its remembered value; its description is shown.
   void OnSetFocus(InfoBox box);
-  // Commits (focus loss, or Enter); true when a change was recorded.
+  // Commits (focus loss, or Enter); true when a change was recorded. A value holding a zero
+  // character (NUL) is refused whole and told: the box takes back what the item holds
+  // (TakePutBack).
   bool OnKillFocusText();
   bool OnKillFocusLink();
   bool OnKillFocusTarget();
@@ -66,12 +69,17 @@ class CInfoView {
   // The tooltip of the text or link box; empty for the target box.
   const CString& Tooltip(InfoBox box) const;
   const CString& Description() const { return description_; }
+  // The box whose typed value a commit refused and put back since the last call: the widget shows
+  // BoxText for it again.
+  std::optional<InfoBox> TakePutBack();
 
  private:
   static std::size_t Slot(InfoBox box) { return static_cast<std::size_t>(box); }
   void TakeTyping() {
     if (handOver_) handOver_();
   }
+  // Refuses the box's typed value when it holds a NUL (see OnKillFocusText); true when it did.
+  bool RefusesNul(InfoBox box);
 
   CMenuTreeView* tree_ = nullptr;
   std::array<CString, 3> boxes_;
@@ -82,6 +90,7 @@ class CInfoView {
   CString description_;
   bool enabled_ = false;
   std::function<void()> handOver_;
+  std::optional<InfoBox> putBack_;
 };
 
 }  // namespace zentrix::editor

@@ -5,6 +5,7 @@
 
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/message_boxes.h"
+#include "editor/logic/nul_values.h"
 #include "editor/logic/property_text.h"
 #include "editor/logic/property_view.h"
 #include "menu/config/config_numbers.h"
@@ -75,6 +76,9 @@ bool CPropertyGridCtrlEx::OnPropertyChanged(PropertyLine& line) {
     view_.Changed(line);
     return false;
   };
+  // A zero character would end the value where the player reads it (and a path where the system
+  // opens it): the value is refused whole, before any check reads it.
+  if (RefusedForNul(line.name.str(), typed)) return putBack();
   if (d.rangeType != zentrix::menu::kRangeNone && !ValidatePropertyText(d, typed)) return putBack();
   CString value;
   switch (d.editorKind) {

@@ -10,6 +10,7 @@
 
 #include "editor/logic/logic_strings.h"
 #include "editor/logic/message_boxes.h"
+#include "menu/drawing/picture_frames.h"
 #include "menu/properties/property_inf.h"
 #include "menu/properties/property_table.h"
 #include "platform/gdiplus/bitmap.h"
@@ -216,10 +217,12 @@ PictureCheck CheckPicturePath(const CString& typed, const CString& stored, const
     return check;
   }
   if (!p.IsEmpty() && (!canLoad || !canLoad(p))) {
-    // The file is there but is no picture the image layer can read.
-    // The file is named, as the thumbnails name a picture they cannot show.
-    ui::ShowMessageBox(ui::LoadString(kIdsNotAPicture) + "\n" + ui::PathExcerpt(p.view()),
-                       MB_OK | MB_ICONEXCLAMATION);
+    // The file is there but is no picture the image layer can read. The file is named, as the
+    // thumbnails name a picture they cannot show, and why it gives none is said, as for the
+    // template's background picture (a pipe, a device, a folder, a file too large to read).
+    std::string text = ui::LoadString(kIdsNotAPicture) + "\n" + ui::PathExcerpt(p.view());
+    if (const std::string reason = PictureFailureReason(p); !reason.empty()) text += "\n\n" + reason;
+    ui::ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     check.outcome = PictureCheck::kFailed;
     return check;
   }

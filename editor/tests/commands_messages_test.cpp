@@ -234,6 +234,22 @@ CString CopyTemplate(const std::filesystem::path& out, const char* name, const s
   return folder.string().c_str();
 }
 
+// A copy of the Ocean template with its own configuration, each of whose `files` is replaced by what
+// `make` puts at its path.
+CString OceanWithFilesReplaced(const std::filesystem::path& out, const std::vector<const char*>& files,
+                               const std::function<void(const std::filesystem::path&)>& make) {
+  std::ifstream in(std::filesystem::path(testing::TemplateFolder("Ocean").str()) / "Config_V.xml",
+                   std::ios::binary);
+  const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const CString folder = CopyTemplate(out, "Ocean", config);
+  for (const char* file : files) {
+    const std::filesystem::path path = std::filesystem::path(folder.str()) / file;
+    std::filesystem::remove(path);
+    make(path);
+  }
+  return folder;
+}
+
 TEST_F(CommandsMessages, ATemplateWithoutItsConfigurationDoesNotLoad) {
   const CString folder = CopyTemplate(Out(), "Ocean", "");
   frame.SetTemplateIdentity(1, 1, "Standard\\Ocean");
@@ -302,21 +318,52 @@ TEST_F(CommandsMessages, AFirstTemplateWhoseComponentsCannotBeReadMakesNoMenuAnd
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ifstream in(std::filesystem::path(testing::TemplateFolder("Ocean").str()) / "Config_V.xml",
-                     std::ios::binary);
-    const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const CString folder = CopyTemplate(Out(), "Ocean", config);
-    for (const char* file : c.files) {
-      const std::filesystem::path path = std::filesystem::path(folder.str()) / file;
-      std::filesystem::remove(path);
-      c.make(path);
-    }
+    const CString folder = OceanWithFilesReplaced(Out(), c.files, c.make);
     const std::string text = RefusedFirstTemplateMessage(folder);
     for (const char* file : c.files) {
       const std::string path = (std::filesystem::path(folder.str()) / file).string();
       EXPECT_NE(text.find(path), std::string::npos) << text;
     }
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+  }
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+}
+
+// A template whose component files cannot be read, applied over an open menu, is told in one box:
+// each file that failed and why, and that the menu is unchanged. Before, the files came in one box
+// and that the template was not applied in a second.
+TEST_F(CommandsMessages, ATemplateWhoseComponentsCannotBeReadOverAMenuIsToldInOneBox) {
+  const struct {
+    const char* name;
+    std::vector<const char*> files;
+  } cases[] = {
+      {"a pipe", {"main.kqz"}},
+      {"pipes", {"main.kqz", "base.kqz"}},
+  };
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  ASSERT_TRUE(frame.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = "Mine";
+    return true;
+  }));
+  ASSERT_TRUE(WaitForJobs());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString folder = OceanWithFilesReplaced(Out(), c.files, [](const std::filesystem::path& path) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    });
+    const std::size_t told = boxes.Texts().size();
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(frame.LoadTemplate(folder, false));
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(boxes.Texts().size(), told + 1);
+    const std::string text = boxes.Texts().back();
+    for (const char* file : c.files) {
+      const std::string path = (std::filesystem::path(folder.str()) / file).string();
+      EXPECT_NE(text.find(path + " is not a regular file"), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find("\nThe template was not applied: the menu is unchanged."), std::string::npos) << text;
+    EXPECT_EQ(frame.MenuData().root->next->text, "Mine");
   }
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }

@@ -126,11 +126,13 @@ TEST_F(TemplateMissing, BrokenComponentFilesAreToldInOneMessage) {
   const std::filesystem::path folder = CopyOceanAsBroken(program);
   const char* const components[] = {"base.kqz", "main.kqz", "child.kqz"};
   for (const char* name : components) zentrix::testing::WriteFile(folder / name, {'n', 'o', 't'});
+  // One box, over an open menu as for the first template: the files, and what became of the menu.
   const struct {
     const char* name;
     bool overOpenMenu;
-    std::size_t boxes;  // the one for the files, and the refusal
-  } cases[] = {{"first template", false, 1}, {"applied over a menu", true, 2}};
+    const char* outcome;
+  } cases[] = {{"first template", false, "\nThe template was not applied. Pick another template"},
+               {"applied over a menu", true, "\nThe template was not applied: the menu is unchanged."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::ScriptedWindow window;
@@ -142,12 +144,10 @@ TEST_F(TemplateMissing, BrokenComponentFilesAreToldInOneMessage) {
     logic.SetTemplateIdentity(1, 1, "Standard\\Broken");
     ui::ScriptedResponder told;
     logic.LoadTemplate(folder.string().c_str(), false);
-    ASSERT_EQ(told.Texts().size(), c.boxes);
+    ASSERT_EQ(told.Texts().size(), 1u);
     for (const char* name : components)
       EXPECT_NE(told.Texts()[0].find((folder / name).string()), std::string::npos) << told.Texts()[0];
-    if (c.boxes > 1) {
-      EXPECT_NE(told.Texts()[1].find("could not be read"), std::string::npos) << told.Texts()[1];
-    }
+    EXPECT_NE(told.Texts()[0].find(c.outcome), std::string::npos) << told.Texts()[0];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!logic.Builder()->Jobs().empty() && std::chrono::steady_clock::now() < deadline) {
       queue.Drain();

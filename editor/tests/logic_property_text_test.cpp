@@ -2,6 +2,10 @@
 // messages, the standard forms of numbers, and the picture-path check.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,8 +221,10 @@ TEST(PropertyText, PicturePaths) {
   // A file that is there but is no picture is not said to be missing; the message names it.
   boxes.Answer(IDOK);
   CheckPicturePath(".\\notes.txt", "", program, loader);
-  EXPECT_EQ(boxes.Texts().at(1),
-            std::string("Failed to open this file as a picture!\n") + program.GetString() + "/notes.txt");
+  EXPECT_EQ(boxes.Texts().at(1), std::string("Failed to open this file as a picture!\n") +
+                                     program.GetString() +
+                                     "/notes.txt\n\nIt is not a picture this program reads (a PNG, JPEG, GIF "
+                                     "or BMP file), or it is damaged.");
   EXPECT_EQ(boxes.Requests().at(1).type, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -296,6 +302,51 @@ TEST(PropertyText, RealPicturesAreRecognised) {
   zentrix::testing::WriteFile(folder / "cut.png", std::vector<unsigned char>(png.begin(), png.end() - 12));
   EXPECT_TRUE(CanLoadPicture((folder / "undecodable.png").string().c_str()));
   EXPECT_FALSE(CanLoadPicture((folder / "cut.png").string().c_str()));
+}
+
+// A path to something that is no picture file says why, as the template's background picture does:
+// a pipe, a device, a folder, a file larger than any picture is read from. Before, each was told
+// only "Failed to open this file as a picture!" and its path.
+TEST(PropertyText, APathThatIsNoPictureFileSaysWhy) {
+  RegisterEditorLogicStrings();
+  const auto folder = zentrix::testing::OutputDir() / "special pictures";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "folder.png");
+  const struct {
+    const char* name;
+    std::function<std::filesystem::path()> make;
+    const char* reason;
+  } cases[] = {
+      {"a pipe",
+       [&folder] {
+         EXPECT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+         return folder / "pipe.png";
+       },
+       " is not a regular file (it is a pipe, a device or a socket) and cannot be opened."},
+      {"a device", [] { return std::filesystem::path("/dev/zero"); },
+       " is not a regular file (it is a pipe, a device or a socket) and cannot be opened."},
+      {"a folder", [&folder] { return folder / "folder.png"; }, " is a folder, not a file."},
+      {"a sparse file of 20 GB",
+       [&folder] {
+         zentrix::testing::WriteFile(folder / "sparse.png", {0x89, 'P', 'N', 'G'});
+         std::filesystem::resize_file(folder / "sparse.png", std::uintmax_t{20} << 30);
+         return folder / "sparse.png";
+       },
+       "It is larger than the 256 MB a picture file may have."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.make().string();
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    const PictureCheck check = CheckPicturePath(path.c_str(), "", "", CanLoadPicture);
+    EXPECT_EQ(check.outcome, PictureCheck::kFailed);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    const std::string text = boxes.Texts()[0];
+    EXPECT_EQ(text.rfind("Failed to open this file as a picture!\n" + path + "\n\n", 0), 0u) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -183,6 +183,27 @@ TEST_F(FileDialogs, AMissingFolderIsToldAsMissing) {
   }
 }
 
+// A name holding a zero character (NUL) keeps the dialog up with a message: the system would end
+// the path there. Before, the save dialog gave the whole name and the file written was "Ho".
+TEST_F(FileDialogs, ANameHoldingANulIsRefused) {
+  const QString typed = QString("Ho") + QChar(u'\0') + QString("me.vqz");
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    const QString chosen = PlayIntoDialog(
+        [&] {
+          return save ? AskSaveFile(nullptr, "Save As", QPath(folder_ / "Untitled.vqz"), "Project (*.vqz)")
+                      : AskOpenFile(nullptr, "Project (*.vqz)");
+        },
+        {{typed, nullptr}});
+    EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0],
+              "The name \"Ho me.vqz\" holds a zero character (NUL), which no file name can hold.");
+  }
+}
+
 TEST_F(FileDialogs, ThePictureDialogGivesThePictureTyped) {
   testing::WritePicture(folder_ / "sky\"blue.png", 4, 3, QColor(Qt::blue));
   testing::WritePicture(folder_ / "blue.png", 4, 3, QColor(Qt::green));

@@ -806,6 +806,94 @@ TEST(LinkPanelKeys, CtrlCCopiesTheSelectionOfEveryBox) {
   }
 }
 
+// The clipboard's "Ho", a zero character, "me".
+QString TextWithANul() {
+  return QString("Ho") + QChar(u'\0') + QString("me");
+}
+
+// A value pasted with a zero character (NUL) in it is refused whole when committed, told, and the
+// item keeps its value. Before, the value was cut at the character without a word: "Ho" was
+// stored for "Ho\0me".
+TEST(LinkPanelBoxes, AValueHoldingANulIsRefusedWholeAndTold) {
+  const struct {
+    InfoBox box;
+    CString CMenuItem::*field;
+    const char* label;
+  } boxes[] = {
+      {InfoBox::Text, &CMenuItem::text, "Text"},
+      {InfoBox::Link, &CMenuItem::link, "Link"},
+      {InfoBox::Target, &CMenuItem::target, "Target"},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.label);
+    LinkPanelWindow window(b.field, "_self");
+    CValueBox* box = window.panel->Box(b.box);
+    // The target box's keys reach its combo box first.
+    QWidget* focused = b.box == InfoBox::Target ? static_cast<QWidget*>(window.panel->TargetBox()) : box;
+    ui::ScriptedResponder told;
+    told.Answer(IDOK);
+    focused->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(focused->hasFocus());
+    QApplication::clipboard()->setText(TextWithANul());
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_Return);
+    const CString& stored = window.host.MenuData().root->next.get()->*b.field;
+    EXPECT_EQ(std::string(stored.GetString(), stored.GetLength()), "_self");
+    EXPECT_EQ(window.editor.History().Count(), 1);
+    ASSERT_EQ(told.Texts().size(), 1u);
+    EXPECT_EQ(told.Texts()[0].rfind(
+                  std::string(b.label) + ": \"Ho me\" cannot be used: it holds a zero character (NUL)", 0),
+              0u)
+        << told.Texts()[0];
+    // The box shows what the item holds; leaving it commits nothing and tells nothing more.
+    EXPECT_EQ(box->Value(), "_self");
+    (b.box == InfoBox::Text ? static_cast<QWidget*>(window.panel->LinkBox()) : window.panel->TextBox())
+        ->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(told.Texts().size(), 1u);
+    EXPECT_EQ(window.editor.History().Count(), 1);
+  }
+}
+
+// The grid's text lines alike: a number line and a picture line.
+TEST_F(PropertyGrid, AValueHoldingANulIsRefusedWholeAndTold) {
+  const QString path = QString::fromStdString((zentrix::testing::OutputDir() / "sea.png").string());
+  QImage sea(4, 3, QImage::Format_RGB32);
+  sea.fill(Qt::cyan);
+  ASSERT_TRUE(sea.save(path, "PNG"));
+  const struct {
+    const char* key;
+    QString typed;  // cut at the NUL, a value the line takes
+  } cases[] = {
+      {"stageWidth", QString("5") + QChar(u'\0') + QString("00")},
+      {"imgName", path + QChar(u'\0') + QString(".old")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    PropertyLine& line = Line(1, c.key);
+    const CString before = host.MenuData().general->GetValue(c.key);
+    auto* box = panel.EditorOf(line)->findChild<CValueBox*>();
+    if (box == nullptr) box = qobject_cast<CValueBox*>(panel.EditorOf(line));
+    ASSERT_NE(box, nullptr);
+    ui::ScriptedResponder told;
+    told.Answer(IDOK);
+    box->setFocus();
+    QApplication::processEvents();
+    QApplication::clipboard()->setText(c.typed);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(host.MenuData().general->GetValue(c.key), before);
+    EXPECT_EQ(editor.History().Count(), 1);
+    ASSERT_EQ(told.Texts().size(), 1u);
+    EXPECT_NE(told.Texts()[0].find(": it holds a zero character (NUL)"), std::string::npos)
+        << told.Texts()[0];
+    EXPECT_EQ(C(box->Value()), before);
+  }
+}
+
 // A text line of the grid copies its selection with Ctrl+C too.
 TEST_F(PropertyGrid, CtrlCCopiesTheSelectionOfATextLine) {
   PropertyLine& picture = Line(1, "imgName");

@@ -66,6 +66,14 @@ void CSingleFileDialog::accept() {
     if (result() == QDialog::Accepted) chosen_ = selectedFiles().value(0);
     return;
   }
+  // The system ends a path at a zero character: the file opened or written would be another than
+  // the one named.
+  if (typed.contains(QChar(u'\0'))) {
+    ui::ShowMessageBox("The name \"" + ui::ValueExcerpt(typed.toStdString()) +
+                           "\" holds a zero character (NUL), which no file name can hold.",
+                       MB_OK | MB_ICONWARNING);
+    return;
+  }
   const QString path = TypedDialogPath(directory().absolutePath(), typed);
   const QFileInfo info(path);
   if (info.isDir()) {

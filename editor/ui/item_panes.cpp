@@ -392,6 +392,13 @@ void CInfoPanel::Refresh() {
   description_->setText(Q(logic_.Description()));
 }
 
+void CInfoPanel::ShowPutBack() {
+  const std::optional<InfoBox> box = logic_.TakePutBack();
+  if (!box) return;
+  const QSignalBlocker quiet(Box(*box));
+  Box(*box)->SetValue(Q(logic_.BoxText(*box)));
+}
+
 CValueBox* CInfoPanel::Box(InfoBox box) const {
   return box == InfoBox::Text ? text_ : box == InfoBox::Link ? link_ : targetBox_;
 }
@@ -420,6 +427,7 @@ bool CInfoPanel::eventFilter(QObject* watched, QEvent* event) {
       // box's own menu, which takes the focus while it is open, keeps them for its Undo.
       if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) Box(box)->ForgetEdits();
       Commit(box);
+      ShowPutBack();
       break;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
@@ -429,6 +437,7 @@ bool CInfoPanel::eventFilter(QObject* watched, QEvent* event) {
       const InfoKeyAction action = logic_.RouteKey(box, code, ctrl);
       if (action == InfoKeyAction::Commit) {
         Box(box)->ForgetEdits();
+        ShowPutBack();
         return true;
       }
       break;

@@ -86,6 +86,8 @@ class CInfoPanel : public QWidget {
   CValueBox* TextBox() const { return text_; }
   CValueBox* LinkBox() const { return link_; }
   QComboBox* TargetBox() const { return target_; }
+  // The value box of `box` (the target box's is its combo box's line edit).
+  CValueBox* Box(InfoBox box) const;
 
  signals:
   // Undo or redo in a box that holds no edit of its own since its last commit: the document's Undo
@@ -97,7 +99,8 @@ class CInfoPanel : public QWidget {
 
  private:
   bool Commit(InfoBox box);
-  CValueBox* Box(InfoBox box) const;
+  // Shows again the value the logic put back in a box whose commit it refused.
+  void ShowPutBack();
   // Hands what was typed into the boxes over to the logic (CInfoView::OnBoxEdited).
   void HandOverTyping();
 

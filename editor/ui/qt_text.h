@@ -11,8 +11,10 @@ namespace zentrix::editor {
 inline QString Q(const CString& text) {
   return QString::fromStdString(text.str());
 }
+// The whole text: a zero character stays in it (a C string would end there, and the rest of the
+// text would be lost without a word); the logic refuses or names it.
 inline CString C(const QString& text) {
-  return CString(text.toUtf8().constData());
+  return CString(text.toStdString());
 }
 
 // A value of the menu (an item's text, a link) as a row of a tree or a list shows it: an excerpt

@@ -6,8 +6,6 @@
 #include "menu/builder/menu_builder.h"
 #include "menu/drawing/animated_symbol.h"
 #include "menu/drawing/image_import_context.h"
-#include "platform/mfc/exceptions.h"
-#include "platform/mfc/file.h"
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/sync.h"
@@ -22,22 +20,6 @@ constexpr int kImageImportRangeMax = 10000;
 CLayer* LastLayerOfFirstScene(const CMovie* movie) {
   if (!movie || !movie->scenes) return nullptr;
   return movie->scenes->LastLayer();
-}
-
-// Why the picture file at `path` gave no picture: what opening it found (missing, a folder, a pipe
-// or a device, not ours to read), worded as a project or a component file is; for a file that
-// opens, its size or its contents.
-std::string PictureFailureReason(const CString& path) {
-  CFile file;
-  CFileException error;
-  if (!file.Open(path, CFile::modeRead, &error)) {
-    CString message;
-    return error.GetErrorMessage(message) ? message.str() : std::string();
-  }
-  if (file.GetLength() > kMaxPictureFileBytes)
-    return zentrix::ui::FormatText("It is larger than the %d MB a picture file may have.",
-                                   static_cast<int>(kMaxPictureFileBytes >> 20));
-  return "It is not a picture this program reads (a PNG, JPEG, GIF or BMP file), or it is damaged.";
 }
 
 }  // namespace

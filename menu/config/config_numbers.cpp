@@ -89,17 +89,22 @@ bool ScriptTextFits(const PropertyRow& row, const CString& value) {
   return row.editorKind != kEditorChoice || IsChoiceOfRow(row, value);
 }
 
-std::string Rule(const PropertyRow& row) {
+// The rule a refused value of the row breaks. A number or a colour written longer than the script
+// takes (`tooLong`) may still be one the row takes ("150.000..." for 150): its length is what is
+// refused, and the rule says so first. The rules of texts and font names name their length; a
+// choice that long is none of the row's.
+std::string Rule(const PropertyRow& row, bool tooLong) {
   if (row.script != ScriptForm::kNotPassed && row.editorKind == kEditorChoice) return ChoiceRule(row);
-  if (row.editorKind == kEditorFont)
-    return "a font name of at most " + std::to_string(kMaxScriptValueBytes) + " bytes";
-  if (row.editorKind == kEditorColor) return kColourRule;
-  if (row.rangeType != kRangeInteger && row.rangeType != kRangeNumber)
-    return "a text of at most " + std::to_string(kMaxScriptValueBytes) + " bytes";
+  const std::string bytes = std::to_string(kMaxScriptValueBytes) + " bytes";
+  if (row.editorKind == kEditorFont) return "a font name of at most " + bytes;
+  const std::string length = tooLong ? "at most " + bytes + " long and " : std::string();
+  if (row.editorKind == kEditorColor) return length + kColourRule;
+  if (row.rangeType != kRangeInteger && row.rangeType != kRangeNumber) return "a text of at most " + bytes;
   const std::string_view range(row.range);
   const std::size_t comma = range.find(',');
   const std::string low(range.substr(0, comma)), high(range.substr(comma + 1));
-  return (row.rangeType == kRangeInteger ? "a whole number from " : "a number from ") + low + " to " + high;
+  return length + (row.rangeType == kRangeInteger ? "a whole number from " : "a number from ") + low +
+         " to " + high;
 }
 
 // The value the menu works with when the file's cannot be used: the builder's initial stage size,
@@ -167,7 +172,8 @@ std::optional<RefusedValue> CheckPropertyValue(const PropertyRow& row, const CSt
                                                        ? ScriptNumberFits(row.rangeType, row.range, value)
                                                        : ConfigNumberFits(row.rangeType, row.range, value));
   if (fits) return std::nullopt;
-  return RefusedValue{{}, row.key, value.str(), Rule(row), FallbackValue(row).str()};
+  const bool tooLong = row.script != ScriptForm::kNotPassed && value.str().size() > kMaxScriptValueBytes;
+  return RefusedValue{{}, row.key, value.str(), Rule(row, tooLong), FallbackValue(row).str()};
 }
 
 std::optional<RefusedValue> CheckGeneralValue(std::string_view key, const CString& value) {

@@ -5,6 +5,9 @@
 
 #include "authoring/image.h"
 #include "platform/gdiplus/bitmap.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/mfc/file.h"
+#include "platform/ui/message_box.h"
 #include "swf/util/file_utils.h"
 
 namespace {
@@ -50,6 +53,19 @@ int AddGifFrames(Gdiplus::Bitmap& picture, PictureList& pictures, const CString&
     pictures.push_back(std::move(frame));
   }
   return static_cast<int>(pictures.size() - before);
+}
+
+std::string PictureFailureReason(const CString& path) {
+  CFile file;
+  CFileException error;
+  if (!file.Open(path, CFile::modeRead, &error)) {
+    CString message;
+    return error.GetErrorMessage(message) ? message.str() : std::string();
+  }
+  if (file.GetLength() > kMaxPictureFileBytes)
+    return zentrix::ui::FormatText("It is larger than the %d MB a picture file may have.",
+                                   static_cast<int>(kMaxPictureFileBytes >> 20));
+  return "It is not a picture this program reads (a PNG, JPEG, GIF or BMP file), or it is damaged.";
 }
 
 int LoadDeferredPicture(const CString& path, PictureList& pictures) {

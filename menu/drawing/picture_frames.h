@@ -30,6 +30,12 @@ using Gdiplus::IsReadablePictureFile;
 // frame of the picture's clip, made while the user waits; a GIF's later frames are left out.
 inline constexpr int kMaxPictureFrames = 256;
 
+// Why the picture file at `path` gives no picture, for a message: what opening it found (missing,
+// a folder, a pipe or a device, not ours to read), worded as a project or a component file is; for
+// a file that opens, its size or its contents. Empty when the open fails for a reason the file
+// layer does not word.
+std::string PictureFailureReason(const CString& path);
+
 // Appends the pictures of the file to the list: for a GIF every frame up to kMaxPictureFrames
 // (PNG-encoded, named "<file title> <n>"), and, when it has more than one frame, the delays of the
 // frames taken into `delays`; for any other format the one picture as the file holds it (its bytes

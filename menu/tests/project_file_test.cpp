@@ -552,7 +552,7 @@ TEST(ProjectFile, StoredScriptValuesPassOnlyAsTheNumberTheScriptReads) {
   EXPECT_LT(text.size(), 1500u);  // four rows, each with its panel name, and an excerpt
   for (const char* line :
        {"\nfadeSpeed = \"1e400\"", "\nRoot textXoff = \"0x7fffffff\"", "\nRoot fontSize = \"12abc\"",
-        "(1048576 characters)\" (it must be a whole number from 0 to 100): 100"})
+        "(1048576 characters)\" (it must be at most 255 bytes long and a whole number from 0 to 100): 100"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(data->general->GetValue("fadeSpeed"), "300");
   EXPECT_EQ(data->rootMenu->GetValue("textXoff"), "0");

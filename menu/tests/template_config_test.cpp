@@ -712,6 +712,7 @@ TEST(TemplateConfig, ValuesNoMenuCanUseAreRefusedWithTheirRow) {
   const std::string font70k(70000, 'f');
   const std::string showType1m(1 << 20, 's');
   const std::string longColour = "0x" + std::string(300, '0') + "FF";
+  const std::string zeros(1000, '0');
   const struct {
     const char* set;  // "General", "Root" or "Sub"
     const char* key;
@@ -734,7 +735,21 @@ TEST(TemplateConfig, ValuesNoMenuCanUseAreRefusedWithTheirRow) {
       {"Root", "alignY", "bottom", true, "", ""},
       {"Root", "fontBold_n", "TRUE", true, "", ""},  // the menu reads flags ignoring case
       {"Sub", "underline_o", "yes", false, "(it must be one of true, false): false", "false"},
-      {"Root", "fontColor_n", longColour, false, "(it must be a colour 0xRRGGBB)", "0xFFFFFF"},
+      // Written longer than the script takes, but equal to a value in range: its length is told.
+      // Before, 150 followed by a thousand zeros was told "it must be a number from 0.05 to 3276.7".
+      {"Root", "fontColor_n", longColour, false, "(it must be at most 255 bytes long and a colour 0xRRGGBB)",
+       "0xFFFFFF"},
+      {"Root", "width", "150." + zeros, false,
+       "(1004 characters)\" (it must be at most 255 bytes long and a number from 0.05 to 3276.7): 120",
+       "120"},
+      {"Root", "width", zeros + "150", false, "(it must be at most 255 bytes long and a number from 0.05",
+       "120"},
+      {"Root", "width", "1.5" + zeros + "e2", false, "(it must be at most 255 bytes long and a number",
+       "120"},
+      {"Sub", "fontSize", zeros + "13", false,
+       "(it must be at most 255 bytes long and a whole number from 8 to 96)", "15"},
+      {"Root", "alpha", "100." + zeros, false,
+       "(it must be at most 255 bytes long and a whole number from 0 to 100)", "100"},
       // Values the script does not take keep their own rules.
       {"General", "transparent", "maybe", true, "", ""},
   };

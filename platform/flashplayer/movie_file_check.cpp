@@ -70,7 +70,7 @@ MovieFileCheck CheckMovieFile(const std::string& path) {
     if (osError == ENOENT || osError == ENOTDIR)
       check.problem = "movie file not found: " + path;
     else if (osError == EISDIR || osError == win32::kNotRegularFileError)
-      check.problem = std::string("not a file (") + win32::NotRegularFileReason(osError) + "): " + path;
+      check.problem = std::string("movie file is ") + win32::NotRegularFileReason(osError) + ": " + path;
     else
       check.problem = "movie file cannot be read: " + path;
     return check;

@@ -1,6 +1,10 @@
 #include "platform/flashplayer/movie_file_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
 
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/testing/test_output.h"
@@ -79,7 +83,30 @@ TEST(MovieFileCheck, BadFilesNameTheFault) {
 
   const auto dir = zentrix::testing::OutputDir();
   EXPECT_NE(CheckMovieFile((dir / "absent.swf").string()).problem.find("not found"), std::string::npos);
-  EXPECT_NE(CheckMovieFile(dir.string()).problem.find("not a file"), std::string::npos);
+}
+
+// What is no file is said plainly, one reason and the path. Before, a pipe read "not a file (not a
+// regular file (a pipe, a device or a socket)): ...".
+TEST(MovieFileCheck, WhatIsNoFileIsSaidPlainly) {
+  const auto dir = zentrix::testing::OutputDir() / "no files";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "pipe.swf").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::string problem;
+  } cases[] = {
+      {dir.string(), "movie file is a folder: " + dir.string()},
+      {(dir / "pipe.swf").string(),
+       "movie file is not a regular file (a pipe, a device or a socket): " + (dir / "pipe.swf").string()},
+      {"/dev/zero", "movie file is not a regular file (a pipe, a device or a socket): /dev/zero"},
+  };
+  for (const auto& c : cases) {
+    const MovieFileCheck check = CheckMovieFile(c.path);
+    EXPECT_FALSE(check.ok) << c.path;
+    EXPECT_EQ(check.problem, c.problem);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

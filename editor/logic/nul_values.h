@@ -1,0 +1,21 @@
+#pragma once
+// A zero character (NUL) in a value of the menu: the player ends a text there, so a value holding
+// one would reach the movie cut. The value boxes refuse such a value when it is committed and keep
+// what the document held; an item of an opened project that holds one is named by the builds
+// (commands/nul_items.h).
+#include <string>
+
+#include "platform/mfc/cstring.h"
+
+namespace zentrix::editor {
+
+// What a message says of the character, in every message that names it.
+inline constexpr char kNulCharacterClause[] = "a zero character (NUL), where the player ends a text";
+
+bool HoldsNul(const CString& value);
+
+// When `value` holds a NUL, tells the user that `name` (a line's caption, a box's label) cannot
+// take it, quoting an excerpt of it, and answers true; answers false, telling nothing, otherwise.
+bool RefusedForNul(const std::string& name, const CString& value);
+
+}  // namespace zentrix::editor
