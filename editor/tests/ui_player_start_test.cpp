@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "editor/tests/preview_page_view.h"
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/preview_page.h"
 #include "editor/ui/template_picker.h"
@@ -24,6 +25,7 @@ namespace {
 using flashplayer::FlashPlayerControl;
 
 using flashplayer::testing::RunUntil;
+using testing::PageShowsPlayer;
 
 class PlayerStart : public ::testing::Test {
  protected:
@@ -34,12 +36,14 @@ class PlayerStart : public ::testing::Test {
     program_ = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
   }
   QString Movie() const { return QString::fromStdString(movie_.string()); }
-  // Writes a movie whose script never ends (the player stops it after its time); its path.
-  QString EndlessMovie() const {
-    const auto path = zentrix::testing::OutputDir() / "endless.swf";
-    zentrix::testing::WriteFile(path, flashplayer::testing::WriteTinyMovie(endless_));
+  // Writes the movie under that name in the test's output folder; its path.
+  static QString WriteMovie(const char* name, const flashplayer::testing::TinyMovie& movie) {
+    const auto path = zentrix::testing::OutputDir() / name;
+    zentrix::testing::WriteFile(path, flashplayer::testing::WriteTinyMovie(movie));
     return QString::fromStdString(path.string());
   }
+  // Writes a movie whose script never ends (the player stops it after its time); its path.
+  QString EndlessMovie() const { return WriteMovie("endless.swf", endless_); }
   const flashplayer::testing::TinyMovie endless_ = [] {
     flashplayer::testing::TinyMovie movie;
     movie.endless_loop = true;
@@ -149,8 +153,7 @@ TEST_F(PlayerStart, ThePreviewPageSaysSoWhenThePlayerStopsTheMenusScript) {
 TEST_F(PlayerStart, ANoticeTakesTheMovieOnShowAwayUntilTheNextPreviewIsOnShow) {
   flashplayer::testing::TinyMovie other;
   other.trace = "the next menu";
-  const auto next = zentrix::testing::OutputDir() / "next.swf";
-  zentrix::testing::WriteFile(next, flashplayer::testing::WriteTinyMovie(other));
+  const QString next = WriteMovie("next.swf", other);
   CPreview page;
   page.resize(400, 300);
   page.show();
@@ -171,7 +174,7 @@ TEST_F(PlayerStart, ANoticeTakesTheMovieOnShowAwayUntilTheNextPreviewIsOnShow) {
   EXPECT_TRUE(sign->isVisible());
 
   const int before = shown;
-  page.ShowPreviewMovie(QString::fromStdString(next.string()), "0xFFFFFF", 200, 100);
+  page.ShowPreviewMovie(next, "0xFFFFFF", 200, 100);
   ASSERT_TRUE(RunUntil(60000, [&] { return shown > before; })) << "the next preview did not show";
   EXPECT_FALSE(sign->isVisible()) << "the notice stayed over the next preview";
   EXPECT_TRUE(page.Player()->isVisible());
@@ -199,14 +202,55 @@ TEST_F(PlayerStart, TheNoticeStandsWhileTheReplacedMenusScriptHoldsThePlayerUp) 
   bool blank = false;
   const bool came = RunUntil(90000, [&] {
     if (shown > before) return true;
-    blank = blank || !sign->isVisible() || page.Player()->isVisible() ||
-            sign->text() != "Preparing the preview...";
+    blank =
+        blank || !sign->isVisible() || PageShowsPlayer(page) || sign->text() != "Preparing the preview...";
     return false;
   });
   ASSERT_TRUE(came) << "the next preview did not show";
   EXPECT_FALSE(blank) << "the notice went before the next preview was on show";
   EXPECT_FALSE(sign->isVisible());
-  EXPECT_TRUE(page.Player()->isVisible());
+  EXPECT_TRUE(PageShowsPlayer(page));
+}
+
+// The next menu's first frame runs a script for seconds (as a menu of many items does) after the
+// replaced menu's movie was on show: the notice stands over the page, which never shows the
+// replaced menu's picture, until that frame has run and been drawn.
+TEST_F(PlayerStart, TheNoticeStandsWhileTheNextMenusFirstFrameRunsItsLongScript) {
+  flashplayer::testing::TinyMovie slow;
+  slow.busy_milliseconds = 3000;
+  slow.trace = "the first frame's script has run";
+  const QString next = WriteMovie("slow.swf", slow);
+  CPreview page;
+  page.resize(400, 300);
+  page.show();
+  int shown = 0;
+  bool ran = false;
+  bool ranWhenShown = false;
+  QObject::connect(page.Player(), &FlashPlayerControl::traceLine,
+                   [&](const QString& text) { ran = ran || text == QString::fromStdString(slow.trace); });
+  QObject::connect(page.Player(), &FlashPlayerControl::movieShown, [&] {
+    ++shown;
+    ranWhenShown = ran;
+  });
+  page.ShowPreviewMovie(Movie(), "0xFFFFFF", 200, 100);
+  ASSERT_TRUE(RunUntil(60000, [&] { return shown == 1; })) << "the movie did not show";
+  ASSERT_TRUE(PageShowsPlayer(page));
+
+  page.ShowPreviewNotice("Preparing the preview...");
+  page.ShowPreviewMovie(next, "0xFFFFFF", slow.width, slow.height);
+  const auto* sign = page.findChild<QLabel*>("previewComing");
+  ASSERT_NE(sign, nullptr);
+  bool uncovered = false;
+  const bool came = RunUntil(90000, [&] {
+    if (shown > 1) return true;
+    uncovered = uncovered || !sign->isVisible() || PageShowsPlayer(page);
+    return false;
+  });
+  ASSERT_TRUE(came) << "the next preview did not show";
+  EXPECT_TRUE(ranWhenShown) << "the notice went before the next menu's first frame had run";
+  EXPECT_FALSE(uncovered) << "the page showed its player before the next menu was on show";
+  EXPECT_FALSE(sign->isVisible());
+  EXPECT_TRUE(PageShowsPlayer(page));
 }
 
 TEST_F(PlayerStart, ThePreviewPageSaysSoWhenThePlayerCannotLoad) {

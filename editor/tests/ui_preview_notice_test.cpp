@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/tests/preview_page_view.h"
 #include "editor/ui/preview_page.h"
 #include "platform/flashplayer/flash_player_control.h"
 
@@ -107,7 +108,9 @@ TEST_F(PreviewNotice, TheNoticeStandsFromTheNextMovieGivenUntilItIsOnShow) {
       QApplication::processEvents();
       EXPECT_TRUE(sign->isVisible()) << "the page is blank";
       EXPECT_EQ(sign->text().toStdString(), "Preparing the preview...");
-      EXPECT_FALSE(player->isVisible()) << "the held-up player is on show";
+      EXPECT_FALSE(testing::PageShowsPlayer(page)) << "the held-up player is on show";
+      // Covered, not hidden: a hidden player draws nothing, and the movie would never be on show.
+      EXPECT_TRUE(player->isVisible()) << "the movie given plays in a hidden player";
     };
     comingOnly("the movie given");
     EXPECT_EQ(player->Movie(), "small.swf");
@@ -118,7 +121,7 @@ TEST_F(PreviewNotice, TheNoticeStandsFromTheNextMovieGivenUntilItIsOnShow) {
     emit player->movieShown(15000);
     QApplication::processEvents();
     EXPECT_FALSE(sign->isVisible()) << "the notice stays over the new menu's preview";
-    EXPECT_TRUE(player->isVisible());
+    EXPECT_TRUE(testing::PageShowsPlayer(page));
   }
 }
 

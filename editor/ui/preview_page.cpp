@@ -129,15 +129,16 @@ void CPreview::ShowPreviewNotice(const QString& text) {
 void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height) {
   scriptStopped_ = false;
   movieGiven_ = false;
+  // A hidden player's page draws nothing, so the movie could never come on show in it: the player
+  // plays from now on. While a notice stands, the notice covers it, and whatever it still shows,
+  // until the movie has drawn its first frame: the player may be held up for seconds first (a big
+  // menu's script runs that long, or until the player stops it), and a page shown while held up
+  // keeps the last picture it drew, the replaced menu's.
+  player_->show();
   if (noticeStands_) {
-    // The player may be held up for seconds (a big menu's script runs until the player stops
-    // it): the page says that the preview comes, and the player stays hidden, until the movie
-    // is on show.
     if (!playerFailed_) coming_->setText(kPreviewComing);
     coming_->show();
     coming_->raise();
-  } else {
-    player_->show();
   }
   player_->SetMovie(kFallbackMovie);
   SetMovieArea(width, height);

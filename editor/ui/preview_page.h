@@ -42,10 +42,10 @@ class CPreview : public QAbstractScrollArea {
   // ("0x" and the digits), then the movie.
   void ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height);
   // The menu on show was replaced: its movie goes (the fallback movie takes its place, in a player
-  // hidden until the next movie is on show) and the text stands over the page until the next movie
+  // hidden until the next movie is given) and the text stands over the page until the next movie
   // given to ShowPreviewMovie is on show; from when that movie is given, the text says that the
-  // preview is being prepared. Nothing changes once the player has failed to load (the page says
-  // so).
+  // preview is being prepared, over the player that plays it. Nothing changes once the player has
+  // failed to load (the page says so).
   void ShowPreviewNotice(const QString& text);
   // Lays the control out for a movie of that size.
   void SetMovieArea(int width, int height);

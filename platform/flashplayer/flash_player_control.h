@@ -109,7 +109,9 @@ class FlashPlayerControl : public QWidget {
   // The movie given to SetMovie has been read: its stage size in pixels and its frame rate.
   void movieLoaded(int width, int height, double frame_rate);
   // The movie given to SetMovie has drawn its first frame and replaced the one on show;
-  // milliseconds: from the start of its load to then.
+  // milliseconds: from the start of its load to then. A hidden control draws nothing: its movie
+  // replaces the one on show after a few seconds, undrawn, and once shown the control shows the
+  // last picture it drew until the movie draws.
   void movieShown(double milliseconds);
   // A movie could not be played. kind: "file" (not a readable movie file), "load" (the player
   // refused it), "panic" (the player stopped while loading or playing it).

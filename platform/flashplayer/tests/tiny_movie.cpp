@@ -194,6 +194,38 @@ void SetMember(Bytes& actions, const std::string& name, const std::string& membe
   actions.push_back(kSetMember);
 }
 
+// Pushes new Date().getTime(): the real clock's milliseconds (getTimer is the player's own clock,
+// which does not keep pace with the real one inside a script).
+void NowActions(Bytes& a) {
+  Push().Int(0).Int(0).Text("Date").AppendTo(a);
+  a.push_back(kNewObject);
+  Push().Text("getTime").AppendTo(a);
+  a.push_back(kCallMethod);
+}
+
+// until = now + milliseconds; while (now < until) {}
+Bytes BusyActions(int milliseconds) {
+  constexpr std::uint8_t kAdd2 = 0x47, kLess2 = 0x48, kIf = 0x9D;
+  const std::string until = "busyUntil";
+  Bytes a;
+  Push().Text(until).AppendTo(a);
+  NowActions(a);
+  Push().Int(milliseconds).AppendTo(a);
+  a.push_back(kAdd2);
+  a.push_back(kSetVariable);
+  Bytes loop;
+  NowActions(loop);
+  Push().Text(until).AppendTo(loop);
+  loop.push_back(kGetVariable);
+  loop.push_back(kLess2);
+  // ActionIf back to the loop's start, counted from the end of its own five bytes.
+  loop.push_back(kIf);
+  U16(loop, 2);
+  U16(loop, unsigned(-int(loop.size() + 2)) & 0xFFFF);
+  Append(a, loop);
+  return a;
+}
+
 // The script of one label: _root.createTextField(field, depth, x, y, w, h); field.text = text;
 // format = new TextFormat(); format.font/size/bold/italic = ...; field.setTextFormat(format).
 Bytes LabelActions(const DeviceLabel& label, int depth) {
@@ -274,8 +306,9 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   }
   if (m.sound) Append(body, ToneTags(3));
   if (!m.trace.empty() || !m.link_url.empty() || !m.throw_value.empty() || !m.labels.empty() ||
-      m.stage_no_scale || m.endless_loop) {
+      m.stage_no_scale || m.endless_loop || m.busy_milliseconds > 0) {
     Bytes actions;
+    if (m.busy_milliseconds > 0) Append(actions, BusyActions(m.busy_milliseconds));
     if (m.stage_no_scale) {
       SetMember(actions, "Stage", "scaleMode", Push().Text("noScale"));
       SetMember(actions, "Stage", "align", Push().Text("TL"));

@@ -34,6 +34,9 @@ struct TinyMovie {
   std::string throw_value;
   // When true, frame 1 then jumps back to that jump for ever, and traces "not reached" after it.
   bool endless_loop = false;
+  // When above 0, frame 1's script first runs a loop for this many milliseconds (by the clock),
+  // as the script of a menu of many items holds up the player; the trace then marks its end.
+  int busy_milliseconds = 0;
   // When not empty, frame 1 then calls getURL(link_url, link_target).
   std::string link_url;
   std::string link_target;
