@@ -77,12 +77,7 @@ int CMenuBuilder::AddBackgroundImage() {
   pictures.front()->SetNameAndPath(GetFileNameFromPath(file), file);
   imageWidth_ = pictures.front()->GetWidth();
   imageHeight_ = pictures.front()->GetHeight();
-  std::vector<CGImage*> added;
-  for (auto& picture : pictures) {
-    added.push_back(picture.get());
-    movie.AddImage(picture.release());
-  }
-  CCyObject* clip = CreateAnimatedSymbol(added, movie, delays.empty() ? nullptr : &delays);
+  CCyObject* clip = AddAnimatedPicture(pictures, movie, delays.empty() ? nullptr : &delays);
   if (!clip) return 0;
 
   auto* item = new CSymbol;

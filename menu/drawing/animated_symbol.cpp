@@ -28,9 +28,11 @@ CCyObject* CreateAnimatedSymbol(const std::vector<CGImage*>& pictures, CMovie& m
   CLayer* layer = clip->layers;
   if (!layer) return clip;
   const double rate = movie.frameRate;
+  // The shapes and their fills join the movie through one run: no picture walks the movie's lists.
+  ImageShapes shapes(movie, pictures.size());
   int n = 1;
   for (std::size_t i = 0; i < pictures.size() && n <= kMaxAnimatedFrames; ++i) {
-    CGShape* shape = BuildImageShape(pictures[i], movie);
+    CGShape* shape = shapes.Build(pictures[i]);
     layer->InsertBlankKeyframe(n, 1);
     if (CFrame* frame = layer->GetFrame(n); frame && shape)
       frame->AddElement(
@@ -45,4 +47,12 @@ CCyObject* CreateAnimatedSymbol(const std::vector<CGImage*>& pictures, CMovie& m
   }
   clip->RefreshNestedSymbols();
   return clip;
+}
+
+CCyObject* AddAnimatedPicture(PictureList& pictures, CMovie& movie, const FrameDelayTable* delays) {
+  std::vector<CGImage*> added;
+  for (auto& picture : pictures) added.push_back(picture.release());
+  pictures.clear();
+  movie.AddImages(added);  // one walk of the movie's images for all the frames
+  return CreateAnimatedSymbol(added, movie, delays);
 }

@@ -19,3 +19,8 @@ constexpr int kMaxAnimatedFrames = 16000;
 // past its end) for 1 frame. Null when the movie cannot make another timeline.
 CCyObject* CreateAnimatedSymbol(const std::vector<CGImage*>& pictures, CMovie& movie,
                                 const FrameDelayTable* delays);
+
+// The pictures (taken from the list, which is left empty) added to the movie as images in their
+// order, then CreateAnimatedSymbol of them: the clip, or null as CreateAnimatedSymbol answers (the
+// images stay in the movie).
+CCyObject* AddAnimatedPicture(PictureList& pictures, CMovie& movie, const FrameDelayTable* delays);

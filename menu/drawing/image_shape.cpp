@@ -26,16 +26,23 @@ void AppendSide(CGShapeRecord& record, double x, double y, bool vertical) {
 }  // namespace
 
 CGShape* BuildImageShape(const CGImage* image, CMovie& movie) {
+  return ImageShapes(movie, 1).Build(image);
+}
+
+ImageShapes::ImageShapes(CMovie& movie, std::size_t count)
+    : movie_(movie), additions_(movie, nullptr), fills_(movie.fillStyles, count) {}
+
+CGShape* ImageShapes::Build(const CGImage* image) {
   if (!image) return nullptr;
   auto* shape = new CGShape;
-  movie.AddShape(shape);
+  additions_.Shape(shape);
 
   auto* fill = new CFillStyle;
   fill->type = kFillBitmap;
   fill->bitmapId = image->id;
   // A full style list discards the style and answers an id it already had.
-  const int32_t fillId = movie.fillStyles.Add(fill);
-  const CFillStyle* added = movie.fillStyles.Find(fillId);
+  const int32_t fillId = fills_.Add(fill);
+  const CFillStyle* added = fills_.Added() ? fills_.Added() : movie_.fillStyles.Find(fillId);
   shape->fillId = added && added->type == kFillBitmap && added->bitmapId == image->id ? fillId : 0;
   shape->lineId = 0;
 

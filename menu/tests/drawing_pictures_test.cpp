@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "authoring/image.h"
@@ -321,6 +322,65 @@ TEST(DrawingPictures, ImageRectangles) {
   CMovie movie;
   EXPECT_EQ(BuildImageShape(nullptr, movie), nullptr);
   EXPECT_EQ(movie.CountShapes(), 0);
+}
+
+// The pictures of an animated picture join the movie in one run: the images, shapes and fills
+// numbered and listed as adding them one by one does (AddImage, AddShape, fillStyles.Add), also
+// when the fill list runs out of ids part way.
+TEST(DrawingPictures, AnimatedPictureAddsAsOneByOne) {
+  zentrix::ui::ScriptedResponder boxes;
+  auto onePixel = [] {
+    auto bitmap = std::make_shared<ImageBitmap>();
+    bitmap->width = 3;
+    bitmap->height = 1;
+    bitmap->pixels.assign(3, 0xFF000000u);
+    return std::make_unique<CGImage>(bitmap);
+  };
+  // Three shapes, images and fills before; the fill id limit (0: none).
+  auto movieBefore = [&](int32_t limit) {
+    auto movie = std::make_unique<CMovie>();
+    for (int i = 0; i < 3; ++i) {
+      movie->AddShape(new CGShape);
+      movie->AddImage(onePixel().release());
+      movie->fillStyles.AddSolid(static_cast<uint32_t>(i + 7), 100);
+    }
+    if (limit) movie->fillStyles.SetIdLimitForTesting(limit);
+    return movie;
+  };
+  // (id, bitmap id or colour) of every fill; (id, fill id) of every shape; image ids.
+  auto listed = [](const CMovie& movie) {
+    std::vector<std::pair<int32_t, int64_t>> rows;
+    for (const CFillStyle* f = movie.fillStyles.head; f; f = f->next)
+      rows.emplace_back(f->id, f->type == kFillBitmap ? f->bitmapId : -static_cast<int64_t>(f->colour));
+    rows.emplace_back(0, 0);
+    for (const CGShape* s = movie.shapes; s; s = s->next) rows.emplace_back(s->id, s->fillId);
+    rows.emplace_back(0, 0);
+    for (const CGImage* i = movie.images; i; i = i->next) rows.emplace_back(i->id, 0);
+    return rows;
+  };
+  for (const int32_t limit : {0, 6, 4}) {
+    SCOPED_TRACE(limit);
+    const std::unique_ptr<CMovie> run = movieBefore(limit);
+    PictureList pictures;
+    for (int i = 0; i < 5; ++i) pictures.push_back(onePixel());
+    ASSERT_NE(AddAnimatedPicture(pictures, *run, nullptr), nullptr);
+    EXPECT_TRUE(pictures.empty());
+
+    const std::unique_ptr<CMovie> oneByOne = movieBefore(limit);
+    for (int i = 0; i < 5; ++i) {
+      CGImage* image = onePixel().release();
+      oneByOne->AddImage(image);
+      auto* shape = new CGShape;
+      oneByOne->AddShape(shape);
+      auto* fill = new CFillStyle;
+      fill->type = kFillBitmap;
+      fill->bitmapId = image->id;
+      const int32_t fillId = oneByOne->fillStyles.Add(fill);
+      const CFillStyle* added = oneByOne->fillStyles.Find(fillId);
+      shape->fillId = added && added->type == kFillBitmap && added->bitmapId == image->id ? fillId : 0;
+    }
+    EXPECT_EQ(listed(*run), listed(*oneByOne));
+  }
 }
 
 TEST(DrawingPictures, ImageShapeWithAFullFillListHasNoFill) {
