@@ -576,10 +576,15 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     TellCompileFailure(*job, toldPreviewCompileMessages_);
     TellBuildWarnings(*job, toldPreviewBuildWarnings_);
   }
-  // The open menu's first preview failed: the page says there is none, instead of that it is coming.
-  if (ours && wanted && job->IsPreview() && job->GetResult() != 1 && awaitingPreview_) {
+  // The open menu's latest preview failed (a newer one would have cancelled it): the page says
+  // why there is none, instead of that it is coming, and the movie on show, of the menu before the
+  // edit or Undo that failed, goes from the page and its file with it.
+  if (ours && wanted && job->IsPreview() && job->GetResult() != 1) {
     awaitingPreview_ = false;
-    window_.ShowPreviewNotice(kPreviewNotBuilt);
+    CString notice(kPreviewNotBuilt);
+    if (!job->GetFailure().IsEmpty()) notice += CString("\n(") + job->GetFailure() + ")";
+    window_.ShowPreviewNotice(notice);
+    RemovePreviewFile();
   }
   // A preview that is not shown is of no use: its file (written or not) goes.
   if (job->IsPreview() && !(wanted && job->GetResult() == 1)) RemoveFile(output.GetString(), true);
