@@ -31,7 +31,8 @@ inline constexpr const char* kProjectNotSaved = "The menu could not be saved to 
 inline constexpr const char* kPreviewComing = "Preparing the preview...";
 inline constexpr const char* kNoPreviewWithoutMovie =
     "There is no preview: the menu's template could not be loaded.";
-inline constexpr const char* kPreviewNotBuilt = "There is no preview: the menu's movie could not be built.";
+// Followed by why the build failed, on a line of its own in brackets.
+inline constexpr const char* kPreviewNotBuilt = "The menu cannot be previewed: its movie could not be built.";
 inline constexpr const char* kNoPreviewWithoutTemplate =
     "There is no menu: no template is applied. Pick one in the Template List.";
 // After the reason why the first template picked (no menu open) could not be applied.

@@ -534,6 +534,17 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
   const CString fromDocument = DocumentOfReplacedJob(*job);
   jobDocuments_.erase(job->GetSerial());
   if (wanted && job->GetResult() != 1) {
+    // The open menu's latest preview failed (a newer one would have cancelled it): the page says
+    // why there is none, instead of that it is coming, and the movie on show, of the menu before
+    // the edit or Undo that failed, goes from the page and its file with it, before the box below
+    // is shown over the page.
+    if (ours && job->IsPreview()) {
+      awaitingPreview_ = false;
+      CString notice(kPreviewNotBuilt);
+      if (!job->GetFailure().IsEmpty()) notice += CString("\n(") + job->GetFailure() + ")";
+      window_.ShowPreviewNotice(notice);
+      RemovePreviewFile();
+    }
     // The movie was never written: say so rather than show or open a file that is not there.
     // Previews are built after every edit: the same failure of theirs is told once, and again only
     // when it changes (or after one that was written).
@@ -575,11 +586,6 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     TellUndecodedPictures(*job);
     TellCompileFailure(*job, toldPreviewCompileMessages_);
     TellBuildWarnings(*job, toldPreviewBuildWarnings_);
-  }
-  // The open menu's first preview failed: the page says there is none, instead of that it is coming.
-  if (ours && wanted && job->IsPreview() && job->GetResult() != 1 && awaitingPreview_) {
-    awaitingPreview_ = false;
-    window_.ShowPreviewNotice(kPreviewNotBuilt);
   }
   // A preview that is not shown is of no use: its file (written or not) goes.
   if (job->IsPreview() && !(wanted && job->GetResult() == 1)) RemoveFile(output.GetString(), true);

@@ -127,9 +127,10 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // 0x467: shows the movie of an export or preview, opens the page of a publish, or says why the
   // movie was not written, unless the job was cancelled (only previews are); also for jobs of a
   // menu that has since been replaced. Deletes preview files that are not shown, and the one
-  // shown before a new one. A movie written with scripts that failed to compile is shown or
-  // opened, and the compiler's messages are told (for previews, a failure once until it changes).
-  // Then frees the job.
+  // shown before a new one. A preview of the open menu that failed takes the one on show away
+  // (it is of the menu before the edit) and the page says why there is none. A movie written
+  // with scripts that failed to compile is shown or opened, and the compiler's messages are told
+  // (for previews, a failure once until it changes). Then frees the job.
   void OnJobEnded(CSWFExportContext* job);
   // 0x468: an export or publish has moved on; the window's status bar says how far it has come.
   // A job that is not one of this frame's (any more) is left alone.

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -46,8 +47,12 @@ class ScriptedWindow : public IFrameWindow {
     previewColour = colourText.str();
     previewWidth = width;
     previewHeight = height;
+    if (onPreviewMovie) onPreviewMovie(moviePath, colourText, width, height);
   }
-  void ShowPreviewNotice(const CString& text) override { notices.push_back(text.str()); }
+  void ShowPreviewNotice(const CString& text) override {
+    notices.push_back(text.str());
+    if (onPreviewNotice) onPreviewNotice(text);
+  }
   void ShowPickerPage() override { ++pickerShown; }
   void ApplySelectedTemplate() override {
     ++applyRequests;
@@ -88,6 +93,9 @@ class ScriptedWindow : public IFrameWindow {
   std::function<void()> onApply;
   // Called at every StateChanged, as the window then reads the commands' states.
   std::function<void()> onStateChanged;
+  // Called with what the preview page is given, for a page that shows it.
+  std::function<void(const CString&, const CString&, int, int)> onPreviewMovie;
+  std::function<void(const CString&)> onPreviewNotice;
 
  private:
   static CString Next(std::deque<CString>& answers) {

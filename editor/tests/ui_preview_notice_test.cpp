@@ -1,13 +1,17 @@
 // The preview page over a player that tells late: what the player tells of a menu that has been
-// replaced never stands over the page of the next.
+// replaced never stands over the page of the next, and a menu whose movie could not be built is
+// never stood for by the movie of the menu before.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "editor/logic/menu_editor.h"
+#include "editor/tests/commands_fixture.h"
 #include "editor/tests/preview_page_view.h"
 #include "editor/ui/preview_page.h"
 #include "platform/flashplayer/flash_player_control.h"
@@ -42,9 +46,9 @@ class LatePlayer : public flashplayer::FlashPlayerControl {
 
 constexpr char kStop[] = "A script in this movie has taken too long to execute and has been terminated.";
 
-class PreviewNotice : public ::testing::Test {
- protected:
-  PreviewNotice()
+// A preview page on show over a LatePlayer.
+struct LatePage {
+  LatePage()
       : page(nullptr, [this](QWidget* viewport) {
           auto made = std::make_unique<LatePlayer>(viewport);
           player = made.get();
@@ -57,6 +61,26 @@ class PreviewNotice : public ::testing::Test {
   LatePlayer* player = nullptr;
   CPreview page;
   QLabel* sign = nullptr;
+};
+
+class PreviewNotice : public ::testing::Test, protected LatePage {};
+
+// The main frame's logic whose window gives the page what the frame shows.
+class FramePreviewNotice : public testing::FrameTest, protected LatePage {
+ protected:
+  FramePreviewNotice() {
+    window.onPreviewMovie = [this](const CString& path, const CString& colour, int width, int height) {
+      page.ShowPreviewMovie(QString::fromUtf8(path.GetString()), QString::fromUtf8(colour.GetString()), width,
+                            height);
+    };
+    window.onPreviewNotice = [this](const CString& text) {
+      page.ShowPreviewNotice(QString::fromUtf8(text.GetString()));
+    };
+  }
+  ~FramePreviewNotice() override {
+    window.onPreviewMovie = nullptr;
+    window.onPreviewNotice = nullptr;
+  }
 };
 
 TEST_F(PreviewNotice, AStopToldAfterTheMenuWasReplacedLeavesTheNoticeAndTheNextPreviewShows) {
@@ -145,6 +169,67 @@ TEST_F(PreviewNotice, AStopOfThePreviewOnShowIsTold) {
   page.ShowPreviewMovie("next.swf", "0xFFFFFF", 200, 100);
   emit player->movieShown(20);
   EXPECT_FALSE(sign->isVisible());
+}
+
+// An edit, Undo or Redo whose movie cannot be built (an item too long for the movie's script) takes
+// the menu before it off the page, which says why there is no preview until the movie of a later
+// edit is on show.
+TEST_F(FramePreviewNotice, AnEditWhoseMovieCannotBeBuiltLeavesNoOlderMenuOnShow) {
+  ASSERT_NE(sign, nullptr);
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  emit player->movieShown(20);
+  ASSERT_TRUE(testing::PageShowsPlayer(page));
+
+  const auto rename = [this](const std::string& text) {
+    return frame.Editor().Edit([text](CMenuData& data) {
+      data.root->next->text = CString(text);
+      return true;
+    });
+  };
+  struct Step {
+    const char* road;
+    std::function<bool()> take;
+    bool built;
+  };
+  const Step steps[] = {
+      {"an edit refused", [&] { return rename("Novel " + std::string(1100 * 1024, 'n')); }, false},
+      {"an edit built", [&] { return rename("Home again"); }, true},
+      {"an undo refused", [this] { return frame.Editor().Undo(); }, false},
+      {"a redo built", [this] { return frame.Editor().Redo(); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.road);
+    const std::size_t previews = window.previews.size();
+    if (!step.built) boxes.Answer(IDOK);  // the box that says why the movie was not written
+    ASSERT_TRUE(step.take());
+    ASSERT_TRUE(WaitForJobs());
+    QApplication::processEvents();
+    if (step.built) {
+      ASSERT_EQ(window.previews.size(), previews + 1);
+      EXPECT_EQ(player->Movie().toStdString(), window.previews.back());
+      emit player->movieShown(20);
+      QApplication::processEvents();
+      EXPECT_FALSE(sign->isVisible()) << sign->text().toStdString();
+      EXPECT_TRUE(testing::PageShowsPlayer(page));
+      EXPECT_EQ(frame.ShownPreview().str(), window.previews.back());
+      continue;
+    }
+    EXPECT_EQ(window.previews.size(), previews);
+    EXPECT_TRUE(sign->isVisible()) << "the menu before the edit stands as the document's";
+    EXPECT_EQ(sign->text().toStdString().rfind("The menu cannot be previewed: ", 0), 0u)
+        << sign->text().toStdString();
+    EXPECT_TRUE(sign->text().contains("too long")) << sign->text().toStdString();
+    EXPECT_FALSE(testing::PageShowsPlayer(page));
+    EXPECT_EQ(player->Movie().toStdString(), kFallbackMovie);
+    EXPECT_TRUE(frame.ShownPreview().IsEmpty()) << "the file of the menu before stays";
+    // The player tells late of what it had: the notice stands.
+    emit player->movieShown(20);
+    QApplication::processEvents();
+    EXPECT_TRUE(sign->isVisible());
+    EXPECT_FALSE(testing::PageShowsPlayer(page));
+  }
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }
 
 }  // namespace
