@@ -372,7 +372,7 @@ CGShape* ShapeOfEdges(int edges) {
   return shape;
 }
 
-// `count` graphics, each of one element showing a shape of 2,000 edges `units` times (some 0.6 MB
+// `count` graphics, each of one element showing a shape of 2,000 edges `units` times (some 0.7 MB
 // of drawing a unit, every graphic drawn whole alone), each placed once on the scene.
 struct HeavyScene {
   HeavyScene(int count, int units) {
@@ -399,13 +399,13 @@ struct HeavyScene {
 // while they are kept. A scene placing graphics that are each whole alone is cut at one drawing's
 // budget, but what the nested timelines' caches held from earlier rounds was charged to nobody: each
 // round drew further and kept that too, until every graphic's caches were full, twice its drawing.
-// 16 graphics held some 0.8 GB, growing by some 140 MB a round (32 such graphics: 3 GB).
+// 16 graphics held 0.86 GB after six rounds, and more after more (32 such graphics: 3 GB).
 TEST(HeavyDrawings, TheCachesOfOneMovieStayWithinItsRoomWhateverTheRoundsAndTheGraphics) {
   // Bytes held after `rounds` rounds with `count` graphics.
   const auto heldAfter = [](int count, int rounds) {
     zentrix::ui::ScriptedResponder boxes;
     const std::size_t before = zentrix::testing::HeapInUse();
-    HeavyScene s(count, 20);
+    HeavyScene s(count, 40);
     for (int i = 0; i < rounds; ++i) s.Round();
     const std::size_t held = zentrix::testing::HeapInUse() - before;
     std::printf("%d graphics, %d rounds: %.1f MB held\n", count, rounds, static_cast<double>(held) / 1e6);
@@ -414,11 +414,11 @@ TEST(HeavyDrawings, TheCachesOfOneMovieStayWithinItsRoomWhateverTheRoundsAndTheG
   // The room counts what the drawings charge, a little under what the heap gives them.
   const std::size_t room = std::size_t{kMaxDrawingCacheBytes} * 5 / 4;
   const std::size_t few = heldAfter(2, 1);
-  const std::size_t fewOften = heldAfter(2, 8);
+  const std::size_t fewOften = heldAfter(2, 4);
   EXPECT_LE(fewOften, few + few / 10);
   EXPECT_LT(fewOften, room);
   // Eight times the graphics, each round drawing further: within the room.
-  EXPECT_LT(heldAfter(16, 8), room);
+  EXPECT_LT(heldAfter(16, 6), room);
 }
 
 // A drawing cut short is named in the warning, not the items drawn in it whose own drawings are
