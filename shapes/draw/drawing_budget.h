@@ -63,7 +63,6 @@ class DrawingCacheCharge {
   // charged before; nothing without a room.
   void Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes);
   void Release();
-  int64_t Bytes() const { return bytes_; }
 
  private:
   std::shared_ptr<DrawingRoom> room_;
