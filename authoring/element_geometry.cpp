@@ -301,8 +301,15 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   }
   ItemDrawingScope scope;
   drawing.reset();
+  drawingCharge.Release();
+  // The cache is kept for the next drawing: it is charged to its movie's room with everything its
+  // drawing made, for as long as it is kept, and the drawing stops where the room ends.
+  const CMovie* owner = movie ? movie : GetCurrentMovie();
+  if (owner) DrawingBudgetScope::UseRoom(owner->drawingRoom.get());
+  const int64_t madeBefore = DrawingBudgetScope::Made();
   if (!DrawingBudgetScope::Take(kDrawFrameCost)) return nullptr;
   drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
+  if (owner) drawingCharge.Keep(owner->drawingRoom, DrawingBudgetScope::Made() - madeBefore);
   drawingAtOrigin = atOrigin;
   needsRebuild = 1;
   return drawing.get();

@@ -37,11 +37,16 @@ int& ItemDrawingScope::Nesting() {
 CutItemName::CutItemName(const CCyObject& timeline, const CMovie* movie)
     : timeline_(itemDrawing.named++ == 0 ? &timeline : nullptr),
       movie_(movie),
-      cutsBefore_(DrawingBudgetScope::Cuts()) {}
+      cutsBefore_(DrawingBudgetScope::Cuts()),
+      refusalsBefore_(DrawingBudgetScope::Refusals()) {}
 
 CutItemName::~CutItemName() {
   --itemDrawing.named;
-  if (!timeline_ || DrawingBudgetScope::Cuts() == cutsBefore_) return;
+  if (!timeline_) return;
+  const uint64_t refused = DrawingBudgetScope::Refusals() - refusalsBefore_;
+  const uint64_t noted = DrawingBudgetScope::Cuts() - cutsBefore_ - refused;
+  const bool ranOutHere = refused != 0 && refusalsBefore_ == 0;
+  if (noted == 0 && !ranOutHere) return;
   DrawingBudgetScope::NoteCutItem([this] {
     const CMovie* movie = movie_ ? movie_ : GetCurrentMovie();
     CString name =

@@ -42,8 +42,12 @@ class BuildingMark {
 
 // The drawing of a timeline that the user is told of by name when it is cut: the outermost of
 // these on the thread, at its end, names its timeline (the library item's name in the movie, else
-// the timeline's own) to the budget if the drawing was cut meanwhile. Open it inside the drawing's
-// ItemDrawingScope, so that it ends before the warning is given.
+// the timeline's own) to the budget if the drawing was cut meanwhile on its own account: the budget
+// or the room ran out in it, or it left out what places itself or nests too deep. One begun when
+// the budget had run out already (the timelines refreshed after it in one drawing of the movie)
+// is not named: its own drawing was not the one that ran out, the drawing that did is named.
+// Nested timelines are never named: what was cut is the drawing of the timeline that places them.
+// Open it inside the drawing's ItemDrawingScope, so that it ends before the warning is given.
 class CutItemName {
  public:
   CutItemName(const CCyObject& timeline, const CMovie* movie);
@@ -55,6 +59,7 @@ class CutItemName {
   const CCyObject* timeline_;  // null inside another
   const CMovie* movie_;
   uint64_t cutsBefore_;
+  uint64_t refusalsBefore_;
 };
 
 // A timeline whose drawing is being built, from whatever road: marked for the scope's life, so that

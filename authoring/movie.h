@@ -2,6 +2,7 @@
 // A movie of the authoring model: its settings, its library of definitions and library items, its
 // style lists, its timelines of five kinds and the counters that number what it owns.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "authoring/text.h"
 #include "authoring/timeline.h"
 #include "platform/mfc/cstring.h"
+#include "shapes/draw/drawing_budget.h"
 #include "shapes/model/fill_style.h"
 #include "shapes/model/line_style.h"
 #include "shapes/model/shape_library.h"
@@ -247,6 +249,8 @@ class CMovie : public CGObject, public CShapeLibrary {
   CCyObject* openFirst = nullptr;
   CCyObject* openLast = nullptr;
   CString undoCaption;
+  // The room the drawing caches of its elements share (shapes/draw/drawing_budget.h).
+  std::shared_ptr<DrawingRoom> drawingRoom = std::make_shared<DrawingRoom>();
 
  private:
   CCyObject** MutableTimelineList(int32_t kind);

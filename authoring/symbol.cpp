@@ -51,6 +51,7 @@ CSymbol::~CSymbol() {
 
 void CSymbol::ClearDrawing() {
   drawing.reset();
+  drawingCharge.Release();
   DeleteChain(recordGroups);
 }
 

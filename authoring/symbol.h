@@ -7,6 +7,7 @@
 #include "authoring/kinds.h"
 #include "platform/mfc/cstring.h"
 #include "shapes/draw/color_transform.h"
+#include "shapes/draw/drawing_budget.h"
 #include "shapes/model/cg_object.h"
 #include "shapes/model/fpoint.h"
 #include "shapes/model/linkage.h"
@@ -175,6 +176,8 @@ class CSymbol : public CGObject {
   // The drawing cache. The element is its only owner: what lists it holds it weakly
   // (drawn_elements.h), so that freeing it here leaves nothing that reads it.
   std::shared_ptr<CDDraw> drawing;
+  // What the drawing cache holds of its movie's room for drawing caches, given back with it.
+  DrawingCacheCharge drawingCharge;
   uint8_t needsRebuild = 0;  // geometry valid: 1 while the drawing cache is up to date
   // The drawing cache was built moved to the origin (for an outline collection), not in place: it
   // serves only a build of the same kind.

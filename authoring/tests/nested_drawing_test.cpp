@@ -17,6 +17,7 @@
 #include "authoring/tests/rectangle_shape.h"
 #include "authoring/text.h"
 #include "platform/gdi/dc.h"
+#include "platform/testing/heap_in_use.h"
 #include "platform/testing/largest_allocation.h"
 #include "platform/ui/message_box.h"
 #include "shapes/draw/draw_record.h"
@@ -339,21 +340,115 @@ TEST(HeavyDrawings, RebuildRoadsStopNearOneDrawingsBudget) {
   }
 }
 
-// Every timeline of a movie refreshed in one drawing, five of them each past the budget alone: the
-// user is told once, the first items cut named and the others counted, not once an item.
+// Every timeline of a movie refreshed in one drawing, five of them each placing itself: the user is
+// told once, the first items cut named and the others counted, not once an item.
 TEST(HeavyDrawings, ManyItemsCutInOneDrawingAreToldOnceByName) {
   zentrix::ui::ScriptedResponder boxes;
   TwoGraphics m;
   for (int i = 0; i < 5; ++i) {
     CCyObject* g = m.movie->AddSymbol(kTimelineGraphic, CString(("Heavy " + std::to_string(i)).c_str()));
-    m.Place(g, std::vector<std::pair<int32_t, int32_t>>(200000, {kUnitImage, 1}));
+    m.Place(g, {{kUnitShape, m.shapeId}, {kUnitGraphic, g->id}});
   }
   m.movie->RefreshAllNestedSymbols();
   ASSERT_EQ(boxes.Texts().size(), 1u);
   const std::string told = boxes.Texts()[0];
   EXPECT_EQ(told.rfind("Parts of the drawings of \"Heavy 0\", \"Heavy 1\", \"Heavy 2\" and ", 0), 0u) << told;
-  EXPECT_NE(told.find(" other items are not shown: it would make more than"), std::string::npos) << told;
+  EXPECT_NE(told.find(" other items are not shown: a symbol in it places itself"), std::string::npos) << told;
   EXPECT_EQ(told.find("Heavy 3"), std::string::npos) << told;
+}
+
+// A shape of one closed path of `edges` straight edges.
+CGShape* ShapeOfEdges(int edges) {
+  auto* shape = new CGShape;
+  auto* path = new CGShapeRecord;
+  path->closed = 1;
+  for (int i = 0; i < edges; ++i) {
+    auto* edge = new CGEdgeRecord;
+    edge->anchorX = edge->controlX = i % 50;
+    edge->anchorY = edge->controlY = i % 7;
+    path->AppendEdge(edge);
+  }
+  shape->AppendRecord(path);
+  return shape;
+}
+
+// `count` graphics, each of one element showing a shape of 2,000 edges `units` times (some 0.7 MB
+// of drawing a unit, every graphic drawn whole alone), each placed once on the scene.
+struct HeavyScene {
+  HeavyScene(int count, int units) {
+    const int32_t shape = m.movie->AddShape(ShapeOfEdges(kEdges));
+    for (int i = 0; i < count; ++i) {
+      CCyObject* g = m.movie->AddSymbol(kTimelineGraphic, CString(("Heavy " + std::to_string(i)).c_str()));
+      m.Place(g, std::vector<std::pair<int32_t, int32_t>>(units, {kUnitShape, shape}));
+      m.Place(m.movie->scenes, {{kUnitGraphic, g->id}});
+      graphics.push_back(g);
+    }
+  }
+  // One round of the roads that draw the scene and refresh every timeline.
+  void Round() {
+    m.movie->scenes->RebuildLayers(1, false, 0, nullptr);
+    m.movie->RefreshAllNestedSymbols();
+    m.movie->scenes->RefreshNestedSymbols();
+  }
+  static constexpr int kEdges = 2000;
+  TwoGraphics m;
+  std::vector<CCyObject*> graphics;
+};
+
+// The caches the elements of one movie keep for the next drawing are charged to the movie's room
+// while they are kept. A scene placing graphics that are each whole alone is cut at one drawing's
+// budget, but what the nested timelines' caches held from earlier rounds was charged to nobody: each
+// round drew further and kept that too, until every graphic's caches were full, twice its drawing.
+// 16 graphics held 0.86 GB after six rounds, and more after more (32 such graphics: 3 GB).
+TEST(HeavyDrawings, TheCachesOfOneMovieStayWithinItsRoomWhateverTheRoundsAndTheGraphics) {
+  // Bytes held after `rounds` rounds with `count` graphics.
+  const auto heldAfter = [](int count, int rounds) {
+    zentrix::ui::ScriptedResponder boxes;
+    const std::size_t before = zentrix::testing::HeapInUse();
+    HeavyScene s(count, 40);
+    for (int i = 0; i < rounds; ++i) s.Round();
+    const std::size_t held = zentrix::testing::HeapInUse() - before;
+    std::printf("%d graphics, %d rounds: %.1f MB held\n", count, rounds, static_cast<double>(held) / 1e6);
+    return held;
+  };
+  // The room counts what the drawings charge, a little under what the heap gives them.
+  const std::size_t room = std::size_t{kMaxDrawingCacheBytes} * 5 / 4;
+  const std::size_t few = heldAfter(2, 1);
+  const std::size_t fewOften = heldAfter(2, 4);
+  EXPECT_LE(fewOften, few + few / 10);
+  EXPECT_LT(fewOften, room);
+  // Eight times the graphics, each round drawing further: within the room.
+  EXPECT_LT(heldAfter(16, 6), room);
+}
+
+// A drawing cut short is named in the warning, not the items drawn in it whose own drawings are
+// whole, nor those refreshed after it in the same drawing of the movie, which found the budget gone.
+// After the scene was drawn, the refresh of every timeline, the scene's first, named "Heavy 0",
+// "Heavy 1" and the rest as partly not shown, though each drawn alone is whole.
+TEST(HeavyDrawings, TheWarningNamesTheDrawingThatRanOut) {
+  zentrix::ui::ScriptedResponder boxes;
+  HeavyScene s(12, 40);
+  const std::string sceneCut = "Part of the drawing of \"" + s.m.movie->scenes->name.str() +
+                               "\" is not shown: it would make more than the";
+  s.m.movie->scenes->RebuildLayers(1, false, 0, nullptr);
+  s.m.movie->RefreshAllNestedSymbols();
+  ASSERT_EQ(boxes.Texts().size(), 2u);
+  for (const std::string& told : boxes.Texts()) {
+    EXPECT_EQ(told.rfind(sceneCut, 0), 0u) << told;
+    EXPECT_EQ(told.find("Heavy"), std::string::npos) << told;
+  }
+  // Each graphic drawn alone is whole, without a word.
+  for (const CCyObject* g : {s.graphics.front(), s.graphics.back()}) {
+    CSymbol placed;
+    placed.AddUnit(kUnitGraphic, g->id);
+    CDDrawRecord* made = nullptr;
+    placed.BuildDrawRecords(&made, nullptr, s.m.movie.get());
+    int edges = 0;
+    for (const CDDrawRecord* r = made; r; r = r->next) edges += r->EdgeCount();
+    DeleteDrawRecordList(made);
+    EXPECT_EQ(edges, 40 * HeavyScene::kEdges);
+  }
+  EXPECT_EQ(boxes.Texts().size(), 2u);
 }
 
 // A chain deeper than a drawing goes (made in the movie, not read from a file, which would be

@@ -1,5 +1,7 @@
 #include "shapes/draw/drawing_budget.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <string>
 #include <vector>
@@ -15,8 +17,13 @@ struct Budget {
   uint64_t cuts = 0;
   std::vector<std::string> items;  // the first kNamedCutItems items cut, by name
   int64_t otherItems = 0;          // and how many more
+  uint64_t refusals = 0;           // of the cuts, bytes refused
+  uint64_t drawing = 0;            // which outermost drawing is open (drawings counts them)
+  DrawingRoom* room = nullptr;     // of the movie drawn, once known
+  int64_t made = 0;                // what the drawing made that no cache of the room is charged
 };
 thread_local Budget budget;
+std::atomic<uint64_t> drawings{0};
 
 // Which items were cut: "the drawing", or of the items named.
 std::string CutItems(const std::vector<std::string>& items, int64_t others) {
@@ -48,6 +55,11 @@ std::string CutMessage(unsigned cut, const std::vector<std::string>& items, int6
                                 "it makes is counted, also what it frees again on the way)",
                                 static_cast<long long>(kMaxDrawingBytes >> 20))
             .c_str());
+  if (cut & kCutOverRoom)
+    add(zentrix::ui::FormatText("the drawings this movie keeps would hold more than the %lld MB they may "
+                                "hold together",
+                                static_cast<long long>(kMaxDrawingCacheBytes >> 20))
+            .c_str());
   if (cut & kCutTooDeep) add("its symbols are nested deeper than a drawing goes");
   if (cut & kCutPlacesItself) add("a symbol in it places itself, and is drawn there once");
   return CutItems(items, others) + " not shown: " + reasons + ".";
@@ -61,11 +73,18 @@ DrawingBudgetScope::DrawingBudgetScope() {
     budget.cuts = 0;
     budget.items.clear();
     budget.otherItems = 0;
+    budget.refusals = 0;
+    budget.drawing = ++drawings;
+    budget.room = nullptr;
+    budget.made = 0;
   }
 }
 
 DrawingBudgetScope::~DrawingBudgetScope() {
-  if (--budget.open != 0 || budget.cut == 0) return;
+  if (--budget.open != 0) return;
+  budget.room = nullptr;
+  budget.drawing = 0;
+  if (budget.cut == 0) return;
   const unsigned cut = budget.cut;
   budget.cut = 0;
   std::vector<std::string> items = std::move(budget.items);
@@ -76,17 +95,30 @@ DrawingBudgetScope::~DrawingBudgetScope() {
 
 bool DrawingBudgetScope::Take(int64_t bytes) {
   if (budget.open == 0) return true;
-  if (bytes > budget.left) {
-    budget.cut |= kCutOverBudget;
+  const bool overBudget = bytes > budget.left;
+  if (overBudget || (budget.room && budget.room->Held() + budget.made + bytes > kMaxDrawingCacheBytes)) {
+    budget.cut |= overBudget ? kCutOverBudget : kCutOverRoom;
     ++budget.cuts;
+    ++budget.refusals;
     return false;
   }
   budget.left -= bytes;
+  budget.made += bytes;
   return true;
 }
 
 void DrawingBudgetScope::Charge(int64_t bytes) {
-  if (budget.open != 0) budget.left -= bytes;
+  if (budget.open == 0) return;
+  budget.left -= bytes;
+  budget.made += bytes;
+}
+
+void DrawingBudgetScope::UseRoom(DrawingRoom* room) {
+  if (budget.open != 0 && !budget.room) budget.room = room;
+}
+
+int64_t DrawingBudgetScope::Made() {
+  return budget.open != 0 ? kMaxDrawingBytes - budget.left : 0;
 }
 
 void DrawingBudgetScope::NoteCut(DrawingCut why) {
@@ -97,6 +129,32 @@ void DrawingBudgetScope::NoteCut(DrawingCut why) {
 
 uint64_t DrawingBudgetScope::Cuts() {
   return budget.open != 0 ? budget.cuts : 0;
+}
+
+uint64_t DrawingBudgetScope::Refusals() {
+  return budget.open != 0 ? budget.refusals : 0;
+}
+
+void DrawingCacheCharge::Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes) {
+  Release();
+  if (!room) return;
+  bytes_ = std::max<int64_t>(bytes, 0);
+  room->held_.fetch_add(bytes_, std::memory_order_relaxed);
+  room_ = std::move(room);
+  drawing_ = budget.open != 0 ? budget.drawing : 0;
+  // From now on the room holds these bytes, not the drawing's count of what it made.
+  if (drawing_ != 0 && room_.get() == budget.room) budget.made -= bytes_;
+}
+
+void DrawingCacheCharge::Release() {
+  if (!room_) return;
+  room_->held_.fetch_sub(bytes_, std::memory_order_relaxed);
+  // A cache its own drawing frees (records handed up into another cache) was made by the drawing:
+  // its bytes count there again.
+  if (budget.open != 0 && drawing_ == budget.drawing && room_.get() == budget.room) budget.made += bytes_;
+  room_.reset();
+  bytes_ = 0;
+  drawing_ = 0;
 }
 
 void DrawingBudgetScope::NoteCutItem(const std::function<std::string()>& name) {

@@ -6,8 +6,15 @@
 // budget a drawing keeps only the two ends of further edges and makes nothing more. Whatever a
 // drawing leaves out, the user is told once, when the outermost drawing ends, with the names of
 // the items whose drawings were cut.
+//
+// What drawings leave behind, the caches elements keep for the next drawing, is bounded for one
+// movie in all: each cache is charged to its movie's room (DrawingRoom) for as long as it is kept,
+// and a drawing under way stops when what the movie's caches hold and what it has made so far
+// would pass the room, as it stops at its own budget.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // The bytes one drawing may make in all: everything it makes is counted when it is made, also what
@@ -15,11 +22,52 @@
 // far less.
 constexpr int64_t kMaxDrawingBytes = int64_t{1} << 27;
 
+// The bytes the drawing caches of one movie may hold together, with what the drawing under way has
+// made besides: a few drawings' worth, so that several items each drawn whole keep their caches,
+// while drawings repeated over many items cannot pile their caches up without end.
+constexpr int64_t kMaxDrawingCacheBytes = 4 * kMaxDrawingBytes;
+
 // Why part of a drawing was left out.
 enum DrawingCut : unsigned {
   kCutOverBudget = 1,    // it would make more than kMaxDrawingBytes
   kCutTooDeep = 2,       // timelines nested deeper than a drawing goes
   kCutPlacesItself = 4,  // a timeline placed inside its own drawing
+  kCutOverRoom = 8,      // the movie's drawing caches and the drawing would pass kMaxDrawingCacheBytes
+};
+
+// The room the drawing caches of one movie share (the movie owns it; a cache keeps it alive for as
+// long as it is charged to it). Drawings on several threads may charge one room.
+class DrawingRoom {
+ public:
+  // The bytes the caches charged to the room hold now.
+  int64_t Held() const { return held_.load(std::memory_order_relaxed); }
+
+ private:
+  friend class DrawingBudgetScope;
+  friend class DrawingCacheCharge;
+  std::atomic<int64_t> held_{0};
+};
+
+// What one drawing cache holds of its room: charged when the cache is kept, given back when it is
+// freed (Release, or the charge's end). A cache freed by the drawing that made it gives its bytes
+// back to that drawing's count of what it made, so that a cache handed up into another is counted
+// once.
+class DrawingCacheCharge {
+ public:
+  DrawingCacheCharge() = default;
+  ~DrawingCacheCharge() { Release(); }
+  DrawingCacheCharge(const DrawingCacheCharge&) = delete;
+  DrawingCacheCharge& operator=(const DrawingCacheCharge&) = delete;
+
+  // Charges the room with `bytes` (what the open drawing made for the cache) in place of what was
+  // charged before; nothing without a room.
+  void Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes);
+  void Release();
+
+ private:
+  std::shared_ptr<DrawingRoom> room_;
+  int64_t bytes_ = 0;
+  uint64_t drawing_ = 0;  // the drawing that made the cache
 };
 
 // The items a warning names; more are counted.
@@ -44,9 +92,19 @@ class DrawingBudgetScope {
   static void Charge(int64_t bytes);
   // Notes that the open drawing leaves something out (nothing without an open budget).
   static void NoteCut(DrawingCut why);
+  // Sets the room of the open drawing's movie, when it has none yet: from then on the drawing is
+  // refused what would take the caches of the room and everything the drawing made past
+  // kMaxDrawingCacheBytes. Nothing without an open budget.
+  static void UseRoom(DrawingRoom* room);
+  // The bytes the open drawing has made so far, charged or taken (0 without an open budget): a
+  // cache is charged the difference between its start and its end.
+  static int64_t Made();
   // How many times the open drawing was cut so far (refused bytes and notes; 0 without an open
   // budget): a drawing compares it before and after to learn whether it was cut.
   static uint64_t Cuts();
+  // How many of those were bytes refused (past the budget or the room): once a drawing has been
+  // refused, what it goes on to draw finds nothing left.
+  static uint64_t Refusals();
   // Counts an item whose drawing was cut, for the warning; `name` is asked only for the first
   // kNamedCutItems items (an empty name is counted, not named). Nothing without an open budget.
   static void NoteCutItem(const std::function<std::string()>& name);
