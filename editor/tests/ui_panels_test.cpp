@@ -610,8 +610,9 @@ TEST_F(ValueBoxUndoKeys, TypingIsTheBoxsToUndoUntilEnterCommitsItThenTheDocument
 // document's. A long paste deleted again (Ctrl+A, Delete) makes more than the steps may keep, and
 // the paste's step goes; Ctrl+Z gives the paste back, the next takes the line back to its
 // committed value (Redo makes both steps again), and only the one after that undoes the
-// document's last commit (the item's text). Before, the bound was taken on the line's present, empty value:
-// with the paste's step gone, the second Ctrl+Z emptied the line and undid the item's text along with it.
+// document's last commit (the item's text). Before, the bound was taken on the line's present,
+// empty value: with the paste's step gone, the second Ctrl+Z emptied the line and undid the item's
+// text along with it.
 TEST_F(ValueBoxUndoKeys, ALinesOwnUndoComesBackToItsCommittedValueBeforeTheDocumentsUndo) {
   Open(MakeMenu({"Home", "News"}));
   for (const char* key : {"imgName", "stageWidth"}) {

@@ -53,9 +53,9 @@ inline void HoldWholeValues(QLineEdit& box) {
 // step. A commit of the value makes its edits the document's (ForgetEdits): an undo or redo key
 // with no step of the box's own to take is passed on (undoPassedOn) to the document's Undo and
 // Redo; so a box edited since its commit passes Undo on only once it shows the committed value
-// again. Where the system has a primary selection (X11: what a middle click pastes), a selection that takes
-// hidden text along puts all of it there, as the line edit puts a selection within the piece. Showing a value
-// and reading it back cost its length once; a keystroke costs the piece's.
+// again. Where the system has a primary selection (X11: what a middle click pastes), a selection
+// that takes hidden text along puts all of it there, as the line edit puts a selection within the
+// piece. Showing a value and reading it back cost its length once; a keystroke costs the piece's.
 class CValueBox : public QLineEdit {
   // Known to the meta-object system, so that qobject_cast and findChild tell it from a plain line
   // edit.
