@@ -462,70 +462,93 @@ TEST_F(PropertyGrid, KeysNeedASelectedLineAndChoiceLinesRefuseBackslashAndGrave)
 }
 
 // The value boxes in a window as the main frame has them: Undo and Redo on Ctrl+Z and Ctrl+Y, the
-// command keys reaching them from any box, and the panels' undo passed on to them. In each box (the
-// link panel's three, a grid line's), Ctrl+Z takes back what was typed since the last commit, in
-// the box alone; once Enter has committed it, Ctrl+Z is the document's Undo and Ctrl+Y or
-// Ctrl+Shift+Z its Redo, and the box shows the document's value. Before, the link panel committed
-// the typing and undid the document at once, the command keys took Ctrl+Z from the grid's box
-// whatever it held, and Ctrl+Shift+Z never reached the document.
-TEST(ValueBoxUndoKeys, TypingIsTheBoxsToUndoUntilEnterCommitsItThenTheDocumentsUndoAndRedoFollow) {
-  RegisterEditorLogicStrings();
+// command keys reaching them from any box, and the panels' undo passed on to them. `ran` lists the
+// window's commands as they run.
+class ValueBoxUndoKeys : public ::testing::Test {
+ protected:
+  void Open(std::unique_ptr<CMenuData> menu) {
+    RegisterEditorLogicStrings();
+    host.ReplaceMenuData(std::move(menu));
+    view.LoadProperties(host.MenuData());
+    editor.StartHistory();
+    tree.RebuildTree(host.MenuData());
+    tree.SelectNode(tree.Children(tree.Root())[0]);
+
+    auto* panes = new QWidget;
+    auto* layout = new QHBoxLayout(panes);
+    // The tree pane shows the link panel anew whenever the tree changes, as in the frame.
+    auto* treePane = new CMenuTreePane(tree);
+    panel = new CInfoPanel(info);
+    treePane->SetInfoPanel(panel);
+    grid = new CPropertyPanel(view);
+    layout->addWidget(treePane);
+    layout->addWidget(panel);
+    layout->addWidget(grid);
+    window.setCentralWidget(panes);
+    window.resize(900, 700);
+    const auto command = [this](const char* name, const char* keys, std::function<bool()> run) {
+      auto* action = new QAction(name, &window);
+      action->setShortcut(QKeySequence(keys));
+      QObject::connect(action, &QAction::triggered, [this, name, run] {
+        ran.push_back(name);
+        run();
+      });
+      window.addAction(action);
+      return action;
+    };
+    // The window's Undo and Redo take the typing of the link panel and the grid first (edit_commands).
+    QAction* undo = command("undo", "Ctrl+Z", [this] {
+      info.CommitTyping();
+      view.CommitTyping();
+      return editor.Undo();
+    });
+    QAction* redo = command("redo", "Ctrl+Y", [this] {
+      info.CommitTyping();
+      view.CommitTyping();
+      return editor.Redo();
+    });
+    new CCommandKeys(&window, window.actions());
+    const auto passOn = [undo, redo](bool again) { (again ? redo : undo)->trigger(); };
+    QObject::connect(panel, &CInfoPanel::undoPassedOn, passOn);
+    QObject::connect(grid, &CPropertyPanel::undoPassedOn, passOn);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+  }
+  // The first item as the document holds it now (an edit puts a new copy in its place).
+  const CMenuItem& Home() { return *host.MenuData().root->next; }
+  // The box of a text line of the grid (a picture line's sits beside its browse button).
+  CValueBox* GridBox(const char* key) {
+    QWidget* editor = grid->EditorOf(*view.FindLine(1, key));
+    auto* box = qobject_cast<CValueBox*>(editor);
+    return box != nullptr ? box : editor->findChild<CValueBox*>();
+  }
+  // Focuses `keys` and waits for the focus to arrive.
+  static void Focus(QWidget* keys) {
+    keys->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(keys->hasFocus());
+  }
+
   RecordingHost host;
-  host.ReplaceMenuData(MakeMenu({"Home", "News"}));
   CMenuEditor editor{host};
   CInfoView info;
   CMenuTreeView tree{editor, &info};
   CPropertyView view{editor};
-  view.LoadProperties(host.MenuData());
-  editor.StartHistory();
-  tree.RebuildTree(host.MenuData());
-  tree.SelectNode(tree.Children(tree.Root())[0]);
-
   QMainWindow window;
-  auto* panes = new QWidget;
-  auto* layout = new QHBoxLayout(panes);
-  // The tree pane shows the link panel anew whenever the tree changes, as in the frame.
-  auto* treePane = new CMenuTreePane(tree);
-  auto* panel = new CInfoPanel(info);
-  treePane->SetInfoPanel(panel);
-  auto* grid = new CPropertyPanel(view);
-  layout->addWidget(treePane);
-  layout->addWidget(panel);
-  layout->addWidget(grid);
-  window.setCentralWidget(panes);
-  window.resize(900, 700);
+  CInfoPanel* panel = nullptr;
+  CPropertyPanel* grid = nullptr;
   std::vector<std::string> ran;
-  const auto command = [&](const char* name, const char* keys, std::function<bool()> run) {
-    auto* action = new QAction(name, &window);
-    action->setShortcut(QKeySequence(keys));
-    QObject::connect(action, &QAction::triggered, [&ran, name, run] {
-      ran.push_back(name);
-      run();
-    });
-    window.addAction(action);
-    return action;
-  };
-  // The window's Undo and Redo take the typing of the link panel and the grid first (edit_commands).
-  QAction* undo = command("undo", "Ctrl+Z", [&] {
-    info.CommitTyping();
-    view.CommitTyping();
-    return editor.Undo();
-  });
-  QAction* redo = command("redo", "Ctrl+Y", [&] {
-    info.CommitTyping();
-    view.CommitTyping();
-    return editor.Redo();
-  });
-  new CCommandKeys(&window, window.actions());
-  const auto passOn = [&](bool again) { (again ? redo : undo)->trigger(); };
-  QObject::connect(panel, &CInfoPanel::undoPassedOn, passOn);
-  QObject::connect(grid, &CPropertyPanel::undoPassedOn, passOn);
-  window.show();
-  QApplication::setActiveWindow(&window);
-  QApplication::processEvents();
+};
 
-  // The first item as the document holds it now (an edit puts a new copy in its place).
-  const auto home = [&host]() -> const CMenuItem& { return *host.MenuData().root->next; };
+// In each box (the link panel's three, a grid line's), Ctrl+Z takes back what was typed since the
+// last commit, in the box alone; once Enter has committed it, Ctrl+Z is the document's Undo and
+// Ctrl+Y or Ctrl+Shift+Z its Redo, and the box shows the document's value. Before, the link panel
+// committed the typing and undid the document at once, the command keys took Ctrl+Z from the
+// grid's box whatever it held, and Ctrl+Shift+Z never reached the document.
+TEST_F(ValueBoxUndoKeys, TypingIsTheBoxsToUndoUntilEnterCommitsItThenTheDocumentsUndoAndRedoFollow) {
+  Open(MakeMenu({"Home", "News"}));
+  const auto home = [this]() -> const CMenuItem& { return Home(); };
   auto* widthBox = qobject_cast<CValueBox*>(grid->EditorOf(*view.FindLine(1, "stageWidth")));
   ASSERT_NE(widthBox, nullptr);
   const struct {
@@ -581,6 +604,98 @@ TEST(ValueBoxUndoKeys, TypingIsTheBoxsToUndoUntilEnterCommitsItThenTheDocumentsU
     QTest::keyClick(c.keys, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(ran.size(), 5u);
   }
+}
+
+// A grid line's own Undo comes back to the value the line had at its commit before it reaches the
+// document's. A long paste deleted again (Ctrl+A, Delete) makes more than the steps may keep, and
+// the paste's step goes; Ctrl+Z gives the paste back, the next takes the line back to its
+// committed value (Redo makes both steps again), and only the one after that undoes the
+// document's last commit (the item's text). Before, the bound was taken on the line's present,
+// empty value: with the paste's step gone, the second Ctrl+Z emptied the line and undid the item's
+// text along with it.
+TEST_F(ValueBoxUndoKeys, ALinesOwnUndoComesBackToItsCommittedValueBeforeTheDocumentsUndo) {
+  Open(MakeMenu({"Home", "News"}));
+  for (const char* key : {"imgName", "stageWidth"}) {
+    SCOPED_TRACE(key);
+    ran.clear();
+    ui::ScriptedResponder told;  // a paste the line commits is refused with a word
+    Focus(panel->TextBox());
+    QTest::keyClick(panel->TextBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(panel->TextBox(), "ONE");
+    QTest::keyClick(panel->TextBox(), Qt::Key_Return);
+    ASSERT_EQ(Q(Home().text), "ONE");
+
+    CValueBox* box = GridBox(key);
+    ASSERT_NE(box, nullptr);
+    Focus(box);
+    const QString committed = box->Value();
+    // The paste and its deletion hold one character more than the steps keep.
+    const QString pasted((CValueBox::kUndoCharacters - committed.size()) / 2 + 1, QChar('G'));
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();  // a long paste gives its ends back to the hidden text
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    ASSERT_EQ(box->Value(), "");
+
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_SAME_TEXT(box->Value(), committed + pasted);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->Value(), committed);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(Q(Home().text), "ONE") << "the document's last commit stays";
+    EXPECT_FALSE(editor.CanRedo());
+    // Redo makes the paste and the deletion again, and Undo takes them back again.
+    for (const QString& value : {committed + pasted, QString()}) {
+      QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      EXPECT_SAME_TEXT(box->Value(), value);
+    }
+    for (const QString& value : {committed + pasted, committed}) {
+      QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_SAME_TEXT(box->Value(), value);
+    }
+    EXPECT_TRUE(ran.empty());
+    // The line has nothing of its own left: the document's Undo.
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ran, (std::vector<std::string>{"undo"}));
+    EXPECT_EQ(Q(Home().text), "Home");
+    EXPECT_EQ(box->Value(), committed);
+    EXPECT_EQ(told.Texts(), std::vector<std::string>{}) << "nothing the line held was committed";
+  }
+}
+
+// The Target box's list choices replace its whole value: two of them over a long target make more
+// than the steps may keep. Ctrl+Z takes back the second choice, then the first, giving the long
+// target back whole; only then does Ctrl+Z reach the document. Before, the bound was taken on the
+// short choice shown: the step that held the long target went, and Ctrl+Z stopped at the first
+// choice (leaving the box then committed it).
+TEST_F(ValueBoxUndoKeys, TheTargetBoxsUndoGivesBackALongTargetReplacedByTwoChoices) {
+  const QString target(CValueBox::kUndoCharacters, QChar('t'));
+  auto menu = MakeMenu({"Home", "News"});
+  menu->root->next->target = C(target);
+  Open(std::move(menu));
+  QComboBox* combo = panel->TargetBox();
+  auto* box = qobject_cast<CValueBox*>(combo->lineEdit());
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->ValueLength(), target.size());
+  Focus(combo);
+  QTest::keyClick(combo, Qt::Key_Down);
+  const QString first = box->Value();
+  QTest::keyClick(combo, Qt::Key_Down);
+  const QString second = box->Value();
+  ASSERT_LT(first.size(), 10);
+  ASSERT_LT(second.size(), 10);
+  ASSERT_NE(first, second);
+
+  QTest::keyClick(combo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box->Value(), first);
+  QTest::keyClick(combo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_SAME_TEXT(box->Value(), target);
+  EXPECT_TRUE(ran.empty());
+  QTest::keyClick(combo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ran, (std::vector<std::string>{"undo"}));
+  EXPECT_SAME_TEXT(Q(Home().target), target) << "nothing was committed";
+  EXPECT_EQ(editor.History().Count(), 1);
 }
 
 // A line edit cuts what it is given at 32,767 characters unless told otherwise; the menu holds its

@@ -23,6 +23,15 @@ QString Reversed(QStringView text) {
   return reversed;
 }
 
+// The value held as `before`, `shown` and `afterReversed` (the text after, last character first).
+QString Joined(QStringView before, QStringView shown, QStringView afterReversed) {
+  QString value(before.size() + shown.size() + afterReversed.size(), Qt::Uninitialized);
+  auto end = std::copy(before.begin(), before.end(), value.begin());
+  end = std::copy(shown.begin(), shown.end(), end);
+  std::reverse_copy(afterReversed.begin(), afterReversed.end(), end);
+  return value;
+}
+
 // `at`, or the place before it when it would part a surrogate pair.
 qsizetype PieceEdge(QStringView text, qsizetype at) {
   return at > 0 && at < text.size() && text[at].isLowSurrogate() ? at - 1 : at;
@@ -43,7 +52,7 @@ class CSelectedValueData : public QMimeData {
   QVariant retrieveData(const QString& type, QMetaType) const override {
     if (type != PlainText()) return {};
     if (!joined_) {
-      text_ = before_ + shown_ + Reversed(afterReversed_);
+      text_ = Joined(before_, shown_, afterReversed_);
       before_ = shown_ = afterReversed_ = QString();
       joined_ = true;
     }
@@ -105,12 +114,7 @@ void CValueBox::SetValue(const QString& value) {
 }
 
 QString CValueBox::Value() const {
-  const QString shown = text();
-  QString value(ValueLength(), Qt::Uninitialized);
-  auto end = std::copy(before_.begin(), before_.end(), value.begin());
-  end = std::copy(shown.begin(), shown.end(), end);
-  std::reverse_copy(afterReversed_.begin(), afterReversed_.end(), end);
-  return value;
+  return Joined(before_, text(), afterReversed_);
 }
 
 QString CValueBox::SelectedValue() const {
@@ -122,6 +126,9 @@ QString CValueBox::SelectedValue() const {
 
 void CValueBox::OnTextChanged(bool edited) {
   if (settingText_) return;
+  // The first edit since the commit: the value before it is the committed one, the box's last way
+  // back. Its pieces are shared, not copied.
+  if (!committed_) committed_ = HeldValue{before_, shown_, afterReversed_};
   const QString shown = text();
   // A text set from outside replaces the whole value; an edit replaces the hidden text its
   // selection took along.
@@ -189,14 +196,37 @@ void CValueBox::Record(Edit edit) {
 }
 
 void CValueBox::TrimUndo() {
-  const qsizetype kept = std::max(kUndoCharacters, kUndoValues * ValueLength());
+  const qsizetype committed = committed_ ? committed_->Size() : ValueLength();
+  const qsizetype kept = std::max(kUndoCharacters, kUndoValues * std::max(committed, ValueLength()));
   while (undoCharacters_ > kept && undo_.size() > 1) {
     undoCharacters_ -= undo_.front().Characters();
     undo_.pop_front();
+    dropped_ = true;
   }
 }
 
+void CValueBox::StepBackToCommitted() {
+  if (!undo_.empty() || !std::exchange(dropped_, false) || !committed_) return;
+  // The step replaces what lies between the characters the two values share at both ends.
+  const QString value = Value();
+  const QString committed = Joined(committed_->before, committed_->shown, committed_->afterReversed);
+  const qsizetype common = std::min(value.size(), committed.size());
+  qsizetype head = 0;
+  while (head < common && value[head] == committed[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < common - head && value[value.size() - 1 - tail] == committed[committed.size() - 1 - tail])
+    ++tail;
+  Edit edit;
+  edit.at = head;
+  edit.removed = committed.mid(head, committed.size() - head - tail);
+  edit.inserted = value.mid(head, value.size() - head - tail);
+  if (edit.Characters() == 0) return;
+  undoCharacters_ += edit.Characters();
+  undo_.push_back(std::move(edit));
+}
+
 void CValueBox::UndoEdit() {
+  StepBackToCommitted();
   StepThrough(undo_, redo_, true);
 }
 
@@ -209,6 +239,8 @@ void CValueBox::ForgetEdits() {
   redo_.clear();
   undoCharacters_ = 0;
   joinable_ = false;
+  dropped_ = false;
+  committed_.reset();  // the value shown is the committed one now
 }
 
 bool CValueBox::KeepsUndoKey(UndoKey key) const {
@@ -346,6 +378,7 @@ void CValueBox::keyPressEvent(QKeyEvent* event) {
   const UndoKey undoKey = UndoKeyOf(*event);
   if (undoKey != UndoKey::kNone) {
     event->accept();
+    if (undoKey == UndoKey::kUndo) StepBackToCommitted();
     if (!KeepsUndoKey(undoKey)) {
       // Nothing of the box's own to take back: the document's last change is meant.
       emit undoPassedOn(undoKey == UndoKey::kRedo);
@@ -416,6 +449,7 @@ void CValueBox::mouseReleaseEvent(QMouseEvent* event) {
 void CValueBox::contextMenuEvent(QContextMenuEvent* event) {
   // The line edit's own menu would undo the piece only and copy the piece of a selection: the box
   // makes the same menu over the whole value.
+  StepBackToCommitted();  // so that Undo is offered only when it changes the value
   auto* menu = new QMenu(this);
   const bool editable = !isReadOnly();
   const bool selected = hasSelectedText();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <deque>
 #include <limits>
+#include <optional>
 
 #include "platform/mfc/archive.h"
 
@@ -44,13 +45,17 @@ inline void HoldWholeValues(QLineEdit& box) {
 // that what the line edit holds is never mistaken for the value (by a completer, say). Undo and Redo
 // are the box's own and take back or redo each edit of the whole value, the hidden text with it; a
 // new text set from outside (setText, clear, a combo box's choice) replaces the whole value as one
-// edit. The steps kept for them hold a few times the value's characters at most: the oldest go
-// first, the last is always kept. A commit of the value makes its edits the document's
-// (ForgetEdits): an undo or redo key with no step of the box's own to take is passed on
-// (undoPassedOn) to the document's Undo and Redo. Where the system has a primary selection (X11: what
-// a middle click pastes), a selection that takes hidden text along puts all of it there, as the line
-// edit puts a selection within the piece. Showing a value and reading it back cost its length once;
-// a keystroke costs the piece's.
+// edit. The steps kept for them hold a few times the characters of the value, or of the value last
+// committed if that is longer, at most: the oldest go first, the last is always kept. Besides them
+// the box holds the value last committed as its pieces held it (their strings shared with the
+// box's until an edit changes them), so that it always has its way back to it: once the oldest
+// steps have gone and the rest are taken back, the next Undo brings the committed value back as one
+// step. A commit of the value makes its edits the document's (ForgetEdits): an undo or redo key
+// with no step of the box's own to take is passed on (undoPassedOn) to the document's Undo and
+// Redo; so a box edited since its commit passes Undo on only once it shows the committed value
+// again. Where the system has a primary selection (X11: what a middle click pastes), a selection
+// that takes hidden text along puts all of it there, as the line edit puts a selection within the
+// piece. Showing a value and reading it back cost its length once; a keystroke costs the piece's.
 class CValueBox : public QLineEdit {
   // Known to the meta-object system, so that qobject_cast and findChild tell it from a plain line
   // edit.
@@ -58,8 +63,9 @@ class CValueBox : public QLineEdit {
  public:
   // The characters of the piece shown; a value up to twice as long is shown whole.
   static constexpr qsizetype kShownCharacters = 4096;
-  // The undo and redo steps together keep this many characters, or kUndoValues times the value's
-  // if that is more, and drop their oldest steps to stay within it.
+  // The undo and redo steps together keep this many characters, or kUndoValues times the longer of
+  // the value and the value last committed if that is more, and drop their oldest steps to stay
+  // within it.
   static constexpr qsizetype kUndoCharacters = qsizetype{1} << 20;
   static constexpr qsizetype kUndoValues = 4;
 
@@ -74,7 +80,7 @@ class CValueBox : public QLineEdit {
   qsizetype ValueCursor() const { return before_.size() + cursorPosition(); }
   // The part of the value that is selected, the hidden text it takes along with it.
   QString SelectedValue() const;
-  bool CanUndo() const { return !undo_.empty(); }
+  bool CanUndo() const { return !undo_.empty() || dropped_; }
   bool CanRedo() const { return !redo_.empty(); }
   // Takes back (makes again) the last edit of the value; the cursor goes to the end of what it puts.
   void UndoEdit();
@@ -97,6 +103,14 @@ class CValueBox : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // A value as the box's pieces held it; the strings are shared with the box's until either side
+  // changes them.
+  struct HeldValue {
+    QString before;
+    QString shown;
+    QString afterReversed;
+    qsizetype Size() const { return before.size() + shown.size() + afterReversed.size(); }
+  };
   // One edit of the whole value: `removed` at `at` became `inserted`.
   struct Edit {
     qsizetype at = 0;
@@ -130,6 +144,9 @@ class CValueBox : public QLineEdit {
   void Record(Edit edit);
   // Drops the oldest undo steps while the steps kept hold more than their share of characters.
   void TrimUndo();
+  // With the oldest steps dropped and every later one taken back, makes the way from the committed
+  // value to the present one an undo step (none if they are the same).
+  void StepBackToCommitted();
   // Takes the last edit of `from` back (`back`) or makes it again, and puts it on `to`.
   void StepThrough(std::deque<Edit>& from, std::deque<Edit>& to, bool back);
   // Replaces `length` characters of the value at `at` with `with` (an undo or a redo).
@@ -158,6 +175,10 @@ class CValueBox : public QLineEdit {
   std::deque<Edit> redo_;
   // The characters the steps of both hold.
   qsizetype undoCharacters_ = 0;
+  // The value as last committed (or set), taken at the first edit after it.
+  std::optional<HeldValue> committed_;
+  // Undo steps were dropped: the oldest step kept does not start from the committed value.
+  bool dropped_ = false;
 };
 
 }  // namespace zentrix::editor
