@@ -19,20 +19,25 @@ void RunTreeOperation(IEditCommandContext& context) {
 
 // What was typed into a box of the link panel or a text line of the property grid is an edit of its
 // own, taken before Undo and Redo as leaving the box would take it: the history is never applied
-// over typing it has not seen.
-void TakeTyping(IEditCommandContext& context) {
-  if (CInfoView* panel = context.TreeView().LinkPanel()) panel->CommitTyping();
+// over typing it has not seen. False when the typing was refused (the user told, the box showing
+// the stored value again): the typing is then taken back already, and the Undo or Redo the user
+// asked for to take it back goes no further.
+bool TakeTyping(IEditCommandContext& context) {
+  CInfoView* panel = context.TreeView().LinkPanel();
+  const unsigned panelRefusals = panel ? panel->Refusals() : 0;
+  const unsigned gridRefusals = context.PropertyView().Grid().Refusals();
+  if (panel) panel->CommitTyping();
   context.PropertyView().CommitTyping();
+  return (panel ? panel->Refusals() : 0) == panelRefusals &&
+         context.PropertyView().Grid().Refusals() == gridRefusals;
 }
 
 void Undo(IEditCommandContext& context) {
-  TakeTyping(context);
-  context.Editor().Undo();
+  if (TakeTyping(context)) context.Editor().Undo();
 }
 
 void Redo(IEditCommandContext& context) {
-  TakeTyping(context);
-  context.Editor().Redo();
+  if (TakeTyping(context)) context.Editor().Redo();
 }
 
 bool MenuLoaded(IEditCommandContext& context) {

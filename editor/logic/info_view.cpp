@@ -57,6 +57,7 @@ bool CInfoView::RefusesNul(InfoBox box) {
   if (box == InfoBox::Text) textTooltip_ = remembered_[Slot(box)];
   if (box == InfoBox::Link) linkTooltip_ = remembered_[Slot(box)];
   putBack_ = box;
+  ++refusals_;
   const UINT label = box == InfoBox::Text   ? kIdsLabelText
                      : box == InfoBox::Link ? kIdsLabelLink
                                             : kIdsLabelTarget;

@@ -52,6 +52,8 @@ class CInfoView {
   // Commits what was typed into any box, as leaving it would (before Undo and Redo); true when a
   // change was recorded.
   bool CommitTyping();
+  // How many typed values a commit has refused (and put back) so far.
+  unsigned Refusals() const { return refusals_; }
   // Rebuilds the open menu's items from the tree (CMenuTreeView::TreeToData), then twice in a row
   // regenerates the script from them, deletes the preview file on show and starts a preview build.
   // Marks nothing modified and pushes no undo entry; false, doing nothing, without a tree or a
@@ -91,6 +93,7 @@ class CInfoView {
   bool enabled_ = false;
   std::function<void()> handOver_;
   std::optional<InfoBox> putBack_;
+  unsigned refusals_ = 0;
 };
 
 }  // namespace zentrix::editor

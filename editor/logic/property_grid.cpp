@@ -72,6 +72,7 @@ bool CPropertyGridCtrlEx::OnPropertyChanged(PropertyLine& line) {
   if (line.kind != PropertyLine::Kind::Value || d.key.IsEmpty() || !line.enabled) return false;
   const CString typed = line.ValueText();
   const auto putBack = [&] {
+    ++refusals_;
     line.SetValue(d.value);
     view_.Changed(line);
     return false;

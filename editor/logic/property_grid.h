@@ -61,6 +61,8 @@ class CPropertyGridCtrlEx {
   // change was recorded; a rejected value is shown as stored again; an unchanged one, a group or a
   // disabled line change nothing.
   bool OnPropertyChanged(PropertyLine& line);
+  // How many changed values the grid has refused (and shown as stored again) so far.
+  unsigned Refusals() const { return refusals_; }
   // Tells the widget that a line shows another value or state.
   void ShowLine(const PropertyLine& line);
   // Whether a key press is swallowed before the grid sees it: every key without a selected line,
@@ -69,6 +71,7 @@ class CPropertyGridCtrlEx {
 
  private:
   CPropertyView& view_;
+  unsigned refusals_ = 0;
   std::vector<std::unique_ptr<PropertyLine>> groups_;
 };
 

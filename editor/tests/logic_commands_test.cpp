@@ -183,5 +183,56 @@ TEST(EditCommands, UndoAndRedoTakeWhatWasTypedInTheGridFirst) {
   EXPECT_FALSE(typed.has_value());
 }
 
+// Typing that its commit refuses (a zero character; a number out of range) is put back and told
+// when Undo or Redo takes it first: the command then goes no further, so the commit before the
+// typing, or the edit Redo would make again, stays as it was.
+TEST(EditCommands, UndoAndRedoStopAtTypingTheyRefuse) {
+  const CString nul("x\0y", 3);
+  for (const bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redo" : "undo");
+    ui::ScriptedResponder boxes;
+    HeadlessWindow window;
+    window.Load({"A"});
+    window.tree.SelectNode(window.tree.Children(window.tree.Root())[0]);
+    CInfoView& panel = window.panel;
+    const auto text = [&] { return std::string(window.host.MenuData().root->next->text.GetString()); };
+    const auto commitText = [&](const CString& value) {
+      panel.OnSetFocus(InfoBox::Text);
+      panel.OnBoxEdited(InfoBox::Text, value);
+      panel.OnKillFocusText();
+    };
+    commitText("t1");
+    commitText("t2");
+    if (redo) ASSERT_TRUE(RunEditCommand(window, kIdCmdUndo));
+    const std::string before = text();
+    const unsigned command = redo ? kIdCmdRedo : kIdCmdUndo;
+
+    // The link panel's Text box holding a zero character.
+    panel.OnSetFocus(InfoBox::Text);
+    panel.OnBoxEdited(InfoBox::Text, nul);
+    ASSERT_TRUE(RunEditCommand(window, command));
+    EXPECT_EQ(text(), before);
+    EXPECT_EQ(std::string(panel.BoxText(InfoBox::Text).GetString()), before);
+
+    // A grid line holding a zero character, and one holding a number out of its range.
+    CPropertyView& grid = window.properties;
+    PropertyLine* width = grid.FindLine(1, "stageWidth");
+    ASSERT_NE(width, nullptr);
+    const std::string widthBefore(width->text.GetString());
+    for (const CString& typedValue : {nul, CString("99999999")}) {
+      std::optional<CString> typed = typedValue;
+      grid.SetTypingHandOver([&] {
+        if (typed) grid.SetLineText(*width, *std::exchange(typed, std::nullopt));
+      });
+      ASSERT_TRUE(RunEditCommand(window, command));
+      EXPECT_EQ(text(), before);
+      EXPECT_EQ(std::string(width->text.GetString()), widthBefore);
+    }
+    grid.SetTypingHandOver(nullptr);
+    EXPECT_EQ(window.editor.CanRedo(), redo);
+    EXPECT_EQ(boxes.Requests().size(), 3u);  // each refusal told
+  }
+}
+
 }  // namespace
 }  // namespace zentrix::editor
