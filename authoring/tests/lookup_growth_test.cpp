@@ -308,6 +308,68 @@ std::unique_ptr<OwnCopy> TimelinesShowingTheirOwn(std::size_t n, int32_t element
   return own;
 }
 
+// What a keyframe holds besides its elements, set for button i of n.
+using SetKeyframe = void (*)(CFrame& keyframe, int i, int n);
+
+// n buttons with their library items, each one keyframe placing one shape, keyframe i set by `set`;
+// where `shown`, the keyframe is graphic i's and button i places graphic i. The layer copied places
+// button i by element i.
+std::unique_ptr<OwnCopy> ButtonsOfTheirOwnKeyframe(std::size_t n, SetKeyframe set, bool shown) {
+  auto own = std::make_unique<OwnCopy>();
+  own->movie = std::make_unique<CMovie>();
+  own->movie->AddShapes({at::MakeShape(0, 0, 0, 1, {{4, 4, 4, 4}}).release()});
+  auto oneKeyframe = [&](int32_t kind, int i, std::pair<int32_t, int32_t> unit) {
+    CFrame* keyframe = at::MakeKeyframe(1, 1, {at::MakeElement(1, {unit})});
+    set(*keyframe, i, static_cast<int>(n));
+    return at::MakeTimeline(0, kind, {at::MakeLayer(1, 0, {keyframe})}).release();
+  };
+  std::vector<CCyObject*> graphics;
+  if (shown) {
+    for (std::size_t i = 1; i <= n; ++i)
+      graphics.push_back(oneKeyframe(kTimelineGraphic, static_cast<int>(i), {kUnitShape, 1}));
+    own->movie->AddTimelines(graphics);
+  }
+  std::vector<CCyObject*> buttons;
+  for (std::size_t i = 1; i <= n; ++i)
+    buttons.push_back(
+        shown ? at::MakeTimeline(
+                    0, kTimelineButton,
+                    {at::MakeLayer(1, 0,
+                                   {at::MakeKeyframe(
+                                       1, 1, {at::MakeElement(1, {{kUnitGraphic, graphics[i - 1]->id}})})})})
+                    .release()
+              : oneKeyframe(kTimelineButton, static_cast<int>(i), {kUnitShape, 1}));
+  own->movie->AddTimelines(buttons);
+  std::vector<CSymbol*> items;
+  std::vector<CSymbol*> placed;
+  for (const CCyObject* button : buttons) {
+    items.push_back(at::MakeElement(0, {{kUnitButton, button->id}}));
+    placed.push_back(at::MakeElement(button->id, {{kUnitButton, button->id}}));
+  }
+  own->movie->AddLibraryItems(items);
+  own->copied = CopiedLayer(*own->movie, placed);
+  return own;
+}
+
+// What a keyframe holds besides its elements, read by button i of n: its label, actions, tween
+// values, and whether it tweens (the last button alone).
+struct KeyframeField {
+  const char* name;
+  SetKeyframe set;
+  bool lastAlone;  // else every button its own
+};
+const KeyframeField kKeyframeFields[] = {
+    {"label", [](CFrame& f, int i, int) { f.label = CString(("page " + std::to_string(i)).c_str()); }, false},
+    {"actions",
+     [](CFrame& f, int i, int) {
+       f.actions = CString(("on (release) { getURL(\"page" + std::to_string(i) + ".html\"); }").c_str());
+     },
+     false},
+    {"first tween value", [](CFrame& f, int i, int) { f.tweenValues[0] = i; }, false},
+    {"fourth tween value", [](CFrame& f, int i, int) { f.tweenValues[3] = i; }, false},
+    {"tween flag", [](CFrame& f, int i, int n) { f.tween = i == n; }, true},
+};
+
 // n shapes of one outline, shape i filled with fill i and drawn with line i of the movie (0: none).
 std::vector<std::pair<int32_t, int32_t>> ShapesOfStyles(CMovie& movie, const std::vector<int32_t>& fills,
                                                         const std::vector<int32_t>& lines) {
@@ -839,6 +901,11 @@ std::vector<GrowthCase> LookupCases() {
          EXPECT_EQ(layer->frames->elements->FirstDefinitionId(), next);
          EXPECT_EQ(layer->frames->elements->next->FirstDefinitionId(), 1);
        }});
+  // n buttons alike but for the actions of their keyframe: each maps to its own.
+  cases.push_back(
+      {"paste of buttons told apart by their keyframe's actions", 500,
+       [](std::size_t n) { return owned.Keep(ButtonsOfTheirOwnKeyframe(n, kKeyframeFields[1].set, false)); },
+       [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
   // n graphics alike but for what their comparison leaves out: all map to the first.
   struct TimelineField {
     const char* name;
@@ -951,6 +1018,31 @@ std::vector<GrowthCase> LookupCases() {
                      }});
   }
   return cases;
+}
+
+// n buttons alike but for what one keyframe holds besides its elements, as the button's own
+// keyframe or as that of the graphic it places, pasted back into their movie: each maps to the
+// first button equal to it, past as many alike as a look-up sees fail.
+TEST(PasteOfKeyframes, EachMapsToTheFirstButtonEqualToIt) {
+  const std::size_t n = 600;
+  for (const KeyframeField& field : kKeyframeFields) {
+    for (bool shown : {false, true}) {
+      SCOPED_TRACE(std::string(field.name) + (shown ? " of a placed graphic" : ""));
+      std::unique_ptr<OwnCopy> own = ButtonsOfTheirOwnKeyframe(n, field.set, shown);
+      const std::unique_ptr<CLayer> layer = PastedBack(*own);
+      const CSymbol* copied = own->copied->layer->frames->elements;
+      const int32_t first = copied->FirstDefinitionId();
+      std::size_t i = 0;
+      for (const CSymbol* e = layer->frames->elements; e; e = e->next, copied = copied->next) {
+        ++i;
+        const int32_t expected = !field.lastAlone || i == n ? copied->FirstDefinitionId() : first;
+        if (e->FirstDefinitionId() != expected) {
+          ADD_FAILURE() << "button " << i << " maps to " << e->FirstDefinitionId() << ", not " << expected;
+          break;
+        }
+      }
+    }
+  }
 }
 
 class LookupGrowth : public ::testing::TestWithParam<GrowthCase> {};
