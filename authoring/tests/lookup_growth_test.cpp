@@ -351,6 +351,43 @@ std::unique_ptr<OwnCopy> ButtonsOfTheirOwnKeyframe(std::size_t n, SetKeyframe se
   return own;
 }
 
+// n graphics with their library items, graphic i placing graphic G_i, then one shared graphic
+// of m elements: the G_i alike but for a scale far apart, which the look-ups' keys leave to the
+// comparison, so that each confirmation meets the shared graphic again.
+std::unique_ptr<OwnCopy> GraphicsShowingOneSharedGraphic(std::size_t n, std::size_t m) {
+  auto own = std::make_unique<OwnCopy>();
+  own->movie = std::make_unique<CMovie>();
+  CMovie& movie = *own->movie;
+  movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
+  std::vector<CSymbol*> sharedElements;
+  for (std::size_t j = 1; j <= m; ++j) {
+    sharedElements.push_back(at::MakeElement(static_cast<int32_t>(j), {{kUnitShape, 1}}));
+    sharedElements.back()->scaleX = 1 + static_cast<double>(j);
+  }
+  std::vector<CCyObject*> shown{at::MakeGraphic(0, sharedElements).release()};
+  for (std::size_t i = 1; i <= n; ++i) {
+    CSymbol* element = at::MakeElement(1, {{kUnitShape, 1}});
+    element->scaleX = 1 + static_cast<double>(i) / 64;
+    shown.push_back(at::MakeGraphic(0, {element}).release());
+  }
+  movie.AddTimelines(shown);
+  std::vector<CCyObject*> graphics;
+  for (std::size_t i = 1; i <= n; ++i)
+    graphics.push_back(at::MakeGraphic(0, {at::MakeElement(1, {{kUnitGraphic, shown[i]->id}}),
+                                           at::MakeElement(2, {{kUnitGraphic, shown[0]->id}})})
+                           .release());
+  movie.AddTimelines(graphics);
+  std::vector<CSymbol*> items;
+  std::vector<CSymbol*> placed;
+  for (const CCyObject* graphic : graphics) {
+    items.push_back(at::MakeElement(0, {{kUnitGraphic, graphic->id}}));
+    placed.push_back(at::MakeElement(graphic->id, {{kUnitGraphic, graphic->id}}));
+  }
+  movie.AddLibraryItems(items);
+  own->copied = CopiedLayer(movie, placed);
+  return own;
+}
+
 // What a keyframe holds besides its elements, read by button i of n: its label, actions, tween
 // values, and whether it tweens (the last button alone).
 struct KeyframeField {
@@ -906,6 +943,31 @@ std::vector<GrowthCase> LookupCases() {
       {"paste of buttons told apart by their keyframe's actions", 500,
        [](std::size_t n) { return owned.Keep(ButtonsOfTheirOwnKeyframe(n, kKeyframeFields[1].set, false)); },
        [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+  // n graphics placing a graphic of their own and one shared graphic of m elements, pasted back:
+  // each pair of timelines is compared once in the paste, so the run grows with n and with m
+  // (n growing, m growing, both), not with their product. Past the look-up's misses, copies.
+  const std::tuple<const char*, std::size_t, std::size_t, std::size_t> sharedSizes[] = {
+      {"more graphics", 300, 1, 0}, {"a larger shared graphic", 300, 0, 1}, {"both", 300, 1, 1}};
+  for (const auto& [name, size, nGrows, mGrows] : sharedSizes) {
+    cases.push_back(
+        {std::string("paste of graphics showing one shared graphic, growing ") + name, size,
+         [size = size, nGrows = nGrows, mGrows = mGrows](std::size_t k) {
+           return owned.Keep(GraphicsShowingOneSharedGraphic(nGrows ? k : size, mGrows ? k : size));
+         },
+         [](const std::string& token) {
+           OwnCopy& own = owned[token];
+           const int32_t before = own.movie->timelineCounter;
+           const std::unique_ptr<CLayer> layer = PastedBack(own);
+           const CSymbol* copied = own.copied->layer->frames->elements;
+           for (const CSymbol* e = layer->frames->elements; e; e = e->next, copied = copied->next) {
+             const int32_t shown = e->FirstDefinitionId();
+             if (shown != copied->FirstDefinitionId() && shown <= before) {
+               ADD_FAILURE() << "graphic " << copied->FirstDefinitionId() << " maps to " << shown;
+               return;
+             }
+           }
+         }});
+  }
   // n graphics alike but for what their comparison leaves out: all map to the first.
   struct TimelineField {
     const char* name;
