@@ -198,6 +198,8 @@ class CPasteGComImporter::Run {
     importer_.bufferHeights_.reset();
     importer_.bufferLookups_.reset();
     importer_.unfilled_.clear();
+    importer_.comparedPairs_.clear();
+    importer_.equalPairs_.clear();
     importer_.lineCopies_.reset();
     importer_.fillCopies_.reset();
   }
@@ -492,17 +494,21 @@ bool CPasteGComImporter::ReferencesShowEqual(
     case kUnitShape: {
       const CGShape* ms = index_.Shape(*movie, mid);
       const CGShape* bs = buffer->FindShape(bid);
+      lacking_ |= !ms;
       if (!ms || !bs || !ms->IsEqual(*bs)) return false;
       const CLineStyle* ml = index_.LineStyle(*movie, ms->lineId);
+      lacking_ |= !ml && ms->lineId;
       const CLineStyle* bl = buffer->FindLineStyle(bs->lineId);
       if ((ml == nullptr) != (bl == nullptr) || (ml && !ml->IsEqual(*bl))) return false;
       const CFillStyle* mf = index_.FillStyle(*movie, ms->fillId);
+      lacking_ |= !mf && ms->fillId;
       const CFillStyle* bf = buffer->FindFillStyle(bs->fillId);
       if ((mf == nullptr) != (bf == nullptr)) return false;
       if (!mf) return true;
       if (!mf->IsEqual(*bf)) return false;
       if (bf->type != kFillBitmap) return true;
       const CGImage* mi = index_.Image(*movie, std::abs(mf->bitmapId));
+      lacking_ |= !mi;
       const CGImage* bi = buffer->FindImage(std::abs(bf->bitmapId));
       return mi && bi && mi->IsSameBitmap(*bi);
     }
@@ -512,17 +518,20 @@ bool CPasteGComImporter::ReferencesShowEqual(
     case kUnitTimeline256: {
       const CCyObject* mt = index_.Timeline(*movie, ElementKindToTimelineKind(elementKind), mid);
       const CCyObject* bt = buffer->FindTimeline(bid);
+      lacking_ |= !mt;
       if (!mt || !bt) return false;
       pending.emplace_back(mt, bt);
       return true;
     }
     case kUnitImage: {
       const CGImage* mi = index_.Image(*movie, mid);
+      lacking_ |= !mi;
       const CGImage* bi = buffer->FindImage(bid);
       return mi && bi && mi->IsSameBitmap(*bi);
     }
     case kUnitText: {
       const CDText* mt = index_.Text(*movie, mid);
+      lacking_ |= !mt;
       const CDText* bt = buffer->FindText(bid);
       return mt && bt && mt->IsEqual(*bt);
     }
@@ -546,6 +555,7 @@ bool CPasteGComImporter::TimelinePairEqual(
       if (ms != bs) return false;
       if (ms) {
         const CGSound* msound = index_.Sound(*movie, mf->soundRef.GetSoundId());
+        lacking_ |= !msound;
         const CGSound* bsound = buffer->FindSound(bf->soundRef.GetSoundId());
         if (!mf->soundRef.IsEqual(bf->soundRef) || !msound || !bsound || !msound->IsEqual(*bsound))
           return false;
@@ -567,20 +577,38 @@ bool CPasteGComImporter::TimelinePairEqual(
 
 bool CPasteGComImporter::TimelinesEqual(const CCyObject& mt, const CCyObject& bt) {
   // Equal when every pair of timelines reached from this one is, each compared once: a pair met
-  // again (a timeline showing itself, or shown twice) adds nothing to what is compared.
+  // again (a timeline showing itself, or shown twice) adds nothing to what is compared. A pair is
+  // compared once in the call too: its answer is kept, unless the movie's side of it is a copy still
+  // being filled or it met a definition the movie lacks (which the call may yet file).
   Run run(*this);
   using Pair = std::pair<const CCyObject*, const CCyObject*>;
+  if (equalPairs_.count({&mt, &bt})) return true;
   std::set<Pair> met{{&mt, &bt}};
   std::vector<Pair> pending{{&mt, &bt}};
-  std::vector<Pair> shown;
+  bool settled = true;  // every pair met is kept
   while (!pending.empty()) {
     const Pair pair = pending.back();
     pending.pop_back();
-    shown.clear();
-    if (!TimelinePairEqual(*pair.first, *pair.second, shown)) return false;
-    for (const Pair& next : shown) {
-      if (met.insert(next).second) pending.push_back(next);
+    auto compared = comparedPairs_.find(pair);
+    if (compared == comparedPairs_.end()) {
+      ComparedPair answer;
+      lacking_ = false;
+      answer.equal = TimelinePairEqual(*pair.first, *pair.second, answer.shown);
+      if (lacking_ || unfilled_.count(pair.first)) {
+        settled = false;
+        if (!answer.equal) return false;
+        for (const Pair& next : answer.shown) {
+          if (!equalPairs_.count(next) && met.insert(next).second) pending.push_back(next);
+        }
+        continue;
+      }
+      compared = comparedPairs_.emplace(pair, std::move(answer)).first;
+    }
+    if (!compared->second.equal) return false;
+    for (const Pair& next : compared->second.shown) {
+      if (!equalPairs_.count(next) && met.insert(next).second) pending.push_back(next);
     }
   }
+  if (settled) equalPairs_.insert(met.begin(), met.end());
   return true;
 }

@@ -201,6 +201,16 @@ class CPasteGComImporter : public CGComponent {
   std::unique_ptr<ShowHeights> bufferHeights_;
   std::unique_ptr<PasteMatches::Lookups> bufferLookups_;  // how the buffer's references resolve
   std::set<const CCyObject*> unfilled_;
+  // For the call under way, pairs of timelines (the movie's, the buffer's) compared once each: their
+  // own comparison without what they show, and the pairs of what they show; pairs found equal with
+  // all they show. Not for a pair whose answer may change as the call files definitions.
+  struct ComparedPair {
+    bool equal = false;
+    std::vector<std::pair<const CCyObject*, const CCyObject*>> shown;
+  };
+  std::map<std::pair<const CCyObject*, const CCyObject*>, ComparedPair> comparedPairs_;
+  std::set<std::pair<const CCyObject*, const CCyObject*>> equalPairs_;
+  bool lacking_ = false;  // the comparison under way met a definition the movie lacks
   std::unique_ptr<CLineStyleArray::Copies> lineCopies_;  // the styles it adds, and finds
   std::unique_ptr<CFillStyleArray::Copies> fillCopies_;
   PasteMatches::Counters counters_;  // the movie's when the outermost call began

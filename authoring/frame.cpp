@@ -150,9 +150,11 @@ int CFrame::CountTo(const CFrame* last) const {
 }
 
 bool CFrame::IsEqual(const CFrame& other) const {
+  // A frame that continues its keyframe plays what that keyframe placed: it is never equal to a
+  // keyframe, not even a blank one.
+  if (IsKeyframe() != other.IsKeyframe()) return false;
   if (IsKeyframe()) {
-    if (!other.IsKeyframe() || tween != other.tween || label != other.label || actions != other.actions)
-      return false;
+    if (tween != other.tween || label != other.label || actions != other.actions) return false;
     for (int i = 0; i < kTweenValueCount; ++i) {
       if (tweenValues[i] != other.tweenValues[i]) return false;
     }

@@ -80,7 +80,8 @@ class CFrame : public CGObject {
   int SpanLength() const;
   // Frames from this one up to `last` (the whole rest when null).
   int CountTo(const CFrame* last) const;
-  // Keyframes: flags, label, actions and tween values; all: the number of elements.
+  // Whether both are keyframes; keyframes: flags, label, actions and tween values; all: the number
+  // of elements.
   bool IsEqual(const CFrame& other) const;
 
   // Searches over the frame's elements (frame_searches.cpp). A found location gets this frame's

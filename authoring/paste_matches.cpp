@@ -505,11 +505,24 @@ namespace {
 // What the equality of two timelines compares exactly of their layers, frames and elements, and
 // the cells of what it compares within a margin. False when an element can equal nothing: one
 // without units, or a value that is no number.
-bool Describe(const CCyObject& timeline, std::vector<int64_t>& exact, std::vector<int64_t>& cells) {
+bool Describe(const CCyObject& timeline, std::vector<int64_t>& exact, ExactBytes& texts,
+              std::vector<int64_t>& cells) {
   for (const CLayer* l = timeline.layers; l; l = l->next) {
     exact.insert(exact.end(), {l->position, l->kind, l->excluded, l->guideId, l->maskId, l->nextFrameId,
                                l->frames ? (l->frames->soundRef.IsEmpty() ? 1 : 2) : 0, l->CountFrames()});
+    if (l->frames && !l->frames->soundRef.IsEmpty()) {
+      const CGSoundRefInf& sound = l->frames->soundRef;
+      exact.insert(exact.end(), {sound.syncType, sound.loopCount, sound.effect});
+    }
     for (const CFrame* f = l->frames; f; f = f->next) {
+      // A keyframe's flags, tween values, label and actions, as CFrame::IsEqual compares them.
+      exact.push_back(f->IsKeyframe());
+      if (f->IsKeyframe()) {
+        exact.push_back(f->tween);
+        exact.insert(exact.end(), std::begin(f->tweenValues), std::end(f->tweenValues));
+        texts.Add(f->label);
+        texts.Add(f->actions);
+      }
       exact.push_back(f->CountElements());
       for (const CSymbol* e = f->elements; e; e = e->next) {
         if (!e->units) return false;
@@ -796,7 +809,10 @@ std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMa
       cells.push_back(CellOf(v));
     }
   }
-  if (!Describe(timeline, exact, cells)) return std::nullopt;
+  // The script, then the labels and actions of the keyframes.
+  ExactBytes texts;
+  texts.Add(timeline.script);
+  if (!Describe(timeline, exact, texts, cells)) return std::nullopt;
   // The classes of what is shown, in the order the equality compares it. A timeline still being
   // filled may show definitions by ids the run has not mapped yet: they stay open.
   std::vector<int64_t> shownClasses;
@@ -841,7 +857,7 @@ std::optional<std::pair<PasteMatches::TimelineKey, PasteMatches::Cells>> PasteMa
     }
   }
   if (open) std::fill(shownClasses.begin(), shownClasses.end(), kOpenShape);
-  return std::pair{TimelineKey(elementKind, timeline.kind, std::move(values), timeline.script.str(), height,
+  return std::pair{TimelineKey(elementKind, timeline.kind, std::move(values), texts.Take(), height,
                                std::move(exact), std::move(shownClasses)),
                    std::move(cells)};
 }

@@ -308,6 +308,105 @@ std::unique_ptr<OwnCopy> TimelinesShowingTheirOwn(std::size_t n, int32_t element
   return own;
 }
 
+// What a keyframe holds besides its elements, set for button i of n.
+using SetKeyframe = void (*)(CFrame& keyframe, int i, int n);
+
+// n buttons with their library items, each one keyframe placing one shape, keyframe i set by `set`;
+// where `shown`, the keyframe is graphic i's and button i places graphic i. The layer copied places
+// button i by element i.
+std::unique_ptr<OwnCopy> ButtonsOfTheirOwnKeyframe(std::size_t n, SetKeyframe set, bool shown) {
+  auto own = std::make_unique<OwnCopy>();
+  own->movie = std::make_unique<CMovie>();
+  own->movie->AddShapes({at::MakeShape(0, 0, 0, 1, {{4, 4, 4, 4}}).release()});
+  auto oneKeyframe = [&](int32_t kind, int i, std::pair<int32_t, int32_t> unit) {
+    CFrame* keyframe = at::MakeKeyframe(1, 1, {at::MakeElement(1, {unit})});
+    set(*keyframe, i, static_cast<int>(n));
+    return at::MakeTimeline(0, kind, {at::MakeLayer(1, 0, {keyframe})}).release();
+  };
+  std::vector<CCyObject*> graphics;
+  if (shown) {
+    for (std::size_t i = 1; i <= n; ++i)
+      graphics.push_back(oneKeyframe(kTimelineGraphic, static_cast<int>(i), {kUnitShape, 1}));
+    own->movie->AddTimelines(graphics);
+  }
+  std::vector<CCyObject*> buttons;
+  for (std::size_t i = 1; i <= n; ++i)
+    buttons.push_back(
+        shown ? at::MakeTimeline(
+                    0, kTimelineButton,
+                    {at::MakeLayer(1, 0,
+                                   {at::MakeKeyframe(
+                                       1, 1, {at::MakeElement(1, {{kUnitGraphic, graphics[i - 1]->id}})})})})
+                    .release()
+              : oneKeyframe(kTimelineButton, static_cast<int>(i), {kUnitShape, 1}));
+  own->movie->AddTimelines(buttons);
+  std::vector<CSymbol*> items;
+  std::vector<CSymbol*> placed;
+  for (const CCyObject* button : buttons) {
+    items.push_back(at::MakeElement(0, {{kUnitButton, button->id}}));
+    placed.push_back(at::MakeElement(button->id, {{kUnitButton, button->id}}));
+  }
+  own->movie->AddLibraryItems(items);
+  own->copied = CopiedLayer(*own->movie, placed);
+  return own;
+}
+
+// n graphics with their library items, graphic i placing graphic G_i, then one shared graphic
+// of m elements: the G_i alike but for a scale far apart, which the look-ups' keys leave to the
+// comparison, so that each confirmation meets the shared graphic again.
+std::unique_ptr<OwnCopy> GraphicsShowingOneSharedGraphic(std::size_t n, std::size_t m) {
+  auto own = std::make_unique<OwnCopy>();
+  own->movie = std::make_unique<CMovie>();
+  CMovie& movie = *own->movie;
+  movie.AddShapes({at::MakeShape(0, 0, 0, 0, {}).release()});
+  std::vector<CSymbol*> sharedElements;
+  for (std::size_t j = 1; j <= m; ++j) {
+    sharedElements.push_back(at::MakeElement(static_cast<int32_t>(j), {{kUnitShape, 1}}));
+    sharedElements.back()->scaleX = 1 + static_cast<double>(j);
+  }
+  std::vector<CCyObject*> shown{at::MakeGraphic(0, sharedElements).release()};
+  for (std::size_t i = 1; i <= n; ++i) {
+    CSymbol* element = at::MakeElement(1, {{kUnitShape, 1}});
+    element->scaleX = 1 + static_cast<double>(i) / 64;
+    shown.push_back(at::MakeGraphic(0, {element}).release());
+  }
+  movie.AddTimelines(shown);
+  std::vector<CCyObject*> graphics;
+  for (std::size_t i = 1; i <= n; ++i)
+    graphics.push_back(at::MakeGraphic(0, {at::MakeElement(1, {{kUnitGraphic, shown[i]->id}}),
+                                           at::MakeElement(2, {{kUnitGraphic, shown[0]->id}})})
+                           .release());
+  movie.AddTimelines(graphics);
+  std::vector<CSymbol*> items;
+  std::vector<CSymbol*> placed;
+  for (const CCyObject* graphic : graphics) {
+    items.push_back(at::MakeElement(0, {{kUnitGraphic, graphic->id}}));
+    placed.push_back(at::MakeElement(graphic->id, {{kUnitGraphic, graphic->id}}));
+  }
+  movie.AddLibraryItems(items);
+  own->copied = CopiedLayer(movie, placed);
+  return own;
+}
+
+// What a keyframe holds besides its elements, read by button i of n: its label, actions, tween
+// values, and whether it tweens (the last button alone).
+struct KeyframeField {
+  const char* name;
+  SetKeyframe set;
+  bool lastAlone;  // else every button its own
+};
+const KeyframeField kKeyframeFields[] = {
+    {"label", [](CFrame& f, int i, int) { f.label = CString(("page " + std::to_string(i)).c_str()); }, false},
+    {"actions",
+     [](CFrame& f, int i, int) {
+       f.actions = CString(("on (release) { getURL(\"page" + std::to_string(i) + ".html\"); }").c_str());
+     },
+     false},
+    {"first tween value", [](CFrame& f, int i, int) { f.tweenValues[0] = i; }, false},
+    {"fourth tween value", [](CFrame& f, int i, int) { f.tweenValues[3] = i; }, false},
+    {"tween flag", [](CFrame& f, int i, int n) { f.tween = i == n; }, true},
+};
+
 // n shapes of one outline, shape i filled with fill i and drawn with line i of the movie (0: none).
 std::vector<std::pair<int32_t, int32_t>> ShapesOfStyles(CMovie& movie, const std::vector<int32_t>& fills,
                                                         const std::vector<int32_t>& lines) {
@@ -839,6 +938,36 @@ std::vector<GrowthCase> LookupCases() {
          EXPECT_EQ(layer->frames->elements->FirstDefinitionId(), next);
          EXPECT_EQ(layer->frames->elements->next->FirstDefinitionId(), 1);
        }});
+  // n buttons alike but for the actions of their keyframe: each maps to its own.
+  cases.push_back(
+      {"paste of buttons told apart by their keyframe's actions", 500,
+       [](std::size_t n) { return owned.Keep(ButtonsOfTheirOwnKeyframe(n, kKeyframeFields[1].set, false)); },
+       [](const std::string& token) { ExpectPastedBack(owned[token], true); }});
+  // n graphics placing a graphic of their own and one shared graphic of m elements, pasted back:
+  // each pair of timelines is compared once in the paste, so the run grows with n and with m
+  // (n growing, m growing, both), not with their product. Past the look-up's misses, copies.
+  const std::tuple<const char*, std::size_t, std::size_t, std::size_t> sharedSizes[] = {
+      {"more graphics", 300, 1, 0}, {"a larger shared graphic", 300, 0, 1}, {"both", 300, 1, 1}};
+  for (const auto& [name, size, nGrows, mGrows] : sharedSizes) {
+    cases.push_back(
+        {std::string("paste of graphics showing one shared graphic, growing ") + name, size,
+         [size = size, nGrows = nGrows, mGrows = mGrows](std::size_t k) {
+           return owned.Keep(GraphicsShowingOneSharedGraphic(nGrows ? k : size, mGrows ? k : size));
+         },
+         [](const std::string& token) {
+           OwnCopy& own = owned[token];
+           const int32_t before = own.movie->timelineCounter;
+           const std::unique_ptr<CLayer> layer = PastedBack(own);
+           const CSymbol* copied = own.copied->layer->frames->elements;
+           for (const CSymbol* e = layer->frames->elements; e; e = e->next, copied = copied->next) {
+             const int32_t shown = e->FirstDefinitionId();
+             if (shown != copied->FirstDefinitionId() && shown <= before) {
+               ADD_FAILURE() << "graphic " << copied->FirstDefinitionId() << " maps to " << shown;
+               return;
+             }
+           }
+         }});
+  }
   // n graphics alike but for what their comparison leaves out: all map to the first.
   struct TimelineField {
     const char* name;
@@ -951,6 +1080,31 @@ std::vector<GrowthCase> LookupCases() {
                      }});
   }
   return cases;
+}
+
+// n buttons alike but for what one keyframe holds besides its elements, as the button's own
+// keyframe or as that of the graphic it places, pasted back into their movie: each maps to the
+// first button equal to it, past as many alike as a look-up sees fail.
+TEST(PasteOfKeyframes, EachMapsToTheFirstButtonEqualToIt) {
+  const std::size_t n = 600;
+  for (const KeyframeField& field : kKeyframeFields) {
+    for (bool shown : {false, true}) {
+      SCOPED_TRACE(std::string(field.name) + (shown ? " of a placed graphic" : ""));
+      std::unique_ptr<OwnCopy> own = ButtonsOfTheirOwnKeyframe(n, field.set, shown);
+      const std::unique_ptr<CLayer> layer = PastedBack(*own);
+      const CSymbol* copied = own->copied->layer->frames->elements;
+      const int32_t first = copied->FirstDefinitionId();
+      std::size_t i = 0;
+      for (const CSymbol* e = layer->frames->elements; e; e = e->next, copied = copied->next) {
+        ++i;
+        const int32_t expected = !field.lastAlone || i == n ? copied->FirstDefinitionId() : first;
+        if (e->FirstDefinitionId() != expected) {
+          ADD_FAILURE() << "button " << i << " maps to " << e->FirstDefinitionId() << ", not " << expected;
+          break;
+        }
+      }
+    }
+  }
 }
 
 class LookupGrowth : public ::testing::TestWithParam<GrowthCase> {};
