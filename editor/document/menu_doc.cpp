@@ -7,6 +7,7 @@
 #include "editor/commands/save_paths.h"
 #include "editor/document/recent_files.h"
 #include "editor/logic/menu_editor.h"
+#include "editor/logic/nul_values.h"
 #include "menu/config/template_config.h"
 #include "menu/data/menu_data.h"
 #include "menu/project/project_file.h"
@@ -79,6 +80,7 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
     ui::ShowMessageBox(kNothingToSave, MB_OK | MB_ICONINFORMATION);
     return false;
   }
+  if (TellDevicesSaveFolder(path)) return false;
   try {
     // The old file stays whole until the new one is complete.
     CReplacingFile file(path);
@@ -100,8 +102,9 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
     return false;
   } catch (CFileException* error) {
     // A folder removed since the project was opened is told as the save dialog tells it, not as a
-    // file that was not found.
-    if (!TellMissingSaveFolder(path)) error->ReportError();
+    // file that was not found; a folder that takes no file (not the user's, a system's) is named.
+    if (!TellMissingSaveFolder(path) && !TellUnwritableSaveFolder(path, static_cast<int>(error->m_lOsError)))
+      error->ReportError();
     error->Delete();
     return false;
   } catch (CException* error) {
@@ -146,6 +149,10 @@ bool CMenuDoc::OnFileSaveAs() {
 
 bool CMenuDoc::OpenDocumentFile(const CString& path) {
   return SaveModified() && OnOpenDocument(path);
+}
+
+bool CMenuDoc::OpenDroppedFile(const CString& address, const CString& path) {
+  return !RefusedDroppedForNul(address, path) && OpenDocumentFile(path);
 }
 
 void CMenuDoc::OnFileOpen() {

@@ -41,6 +41,10 @@ class CMenuDoc {
   // A file named on the command line or dropped on the window: the save question when modified,
   // then the file; false when the user cancelled or the file cannot be read.
   bool OpenDocumentFile(const CString& path);
+  // A file dropped on the window as an address, `path` the file it names: as OpenDocumentFile, but
+  // a path holding a zero character (the address held %00) names no file and is refused whole and
+  // told, naming the address, before anything is asked or opened; false then.
+  bool OpenDroppedFile(const CString& address, const CString& path);
   // File/New (57600): back to the template's defaults after the save and reset questions.
   void OnFileNew();
   // File/Open (57601): the save question when modified, the open dialog, then the file.

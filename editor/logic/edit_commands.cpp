@@ -24,12 +24,9 @@ void RunTreeOperation(IEditCommandContext& context) {
 // asked for to take it back goes no further.
 bool TakeTyping(IEditCommandContext& context) {
   CInfoView* panel = context.TreeView().LinkPanel();
-  const unsigned panelRefusals = panel ? panel->Refusals() : 0;
-  const unsigned gridRefusals = context.PropertyView().Grid().Refusals();
-  if (panel) panel->CommitTyping();
-  context.PropertyView().CommitTyping();
-  return (panel ? panel->Refusals() : 0) == panelRefusals &&
-         context.PropertyView().Grid().Refusals() == gridRefusals;
+  const TypingCommit inPanel = panel ? panel->CommitTyping() : TypingCommit::kTaken;
+  const TypingCommit inGrid = context.PropertyView().CommitTyping();
+  return inPanel == TypingCommit::kTaken && inGrid == TypingCommit::kTaken;
 }
 
 void Undo(IEditCommandContext& context) {

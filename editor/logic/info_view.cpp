@@ -56,8 +56,7 @@ bool CInfoView::RefusesNul(InfoBox box) {
   const CString typed = std::exchange(boxes_[Slot(box)], remembered_[Slot(box)]);
   if (box == InfoBox::Text) textTooltip_ = remembered_[Slot(box)];
   if (box == InfoBox::Link) linkTooltip_ = remembered_[Slot(box)];
-  putBack_ = box;
-  ++refusals_;
+  if (putBackShown_) putBackShown_(box);
   const UINT label = box == InfoBox::Text   ? kIdsLabelText
                      : box == InfoBox::Link ? kIdsLabelLink
                                             : kIdsLabelTarget;
@@ -67,13 +66,21 @@ bool CInfoView::RefusesNul(InfoBox box) {
   return true;
 }
 
-std::optional<InfoBox> CInfoView::TakePutBack() {
-  return std::exchange(putBack_, std::nullopt);
+CInfoView::Committed CInfoView::Commit(InfoBox box) {
+  TakeTyping();
+  if (RefusesNul(box)) return Committed::kRefused;
+  switch (box) {
+    case InfoBox::Text:
+      return CommitText();
+    case InfoBox::Link:
+      return CommitLink();
+    case InfoBox::Target:
+      return CommitTarget();
+  }
+  return Committed::kUnchanged;
 }
 
-bool CInfoView::OnKillFocusText() {
-  TakeTyping();
-  if (RefusesNul(InfoBox::Text)) return false;
+CInfoView::Committed CInfoView::CommitText() {
   bool changed = false;
   CString typed = boxes_[Slot(InfoBox::Text)];
   typed.Trim();
@@ -86,12 +93,10 @@ bool CInfoView::OnKillFocusText() {
   // An empty entry brings the previous text back; blanks around the text disappear.
   boxes_[Slot(InfoBox::Text)] = remembered;
   textTooltip_ = remembered;
-  return changed;
+  return changed ? Committed::kChanged : Committed::kUnchanged;
 }
 
-bool CInfoView::OnKillFocusLink() {
-  TakeTyping();
-  if (RefusesNul(InfoBox::Link)) return false;
+CInfoView::Committed CInfoView::CommitLink() {
   bool changed = false;
   CString typed = boxes_[Slot(InfoBox::Link)];
   typed.Trim();
@@ -102,17 +107,16 @@ bool CInfoView::OnKillFocusLink() {
   }
   boxes_[Slot(InfoBox::Link)] = remembered;
   linkTooltip_ = remembered;
-  return changed;
+  return changed ? Committed::kChanged : Committed::kUnchanged;
 }
 
-bool CInfoView::OnKillFocusTarget() {
-  TakeTyping();
-  if (RefusesNul(InfoBox::Target)) return false;
+CInfoView::Committed CInfoView::CommitTarget() {
   const CString typed = boxes_[Slot(InfoBox::Target)];
   CString& remembered = remembered_[Slot(InfoBox::Target)];
-  if (!enabled_ || tree_ == nullptr || typed == remembered || !tree_->SetSelectedTarget(typed)) return false;
+  if (!enabled_ || tree_ == nullptr || typed == remembered || !tree_->SetSelectedTarget(typed))
+    return Committed::kUnchanged;
   remembered = typed;
-  return tree_->OnItemChanged();
+  return tree_->OnItemChanged() ? Committed::kChanged : Committed::kUnchanged;
 }
 
 bool CInfoView::RefreshMenu() {
@@ -127,27 +131,19 @@ bool CInfoView::RefreshMenu() {
   return true;
 }
 
-bool CInfoView::CommitTyping() {
+TypingCommit CInfoView::CommitTyping() {
   // Only the box that has the focus can hold typing; the others commit nothing.
-  const bool text = OnKillFocusText();
-  const bool link = OnKillFocusLink();
-  const bool target = OnKillFocusTarget();
-  return text || link || target;
+  bool refused = false;
+  for (const InfoBox box : {InfoBox::Text, InfoBox::Link, InfoBox::Target})
+    refused = Commit(box) == Committed::kRefused || refused;
+  return refused ? TypingCommit::kRefused : TypingCommit::kTaken;
 }
 
 InfoKeyAction CInfoView::RouteKey(InfoBox focus, int key, bool ctrl) {
   if (key == kKeyEnter && !ctrl) {
-    if (focus == InfoBox::Text) {
-      OnKillFocusText();
-      return InfoKeyAction::Commit;
-    }
-    if (focus == InfoBox::Link) {
-      OnKillFocusLink();
-      return InfoKeyAction::Commit;
-    }
-    // The target box alike: an edit left uncommitted would leave Redo lit until a click on it
-    // committed the edit first, and so did nothing.
-    OnKillFocusTarget();
+    // The box that has the focus commits, the target box as the others: an edit left uncommitted
+    // would leave Redo lit until a click on it committed the edit first, and so did nothing.
+    Commit(focus);
     return InfoKeyAction::Commit;
   }
   if (ctrl && (key == 'C' || key == 'V' || key == 'X')) {

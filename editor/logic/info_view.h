@@ -5,9 +5,9 @@
 // into the selected node's item copy and runs the tree's item-changed road (one undo entry).
 #include <array>
 #include <functional>
-#include <optional>
 #include <utility>
 
+#include "editor/logic/typing_commit.h"
 #include "platform/mfc/cstring.h"
 
 namespace zentrix::editor {
@@ -43,17 +43,16 @@ class CInfoView {
   void SetTypingHandOver(std::function<void()> handOver) { handOver_ = std::move(handOver); }
   // A box gains the focus: its contents become its remembered value; its description is shown.
   void OnSetFocus(InfoBox box);
+  // A widget that shows the boxes is told of a box whose typed value a commit refused, before the
+  // user is told: it shows BoxText for it again.
+  void SetPutBackShown(std::function<void(InfoBox)> shown) { putBackShown_ = std::move(shown); }
   // Commits (focus loss, or Enter); true when a change was recorded. A value holding a zero
-  // character (NUL) is refused whole and told: the box takes back what the item holds
-  // (TakePutBack).
-  bool OnKillFocusText();
-  bool OnKillFocusLink();
-  bool OnKillFocusTarget();
-  // Commits what was typed into any box, as leaving it would (before Undo and Redo); true when a
-  // change was recorded.
-  bool CommitTyping();
-  // How many typed values a commit has refused (and put back) so far.
-  unsigned Refusals() const { return refusals_; }
+  // character (NUL) is refused whole and told: the box takes back what the item holds.
+  bool OnKillFocusText() { return Commit(InfoBox::Text) == Committed::kChanged; }
+  bool OnKillFocusLink() { return Commit(InfoBox::Link) == Committed::kChanged; }
+  bool OnKillFocusTarget() { return Commit(InfoBox::Target) == Committed::kChanged; }
+  // Commits what was typed into any box, as leaving it would (before Undo and Redo).
+  TypingCommit CommitTyping();
   // Rebuilds the open menu's items from the tree (CMenuTreeView::TreeToData), then twice in a row
   // regenerates the script from them, deletes the preview file on show and starts a preview build.
   // Marks nothing modified and pushes no undo entry; false, doing nothing, without a tree or a
@@ -71,11 +70,15 @@ class CInfoView {
   // The tooltip of the text or link box; empty for the target box.
   const CString& Tooltip(InfoBox box) const;
   const CString& Description() const { return description_; }
-  // The box whose typed value a commit refused and put back since the last call: the widget shows
-  // BoxText for it again.
-  std::optional<InfoBox> TakePutBack();
 
  private:
+  enum class Committed { kUnchanged, kChanged, kRefused };
+  // Takes the widget's typing, refuses a value holding a NUL (RefusesNul), then commits the box.
+  Committed Commit(InfoBox box);
+  // Each box's commit of the value it holds (the typing taken).
+  Committed CommitText();
+  Committed CommitLink();
+  Committed CommitTarget();
   static std::size_t Slot(InfoBox box) { return static_cast<std::size_t>(box); }
   void TakeTyping() {
     if (handOver_) handOver_();
@@ -92,8 +95,7 @@ class CInfoView {
   CString description_;
   bool enabled_ = false;
   std::function<void()> handOver_;
-  std::optional<InfoBox> putBack_;
-  unsigned refusals_ = 0;
+  std::function<void(InfoBox)> putBackShown_;
 };
 
 }  // namespace zentrix::editor

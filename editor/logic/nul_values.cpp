@@ -20,4 +20,13 @@ bool RefusedForNul(const std::string& name, const CString& value) {
   return true;
 }
 
+bool RefusedDroppedForNul(const CString& address, const CString& path) {
+  if (!HoldsNul(path)) return false;
+  MessageBoxTextFmt(MB_OK | MB_ICONINFORMATION,
+                    "The dropped address \"%s\" cannot be opened: the file name it gives holds a zero "
+                    "character (NUL), which no file name can hold. Nothing was opened.",
+                    ui::PathExcerpt(address.view()).c_str());
+  return true;
+}
+
 }  // namespace zentrix::editor

@@ -18,4 +18,9 @@ bool HoldsNul(const CString& value);
 // take it, quoting an excerpt of it, and answers true; answers false, telling nothing, otherwise.
 bool RefusedForNul(const std::string& name, const CString& value);
 
+// When `path`, the file an address dropped on the window names (%00 decodes to a NUL), holds a NUL,
+// tells the user that the address names no file, quoting an excerpt of it, and answers true; the
+// path, cut at the character, would name another file. Answers false, telling nothing, otherwise.
+bool RefusedDroppedForNul(const CString& address, const CString& path);
+
 }  // namespace zentrix::editor

@@ -14,6 +14,7 @@
 #include "editor/logic/edit_host.h"
 #include "editor/logic/property_grid.h"
 #include "editor/logic/property_text.h"
+#include "editor/logic/typing_commit.h"
 #include "menu/properties/property_inf.h"
 #include "menu/properties/property_sets.h"
 #include "platform/mfc/cstring.h"
@@ -89,9 +90,11 @@ class CPropertyView : public IMenuDataListener {
   // SetLineText when this is called: before Undo and Redo (CommitTyping). Null: nothing is kept.
   void SetTypingHandOver(std::function<void()> handOver) { handOver_ = std::move(handOver); }
   // Commits what was typed into a text line and not yet committed, as leaving the line would
-  // (before Undo and Redo).
-  void CommitTyping() {
+  // (before Undo and Redo). The grid's change road decides a refusal, reached through the widget.
+  TypingCommit CommitTyping() {
+    const unsigned refusals = grid_.Refusals();
     if (handOver_) handOver_();
+    return grid_.Refusals() == refusals ? TypingCommit::kTaken : TypingCommit::kRefused;
   }
 
   // ---- what the widget shows ----

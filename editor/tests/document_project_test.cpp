@@ -1,6 +1,8 @@
 // The menu document over a headless frame: a project saved and opened again, the files that
 // cannot be opened (the open menu stays as it was), File/New back to the template's defaults,
 // and the save questions in front of Open and New.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -342,6 +344,55 @@ TEST_F(DocumentProject, ASaveWhoseFolderIsGoneNamesTheFolder) {
     std::filesystem::remove_all(c.folder);
   }
   EXPECT_EQ(boxes.UnscriptedCount(), unscripted);
+}
+
+// Save As into a folder that is there but takes no new file: a folder of the system's (sysfs
+// refuses even the administrator, procfs makes no file, /dev keeps its files in memory only), or one
+// the user may not write. The save ends with one message naming the file and the folder, the
+// document keeps its name and its modified mark, and no file is made. Before, the message said only
+// that access to the file "was denied" or that it "was not found", and the administrator's save
+// to /dev/null.vqz was reported as done.
+TEST_F(DocumentProject, ASaveInAFolderThatTakesNoFileNamesTheFolder) {
+  ASSERT_TRUE(ApplyTemplate());
+  RenameFirstItem("Unsaved");
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path closed = Out() / "closed";
+  std::filesystem::create_directories(closed);
+  std::filesystem::permissions(closed,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::vector<std::filesystem::path> folders = {"/sys", "/proc"};
+  // The administrator writes in any folder of a disk.
+  if (::geteuid() != 0) folders.push_back(closed);
+  for (const std::filesystem::path& folder : folders) {
+    SCOPED_TRACE(folder.string());
+    const std::filesystem::path path = folder / "menu.vqz";
+    window.savePaths.push_back((folder / "menu").string().c_str());  // the extension is added
+    const std::size_t before = boxes.Requests().size();
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSaveAs));
+    const std::vector<std::string> texts = boxes.Texts();
+    ASSERT_EQ(texts.size(), before + 1);
+    const std::string told = ui::PathExcerpt(path.string()) +
+                             " cannot be saved: no file can be made in the folder " +
+                             ui::PathExcerpt(folder.string()) + " (";
+    EXPECT_EQ(texts.back().rfind(told, 0), 0u) << texts.back();
+    EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
+    EXPECT_TRUE(frame.Document().IsModified());
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
+
+  // /dev/null made a project's name: the devices' folder keeps no file beyond the next start, and
+  // the administrator may write there; no other user may.
+  window.savePaths.push_back("/dev/null");
+  boxes.Answer(IDOK);
+  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSaveAs));
+  EXPECT_EQ(boxes.Texts().back(),
+            "/dev/null.vqz cannot be saved: the folder /dev holds the system's devices, not files.\nChoose "
+            "another folder.");
+  EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
+  EXPECT_TRUE(frame.Document().IsModified());
+  EXPECT_FALSE(std::filesystem::exists("/dev/null.vqz"));
 }
 
 TEST_F(DocumentProject, AWriteThatFailsHalfwayKeepsTheOldFileWhole) {

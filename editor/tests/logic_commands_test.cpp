@@ -203,7 +203,9 @@ TEST(EditCommands, UndoAndRedoStopAtTypingTheyRefuse) {
     };
     commitText("t1");
     commitText("t2");
-    if (redo) ASSERT_TRUE(RunEditCommand(window, kIdCmdUndo));
+    if (redo) {
+      ASSERT_TRUE(RunEditCommand(window, kIdCmdUndo));
+    }
     const std::string before = text();
     const unsigned command = redo ? kIdCmdRedo : kIdCmdUndo;
 

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -12,12 +14,14 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "editor/commands/main_frame_logic.h"
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/property_view.h"
 #include "editor/resources/editor_commands.h"
+#include "editor/tests/frame_fixture.h"
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/item_panes.h"
 #include "editor/ui/main_frame.h"
@@ -34,6 +38,8 @@
 namespace zentrix::editor {
 namespace {
 
+class FrameTyping : public testing::MenuWindowTest {};
+
 // The Edit menu of the window's menu bar.
 QMenu* EditMenu(CMainFrame& frame) {
   for (QAction* title : frame.menuBar()->actions())
@@ -47,22 +53,9 @@ QMenu* EditMenu(CMainFrame& frame) {
 // holds it, the title is marked modified as after any Undo, and Redo brings the typing back. Redo
 // over typing commits it and has nothing left to make again. Before, the toolbar's Undo and Redo took
 // the link panel's typing only: a grid line's was lost, and Undo took back the commit before it.
-TEST(FrameTyping, TheWindowsUndoAndRedoCommitTypingLeftInABoxOnEveryRoad) {
-  ui::ScriptedResponder responder;
-  ui::ManualMessageQueue queue;
-  const std::filesystem::path program = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
-  testing::CopyComponentFiles(
-      std::filesystem::path(ZENTRIX_PROGRAM_FOLDER) / "Templates" / "Standard" / "Ocean", program);
-  CMainFrame frame(CString(program.string()));
-  frame.resize(1200, 800);
-  frame.show();
-  QApplication::setActiveWindow(&frame);
-  QApplication::processEvents();
-  PostMessage(frame.MessageHandle(), kApplySelectedTemplateMessage, 0, 0);
-  queue.Drain();
-  ASSERT_TRUE(frame.Editor().HasMenu());
+TEST_F(FrameTyping, TheWindowsUndoAndRedoCommitTypingLeftInABoxOnEveryRoad) {
+  CMainFrame& frame = Frame();
   QTreeWidget* tree = frame.TreePane()->Tree();
-  tree->setCurrentItem(tree->topLevelItem(0)->child(0));
 
   auto* toolbar = frame.findChild<QToolBar*>("toolbar");
   ASSERT_NE(toolbar, nullptr);
@@ -100,9 +93,7 @@ TEST(FrameTyping, TheWindowsUndoAndRedoCommitTypingLeftInABoxOnEveryRoad) {
   };
 
   const auto item = [&frame]() -> const CMenuItem& { return *frame.MenuData().root->next; };
-  const PropertyLine* width = frame.PropertyLogic().FindLine(1, "stageWidth");
-  ASSERT_NE(width, nullptr);
-  auto* widthBox = qobject_cast<CValueBox*>(frame.PropertyPane()->EditorOf(*width));
+  CValueBox* widthBox = testing::StageWidthBox(frame);
   ASSERT_NE(widthBox, nullptr);
   const struct {
     const char* name;
@@ -159,12 +150,44 @@ TEST(FrameTyping, TheWindowsUndoAndRedoCommitTypingLeftInABoxOnEveryRoad) {
   }
 
   EXPECT_TRUE(responder.Texts().empty());
-  EXPECT_TRUE(flashplayer::testing::RunUntil(60000, [&] {
-    queue.Drain();
-    return frame.Builder()->Jobs().empty();
-  }));
-  frame.SetModified(false);
-  frame.close();
+}
+
+// A value the window's Undo refuses as it commits the typing left in a box of the link panel (a
+// zero character pasted) is told once and put back: the box shows the item's value again, the Undo
+// goes no further (the commit before it stays), and the next Ctrl+Z in the box is the document's
+// Undo. Before, the box went on showing the refused value, as its own typing, until the focus left it.
+TEST_F(FrameTyping, TypingTheWindowsUndoRefusesIsPutBackInTheBox) {
+  CMainFrame& frame = Frame();
+  auto* toolbar = frame.findChild<QToolBar*>("toolbar");
+  ASSERT_NE(toolbar, nullptr);
+  for (const testing::FrameBox& b : testing::LinkPanelBoxes(frame)) {
+    SCOPED_TRACE(b.name);
+    b.keys->setFocus();
+    ASSERT_TRUE(b.keys->hasFocus());
+    const CString before = b.value();
+    b.box->selectAll();
+    QTest::keyClicks(b.keys, b.typed);
+    QTest::keyClick(b.keys, Qt::Key_Return);
+    ASSERT_EQ(b.value(), CString(b.typed));
+    const int entries = frame.Editor().History().Count();
+
+    ui::ScriptedResponder told;
+    told.Answer(IDOK);
+    QApplication::clipboard()->setText(QString("Ho") + QChar(u'\0') + QString("me"));
+    QTest::keyClick(b.keys, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(b.keys, Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(toolbar->widgetForAction(frame.Action(ID_EDIT_UNDO)), Qt::LeftButton);
+    EXPECT_EQ(told.Texts().size(), 1u);
+    EXPECT_EQ(b.value(), CString(b.typed)) << "the commit before stays";
+    EXPECT_EQ(frame.Editor().History().Count(), entries);
+    EXPECT_EQ(C(b.box->Value()), CString(b.typed)) << "the box shows the item's value again";
+
+    ASSERT_TRUE(b.keys->hasFocus());
+    QTest::keyClick(b.keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(b.value(), before) << "the document's Undo";
+    EXPECT_EQ(C(b.box->Value()), before);
+    EXPECT_EQ(told.Texts().size(), 1u);
+  }
 }
 
 }  // namespace

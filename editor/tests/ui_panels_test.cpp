@@ -523,6 +523,27 @@ class ValueBoxUndoKeys : public ::testing::Test {
     auto* box = qobject_cast<CValueBox*>(editor);
     return box != nullptr ? box : editor->findChild<CValueBox*>();
   }
+  // A box of the link panel or a text line of the grid, as the keys reach it.
+  struct BoxCase {
+    const char* name;
+    QWidget* keys;  // where the keys go (the target box's combo box)
+    CValueBox* box;
+    std::function<QString()> value;  // the document's
+    QString typed;                   // a value to type into it
+  };
+  // The link panel's three boxes and the stage width's line.
+  std::vector<BoxCase> EveryBox() {
+    CValueBox* width = GridBox("stageWidth");
+    EXPECT_NE(width, nullptr);
+    return {
+        {"text", panel->TextBox(), panel->TextBox(), [this] { return Q(Home().text); }, "Start"},
+        {"link", panel->LinkBox(), panel->LinkBox(), [this] { return Q(Home().link); }, "start.html"},
+        {"target", panel->TargetBox(), panel->Box(InfoBox::Target), [this] { return Q(Home().target); },
+         "_top"},
+        {"grid line", width, width, [this] { return Q(host.MenuData().general->GetValue("stageWidth")); },
+         "345"},
+    };
+  }
   // Focuses `keys` and waits for the focus to arrive.
   static void Focus(QWidget* keys) {
     keys->setFocus();
@@ -548,23 +569,7 @@ class ValueBoxUndoKeys : public ::testing::Test {
 // grid's box whatever it held, and Ctrl+Shift+Z never reached the document.
 TEST_F(ValueBoxUndoKeys, TypingIsTheBoxsToUndoUntilEnterCommitsItThenTheDocumentsUndoAndRedoFollow) {
   Open(MakeMenu({"Home", "News"}));
-  const auto home = [this]() -> const CMenuItem& { return Home(); };
-  auto* widthBox = qobject_cast<CValueBox*>(grid->EditorOf(*view.FindLine(1, "stageWidth")));
-  ASSERT_NE(widthBox, nullptr);
-  const struct {
-    const char* name;
-    QWidget* keys;  // where the keys go (the target box's combo box)
-    CValueBox* box;
-    std::function<QString()> value;  // the document's
-    QString typed;
-  } cases[] = {
-      {"text", panel->TextBox(), panel->TextBox(), [&] { return Q(home().text); }, "Start"},
-      {"link", panel->LinkBox(), panel->LinkBox(), [&] { return Q(home().link); }, "start.html"},
-      {"target", panel->TargetBox(), qobject_cast<CValueBox*>(panel->TargetBox()->lineEdit()),
-       [&] { return Q(home().target); }, "_top"},
-      {"grid line", widthBox, widthBox, [&] { return Q(host.MenuData().general->GetValue("stageWidth")); },
-       "345"},
-  };
+  const std::vector<BoxCase> cases = EveryBox();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ran.clear();
@@ -696,6 +701,80 @@ TEST_F(ValueBoxUndoKeys, TheTargetBoxsUndoGivesBackALongTargetReplacedByTwoChoic
   EXPECT_EQ(ran, (std::vector<std::string>{"undo"}));
   EXPECT_SAME_TEXT(Q(Home().target), target) << "nothing was committed";
   EXPECT_EQ(editor.History().Count(), 1);
+}
+
+// Typing the window committed is the document's to undo, in every box: the window's Redo (as its
+// Undo) commits the typing left in a box before it runs, and so does the focus leaving the box for
+// another menu (the Edit menu opened and closed); from then on Ctrl+Z in the box is the document's
+// Undo and takes the typing back, box and document alike. The box's own menu takes the focus
+// without leaving the box: nothing is committed, and its Undo takes the typing back in the box
+// alone. Before, the Link and Target boxes kept typing these roads had committed as their own:
+// Ctrl+Z took it back in the box while the document kept it; and the box's own menu committed the
+// typing its Undo then took back in the box alone.
+TEST_F(ValueBoxUndoKeys, TypingTheWindowCommittedIsTheDocumentsToUndoInEveryBox) {
+  Open(MakeMenu({"Home", "News"}));
+  const std::vector<BoxCase> cases = EveryBox();
+  const auto redo = [this] {
+    for (QAction* action : window.actions())
+      if (action->text() == "redo") action->trigger();
+  };
+  // Opens a menu of the window over the box and closes it again, choosing nothing.
+  const auto otherMenu = [this] {
+    QMenu menu(&window);
+    menu.addAction("Undo");
+    menu.popup(window.mapToGlobal(QPoint(20, 20)));
+    QApplication::processEvents();
+    menu.close();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(&window);  // offscreen leaves the window inactive
+    QApplication::processEvents();
+  };
+  // The box's own menu, its Undo chosen.
+  const auto ownMenuUndo = [](CValueBox* box) {
+    QContextMenuEvent opening(QContextMenuEvent::Keyboard, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(box, &opening);
+    QApplication::processEvents();
+    auto* menu = box->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QAction*>("edit-undo")->trigger();
+    menu->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  for (const auto& c : cases) {
+    const struct {
+      const char* name;
+      std::function<void()> run;
+      bool commits;
+    } roads[] = {
+        {"the window's Redo", redo, true},
+        {"another menu", otherMenu, true},
+        {"the box's own menu", [&] { ownMenuUndo(c.box); }, false},
+    };
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(c.name) + ", " + road.name);
+      ran.clear();
+      Focus(c.keys);
+      const QString before = c.value();
+      const int entries = editor.History().Count();
+      c.box->selectAll();
+      QTest::keyClicks(c.keys, c.typed);
+      road.run();
+      if (!road.commits) {
+        EXPECT_EQ(c.value(), before) << "nothing committed";
+        EXPECT_EQ(editor.History().Count(), entries);
+        EXPECT_NE(c.box->Value(), c.typed) << "the box's Undo took typing back";
+        continue;
+      }
+      ASSERT_EQ(c.value(), c.typed);
+      ran.clear();
+      Focus(c.keys);
+      QTest::keyClick(c.keys, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(ran, (std::vector<std::string>{"undo"}));
+      EXPECT_EQ(c.value(), before);
+      EXPECT_EQ(c.box->Value(), before);
+    }
+  }
 }
 
 // A line edit cuts what it is given at 32,767 characters unless told otherwise; the menu holds its

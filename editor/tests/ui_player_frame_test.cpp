@@ -26,6 +26,7 @@
 #include "editor/logic/property_view.h"
 #include "editor/resources/editor_commands.h"
 #include "editor/resources/editor_strings.h"
+#include "editor/tests/frame_fixture.h"
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/frame_layout.h"
 #include "editor/ui/help_viewer.h"
@@ -429,26 +430,11 @@ TEST_F(MainFrameTest, CtrlZInAValueBoxTakesBackItsTypingThenTheCommit) {
   ASSERT_TRUE(frame.Editor().HasMenu());
   QTreeWidget* tree = frame.TreePane()->Tree();
   tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-  const auto item = [&frame]() -> const CMenuItem& { return *frame.MenuData().root->next; };
-  CInfoPanel& panel = *frame.InfoPane();
-  const PropertyLine* width = frame.PropertyLogic().FindLine(1, "stageWidth");
-  ASSERT_NE(width, nullptr);
-  auto* widthBox = qobject_cast<CValueBox*>(frame.PropertyPane()->EditorOf(*width));
+  CValueBox* widthBox = testing::StageWidthBox(frame);
   ASSERT_NE(widthBox, nullptr);
-  const struct {
-    const char* name;
-    QWidget* keys;  // the box that takes the keys (the target box's combo box)
-    CValueBox* box;
-    std::function<CString()> value;  // the document's
-    const char* typed;
-  } cases[] = {
-      {"text", panel.TextBox(), panel.TextBox(), [&] { return item().text; }, "Helpdesk"},
-      {"link", panel.LinkBox(), panel.LinkBox(), [&] { return item().link; }, "help.html"},
-      {"target", panel.TargetBox(), qobject_cast<CValueBox*>(panel.TargetBox()->lineEdit()),
-       [&] { return item().target; }, "_top"},
-      {"grid line", widthBox, widthBox, [&] { return frame.MenuData().general->GetValue("stageWidth"); },
-       "500"},
-  };
+  std::vector<testing::FrameBox> cases = testing::LinkPanelBoxes(frame);
+  cases.push_back({"grid line", widthBox, widthBox,
+                   [&] { return frame.MenuData().general->GetValue("stageWidth"); }, "500"});
   const auto modified = [&frame] { return frame.windowTitle().endsWith('*'); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

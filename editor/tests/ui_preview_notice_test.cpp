@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QStringList>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "editor/logic/menu_editor.h"
 #include "editor/tests/commands_fixture.h"
 #include "editor/tests/preview_page_view.h"
+#include "editor/ui/notice_text.h"
 #include "editor/ui/preview_page.h"
 #include "platform/flashplayer/flash_player_control.h"
 
@@ -104,6 +107,58 @@ TEST_F(PreviewNotice, AStopToldAfterTheMenuWasReplacedLeavesTheNoticeAndTheNextP
     emit player->movieShown(20);
     EXPECT_FALSE(sign->isVisible()) << "the new menu's preview stays covered";
     EXPECT_TRUE(player->isVisible());
+  }
+}
+
+// Whether the picture's outer band of `band` pixels holds nothing but the page's white: no text
+// runs into the edges, where it would be cut.
+bool EdgesBlank(const QImage& shot, int band) {
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const bool inBand = x < band || y < band || x >= shot.width() - band || y >= shot.height() - band;
+      if (inBand && shot.pixel(x, y) != qRgb(255, 255, 255)) return false;
+    }
+  return true;
+}
+
+// A notice holding a long build failure reason: a path with no blank in it, wider than the page,
+// wraps inside the path, every character shown; a reason of more lines than the page holds shows
+// its start and as many lines as fit, the last ending in an ellipsis. No line runs into the page's
+// edges. Before, the label cut the path at both sides of the page, and the top and bottom lines of
+// the tall reason (the notice's first line among them), without a sign that anything was cut.
+TEST_F(PreviewNotice, ALongNoticeWrapsInsideThePageAndEndsInAnEllipsisWhenCut) {
+  ASSERT_NE(sign, nullptr);
+  const QString head = "The menu cannot be previewed: its movie could not be built.";
+  const QString path = "/home/user/" + QString(150, QChar('p')) + "/menu.swf";
+  QString reasons;
+  for (int i = 0; i < 200; ++i) reasons += QString("\nreason %1 of the build").arg(i);
+  const struct {
+    const char* name;
+    QString notice;
+    bool cut;
+  } cases[] = {
+      {"a path wider than the page", head + "\n(" + path + " cannot be written)", false},
+      {"more lines than the page holds", head + reasons, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.ShowPreviewNotice(c.notice);
+    QApplication::processEvents();
+    ASSERT_TRUE(sign->isVisible());
+    EXPECT_EQ(sign->text(), c.notice);
+    EXPECT_TRUE(EdgesBlank(sign->grab().toImage(), 3)) << "a line runs into the page's edges";
+    auto* notice = qobject_cast<CNoticeText*>(sign);
+    ASSERT_NE(notice, nullptr);
+    const QStringList lines = notice->ShownLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.front().startsWith(head.left(20))) << lines.front().toStdString();
+    const QFontMetrics metrics(sign->font());
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), sign->width());
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), sign->height());
+    EXPECT_EQ(lines.back().endsWith(QChar(0x2026)), c.cut) << lines.back().toStdString();
+    if (!c.cut) {
+      EXPECT_EQ(lines.join(QString()), QString(c.notice).remove(QChar('\n')));
+    }
   }
 }
 

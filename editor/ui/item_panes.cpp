@@ -1,5 +1,6 @@
 #include "editor/ui/item_panes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -29,6 +30,12 @@ namespace zentrix::editor {
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole;
+
+// Whether the focus leaves `box` for the box's own menu (as a line edit tells its editing finished).
+bool OwnMenuOpens(const QWidget& box, const QFocusEvent& leaving) {
+  const QWidget* popup = QApplication::activePopupWidget();
+  return leaving.reason() == Qt::PopupFocusReason && popup != nullptr && popup->parentWidget() == &box;
+}
 
 // Up to this many rows taken out and put in, a list's rows change one at a time.
 constexpr std::size_t kRowsChangedOneByOne = 16;
@@ -368,13 +375,25 @@ CInfoPanel::CInfoPanel(CInfoView& logic, QWidget* parent) : QWidget(parent), log
   logic_.SetTypingHandOver([panel = QPointer<CInfoPanel>(this)] {
     if (panel) panel->HandOverTyping();
   });
+  logic_.SetPutBackShown([panel = QPointer<CInfoPanel>(this)](InfoBox box) {
+    if (panel) panel->ShowPutBack(box);
+  });
   Refresh();
 }
 
 void CInfoPanel::HandOverTyping() {
-  if (std::exchange(textTyped_, false)) logic_.OnBoxEdited(InfoBox::Text, C(text_->Value()));
-  if (std::exchange(linkTyped_, false)) logic_.OnBoxEdited(InfoBox::Link, C(link_->Value()));
-  if (std::exchange(targetTyped_, false)) logic_.OnBoxEdited(InfoBox::Target, C(targetBox_->Value()));
+  for (const InfoBox box : {InfoBox::Text, InfoBox::Link, InfoBox::Target}) {
+    if (!std::exchange(Typed(box), false)) continue;
+    // The logic asks for the typing as it commits it, whatever the road (Enter, leaving the box,
+    // the window's Undo and Redo), or as it shows its values anew (Refresh): the box's edits are
+    // the document's to undo from then on, as a grid line's are once committed.
+    Box(box)->ForgetEdits();
+    logic_.OnBoxEdited(box, C(Box(box)->Value()));
+  }
+}
+
+bool& CInfoPanel::Typed(InfoBox box) {
+  return box == InfoBox::Text ? textTyped_ : box == InfoBox::Link ? linkTyped_ : targetTyped_;
 }
 
 void CInfoPanel::Refresh() {
@@ -392,11 +411,9 @@ void CInfoPanel::Refresh() {
   description_->setText(Q(logic_.Description()));
 }
 
-void CInfoPanel::ShowPutBack() {
-  const std::optional<InfoBox> box = logic_.TakePutBack();
-  if (!box) return;
-  const QSignalBlocker quiet(Box(*box));
-  Box(*box)->SetValue(Q(logic_.BoxText(*box)));
+void CInfoPanel::ShowPutBack(InfoBox box) {
+  const QSignalBlocker quiet(Box(box));
+  Box(box)->SetValue(Q(logic_.BoxText(box)));
 }
 
 CValueBox* CInfoPanel::Box(InfoBox box) const {
@@ -423,11 +440,9 @@ bool CInfoPanel::eventFilter(QObject* watched, QEvent* event) {
       description_->setText(Q(logic_.Description()));
       break;
     case QEvent::FocusOut:
-      // Leaving the box commits its value, and its edits are the document's to undo then; but the
-      // box's own menu, which takes the focus while it is open, keeps them for its Undo.
-      if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) Box(box)->ForgetEdits();
-      Commit(box);
-      ShowPutBack();
+      // Leaving the box commits its value; the box's own menu, which takes the focus while it is
+      // open, does not leave it: its Undo acts on the typing not yet committed.
+      if (!OwnMenuOpens(*Box(box), *static_cast<QFocusEvent*>(event))) Commit(box);
       break;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
@@ -435,11 +450,7 @@ bool CInfoPanel::eventFilter(QObject* watched, QEvent* event) {
       int code = key->key();
       if (code == Qt::Key_Return || code == Qt::Key_Enter) code = CInfoView::kKeyEnter;
       const InfoKeyAction action = logic_.RouteKey(box, code, ctrl);
-      if (action == InfoKeyAction::Commit) {
-        Box(box)->ForgetEdits();
-        ShowPutBack();
-        return true;
-      }
+      if (action == InfoKeyAction::Commit) return true;
       break;
     }
     default:

@@ -100,9 +100,12 @@ class CInfoPanel : public QWidget {
  private:
   bool Commit(InfoBox box);
   // Shows again the value the logic put back in a box whose commit it refused.
-  void ShowPutBack();
-  // Hands what was typed into the boxes over to the logic (CInfoView::OnBoxEdited).
+  void ShowPutBack(InfoBox box);
+  // Hands what was typed into the boxes over to the logic (CInfoView::OnBoxEdited) as a commit asks
+  // for it.
   void HandOverTyping();
+  // Whether the box was typed in since the logic last had its value.
+  bool& Typed(InfoBox box);
 
   CInfoView& logic_;
   CValueBox* text_ = nullptr;

@@ -491,7 +491,8 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 void CMainFrame::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty() || !urls.front().isLocalFile()) return;
-  logic_->Document().OpenDocumentFile(C(urls.front().toLocalFile()));
+  // The address as dropped names the file in a refusal: its control characters stay encoded.
+  logic_->Document().OpenDroppedFile(C(urls.front().toString()), C(urls.front().toLocalFile()));
   UpdateCommandStates();
   event->acceptProposedAction();
 }

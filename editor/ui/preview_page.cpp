@@ -7,6 +7,7 @@
 
 #include "editor/commands/frame_strings.h"
 #include "editor/ui/help_viewer.h"
+#include "editor/ui/notice_text.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_properties.h"
 #include "swf/util/file_utils.h"
@@ -28,14 +29,13 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
   horizontalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setSingleStep(1);
   // The player's cold start takes seconds: the page says what it waits for until then.
-  coming_ = new QLabel(kPreviewComing, viewport());
-  // Notices may quote a path or a player's message: shown as written.
-  coming_->setTextFormat(Qt::PlainText);
+  // Notices may quote a long path or reason: they wrap, inside a word wider than the page too, and
+  // one taller than the page ends in an ellipsis.
+  coming_ = new CNoticeText(kPreviewComing, viewport());
   coming_->setObjectName("previewComing");
   coming_->setAlignment(Qt::AlignCenter);
   coming_->setStyleSheet("QLabel { background: #ffffff; color: #404040; font-size: 13pt; }");
   coming_->raise();
-  coming_->setWordWrap(true);
   // While a notice stands, only the movie given to ShowPreviewMovie since then ends it: what the
   // player shows or refuses in the replaced menu's place (the fallback movie) leaves it standing.
   connect(player_, &flashplayer::FlashPlayerControl::movieShown, coming_, [this] {

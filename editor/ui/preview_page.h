@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
+namespace zentrix::editor {
+class CNoticeText;
+}  // namespace zentrix::editor
 
 #include "editor/commands/frame_window.h"
 #include "editor/ui/preview_area.h"
@@ -61,7 +63,7 @@ class CPreview : public QAbstractScrollArea {
   flashplayer::FlashPlayerControl* Player() const { return player_; }
   const MovieArea& Area() const { return area_; }
   // The sign shown until the first movie is on show, and over a movie whose script was stopped.
-  QLabel* ComingSign() const { return coming_; }
+  CNoticeText* ComingSign() const { return coming_; }
   int HorizontalOffset() const { return offsetX_; }
   int VerticalOffset() const { return offsetY_; }
 
@@ -76,7 +78,7 @@ class CPreview : public QAbstractScrollArea {
   void PlaceComingSign();
 
   flashplayer::FlashPlayerControl* player_ = nullptr;
-  QLabel* coming_ = nullptr;
+  CNoticeText* coming_ = nullptr;
   std::unique_ptr<ui::MessageWindow> messages_;
   std::function<std::optional<PreviewMovie>()> reloadSource_;
   MovieArea area_;

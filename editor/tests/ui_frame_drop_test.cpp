@@ -1,0 +1,77 @@
+// Files dropped on the main window (offscreen): the address dropped names the file to open.
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "editor/commands/main_frame_logic.h"
+#include "editor/document/menu_doc.h"
+#include "editor/logic/menu_editor.h"
+#include "editor/tests/frame_fixture.h"
+#include "editor/ui/main_frame.h"
+#include "editor/ui/qt_text.h"
+#include "menu/data/menu_data.h"
+#include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/posted_messages.h"
+
+namespace zentrix::editor {
+namespace {
+
+// Drops the address on the window.
+void Drop(CMainFrame& frame, const QUrl& address) {
+  QMimeData dropped;
+  dropped.setUrls({address});
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  // Straight to the window's handler: the application passes a drop on only while a drag runs.
+  QObject& window = frame;
+  window.event(&drop);
+}
+
+class FrameDrop : public testing::MenuWindowTest {};
+
+// An address whose file name holds %00 decodes to a path holding a zero character (NUL), which the
+// system would take as the path's end: the project "menu" beside it would open in its place. The
+// drop is refused whole and told, naming the address as dropped (its head and its end when it is
+// long); nothing is asked or opened. An address without one opens its file. Before, "menu" opened
+// without a word.
+TEST_F(FrameDrop, ADroppedAddressHoldingANulIsRefusedAndTold) {
+  CMainFrame& frame = Frame();
+  const std::filesystem::path project = zentrix::testing::OutputDir() / "menu";
+  ASSERT_TRUE(frame.Logic().Document().OnSaveDocument(CString(project.string())));
+  frame.SetModified(false);
+  const QString folder =
+      QUrl::fromLocalFile(QString::fromStdString(project.parent_path().string())).toString();
+
+  const struct {
+    QString address;
+    bool refused;
+    CString opened;  // the document's file after the drop
+  } cases[] = {
+      {folder + "/menu%00.vqz", true, CString()},
+      {folder + "/menu%00", true, CString()},
+      // A long address is named by its head and its end, the file's name.
+      {folder + "/" + QString(5000, QChar('d')) + "/menu%00.vqz", true, CString()},
+      {folder + "/menu", false, CString(project.string())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    frame.Logic().Document().SetPathName(CString(), false);
+    ui::ScriptedResponder told;
+    Drop(frame, QUrl(c.address));
+    EXPECT_EQ(frame.Logic().Document().GetPathName(), c.opened);
+    if (!c.refused) continue;
+    ASSERT_EQ(told.Texts().size(), 1u);
+    EXPECT_EQ(told.Texts()[0].rfind("The dropped address \"file://", 0), 0u) << told.Texts()[0];
+    EXPECT_NE(told.Texts()[0].find("menu%00"), std::string::npos) << told.Texts()[0];
+    EXPECT_NE(told.Texts()[0].find("zero character (NUL)"), std::string::npos);
+    EXPECT_LT(told.Texts()[0].size(), 500u);
+  }
+}
+
+}  // namespace
+}  // namespace zentrix::editor
