@@ -179,6 +179,10 @@ void WebPlayerControl::OnLoadTaken(int page_number) {
 }
 
 void WebPlayerControl::OnPageSlow() {
+  // Only a movie's script holds a page up: a page that has started none (a fresh one, also the one
+  // that replaced a held page) is slow, not held, and is waited for. So a page is given up at most
+  // once for each movie it started, however slow the machine.
+  if (started_generation_ == 0) return;
   if (page_->isAudioMuted()) {
     ReplaceHeldPage();
     return;
