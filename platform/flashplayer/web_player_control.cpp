@@ -37,6 +37,11 @@ constexpr char kHostEventPrefix[] = "zentrix-host:";
 constexpr size_t kBaseFoldersKept = 4;
 // Movies up to this size go to the page with the call that loads them.
 constexpr qint64 kMovieBytesCarried = 4 << 20;
+// How long the page may take to take a movie before the control mutes it, and before it gives it
+// up: a page that is not held up answers in a few milliseconds; one held up by a movie's script
+// answers only once that script ends, up to the player's 15 seconds later.
+constexpr int kPageQuietMilliseconds = 200;
+constexpr int kPageAnswerMilliseconds = 1000;
 
 // The smallest movie: an empty stage, one frame. Loading it proves that the web player works.
 const QByteArray& ProbeMovie() {
@@ -85,8 +90,9 @@ class PlayerPage : public QWebEnginePage {
       if (IsScriptStoppedError(*line)) {
         stop_told_ = true;
         // The line names no movie. A movie whose script ran long holds up the page, and the loads
-        // of the movies given since wait behind it: its stop comes after those were given, and is
-        // the movie given's only once the page has started that movie.
+        // of the movies given since wait behind it (until the control gives the page up): its stop
+        // comes after those were given, and is the movie given's only once the page has started
+        // that movie.
         if (control_->PlaysMovieGiven()) emit control_->scriptStopped(QString::fromStdString(line->message));
         return;
       }
@@ -127,17 +133,14 @@ WebPlayerControl::WebPlayerControl(QWidget* parent, PageStart start) : FlashPlay
   view_ = new QWebEngineView(this);
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   setContextMenuPolicy(Qt::NoContextMenu);
-  page_ = new PlayerPage(this);
-  // What the view shows before the page has drawn (a new web view is black until then).
-  page_->setBackgroundColor(Qt::white);
-  page_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-  page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-  page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  page_ = MakePage();
   view_->setPage(page_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
-  connect(page_, &QWebEnginePage::loadFinished, this, &WebPlayerControl::OnPageLoaded);
+  page_answer_timer_ = new QTimer(this);
+  page_answer_timer_->setSingleShot(true);
+  connect(page_answer_timer_, &QTimer::timeout, this, &WebPlayerControl::OnPageSlow);
   // The page's own widgets come and go with its renderer: the application's filter sees their keys.
   qApp->installEventFilter(this);
   if (PlayerFilesDir().isEmpty()) {
@@ -151,6 +154,63 @@ WebPlayerControl::WebPlayerControl(QWidget* parent, PageStart start) : FlashPlay
     return;
   }
   if (start == PageStart::kNow) StartPage();
+}
+
+PlayerPage* WebPlayerControl::MakePage() {
+  ++page_number_;
+  auto* page = new PlayerPage(this);
+  // What the view shows before the page has drawn (a new web view is black until then).
+  page->setBackgroundColor(Qt::white);
+  page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  connect(page, &QWebEnginePage::loadFinished, this, &WebPlayerControl::OnPageLoaded);
+  return page;
+}
+
+void WebPlayerControl::OnLoadTaken(int page_number) {
+  if (closing_ || page_number != page_number_) return;
+  if (page_->isAudioMuted()) page_->setAudioMuted(false);
+  // The page answers in order: the wait of a load given after this one is counted from now.
+  if (--loads_untaken_ > 0)
+    page_answer_timer_->start(kPageQuietMilliseconds);
+  else
+    page_answer_timer_->stop();
+}
+
+void WebPlayerControl::OnPageSlow() {
+  // Only a movie's script holds a page up: a page that has started none (a fresh one, also the one
+  // that replaced a held page) is slow, not held, and is waited for. So a page is given up at most
+  // once for each movie it started, however slow the machine.
+  if (started_generation_ == 0) return;
+  if (page_->isAudioMuted()) {
+    ReplaceHeldPage();
+    return;
+  }
+  // The web engine mutes the page's sound outside its renderer, which the page's script holds up.
+  page_->setAudioMuted(true);
+  page_answer_timer_->start(kPageAnswerMilliseconds - kPageQuietMilliseconds);
+}
+
+void WebPlayerControl::ReplaceHeldPage() {
+  if (closing_ || !page_loaded_) return;
+  PlayerPage* held = page_;
+  page_ = MakePage();
+  view_->setPage(page_);
+  // The held page's renderer process ends with it, and every movie it played.
+  delete held;
+  page_loaded_ = false;
+  loads_untaken_ = 0;
+  generation_ = 0;
+  started_generation_ = 0;
+  picture_data_.clear();
+  // The movie last given plays again in the new page (none given: the player is probed there).
+  if (!probing_ && !movie_url_.isEmpty()) movie_pending_ = true;
+  probing_ = false;
+  replacing_page_ = true;
+  for (auto& settle : std::exchange(asked_settles_, {})) settles_to_ask_.push_back(settle);
+  page_->load(QUrl(HostPageUrl()));
+  FollowExposure();
 }
 
 void WebPlayerControl::StartPage() {
@@ -333,15 +393,19 @@ void WebPlayerControl::OnPageLoaded(bool ok) {
   if (!ok && page_loaded_) return;  // a refused navigation away from the page: the page stays
   if (!ok) {
     page_failed_ = true;
+    AskSettlesOfReplacedPage();
     emit playerFailed("the player page did not load");
     return;
   }
   // The page is there; its script may still be missing or broken.
+  const int page_number = page_number_;
   page_->runJavaScript("typeof zentrixHost === 'object' && zentrixHost.playerScriptLoaded()",
-                       [this](const QVariant& ready) {
-                         if (closing_) return;  // the page answers pending calls as it goes
+                       [this, page_number](const QVariant& ready) {
+                         // The page answers pending calls as it goes.
+                         if (closing_ || page_number != page_number_) return;
                          if (!ready.toBool()) {
                            page_failed_ = true;
+                           AskSettlesOfReplacedPage();
                            emit playerFailed("the player page's scripts did not load");
                            return;
                          }
@@ -352,7 +416,14 @@ void WebPlayerControl::OnPageLoaded(bool ok) {
                          } else if (!player_ready_) {
                            StartProbe();
                          }
+                         AskSettlesOfReplacedPage();
                        });
+}
+
+void WebPlayerControl::AskSettlesOfReplacedPage() {
+  replacing_page_ = false;
+  // Once the new page plays the movie (a page that failed answers at once: no movie plays).
+  for (const auto& [tag, with_picture] : std::exchange(settles_to_ask_, {})) AskSettle(tag, with_picture);
 }
 
 QString WebPlayerControl::LoadOptionsJson() const {
@@ -405,10 +476,16 @@ void WebPlayerControl::StartMovie() {
     source["bytes"] = QString::fromLatin1(file.readAll().toBase64());
   QJsonObject host{{"clip", ClipToStage()}};
   if (MoviesPerRealm() > 0) host["realmMovies"] = MoviesPerRealm();
-  page_->runJavaScript(QString("zentrixHost.load(%1, %2, %3);")
-                           .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)),
-                                LoadOptionsJson(),
-                                QString::fromUtf8(QJsonDocument(host).toJson(QJsonDocument::Compact))));
+  // The page answers settles of the movie given last only.
+  asked_settles_.clear();
+  const int page_number = page_number_;
+  page_->runJavaScript(
+      QString("zentrixHost.load(%1, %2, %3);")
+          .arg(QString::fromUtf8(QJsonDocument(source).toJson(QJsonDocument::Compact)), LoadOptionsJson(),
+               QString::fromUtf8(QJsonDocument(host).toJson(QJsonDocument::Compact))),
+      [this, page_number](const QVariant&) { OnLoadTaken(page_number); });
+  // Counted from the oldest load the page has not taken: the loads given after it wait behind it.
+  if (++loads_untaken_ == 1) page_answer_timer_->start(kPageQuietMilliseconds);
 }
 
 void WebPlayerControl::StartProbe() {
@@ -424,16 +501,25 @@ void WebPlayerControl::StartProbe() {
 
 int WebPlayerControl::Settle(bool with_picture) {
   const int tag = ++settle_tag_;
-  if (movie_pending_ && page_loaded_ && !fonts_ready_) {
-    // The movie given starts once its fonts are in: the settling waits for it.
-    waiting_settles_.emplace_back(tag, with_picture);
-    return tag;
-  }
-  RunSettle(tag, with_picture);
+  AskSettle(tag, with_picture);
   return tag;
 }
 
+void WebPlayerControl::AskSettle(int tag, bool with_picture) {
+  if (movie_pending_ && page_loaded_ && !fonts_ready_) {
+    // The movie given starts once its fonts are in: the settling waits for it.
+    waiting_settles_.emplace_back(tag, with_picture);
+    return;
+  }
+  RunSettle(tag, with_picture);
+}
+
 void WebPlayerControl::RunSettle(int tag, bool with_picture) {
+  if (replacing_page_) {
+    // The movie plays once the page that replaces a held one has loaded.
+    settles_to_ask_.emplace_back(tag, with_picture);
+    return;
+  }
   // A movie given in this turn of the event loop starts first: the settling waits for it.
   if (movie_pending_ && page_loaded_ && fonts_ready_) StartMovie();
   if (!page_loaded_ || probing_ || generation_ == 0) {
@@ -442,6 +528,7 @@ void WebPlayerControl::RunSettle(int tag, bool with_picture) {
     return;
   }
   picture_data_.clear();
+  asked_settles_.emplace_back(tag, with_picture);
   page_->runJavaScript(QString("zentrixHost.settle(%1, %2);").arg(tag).arg(with_picture ? "true" : "false"));
 }
 
@@ -481,7 +568,9 @@ void WebPlayerControl::OnHostEvent(const QString& json) {
     if (picture_data_.startsWith(prefix))
       picture.loadFromData(QByteArray::fromBase64(picture_data_.mid(prefix.size())), "PNG");
     picture_data_.clear();
-    emit settled(event.value("tag").toInt(), picture);
+    const int tag = event.value("tag").toInt();
+    std::erase_if(asked_settles_, [tag](const auto& settle) { return settle.first == tag; });
+    emit settled(tag, picture);
   } else if (kind == "link") {
     emit linkRequested(LinkUrl(event.value("url").toString()), event.value("target").toString());
   }

@@ -14,6 +14,7 @@
 
 #include "platform/flashplayer/flash_player_control.h"
 
+class QTimer;
 class QWebEngineView;
 
 namespace zentrix::flashplayer {
@@ -48,7 +49,20 @@ class WebPlayerControl : public FlashPlayerControl {
   friend class PlayerPage;
   // Makes the page visible while the view is shown in an exposed window, hidden otherwise.
   void FollowExposure();
+  // The page the control shows, set up and starting to load (HostPageUrl).
+  PlayerPage* MakePage();
   void OnPageLoaded(bool ok);
+  // A movie's script that runs long (a large menu's first frame: up to the player's 15 seconds)
+  // holds up the page and every realm in it, which share its renderer's one thread. A load the
+  // page has not taken in kPageQuietMilliseconds mutes the page until it does; in
+  // kPageAnswerMilliseconds, gives the page up: the page goes with its renderer process (the movie
+  // that holds it ends at once) and the movie last given plays in a new page; settles asked of the
+  // old page are asked of the new one.
+  void OnLoadTaken(int page_number);
+  void OnPageSlow();
+  void ReplaceHeldPage();
+  // Asks the new page the settles asked while it replaced a held one.
+  void AskSettlesOfReplacedPage();
   void OnHostEvent(const QString& json);
   void ServeMovie(const QString& resolved);
   // The device fonts of the movie being served are gathered on a thread of the pool: its texts are
@@ -59,6 +73,9 @@ class WebPlayerControl : public FlashPlayerControl {
   void OnFontsGathered(int request, const QString& font_url, bool refresh);
   void StartMovie();
   // The settling asked for: at once, or, while the movie waits for its fonts, once it starts.
+  void AskSettle(int tag, bool with_picture);
+  // Asks the page to settle (a movie given in this turn of the event loop starts first), or, while
+  // a page replaces a held one, the new page once it has loaded.
   void RunSettle(int tag, bool with_picture);
   void PostStartMovie();
   void StartProbe();
@@ -70,7 +87,10 @@ class WebPlayerControl : public FlashPlayerControl {
 
   QWebEngineView* view_ = nullptr;
   PlayerPage* page_ = nullptr;
-  QString unserved_movie_;  // the movie given before the page started (resolved path)
+  int page_number_ = 0;                  // counts the pages made; answers of an older one are dropped
+  QTimer* page_answer_timer_ = nullptr;  // runs while a load waits for the page to take it
+  int loads_untaken_ = 0;                // loads given to the page that it has not taken yet
+  QString unserved_movie_;               // the movie given before the page started (resolved path)
   QString movie_url_;
   QString movie_path_;  // the file movie_url_ stands for
   // The folders of the last movies, newest first, each reached through a URL of its own that
@@ -84,6 +104,9 @@ class WebPlayerControl : public FlashPlayerControl {
   int font_request_ = 0;                                // the number of the last gathering started
   std::shared_ptr<std::atomic<bool>> fonts_cancel_;     // stops the gathering under way
   std::vector<std::pair<int, bool>> waiting_settles_;   // tag, with picture: asked while fonts were gathered
+  std::vector<std::pair<int, bool>> asked_settles_;     // asked of the page for the movie started last
+  std::vector<std::pair<int, bool>> settles_to_ask_;    // asked of a page given up, or while it is replaced
+  bool replacing_page_ = false;                         // a page replacing a held one loads
   bool page_started_ = false;
   bool page_loaded_ = false;
   bool page_failed_ = false;
