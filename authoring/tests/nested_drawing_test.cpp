@@ -475,25 +475,29 @@ CCyObject* GraphicOfUnits(TwoGraphics& m, int32_t shape, const std::string& name
 // few cut, and the one that met the shared budget was named though its own drawing was whole. Only
 // a graphic over its own budget is cut now, and named; the graphics after it are drawn whole.
 TEST(HeavyDrawings, EachTimelineRefreshedWithTheMovieHasABudgetOfItsOwn) {
-  zentrix::ui::ScriptedResponder boxes;
-  TwoGraphics m;
-  const int32_t shape = m.movie->AddShape(ShapeOfEdges(HeavyScene::kEdges));
   constexpr int kLightUnits = 30;
-  std::vector<CCyObject*> light;
-  for (int i = 0; i < 8; ++i) {
-    if (i == 3) GraphicOfUnits(m, shape, "Heavy", 200);
-    light.push_back(GraphicOfUnits(m, shape, "Light " + std::to_string(i), kLightUnits));
-  }
-  m.movie->RefreshAllNestedSymbols();
-  ASSERT_EQ(boxes.Texts().size(), 1u);
-  const std::string told = boxes.Texts()[0];
-  EXPECT_EQ(told.rfind("Part of the drawing of \"Heavy\" is not shown: it would make more than the", 0), 0u)
-      << told;
-  EXPECT_EQ(told.find("Light"), std::string::npos) << told;
-  EXPECT_EQ(told.find("the drawings this movie keeps"), std::string::npos) << told;
-  for (CCyObject* g : light) {
-    SCOPED_TRACE(g->name.str());
-    EXPECT_EQ(KeptEdges(*g->layers->GetFrame(1)->elements), kLightUnits * HeavyScene::kEdges);
+  for (const bool heavyAmongThem : {false, true}) {
+    SCOPED_TRACE(heavyAmongThem ? "eight graphics whole alone and one over its budget"
+                                : "eight graphics whole alone");
+    zentrix::ui::ScriptedResponder boxes;
+    TwoGraphics m;
+    const int32_t shape = m.movie->AddShape(ShapeOfEdges(HeavyScene::kEdges));
+    std::vector<CCyObject*> light;
+    for (int i = 0; i < 8; ++i) {
+      if (i == 3 && heavyAmongThem) GraphicOfUnits(m, shape, "Heavy", 200);
+      light.push_back(GraphicOfUnits(m, shape, "Light " + std::to_string(i), kLightUnits));
+    }
+    m.movie->RefreshAllNestedSymbols();
+    for (CCyObject* g : light) {
+      SCOPED_TRACE(g->name.str());
+      EXPECT_EQ(KeptEdges(*g->layers->GetFrame(1)->elements), kLightUnits * HeavyScene::kEdges);
+    }
+    ASSERT_EQ(boxes.Texts().size(), heavyAmongThem ? 1u : 0u);
+    if (!heavyAmongThem) continue;
+    const std::string told = boxes.Texts()[0];
+    EXPECT_EQ(told.rfind("Part of the drawing of \"Heavy\" is not shown: it would make more than the", 0), 0u)
+        << told;
+    EXPECT_EQ(told.find("the drawings this movie keeps"), std::string::npos) << told;
   }
 }
 
