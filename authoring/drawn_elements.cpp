@@ -7,9 +7,18 @@ void CDrawnElements::Append(const CDrawnElements& other) {
   drawings_.insert(drawings_.end(), other.drawings_.begin(), other.drawings_.end());
 }
 
+namespace {
+// The drawing, when it is alive and shows what its movie holds now; else null.
+std::shared_ptr<CDDraw> Current(const std::weak_ptr<CDDraw>& watch) {
+  std::shared_ptr<CDDraw> drawing = watch.lock();
+  if (drawing && drawing->drawnAt.Outdated()) drawing.reset();
+  return drawing;
+}
+}  // namespace
+
 bool CDrawnElements::IsCurrent() const {
   for (const std::weak_ptr<CDDraw>& d : drawings_) {
-    if (d.expired()) return false;
+    if (!Current(d)) return false;
   }
   return true;
 }
@@ -18,8 +27,8 @@ std::vector<CDDraw*> CDrawnElements::Get() const {
   std::vector<CDDraw*> live;
   live.reserve(drawings_.size());
   for (const std::weak_ptr<CDDraw>& d : drawings_) {
-    if (d.expired()) return {};
-    live.push_back(d.lock().get());
+    live.push_back(Current(d).get());
+    if (!live.back()) return {};
   }
   return live;
 }
@@ -28,7 +37,7 @@ std::vector<std::shared_ptr<CDDraw>> CDrawnElements::Lock() const {
   std::vector<std::shared_ptr<CDDraw>> live;
   live.reserve(drawings_.size());
   for (const std::weak_ptr<CDDraw>& d : drawings_) {
-    live.push_back(d.lock());
+    live.push_back(Current(d));
     if (!live.back()) return {};
   }
   return live;

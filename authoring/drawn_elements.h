@@ -4,7 +4,8 @@
 // builds it anew and when it drops its cache; this list only watches the drawings, so it tells a
 // freed one from a live one. It is current while every drawing it holds is alive, and only then
 // hands them out; whatever was made from their records (region groups) is read only while the
-// list it was made with is current. A stale list reads as empty until it is built again.
+// list it was made with is current. A drawing outdated by its movie (DrawingStamp: a definition it
+// may show was deleted) counts as freed. A stale list reads as empty until it is built again.
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,7 @@ class CDrawnElements {
   // The other list's drawings appended after these.
   void Append(const CDrawnElements& other);
   void Clear() { drawings_.clear(); }
-  // Every drawing is alive (true for an empty list).
+  // Every drawing is alive and not outdated (true for an empty list).
   bool IsCurrent() const;
   // The drawings in order, for one read that frees nothing; none when the list is stale.
   std::vector<CDDraw*> Get() const;

@@ -293,7 +293,15 @@ CDDraw* CSymbol::BuildDDrawAtOrigin(const double view[5], int margin, const CMov
 }
 
 CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const CMovie* movie) {
-  if (needsRebuild && drawing && drawingAtOrigin == atOrigin) return drawing.get();
+  const CMovie* owner = movie ? movie : GetCurrentMovie();
+  DrawingRoom* room = owner ? owner->drawingRoom.get() : nullptr;
+  // The cache serves while it shows what the movie holds, and, when it was cut short, until a
+  // drawing begun now could make more than the one that cut it: painting again with nothing changed
+  // does not draw a cut drawing again, and one that could come out whole does.
+  if (needsRebuild && drawing && drawingAtOrigin == atOrigin && !drawing->drawnAt.Outdated() &&
+      (drawingCutWithin < 0 ||
+       DrawingBudgetScope::Available(room, drawingCharge.Bytes()) <= drawingCutWithin))
+    return drawing.get();
   // Its drawing is under way: reached again through a timeline that places itself, it is left out.
   if (building) {
     DrawingBudgetScope::NoteCut(kCutPlacesItself);
@@ -304,13 +312,21 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   drawingCharge.Release();
   // The cache is kept for the next drawing: it is charged to its movie's room with everything its
   // drawing made, for as long as it is kept, and the drawing stops where the room ends.
-  const CMovie* owner = movie ? movie : GetCurrentMovie();
-  if (owner) DrawingBudgetScope::UseRoom(owner->drawingRoom.get());
+  if (room) DrawingBudgetScope::UseRoom(room);
+  const int64_t within = DrawingBudgetScope::Available(room, 0);
+  const uint64_t cutsBefore = DrawingBudgetScope::Cuts();
+  const uint64_t refusalsBefore = DrawingBudgetScope::Refusals();
   const int64_t madeBefore = DrawingBudgetScope::Made();
   if (!DrawingBudgetScope::Take(kDrawFrameCost)) return nullptr;
   drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
-  if (owner) drawingCharge.Keep(owner->drawingRoom, DrawingBudgetScope::Made() - madeBefore);
+  if (owner) {
+    drawingCharge.Keep(owner->drawingRoom, DrawingBudgetScope::Made() - madeBefore);
+    drawing->drawnAt = DrawingStamp(owner->drawingRoom);
+  }
   drawingAtOrigin = atOrigin;
+  drawingCutWithin = DrawingBudgetScope::Refusals() != refusalsBefore ? within
+                     : DrawingBudgetScope::Cuts() != cutsBefore       ? kCutForGood
+                                                                      : -1;
   needsRebuild = 1;
   return drawing.get();
 }

@@ -38,14 +38,20 @@ CutItemName::CutItemName(const CCyObject& timeline, const CMovie* movie)
     : timeline_(itemDrawing.named++ == 0 ? &timeline : nullptr),
       movie_(movie),
       cutsBefore_(DrawingBudgetScope::Cuts()),
-      refusalsBefore_(DrawingBudgetScope::Refusals()) {}
+      refusalsBefore_(DrawingBudgetScope::Refusals()),
+      overrunsBefore_(DrawingBudgetScope::Overruns()),
+      ownBudget_(DrawingBudgetScope::OwnBudget()) {}
 
 CutItemName::~CutItemName() {
   --itemDrawing.named;
   if (!timeline_) return;
   const uint64_t refused = DrawingBudgetScope::Refusals() - refusalsBefore_;
   const uint64_t noted = DrawingBudgetScope::Cuts() - cutsBefore_ - refused;
-  const bool ranOutHere = refused != 0 && refusalsBefore_ == 0;
+  // With a budget of its own, the drawing ran out when that budget did; the room it shares with the
+  // other drawings of its movie running out is no one drawing's doing.
+  const bool ranOutHere = ownBudget_
+                              ? DrawingBudgetScope::Overruns() != overrunsBefore_ && overrunsBefore_ == 0
+                              : refused != 0 && refusalsBefore_ == 0;
   if (noted == 0 && !ranOutHere) return;
   DrawingBudgetScope::NoteCutItem([this] {
     const CMovie* movie = movie_ ? movie_ : GetCurrentMovie();

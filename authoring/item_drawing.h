@@ -45,7 +45,9 @@ class BuildingMark {
 // the timeline's own) to the budget if the drawing was cut meanwhile on its own account: the budget
 // or the room ran out in it, or it left out what places itself or nests too deep. One begun when
 // the budget had run out already (the timelines refreshed after it in one drawing of the movie)
-// is not named: its own drawing was not the one that ran out, the drawing that did is named.
+// is not named: its own drawing was not the one that ran out, the drawing that did is named. One
+// begun with a budget of its own (OwnDrawingBudget) is named when that budget ran out in it, not
+// when the room its movie's drawings share did.
 // Nested timelines are never named: what was cut is the drawing of the timeline that places them.
 // Open it inside the drawing's ItemDrawingScope, so that it ends before the warning is given.
 class CutItemName {
@@ -60,6 +62,8 @@ class CutItemName {
   const CMovie* movie_;
   uint64_t cutsBefore_;
   uint64_t refusalsBefore_;
+  uint64_t overrunsBefore_;
+  bool ownBudget_;  // begun within an OwnDrawingBudget
 };
 
 // A timeline whose drawing is being built, from whatever road: marked for the scope's life, so that

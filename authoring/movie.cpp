@@ -530,14 +530,17 @@ CCyObject* CMovie::AddSymbol(int32_t kind, const CString& symbolName) {
   return timeline;
 }
 
+// The definitions elements show: deleting one outdates every drawing cache of the movie at once
+// (DrawingRoom::Outdate), so that none shows it again, nor needs a walk over the elements to find
+// those that did.
 int32_t CMovie::DeleteShape(int32_t id) {
-  return DeleteById(shapes, id);
+  return OutdatingDrawings(DeleteById(shapes, id));
 }
 int32_t CMovie::DeleteText(int32_t id) {
-  return DeleteById(texts, id);
+  return OutdatingDrawings(DeleteById(texts, id));
 }
 int32_t CMovie::DeleteImage(int32_t id) {
-  return DeleteById(images, id);
+  return OutdatingDrawings(DeleteById(images, id));
 }
 int32_t CMovie::DeleteSound(int32_t id) {
   return DeleteById(sounds, id);
@@ -553,6 +556,8 @@ CCyObject* CMovie::DetachTimeline(int32_t id) {
       CCyObject* found = *link;
       *link = found->next;
       found->next = nullptr;
+      // The elements that place it show it no more.
+      drawingRoom->Outdate();
       // Nothing may keep pointing at a timeline that left the movie.
       if (currentTimeline == found) currentTimeline = nullptr;
       CCyObject** open = &openFirst;
@@ -570,6 +575,11 @@ CCyObject* CMovie::DetachTimeline(int32_t id) {
     }
   }
   return nullptr;
+}
+
+int32_t CMovie::OutdatingDrawings(int32_t deleted) {
+  if (deleted != 0) drawingRoom->Outdate();
+  return deleted;
 }
 
 void CMovie::DeleteTimeline(int32_t id) {

@@ -172,9 +172,13 @@ int CMovie::IsLocationValid(const CGContext& location) const {
 }
 
 void CMovie::RefreshAllNestedSymbols() {
-  // One drawing for the whole movie: one budget, and one word to the user of what it left out.
+  // One drawing for the whole movie, and one word to the user of what it left out; each timeline
+  // drawn within a budget of its own, as refreshing it alone would be, and all of them within the
+  // movie's room.
   ItemDrawingScope drawing;
+  DrawingBudgetScope::UseRoom(drawingRoom.get());
   ForEachTimeline(*this, [](CCyObject& t) {
+    const OwnDrawingBudget own;
     t.RefreshNestedSymbols();
     return false;
   });

@@ -182,6 +182,12 @@ class CSymbol : public CGObject {
   // The drawing cache was built moved to the origin (for an outline collection), not in place: it
   // serves only a build of the same kind.
   bool drawingAtOrigin = false;
+  // A drawing cache cut short for want of bytes (its budget or its movie's room ran out) holds what
+  // a drawing could make when it began: the cache serves until a drawing could make more, and is
+  // then drawn again. kCutForGood for one cut for what it shows (a timeline placing itself, nesting
+  // too deep), which more bytes would not mend; -1 for a whole one.
+  int64_t drawingCutWithin = -1;
+  static constexpr int64_t kCutForGood = INT64_MAX;
   CRecordGroupNode* recordGroups = nullptr;  // owned
   bool building = false;                     // its drawing is under way (item_drawing.h)
   int32_t spareInteger = 1;

@@ -8,10 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "authoring/image.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "authoring/testing/timeline_edits.h"
 #include "authoring/tests/rectangle_shape.h"
+#include "authoring/text.h"
 #include "platform/gdi/dc.h"
 #include "shapes/gizmo/ddraw.h"
 
@@ -200,6 +202,108 @@ TEST(DrawingCaches, ASelectionRecordNamesNoFreedDrawing) {
   s.layer->GetFrame(1)->ClearElementCaches();
   s.scene->RefreshSelection();  // no drawn element: the record goes
   EXPECT_EQ(s.scene->selection, nullptr);
+}
+
+// A new element at (200, 200), off the reads' 40 x 40 pixels, on frame 1 of the timeline's first
+// layer, showing the definition of that kind.
+CSymbol* PlaceAside(CMovie& movie, CCyObject& timeline, int32_t kind, int32_t id) {
+  auto* e = new CSymbol;
+  e->AddUnit(kind, id);
+  e->positionX = e->positionY = 200;
+  return timeline.layers->GetFrame(1)->AddElement(e, &movie);
+}
+
+// Whether the scene's first layer reads a drawing of the element with a record that `shows`.
+bool LayerShows(const Scene& s, const CSymbol& e, const std::function<bool(const CDDrawRecord&)>& shows) {
+  for (const CDDraw* d : s.layer->DrawnElements()) {
+    if (d->elementId != e.id) continue;
+    for (const CDDrawRecord* r = d->records; r; r = r->next) {
+      if (shows(*r)) return true;
+    }
+  }
+  return false;
+}
+
+// Deleting a definition an element shows, beside the rectangle: the drawings kept from before
+// showed the deleted shape, text, picture or graphic to painting and hit tests until every cache
+// was cleared. Now every read finds nothing until the next build, which shows the rectangle and no
+// longer the deleted definition.
+TEST(DrawingCaches, ADeletedDefinitionIsNotShownByTheDrawingsKeptFromBefore) {
+  constexpr int kPictureWidth = 64;
+  const auto anyRecord = [](const CDDrawRecord&) { return true; };
+  const struct {
+    const char* name;
+    // Adds the definition and an element showing it; answers the element and the definition's id.
+    std::function<std::pair<CSymbol*, int32_t>(Scene&)> show;
+    std::function<void(CMovie&, int32_t)> remove;
+    std::function<bool(const CDDrawRecord&)> shows;
+  } cases[] = {
+      {"a shape",
+       [](Scene& s) {
+         const int32_t id = s.movie->AddShape(Rectangle(30, 30, s.movie->lineStyles.FindOrAdd(1.0f, 0, 100)));
+         return std::pair{PlaceAside(*s.movie, *s.scene, kUnitShape, id), id};
+       },
+       [](CMovie& m, int32_t id) { EXPECT_EQ(m.DeleteShape(id), id); }, anyRecord},
+      {"a text",
+       [](Scene& s) {
+         auto* text = new CDText;
+         auto* ch = new CCharacter;
+         ch->character[0] = 'A';
+         for (auto [x, y] : {std::pair{0, 0}, {9, 0}, {9, 9}, {0, 9}}) {
+           ch->cubicPoints.push_back(CFPoint(x, y));
+           ch->cubicFlags.push_back(kOutlineLine);
+         }
+         ch->cubicFlags.back() = kOutlineLine | 1;  // the last point of the contour
+         text->characters = ch;
+         text->right = text->bottom = 10;
+         const int32_t id = s.movie->AddText(text);
+         return std::pair{PlaceAside(*s.movie, *s.scene, kUnitText, id), id};
+       },
+       [](CMovie& m, int32_t id) { EXPECT_EQ(m.DeleteText(id), id); },
+       [](const CDDrawRecord& r) { return r.type == kDrawTextGlyphs; }},
+      {"a picture filling a shape, tiled",
+       [](Scene& s) {
+         auto picture = std::make_shared<ImageBitmap>();
+         picture->width = kPictureWidth;
+         picture->height = 2;
+         picture->pixels.assign(kPictureWidth * 2, 0xFF336699u);
+         const int32_t id = s.movie->AddImage(new CGImage(picture));
+         CGShape* shape = Rectangle(20, 20);
+         shape->fillId = s.movie->fillStyles.AddBitmap(-id);
+         return std::pair{PlaceAside(*s.movie, *s.scene, kUnitShape, s.movie->AddShape(shape)), id};
+       },
+       [](CMovie& m, int32_t id) { EXPECT_EQ(m.DeleteImage(id), id); },
+       // The fill's box is the picture's, not the shape's.
+       [](const CDDrawRecord& r) {
+         return r.geometry.handles.CornerX(1) - r.geometry.handles.CornerX(0) == kPictureWidth;
+       }},
+      {"a graphic",
+       [](Scene& s) {
+         CCyObject* graphic = s.movie->AddSymbol(kTimelineGraphic, CString("G"));
+         PlaceAside(*s.movie, *graphic, kUnitShape, s.element->FirstDefinitionId());
+         return std::pair{PlaceAside(*s.movie, *s.scene, kUnitGraphic, graphic->id), graphic->id};
+       },
+       [](CMovie& m, int32_t id) {
+         m.DeleteTimeline(id);
+         EXPECT_EQ(m.FindTimeline(kTimelineGraphic, id), nullptr);
+       },
+       anyRecord},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    const auto [shown, id] = c.show(s);
+    s.scene->RebuildLayers(1, false, 0, s.movie.get());
+    ExpectTheRectangle(s.Read());
+    ASSERT_TRUE(LayerShows(s, *shown, c.shows));
+    c.remove(*s.movie, id);
+    EXPECT_FALSE(LayerShows(s, *shown, c.shows));
+    ExpectNothing(s.Read());
+    s.scene->RebuildLayers(1, false, 0, s.movie.get());
+    ExpectTheRectangle(s.Read());
+    EXPECT_FALSE(LayerShows(s, *shown, c.shows));
+    ASSERT_EQ(s.layer->DrawnElements().size(), 2u);
+  }
 }
 
 // The roads above as programs of the edit driver (four bytes a step: edit, two arguments, read),

@@ -306,20 +306,24 @@ TEST(HeavyDrawings, TheBudgetsMessageSaysWhatItCounted) {
   EXPECT_NE(told.find("also what it frees again"), std::string::npos) << told;
 }
 
-// The same rows drawn by the roads that rebuild a timeline's layers: each stays near one budget.
+// The same rows drawn by the roads that rebuild a timeline's layers: each stays near one budget,
+// and the refresh of every timeline of the movie, a budget a timeline, near the movie's room.
 TEST(HeavyDrawings, RebuildRoadsStopNearOneDrawingsBudget) {
   struct Road {
     const char* name;
     std::function<void(CMovie&, CCyObject&)> draw;
+    int64_t bound;  // what the road may make in all
   };
   const Road roads[] = {
       {"RebuildLayers",
        [](CMovie& movie, CCyObject& t) {
          t.RebuildLayers(1, false, 0, &movie);
          t.DropLayerDrawings();
-       }},
-      {"RefreshNestedSymbols", [](CMovie&, CCyObject& t) { t.RefreshNestedSymbols(); }},
-      {"RefreshAllNestedSymbols", [](CMovie& movie, CCyObject&) { movie.RefreshAllNestedSymbols(); }},
+       },
+       kMaxDrawingBytes},
+      {"RefreshNestedSymbols", [](CMovie&, CCyObject& t) { t.RefreshNestedSymbols(); }, kMaxDrawingBytes},
+      {"RefreshAllNestedSymbols", [](CMovie& movie, CCyObject&) { movie.RefreshAllNestedSymbols(); },
+       kMaxDrawingCacheBytes},
   };
   for (const Heavy& row : HeavyRows()) {
     for (const Road& road : roads) {
@@ -333,8 +337,8 @@ TEST(HeavyDrawings, RebuildRoadsStopNearOneDrawingsBudget) {
       std::printf("%s, %s: %.1f MB\n", row.name, road.name, static_cast<double>(made.total) / 1e6);
       // Every block the drawing allocated, freed since or not, and the most it held at once (0
       // where the build cannot count).
-      EXPECT_LT(made.total, std::size_t{2} * kMaxDrawingBytes);
-      EXPECT_LT(made.peak, std::size_t{kMaxDrawingBytes} * 5 / 4);
+      EXPECT_LT(made.total, 2 * static_cast<std::size_t>(road.bound));
+      EXPECT_LT(made.peak, static_cast<std::size_t>(road.bound) * 5 / 4);
       EXPECT_LE(boxes.Texts().size(), 1u);
     }
   }
@@ -449,6 +453,99 @@ TEST(HeavyDrawings, TheWarningNamesTheDrawingThatRanOut) {
     EXPECT_EQ(edges, 40 * HeavyScene::kEdges);
   }
   EXPECT_EQ(boxes.Texts().size(), 2u);
+}
+
+// The edges of the element's kept drawing.
+int KeptEdges(const CSymbol& e) {
+  int edges = 0;
+  for (const CDDrawRecord* r = e.drawing ? e.drawing->records : nullptr; r; r = r->next)
+    edges += r->EdgeCount();
+  return edges;
+}
+
+// A graphic named `name` of one element showing the shape of `units` units.
+CCyObject* GraphicOfUnits(TwoGraphics& m, int32_t shape, const std::string& name, int units) {
+  CCyObject* g = m.movie->AddSymbol(kTimelineGraphic, CString(name.c_str()));
+  m.Place(g, std::vector<std::pair<int32_t, int32_t>>(units, {kUnitShape, shape}));
+  return g;
+}
+
+// Every timeline of a movie refreshed in one go, each within a budget of its own. They shared one:
+// graphics each drawn whole alone (some 20 MB), the room far from full, had those after the first
+// few cut, and the one that met the shared budget was named though its own drawing was whole. Only
+// a graphic over its own budget is cut now, and named; the graphics after it are drawn whole.
+TEST(HeavyDrawings, EachTimelineRefreshedWithTheMovieHasABudgetOfItsOwn) {
+  constexpr int kLightUnits = 30;
+  for (const bool heavyAmongThem : {false, true}) {
+    SCOPED_TRACE(heavyAmongThem ? "eight graphics whole alone and one over its budget"
+                                : "eight graphics whole alone");
+    zentrix::ui::ScriptedResponder boxes;
+    TwoGraphics m;
+    const int32_t shape = m.movie->AddShape(ShapeOfEdges(HeavyScene::kEdges));
+    std::vector<CCyObject*> light;
+    for (int i = 0; i < 8; ++i) {
+      if (i == 3 && heavyAmongThem) GraphicOfUnits(m, shape, "Heavy", 200);
+      light.push_back(GraphicOfUnits(m, shape, "Light " + std::to_string(i), kLightUnits));
+    }
+    m.movie->RefreshAllNestedSymbols();
+    for (CCyObject* g : light) {
+      SCOPED_TRACE(g->name.str());
+      EXPECT_EQ(KeptEdges(*g->layers->GetFrame(1)->elements), kLightUnits * HeavyScene::kEdges);
+    }
+    ASSERT_EQ(boxes.Texts().size(), heavyAmongThem ? 1u : 0u);
+    if (!heavyAmongThem) continue;
+    const std::string told = boxes.Texts()[0];
+    EXPECT_EQ(told.rfind("Part of the drawing of \"Heavy\" is not shown: it would make more than the", 0), 0u)
+        << told;
+    EXPECT_EQ(told.find("the drawings this movie keeps"), std::string::npos) << told;
+  }
+}
+
+// A drawing cut short for want of bytes was kept as if whole: every later drawing showed the cut
+// picture until every cache was cleared. Drawn again (the stage painted anew), it is made again
+// when a drawing could now make more than when it was cut, and comes out whole where it fits; drawn
+// again with nothing changed, it is not made again, whole or cut.
+TEST(HeavyDrawings, ACutDrawingIsMadeAgainOnlyWhenMoreFits) {
+  const struct {
+    const char* name;
+    // Of the graphics the scene places, the first the one watched: the frame draws the elements
+    // placed later first.
+    std::vector<int> units;
+    bool fillRoom;  // the movie's room held nearly full by other timelines' caches, first
+    bool wholeAtLast;
+  } cases[] = {
+      {"cut where the scene's drawing ran out of budget", {60, 140}, false, true},
+      {"cut where the movie's room ran out, the room then given back", {60}, true, true},
+      {"over a budget of its own", {200}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zentrix::ui::ScriptedResponder boxes;
+    TwoGraphics m;
+    const int32_t shape = m.movie->AddShape(ShapeOfEdges(HeavyScene::kEdges));
+    std::vector<CCyObject*> fillers;
+    while (c.fillRoom && m.movie->drawingRoom->Held() < kMaxDrawingCacheBytes - (int64_t{24} << 20)) {
+      fillers.push_back(GraphicOfUnits(m, shape, "Filler", 10));
+      fillers.back()->RefreshNestedSymbols();
+    }
+    std::vector<CSymbol*> placed;
+    for (int units : c.units)
+      placed.push_back(m.Place(m.movie->scenes, {{kUnitGraphic, GraphicOfUnits(m, shape, "G", units)->id}}));
+    CSymbol* watched = placed.front();
+    const int whole = c.units.front() * HeavyScene::kEdges;
+    CCyObject& scene = *m.movie->scenes;
+    scene.RebuildLayers(1, false, 0, nullptr);
+    ASSERT_LT(KeptEdges(*watched), whole);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    for (CCyObject* f : fillers) f->ClearElementCaches();
+    scene.RebuildLayers(1, false, 0, nullptr);
+    EXPECT_EQ(KeptEdges(*watched) == whole, c.wholeAtLast);
+    const std::weak_ptr<CDDraw> kept = watched->drawing;
+    scene.RebuildLayers(1, false, 0, nullptr);
+    EXPECT_FALSE(kept.expired());
+    EXPECT_EQ(KeptEdges(*watched) == whole, c.wholeAtLast);
+    EXPECT_EQ(boxes.Texts().size(), 1u);  // told once, when it was cut
+  }
 }
 
 // A chain deeper than a drawing goes (made in the movie, not read from a file, which would be

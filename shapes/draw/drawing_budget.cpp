@@ -18,6 +18,8 @@ struct Budget {
   std::vector<std::string> items;  // the first kNamedCutItems items cut, by name
   int64_t otherItems = 0;          // and how many more
   uint64_t refusals = 0;           // of the cuts, bytes refused
+  uint64_t overruns = 0;           // of those, refused past the budget (the own budget's, in one)
+  bool own = false;                // an OwnDrawingBudget is open
   uint64_t drawing = 0;            // which outermost drawing is open (drawings counts them)
   DrawingRoom* room = nullptr;     // of the movie drawn, once known
   int64_t made = 0;                // what the drawing made that no cache of the room is charged
@@ -74,6 +76,8 @@ DrawingBudgetScope::DrawingBudgetScope() {
     budget.items.clear();
     budget.otherItems = 0;
     budget.refusals = 0;
+    budget.overruns = 0;
+    budget.own = false;
     budget.drawing = ++drawings;
     budget.room = nullptr;
     budget.made = 0;
@@ -100,6 +104,7 @@ bool DrawingBudgetScope::Take(int64_t bytes) {
     budget.cut |= overBudget ? kCutOverBudget : kCutOverRoom;
     ++budget.cuts;
     ++budget.refusals;
+    if (overBudget) ++budget.overruns;
     return false;
   }
   budget.left -= bytes;
@@ -133,6 +138,40 @@ uint64_t DrawingBudgetScope::Cuts() {
 
 uint64_t DrawingBudgetScope::Refusals() {
   return budget.open != 0 ? budget.refusals : 0;
+}
+
+uint64_t DrawingBudgetScope::Overruns() {
+  return budget.open != 0 ? budget.overruns : 0;
+}
+
+bool DrawingBudgetScope::OwnBudget() {
+  return budget.open != 0 && budget.own;
+}
+
+int64_t DrawingBudgetScope::Available(const DrawingRoom* room, int64_t releasing) {
+  const bool open = budget.open != 0;
+  int64_t left = open ? budget.left : kMaxDrawingBytes;
+  if (open && budget.room) room = budget.room;
+  if (room)
+    left = std::min(left, kMaxDrawingCacheBytes - (room->Held() - releasing) - (open ? budget.made : 0));
+  return std::max<int64_t>(left, 0);
+}
+
+OwnDrawingBudget::OwnDrawingBudget() : open_(budget.open != 0) {
+  if (!open_) return;
+  wasOwn_ = budget.own;
+  left_ = budget.left;
+  overruns_ = budget.overruns;
+  budget.own = true;
+  budget.left = kMaxDrawingBytes;
+  budget.overruns = 0;
+}
+
+OwnDrawingBudget::~OwnDrawingBudget() {
+  if (!open_) return;
+  budget.own = wasOwn_;
+  budget.left = left_;
+  budget.overruns += overruns_;
 }
 
 void DrawingCacheCharge::Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 // The bytes one drawing may make in all: everything it makes is counted when it is made, also what
 // it frees again before it ends, so the memory a drawing holds at once is at most this, and often
@@ -41,11 +42,31 @@ class DrawingRoom {
  public:
   // The bytes the caches charged to the room hold now.
   int64_t Held() const { return held_.load(std::memory_order_relaxed); }
+  // How many times the movie took away something its caches may show (a definition deleted).
+  uint64_t Changes() const { return changes_.load(std::memory_order_relaxed); }
+  // Outdates every cache made for the room so far (DrawingStamp), at once.
+  void Outdate() { changes_.fetch_add(1, std::memory_order_relaxed); }
 
  private:
   friend class DrawingBudgetScope;
   friend class DrawingCacheCharge;
   std::atomic<int64_t> held_{0};
+  std::atomic<uint64_t> changes_{0};
+};
+
+// When a drawing cache was made: its room and the room's count of changes then. The cache shows
+// what its movie holds only while the count stays; one made for no movie is never outdated.
+class DrawingStamp {
+ public:
+  DrawingStamp() = default;
+  explicit DrawingStamp(std::shared_ptr<const DrawingRoom> room)
+      : room_(std::move(room)), changes_(room_ ? room_->Changes() : 0) {}
+
+  bool Outdated() const { return room_ && room_->Changes() != changes_; }
+
+ private:
+  std::shared_ptr<const DrawingRoom> room_;
+  uint64_t changes_ = 0;
 };
 
 // What one drawing cache holds of its room: charged when the cache is kept, given back when it is
@@ -63,6 +84,8 @@ class DrawingCacheCharge {
   // charged before; nothing without a room.
   void Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes);
   void Release();
+  // The bytes charged now.
+  int64_t Bytes() const { return bytes_; }
 
  private:
   std::shared_ptr<DrawingRoom> room_;
@@ -105,7 +128,34 @@ class DrawingBudgetScope {
   // How many of those were bytes refused (past the budget or the room): once a drawing has been
   // refused, what it goes on to draw finds nothing left.
   static uint64_t Refusals();
+  // How many of those were refused past the budget itself (within an OwnDrawingBudget, its own),
+  // not the room.
+  static uint64_t Overruns();
+  // Whether the open drawing is one of several with budgets of their own (OwnDrawingBudget).
+  static bool OwnBudget();
+  // The bytes a drawing begun now could make: what is left of the open budget (a whole one when
+  // none is open) and of the room, the open drawing's or else `room`, not counting `releasing`
+  // bytes the room holds for a cache the drawing would free first.
+  static int64_t Available(const DrawingRoom* room, int64_t releasing);
   // Counts an item whose drawing was cut, for the warning; `name` is asked only for the first
   // kNamedCutItems items (an empty name is counted, not named). Nothing without an open budget.
   static void NoteCutItem(const std::function<std::string()>& name);
+};
+
+// A drawing with a budget of its own inside the open one (each timeline of a movie refreshed in one
+// go): it may make kMaxDrawingBytes whatever those before it made, while what they all make
+// together stays within the room of their movie (UseRoom, set before the first), and the user is
+// told once, when the open drawing ends. Nothing without an open budget.
+class OwnDrawingBudget {
+ public:
+  OwnDrawingBudget();
+  ~OwnDrawingBudget();
+  OwnDrawingBudget(const OwnDrawingBudget&) = delete;
+  OwnDrawingBudget& operator=(const OwnDrawingBudget&) = delete;
+
+ private:
+  bool open_ = false;
+  bool wasOwn_ = false;
+  int64_t left_ = 0;
+  uint64_t overruns_ = 0;
 };

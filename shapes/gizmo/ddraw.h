@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "shapes/draw/draw_record.h"
+#include "shapes/draw/drawing_budget.h"
 #include "shapes/geometry/handle_hit.h"
 #include "shapes/gizmo/element_box.h"
 #include "shapes/model/fpoint.h"
@@ -114,4 +115,7 @@ class CDDraw : public ElementTransform {
   double baseCentreY = 0;
   int32_t counter1 = 0;
   int32_t counter2 = 0;
+  // Of a drawing kept as an element's cache: when it was made, against its movie's changes. An
+  // outdated drawing may show what the movie no longer holds: lists of drawings read it as gone.
+  DrawingStamp drawnAt;
 };
