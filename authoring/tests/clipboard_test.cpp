@@ -16,6 +16,7 @@
 #include "authoring/project.h"
 #include "authoring/tests/component_makers.h"
 #include "authoring/tests/current_movie.h"
+#include "platform/gdiplus/tests/gif_bytes.h"
 #include "platform/ui/message_box.h"
 #include "shapes/model/shape.h"
 
@@ -413,6 +414,34 @@ TEST(Clipboard, APictureThatDidNotDecodeMapsOnlyToOneOfItsBytes) {
     EXPECT_EQ(mapped, (std::vector<int32_t>{bb, added, aa}));
     ASSERT_NE(movie.FindImage(added), nullptr);
     EXPECT_EQ(*movie.FindImage(added)->FileBytes(), (std::vector<BYTE>{'c', 'c'}));
+  }
+}
+
+TEST(Clipboard, AnAnimationMapsOnlyToOneOfItsFrames) {
+  // Animations that show the same first frame: a paste that took one for the other would drop the
+  // later frames of the one it pasted.
+  using gdiplus_test::MakeGif;
+  const std::vector<BYTE> redGreen = MakeGif(2, 1, {{1, 1}, {2, 2}}, {10, 10});
+  const std::vector<BYTE> redBlue = MakeGif(2, 1, {{1, 1}, {3, 3}}, {10, 10});
+  for (int stills : {0, 12}) {  // 12: more of one size than are compared one by one
+    SCOPED_TRACE(stills);
+    CMovie movie;
+    std::vector<CGImage*> images;
+    for (int i = 0; i < stills; ++i) images.push_back(Undecoded(MakeGif(2, 1, {{1, 1}}, {})));
+    images.push_back(Undecoded(redGreen));
+    movie.AddImages(images);
+    const int32_t animation = images.back()->id;
+    CLibraryBuffer buffer;
+    const std::unique_ptr<CGImage> pasted[] = {std::unique_ptr<CGImage>(Undecoded(redBlue)),
+                                               std::unique_ptr<CGImage>(Undecoded(redGreen))};
+    for (std::size_t i = 0; i < std::size(pasted); ++i) {
+      pasted[i]->id = static_cast<int32_t>(i + 1);
+      buffer.AddImage(*pasted[i]);
+    }
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitImage, 1}, {kUnitImage, 2}}),
+              (std::vector<int32_t>{animation + 1, animation}));
+    ASSERT_NE(movie.FindImage(animation + 1), nullptr);
+    EXPECT_EQ(*movie.FindImage(animation + 1)->FileBytes(), redBlue);
   }
 }
 
