@@ -587,6 +587,16 @@ TEST(Clipboard, AGraphicWithoutALibraryItemMapsToAnEqualOneOrItsCopy) {
     EXPECT_TRUE(shown->IsEqual(*buffer.FindShape(7)));
     EXPECT_EQ(movie.CountLibraryItems(), items + 1);  // the clip's
   }
+  {
+    // One that places itself: its copy places the copy, and pasted again it is that copy.
+    CLibraryBuffer buffer;
+    buffer.AddTimeline(*at::MakeGraphic(1, {at::MakeElement(1, {{kUnitGraphic, 1}})}));
+    CMovie movie;
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}), (std::vector<int32_t>{1}));
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}), (std::vector<int32_t>{1}));
+    ASSERT_EQ(movie.CountGraphics(), 1);
+    EXPECT_EQ(movie.graphics->layers->frames->elements->FirstDefinitionId(), 1);
+  }
 }
 
 // Graphics 1 and 2 show each other; graphic 3 shows graphic 2, so it shows what graphic 1 shows.

@@ -222,6 +222,14 @@ TEST(ImageDefinition, ClonesKeepTheLoadedPictureAsItIs) {
   }
 }
 
+// Two pictures, and whether IsSameBitmap takes them for one.
+struct SameBitmapCase {
+  const char* name;
+  const CGImage* a;
+  const CGImage* b;
+  bool same;
+};
+
 TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureOrTheirFileBytes) {
   // Two PNG files of 4 x 3 pixels that differ in one pixel.
   auto encode = [](BYTE red) {
@@ -276,13 +284,7 @@ TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureOrTheirFileBytes) {
   ASSERT_EQ(ownPixels->GetWidth(), 4);
   ASSERT_NE(own, nullptr);
   ASSERT_NE(otherOwn, nullptr);
-  struct Case {
-    const char* name;
-    const CGImage* a;
-    const CGImage* b;
-    bool same;
-  };
-  const Case cases[] = {
+  const SameBitmapCase cases[] = {
       {"deferred and its own picture", background.get(), own.get(), true},
       {"own picture and the deferred one", own.get(), background.get(), true},
       {"deferred and a picture one pixel apart", background.get(), otherOwn.get(), false},
@@ -291,7 +293,7 @@ TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureOrTheirFileBytes) {
       {"its pixels in other bytes and the deferred one", ownPixels.get(), background.get(), false},
       {"its own picture and its pixels in other bytes", own.get(), ownPixels.get(), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.a->IsSameBitmap(*c.b), c.same) << c.name;
+  for (const SameBitmapCase& c : cases) EXPECT_EQ(c.a->IsSameBitmap(*c.b), c.same) << c.name;
   EXPECT_FALSE(background->Deferred()->IsDecoded());
   EXPECT_FALSE(otherDeferred->Deferred()->IsDecoded());
 
@@ -328,20 +330,14 @@ TEST(ImageDefinition, AnimationsAreTheSameOnlyFrameForFrame) {
   pixelsOnly.bitmap = redGreen->bitmap;
   const std::unique_ptr<CGImage> encodedAgain(pixelsOnly.Clone());
   ASSERT_TRUE(encodedAgain->HoldsDecodedBitmap());
-  struct Case {
-    const char* name;
-    const CGImage* a;
-    const CGImage* b;
-    bool same;
-  };
-  const Case cases[] = {
+  const SameBitmapCase cases[] = {
       {"an animation and another decoding of its file", redGreen.get(), redGreenAgain.get(), true},
       {"animations alike but for a later frame", redGreen.get(), redBlue.get(), false},
       {"animations alike but for a delay", redGreen.get(), slower.get(), false},
       {"an animation and its first frame", redGreen.get(), red.get(), false},
       {"an animation and its pixels encoded again", redGreen.get(), encodedAgain.get(), false},
   };
-  for (const Case& c : cases) {
+  for (const SameBitmapCase& c : cases) {
     EXPECT_EQ(c.a->IsSameBitmap(*c.b), c.same) << c.name;
     EXPECT_EQ(c.b->IsSameBitmap(*c.a), c.same) << c.name << ", the other way round";
   }
