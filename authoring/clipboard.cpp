@@ -214,7 +214,7 @@ class CPasteGComImporter::Run {
 // them, and where its new id goes once it is filled.
 struct CPasteGComImporter::Filling {
   CCyObject* copy = nullptr;
-  const CSymbol* item = nullptr;  // the buffer's library item of the timeline
+  const CSymbol* item = nullptr;  // the buffer's library item of the timeline, if one lists it
   int32_t* answer = nullptr;
   std::vector<RemapStep> steps;
   std::size_t next = 0;
@@ -392,15 +392,23 @@ bool CPasteGComImporter::MapTimeline(int32_t elementKind, int32_t id, int32_t* a
   if (auto found = map->find(id); found != map->end()) return known(found->second);
   const CSymbol* item = buffer->FindItemByRef(elementKind, id);
   const CCyObject* timeline = buffer->FindTimeline(id);
-  if (!item || !timeline || timeline->kind != timelineKind) return known(0);
-  const int64_t height = BufferHeights().Of(*timeline);
+  if (!timeline || timeline->kind != timelineKind) return known(0);
   const CCyObject* same = nullptr;
-  Matches().TimelineItem(*item, elementKind, *timeline, height, BufferLookups(), [&](const CSymbol& own) {
-    if (own.FirstKind() != elementKind || !own.IsEqual(*item)) return false;
-    const CCyObject* ownTimeline = index_.Timeline(*movie, timelineKind, own.FirstDefinitionId());
-    if (ownTimeline && TimelinesEqual(*ownTimeline, *timeline)) same = ownTimeline;
-    return same != nullptr;
-  });
+  if (item) {
+    const int64_t height = BufferHeights().Of(*timeline);
+    Matches().TimelineItem(*item, elementKind, *timeline, height, BufferLookups(), [&](const CSymbol& own) {
+      if (own.FirstKind() != elementKind || !own.IsEqual(*item)) return false;
+      const CCyObject* ownTimeline = index_.Timeline(*movie, timelineKind, own.FirstDefinitionId());
+      if (ownTimeline && TimelinesEqual(*ownTimeline, *timeline)) same = ownTimeline;
+      return same != nullptr;
+    });
+  } else {
+    // No item lists it: any equal timeline of the movie shows the same, listed or not. A copy still
+    // being filled shows the buffer's ids, not yet the movie's.
+    same = Matches().Timeline(*timeline, BufferLookups(), [&](const CCyObject& own) {
+      return !unfilled_.count(&own) && TimelinesEqual(own, *timeline);
+    });
+  }
   if (same) return known((*map)[id] = same->id);
   // The copy is filed (and mapped) before its contents are, so that a timeline placing itself
   // maps to its own copy. The reference stays as it is until the copy is filled.
@@ -441,15 +449,18 @@ void CPasteGComImporter::Remap(CLayer* first, bool one) {
   filling.push_back({nullptr, nullptr, nullptr, RemapSteps(first, one)});
   while (!filling.empty()) {
     if (filling.back().next == filling.back().steps.size()) {
-      // Filled: its library item follows it, as the timeline's id answers the reference to it.
+      // Filled: its library item (if any) follows it, as the timeline's id answers the reference to it.
       Filling done = std::move(filling.back());
       filling.pop_back();
       if (!done.copy) continue;
       unfilled_.erase(done.copy);
-      CSymbol* newItem = done.item->Clone();
-      newItem->units->definitionId = done.copy->id;
-      Additions().LibraryItem(newItem);
-      Matches().Appended(*newItem);
+      Matches().Appended(*done.copy);
+      if (done.item) {  // else listed by no item, as its original
+        CSymbol* newItem = done.item->Clone();
+        newItem->units->definitionId = done.copy->id;
+        Additions().LibraryItem(newItem);
+        Matches().Appended(*newItem);
+      }
       *done.answer = done.copy->id;
       continue;
     }

@@ -261,6 +261,15 @@ bool CGImage::IsSameBitmap(const CGImage& other) const {
   if (mine == theirs) return true;
   Gdiplus::Bitmap& x = *mine;
   Gdiplus::Bitmap& y = *theirs;
+  // An animation is its frames and their delays, not the first frame the pixels below are: it is
+  // the same picture only as the same file (the frames are not walked, as that would move the
+  // active frame of a bitmap other threads read).
+  if (x.GetFrameCount(&Gdiplus::FrameDimensionTime) > 1 ||
+      y.GetFrameCount(&Gdiplus::FrameDimensionTime) > 1) {
+    const std::vector<BYTE>* myFile = FileBytes();
+    const std::vector<BYTE>* theirFile = other.FileBytes();
+    return myFile && theirFile && *myFile == *theirFile;
+  }
   if (x.GetWidth() != y.GetWidth() || x.GetHeight() != y.GetHeight() ||
       x.GetPixelFormat() != y.GetPixelFormat())
     return false;

@@ -94,11 +94,12 @@ class CGImage : public CGDefObject {
   // it): the copy has the same pixels, frames and raw format. A deferred picture is shared, not
   // copied (its pixels are never changed). Unlinked.
   CGImage* Clone() const;
-  // Two decoded bitmaps: same size, pixel format, raw format and pixel bytes. A picture without a
-  // decoded bitmap (a deferred picture, which only the build worker decodes, or one whose file did
-  // not decode) is never decoded to be compared: it is the same as a picture of the same size
-  // holding the same file bytes (one shared deferred picture, or a bitmap decoded from those bytes)
-  // and no other. False when either has no picture at all.
+  // Two decoded bitmaps: same size, pixel format, raw format and pixel bytes; an animation (a
+  // bitmap of several frames) the same file bytes besides, as its later frames and delays are in
+  // them only. A picture without a decoded bitmap (a deferred picture, which only the build worker
+  // decodes, or one whose file did not decode) is never decoded to be compared: it is the same as
+  // a picture of the same size holding the same file bytes (one shared deferred picture, or a
+  // bitmap decoded from those bytes) and no other. False when either has no picture at all.
   bool IsSameBitmap(const CGImage& other) const;
   bool IsDifferentBitmap(const CGImage& other) const { return !IsSameBitmap(other); }
   // Of the pixel format of Pixels(): a deferred picture is decoded.

@@ -960,6 +960,34 @@ const CSymbol* PasteMatches::TimelineItem(const CSymbol& item, int32_t elementKi
   return FirstByPlace<CSymbol>(lists, confirm, kMostMisses);
 }
 
+void PasteMatches::BuildTimelines() {
+  timelinesBuilt_ = true;
+  for (int32_t kind : kTimelineKinds) {
+    if (kind == kTimelineScene) continue;  // no element shows a scene
+    if (CCyObject* const* list = movie_.TimelineList(kind)) {
+      for (const CCyObject* t = *list; t; t = t->next) FileTimelineByClass(*t);
+    }
+  }
+}
+
+void PasteMatches::FileTimelineByClass(const CCyObject& timeline) {
+  if (!timelinesFiled_.insert(&timeline).second) return;
+  const std::size_t place = places_++;
+  const int64_t timelineClass = TimelineClass(timeline, lookups_, &counters_);
+  if (timelineClass == kEqualsNothing) return;
+  (timelineClass == kOpenShape ? openTimelines_ : timelinesByClass_[timelineClass])
+      .emplace_back(place, &timeline);
+}
+
+const CCyObject* PasteMatches::Timeline(const CCyObject& timeline, const Lookups& pasted,
+                                        const ConfirmTimeline& confirm) {
+  if (!timelinesBuilt_) BuildTimelines();
+  const int64_t timelineClass = TimelineClass(timeline, pasted, nullptr);
+  if (timelineClass == kEqualsNothing) return nullptr;
+  return FirstByPlace<CCyObject>({EntriesOf(timelinesByClass_, timelineClass), &openTimelines_}, confirm,
+                                 kMostMisses);
+}
+
 void PasteMatches::Appended(const CGSound& sound) {
   if (soundsBuilt_) FileSound(sound);
 }
@@ -968,4 +996,7 @@ void PasteMatches::Appended(const CGImage& image) {
 }
 void PasteMatches::Appended(const CSymbol& item) {
   if (itemsBuilt_) FileItem(item);
+}
+void PasteMatches::Appended(const CCyObject& timeline) {
+  if (timelinesBuilt_) FileTimelineByClass(timeline);
 }

@@ -127,6 +127,12 @@ class PasteMatches {
   // `pasted`.
   const CSymbol* TimelineItem(const CSymbol& item, int32_t elementKind, const CCyObject& timeline,
                               int64_t height, const Lookups& pasted, const Confirm& confirm);
+  // Confirms, in the order of the movie's list of its kind, the movie's timelines which may equal
+  // the timeline, whose references resolve through `pasted`, whether a library item lists them or
+  // not (for a timeline that none lists): the first confirmed, null for none or past kMostMisses
+  // failed. Timelines still open (see above) are confirmed with every look-up.
+  using ConfirmTimeline = std::function<bool(const CCyObject& timeline)>;
+  const CCyObject* Timeline(const CCyObject& timeline, const Lookups& pasted, const ConfirmTimeline& confirm);
   // What one look-up of an item does at the most: the groups of items sharing cells it visits
   // (with the branches that lead to them), and the candidates that fail the confirmation. Past
   // either it answers none.
@@ -140,6 +146,7 @@ class PasteMatches {
   void Appended(const CGSound& sound);
   void Appended(const CGImage& image);
   void Appended(const CSymbol& item);
+  void Appended(const CCyObject& timeline);
 
  private:
   template <class T>
@@ -181,6 +188,8 @@ class PasteMatches {
   void BuildSounds();
   void BuildImages();
   void BuildItems();
+  void BuildTimelines();
+  void FileTimelineByClass(const CCyObject& timeline);
   void FileSound(const CGSound& sound);
   void FileImage(const CGImage& image);
   void FileItem(const CSymbol& item);
@@ -245,6 +254,12 @@ class PasteMatches {
   std::map<const CDText*, int64_t> classOfText_;
   std::map<TimelineKey, int64_t> timelineClasses_;
   std::map<const CCyObject*, int64_t> classOfTimeline_;
+  // The movie's timelines of the element kinds by their class, and those whose class is open; each
+  // filed once.
+  bool timelinesBuilt_ = false;
+  std::map<int64_t, Entries<CCyObject>> timelinesByClass_;
+  Entries<CCyObject> openTimelines_;
+  std::set<const CCyObject*> timelinesFiled_;
   // Items whose timeline's height was not settled, by their key with height kUnsettled and their
   // shapes open.
   std::map<TimelineKey, std::unique_ptr<NearCells>> unsettled_;

@@ -16,6 +16,7 @@
 #include "authoring/project.h"
 #include "authoring/tests/component_makers.h"
 #include "authoring/tests/current_movie.h"
+#include "platform/gdiplus/tests/gif_bytes.h"
 #include "platform/ui/message_box.h"
 #include "shapes/model/shape.h"
 
@@ -416,6 +417,34 @@ TEST(Clipboard, APictureThatDidNotDecodeMapsOnlyToOneOfItsBytes) {
   }
 }
 
+TEST(Clipboard, AnAnimationMapsOnlyToOneOfItsFrames) {
+  // Animations that show the same first frame: a paste that took one for the other would drop the
+  // later frames of the one it pasted.
+  using gdiplus_test::MakeGif;
+  const std::vector<BYTE> redGreen = MakeGif(2, 1, {{1, 1}, {2, 2}}, {10, 10});
+  const std::vector<BYTE> redBlue = MakeGif(2, 1, {{1, 1}, {3, 3}}, {10, 10});
+  for (int stills : {0, 12}) {  // 12: more of one size than are compared one by one
+    SCOPED_TRACE(stills);
+    CMovie movie;
+    std::vector<CGImage*> images;
+    for (int i = 0; i < stills; ++i) images.push_back(Undecoded(MakeGif(2, 1, {{1, 1}}, {})));
+    images.push_back(Undecoded(redGreen));
+    movie.AddImages(images);
+    const int32_t animation = images.back()->id;
+    CLibraryBuffer buffer;
+    const std::unique_ptr<CGImage> pasted[] = {std::unique_ptr<CGImage>(Undecoded(redBlue)),
+                                               std::unique_ptr<CGImage>(Undecoded(redGreen))};
+    for (std::size_t i = 0; i < std::size(pasted); ++i) {
+      pasted[i]->id = static_cast<int32_t>(i + 1);
+      buffer.AddImage(*pasted[i]);
+    }
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitImage, 1}, {kUnitImage, 2}}),
+              (std::vector<int32_t>{animation + 1, animation}));
+    ASSERT_NE(movie.FindImage(animation + 1), nullptr);
+    EXPECT_EQ(*movie.FindImage(animation + 1)->FileBytes(), redBlue);
+  }
+}
+
 TEST(Clipboard, ASoundMapsToTheFirstOfTheMovieWithItsContent) {
   class KeyedSound : public NamedSound {
    public:
@@ -506,6 +535,68 @@ TEST(Clipboard, ATimelineMapsToTheFirstEqualOneInTheOrderOfTheLibrary) {
   EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}, {kUnitGraphic, 2}}),
             (std::vector<int32_t>{2, 3}));
   EXPECT_EQ(movie.CountGraphics(), 3);
+}
+
+// A graphic no library item lists, shown by a clip and placed by the layer, pastes as the
+// movie's first equal graphic whatever lists it, or else as a copy (listed by no item either)
+// showing a copy of its shape: never as a reference to no graphic.
+TEST(Clipboard, AGraphicWithoutALibraryItemMapsToAnEqualOneOrItsCopy) {
+  struct Case {
+    const char* movie;
+    bool equalGraphic;  // the movie's graphic 2 shows an equal shape (graphic 1 shows none)
+    bool listed;        // a library item lists it
+  } const cases[] = {
+      {"empty", false, false}, {"unlisted equal graphic", true, false}, {"listed equal graphic", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.movie);
+    CMovie movie;
+    if (c.equalGraphic) {
+      movie.AddShapes({at::MakeShape(0, 0, 0, 2, {}).release()});
+      movie.AddTimelines({at::MakeGraphic(1, {}).release(),
+                          at::MakeGraphic(2, {at::MakeElement(1, {{kUnitShape, 1}})}).release()});
+      if (c.listed) movie.AddLibraryItems({at::MakeElement(0, {{kUnitGraphic, 2}})});
+    }
+    const int graphics = movie.CountGraphics();
+    const int items = movie.CountLibraryItems();
+    CLibraryBuffer buffer;
+    buffer.AddShape(*at::MakeShape(7, 0, 0, 2, {}));
+    buffer.AddTimeline(*at::MakeGraphic(1, {at::MakeElement(1, {{kUnitShape, 7}})}));
+    buffer.AddTimeline(*at::MakeTimeline(
+        2, kTimelineMovieClip,
+        {at::MakeLayer(1, 2, {at::MakeKeyframe(1, 1, {at::MakeElement(1, {{kUnitGraphic, 1}})})})}));
+    buffer.AddItem(*std::unique_ptr<CSymbol>(at::MakeElement(0, {{kUnitMovieClip, 2}})));
+
+    const std::vector<int32_t> mapped =
+        PasteReferences(movie, buffer, {{kUnitMovieClip, 2}, {kUnitGraphic, 1}});
+    ASSERT_EQ(mapped.size(), 2u);
+    const CCyObject* clip = movie.FindTimeline(kTimelineMovieClip, mapped[0]);
+    ASSERT_NE(clip, nullptr);
+    const CCyObject* graphic = movie.FindTimeline(kTimelineGraphic, mapped[1]);
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(clip->layers->frames->elements->FirstDefinitionId(), graphic->id);
+    if (c.equalGraphic) {
+      EXPECT_EQ(graphic->id, 2);
+      EXPECT_EQ(movie.CountGraphics(), graphics);
+    } else {
+      EXPECT_EQ(movie.CountGraphics(), graphics + 1);
+      EXPECT_EQ(movie.FindLibraryItemByRef(kUnitGraphic, graphic->id), nullptr);
+    }
+    // What the graphic shows is the movie's, equal to what was copied.
+    const CGShape* shown = movie.FindShape(graphic->layers->frames->elements->FirstDefinitionId());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->IsEqual(*buffer.FindShape(7)));
+    EXPECT_EQ(movie.CountLibraryItems(), items + 1);  // the clip's
+  }
+  {
+    // One that places itself: its copy places the copy, and pasted again it is that copy.
+    CLibraryBuffer buffer;
+    buffer.AddTimeline(*at::MakeGraphic(1, {at::MakeElement(1, {{kUnitGraphic, 1}})}));
+    CMovie movie;
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}), (std::vector<int32_t>{1}));
+    EXPECT_EQ(PasteReferences(movie, buffer, {{kUnitGraphic, 1}}), (std::vector<int32_t>{1}));
+    ASSERT_EQ(movie.CountGraphics(), 1);
+    EXPECT_EQ(movie.graphics->layers->frames->elements->FirstDefinitionId(), 1);
+  }
 }
 
 // Graphics 1 and 2 show each other; graphic 3 shows graphic 2, so it shows what graphic 1 shows.

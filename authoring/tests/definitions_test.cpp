@@ -4,6 +4,7 @@
 #include "authoring/image.h"
 #include "authoring/movie.h"
 #include "authoring/tests/archive_bytes.h"
+#include "platform/gdiplus/tests/gif_bytes.h"
 #include "platform/gdiplus/tests/photo_picture.h"
 #include "platform/testing/test_output.h"
 #include "shapes/model/shape.h"
@@ -221,6 +222,14 @@ TEST(ImageDefinition, ClonesKeepTheLoadedPictureAsItIs) {
   }
 }
 
+// Two pictures, and whether IsSameBitmap takes them for one.
+struct SameBitmapCase {
+  const char* name;
+  const CGImage* a;
+  const CGImage* b;
+  bool same;
+};
+
 TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureOrTheirFileBytes) {
   // Two PNG files of 4 x 3 pixels that differ in one pixel.
   auto encode = [](BYTE red) {
@@ -275,13 +284,7 @@ TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureOrTheirFileBytes) {
   ASSERT_EQ(ownPixels->GetWidth(), 4);
   ASSERT_NE(own, nullptr);
   ASSERT_NE(otherOwn, nullptr);
-  struct Case {
-    const char* name;
-    const CGImage* a;
-    const CGImage* b;
-    bool same;
-  };
-  const Case cases[] = {
+  const SameBitmapCase cases[] = {
       {"deferred and its own picture", background.get(), own.get(), true},
       {"own picture and the deferred one", own.get(), background.get(), true},
       {"deferred and a picture one pixel apart", background.get(), otherOwn.get(), false},
@@ -290,7 +293,7 @@ TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureOrTheirFileBytes) {
       {"its pixels in other bytes and the deferred one", ownPixels.get(), background.get(), false},
       {"its own picture and its pixels in other bytes", own.get(), ownPixels.get(), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.a->IsSameBitmap(*c.b), c.same) << c.name;
+  for (const SameBitmapCase& c : cases) EXPECT_EQ(c.a->IsSameBitmap(*c.b), c.same) << c.name;
   EXPECT_FALSE(background->Deferred()->IsDecoded());
   EXPECT_FALSE(otherDeferred->Deferred()->IsDecoded());
 
@@ -303,6 +306,41 @@ TEST(ImageDefinition, DeferredPicturesCompareByTheirPictureOrTheirFileBytes) {
   EXPECT_FALSE(empty.IsSameBitmap(empty));
   EXPECT_FALSE(empty.IsSameBitmap(*background));
   EXPECT_FALSE(background->IsSameBitmap(empty));
+}
+
+// An animation is more than its first frame: two pictures that show the same first frame are one
+// only when their later frames and delays are too, so that a paste never takes one for the other
+// and drops the frames of the one it leaves out. An animation decoded and encoded again keeps its
+// first frame only (the imaging layer writes single-frame GIFs): another picture.
+TEST(ImageDefinition, AnimationsAreTheSameOnlyFrameForFrame) {
+  auto decoded = [](const std::vector<unsigned char>& bytes) {
+    auto image = std::make_unique<CGImage>();
+    image->stream = std::make_unique<Gdiplus::MemoryStream>(std::vector<BYTE>(bytes.begin(), bytes.end()));
+    image->bitmap = std::make_shared<Gdiplus::Bitmap>(image->stream.get());
+    EXPECT_TRUE(image->HoldsDecodedBitmap());
+    return image;
+  };
+  using gdiplus_test::MakeGif;
+  const auto redGreen = decoded(MakeGif(2, 1, {{1, 1}, {2, 2}}, {10, 10}));
+  const auto redGreenAgain = decoded(MakeGif(2, 1, {{1, 1}, {2, 2}}, {10, 10}));
+  const auto redBlue = decoded(MakeGif(2, 1, {{1, 1}, {3, 3}}, {10, 10}));
+  const auto slower = decoded(MakeGif(2, 1, {{1, 1}, {2, 2}}, {10, 20}));
+  const auto red = decoded(MakeGif(2, 1, {{1, 1}}, {10}));
+  CGImage pixelsOnly;  // the animation's bitmap without its file: a copy encodes it again
+  pixelsOnly.bitmap = redGreen->bitmap;
+  const std::unique_ptr<CGImage> encodedAgain(pixelsOnly.Clone());
+  ASSERT_TRUE(encodedAgain->HoldsDecodedBitmap());
+  const SameBitmapCase cases[] = {
+      {"an animation and another decoding of its file", redGreen.get(), redGreenAgain.get(), true},
+      {"animations alike but for a later frame", redGreen.get(), redBlue.get(), false},
+      {"animations alike but for a delay", redGreen.get(), slower.get(), false},
+      {"an animation and its first frame", redGreen.get(), red.get(), false},
+      {"an animation and its pixels encoded again", redGreen.get(), encodedAgain.get(), false},
+  };
+  for (const SameBitmapCase& c : cases) {
+    EXPECT_EQ(c.a->IsSameBitmap(*c.b), c.same) << c.name;
+    EXPECT_EQ(c.b->IsSameBitmap(*c.a), c.same) << c.name << ", the other way round";
+  }
 }
 
 TEST(TextDefinition, StoredCharactersKeepTheirFontsAndCopiesKeepEverything) {

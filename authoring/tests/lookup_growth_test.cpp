@@ -672,6 +672,22 @@ std::vector<GrowthCase> LookupCases() {
                      OwnCopy& own = owned[token];
                      EXPECT_EQ(PasteBack(own), own.movie->CountGraphics());
                    }});
+  // The same chain listed by no library item: the search for a timeline equal to each goes by its
+  // class, and each graphic maps to itself.
+  cases.push_back({"paste of a chain of unlisted graphics into its own movie", 150,
+                   [](std::size_t n) {
+                     auto own = std::make_unique<OwnCopy>();
+                     own->movie = ChainOfGraphics(n);
+                     own->copied = CopiedLayer(
+                         *own->movie, {at::MakeElement(1, {{kUnitGraphic, static_cast<int32_t>(n)}})});
+                     return owned.Keep(std::move(own));
+                   },
+                   [](const std::string& token) {
+                     OwnCopy& own = owned[token];
+                     const int graphics = own.movie->CountGraphics();
+                     EXPECT_EQ(PasteBack(own), graphics);
+                     EXPECT_EQ(own.movie->CountGraphics(), graphics);
+                   }});
   // Pasted back, each graphic is found among the others and none is added.
   using MakeOwnCopy = std::unique_ptr<OwnCopy> (*)(std::size_t);
   for (const auto& [name, make] :
