@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "sound/codec/mpeg_audio_header.h"
 
@@ -322,6 +323,76 @@ bool CAudioStreamParser::FindFirstFrame() {
   }
 }
 
+namespace {
+
+// What a decoder is set up for: two frames that differ in one of these do not decode as one sound.
+bool SameFormat(const MpegFrameHeader& a, const MpegFrameHeader& b) {
+  return a.versionId == b.versionId && a.layer == b.layer && a.sampleRate == b.sampleRate &&
+         a.Channels() == b.Channels();
+}
+
+// Header words of a stream read through a window of its own, so that a walk over every byte of
+// damage costs a look into memory per byte, not a read.
+class CHeaderWords {
+ public:
+  CHeaderWords(IAsyncReader* reader, int64_t end) : m_reader(reader), m_end(end) {}
+
+  // false when fewer than four bytes remain before the end, or the reader fails.
+  bool At(int64_t offset, uint32_t* word) {
+    if (offset < m_start || offset + 4 > m_start + m_fill) {
+      const int64_t n = std::min<int64_t>(kWindow, m_end - offset);
+      m_fill = 0;
+      if (n < 4 || m_reader->SyncRead(offset, static_cast<long>(n), m_bytes.data()) != S_OK) return false;
+      m_start = offset;
+      m_fill = n;
+    }
+    const uint8_t* b = m_bytes.data() + (offset - m_start);
+    *word = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    return true;
+  }
+
+ private:
+  static constexpr int64_t kWindow = 65536;
+  IAsyncReader* m_reader;
+  int64_t m_end;
+  int64_t m_start = 0;
+  int64_t m_fill = 0;
+  std::vector<uint8_t> m_bytes = std::vector<uint8_t>(kWindow);
+};
+
+}  // namespace
+
+// Walks the frames from the first to the end of the data, each found where the one before ends;
+// damage between frames is passed over a byte at a time. false when the format changes: a frame of
+// another MPEG version, layer, sample rate or channel count followed right after it by a frame of
+// that same format. Decoded as the first frame's format, such frames would be dropped or played at
+// the wrong speed. A lone frame of another format, as damage makes, is passed over, as ReadFrame
+// passes over it.
+bool CAudioStreamParser::FramesKeepOneFormat() {
+  CHeaderWords words(m_reader, m_dataEnd);
+  auto frameAt = [&](int64_t offset, MpegFrameHeader* header) {
+    uint32_t word = 0;
+    return words.At(offset, &word) && IsPlausibleHeader(word) && DecodeBits(word, header) &&
+           header->frameLength > 0;
+  };
+  for (int64_t position = m_dataStart; m_dataEnd - position >= 4;) {
+    MpegFrameHeader header;
+    if (!frameAt(position, &header)) {
+      ++position;
+      continue;
+    }
+    const int64_t next = position + header.frameLength;
+    if (next <= m_dataEnd && SameFormat(header, m_firstHeader)) {
+      position = next;
+      continue;
+    }
+    MpegFrameHeader second;
+    if (next <= m_dataEnd && frameAt(next, &second) && SameFormat(second, header)) return false;
+    ++position;
+  }
+  return true;
+}
+
 HRESULT CAudioStreamParser::Parse() {
   m_dataStart = 0;
   m_dataEnd = StreamLength();
@@ -335,8 +406,10 @@ HRESULT CAudioStreamParser::Parse() {
   m_hasTag = 0;
   if (!FindFirstFrame()) return E_FAIL;
   if (m_firstHeader.layer != 3) return E_FAIL;
+  if (!FramesKeepOneFormat()) return E_FAIL;
   m_sampleRate = static_cast<uint32_t>(m_firstHeader.sampleRate);
   m_channels = static_cast<uint32_t>(m_firstHeader.Channels());
+  SetPosition(m_dataStart);
 
   auto start = std::chrono::steady_clock::now();
   int64_t previous = -1;

@@ -3,8 +3,10 @@
 // checks that the stream is MPEG audio Layer III, skips ID3v2 tags at the front and an ID3v1 tag
 // at the end, finds the first frame (confirmed by the frame that follows it), recognises a VBR
 // information frame ("Xing", "Info", "VBRI"), builds the media type of the stream and estimates
-// its duration. The audio splitter's worker then positions it by byte offset and reads frame by
-// frame; every frame read refines the duration estimate.
+// its duration. A stream whose frames change MPEG version, layer, sample rate or channel count
+// after the first is refused: it has no one format to decode to. The audio splitter's worker then
+// positions it by byte offset and reads frame by frame; every frame read refines the duration
+// estimate.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -38,7 +40,7 @@ struct MpegFrameHeader {
 class CAudioStreamParser {
  public:
   // result: S_OK, E_UNEXPECTED (no reader), E_FAIL (no length, a system or video stream, no
-  // frame within the first 64 KiB, not Layer III), E_OUTOFMEMORY.
+  // frame within the first 64 KiB, not Layer III, frames of more than one format), E_OUTOFMEMORY.
   CAudioStreamParser(IAsyncReader* reader, HRESULT* result);
   ~CAudioStreamParser();
   CAudioStreamParser(const CAudioStreamParser&) = delete;
@@ -84,6 +86,7 @@ class CAudioStreamParser {
   HRESULT Parse();
   bool FindFirstFrame();
   bool ReadVbrTag();
+  bool FramesKeepOneFormat();
   int64_t SkipId3Tag(uint32_t word);
   bool ReadHeaderWord(uint32_t* word);
   bool DecodeFromStream(int64_t window, MpegFrameHeader* header, CMediaType* type, uint32_t* bitRate);

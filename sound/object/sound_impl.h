@@ -25,7 +25,8 @@ class CSoundImpl : public SWFMovieData::CSound {
   int ExportToFile(const char* path) override;
   int ImportFile(const char* path, const char* mp3Path, const SWFMovieData::SoundFormat& format) override;
   // -1 when the file cannot be opened or read, or holds 4 GiB or more; -5 when it holds no sound
-  // the library reads, more than two channels, or a rate below kLowestSoundRate.
+  // the library reads, more than two channels, a rate below kLowestSoundRate, or MP3 frames that
+  // change sample rate, channel count, MPEG version or layer after the first (no one format).
   int LoadFile(const char* path, int unused) override;
   int AppendData(const uint8_t* bytes, uint32_t byteCount, uint32_t samples) override;
   int AllocData(uint32_t byteCount) override;
@@ -38,10 +39,10 @@ class CSoundImpl : public SWFMovieData::CSound {
   int AllocateData(uint32_t byteCount) { return AllocData(byteCount); }
 
   // Decodes this sound's data and encodes it as MP3 into mp3Path at the format's bit rate: the
-  // encoded sample count, -1 without data, -2 when the data cannot be probed, -3 when it holds no
-  // audio, -4 for a format that is not valid, a sound slower than kLowestSoundRate or an encoder
-  // that cannot be set up, -5 when the run fails, -6 when the encoded samples do not fit the
-  // result. The seek samples become the encoder's delay.
+  // encoded sample count, -1 without data, -2 when the data cannot be probed (MP3 frames that change
+  // format among them included), -3 when it holds no audio, -4 for a format that is not valid, a
+  // sound slower than kLowestSoundRate or an encoder that cannot be set up, -5 when the run fails, -6
+  // when the encoded samples do not fit the result. The seek samples become the encoder's delay.
   int ConvertData(const char* mp3Path, const SWFMovieData::SoundFormat& format, CWorkContext* context);
 
   // Takes over a malloc'ed block as the data (length and capacity = n), freeing the old one.
