@@ -181,8 +181,8 @@ class CLayer : public CGObject {
   void DrawRun(CDC* dc, const CDDrawRecord* first, const CDDrawRecord* last) const;
   // Every record's outline, 1 pixel wide in the colour; nothing filled.
   void DrawOutline(CDC* dc, COLORREF colour) const;
-  // The union of the regions of the drawn elements' filled figures: what a mask layer lets show
-  // of the layers it masks. False (and the region empty) when there is none.
+  // The union of the regions of the drawn elements' filled figures on the context's surface: what
+  // a mask layer lets show of the layers it masks. False (and the region empty) when there is none.
   bool UniteRegions(CDC* dc, CRgn& united) const;
 
   // Every value and a copy of every frame; no current frame, drawings or region tree.

@@ -51,7 +51,8 @@ bool CLayer::UniteRegions(CDC* dc, CRgn& united) const {
     for (const CDDrawRecord* r = drawing->records; r; previous = r, r = r->next) {
       if (!StartsFigure(*r, previous) || !PathOfFigure(*dc, *r)) continue;
       CRgn figure;
-      if (!figure.CreateFromPath(dc)) continue;
+      // Only what can show on the surface: the united figures clip the layers they mask.
+      if (!dc->TakePaintedRegion(figure)) continue;
       if (any)
         united.CombineRgn(&united, &figure, RGN_OR);
       else

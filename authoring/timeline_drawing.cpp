@@ -9,10 +9,8 @@
 #include "platform/gdi/region.h"
 
 bool FillRegionPath(CDC* dc, uint32_t colour) {
-  if (!dc) return false;
-  std::vector<gdi::detail::Figure> figures;
-  if (!dc->TakePath(figures)) return false;
-  const CRgn region = CRgn::FromFigures(figures, dc->GetPolyFillMode());
+  CRgn region;
+  if (!dc || !dc->TakePaintedRegion(region)) return false;
   const int opacity = std::min(static_cast<int>(colour >> 24), 100);
   dc->AlphaFillRgn(&region, static_cast<COLORREF>(colour & 0xFFFFFF), (opacity * 255 + 50) / 100);
   return true;

@@ -472,4 +472,68 @@ TEST(StageDrawing, LayersMaskedByTheLastLayerPaintInLinearTime) {
   testing::ExpectLinearGrowth(c);
 }
 
+// A closed wave, 20 x 10 pixels at scale 1: a top of eight curved edges through anchors on y = 0,
+// their controls 2 pixels above and below by turns, then straight down, back and up.
+CGShape* Wave(int32_t lineId) {
+  auto* shape = new CGShape;
+  shape->lineId = lineId;
+  auto* path = new CGShapeRecord;
+  path->closed = 1;
+  auto add = [path](double x, double y, double cx, double cy) {
+    auto* edge = new CGEdgeRecord;
+    edge->anchorX = x;
+    edge->anchorY = y;
+    edge->controlX = cx;
+    edge->controlY = cy;
+    edge->straight = x == cx && y == cy ? 1 : 0;
+    path->AppendEdge(edge);
+  };
+  for (int i = 0; i < 8; ++i) add(2.5 * (i + 1), 0, 2.5 * i + 1.25, i % 2 ? 2 : -2);
+  add(20, 10, 20, 10);
+  add(0, 10, 0, 10);
+  add(0, 0, 0, 0);
+  shape->AppendRecord(path);
+  return shape;
+}
+
+// A wave scaled s, its middle anchor on the middle of a 64 x 64 surface, filled and lined 2 pixels
+// wide (the line widens with the scale, up to the widest pen), and the same wave as the mask of a
+// layer: painted, then outlined. From a scale of 64 on, most of the wave lies off the surface; at
+// 10^9 its points reach the end of the screen's coordinates.
+TEST(StageDrawing, APaintingsWorkDoesNotFollowTheScaleOfItsElements) {
+  std::map<std::string, std::unique_ptr<Stage>> stages;
+  auto make = [&stages](const std::string& scale) {
+    auto stage = std::make_unique<Stage>();
+    const double s = std::stod(scale);
+    CLayer* mask = stage->NewLayer(kLayerMask);
+    CLayer* masked = stage->NewLayer(kLayerMasked);
+    masked->maskId = mask->id;
+    stage->AddRectangle(masked, 0, 0, 64, 64, kGreen, 100);
+    for (CLayer* layer : {stage->first, mask}) {
+      auto* element = new CSymbol;
+      CGShape* shape = Wave(stage->movie->lineStyles.Add(2.0f, kBlue, 100));
+      shape->fillId = stage->movie->fillStyles.AddSolid(kRed, 100);
+      element->AddUnit(kUnitShape, stage->movie->AddShape(shape));
+      element->scaleX = element->scaleY = s;
+      element->positionX = 32 - 10 * s;
+      element->positionY = 32;
+      layer->GetFrame(1)->AddElement(element, stage->movie.get());
+    }
+    stage->Build();
+    TheProject().SetCurrentMovie(nullptr);
+    stages[scale] = std::move(stage);
+    return scale;
+  };
+  const std::vector<std::string> scales = {make("64"), make("512"), make("1000000000")};
+  testing::ExpectCostKept("a wave filled, lined and masking, scale 64 / 512 / 10^9", scales,
+                          [&stages](const std::string& key) {
+                            for (int round = 0; round < 4; ++round) {
+                              CDC dc(64, 64);
+                              stages.at(key)->scene->DrawElements(&dc);
+                              EXPECT_NE(dc.GetPixel(32, 60), kWhite);
+                              stages.at(key)->scene->DrawOutline(&dc, kBlack);
+                            }
+                          });
+}
+
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include "platform/gdi/config.h"
 
+using gdi::detail::FBox;
 using gdi::detail::Figure;
 using gdi::detail::FPoint;
+using gdi::detail::PathFigure;
 
 CPen* GetStockPen(int object) {
   static CPen black(PS_SOLID, 1, RGB(0, 0, 0));
@@ -227,9 +229,11 @@ void CDC::Stroke(const std::vector<Figure>& figures) {
     for (Figure& figure : centred) {
       for (FPoint& point : figure.points) point = {point.x + 0.5, point.y + 0.5};
     }
-    // Only the surface's rows are scanned: a wide band costs work per row it covers there, not
-    // per row it would cover beyond the surface.
-    Paint(CRgn::FromFigures(gdi::detail::StrokeOutline(centred, pen_.Width()), WINDING, 0, height_),
+    // Only the surface's rows are scanned, and only the round ends and bands that come near the
+    // surface inside the clip are built: a wide band costs work per point and row it has there, not
+    // per point or row it would have beyond the surface.
+    Paint(CRgn::FromFigures(gdi::detail::StrokeOutline(centred, pen_.Width(), PaintBox(2)), WINDING, 0,
+                            height_),
           pen_.Color());
     return;
   }
@@ -249,9 +253,27 @@ void CDC::Fill(const std::vector<Figure>& figures) {
   Paint(CRgn::FromFigures(figures, fillMode_, 0, height_), brush_.Color());
 }
 
-Figure& CDC::PathFigure() {
+FBox CDC::PaintBox(double margin) const {
+  FBox box{0, 0, double(width_), double(height_)};
+  const bool dotted = pen_.Style() == PS_DOT && pen_.Width() <= 1;
+  if (clipped_ && !dotted) {
+    CRect clip;
+    clip_.GetRgnBox(&clip);
+    box = {std::max(box.left, double(clip.left)), std::max(box.top, double(clip.top)),
+           std::min(box.right, double(clip.right)), std::min(box.bottom, double(clip.bottom))};
+  }
+  return box.Grown(margin);
+}
+
+double CDC::PenMargin() const {
+  // A thin line's points are rounded and its ends cut a pixel beyond the surface; a wide band
+  // reaches half its width from its points, and its pixels are those whose centres it covers.
+  return pen_.Style() != PS_NULL && pen_.Width() > 1 ? pen_.Width() + 2.0 : 2.0;
+}
+
+PathFigure& CDC::OpenFigure() {
   if (!figureOpen_) {
-    path_.push_back(Figure{{At(position_.x, position_.y)}, false});
+    path_.push_back(gdi::detail::PathFigure{At(position_.x, position_.y), {}, false});
     figureOpen_ = true;
   }
   return path_.back();
@@ -266,7 +288,7 @@ CPoint CDC::MoveTo(int x, int y) {
 
 BOOL CDC::LineTo(int x, int y) {
   if (pathState_ == PathState::kOpen) {
-    PathFigure().points.push_back(At(x, y));
+    OpenFigure().steps.push_back({{}, {}, At(x, y), false});
   } else {
     dotPhase_ = 0;
     if (IsValid() && pen_.Style() != PS_NULL && pen_.Width() <= 1) {
@@ -281,17 +303,17 @@ BOOL CDC::LineTo(int x, int y) {
 
 BOOL CDC::PolyBezierTo(const CPoint* points, int count) {
   if (!points || count <= 0 || count % 3 != 0) return FALSE;
-  Figure line{{At(position_.x, position_.y)}, false};
+  gdi::detail::PathFigure curves{At(position_.x, position_.y), {}, false};
   for (int i = 0; i < count; i += 3) {
-    gdi::detail::FlattenBezier(line.points.back(), At(points[i].x, points[i].y),
-                               At(points[i + 1].x, points[i + 1].y), At(points[i + 2].x, points[i + 2].y),
-                               line.points);
+    curves.steps.push_back({At(points[i].x, points[i].y), At(points[i + 1].x, points[i + 1].y),
+                            At(points[i + 2].x, points[i + 2].y), true});
   }
   if (pathState_ == PathState::kOpen) {
-    Figure& figure = PathFigure();
-    figure.points.insert(figure.points.end(), line.points.begin() + 1, line.points.end());
-  } else {
-    Stroke({line});
+    std::vector<PathFigure::Step>& steps = OpenFigure().steps;
+    steps.insert(steps.end(), curves.steps.begin(), curves.steps.end());
+  } else if (IsValid() && pen_.Style() != PS_NULL) {
+    // Only the parts of the curves near what the pen can reach on the surface are flattened finely.
+    Stroke(gdi::detail::Flatten({curves}, PaintBox(PenMargin())));
   }
   position_ = points[count - 1];
   return TRUE;
@@ -302,7 +324,7 @@ BOOL CDC::Polyline(const CPoint* points, int count) {
   Figure line;
   for (int i = 0; i < count; ++i) line.points.push_back(At(points[i].x, points[i].y));
   if (pathState_ == PathState::kOpen) {
-    path_.push_back(std::move(line));
+    path_.push_back(PathFigure::Lines(line));
     figureOpen_ = false;
   } else {
     Stroke({line});
@@ -312,7 +334,7 @@ BOOL CDC::Polyline(const CPoint* points, int count) {
 
 void CDC::Shape(const Figure& outline, const Figure* fill) {
   if (pathState_ == PathState::kOpen) {
-    path_.push_back(outline);
+    path_.push_back(PathFigure::Lines(outline));
     figureOpen_ = false;
     return;
   }
@@ -363,7 +385,7 @@ BOOL CDC::EndPath() {
 BOOL CDC::CloseFigure() {
   if (pathState_ != PathState::kOpen || !figureOpen_) return FALSE;
   path_.back().closed = true;
-  position_ = CPoint(Round(path_.back().points.front().x), Round(path_.back().points.front().y));
+  position_ = CPoint(Round(path_.back().start.x), Round(path_.back().start.y));
   figureOpen_ = false;
   return TRUE;
 }
@@ -376,15 +398,30 @@ BOOL CDC::AbortPath() {
 }
 
 bool CDC::TakePath(std::vector<Figure>& figures) {
+  return TakeFlattened(gdi::detail::RegionPlane(), figures);
+}
+
+bool CDC::TakeFlattened(const FBox& keep, std::vector<Figure>& figures) {
   if (pathState_ != PathState::kClosed) return false;
-  figures = std::move(path_);
+  figures = gdi::detail::Flatten(path_, keep);
   AbortPath();
+  return true;
+}
+
+bool CDC::TakePaintedRegion(CRgn& region) {
+  region.DeleteObject();
+  std::vector<Figure> figures;
+  if (!TakeFlattened(FBox{0, 0, double(width_), double(height_)}.Grown(2), figures)) return false;
+  region = CRgn::FromFigures(figures, fillMode_, 0, height_);
+  CRgn surface;
+  surface.CreateRectRgn(0, 0, width_, height_);
+  region.CombineRgn(&region, &surface, RGN_AND);
   return true;
 }
 
 BOOL CDC::DrawPath(bool fill, bool stroke) {
   std::vector<Figure> figures;
-  if (!TakePath(figures)) return FALSE;
+  if (!TakeFlattened(PaintBox(PenMargin()), figures)) return FALSE;
   if (fill) Fill(figures);
   if (stroke) Stroke(figures);
   return TRUE;

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/figure.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/path_figure.h"
 #include "platform/gdi/pen_brush.h"
 #include "platform/gdi/region.h"
 #include "platform/mfc/geometry.h"
@@ -72,8 +73,13 @@ class CDC {
   BOOL StrokePath() { return DrawPath(false, true); }
   BOOL FillPath() { return DrawPath(true, false); }
   BOOL StrokeAndFillPath() { return DrawPath(true, true); }
-  // Hands over the closed path's figures and forgets the path; false without a closed path.
+  // Hands over the closed path's figures and forgets the path; false without a closed path. Its
+  // curves are flattened in full within the square a region can hold (gdi::detail::RegionPlane).
   bool TakePath(std::vector<gdi::detail::Figure>& figures);
+  // The closed path's inside under the fill mode, cut to the surface, and forgets the path: what a
+  // painting can fill with it. Its work follows the surface, not how far the path reaches beyond
+  // it. False, and the region empty, without a closed path.
+  bool TakePaintedRegion(CRgn& region);
 
   // Drawing is limited to a copy of the region; null removes the clip. Answers the kind of the
   // new clip (SIMPLEREGION for the whole surface).
@@ -94,6 +100,14 @@ class CDC {
   COLORREF Mix(COLORREF pixel, COLORREF color) const;
   void Plot(int x, int y, COLORREF color);
   BOOL DrawPath(bool fill, bool stroke);
+  // Takes the closed path as lines, its curves flattened against `keep`; false without one.
+  bool TakeFlattened(const gdi::detail::FBox& keep, std::vector<gdi::detail::Figure>& figures);
+  // The part of the plane whose drawing can change a pixel of the surface inside the clip, grown
+  // by `margin` pixels; only the surface with a dotted thin pen, whose dots count every pixel of
+  // its lines on the surface, clipped or not.
+  gdi::detail::FBox PaintBox(double margin) const;
+  // The margin a line of the pen needs around the surface: what its pixels reach from its points.
+  double PenMargin() const;
   // The pixels of the region that lie on the surface and inside the clip.
   CRgn PaintArea(const CRgn& region) const;
   void Paint(const CRgn& region, COLORREF color);
@@ -102,7 +116,7 @@ class CDC {
   void Fill(const std::vector<gdi::detail::Figure>& figures);
   // Adds to the path or draws: the filled figure is the outline unless given.
   void Shape(const gdi::detail::Figure& outline, const gdi::detail::Figure* fill);
-  gdi::detail::Figure& PathFigure();
+  gdi::detail::PathFigure& OpenFigure();
 
   int width_ = 0;
   int height_ = 0;
@@ -118,6 +132,6 @@ class CDC {
   bool clipped_ = false;
   CRgn clip_;
   PathState pathState_ = PathState::kNone;
-  std::vector<gdi::detail::Figure> path_;
+  std::vector<gdi::detail::PathFigure> path_;
   bool figureOpen_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "platform/gdi/config.h"
@@ -21,7 +22,24 @@ FPoint Mid(FPoint a, FPoint b) {
   return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
-void Subdivide(FPoint p0, FPoint p1, FPoint p2, FPoint p3, int depth, std::vector<FPoint>& out) {
+// Whether the bounds of the points meet the box.
+bool Meets(const FBox& box, std::initializer_list<FPoint> points) {
+  double l = points.begin()->x, t = points.begin()->y, r = l, b = t;
+  for (const FPoint& p : points) {
+    l = std::min(l, p.x);
+    r = std::max(r, p.x);
+    t = std::min(t, p.y);
+    b = std::max(b, p.y);
+  }
+  return box.Meets(l, t, r, b);
+}
+
+void Subdivide(FPoint p0, FPoint p1, FPoint p2, FPoint p3, int depth, std::vector<FPoint>& out,
+               const FBox& keep) {
+  if (!Meets(keep, {p0, p1, p2, p3})) {
+    out.push_back(p3);
+    return;
+  }
   bool flat = DistanceFromChord(p1, p0, p3) <= config::kFlatness &&
               DistanceFromChord(p2, p0, p3) <= config::kFlatness;
   if (flat || depth >= 16) {
@@ -31,8 +49,8 @@ void Subdivide(FPoint p0, FPoint p1, FPoint p2, FPoint p3, int depth, std::vecto
   FPoint p01 = Mid(p0, p1), p12 = Mid(p1, p2), p23 = Mid(p2, p3);
   FPoint p012 = Mid(p01, p12), p123 = Mid(p12, p23);
   FPoint middle = Mid(p012, p123);
-  Subdivide(p0, p01, p012, middle, depth + 1, out);
-  Subdivide(middle, p123, p23, p3, depth + 1, out);
+  Subdivide(p0, p01, p012, middle, depth + 1, out, keep);
+  Subdivide(middle, p123, p23, p3, depth + 1, out, keep);
 }
 
 double SignedArea(const std::vector<FPoint>& points) {
@@ -57,8 +75,13 @@ Figure Disc(FPoint centre, double radius) {
 
 }  // namespace
 
-void FlattenBezier(FPoint from, FPoint c1, FPoint c2, FPoint to, std::vector<FPoint>& out) {
-  Subdivide(from, c1, c2, to, 0, out);
+FBox RegionPlane() {
+  constexpr double kEdge = config::kCoordinateLimit + 1.0;
+  return {-kEdge, -kEdge, kEdge, kEdge};
+}
+
+void FlattenBezier(FPoint from, FPoint c1, FPoint c2, FPoint to, std::vector<FPoint>& out, const FBox& keep) {
+  Subdivide(from, c1, c2, to, 0, out, keep);
 }
 
 Figure EllipseFigure(double left, double top, double right, double bottom) {
@@ -77,17 +100,22 @@ Figure EllipseFigure(double left, double top, double right, double bottom) {
   return Oriented(std::move(points));
 }
 
-std::vector<Figure> StrokeOutline(const std::vector<Figure>& figures, double width) {
+std::vector<Figure> StrokeOutline(const std::vector<Figure>& figures, double width, const FBox& keep) {
   std::vector<Figure> out;
   double half = width / 2;
+  // What a round end or a band covers lies within its points' bounds grown by half the width.
+  const FBox near = keep.Grown(half);
   for (const Figure& figure : figures) {
     const std::vector<FPoint>& p = figure.points;
     if (p.empty()) continue;
     size_t segments = p.size() - 1 + (figure.closed && p.size() > 2 ? 1 : 0);
-    for (const FPoint& point : p) out.push_back(Disc(point, half));
+    for (const FPoint& point : p) {
+      if (Meets(near, {point})) out.push_back(Disc(point, half));
+    }
     for (size_t i = 0; i < segments; ++i) {
       FPoint a = p[i];
       FPoint b = p[(i + 1) % p.size()];
+      if (!Meets(near, {a, b})) continue;
       double dx = b.x - a.x, dy = b.y - a.y;
       double length = std::hypot(dx, dy);
       if (length < 1e-12) continue;

@@ -117,12 +117,16 @@ CRgn CRgn::FromFigures(const std::vector<Figure>& figures, int fillMode) {
 
 CRgn CRgn::FromFigures(const std::vector<Figure>& figures, int fillMode, int top, int bottom) {
   std::vector<Edge> edges;
+  // An edge wholly above the first row's centre or below the last one's crosses no row scanned:
+  // it is not kept, so what lies beyond the rows costs no sorting either.
+  const double firstCentre = top + 0.5, lastCentre = bottom - 0.5;
   for (const Figure& figure : figures) {
     const std::vector<FPoint>& p = figure.points;
     for (size_t i = 0; i < p.size(); ++i) {
       FPoint a = p[i];
       FPoint b = p[(i + 1) % p.size()];  // every figure is closed for filling
       if (a.y == b.y || !std::isfinite(a.x + a.y + b.x + b.y)) continue;
+      if (std::max(a.y, b.y) <= firstCentre || std::min(a.y, b.y) > lastCentre) continue;
       if (a.y < b.y) {
         edges.push_back({a.x, a.y, b.x, b.y, 1});
       } else {

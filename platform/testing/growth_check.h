@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/testing/largest_allocation.h"
 
@@ -150,6 +151,46 @@ inline void ExpectLinearGrowth(const GrowthCase& c) {
   EXPECT_LE(leastBytes, kGrowthRatioLimit)
       << c.name << ": reading 8n allocated " << leastBytes << " times the bytes reading n did (n=" << c.n
       << ", then 2n and 4n), the least of three measures";
+}
+
+// A cost that must not follow a size at all (a painting's, whatever the scale of what it paints):
+// reading a later input may cost at most this many times reading the first. Work that follows the
+// size even as its square root gives about 2.8 from n to 8n.
+inline constexpr double kKeptRatioLimit = 2.0;
+
+// Reads the first input and each later one (the first three times, a later one twice, the least of
+// each counting), prints their figures and fails the test when a later one costs more than `limit`
+// times the first, in time or in bytes allocated. A ratio past the limit is measured again, at most
+// twice, and the least counts, as ExpectLinearGrowth does.
+inline void ExpectCostKept(const std::string& name, const std::vector<std::string>& inputs,
+                           const std::function<void(const std::string&)>& read,
+                           double limit = kKeptRatioLimit) {
+  ASSERT_GE(inputs.size(), 2u) << name;
+  const GrowthCase c{name, 0, {}, read};
+  read(inputs[0]);  // warm
+  const double first = std::max(BestReadSeconds(c, inputs[0], 3), 1e-3);
+  const std::size_t firstBytes = ReadAllocatedBytes(c, inputs[0]);
+  for (std::size_t i = 1; i < inputs.size(); ++i) {
+    double least = 1e300;
+    double leastBytes = 1e300;
+    for (int measure = 0; measure < 3 && (least > limit || leastBytes > limit); ++measure) {
+      const double seconds = BestReadSeconds(c, inputs[i], 2);
+      const std::size_t bytes = ReadAllocatedBytes(c, inputs[i]);
+      const double bytesRatio =
+          bytes > 0 || firstBytes > 0
+              ? static_cast<double>(bytes) / static_cast<double>(std::max<std::size_t>(firstBytes, 1024))
+              : 0;
+      std::printf("growth %-48s %-10s %8.4f s %9.2f MB  %-10s %8.4f s %9.2f MB  ratio %6.2f  bytes %6.2f\n",
+                  name.c_str(), inputs[0].c_str(), first, static_cast<double>(firstBytes) / 1e6,
+                  inputs[i].c_str(), seconds, static_cast<double>(bytes) / 1e6, seconds / first, bytesRatio);
+      std::fflush(stdout);
+      least = std::min(least, seconds / first);
+      leastBytes = std::min(leastBytes, bytesRatio);
+    }
+    EXPECT_LE(least, limit) << name << ": " << inputs[i] << " took " << least << " times " << inputs[0];
+    EXPECT_LE(leastBytes, limit) << name << ": " << inputs[i] << " allocated " << leastBytes
+                                 << " times the bytes of " << inputs[0];
+  }
 }
 
 // Runs `work` on a new thread with a stack of `stack_bytes` and waits for it. A recursion that
