@@ -1,6 +1,12 @@
 #include "authoring/selection.h"
 
 #include "platform/mfc/archive.h"
+#include "shapes/gizmo/ddraw.h"
+
+CDDraw* CPickedDDraw::GetDrawn() const {
+  std::shared_ptr<CDDraw> drawing = drawn.lock();
+  return drawing && !drawing->drawnAt.Outdated() ? drawing.get() : nullptr;
+}
 
 void CPickedDDraw::Serialize(CArchive& ar, int) {
   if (ar.IsStoring()) {

@@ -27,8 +27,9 @@ class CPickedDDraw : public CGObject {
   uint32_t elementId = 0;
   uint8_t kindBits = 0;  // not stored
   uint8_t current = 0;
-  // The element's drawn element while its element keeps it; not owned, not stored.
-  CDDraw* GetDrawn() const { return drawn.lock().get(); }
+  // The element's drawn element while its element keeps it and it shows what the movie holds
+  // now (a delete since outdates it); not owned, not stored.
+  CDDraw* GetDrawn() const;
 
   std::weak_ptr<CDDraw> drawn;
   CPickedDDraw* next = nullptr;
