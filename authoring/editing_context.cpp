@@ -1,5 +1,6 @@
 #include "authoring/editing_context.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -174,6 +175,33 @@ void ReleaseFillStyle(int32_t id) {
   if (CMovie* movie = GetCurrentMovie()) movie->RemoveFillStyleIfUnused(id);
 }
 
+namespace {
+// Removes from the list each style of ids that no shape of the movie (nor any record of one) uses,
+// as CMovie::Remove*StyleIfUnused does for one: the styles in use are gathered once for all.
+template <class List, class StyleOf>
+void ReleaseUnused(const CMovie& movie, List& list, const std::set<int32_t>& ids, StyleOf styleOf) {
+  if (ids.empty()) return;
+  std::set<int32_t> used;
+  for (const CGShape* s = movie.shapes; s; s = s->next) {
+    used.insert(styleOf(s->fillId, s->lineId));
+    for (const CGShapeRecord* r = s->records; r; r = r->next) used.insert(styleOf(r->fillId, r->lineId));
+  }
+  for (int32_t id : ids) {
+    if (!used.count(id)) list.Remove(id);
+  }
+}
+}  // namespace
+
+void ReleaseLineStyles(const std::set<int32_t>& ids) {
+  if (CMovie* movie = GetCurrentMovie())
+    ReleaseUnused(*movie, movie->lineStyles, ids, [](int32_t, int32_t line) { return line; });
+}
+
+void ReleaseFillStyles(const std::set<int32_t>& ids) {
+  if (CMovie* movie = GetCurrentMovie())
+    ReleaseUnused(*movie, movie->fillStyles, ids, [](int32_t fill, int32_t) { return fill; });
+}
+
 void ClearCurrentSelection() {
   if (CCyObject* timeline = GetCurrentTimeline()) timeline->ClearSelection();
 }
@@ -226,45 +254,65 @@ int PostEditorCommand(int commandId) {
 }
 
 void InvalidateShapeInstances(int32_t shapeId) {
+  InvalidateShapeInstances(std::set<int32_t>{shapeId});
+}
+
+void InvalidateShapeInstances(const std::set<int32_t>& shapeIds) {
   CMovie* movie = GetCurrentMovie();
-  if (!movie) return;
-  // References to look for: the shape itself, then every timeline found to show a marked element.
-  std::vector<std::pair<int32_t, int32_t>> targets = {{kUnitShape, shapeId}};
-  size_t done = 0;
-  while (done < targets.size()) {
-    std::vector<std::pair<int32_t, int32_t>> pass(targets.begin() + done, targets.end());
-    done = targets.size();
-    for (int32_t kind : kTimelineKinds) {
-      for (CCyObject* t = *movie->TimelineList(kind); t; t = t->next) {
-        bool marked = false;
-        ForEachElement(t, [&](CSymbol& element) {
-          for (const auto& [unitKind, id] : pass) {
-            if (element.NamesDefinition(unitKind, id)) {
-              element.needsRebuild = 0;
-              marked = true;
-            }
-          }
-        });
-        std::pair<int32_t, int32_t> found{TimelineKindToElementKind(t->kind), t->id};
-        if (marked && kind != kTimelineScene) {
-          bool known = false;
-          for (const auto& target : targets) known = known || target == found;
-          if (!known) targets.push_back(found);
-        }
-      }
+  if (!movie || shapeIds.empty()) return;
+  // Every reference of every element with the kind list of the timeline holding it, sorted by the
+  // reference: all the elements naming a definition sit together.
+  using Reference = std::pair<int32_t, int32_t>;
+  struct Naming {
+    Reference reference;
+    CSymbol* element;
+    int32_t listKind;
+    const CCyObject* timeline;
+  };
+  std::vector<Naming> namings;
+  for (int32_t kind : kTimelineKinds) {
+    for (CCyObject* t = *movie->TimelineList(kind); t; t = t->next) {
+      ForEachElement(t, [&](CSymbol& element) {
+        for (const CSymUnit* u = element.units; u; u = u->next)
+          namings.push_back({{u->kind, u->definitionId}, &element, kind, t});
+      });
+    }
+  }
+  auto byReference = [](const Naming& a, const Naming& b) { return a.reference < b.reference; };
+  std::stable_sort(namings.begin(), namings.end(), byReference);
+
+  // References to look for: the shapes, then every timeline (but a scene) found to show a marked
+  // element, each looked for once.
+  std::vector<Reference> targets;
+  for (int32_t id : shapeIds) targets.emplace_back(kUnitShape, id);
+  std::set<Reference> known(targets.begin(), targets.end());
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const Naming probe{targets[i], nullptr, 0, nullptr};
+    const auto [first, last] = std::equal_range(namings.begin(), namings.end(), probe, byReference);
+    for (auto n = first; n != last; ++n) {
+      n->element->needsRebuild = 0;
+      if (n->listKind == kTimelineScene) continue;
+      const Reference shown{TimelineKindToElementKind(n->timeline->kind), n->timeline->id};
+      if (known.insert(shown).second) targets.push_back(shown);
     }
   }
 }
 
 void InvalidateTextInstances(int32_t textId) {
+  InvalidateTextInstances(std::set<int32_t>{textId});
+}
+
+void InvalidateTextInstances(const std::set<int32_t>& textIds) {
   CCyObject* timeline = GetCurrentTimeline();
   CLayer* current = GetCurrentLayer();
-  if (!timeline || !current) return;
+  if (!timeline || !current || textIds.empty()) return;
   for (CLayer* layer = timeline->layers; layer; layer = layer->next) {
     CFrame* frame = layer->FindFrame(current->currentFrame);
     if (!frame) continue;
     for (CSymbol* element = frame->elements; element; element = element->next) {
-      if (element->NamesDefinition(kUnitText, textId)) element->needsRebuild = 0;
+      for (const CSymUnit* u = element->units; u; u = u->next) {
+        if (u->kind == kUnitText && textIds.count(u->definitionId)) element->needsRebuild = 0;
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 // stroke and fill. Nothing in the running system makes a movie current, so every answer that needs
 // one is null, 0 or false there; the operations that take a movie use it instead.
 #include <cstdint>
+#include <set>
 
 class CMovie;
 class CCyObject;
@@ -53,6 +54,10 @@ int32_t CurrentLineStyleId();
 int32_t CurrentFillStyleId();
 void ReleaseLineStyle(int32_t id);
 void ReleaseFillStyle(int32_t id);
+// ReleaseLineStyle (ReleaseFillStyle) of each id, in one walk of the current movie's shapes for
+// all of them: what the calls one by one leave once every shape took its new style.
+void ReleaseLineStyles(const std::set<int32_t>& ids);
+void ReleaseFillStyles(const std::set<int32_t>& ids);
 
 // Deletes the selection records of the current timeline.
 void ClearCurrentSelection();
@@ -74,9 +79,14 @@ void PushUndoState(const char* caption);
 int PostEditorCommand(int commandId);
 // Marks for a rebuild every element showing the shape, directly or through timelines that do.
 void InvalidateShapeInstances(int32_t shapeId);
+// The same for every shape of the set, in one walk of the movie's elements however many there are
+// and however deep the timelines showing them nest.
+void InvalidateShapeInstances(const std::set<int32_t>& shapeIds);
 // Marks for a rebuild the elements of the current frame on every layer of the current timeline
 // that show the text through any reference.
 void InvalidateTextInstances(int32_t textId);
+// The same for every text of the set, in one walk of those frames.
+void InvalidateTextInstances(const std::set<int32_t>& textIds);
 
 // The next element id of the movie (or the current one): 1, 2, ... up to kMaxObjectId; past it
 // a message box and 0. No movie gives 0.

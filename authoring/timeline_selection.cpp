@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "authoring/definition_index.h"
 #include "authoring/editing_context.h"
 #include "authoring/movie.h"
 #include "authoring/text.h"
@@ -194,19 +195,61 @@ void ForSelectedElements(CCyObject& timeline, Visit visit) {
 
 }  // namespace
 
+namespace {
+
+// What giving a style to the selected elements changed, gathered while they are visited so that the
+// styles given up are released and the instances invalidated once for all of them.
+class StyleChanges {
+ public:
+  explicit StyleChanges(const CMovie& movie) : movie_(movie) {}
+
+  // The shape an element shows first, or null.
+  CGShape* ShapeOf(const CSymbol& e) {
+    return e.IsShape() ? definitions_.Shape(movie_, e.FirstDefinitionId()) : nullptr;
+  }
+  // The text an element shows first, or null.
+  CDText* TextOf(const CSymbol& e) {
+    return e.FirstKind() == kUnitText ? definitions_.Text(movie_, e.FirstDefinitionId()) : nullptr;
+  }
+  // The text is changed: true the first time only, as a text shown by several elements needs its
+  // characters changed once.
+  bool Change(const CDText& text) { return texts_.insert(text.id).second; }
+  // The shape's style (its fill or line id) becomes styleId.
+  void Give(const CGShape& shape, int32_t& style, int32_t styleId) {
+    if (style != styleId) givenUp_.insert(style);
+    style = styleId;
+    shapes_.insert(shape.id);
+  }
+  const std::set<int32_t>& GivenUp() const { return givenUp_; }
+  // Every instance of a changed shape or text marked for a rebuild.
+  void InvalidateInstances() const {
+    InvalidateShapeInstances(shapes_);
+    InvalidateTextInstances(texts_);
+  }
+
+ private:
+  const CMovie& movie_;
+  DefinitionIndex definitions_;
+  std::set<int32_t> givenUp_;
+  std::set<int32_t> shapes_;
+  std::set<int32_t> texts_;
+};
+
+}  // namespace
+
 void CCyObject::ApplyLineToSelection() {
   CMovie* movie = GetCurrentMovie();
   if (!movie) return;
   const int32_t styleId = CurrentLineStyleId();
+  StyleChanges changes(*movie);
   ForSelectedElements(*this, [&](CSymbol& e) {
-    CGShape* shape = e.IsShape() ? movie->FindShape(e.FirstDefinitionId()) : nullptr;
+    CGShape* shape = changes.ShapeOf(e);
     if (!shape) return;
-    const int32_t given = shape->lineId;
-    shape->lineId = styleId;
-    if (given != styleId) ReleaseLineStyle(given);
-    InvalidateShapeInstances(shape->id);
+    changes.Give(*shape, shape->lineId, styleId);
     e.InvalidateGeometry();
   });
+  ReleaseLineStyles(changes.GivenUp());
+  changes.InvalidateInstances();
 }
 
 void CCyObject::ApplyFillToSelection() {
@@ -215,26 +258,27 @@ void CCyObject::ApplyFillToSelection() {
   const int32_t styleId = CurrentFillStyleId();
   const CFillStyle* style = movie->fillStyles.Find(styleId);
   const bool solid = style && style->type == kFillSolid;
+  StyleChanges changes(*movie);
   ForSelectedElements(*this, [&](CSymbol& e) {
     if (e.FirstKind() == kUnitText) {
-      CDText* text = solid ? movie->FindText(e.FirstDefinitionId()) : nullptr;
+      CDText* text = solid ? changes.TextOf(e) : nullptr;
       if (!text) return;
-      for (CCharacter* c = text->characters; c; c = c->next) {
-        c->colour = static_cast<int32_t>(GetCurrentFillColor());
-        c->opacity = static_cast<uint8_t>(std::clamp(GetCurrentFillAlpha(), 0, 100));
+      if (changes.Change(*text)) {
+        for (CCharacter* c = text->characters; c; c = c->next) {
+          c->colour = static_cast<int32_t>(GetCurrentFillColor());
+          c->opacity = static_cast<uint8_t>(std::clamp(GetCurrentFillAlpha(), 0, 100));
+        }
       }
-      InvalidateTextInstances(text->id);
       e.InvalidateGeometry();
       return;
     }
-    CGShape* shape = e.IsShape() ? movie->FindShape(e.FirstDefinitionId()) : nullptr;
+    CGShape* shape = changes.ShapeOf(e);
     if (!shape) return;
-    const int32_t given = shape->fillId;
-    shape->fillId = styleId;
-    if (given != styleId) ReleaseFillStyle(given);
-    InvalidateShapeInstances(shape->id);
+    changes.Give(*shape, shape->fillId, styleId);
     e.InvalidateGeometry();
   });
+  ReleaseFillStyles(changes.GivenUp());
+  changes.InvalidateInstances();
 }
 
 CDDraw* CCyObject::FindDrawnElement(int32_t layerId, int32_t frameNumber, int32_t elementId) const {

@@ -1,10 +1,13 @@
 #include "ravlin/exports.h"
 
+#include <string>
+
 #include "platform/mfc/exceptions.h"
 #include "swf/fonts/system_font_list.h"
 #include "swf/util/named_singleton_registry.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/movie_writer.h"
+#include "swf/writer/refusal.h"
 
 namespace {
 
@@ -14,15 +17,18 @@ void RegisterCallerFonts(CWorkContext* work) {
 }
 
 // A movie that holds what the format cannot (a value past its field, more frames, ids or styles than
-// it numbers) is not written: -1, the file left as it was, and the reason in the caller's context.
+// it numbers) is not written: -1, the file left as it was, and the reason in the caller's context
+// (the writer's own words after the common text, when its refusal says why).
 // An exported function returns its failure; it throws nothing of its own into its caller.
 template <typename Write>
 int WriteUnlessRefused(CWorkContext* work, Write write) {
   try {
     return write();
   } catch (CNotSupportedException* refused) {
+    std::string text = kMovieRefusedText;
+    if (const auto* reason = dynamic_cast<const CMovieRefusal*>(refused)) text += "\n" + reason->Reason();
     refused->Delete();
-    if (work) work->AppendText(kMovieRefusedText, false);
+    if (work) work->AppendText(text.c_str(), false);
     return -1;
   }
 }

@@ -1,21 +1,32 @@
 #pragma once
 // The library's exported functions that write movies and release them. Plain C names, default
 // visibility; everything else in the library is hidden.
+#include <string_view>
+
 #include "swf/model/movie.h"
 
 class CWorkContext;
 
 #define RAVLIN_EXPORT extern "C" __attribute__((visibility("default")))
 
-// The work context's text after BuildSWF or BuildScene refused a movie the format cannot hold.
+// The work context's text after BuildSWF or BuildScene refused a movie the format cannot hold,
+// followed, on a line of its own, by what in the movie the format cannot hold when the writer
+// says (too many characters; an element scaled, turned or moved beyond its fields, by frame,
+// layer and timeline).
 inline constexpr const char* kMovieRefusedText =
     "The movie holds what a SWF file cannot: a value past its field, or more frames, "
     "characters or styles than the format numbers. Nothing was written.";
 
+// Whether a work context's text is that of a refusal.
+inline bool IsMovieRefusedText(std::string_view text) {
+  return text.starts_with(kMovieRefusedText);
+}
+
 // Writes the movie to path: 1, or -1 when the file cannot be created or written, or when the movie
 // holds what a SWF file cannot (a value past its field, more frames, characters or styles than the
 // format numbers): then nothing is written, a file already at path stays as it was, and the reason
-// is the work context's text (GetText, also appended to its log). When work carries a system font
+// is the work context's text (GetText, also appended to its log): kMovieRefusedText and the
+// writer's reason. When work carries a system font
 // list, it is registered (not owned) in the library's registry as "CSystemFontList". CWorkCancel*
 // and the framework's memory and file exceptions pass to the caller.
 RAVLIN_EXPORT int BuildSWF(SWFMovieData::CMovie* movie, const char* path, CWorkContext* work, int keepIds);

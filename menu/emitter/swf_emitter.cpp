@@ -150,6 +150,7 @@ void CSWFEmitter::StartEmission() {
   hitAreaLeft_ = kMaxHitAreaElements;
   for (CutItems* cut : {&cutHitAreas_, &movieHitAreas_, &hitAreasTooDeep_, &tooDeep_, &cycles_})
     *cut = CutItems();
+  refusal_.Empty();
   sceneNumber_ = 1;
   if (description_) FreeActionBlocks(*description_);
   delete description_;
@@ -260,7 +261,8 @@ CString CSWFEmitter::BuildWarnings() const {
               .c_str()) +
       cycles_.Text(
           "The placement of %s is left out of the movie: it would show a timeline inside itself.",
-          "The placements of %s are left out of the movie: each would show a timeline inside itself.");
+          "The placements of %s are left out of the movie: each would show a timeline inside itself.") +
+      (refusal_.IsEmpty() ? std::string() : refusal_.str() + "\n");
   return CString(text);
 }
 
@@ -294,9 +296,16 @@ SWFMovieData::CMovie* CSWFEmitter::EmitScene(CCyObject* scene) {
 }
 
 int CSWFEmitter::WriteSwf(const char* path) {
+  refusal_.Empty();
   if (!description_ || !path) return -1;
   if (job_) job_->m_pSystemFontList = CSystemFontList::GetInstance();
-  return BuildSWF(description_, path, job_, 0);
+  // Without a job the library's reason goes to a context of its own: with an empty range it posts
+  // no progress, and it is never cancelled.
+  CWorkContext ownContext(nullptr, nullptr, 0, 0, 1);
+  CWorkContext* work = job_ ? job_ : &ownContext;
+  const int written = BuildSWF(description_, path, work, 0);
+  if (written != 1 && IsMovieRefusedText(work->GetText().view())) refusal_ = work->GetText();
+  return written;
 }
 
 void CSWFEmitter::InsertLayer(std::vector<SWFMovieData::Layer*>& reversed, SWFMovieData::Layer* layer) {

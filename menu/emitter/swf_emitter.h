@@ -116,8 +116,9 @@ class CSWFEmitter {
   // each put first, their symbols added to the description; the caller owns them and their
   // clip-action blocks (released with free). None before an emission (there is no description).
   std::vector<SWFMovieData::PlacedObject*> CollectTimelineElements(CCyObject* timeline);
-  // BuildSWF (description, path, job, 0): 1, or -1 when the file cannot be created. The job's
-  // system font list is set first. -1 as well when nothing has been emitted.
+  // BuildSWF (description, path, job, 0): 1, or -1 when the file cannot be created or the movie
+  // holds what a SWF file cannot (then BuildWarnings says what). The job's system font list is set
+  // first. -1 as well when nothing has been emitted.
   int WriteSwf(const char* path);
 
   // The description; it and the action blocks of its clips, elements and buttons belong to the
@@ -128,7 +129,8 @@ class CSWFEmitter {
   // What the last emission left out, for the user, one line for each kind of cut: the buttons
   // whose hit areas were cut (by their own size, by the emission's, by nesting), the timelines
   // nested too deep to be shown and the placements that would show a timeline inside itself, each
-  // told once, by item name; empty when nothing was left out.
+  // told once, by item name; empty when nothing was left out. After a WriteSwf that the library
+  // refused, also its reason (kMovieRefusedText and what the movie holds that a SWF file cannot).
   CString BuildWarnings() const;
   // The effect road: its cache, transition states and counters.
   const CEffectBuilder& Effects() const { return effects_; }
@@ -293,6 +295,7 @@ class CSWFEmitter {
   CutItems hitAreasTooDeep_;  // by the nesting of their clips
   CutItems tooDeep_;          // timelines nested too deep
   CutItems cycles_;           // placements that would show a timeline inside itself
+  CString refusal_;           // why the library refused the last WriteSwf; empty when it did not
   std::deque<CLayer*> layers_;
   std::deque<CFrame*> frames_;
   int32_t sceneNumber_ = 1;

@@ -73,9 +73,10 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
   }
   job.EnterStep(BuildJobStep::writing);
   if (emitter->Write(temp.Path().c_str()) != 1) {
-    // A movie the format cannot hold is refused by the library, which says so in the job's text.
+    // A movie the format cannot hold is refused by the library, which says so, and why, in the
+    // job's text.
     failure =
-        job.GetText() == CString(kMovieRefusedText) ? kMovieRefusedText : "The file could not be written.";
+        IsMovieRefusedText(job.GetText().view()) ? job.GetText() : CString("The file could not be written.");
     return -1;
   }
   emitter.reset();

@@ -82,6 +82,8 @@ struct Gate {
 };
 
 Gate* g_gate = nullptr;
+// What a writer that refuses the movie says beside the common words.
+constexpr const char* kWriterReason = "It needs more than 65535 characters.";
 
 // A stand-in for the movie emitter that writes a small file for real and says so.
 class GatedEmitter : public JobEmitter {
@@ -117,7 +119,7 @@ class GatedEmitter : public JobEmitter {
   }
   int Write(const char* path) override {
     if (g_gate->refuseWrite) {
-      job_.AppendText(kMovieRefusedText, false);
+      job_.AppendText((std::string(kMovieRefusedText) + "\n" + kWriterReason).c_str(), false);
       return -1;
     }
     {
@@ -476,7 +478,8 @@ TEST_F(JobsTest, AMovieTheFormatCannotHoldIsToldWithTheLibrarysReason) {
   ASSERT_TRUE(DeliverEndMessages(1));
   ASSERT_EQ(handled_.size(), 1u);
   EXPECT_EQ(handled_[0].result, -1);
-  EXPECT_EQ(handled_[0].failure, CString(kMovieRefusedText));
+  // The common words, then what the writer found the format cannot hold.
+  EXPECT_EQ(handled_[0].failure.str(), std::string(kMovieRefusedText) + "\n" + kWriterReason);
 }
 
 TEST_F(JobsTest, FinishingAForeignJobFreesNothing) {

@@ -14,6 +14,7 @@
 #include "swf/util/buf_manager.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/refusal.h"
 #include "swf/writer/timeline_state.h"
 #include "swf/writer/video_streams.h"
 
@@ -155,7 +156,9 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
   for (uint32_t f = 0; f < frameCount; ++f) {
     if (work) work->SetTextAndPos(work->GetPos(), "Start to create a swf frame");
     std::vector<const Frame*> doActions;
+    t.frame = f;
     for (size_t L = 0; L < clip->layers.size(); ++L) {
+      t.layer = L;
       const Layer* layer = clip->layers[L];
       if (!layer || layer->IsGuide() || layer->frames.empty()) continue;
       if (!layer->frames.front() || layer->frames.front()->start > f + 1) continue;
@@ -269,8 +272,12 @@ uint32_t CCharacterBuilder::WriteKeyFrame(TimelineState& t, const Frame& cur, co
 }
 
 uint32_t CCharacterBuilder::AppendPlacement(TimelineState& t, TagPlaceObject2& tag) {
-  if (!tag.WritePlaceObject2(Properties()->version, Properties()->actionScriptVersion))
-    AfxThrowNotSupportedException();  // a matrix or colour transform beyond SWF fields
+  if (!tag.WritePlaceObject2(Properties()->version, Properties()->actionScriptVersion)) {
+    // a matrix or colour transform beyond SWF fields
+    const Layer* layer = t.layer < t.clip->layers.size() ? t.clip->layers[t.layer] : nullptr;
+    RefuseMovie(PlacementBeyondFieldsReason(t.clip->name.GetString(), layer ? layer->name.GetString() : "",
+                                            t.frame + 1));
+  }
   return AppendRecord(*t.frames, tag);
 }
 

@@ -12,6 +12,7 @@
 #include "swf/tags/tag_record.h"
 #include "swf/util/buf_manager.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/refusal.h"
 
 using namespace SWFMovieData;
 
@@ -53,7 +54,7 @@ void CCharacterBuilder::Prepare(CMovie* movie, int keepIds) {
 }
 
 uint16_t CCharacterBuilder::NextCharacterId() {
-  if (lastCharacterId_ >= 0xFFFF) AfxThrowNotSupportedException();  // ids are 16-bit
+  if (lastCharacterId_ >= 0xFFFF) RefuseMovie(TooManyCharactersReason());  // ids are 16-bit
   return static_cast<uint16_t>(++lastCharacterId_);
 }
 

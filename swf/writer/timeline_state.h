@@ -22,6 +22,9 @@ struct CCharacterBuilder::TimelineState {
   std::vector<const SWFMovieData::FoldedMove*> priorEnd;
   bool isScene = false;
   uint32_t frameCount = 0;
+  // Where the writing is (frame from 0, layer index), for a refusal to say.
+  uint32_t frame = 0;
+  size_t layer = 0;
   // The timeline's stream sound, made when its first stream reference starts.
   std::unique_ptr<CTimelineStreamSound> stream;
 };

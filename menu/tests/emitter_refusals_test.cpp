@@ -1,0 +1,108 @@
+// Movies a SWF file cannot hold: the emitter's write refuses them, writes nothing and tells why in
+// its build warnings, naming where the writer stopped; a movie at the limit is written whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menu/emitter/swf_emitter.h"
+#include "menu/tests/emitter_fixtures.h"
+#include "platform/testing/test_output.h"
+#include "ravlin/reading_exports.h"
+
+namespace {
+using namespace emitter_test;
+
+// `count` distinct rectangles, each placed once on the scene's first frame, each element scaled.
+void PlaceRectangles(CMovie& movie, std::size_t count, double scale) {
+  std::vector<CGShape*> shapes;
+  for (std::size_t i = 0; i < count; ++i)
+    shapes.push_back(
+        Rectangle(0, 0, 10 + static_cast<double>(i % 97), 10 + static_cast<double>(i / 97 % 97), 0, 0));
+  movie.AddShapes(shapes);
+  CFrame* frame = FirstSceneFrame(movie);
+  for (std::size_t i = 0; i < count; ++i) {
+    CSymbol* element = MakeElement(kUnitShape, shapes[i]->id, static_cast<double>(i % 200), 0);
+    element->scaleX = element->scaleY = scale;
+    frame->AddElement(element, &movie);
+  }
+}
+
+TEST(EmitterRefusals, AMovieTheFormatCannotHoldIsRefusedWithItsReason) {
+  struct Case {
+    const char* name;
+    std::size_t shapes;
+    double scale;
+    std::vector<std::string> told;  // what the warnings say, besides the common refusal; none: written
+  };
+  const Case cases[] = {
+      {"65536 shapes: one id past 16 bits", 65536, 1, {"more than 65535 characters"}},
+      {"an element scaled 16384 times: the largest scale a matrix holds", 1, 16384, {}},
+      {"an element scaled 16385 times",
+       1,
+       16385,
+       {"on frame 1 of layer \"Layer 1\" in \"Scene 1\"", "is scaled, turned or moved further"}},
+      {"an element scaled 40000 times",
+       1,
+       40000,
+       {"on frame 1 of layer \"Layer 1\" in \"Scene 1\"", "is scaled, turned or moved further"}},
+      {"an element scaled -70000 times",
+       1,
+       -70000,
+       {"on frame 1 of layer \"Layer 1\" in \"Scene 1\"", "is scaled, turned or moved further"}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CMovie> movie = NewMovie();
+    PlaceRectangles(*movie, c.shapes, c.scale);
+    CSWFEmitter emitter(movie.get(), nullptr);
+    ASSERT_NE(emitter.EmitMovie(), nullptr) << c.name;
+    const std::filesystem::path path = zentrix::testing::OutputDir() / "refused.swf";
+    std::filesystem::remove(path);
+    const int written = emitter.WriteSwf(path.c_str());
+    const std::string warnings = (written == 1 ? "written\n" : "") + emitter.BuildWarnings().str();
+    if (c.told.empty()) {
+      EXPECT_EQ(warnings, "written\n") << c.name;
+      continue;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+    EXPECT_NE(warnings.find(kMovieRefusedText), std::string::npos) << c.name << ": " << warnings;
+    for (const std::string& part : c.told)
+      EXPECT_NE(warnings.find(part), std::string::npos) << c.name << ": " << warnings;
+    // An emission starts afresh: the refusal of the write before is not told again.
+    emitter.EmitMovie();
+    EXPECT_EQ(emitter.BuildWarnings().str().find(kMovieRefusedText), std::string::npos) << c.name;
+  }
+}
+
+// 65535 shapes take every character id up to the last one: the movie is written and read back
+// with every shape and every placement.
+TEST(EmitterRefusals, AMovieOfAsManyCharactersAsIdsIsWrittenWhole) {
+  constexpr std::size_t kShapes = 65535;
+  std::unique_ptr<CMovie> movie = NewMovie();
+  PlaceRectangles(*movie, kShapes, 1);
+  CSWFEmitter emitter(movie.get(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  const std::filesystem::path path = zentrix::testing::OutputDir() / "all_ids.swf";
+  ASSERT_EQ(emitter.WriteSwf(path.c_str()), 1) << emitter.BuildWarnings().str();
+  EXPECT_TRUE(emitter.BuildWarnings().IsEmpty());
+
+  SWFMovieData::CMovie* read = nullptr;
+  ASSERT_EQ(ParseSWF(&read, path.c_str(), nullptr, 0), 1);
+  std::unique_ptr<SWFMovieData::CMovie, void (*)(SWFMovieData::CMovie*)> owned(read, DeleteMovie);
+  ASSERT_NE(read->properties, nullptr);
+  std::size_t shapes = 0;
+  for (const SWFMovieData::CSymbol* symbol : read->properties->library)
+    shapes += symbol && symbol->GetKind() == SWFMovieData::kKindShape ? 1 : 0;
+  EXPECT_EQ(shapes, kShapes);
+  ASSERT_FALSE(read->scenes.empty());
+  std::size_t placed = 0;
+  for (const SWFMovieData::Layer* layer : read->scenes.front()->layers)
+    for (const SWFMovieData::Frame* frame : layer->frames)
+      placed += frame->start == 1 ? frame->elements.size() : 0;
+  EXPECT_EQ(placed, kShapes);
+}
+
+}  // namespace
