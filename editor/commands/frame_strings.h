@@ -26,6 +26,11 @@ inline constexpr const char* kProjectTextTooLong =
     "A text in it is longer than 16 MB, the most a project may hold (a menu item's text can be built "
     "up to 1 MB).";
 inline constexpr const char* kProjectNotSaved = "The menu could not be saved to ";
+// After an edit whose menu, with the menu before it, is more than the undo history holds
+// (CUndoHistory::kMaxUndoItems).
+inline constexpr const char* kEditNotUndoable =
+    "This change cannot be undone: the menu is too large for the undo history to keep it both as it "
+    "was and as it is now (2,000,000 items in all).";
 
 // What the preview page shows while it has no preview of the menu open.
 inline constexpr const char* kPreviewComing = "Preparing the preview...";
