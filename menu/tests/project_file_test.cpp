@@ -285,13 +285,14 @@ TEST(ProjectFile, DamagedFilesAreRejected) {
   struct Case {
     const char* what;
     Bytes bytes;
+    int cause = CArchiveException::genericException;
   };
   const Case cases[] = {
       {"no root item", file("T", 0, 0, false)},
       {"negative item count", file("T", -1, 0, false)},
-      {"item count above the limit", file("T", 1'000'001, 0, false)},
+      {"item count above the limit", file("T", 1'000'001, 0, false), CArchiveException::tooManyItems},
       {"negative child count", file("T", 1, -5)},
-      {"child count above the limit", file("T", 1, 1'000'000)},
+      {"child count above the limit", file("T", 1, 1'000'000), CArchiveException::tooManyItems},
       {"parent folder", file("..", 1, 0)},
       {"parent folder inside", file("Blue\\..\\..\\x", 1, 0)},
       {"parent folder with slashes", file("a/../../x", 1, 0)},
@@ -302,7 +303,7 @@ TEST(ProjectFile, DamagedFilesAreRejected) {
       {"zero byte", file(std::string("Blue\0..", 7), 1, 0)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ArchiveCause([&] { Read(c.bytes); }), CArchiveException::genericException) << c.what;
+    EXPECT_EQ(ArchiveCause([&] { Read(c.bytes); }), c.cause) << c.what;
   }
   // Names that stay inside the Templates folder.
   for (const char* name : {"", "Blue", "Business\\Blue Glass", "..Blue", "Blue..\\x", ".\\Blue"}) {
@@ -422,7 +423,7 @@ TEST(ProjectFile, ItemBudgetAtTheLimitAndOnePast) {
   };
   const auto limit = static_cast<std::int32_t>(CMenuItem::kMaxItemsInFile);
   EXPECT_EQ(ArchiveCause([&] { Read(header(limit)); }), CArchiveException::endOfFile);
-  EXPECT_EQ(ArchiveCause([&] { Read(header(limit + 1)); }), CArchiveException::genericException);
+  EXPECT_EQ(ArchiveCause([&] { Read(header(limit + 1)); }), CArchiveException::tooManyItems);
 
   // Child counts draw on the same budget.
   ByteBuilder threeChildren;
@@ -437,9 +438,41 @@ TEST(ProjectFile, ItemBudgetAtTheLimitAndOnePast) {
       EXPECT_EQ(item.CountChildren(), 3);
       EXPECT_EQ(left, 0);
     } else {
-      EXPECT_EQ(cause, CArchiveException::genericException);
+      EXPECT_EQ(cause, CArchiveException::tooManyItems);
     }
   }
+}
+
+// The writer counts items as the reader does: a menu the reader would refuse is not written.
+TEST(ProjectFile, TheWriterKeepsToTheReadersItemBudget) {
+  CMenuItem parent;
+  parent.text = "p";
+  for (const char* text : {"a", "b", "c"}) AddChild(&parent, text);
+  for (std::int64_t budget : {3, 2}) {
+    std::int64_t left = budget;
+    Bytes bytes;
+    const int cause =
+        ArchiveCause([&] { bytes = WriteToBytes([&](CArchive& ar) { parent.StoreRecord(ar, left); }); });
+    if (budget == 3) {
+      EXPECT_EQ(cause, -1);
+      EXPECT_EQ(left, 0);
+    } else {
+      EXPECT_EQ(cause, CArchiveException::tooManyItems);
+    }
+  }
+
+  // A project of one item more than a file holds, at the top level or one level down.
+  const auto limit = static_cast<int>(CMenuItem::kMaxItemsInFile);
+  CMenuData flat;
+  flat.root = std::make_unique<CMenuItem>();
+  CMenuItem* last = flat.root.get();
+  for (int count = 1; count < limit; ++count) last = AppendItem(last, "");
+  ASSERT_EQ(flat.CountItems(), limit);
+  AddChild(flat.root.get(), "one too many");
+  EXPECT_EQ(ArchiveCause([&] { Write(flat); }), CArchiveException::tooManyItems);
+  flat.root->firstChild.reset();
+  AppendItem(last, "one too many");
+  EXPECT_EQ(ArchiveCause([&] { Write(flat); }), CArchiveException::tooManyItems);
 }
 
 TEST(ProjectFile, ItemSerializeRoundTripsOneRecord) {
