@@ -443,7 +443,8 @@ TEST(ProjectFile, ItemBudgetAtTheLimitAndOnePast) {
   }
 }
 
-// The writer counts items as the reader does: a menu the reader would refuse is not written.
+// The writer counts items as the reader does: a menu the reader would refuse is not written. (A
+// whole project one item past the bound is refused by Save in the editor's document tests.)
 TEST(ProjectFile, TheWriterKeepsToTheReadersItemBudget) {
   CMenuItem parent;
   parent.text = "p";
@@ -456,23 +457,15 @@ TEST(ProjectFile, TheWriterKeepsToTheReadersItemBudget) {
     if (budget == 3) {
       EXPECT_EQ(cause, -1);
       EXPECT_EQ(left, 0);
+      // What was written within a budget reads back within the same budget.
+      CMenuItem back;
+      std::int64_t again = budget;
+      ReadFromBytes(bytes, [&](CArchive& ar) { back.LoadRecord(ar, again); });
+      EXPECT_TRUE(back.IsSameSubtree(parent));
     } else {
       EXPECT_EQ(cause, CArchiveException::tooManyItems);
     }
   }
-
-  // A project of one item more than a file holds, at the top level or one level down.
-  const auto limit = static_cast<int>(CMenuItem::kMaxItemsInFile);
-  CMenuData flat;
-  flat.root = std::make_unique<CMenuItem>();
-  CMenuItem* last = flat.root.get();
-  for (int count = 1; count < limit; ++count) last = AppendItem(last, "");
-  ASSERT_EQ(flat.CountItems(), limit);
-  AddChild(flat.root.get(), "one too many");
-  EXPECT_EQ(ArchiveCause([&] { Write(flat); }), CArchiveException::tooManyItems);
-  flat.root->firstChild.reset();
-  AppendItem(last, "one too many");
-  EXPECT_EQ(ArchiveCause([&] { Write(flat); }), CArchiveException::tooManyItems);
 }
 
 TEST(ProjectFile, ItemSerializeRoundTripsOneRecord) {
