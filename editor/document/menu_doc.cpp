@@ -1,6 +1,8 @@
 #include "editor/document/menu_doc.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "editor/commands/frame_strings.h"
 #include "editor/commands/main_frame_logic.h"
@@ -100,11 +102,13 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
     ui::ShowMessageBox(kNothingToSave, MB_OK | MB_ICONINFORMATION);
     return false;
   }
-  // The devices folder takes no project, named directly or through the file's symbolic links.
+  // The devices folder takes no new project, named directly or through the file's symbolic links
+  // (a device a link leads to is refused as not a file, by the path given).
   const std::string linked = win32::LinkedFilePath(path.str());
-  if (TellDevicesSaveFolder(path) ||
-      (!linked.empty() && linked != path.str() && TellDevicesSaveFolder(CString(linked))))
-    return false;
+  std::error_code missing;
+  const bool makesFile = !linked.empty() && linked != path.str() &&
+                         !std::filesystem::exists(std::filesystem::symlink_status(linked, missing));
+  if (TellDevicesSaveFolder(path) || (makesFile && TellDevicesSaveFolder(CString(linked)))) return false;
   // Where the saved menu is when a file shared with other hard links failed while written over.
   CString keptCopy;
   try {
