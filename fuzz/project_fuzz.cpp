@@ -1,4 +1,7 @@
-// Project files (.vqz) read as the editor opens them: header check, then the menu data.
+// Project files (.vqz) read as the editor opens them: header check, then the menu data. What is
+// read whole must be written again: the writer refuses only what the reader would refuse.
+#include <cstdlib>
+
 #include "fuzz/fuzz_support.h"
 #include "menu/project/project_file.h"
 #include "platform/mfc/archive.h"
@@ -11,6 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CArchive archive(&file, CArchive::load);
     std::unique_ptr<CMenuData> menu = zentrix::menu::ReadProjectFile(archive);
     archive.Close();
+    try {
+      CMemFile written;
+      CArchive store(&written, CArchive::store);
+      zentrix::menu::WriteProjectFile(store, *menu);
+      store.Close();
+    } catch (CException* e) {
+      e->Delete();
+      std::abort();  // a menu that was read is refused by the writer
+    }
   } catch (CException* e) {
     e->Delete();
   }

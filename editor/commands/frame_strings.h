@@ -25,7 +25,18 @@ inline constexpr const char* kNothingToSave = "There is no menu to save yet: cho
 inline constexpr const char* kProjectTextTooLong =
     "A text in it is longer than 16 MB, the most a project may hold (a menu item's text can be built "
     "up to 1 MB).";
+// The same when it holds more items than a project may hold (CMenuItem::kMaxItemsInFile).
+inline constexpr const char* kProjectTooManyItems =
+    "It holds more than 1,000,000 menu items, the most a project may hold.";
 inline constexpr const char* kProjectNotSaved = "The menu could not be saved to ";
+// After an edit whose menu, with the menu before it, is more than the undo history holds
+// (CUndoHistory::kMaxUndoItems).
+inline constexpr const char* kEditNotUndoable =
+    "This change cannot be undone: the menu is too large for the undo history to keep it both as it "
+    "was and as it is now (2,000,000 items in all).";
+// After the save message and why, when a file shared with other hard links failed while it was
+// written over: followed by the path of the complete saved menu and a full stop.
+inline constexpr const char* kProjectKeptCopy = "That file may be damaged. The menu as saved is in ";
 
 // What the preview page shows while it has no preview of the menu open.
 inline constexpr const char* kPreviewComing = "Preparing the preview...";

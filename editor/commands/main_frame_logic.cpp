@@ -16,6 +16,7 @@
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/menu_tree_view.h"
 #include "editor/logic/property_view.h"
+#include "editor/logic/undo_history.h"
 #include "editor/publish/label_faces.h"
 #include "editor/publish/page_publish.h"
 #include "editor/publish/player_folder.h"
@@ -111,6 +112,12 @@ void CMainFrameLogic::MarkModified() {
 
 void CMainFrameLogic::UndoStateChanged() {
   window_.StateChanged();
+}
+
+static_assert(CUndoHistory::kMaxUndoItems == 2'000'000, "kEditNotUndoable names the bound");
+
+void CMainFrameLogic::EditNotUndoable() {
+  ui::ShowMessageBox(kEditNotUndoable, MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- templates and projects ----

@@ -56,6 +56,8 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   void ReplaceMenuData(std::unique_ptr<CMenuData> data) override;
   void MarkModified() override;
   void UndoStateChanged() override;
+  // Tells, in a message box, that the edit just made cannot be undone, and why.
+  void EditNotUndoable() override;
   void DeletePreviewFile() override { RemovePreviewFile(); }
 
   // ---- IEditCommandContext ----

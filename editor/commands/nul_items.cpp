@@ -1,6 +1,5 @@
 #include "editor/commands/nul_items.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -28,31 +27,58 @@ std::string NulFields(const CMenuItem& item) {
   return named;
 }
 
+// One level of the walk: the item visited there and its place among its siblings (from 1).
+struct Level {
+  const CMenuItem* item;
+  std::size_t place;
+};
+
+// "3.2.1": the places from the top level down; a deeper place than kNulPlaceLevelsNamed names its
+// ends and its level ("1.1.1...1.1.2, level 5000").
+std::string PlaceText(const std::vector<Level>& path) {
+  const auto join = [&path](std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) text += (i > from ? "." : "") + std::to_string(path[i].place);
+    return text;
+  };
+  if (path.size() <= kNulPlaceLevelsNamed) return join(0, path.size());
+  return join(0, kNulPlaceEndLevels) + "..." + join(path.size() - kNulPlaceEndLevels, path.size()) +
+         ", level " + std::to_string(path.size());
+}
+
 }  // namespace
 
 std::vector<std::string> NulItemLines(const CMenuSnapshot& snapshot) {
   std::vector<std::string> lines;
   std::size_t found = 0;
-  // (item, the item above it or null), depth first in menu order.
-  std::vector<std::pair<const CMenuItem*, const CMenuItem*>> pending;
   const std::vector<const CMenuItem*> top = snapshot.Items();
-  for (auto item = top.rbegin(); item != top.rend(); ++item) pending.emplace_back(*item, nullptr);
-  while (!pending.empty()) {
-    const auto [item, parent] = pending.back();
-    pending.pop_back();
-    if (const std::string fields = NulFields(*item); !fields.empty()) {
-      if (++found <= kNulItemsListed) {
-        std::string line = "\"" + ui::ValueExcerpt(item->text.view()) + "\" (its " + fields + ")";
-        if (parent != nullptr)
-          line += ", in the submenu of \"" + ui::ValueExcerpt(parent->text.view()) + "\"";
+  for (std::size_t position = 0; position < top.size(); ++position) {
+    // The item visited and the items above it, depth first in menu order.
+    std::vector<Level> path{{top[position], position + 1}};
+    while (!path.empty()) {
+      const CMenuItem* item = path.back().item;
+      if (const std::string fields = NulFields(*item); !fields.empty() && ++found <= kNulItemsListed) {
+        std::string line = "item " + PlaceText(path) + ": \"" + ui::ValueExcerpt(item->text.view()) +
+                           "\" (its " + fields + ")";
+        if (path.size() > 1)
+          line += ", in the submenu of \"" + ui::ValueExcerpt(path[path.size() - 2].item->text.view()) + "\"";
         lines.push_back(std::move(line));
       }
+      if (item->firstChild) {
+        path.push_back({item->firstChild.get(), 1});
+        continue;
+      }
+      // On to the next item at this level, or at the nearest level above that has one.
+      while (!path.empty()) {
+        Level& level = path.back();
+        if (path.size() > 1 && level.item->next) {
+          level.item = level.item->next.get();
+          ++level.place;
+          break;
+        }
+        path.pop_back();
+      }
     }
-    // The children, first child on top.
-    const std::size_t mark = pending.size();
-    for (const CMenuItem* child = item->firstChild.get(); child != nullptr; child = child->next.get())
-      pending.emplace_back(child, item);
-    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
   }
   if (found > kNulItemsListed)
     lines.push_back("... and " + std::to_string(found - kNulItemsListed) + " more");
@@ -60,11 +86,12 @@ std::vector<std::string> NulItemLines(const CMenuSnapshot& snapshot) {
 }
 
 std::string NulItemsText(const std::vector<std::string>& lines, const std::string& moviePath) {
-  std::string text = std::string("These menu items hold ") + kNulCharacterClause +
-                     ", so the menu cannot show them: " +
-                     (moviePath.empty() ? std::string("the preview")
-                                        : "the movie written to " + ui::PathExcerpt(moviePath)) +
-                     " has no working menu. Take the character out of each of them.\n";
+  std::string text =
+      std::string("These menu items hold ") + kNulCharacterClause + ", so the menu cannot show them: " +
+      (moviePath.empty() ? std::string("the preview")
+                         : "the movie written to " + ui::PathExcerpt(moviePath)) +
+      " has no working menu. Take the character out of each of them (each is named by its place in "
+      "the item tree: item 3.2 is the second item in the submenu of the third).\n";
   for (const std::string& line : lines) text += "\n" + line;
   return text;
 }

@@ -1,6 +1,8 @@
 #include "editor/document/menu_doc.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "editor/commands/frame_strings.h"
 #include "editor/commands/main_frame_logic.h"
@@ -10,6 +12,7 @@
 #include "editor/logic/nul_values.h"
 #include "menu/config/template_config.h"
 #include "menu/data/menu_data.h"
+#include "menu/data/menu_item.h"
 #include "menu/project/project_file.h"
 #include "menu/project/project_values.h"
 #include "menu/strings/menu_strings.h"
@@ -19,12 +22,31 @@
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
+#include "platform/win32/linked_file.h"
 #include "platform/win32/path.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
 
 static_assert(menu::kMaxProjectTextBytes == 16 * 1024 * 1024, "kProjectTextTooLong names the bound");
+static_assert(CMenuItem::kMaxItemsInFile == 1'000'000, "kProjectTooManyItems names the bound");
+
+namespace {
+
+// Why a project file could not be read or written when it is past one of the bounds a project
+// keeps to; null for any other archive fault.
+const char* ProjectBoundReason(int archiveCause) {
+  switch (archiveCause) {
+    case CArchiveException::textTooLong:
+      return kProjectTextTooLong;
+    case CArchiveException::tooManyItems:
+      return kProjectTooManyItems;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
 
 void CMenuDoc::SetPathName(const CString& path, bool addToRecentFiles) {
   pathName_ = path;
@@ -53,12 +75,12 @@ bool CMenuDoc::OnOpenDocument(const CString& path) {
     data = menu::ReadProjectFile(archive);
     archive.Close();
   } catch (CArchiveException* error) {
-    const bool textTooLong = error->m_cause == CArchiveException::textTooLong;
+    const char* reason = ProjectBoundReason(error->m_cause);
     error->Delete();
     // The framework's text, and the file it is about; and why, when more can be said.
     std::string text =
         ui::LoadString(ui::AFX_IDP_FAILED_INVALID_FORMAT) + "\n" + ui::PathExcerpt(path.view());
-    if (textTooLong) text += std::string("\n\n") + kProjectTextTooLong;
+    if (reason != nullptr) text += std::string("\n\n") + reason;
     ui::ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return false;
   } catch (CException* error) {
@@ -80,27 +102,49 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
     ui::ShowMessageBox(kNothingToSave, MB_OK | MB_ICONINFORMATION);
     return false;
   }
-  if (TellDevicesSaveFolder(path)) return false;
+  // The devices folder takes no new project, named directly or through the file's symbolic links
+  // (a device a link leads to is refused as not a file, by the path given).
+  const std::string linked = win32::LinkedFilePath(path.str());
+  std::error_code missing;
+  const bool makesFile = !linked.empty() && linked != path.str() &&
+                         !std::filesystem::exists(std::filesystem::symlink_status(linked, missing));
+  if (TellDevicesSaveFolder(path) || (makesFile && TellDevicesSaveFolder(CString(linked)))) return false;
+  // Where the saved menu is when a file shared with other hard links failed while written over.
+  CString keptCopy;
   try {
     // The old file stays whole until the new one is complete.
     CReplacingFile file(path);
     CArchive archive(&file, CArchive::store);
     menu::WriteProjectFile(archive, frame_.MenuData());
     archive.Close();
-    file.Commit();
+    try {
+      file.Commit();
+    } catch (CFileException*) {
+      keptCopy = file.KeptCopyPath();
+      throw;
+    }
   } catch (CArchiveException* error) {
-    if (error->m_cause != CArchiveException::textTooLong) {
+    const char* reason = ProjectBoundReason(error->m_cause);
+    if (reason == nullptr) {
       error->ReportError();
       error->Delete();
       return false;
     }
     error->Delete();
     // The file as it was stays: nothing was put in its place.
-    ui::ShowMessageBox(
-        std::string(kProjectNotSaved) + ui::PathExcerpt(path.view()) + ".\n\n" + kProjectTextTooLong,
-        MB_OK | MB_ICONEXCLAMATION);
+    ui::ShowMessageBox(std::string(kProjectNotSaved) + ui::PathExcerpt(path.view()) + ".\n\n" + reason,
+                       MB_OK | MB_ICONEXCLAMATION);
     return false;
   } catch (CFileException* error) {
+    if (!keptCopy.IsEmpty()) {
+      CString why;
+      error->GetErrorMessage(why);
+      error->Delete();
+      ui::ShowMessageBox(std::string(kProjectNotSaved) + ui::PathExcerpt(path.view()) + ".\n\n" + why.str() +
+                             "\n\n" + kProjectKeptCopy + ui::PathExcerpt(keptCopy.view()) + ".",
+                         MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
     // A folder removed since the project was opened is told as the save dialog tells it, not as a
     // file that was not found; a folder that takes no file (not the user's, a system's) is named.
     if (!TellMissingSaveFolder(path) && !TellUnwritableSaveFolder(path, static_cast<int>(error->m_lOsError)))

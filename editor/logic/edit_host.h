@@ -25,6 +25,9 @@ class IMenuEditHost {
   // An edit has pushed its undo snapshot (and dropped the entries Redo would have brought back):
   // the window's Undo and Redo follow.
   virtual void UndoStateChanged() {}
+  // An edit has pushed its snapshot, but the history could not also keep the menu before it: the
+  // edit cannot be undone. Heard once until an edit can be undone again.
+  virtual void EditNotUndoable() {}
   // Undo or Redo stepped from the snapshot `left` to `restored`; the data is in place and marked.
   virtual void SnapshotRestored(const CMenuSnapshot& left, const CMenuSnapshot& restored) {
     (void)left;

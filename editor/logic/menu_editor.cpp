@@ -8,7 +8,7 @@
 
 namespace zentrix::editor {
 
-CMenuEditor::CMenuEditor(IMenuEditHost& host) : host_(host) {}
+CMenuEditor::CMenuEditor(IMenuEditHost& host, std::size_t undoItems) : host_(host), history_(undoItems) {}
 
 void CMenuEditor::AddListener(IMenuDataListener* listener) {
   if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
@@ -36,17 +36,22 @@ bool CMenuEditor::Edit(const Change& change, const CKeptItems* kept) {
   // The new snapshot shares what the change left alone with the one before; the preview build
   // makes its script from it on the build worker. The preview on show stays until the new one
   // replaces it (the main frame deletes it then).
-  PushUndoSnapshot(false, kept);
+  const bool undoable = PushUndoSnapshot(false, kept);
   if (host_.SetScriptSource(history_.CurrentShared())) host_.RefreshPreview();
+  // Told once, when it happens, not at the next Undo; again only after an edit that can be undone.
+  if (!undoable && !toldNotUndoable_) host_.EditNotUndoable();
+  toldNotUndoable_ = !undoable;
   return true;
 }
 
-void CMenuEditor::PushUndoSnapshot(bool loaded, const CKeptItems* kept) {
-  history_.Push(host_.MenuData(), loaded, kept);
+bool CMenuEditor::PushUndoSnapshot(bool loaded, const CKeptItems* kept) {
+  const bool undoable = history_.Push(host_.MenuData(), loaded, kept);
   host_.UndoStateChanged();
+  return undoable;
 }
 
 void CMenuEditor::StartHistory() {
+  toldNotUndoable_ = false;
   history_.Clear();
   history_.Push(host_.MenuData(), true);
 }

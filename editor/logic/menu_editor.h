@@ -22,7 +22,8 @@ namespace zentrix::editor {
 
 class CMenuEditor {
  public:
-  explicit CMenuEditor(IMenuEditHost& host);
+  // `undoItems`: the history's item bound (CUndoHistory::kMaxUndoItems but in tests).
+  explicit CMenuEditor(IMenuEditHost& host, std::size_t undoItems = CUndoHistory::kMaxUndoItems);
 
   // The views that refill themselves after Undo and Redo (not owned).
   void AddListener(IMenuDataListener* listener);
@@ -41,7 +42,10 @@ class CMenuEditor {
   // one, so that one Undo goes back to the earlier menu.
   void PushLoaded() { PushUndoSnapshot(true, nullptr); }
   // Empties the history (CMainFrame::ResetBuilder).
-  void ResetHistory() { history_.Clear(); }
+  void ResetHistory() {
+    history_.Clear();
+    toldNotUndoable_ = false;
+  }
 
   // The builds started from now on make the menu's script from the open menu data (a snapshot of
   // it, sharing the items that equal the current entry's); false when there is no menu or no
@@ -62,12 +66,15 @@ class CMenuEditor {
  private:
   // Drops the redo entries and appends a snapshot of the open data as the current entry; the host
   // hears that Undo and Redo may have changed.
-  void PushUndoSnapshot(bool loaded, const CKeptItems* kept);
+  // False when the edit it follows cannot be undone (CUndoHistory::Push).
+  bool PushUndoSnapshot(bool loaded, const CKeptItems* kept);
   // Puts `snapshot` in place of the open data, which equals the snapshot `left`.
   void RestoreSnapshot(const CMenuSnapshot& left, const std::shared_ptr<const CMenuSnapshot>& snapshot);
 
   IMenuEditHost& host_;
   CUndoHistory history_;
+  // The host has heard that the latest edits cannot be undone (EditNotUndoable).
+  bool toldNotUndoable_ = false;
   std::vector<IMenuDataListener*> listeners_;
 };
 

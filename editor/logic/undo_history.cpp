@@ -7,10 +7,11 @@
 
 namespace zentrix::editor {
 
-CUndoHistory::CUndoHistory() = default;
+CUndoHistory::CUndoHistory(std::size_t maxItems) : maxItems_(maxItems) {}
 CUndoHistory::~CUndoHistory() = default;
 
-void CUndoHistory::Push(const CMenuData& data, bool loaded, const CKeptItems* kept) {
+bool CUndoHistory::Push(const CMenuData& data, bool loaded, const CKeptItems* kept) {
+  const bool follows = index_ >= 0;
   // Drop the redo entries, from the last one backwards.
   while (Count() > index_ + 1) {
     totalItems_ -= entries_.back().items;
@@ -24,8 +25,9 @@ void CUndoHistory::Push(const CMenuData& data, bool loaded, const CKeptItems* ke
   totalItems_ += entry.items;
   entries_.push_back(std::move(entry));
   index_ = Count() - 1;
-  while (entries_.size() > 1 && (entries_.size() > kMaxUndoSnapshots || totalItems_ > kMaxUndoItems))
+  while (entries_.size() > 1 && (entries_.size() > kMaxUndoSnapshots || totalItems_ > maxItems_))
     DropOldest();
+  return !follows || CanUndo();
 }
 
 void CUndoHistory::DropOldest() {

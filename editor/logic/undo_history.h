@@ -22,7 +22,8 @@ class CUndoHistory {
   static constexpr std::size_t kMaxUndoSnapshots = 100;
   static constexpr std::size_t kMaxUndoItems = 2'000'000;
 
-  CUndoHistory();
+  // `maxItems`: the item bound, kMaxUndoItems but where a test measures it on small menus.
+  explicit CUndoHistory(std::size_t maxItems = kMaxUndoItems);
   ~CUndoHistory();
   CUndoHistory(const CUndoHistory&) = delete;
   CUndoHistory& operator=(const CUndoHistory&) = delete;
@@ -31,7 +32,9 @@ class CUndoHistory {
   // makes it the current entry.
   // `loaded`: the entry is a template or project as it was loaded, not the result of an edit.
   // `kept`: the top-level items the edit from the current entry left alone (CMenuSnapshot::Take).
-  void Push(const CMenuData& data, bool loaded = false, const CKeptItems* kept = nullptr);
+  // False when the entry it follows had to be dropped to keep within the bound (the two menus
+  // together hold more than kMaxUndoItems items): nothing leads back from the new entry.
+  bool Push(const CMenuData& data, bool loaded = false, const CKeptItems* kept = nullptr);
   // Deletes every entry; the index becomes -1.
   void Clear();
 
@@ -64,6 +67,7 @@ class CUndoHistory {
   };
   void DropOldest();
 
+  std::size_t maxItems_;
   std::deque<Entry> entries_;
   int index_ = -1;
   std::size_t totalItems_ = 0;

@@ -23,6 +23,7 @@
 #include "menu/data/menu_data.h"
 #include "menu/data/menu_item.h"
 #include "menu/data/menu_snapshot.h"
+#include "platform/ui/excerpt.h"
 
 namespace zentrix::editor {
 namespace {
@@ -190,6 +191,37 @@ TEST(NulItems, EveryFieldHoldingANulIsNamed) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(std::string("(its ") + c.fields + ")"), std::string::npos) << lines[0];
   }
+}
+
+// Items whose texts begin alike are told apart by their places in the item tree; a deep place
+// names its ends and its level, not every level.
+TEST(NulItems, EachListedItemIsNamedByItsPlace) {
+  const std::string nul("\0", 1);
+  const std::string shared(ui::kExcerptCharacters, 's');
+  CMenuData data;
+  data.root = std::make_unique<CMenuItem>();
+  CMenuItem* first = data.root.get();
+  for (int i = 0; i < 3; ++i) first = (first->next = std::make_unique<CMenuItem>()).get();
+  first = data.root->next.get();
+  first->next->text = CString(shared + "a" + nul);
+  CMenuItem* child = (first->firstChild = std::make_unique<CMenuItem>()).get();
+  child = (child->next = std::make_unique<CMenuItem>()).get();
+  child->text = CString(shared + "b" + nul);
+  // A chain ten levels deep under the third item, its deepest item holding one.
+  CMenuItem* deep = first->next->next.get();
+  deep->text = "Deep";
+  for (int level = 2; level <= 10; ++level) {
+    deep = (deep->firstChild = std::make_unique<CMenuItem>()).get();
+    if (level == 10) deep->next = std::make_unique<CMenuItem>();
+  }
+  deep->next->text = CString(shared + "c" + nul);
+  const std::string excerpt = "\"" + ui::ValueExcerpt(shared + "x" + nul) + "\"";  // alike for all three
+  const std::vector<std::string> lines = NulItemLines(*CMenuSnapshot::Take(data));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "item 1.2: " + excerpt + " (its text), in the submenu of \"\"",
+                       "item 2: " + excerpt + " (its text)",
+                       "item 3.1.1...1.1.2, level 10: " + excerpt + " (its text), in the submenu of \"\"",
+                   }));
 }
 
 // Neither the picture panel nor the builder decodes a still picture: the build that does tells it.

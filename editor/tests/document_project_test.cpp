@@ -27,6 +27,14 @@ namespace {
 using testing::FrameTest;
 using testing::ReadBytes;
 
+// The items in an item's submenu, at any depth.
+std::int64_t CountBelow(const CMenuItem& item) {
+  std::int64_t count = 0;
+  for (const CMenuItem* child = item.firstChild.get(); child; child = child->next.get())
+    count += 1 + CountBelow(*child);
+  return count;
+}
+
 class DocumentProject : public FrameTest {
  protected:
   // Renames the first top-level item through the edit road.
@@ -35,6 +43,33 @@ class DocumentProject : public FrameTest {
       data.root->next->text = text;
       return true;
     }));
+  }
+
+  // Opening `path`, a file past one of a project's bounds, is refused with one message naming it
+  // and why; the open menu and the document's file stay.
+  void ExpectOpenRefused(const std::filesystem::path& path, const char* reason) {
+    const CMenuData* open = &frame.MenuData();
+    const CString before = frame.Document().GetPathName();
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(frame.Document().OnOpenDocument(path.string().c_str()));
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"Unexpected file format.\n" + path.string() + "\n\n" + reason});
+    EXPECT_EQ(&frame.MenuData(), open);
+    EXPECT_EQ(frame.Document().GetPathName(), before);
+  }
+
+  // Saving the menu, past one of a project's bounds, to `path` is refused with one message naming
+  // it and why; the file keeps `bytes` and the document stays modified.
+  void ExpectSaveRefused(const std::filesystem::path& path, const std::vector<unsigned char>& bytes,
+                         const char* reason) {
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(frame.Document().OnSaveDocument(path.string().c_str()));
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{std::string(kProjectNotSaved) + path.string() + ".\n\n" + reason});
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_TRUE(frame.Document().IsModified());
   }
 
   std::filesystem::path WriteFile(const char* name, const std::vector<unsigned char>& bytes) {
@@ -148,6 +183,60 @@ TEST_F(DocumentProject, FilesThatCannotBeReadLeaveTheOpenMenuAlone) {
   EXPECT_EQ(&frame.MenuData(), open);
 }
 
+// A project opened through a symbolic link is saved to the file the link leads to, and a project
+// with a second hard link stays one file under both names. Links that lead back to themselves are
+// told with that reason, on Open and on Save.
+TEST_F(DocumentProject, ALinkedProjectIsSavedWhereItsLinksLead) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const fs::path real = Out() / "real.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(real.string().c_str()));
+  fs::remove_all(Out() / "link");
+  fs::create_directories(Out() / "link");
+  const fs::path link = Out() / "link" / "menu.vqz";
+  fs::create_symlink("../real.vqz", link);
+  const fs::path other = Out() / "other name.vqz";
+  fs::remove(other);
+  fs::create_hard_link(real, other);
+  ASSERT_TRUE(frame.Document().OnOpenDocument(link.string().c_str()));
+  ASSERT_TRUE(WaitForJobs());
+  RenameFirstItem("Through the link");
+  ASSERT_TRUE(frame.Document().OnFileSave());
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(fs::hard_link_count(real), 2u);
+  EXPECT_EQ(ReadBytes(other), ReadBytes(real));
+  const auto saved = ReadBytes(real);
+  const std::string renamed = "Through the link";
+  EXPECT_NE(std::search(saved.begin(), saved.end(), renamed.begin(), renamed.end()), saved.end());
+
+  const fs::path loop = Out() / "loop.vqz";
+  fs::remove(loop);
+  fs::create_symlink("loop.vqz", loop);
+  const std::string told =
+      loop.string() +
+      " cannot be reached: it is a symbolic link that leads back to itself, or through too many links.";
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  boxes.Answer(IDOK);
+  EXPECT_FALSE(frame.Document().OnOpenDocument(loop.string().c_str()));
+  EXPECT_FALSE(frame.Document().OnSaveDocument(loop.string().c_str()));
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{told, told}));
+
+  // A link into the devices folder is refused as a save there is.
+  const fs::path device = "/dev/zentrix-linked-project.vqz";
+  const fs::path toDevices = Out() / "to devices.vqz";
+  fs::remove(toDevices);
+  fs::create_symlink(device, toDevices);
+  ui::ScriptedResponder deviceBoxes;
+  deviceBoxes.Answer(IDOK);
+  EXPECT_FALSE(frame.Document().OnSaveDocument(toDevices.string().c_str()));
+  ASSERT_EQ(deviceBoxes.Texts().size(), 1u);
+  EXPECT_EQ(deviceBoxes.Texts()[0].rfind(device.string() + " cannot be saved: the folder /dev holds", 0), 0u)
+      << deviceBoxes.Texts()[0];
+  EXPECT_FALSE(fs::exists(fs::symlink_status(device)));
+}
+
 // A project that declares a text longer than a project may hold is refused at once, by name and
 // with the reason; a menu holding such a text is not saved, and the file saved before stays.
 TEST_F(DocumentProject, ATextLongerThanAProjectHoldsIsToldOnOpenAndOnSave) {
@@ -167,27 +256,41 @@ TEST_F(DocumentProject, ATextLongerThanAProjectHoldsIsToldOnOpenAndOnSave) {
   for (int shift = 0; shift < 32; shift += 8)
     damaged.push_back(static_cast<unsigned char>(declared >> shift));
   damaged.insert(damaged.end(), at + 1, bytes.end());
-  const std::filesystem::path path = WriteFile("declares a long text.vqz", damaged);
-  const CMenuData* open = &frame.MenuData();
-  {
-    ui::ScriptedResponder boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(frame.Document().OnOpenDocument(path.string().c_str()));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Unexpected file format.\n" + path.string() + "\n\n" +
-                                                      kProjectTextTooLong});
-    EXPECT_EQ(&frame.MenuData(), open);
-    EXPECT_EQ(frame.Document().GetPathName(), CString(good.string().c_str()));
-  }
+  ExpectOpenRefused(WriteFile("declares a long text.vqz", damaged), kProjectTextTooLong);
+  EXPECT_EQ(frame.Document().GetPathName(), CString(good.string().c_str()));
   RenameFirstItem(std::string(menu::kMaxProjectTextBytes + 1, 'x').c_str());
-  {
-    ui::ScriptedResponder boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(frame.Document().OnSaveDocument(good.string().c_str()));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{std::string(kProjectNotSaved) + good.string() +
-                                                      ".\n\n" + kProjectTextTooLong});
-    EXPECT_EQ(ReadBytes(good), bytes);
-    EXPECT_TRUE(frame.Document().IsModified());
+  ExpectSaveRefused(good, bytes, kProjectTextTooLong);
+}
+
+// A menu of more items than a project file holds is not saved (it could not be opened again): the
+// file saved before stays, and why is told. A file declaring more is told with the same reason.
+TEST_F(DocumentProject, MoreItemsThanAProjectHoldsAreToldOnOpenAndOnSave) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path good = Out() / "many items.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(good.string().c_str()));
+  const auto bytes = ReadBytes(good);
+  // The header, template "T", style 2, orientation 1, three empty sets, then one item too many.
+  std::vector<unsigned char> declared = {'V', 'Q', 'Z', 1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'T'};
+  const auto count = static_cast<std::uint32_t>(CMenuItem::kMaxItemsInFile + 1);
+  for (std::uint32_t value : {2u, 1u, 0u, 0u, 0u, count})
+    for (int shift = 0; shift < 32; shift += 8)
+      declared.push_back(static_cast<unsigned char>(value >> shift));
+  frame.Document().SetPathName(good.string().c_str());
+  ExpectOpenRefused(WriteFile("declares many items.vqz", declared), kProjectTooManyItems);
+  // The template's items and their submenus, then top-level items up to one past the bound, made
+  // without the edit road (its undo snapshot is not what is tried).
+  CMenuData& data = frame.MenuData();
+  std::int64_t items = 0;
+  CMenuItem* last = nullptr;
+  for (CMenuItem* item = data.root.get(); item; item = item->next.get()) {
+    items += 1 + CountBelow(*item);
+    last = item;
   }
+  for (; items <= CMenuItem::kMaxItemsInFile; ++items)
+    last = (last->next = std::make_unique<CMenuItem>()).get();
+  frame.Document().SetModifiedFlag(true);
+  ExpectSaveRefused(good, bytes, kProjectTooManyItems);
 }
 
 TEST_F(DocumentProject, StoredValuesThatCannotBeUsedAreToldAndReplaced) {

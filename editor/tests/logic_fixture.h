@@ -35,6 +35,7 @@ class RecordingHost : public IMenuEditHost {
     return scriptWorks;
   }
   void RefreshPreview() override { calls.push_back("preview"); }
+  void EditNotUndoable() override { calls.push_back("not undoable"); }
   void DeletePreviewFile() override { calls.push_back("delete preview"); }
 
   std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }

@@ -2,6 +2,7 @@
 // redo, abandoned and failing edits, and the bound on the history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -210,6 +211,50 @@ TEST(UndoHistoryBound, ItemBudgetDropsOldCopiesOfLargeMenus) {
   EXPECT_EQ(history.Count(), 3);
   EXPECT_EQ(history.Index(), 2);
   EXPECT_TRUE(history.CanUndo());
+}
+
+// Two menus that the item budget just holds can be undone; one item more cannot, and the host
+// hears so once, at the edit, and again only after an edit that could be undone. (Measured on a
+// budget of 20 items: the bound's own menus take seconds to build.)
+TEST(UndoHistoryBound, AnEditTheBudgetCannotUndoIsToldOnce) {
+  constexpr std::size_t kBudget = 20;
+  RecordingHost host;
+  host.ReplaceMenuData(MakeMenu(std::vector<std::string>(kBudget / 2 - 1, "x")));  // and the root item
+  CMenuEditor editor(host, kBudget);
+  editor.StartHistory();
+  const auto rename = [](const char* text) {
+    return [text](CMenuData& data) {
+      data.root->next->text = text;
+      return true;
+    };
+  };
+  const auto append = [](CMenuData& data) {
+    CMenuItem* last = data.root.get();
+    while (last->next) last = last->next.get();
+    last->next = std::make_unique<CMenuItem>();
+    return true;
+  };
+  const auto toldAfter = [&](const CMenuEditor::Change& change) {
+    host.TakeCalls();
+    EXPECT_TRUE(editor.Edit(change));
+    const auto calls = host.TakeCalls();
+    return std::count(calls.begin(), calls.end(), "not undoable");
+  };
+  EXPECT_EQ(toldAfter(rename("at the budget")), 0);
+  EXPECT_TRUE(editor.CanUndo());
+  EXPECT_EQ(toldAfter(append), 1);
+  EXPECT_FALSE(editor.CanUndo());
+  EXPECT_EQ(toldAfter(rename("still too large")), 0);
+  EXPECT_FALSE(editor.CanUndo());
+  // Back within the budget: undoable again, and the next edit past it is told again.
+  EXPECT_EQ(toldAfter([](CMenuData& data) {
+              data.root->next = std::move(data.root->next->next);
+              return true;
+            }),
+            0);
+  EXPECT_EQ(toldAfter(rename("within")), 0);
+  EXPECT_TRUE(editor.CanUndo());
+  EXPECT_EQ(toldAfter(append), 1);
 }
 
 }  // namespace

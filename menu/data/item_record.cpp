@@ -10,17 +10,24 @@ void ThrowDamagedFile() {
   AfxThrowArchiveException(CArchiveException::genericException, nullptr);
 }
 
-void StoreItemFields(CArchive& ar, const CMenuItem& item) {
+void ChargeItems(std::int64_t count, std::int64_t& itemBudget) {
+  if (count > itemBudget) AfxThrowArchiveException(CArchiveException::tooManyItems, nullptr);
+  itemBudget -= count;
+}
+
+void StoreItemFields(CArchive& ar, const CMenuItem& item, std::int64_t& itemBudget) {
+  const int count = item.CountChildren();
+  ChargeItems(count, itemBudget);
   ar << item.text << item.link << item.target;
-  ar << static_cast<LONG>(item.CountChildren());
+  ar << static_cast<LONG>(count);
 }
 
 std::int32_t LoadItemFields(CArchive& ar, CMenuItem& item, std::int64_t& itemBudget) {
   ar >> item.text >> item.link >> item.target;
   LONG count = 0;
   ar >> count;
-  if (count < 0 || count > itemBudget) ThrowDamagedFile();
-  itemBudget -= count;
+  if (count < 0) ThrowDamagedFile();
+  ChargeItems(count, itemBudget);
   return count;
 }
 

@@ -7,11 +7,17 @@ class CMenuItem;
 
 namespace zentrix::menu {
 
-// Writes the item's text, link, target and the number of its children.
-void StoreItemFields(CArchive& ar, const CMenuItem& item);
+// Takes `count` items from `itemBudget`, the items a project file may still hold; a count above it
+// raises CArchiveException::tooManyItems. The writer charges what it writes exactly as the reader
+// charges what it reads, so a file that could not be read back is never written.
+void ChargeItems(std::int64_t count, std::int64_t& itemBudget);
 
-// Reads the item's text, link and target and returns its child count. The count must be between
-// 0 and `itemBudget`, which it is then taken from; otherwise a generic CArchiveException is raised.
+// Writes the item's text, link, target and the number of its children, which are taken from
+// `itemBudget` (ChargeItems) before anything is written.
+void StoreItemFields(CArchive& ar, const CMenuItem& item, std::int64_t& itemBudget);
+
+// Reads the item's text, link and target and returns its child count, taken from `itemBudget`
+// (ChargeItems). A negative count raises a generic CArchiveException.
 std::int32_t LoadItemFields(CArchive& ar, CMenuItem& item, std::int64_t& itemBudget);
 
 // Raises the archive exception of a damaged project file (a count or name out of bounds).

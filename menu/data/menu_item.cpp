@@ -107,17 +107,17 @@ int CMenuItem::CountChildren() const {
 }
 
 void CMenuItem::Serialize(CArchive& ar, int /*version*/) {
+  std::int64_t budget = kMaxItemsInFile;
   if (ar.IsStoring()) {
-    StoreRecord(ar);
+    StoreRecord(ar, budget);
   } else {
-    std::int64_t budget = kMaxItemsInFile;
     LoadRecord(ar, budget);
   }
 }
 
-void CMenuItem::StoreRecord(CArchive& ar) const {
+void CMenuItem::StoreRecord(CArchive& ar, std::int64_t& itemBudget) const {
   using zentrix::menu::StoreItemFields;
-  StoreItemFields(ar, *this);
+  StoreItemFields(ar, *this, itemBudget);
   // One cursor per open level: the next item to write at that level.
   std::vector<const CMenuItem*> cursors;
   if (firstChild) cursors.push_back(firstChild.get());
@@ -128,7 +128,7 @@ void CMenuItem::StoreRecord(CArchive& ar) const {
       continue;
     }
     cursors.back() = item->next.get();
-    StoreItemFields(ar, *item);
+    StoreItemFields(ar, *item, itemBudget);
     if (item->firstChild) cursors.push_back(item->firstChild.get());
   }
 }

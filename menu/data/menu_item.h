@@ -38,17 +38,19 @@ class CMenuItem {
 
   // Writes or reads this item's record with its submenu (not the items that follow it). When
   // loading, the item's texts and submenu are replaced; `next` is left alone. Reading fails with a
-  // CArchiveException when a count is negative or the submenu holds more than kMaxItemsInFile items.
+  // CArchiveException when a count is negative (genericException) or the submenu holds more than
+  // kMaxItemsInFile items (tooManyItems); writing such a submenu fails as reading it would.
   void Serialize(CArchive& ar, int version);
 
-  // The most items one project file may hold; a larger count is a damaged file.
+  // The most items one project file may hold, read or written.
   static constexpr std::int64_t kMaxItemsInFile = 1'000'000;
 
   // Reads one item record into this item, counting the items read against `itemBudget` (the items
   // the file may still hold); Serialize and the menu data's reader use it.
   void LoadRecord(CArchive& ar, std::int64_t& itemBudget);
-  // Writes this item's record with its submenu.
-  void StoreRecord(CArchive& ar) const;
+  // Writes this item's record with its submenu, counting the items written against `itemBudget` as
+  // LoadRecord counts them (tooManyItems when the submenu holds more).
+  void StoreRecord(CArchive& ar, std::int64_t& itemBudget) const;
 
   CString text;
   CString link;

@@ -44,14 +44,19 @@ void StoreMenuData(CArchive& ar, const CMenuData& data, int version) {
   StoreSet(ar, data.general, version, data.style);
   StoreSet(ar, data.rootMenu, version, data.style);
   StoreSet(ar, data.subMenu, version, data.style);
+  // Every item, at any depth, is counted against the budget the reader counts it against.
+  std::int64_t budget = CMenuItem::kMaxItemsInFile;
   if (!data.root) {
     // Data that was never filled is stored as a menu without items: the root item alone.
+    ChargeItems(1, budget);
     ar << static_cast<LONG>(1);
-    CMenuItem().StoreRecord(ar);
+    CMenuItem().StoreRecord(ar, budget);
     return;
   }
-  ar << static_cast<LONG>(data.CountItems());
-  for (const CMenuItem* item = data.root.get(); item; item = item->next.get()) item->StoreRecord(ar);
+  const int count = data.CountItems();
+  ChargeItems(count, budget);
+  ar << static_cast<LONG>(count);
+  for (const CMenuItem* item = data.root.get(); item; item = item->next.get()) item->StoreRecord(ar, budget);
 }
 
 void LoadMenuData(CArchive& ar, CMenuData& data, int version) {
@@ -69,8 +74,8 @@ void LoadMenuData(CArchive& ar, CMenuData& data, int version) {
   ar >> count;
   // The root item must be there; every item, at any depth, is counted against one budget.
   std::int64_t budget = CMenuItem::kMaxItemsInFile;
-  if (count < 1 || count > budget) ThrowDamagedFile();
-  budget -= count;
+  if (count < 1) ThrowDamagedFile();
+  ChargeItems(count, budget);
   auto root = std::make_unique<CMenuItem>();
   root->LoadRecord(ar, budget);
   CMenuItem* last = root.get();

@@ -51,14 +51,15 @@ struct ProjectHeader {
 void StoreProjectHeader(CArchive& ar, const ProjectHeader& header = {});
 ProjectHeader LoadProjectHeader(CArchive& ar);
 
-// Writes the header and the menu data. A text above kMaxProjectTextBytes, which could not be read
-// back, raises CArchiveException::textTooLong.
+// Writes the header and the menu data. What could not be read back raises a CArchiveException:
+// textTooLong for a text above kMaxProjectTextBytes, tooManyItems for a menu of more than
+// CMenuItem::kMaxItemsInFile items.
 void WriteProjectFile(CArchive& ar, const CMenuData& data);
 
 // Reads and checks the header (CheckProjectHeader), then reads the menu data into new data, which
 // the caller puts in place of the open menu only once the whole file has been read: a damaged file
 // raises a CArchiveException and leaves nothing behind (textTooLong for a text above
-// kMaxProjectTextBytes).
+// kMaxProjectTextBytes, tooManyItems for more than CMenuItem::kMaxItemsInFile items).
 std::unique_ptr<CMenuData> ReadProjectFile(CArchive& ar);
 
 // Whether a template name stays inside the Templates folder: no absolute path, no drive, no ".."

@@ -285,13 +285,14 @@ TEST(ProjectFile, DamagedFilesAreRejected) {
   struct Case {
     const char* what;
     Bytes bytes;
+    int cause = CArchiveException::genericException;
   };
   const Case cases[] = {
       {"no root item", file("T", 0, 0, false)},
       {"negative item count", file("T", -1, 0, false)},
-      {"item count above the limit", file("T", 1'000'001, 0, false)},
+      {"item count above the limit", file("T", 1'000'001, 0, false), CArchiveException::tooManyItems},
       {"negative child count", file("T", 1, -5)},
-      {"child count above the limit", file("T", 1, 1'000'000)},
+      {"child count above the limit", file("T", 1, 1'000'000), CArchiveException::tooManyItems},
       {"parent folder", file("..", 1, 0)},
       {"parent folder inside", file("Blue\\..\\..\\x", 1, 0)},
       {"parent folder with slashes", file("a/../../x", 1, 0)},
@@ -302,7 +303,7 @@ TEST(ProjectFile, DamagedFilesAreRejected) {
       {"zero byte", file(std::string("Blue\0..", 7), 1, 0)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ArchiveCause([&] { Read(c.bytes); }), CArchiveException::genericException) << c.what;
+    EXPECT_EQ(ArchiveCause([&] { Read(c.bytes); }), c.cause) << c.what;
   }
   // Names that stay inside the Templates folder.
   for (const char* name : {"", "Blue", "Business\\Blue Glass", "..Blue", "Blue..\\x", ".\\Blue"}) {
@@ -422,7 +423,7 @@ TEST(ProjectFile, ItemBudgetAtTheLimitAndOnePast) {
   };
   const auto limit = static_cast<std::int32_t>(CMenuItem::kMaxItemsInFile);
   EXPECT_EQ(ArchiveCause([&] { Read(header(limit)); }), CArchiveException::endOfFile);
-  EXPECT_EQ(ArchiveCause([&] { Read(header(limit + 1)); }), CArchiveException::genericException);
+  EXPECT_EQ(ArchiveCause([&] { Read(header(limit + 1)); }), CArchiveException::tooManyItems);
 
   // Child counts draw on the same budget.
   ByteBuilder threeChildren;
@@ -437,7 +438,32 @@ TEST(ProjectFile, ItemBudgetAtTheLimitAndOnePast) {
       EXPECT_EQ(item.CountChildren(), 3);
       EXPECT_EQ(left, 0);
     } else {
-      EXPECT_EQ(cause, CArchiveException::genericException);
+      EXPECT_EQ(cause, CArchiveException::tooManyItems);
+    }
+  }
+}
+
+// The writer counts items as the reader does: a menu the reader would refuse is not written. (A
+// whole project one item past the bound is refused by Save in the editor's document tests.)
+TEST(ProjectFile, TheWriterKeepsToTheReadersItemBudget) {
+  CMenuItem parent;
+  parent.text = "p";
+  for (const char* text : {"a", "b", "c"}) AddChild(&parent, text);
+  for (std::int64_t budget : {3, 2}) {
+    std::int64_t left = budget;
+    Bytes bytes;
+    const int cause =
+        ArchiveCause([&] { bytes = WriteToBytes([&](CArchive& ar) { parent.StoreRecord(ar, left); }); });
+    if (budget == 3) {
+      EXPECT_EQ(cause, -1);
+      EXPECT_EQ(left, 0);
+      // What was written within a budget reads back within the same budget.
+      CMenuItem back;
+      std::int64_t again = budget;
+      ReadFromBytes(bytes, [&](CArchive& ar) { back.LoadRecord(ar, again); });
+      EXPECT_TRUE(back.IsSameSubtree(parent));
+    } else {
+      EXPECT_EQ(cause, CArchiveException::tooManyItems);
     }
   }
 }

@@ -81,6 +81,9 @@ bool CArchiveException::GetErrorMessage(CString& message, UINT*) const {
     case textTooLong:
       format = "%1 holds a text longer than this program reads or writes.";
       break;
+    case tooManyItems:
+      format = "%1 holds more items than this program reads or writes.";
+      break;
     default:
       format = "An error occurred while reading or writing %1.";
       break;
@@ -136,6 +139,12 @@ bool CFileException::GetErrorMessage(CString& message, UINT*) const {
   if (m_lOsError == zentrix::win32::kNotRegularFileError) {
     message = WithFileName(
         "%1 is not a regular file (it is a pipe, a device or a socket) and cannot be opened.", m_strFileName);
+    return true;
+  }
+  if (m_lOsError == ELOOP) {
+    message = WithFileName(
+        "%1 cannot be reached: it is a symbolic link that leads back to itself, or through too many links.",
+        m_strFileName);
     return true;
   }
   switch (m_cause) {

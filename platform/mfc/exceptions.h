@@ -56,6 +56,9 @@ class ZX_EXPORT CArchiveException : public CException {
     // Not the framework's: a text longer than the archive was told to read or write
     // (CArchive::SetMaxStringBytes).
     textTooLong = 9,
+    // Not the framework's: more records than the file's reader takes (a project's items), read or
+    // about to be written.
+    tooManyItems = 10,
   };
   explicit CArchiveException(int cause = none, const char* fileName = nullptr)
       : m_cause(cause), m_strFileName(fileName) {}

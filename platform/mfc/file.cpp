@@ -9,6 +9,7 @@
 
 #include <limits>
 
+#include "platform/win32/linked_file.h"
 #include "platform/win32/regular_file.h"
 #include "platform/win32/replace_file.h"
 
@@ -168,7 +169,13 @@ void CFile::Remove(const char* path) {
 
 CReplacingFile::CReplacingFile(const char* path) {
   const CString target(path ? path : "");
-  temp_ = zentrix::win32::SiblingTempFile(target.str());
+  // A symbolic link stays, and the file it leads to gets the new contents.
+  target_ = zentrix::win32::LinkedFilePath(target.str());
+  if (target_.empty()) {
+    const int osError = errno;
+    AfxThrowFileException(CFileException::OsErrorToException(osError), osError, target);
+  }
+  temp_ = zentrix::win32::SiblingTempFile(target_);
   if (temp_.Path().empty()) {
     const int osError = errno;
     AfxThrowFileException(CFileException::OsErrorToException(osError), osError, target);
@@ -193,7 +200,51 @@ void CReplacingFile::Commit() {
     temp_.Discard();
     throw;
   }
-  if (!temp_.Commit()) ThrowErrno(errno);
+  struct stat existing;
+  const bool shared =
+      ::lstat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && existing.st_nlink > 1;
+  if (!shared) {
+    if (!temp_.Commit()) ThrowErrno(errno);
+    return;
+  }
+  // A rename would part the path from the file's other names: the file is written over instead,
+  // from the complete private file, which stays until that is done.
+  int osError = 0;
+  switch (zentrix::win32::OverwriteInPlace(temp_.Path(), target_, osError)) {
+    case zentrix::win32::OverwriteResult::done:
+      temp_.Discard();
+      return;
+    case zentrix::win32::OverwriteResult::untouched:
+      temp_.Discard();
+      ThrowErrno(osError);
+    case zentrix::win32::OverwriteResult::damaged:
+      KeepPrivateCopy();
+      ThrowErrno(osError);
+  }
+}
+
+void CReplacingFile::KeepPrivateCopy() {
+  // "<name> (saved).<extension>", then "(saved 2)" and on: a new name, never one that exists.
+  const std::size_t slash = target_.rfind('/');
+  const std::size_t dot = target_.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string stem = hasExtension ? target_.substr(0, dot) : target_;
+  const std::string extension = hasExtension ? target_.substr(dot) : std::string();
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    const std::string kept =
+        stem + (attempt == 1 ? std::string(" (saved)") : " (saved " + std::to_string(attempt) + ")") +
+        extension;
+    // A second name, then the private one goes; a file system without hard links moves the file.
+    const bool linked = ::link(temp_.Path().c_str(), kept.c_str()) == 0;
+    if (linked || (errno != EEXIST && ::renameat2(AT_FDCWD, temp_.Path().c_str(), AT_FDCWD, kept.c_str(),
+                                                  RENAME_NOREPLACE) == 0)) {
+      keptCopy_ = CString(kept);
+      break;
+    }
+    if (errno != EEXIST) break;
+  }
+  // Kept or not, the private name goes (a moved file has no private name left to remove).
+  temp_.Discard();
 }
 
 void CReplacingFile::Abort() {

@@ -74,22 +74,33 @@ class CFile {
 };
 
 // A file that replaces `path` only when it is committed: it writes a new private file beside the
-// path, and Commit closes that file and renames it over the path. Destroyed or aborted without a
-// Commit, it removes its file and the path keeps its old contents. Errors are CFileException*
-// naming the path.
+// file the path leads to (through its symbolic links, which stay), and Commit closes that file
+// and renames it over that file. A file that other hard links share is not parted from them:
+// Commit writes the complete private file over it in place, then removes the private file.
+// Destroyed or aborted without a Commit, it removes its file and the path keeps its old contents.
+// Errors are CFileException* naming the path (a link loop: badPath, errno ELOOP).
 class CReplacingFile : public CFile {
  public:
   // Creates the private file or throws.
   explicit CReplacingFile(const char* path);
   ~CReplacingFile() override;
 
-  // The written bytes on disk, then the private file renamed over the path; throws on failure
-  // (the path is then untouched).
+  // The written bytes on disk, then the private file put in the path's place; throws on failure.
+  // The path's file is then untouched, but for a failure while a shared file was written over:
+  // then the private file is kept under a name of its own (KeptCopyPath) before the throw.
   void Commit();
   void Abort() override;
+  // Where the complete new contents are when Commit failed while writing over a shared file;
+  // empty otherwise (or when not even they could be kept).
+  const CString& KeptCopyPath() const { return keptCopy_; }
 
  private:
+  // Gives the private file a name that no later writer takes for abandoned, beside the path's file.
+  void KeepPrivateCopy();
+
   zentrix::win32::SiblingTempFile temp_;
+  std::string target_;  // the file the path leads to
+  CString keptCopy_;
 };
 
 // A file in memory: grows on write, reads back what was written; GetFilePath is empty

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/test_output.h"
 
 namespace {
@@ -115,6 +116,100 @@ TEST(CReplacingFile, TheOldFileStaysWholeUntilTheNewOneIsCommitted) {
     EXPECT_EQ(e->m_strFileName.str(), missing.string());
     e->Delete();
   }
+}
+
+// A fresh folder for one test, holding `name` with these contents.
+std::filesystem::path FolderWith(const char* name, const char* contents) {
+  const auto dir = zentrix::testing::OutputDir();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary) << contents;
+  return dir;
+}
+
+std::size_t FileCount(const std::filesystem::path& dir) {
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+}
+
+void Replace(const std::filesystem::path& path, const std::string& contents) {
+  CReplacingFile file(path.c_str());
+  file.Write(contents.data(), static_cast<UINT>(contents.size()));
+  file.Commit();
+}
+
+// Saving through symbolic links writes the file they lead to; the links stay links.
+TEST(CReplacingFile, SymbolicLinksStayAndTheirFileGetsTheContents) {
+  namespace fs = std::filesystem;
+  const auto dir = FolderWith("real.vqz", "old contents");
+  fs::permissions(dir / "real.vqz", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_directories(dir / "link");
+  fs::create_symlink("../real.vqz", dir / "link" / "hop.vqz");  // relative to the link's folder
+  fs::create_symlink(dir / "link" / "hop.vqz", dir / "menu.vqz");
+  Replace(dir / "menu.vqz", "new contents");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "menu.vqz")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link" / "hop.vqz")));
+  EXPECT_EQ(ReadAll(dir / "real.vqz"), "new contents");
+  EXPECT_EQ(fs::status(dir / "real.vqz").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(FileCount(dir), 3u);
+  EXPECT_EQ(FileCount(dir / "link"), 1u);
+
+  // A link to a missing file makes that file.
+  fs::create_symlink("made.vqz", dir / "dangling.vqz");
+  Replace(dir / "dangling.vqz", "made");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "dangling.vqz")));
+  EXPECT_EQ(ReadAll(dir / "made.vqz"), "made");
+
+  // Links that lead back to themselves are told so, by the path asked for.
+  fs::create_symlink("loop-b.vqz", dir / "loop-a.vqz");
+  fs::create_symlink("loop-a.vqz", dir / "loop-b.vqz");
+  for (const char* name : {"loop-a.vqz", "loop-b.vqz"}) {
+    const auto path = dir / name;
+    try {
+      CReplacingFile file(path.c_str());
+      ADD_FAILURE() << "no exception for " << name;
+    } catch (CFileException* e) {
+      CString message;
+      e->GetErrorMessage(message);
+      EXPECT_EQ(message.str(), path.string() +
+                                   " cannot be reached: it is a symbolic link that leads back to "
+                                   "itself, or through too many links.");
+      e->Delete();
+    }
+  }
+}
+
+// A file with other hard links keeps them: it is written over in place, from a complete copy.
+TEST(CReplacingFile, AHardLinkedFileIsWrittenOverAndStaysLinked) {
+  namespace fs = std::filesystem;
+  const auto dir = FolderWith("shared.vqz", "old contents");
+  fs::create_hard_link(dir / "shared.vqz", dir / "other name.vqz");
+  Replace(dir / "shared.vqz", "new contents, longer");
+  EXPECT_EQ(fs::hard_link_count(dir / "shared.vqz"), 2u);
+  EXPECT_EQ(ReadAll(dir / "other name.vqz"), "new contents, longer");
+  Replace(dir / "shared.vqz", "short");
+  EXPECT_EQ(ReadAll(dir / "other name.vqz"), "short");
+  EXPECT_EQ(FileCount(dir), 2u);
+
+  // Writing over it fails halfway: the complete new contents are kept under a name of their own,
+  // which the error's catcher can tell.
+  const std::string longer(4096, 'n');
+  CReplacingFile file((dir / "shared.vqz").c_str());
+  file.Write(longer.data(), static_cast<UINT>(longer.size()));
+  try {
+    zentrix::testing::FileSizeLimit full(1024);
+    file.Commit();
+    ADD_FAILURE() << "no exception";
+  } catch (CFileException* e) {
+    EXPECT_EQ(e->m_cause, CFileException::diskFull);
+    EXPECT_EQ(e->m_strFileName.str(), (dir / "shared.vqz").string());
+    e->Delete();
+  }
+  EXPECT_EQ(file.KeptCopyPath().str(), (dir / "shared (saved).vqz").string());
+  EXPECT_EQ(ReadAll(dir / "shared (saved).vqz"), longer);
+  EXPECT_EQ(fs::hard_link_count(dir / "shared.vqz"), 2u);
+  EXPECT_EQ(FileCount(dir), 3u);
 }
 
 TEST(CMemFile, GrowsAndReadsBack) {
