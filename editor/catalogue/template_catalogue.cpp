@@ -66,8 +66,14 @@ void ReadTemplate(const DOMNode& element, const CString& prefix, CatalogueNode* 
   }
 
   const CString folder = prefix + "\\" + name;
-  if (!IsSafeCataloguePath(folder)) {
+  std::string refusal;
+  if (!name.IsEmpty() && (name[0] == '\\' || name[0] == '/'))
+    refusal = "its name starts at the root of the disk";
+  else if (const char* fault = CataloguePathFault(folder))
+    refusal = std::string("its folder ") + fault;
+  if (!refusal.empty()) {
     catalogue.Refuse(folder);
+    parent->refused.push_back({0, style, folder, CString(), CString(), refusal});
     return;
   }
   CatalogueNode* node = catalogue.AddNode(parent, kTemplateNode);
@@ -79,8 +85,15 @@ void ReadTemplate(const DOMNode& element, const CString& prefix, CatalogueNode* 
     if (!item.picture) continue;
     const CString picture = folder + *item.picture;
     const CString movie = item.movie ? folder + *item.movie : CString();
-    if (!IsSafeCataloguePath(picture) || (!movie.IsEmpty() && !IsSafeCataloguePath(movie))) {
-      catalogue.Refuse(IsSafeCataloguePath(picture) ? movie : picture);
+    const char* pictureFault = CataloguePathFault(picture);
+    const char* movieFault = movie.IsEmpty() ? nullptr : CataloguePathFault(movie);
+    if (pictureFault || movieFault) {
+      catalogue.Refuse(pictureFault ? picture : movie);
+      const std::string written = (pictureFault ? *item.picture : *item.movie).str();
+      node->refused.push_back({item.type, style, folder, picture, movie,
+                               std::string(pictureFault ? "its picture \"" : "its movie \"") +
+                                   zentrix::ui::ValueExcerpt(written) + "\" " +
+                                   (pictureFault ? pictureFault : movieFault)});
       continue;
     }
     node->types.push_back(item.type);
@@ -132,18 +145,25 @@ CatalogueNode* CTemplateCatalogue::AddNode(CatalogueNode* parent, int kind) {
   return added;
 }
 
-bool IsSafeCataloguePath(const CString& path) {
+const char* CataloguePathFault(const CString& path) {
   const std::string native = win32::ToNativePath(path.view());
-  if (native.empty() || native.find('\0') != std::string::npos) return false;
-  if (native.front() == '/' || native.find(':') != std::string::npos) return false;
+  if (native.empty()) return "is empty";
+  if (native.find('\0') != std::string::npos) return "holds a zero byte";
+  if (native.front() == '/') return "starts at the root of the disk";
+  if (native.find(':') != std::string::npos) return "names a drive";
   std::size_t start = 0;
   while (start <= native.size()) {
     std::size_t end = native.find('/', start);
     if (end == std::string::npos) end = native.size();
-    if (std::string_view(native).substr(start, end - start) == "..") return false;
+    if (std::string_view(native).substr(start, end - start) == "..")
+      return "climbs out of the Templates folder with \"..\"";
     start = end + 1;
   }
-  return true;
+  return nullptr;
+}
+
+bool IsSafeCataloguePath(const CString& path) {
+  return CataloguePathFault(path) == nullptr;
 }
 
 int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& catalogue) {
@@ -173,17 +193,26 @@ int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& cata
 std::vector<TemplateEntry> CollectTemplateEntries(const CatalogueNode* selected, int filter) {
   std::vector<TemplateEntry> entries;
   if (!selected) return entries;
-  const auto addEntries = [&entries, filter](const CatalogueNode& node) {
+  const auto shown = [filter](int type) { return filter == kShowAll || type == 0 || type == filter; };
+  const auto addRefused = [&entries, &shown](const CatalogueNode& node) {
+    for (const TemplateEntry& refused : node.refused)
+      if (shown(refused.type)) entries.push_back(refused);
+  };
+  const auto addEntries = [&entries, &shown, &addRefused](const CatalogueNode& node) {
+    addRefused(node);
     if (node.kind != kTemplateNode) return;
     for (std::size_t i = 0; i < node.picturePaths.size(); ++i) {
-      if (filter != kShowAll && filter != node.types[i]) continue;
-      entries.push_back({node.types[i], node.style, node.folder, node.picturePaths[i], node.moviePaths[i]});
+      if (!shown(node.types[i])) continue;
+      entries.push_back(
+          {node.types[i], node.style, node.folder, node.picturePaths[i], node.moviePaths[i], {}});
     }
   };
   if (selected->children.empty()) {
     addEntries(*selected);
     return entries;
   }
+  // The selection's own refused templates, then those below it.
+  addRefused(*selected);
   // Depth first, in tree order.
   std::vector<const CatalogueNode*> pending(selected->children.rbegin(), selected->children.rend());
   while (!pending.empty()) {
@@ -214,20 +243,37 @@ std::string CatalogueLoadFailureText(const CString& cataloguePath, std::string_v
          "project can still be opened with File/Open.";
 }
 
-std::string MissingTemplatesText(const std::vector<std::pair<std::string, std::string>>& missing) {
-  if (missing.size() == 1) {
-    return "The template \"" + zentrix::ui::ValueExcerpt(missing[0].first) +
-           "\" is not installed: its folder " + zentrix::ui::PathExcerpt(missing[0].second) +
-           " is missing. It is left out of the template list.";
+std::string MissingTemplatesText(const std::vector<UnusableTemplate>& unusable) {
+  using zentrix::ui::PathExcerpt;
+  using zentrix::ui::ValueExcerpt;
+  const auto refused = [](const UnusableTemplate& each) { return !each.refusal.empty(); };
+  if (unusable.size() == 1) {
+    const UnusableTemplate& only = unusable[0];
+    if (refused(only))
+      return "The template \"" + ValueExcerpt(only.name) + "\" cannot be used: " + only.refusal +
+             ". It is left out of the template list.";
+    return "The template \"" + ValueExcerpt(only.name) + "\" is not installed: its folder " +
+           PathExcerpt(only.folder) + " is missing. It is left out of the template list.";
   }
-  std::string text = std::to_string(missing.size()) +
-                     " templates of the catalogue are not installed: their folders are missing. They are "
-                     "left out of the template list; install them to use them.\n";
-  const std::size_t listed = std::min(missing.size(), kMissingTemplatesListed);
-  for (std::size_t i = 0; i < listed; ++i)
-    text += "\n" + zentrix::ui::ValueExcerpt(missing[i].first) + " (" +
-            zentrix::ui::PathExcerpt(missing[i].second) + ")";
-  if (missing.size() > listed) text += "\n... and " + std::to_string(missing.size() - listed) + " more.";
+  const bool anyRefused = std::any_of(unusable.begin(), unusable.end(), refused);
+  std::string text =
+      std::to_string(unusable.size()) +
+      (anyRefused ? " templates of the catalogue cannot be used. They are left out of the template "
+                    "list; install the missing ones to use them.\n"
+                  : " templates of the catalogue are not installed: their folders are missing. "
+                    "They are left out of the template list; install them to use them.\n");
+  const std::size_t listed = std::min(unusable.size(), kMissingTemplatesListed);
+  for (std::size_t i = 0; i < listed; ++i) {
+    const UnusableTemplate& each = unusable[i];
+    text += "\n" + ValueExcerpt(each.name);
+    if (refused(each))
+      text += ": " + each.refusal;
+    else if (anyRefused)
+      text += ": its folder " + PathExcerpt(each.folder) + " is missing";
+    else
+      text += " (" + PathExcerpt(each.folder) + ")";
+  }
+  if (unusable.size() > listed) text += "\n... and " + std::to_string(unusable.size() - listed) + " more.";
   return text;
 }
 
@@ -235,16 +281,22 @@ std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEn
                                                     const CString& programFolder,
                                                     std::set<std::string>& told) {
   std::vector<TemplateEntry> installed;
-  // Each missing template once, in list order: its name and the folder looked for.
-  std::vector<std::pair<std::string, std::string>> missing;
+  // Each template that cannot be used once, in list order: a refused one for each reason, a missing
+  // one with the folder looked for.
+  std::vector<UnusableTemplate> missing;
   for (const TemplateEntry& entry : entries) {
+    if (!entry.refusal.empty()) {
+      if (told.insert(entry.folder.str() + "\n" + entry.refusal).second)
+        missing.push_back({entry.folder.str(), {}, entry.refusal});
+      continue;
+    }
     const std::string folder = TemplateFolderOfEntry(programFolder, entry).str();
     std::error_code error;
     if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
       installed.push_back(entry);
       continue;
     }
-    if (told.insert(entry.folder.str()).second) missing.emplace_back(entry.folder.str(), folder);
+    if (told.insert(entry.folder.str()).second) missing.push_back({entry.folder.str(), folder, {}});
   }
   // One message for all of them, not one box per template.
   if (!missing.empty())

@@ -30,6 +30,18 @@ namespace zentrix::editor {
 
 enum CatalogueNodeKind : int { kNodeUnset = -1, kCategoryNode = 0, kTemplateNode = 1 };
 
+// One thumbnail of the picture list.
+struct TemplateEntry {
+  int type = 0;   // the item's orientation; 0 for a whole template refused (under any filter)
+  int style = 0;  // the template's style
+  CString folder;
+  CString picturePath;
+  CString moviePath;
+  // Not empty for an entry the catalogue names but that cannot be used: why ("its folder names a
+  // drive"; for an item, with its path as written).
+  std::string refusal;
+};
+
 // One category or template. The three lists hold one entry per thumbnail of a template, paired by
 // position.
 struct CatalogueNode {
@@ -44,6 +56,11 @@ struct CatalogueNode {
   // The tree: a category's categories and templates in document order (not owned).
   CatalogueNode* parent = nullptr;
   std::vector<CatalogueNode*> children;
+
+  // What the catalogue names here that cannot be used, as entries saying why (TemplateEntry::refusal):
+  // a category's templates whose folder text leaves the Templates folder, a template's items whose
+  // paths do.
+  std::vector<TemplateEntry> refused;
 };
 
 class CTemplateCatalogue {
@@ -77,15 +94,9 @@ int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& cata
 // Whether a stored path stays inside the Templates folder: not empty, no zero byte, no leading
 // separator, no colon (drive), no ".." component ('\' and '/' both separate).
 bool IsSafeCataloguePath(const CString& path);
-
-// One thumbnail of the picture list.
-struct TemplateEntry {
-  int type = 0;   // the item's orientation
-  int style = 0;  // the template's style
-  CString folder;
-  CString picturePath;
-  CString moviePath;
-};
+// Why a stored path does not stay inside the Templates folder ("names a drive", ...); null when it
+// does.
+const char* CataloguePathFault(const CString& path);
 
 // Orientation filters of the picture list.
 enum OrientationFilter : int { kShowVertical = 1, kShowHorizontal = 2, kShowAll = 3 };
@@ -102,14 +113,20 @@ CString TemplatesFilePath(const CString& programFolder, const CString& storedPat
 // The folder of the template an entry applies: the folder that holds its picture.
 CString TemplateFolderOfEntry(const CString& programFolder, const TemplateEntry& entry);
 
-// The entries whose template folder is there. The templates whose folders are missing are told in
-// one message for all of them (MissingTemplatesText), instead of a box per template or a failed
-// picture for each of its thumbnails; each is told once (a template name in `told` has been told
-// before; it is added when told).
+// The entries whose template folder is there. The templates whose folders are missing, and the
+// entries refused by the catalogue's reader, are told in one message for all of them
+// (MissingTemplatesText), instead of a box per template or a failed picture for each of its
+// thumbnails; each is told once (a key in `told` has been told before; it is added when told).
 // Templates named at most in one message about missing templates; the rest are counted.
 inline constexpr std::size_t kMissingTemplatesListed = 10;
-// The message about missing templates: (template name, folder looked for), in list order.
-std::string MissingTemplatesText(const std::vector<std::pair<std::string, std::string>>& missing);
+// A template that cannot be used: its folder text as written, and why.
+struct UnusableTemplate {
+  std::string name;
+  std::string folder;   // missing: the folder looked for
+  std::string refusal;  // refused: why (TemplateEntry::refusal); empty for a missing folder
+};
+// The message about templates that cannot be used, in list order.
+std::string MissingTemplatesText(const std::vector<UnusableTemplate>& unusable);
 std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEntry>& entries,
                                                     const CString& programFolder,
                                                     std::set<std::string>& told);

@@ -217,6 +217,62 @@ TEST(TemplateCatalogue, PathsThatLeaveTheTemplatesFolderAreRefused) {
   EXPECT_EQ(catalogue.RefusedPaths().size(), 4u);
 }
 
+// What the reader refuses is told with the missing templates, in the one message of a refill: each
+// by its text as written, and why. Before, a refused template or item was left out without a word,
+// and a name "/etc" was told as a missing folder "Standard//etc".
+TEST(TemplateCatalogue, RefusedEntriesAreToldWithTheMissingOnes) {
+  const auto program = zentrix::testing::OutputDir() / "program";
+  std::filesystem::remove_all(program);
+  std::filesystem::create_directories(program / "Templates" / "Standard" / "Ocean");
+  const auto item = [](int type, const char* picture) {
+    return "<item><Type>" + std::to_string(type) + "</Type><PicPath>" + picture +
+           "</PicPath><SWFPath>\\v.swf</SWFPath></item>";
+  };
+  const auto named = [&item](const char* name, const std::string& items) {
+    return "<template><Name>" + std::string(name) + "</Name>" + items + item(1, "\\v.png") + "</template>";
+  };
+  const std::string xml = "<Category><Templates><Name>Standard</Name>" +
+                          named("Ocean", item(2, "\\..\\..\\x.png")) + named("Gone", "") +
+                          named("..\\..\\tmp\\evil", "") + named("C:\\x", "") + named("/etc", "") +
+                          "</Templates></Category>";
+  CTemplateCatalogue catalogue;
+  ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
+  const CatalogueNode* standard = catalogue.TopLevel().at(0);
+  std::set<std::string> told;
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  const auto installed =
+      InstalledTemplateEntries(CollectTemplateEntries(standard, kShowAll), program.string().c_str(), told);
+  EXPECT_EQ(PicturesOf(installed), (std::vector<std::string>{"Standard\\Ocean\\v.png"}));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(
+      boxes.Texts()[0],
+      "5 templates of the catalogue cannot be used. They are left out of the template list; install the "
+      "missing ones to use them.\n"
+      "\nStandard\\..\\..\\tmp\\evil: its folder climbs out of the Templates folder with \"..\""
+      "\nStandard\\C:\\x: its folder names a drive"
+      "\nStandard\\/etc: its name starts at the root of the disk"
+      "\nStandard\\Ocean: its picture \"\\..\\..\\x.png\" climbs out of the Templates folder with \"..\""
+      "\nStandard\\Gone: its folder " +
+          (program / "Templates" / "Standard" / "Gone").string() + " is missing");
+  // The filter leaves out the refused item of the other orientation; nothing is told twice.
+  EXPECT_EQ(CollectTemplateEntries(standard, kShowVertical).size(), 5u);
+  InstalledTemplateEntries(CollectTemplateEntries(standard, kShowAll), program.string().c_str(), told);
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+
+  // One refused template alone is told in a sentence of its own.
+  ui::ScriptedResponder alone;
+  alone.Answer(IDOK);
+  std::set<std::string> none;
+  TemplateEntry drive;
+  drive.folder = "Standard\\C:\\x";
+  drive.refusal = "its folder names a drive";
+  EXPECT_TRUE(InstalledTemplateEntries({drive}, program.string().c_str(), none).empty());
+  EXPECT_EQ(alone.Texts(),
+            std::vector<std::string>{"The template \"Standard\\C:\\x\" cannot be used: its folder "
+                                     "names a drive. It is left out of the template list."});
+}
+
 TEST(TemplateCatalogue, AnotherRootReadsNothingAndABrokenFileIsReported) {
   {
     zentrix::ui::ScriptedResponder boxes;

@@ -3,13 +3,16 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "editor/ui/splitter_bar.h"
 #include "editor/ui/template_picker.h"
 #include "editor/ui/thumbnail_list.h"
+#include "editor/ui/thumbnail_store.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/ui/message_box.h"
 
@@ -70,7 +74,10 @@ TEST(ThumbnailList, AFileThatIsNoPictureIsReportedAndLeftOut) {
   RegisterEditorShellStrings();
   ASSERT_EQ(responder.Texts().size(), 2u);
   // Each box names its picture.
-  EXPECT_EQ(responder.Texts()[0], "Failed to open this file as a picture!\n" + (dir / "bad.png").string());
+  EXPECT_EQ(responder.Texts()[0],
+            "Failed to open this file as a picture!\n" + (dir / "bad.png").string() +
+                "\nIt is not a picture this program reads (a PNG, JPEG, GIF or BMP file), or "
+                "it is damaged.");
   EXPECT_EQ(responder.Texts()[1],
             "Failed to open this file as a picture!\n" + (dir / "missing.png").string());
   EXPECT_EQ(responder.Requests()[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
@@ -151,6 +158,138 @@ TEST(TemplatePicker, AMovieThatCannotBePlayedIsToldInThePreviewFrame) {
     EXPECT_TRUE(notice->text().contains(c.reason)) << notice->text().toStdString();
     EXPECT_EQ(notice->geometry(), picker.Player()->geometry());
   }
+}
+
+// A compressed movie whose header says `declared` bytes and whose body inflates to `body` zero
+// bytes; the zeros are compressed a megabyte at a time.
+void WriteInflatingMovie(const std::filesystem::path& path, std::uint32_t declared, std::uint64_t body) {
+  std::ofstream out(path, std::ios::binary);
+  const char header[8] = {'C',
+                          'W',
+                          'S',
+                          10,
+                          char(declared & 0xFF),
+                          char((declared >> 8) & 0xFF),
+                          char((declared >> 16) & 0xFF),
+                          char(declared >> 24)};
+  out.write(header, sizeof header);
+  z_stream stream{};
+  ASSERT_EQ(deflateInit(&stream, 9), Z_OK);
+  std::vector<unsigned char> zeros(1 << 20, 0), packed(1 << 16);
+  for (std::uint64_t left = body;;) {
+    const std::size_t now = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
+    left -= now;
+    stream.next_in = zeros.data();
+    stream.avail_in = static_cast<uInt>(now);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int status = Z_OK;
+    do {
+      stream.next_out = packed.data();
+      stream.avail_out = static_cast<uInt>(packed.size());
+      status = deflate(&stream, flush);
+      out.write(reinterpret_cast<const char*>(packed.data()),
+                std::streamsize(packed.size() - stream.avail_out));
+    } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    if (flush == Z_FINISH) break;
+  }
+  deflateEnd(&stream);
+}
+
+// A template's preview movie that would make more than a preview may is refused over the picker's
+// player, by its path and why: on its header's length, or as soon as its body inflates past the
+// bound. Before, each click inflated the whole body on the UI thread and the player was given
+// whatever it made (a grey frame and nothing said).
+TEST(TemplatePicker, APreviewMovieThatWouldMakeTooMuchIsRefusedByWhatItMakes) {
+  const auto dir = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
+  const auto glass = dir / "Templates" / "Blue" / "Glass";
+  const auto flat = dir / "Templates" / "Blue" / "Flat";
+  const std::uint64_t over = kMaxPreviewMovieBytes + (1 << 20);
+  // Whole as its header says, and larger than the bound.
+  WriteInflatingMovie(glass / "v.swf", static_cast<std::uint32_t>(over), over - 8);
+  // A small header over a body that inflates past the bound.
+  WriteInflatingMovie(flat / "v.swf", 1000, over);
+  {
+    // The largest length a header can say, on a sparse file as long.
+    std::ofstream(glass / "h.swf", std::ios::binary) << std::string("FWS\x0a\xff\xff\xff\xff", 8);
+    std::filesystem::resize_file(glass / "h.swf", 0xFFFFFFFFull);
+  }
+  CSelTemplate picker(CString(dir.string()), nullptr);
+  picker.resize(640, 480);
+  picker.show();
+  ASSERT_TRUE(picker.LoadTemplateCatalogue());
+  QApplication::processEvents();
+  const struct {
+    std::filesystem::path movie;
+    const char* reason;
+  } cases[] = {
+      {glass / "v.swf", "movie too large: the header says"},
+      {glass / "h.swf", "movie too large: the header says 4294967295 bytes, more than the 64 MB"},
+      {flat / "v.swf", "its compressed body inflates to more than the 64 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.movie.string());
+    for (int i = 0; i < static_cast<int>(picker.Entries().size()); ++i) {
+      picker.SetCurrentEntry(i);
+      if (picker.PlayedMovie().toStdString() == c.movie.string()) break;
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(picker.PlayedMovie().toStdString(), c.movie.string());
+    const QLabel* notice = picker.MovieNotice();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QString::fromStdString(c.movie.string())))
+        << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains(c.reason)) << notice->text().toStdString();
+  }
+}
+
+// The picker's thumbnails are decoded once each, off the UI thread: a filter click shows what was
+// decoded, and only a picture changed on disk is decoded again. A picture within the program's pixel
+// limit is shown, and one over it is told with its size. Before, every refill decoded every picture
+// whole on the UI thread, Qt's own allocation limit refused a 6000 x 6000 picture, and a picture too
+// large was told as no picture.
+TEST(ThumbnailList, ThePickersThumbnailsAreDecodedOnceEach) {
+  const auto dir = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
+  const auto glass = dir / "Templates" / "Blue" / "Glass";
+  const auto flat = dir / "Templates" / "Blue" / "Flat";
+  testing::WritePicture(glass / "v.png", 6000, 6000, QColor(Qt::red));
+  // A header that declares 20000 x 20000 pixels.
+  std::ofstream(flat / "v.png", std::ios::binary)
+      << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0\0\0\0\0", 33);
+  ui::ScriptedResponder responder;
+  responder.Answer(IDOK);
+  CSelTemplate picker(CString(dir.string()), nullptr);
+  picker.resize(640, 480);
+  ASSERT_TRUE(picker.LoadTemplateCatalogue());
+  ThumbnailStore& thumbnails = picker.List()->Thumbnails();
+  thumbnails.WaitForDecodes();
+  ASSERT_EQ(responder.Texts().size(), 1u);
+  EXPECT_NE(
+      responder.Texts()[0].find((flat / "v.png").string() + "\nIt is 20000 x 20000 pixels, larger than"),
+      std::string::npos)
+      << responder.Texts()[0];
+  const auto centre = [&picker](int index) {
+    return picker.List()->item(index)->icon().pixmap(kThumbnailSize).toImage().pixelColor(48, 48);
+  };
+  ASSERT_EQ(picker.List()->count(), 2);
+  EXPECT_EQ(centre(0), QColor(Qt::red));
+  EXPECT_EQ(centre(1), QColor(0, 150, 0));
+  EXPECT_EQ(thumbnails.Decodes(), 2);
+
+  // Refills show the thumbnails kept, at once.
+  picker.SetFilter(kShowVertical);
+  picker.SetFilter(kShowAll);
+  ASSERT_EQ(picker.List()->count(), 2);
+  EXPECT_EQ(centre(0), QColor(Qt::red));
+  EXPECT_EQ(thumbnails.Decodes(), 2);
+
+  // A picture rewritten is decoded again.
+  testing::WritePicture(glass / "h.png", 300, 100, QColor(Qt::blue));
+  picker.SetFilter(kShowHorizontal);
+  thumbnails.WaitForDecodes();
+  EXPECT_EQ(thumbnails.Decodes(), 3);
+  ASSERT_EQ(picker.List()->count(), 1);
+  EXPECT_EQ(centre(0), QColor(Qt::blue));
+  EXPECT_EQ(responder.Texts().size(), 1u);
 }
 
 TEST(ThumbnailList, ItemsMoveOnlyInsideTheList) {

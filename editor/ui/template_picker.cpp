@@ -19,6 +19,8 @@
 #include "editor/ui/thumbnail_list.h"
 #include "editor/ui/tree_rows.h"
 #include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/movie_file_check.h"
+#include "platform/flashplayer/player_files.h"
 #include "platform/flashplayer/player_properties.h"
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
@@ -236,13 +238,14 @@ void CSelTemplate::RefreshPictureList() {
 
 void CSelTemplate::FillPictureList() {
   list_->setUpdatesEnabled(false);
-  // A picture that cannot be loaded adds no item and no entry; a template whose folder is missing
-  // shows no thumbnail. Each is told once, all of a refill in one message.
+  // A picture whose header names none to show adds no item and no entry; a template whose folder is
+  // missing shows no thumbnail. Each is told once, all of a refill in one message. The thumbnails
+  // are decoded once, off this thread: a refill shows those kept and blank tiles for the others.
   QStringList unreadable;
   for (const TemplateEntry& entry : InstalledTemplateEntries(CollectTemplateEntries(SelectedNode(), filter_),
                                                              programFolder_, toldMissing_)) {
     const int before = list_->count();
-    list_->InsertThumbnail(NativePath(TemplatesFilePath(programFolder_, entry.picturePath)), -1, &unreadable);
+    list_->AddKeptThumbnail(NativePath(TemplatesFilePath(programFolder_, entry.picturePath)), unreadable);
     if (list_->count() > before) entries_.push_back(entry);
   }
   list_->setUpdatesEnabled(true);
@@ -316,7 +319,16 @@ void CSelTemplate::PlayTemplateMovie(const QString& path, bool tellFailure) {
   player_->SetBackgroundColor(flashplayer::kMovieBackground);
   player_->SetMovie(kFallbackMovie);
   // The player checks the file before it takes it (a pipe or a device is refused at once, never
-  // read): a failure is told over the fallback movie left on show, naming the file.
+  // read): a failure is told over the fallback movie left on show, naming the file. A template's
+  // movie is first held to the preview bound, which the player does not know.
+  if (tellFailure) {
+    const flashplayer::MovieFileCheck check =
+        flashplayer::CheckMovieFile(flashplayer::ResolveMoviePath(path).toStdString(), kMaxPreviewMovieBytes);
+    if (!check.ok) {
+      ShowMovieNotice(QString::fromStdString(check.problem));
+      return;
+    }
+  }
   tellMovieFailure_ = tellFailure;
   player_->SetMovie(path);
 }

@@ -10,6 +10,8 @@
 #include "editor/logic/logic_strings.h"
 #include "editor/ui/list_moves.h"
 #include "editor/ui/picture_reader.h"
+#include "editor/ui/thumbnail_store.h"
+#include "menu/drawing/picture_frames.h"
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 
@@ -18,6 +20,8 @@ namespace zentrix::editor {
 namespace {
 // The current entry's mark (the list's drop-highlighted state).
 constexpr int kMarkedRole = Qt::UserRole + 1;
+// A tile on a blank picture, waiting for its thumbnail to be decoded.
+constexpr int kAwaitingRole = Qt::UserRole + 2;
 }  // namespace
 
 ThumbnailPlacement PlaceThumbnail(int width, int height) {
@@ -58,17 +62,21 @@ CImageListCtr::CImageListCtr(QWidget* parent) : QListWidget(parent) {
   setWrapping(true);
   setSpacing(6);
   setUniformItemSizes(true);
+  QPixmap blank(kThumbnailSize, kThumbnailSize);
+  blank.fill(Qt::white);
+  blankTile_ = QIcon(blank);
+  thumbnails_ = new ThumbnailStore(this);
+  connect(thumbnails_, &ThumbnailStore::thumbnailsDecoded, this, &CImageListCtr::ShowDecodedThumbnails);
 }
 
 CImageListCtr::~CImageListCtr() = default;
 
-QImage CImageListCtr::LoadPicture(const QString& path) {
-  const QImage picture = ReadPictureForDisplay(path);
+QImage CImageListCtr::LoadPicture(const QString& path, int box) {
+  const QImage picture = ReadPictureForDisplay(path, box);
   if (picture.isNull()) {
     RegisterEditorLogicStrings();
     // The picture is named: the list shows many, and a missing one is told by its path.
-    ui::ShowMessageBox(UnreadablePicturesText({path}),
-                       MB_OK | MB_ICONEXCLAMATION);
+    ui::ShowMessageBox(UnreadablePicturesText({path}), MB_OK | MB_ICONEXCLAMATION);
     return {};
   }
   return picture;
@@ -78,13 +86,22 @@ std::string CImageListCtr::UnreadablePicturesText(const QStringList& paths) {
   RegisterEditorLogicStrings();
   std::string text = ui::LoadString(kIdsNotAPicture);
   const qsizetype listed = std::min<qsizetype>(paths.size(), kUnreadablePicturesListed);
-  for (qsizetype i = 0; i < listed; ++i) text += "\n" + ui::PathExcerpt(paths[i].toStdString());
+  for (qsizetype i = 0; i < listed; ++i) {
+    const std::string path = paths[i].toStdString();
+    text += "\n" + ui::PathExcerpt(path);
+    // A file that is there is told why it gives no picture: not a picture, or one too large (a
+    // missing file is said by the first line).
+    if (Gdiplus::CheckPictureFile(path) == Gdiplus::FileNotFound) continue;
+    if (const std::string reason = PictureFailureReason(CString(path)); !reason.empty())
+      text += "\n" + reason;
+  }
   if (paths.size() > listed) text += "\n... and " + std::to_string(paths.size() - listed) + " more";
   return text;
 }
 
 int CImageListCtr::InsertThumbnail(const QString& path, int index, QStringList* unreadable) {
-  const QImage picture = unreadable != nullptr ? ReadPictureForDisplay(path) : LoadPicture(path);
+  const QImage picture =
+      unreadable != nullptr ? ReadPictureForDisplay(path, kThumbnailSize) : LoadPicture(path, kThumbnailSize);
   if (picture.isNull()) {
     if (unreadable != nullptr) unreadable->append(path);
     return index;
@@ -96,6 +113,33 @@ int CImageListCtr::InsertThumbnail(const QString& path, int index, QStringList* 
   else
     insertItem(index, item);
   return index;
+}
+
+void CImageListCtr::AddKeptThumbnail(const QString& path, QStringList& unreadable) {
+  const ThumbnailStore::Thumbnail thumbnail = thumbnails_->Request(path);
+  if (thumbnail.state == ThumbnailStore::State::unreadable) {
+    unreadable.append(path);
+    return;
+  }
+  const bool ready = thumbnail.state == ThumbnailStore::State::ready;
+  auto* item = new QListWidgetItem(ready ? thumbnail.icon : blankTile_, ThumbnailLabel(path));
+  item->setData(Qt::UserRole, path);
+  item->setData(kAwaitingRole, !ready);
+  addItem(item);
+}
+
+void CImageListCtr::ShowDecodedThumbnails() {
+  for (int i = 0; i < count(); ++i) {
+    QListWidgetItem* tile = item(i);
+    if (!tile->data(kAwaitingRole).toBool()) continue;
+    const ThumbnailStore::Thumbnail thumbnail = thumbnails_->Known(tile->data(Qt::UserRole).toString());
+    if (thumbnail.state == ThumbnailStore::State::pending) continue;
+    tile->setData(kAwaitingRole, false);
+    if (thumbnail.state == ThumbnailStore::State::ready)
+      tile->setIcon(thumbnail.icon);
+    else
+      tile->setToolTip("The picture's data cannot be decoded: the file is damaged.");
+  }
 }
 
 int CImageListCtr::AddThumbnail(const QString& path) {

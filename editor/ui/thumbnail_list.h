@@ -1,6 +1,7 @@
 #pragma once
 // The template picker's thumbnail list: each template picture as a 96 x 96 thumbnail (the picture
 // scaled so that its longer side fills the square, centred on white) with the file's name as label.
+#include <QIcon>
 #include <QImage>
 #include <QListWidget>
 #include <QString>
@@ -32,20 +33,28 @@ QImage MakeThumbnail(const QImage& picture);
 // "."; empty for a name without a dot.
 QString ThumbnailLabel(const QString& path);
 
+class ThumbnailStore;
+
 class CImageListCtr : public QListWidget {
   Q_OBJECT
  public:
   explicit CImageListCtr(QWidget* parent = nullptr);
   ~CImageListCtr() override;
 
-  // Loads a picture; a null image after string 134 when it cannot be read.
-  static QImage LoadPicture(const QString& path);
+  // Loads a picture (scaled into a `box` square when above 0); a null image after string 134 when it
+  // cannot be read.
+  static QImage LoadPicture(const QString& path, int box = 0);
   // Inserts the picture's thumbnail as item `index` (-1: at the end); returns the index, also when
   // nothing was inserted. A picture that cannot be read is told (LoadPicture), or, given
   // `unreadable`, added there for the caller to tell with the others (UnreadablePicturesText).
   int InsertThumbnail(const QString& path, int index, QStringList* unreadable = nullptr);
+  // Adds the picture's thumbnail at the end from the thumbnails the list keeps (ThumbnailStore): one
+  // decoded before is shown at once, another waits on a blank tile until a worker has decoded it. A
+  // file whose header names no picture to show adds nothing and is added to `unreadable`.
+  void AddKeptThumbnail(const QString& path, QStringList& unreadable);
+  ThumbnailStore& Thumbnails() const { return *thumbnails_; }
   // One message for pictures that cannot be read: string 134, then the files (the first ten, the
-  // rest counted).
+  // rest counted), each with why it gives no picture.
   static std::string UnreadablePicturesText(const QStringList& paths);
   // Inserts at the end with redrawing off; 0.
   int AddThumbnail(const QString& path);
@@ -95,6 +104,11 @@ class CImageListCtr : public QListWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Gives the tiles waiting on their thumbnails those decoded since.
+  void ShowDecodedThumbnails();
+
+  ThumbnailStore* thumbnails_ = nullptr;
+  QIcon blankTile_;
   bool dragging_ = false;
   int dropTarget_ = -1;
   std::unique_ptr<QLabel> dragImage_;

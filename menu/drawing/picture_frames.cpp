@@ -1,16 +1,25 @@
 #include "menu/drawing/picture_frames.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "authoring/image.h"
 #include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/picture_header.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
 #include "platform/ui/message_box.h"
 #include "swf/util/file_utils.h"
 
 namespace {
+
+// Bytes read from a refused picture to find the size its header declares.
+constexpr ULONGLONG kPictureHeaderBytesRead = 1 << 20;
+// The side of the largest square picture that is decoded.
+constexpr int kLargestSquareSide = 8192;
+static_assert(std::uint64_t(kLargestSquareSide) * kLargestSquareSide == Gdiplus::config::kMaxPixels);
 
 // The frame delay property of the picture: one 32-bit value per frame; empty when it has none.
 FrameDelayTable ReadFrameDelays(const Gdiplus::Bitmap& picture) {
@@ -65,6 +74,19 @@ std::string PictureFailureReason(const CString& path) {
   if (file.GetLength() > kMaxPictureFileBytes)
     return zentrix::ui::FormatText("It is larger than the %d MB a picture file may have.",
                                    static_cast<int>(kMaxPictureFileBytes >> 20));
+  // The size its header declares, read from the start of the file (a JPEG's frame header follows
+  // its metadata, which may run to some hundred kilobytes).
+  std::vector<uint8_t> start(
+      static_cast<std::size_t>(std::min<ULONGLONG>(file.GetLength(), kPictureHeaderBytesRead)));
+  start.resize(file.Read(start.data(), static_cast<UINT>(start.size())));
+  Gdiplus::PictureHeader header;
+  if (Gdiplus::ReadDeclaredPictureSize(start.data(), start.size(), &header) &&
+      !Gdiplus::IsPictureSizeDecoded(header.width, header.height))
+    return zentrix::ui::FormatText(
+        "It is %u x %u pixels, larger than this program reads (at most %d pixels a side and %llu "
+        "pixels in all, such as %d x %d).",
+        header.width, header.height, static_cast<int>(Gdiplus::config::kMaxSide),
+        static_cast<unsigned long long>(Gdiplus::config::kMaxPixels), kLargestSquareSide, kLargestSquareSide);
   return "It is not a picture this program reads (a PNG, JPEG, GIF or BMP file), or it is damaged.";
 }
 

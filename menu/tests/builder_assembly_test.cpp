@@ -301,6 +301,18 @@ TEST(BuilderPicture, APictureThatGivesNothingIsToldWithWhy) {
   }
   const std::string locked = WritePicture("refused/locked.png", 4, 4);
   std::filesystem::permissions(locked, std::filesystem::perms::none);
+  // Headers that declare more pixels than a picture may have: a PNG's IHDR (20000 x 20000, its
+  // pixel data left out), a GIF's logical screen (65535 x 65535), a BMP's info header (70000 x 1).
+  std::ofstream(pictures / "large.png", std::ios::binary)
+      << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0\0\0\0\0", 33);
+  std::ofstream(pictures / "wide.gif", std::ios::binary) << std::string("GIF89a\xff\xff\xff\xff\0\0\0;", 14);
+  std::ofstream(pictures / "long.bmp", std::ios::binary)
+      << std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x70\x11\x01\0\x01\0\0\0\x01\0\x20\0", 30);
+  const auto tooLarge = [](const char* size) {
+    return std::string("It is ") + size +
+           " pixels, larger than this program reads (at most 65535 pixels a side and 67108864 pixels in all, "
+           "such as 8192 x 8192).";
+  };
   // A template's own picture name, found in its folder.
   ASSERT_EQ(::mkfifo((folder / "own.png").c_str(), 0600), 0);
   const std::string own = (folder / "own.png").string();
@@ -325,6 +337,9 @@ TEST(BuilderPicture, APictureThatGivesNothingIsToldWithWhy) {
       {path("text.png"), path("text.png"),
        "It is not a picture this program reads (a PNG, JPEG, GIF or BMP file), or it is damaged."},
       {path("huge.png"), path("huge.png"), "It is larger than the 256 MB a picture file may have."},
+      {path("large.png"), path("large.png"), tooLarge("20000 x 20000")},
+      {path("wide.gif"), path("wide.gif"), tooLarge("65535 x 65535")},
+      {path("long.bmp"), path("long.bmp"), tooLarge("70000 x 1")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);

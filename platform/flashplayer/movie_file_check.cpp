@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/flashplayer/inflated_length_memo.h"
 #include "platform/win32/regular_file.h"
 
 namespace zentrix::flashplayer {
@@ -23,17 +25,13 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Inflates the rest of the file and counts the bytes; false with a reason when the stream is
-// damaged or ends early.
-bool CountInflated(std::FILE* file, std::uint64_t& count, std::string& reason) {
+// Inflates the rest of the file and counts the bytes, stopping as soon as they pass `cap`.
+InflatedLength CountInflated(std::FILE* file, std::uint64_t cap) {
+  InflatedLength length;
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) {
-    reason = "zlib cannot start";
-    return false;
-  }
+  if (inflateInit(&stream) != Z_OK) return {InflatedLength::End::damaged, 0, "zlib cannot start"};
   std::vector<unsigned char> in(kChunk), out(kChunk);
   int status = Z_OK;
-  count = 0;
   while (status != Z_STREAM_END) {
     if (stream.avail_in == 0) {
       const size_t n = std::fread(in.data(), 1, in.size(), file);
@@ -45,23 +43,41 @@ bool CountInflated(std::FILE* file, std::uint64_t& count, std::string& reason) {
     stream.avail_out = unsigned(out.size());
     status = inflate(&stream, Z_NO_FLUSH);
     if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-      reason = std::string("damaged compressed body (") + (stream.msg ? stream.msg : "zlib error") + ")";
+      length = {InflatedLength::End::damaged, length.bytes,
+                std::string("damaged compressed body (") + (stream.msg ? stream.msg : "zlib error") + ")"};
       inflateEnd(&stream);
-      return false;
+      return length;
     }
-    count += out.size() - stream.avail_out;
+    length.bytes += out.size() - stream.avail_out;
+    if (length.bytes > cap) {
+      inflateEnd(&stream);
+      return {InflatedLength::End::pastCap, cap, {}};
+    }
   }
   inflateEnd(&stream);
-  if (status != Z_STREAM_END) {
-    reason = "compressed body ends early";
-    return false;
-  }
-  return true;
+  if (status != Z_STREAM_END)
+    return {InflatedLength::End::damaged, length.bytes, "compressed body ends early"};
+  return length;
+}
+
+// What the compressed body inflates to, counted once per file as it is.
+InflatedLength InflatedBodyLength(const std::string& path, std::FILE* file, const struct stat& info,
+                                  std::uint64_t cap) {
+  if (const std::optional<InflatedLength> known = RecallInflatedLength(path, info, cap)) return *known;
+  const InflatedLength counted = CountInflated(file, cap);
+  RememberInflatedLength(path, info, counted);
+  return counted;
+}
+
+// "64 MB" for a whole number of megabytes, else the bytes.
+std::string SizeText(std::uint64_t bytes) {
+  if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace
 
-MovieFileCheck CheckMovieFile(const std::string& path) {
+MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) {
   MovieFileCheck check;
   // Opened without waiting: a pipe, a device or a folder is refused at once, on what was opened.
   const int fd = win32::OpenRegularFile(path, O_RDONLY);
@@ -95,29 +111,44 @@ MovieFileCheck CheckMovieFile(const std::string& path) {
   check.declared_length = std::uint32_t(header[4]) | std::uint32_t(header[5]) << 8 |
                           std::uint32_t(header[6]) << 16 | std::uint32_t(header[7]) << 24;
   const std::string declared = std::to_string(check.declared_length);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    check.problem = "movie file size unknown: " + path;
+    return check;
+  }
+  const std::uintmax_t size = static_cast<std::uintmax_t>(info.st_size);
+  const std::string allowed = SizeText(maxLength);
+  if (check.declared_length > maxLength) {
+    check.problem = "movie too large: the header says " + declared + " bytes, more than the " + allowed +
+                    " a movie may have here: " + path;
+    return check;
+  }
+  if (size > maxLength) {
+    check.problem = "movie file too large: " + std::to_string(size) + " bytes, more than the " + allowed +
+                    " a movie may have here: " + path;
+    return check;
+  }
   if (signature == "FWS") {
-    struct stat info {};
-    const bool known = ::fstat(fd, &info) == 0;
-    const std::uintmax_t size = known ? static_cast<std::uintmax_t>(info.st_size) : 0;
-    if (!known) {
-      check.problem = "movie file size unknown: " + path;
-      return check;
-    }
     if (size < check.declared_length) {
       check.problem = "movie file truncated: the header says " + declared + " bytes, the file has " +
                       std::to_string(size) + ": " + path;
       return check;
     }
   } else if (signature == "CWS") {
-    std::uint64_t inflated = 0;
-    std::string reason;
-    if (!CountInflated(file.get(), inflated, reason)) {
-      check.problem = "movie file truncated or damaged: " + reason + ": " + path;
+    const std::uint64_t cap = maxLength > kHeaderSize ? maxLength - kHeaderSize : 0;
+    const InflatedLength body = InflatedBodyLength(path, file.get(), info, cap);
+    if (body.end == InflatedLength::End::damaged) {
+      check.problem = "movie file truncated or damaged: " + body.reason + ": " + path;
       return check;
     }
-    if (inflated + kHeaderSize < check.declared_length) {
+    if (body.end == InflatedLength::End::pastCap) {
+      check.problem = "movie too large: its compressed body inflates to more than the " + allowed +
+                      " a movie may have here: " + path;
+      return check;
+    }
+    if (body.bytes + kHeaderSize < check.declared_length) {
       check.problem = "movie file truncated: the header says " + declared + " bytes, the body inflates to " +
-                      std::to_string(inflated + kHeaderSize) + ": " + path;
+                      std::to_string(body.bytes + kHeaderSize) + ": " + path;
       return check;
     }
   }

@@ -3,7 +3,12 @@
 // ("FWS", "CWS" or "ZWS"), and that the body is as long as the header says (for "CWS" the zlib
 // stream is inflated, in chunks, to count its bytes). The web player would otherwise play a
 // truncated movie silently.
+//
+// A caller may bound what the movie makes: its header's length, the file's size and what a
+// compressed body inflates to. Over the bound the movie is refused at once, on its header, or as
+// soon as the inflated bytes pass it: the check never inflates more than the bound.
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace zentrix::flashplayer {
@@ -15,7 +20,13 @@ struct MovieFileCheck {
   std::uint32_t declared_length = 0;  // the header's file length (uncompressed)
 };
 
+// No bound beyond what the header's 32-bit length can say.
+inline constexpr std::uint64_t kAnyMovieLength = std::numeric_limits<std::uint64_t>::max();
+
 // Reads the file at path; never allocates more than a fixed buffer, whatever the header claims.
-MovieFileCheck CheckMovieFile(const std::string& path);
+// A movie (header and inflated body) or a file longer than `maxLength` bytes is refused. What a
+// compressed body inflates to is remembered for the file as it is (its identity, size and times),
+// so that asking again about an unchanged file inflates nothing.
+MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength = kAnyMovieLength);
 
 }  // namespace zentrix::flashplayer

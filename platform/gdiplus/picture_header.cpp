@@ -2,6 +2,8 @@
 
 #include "platform/gdiplus/config.h"
 
+#include <cstdint>
+
 namespace Gdiplus {
 
 namespace {
@@ -61,6 +63,43 @@ bool ReadPngHeader(const std::uint8_t* data, std::size_t size, PictureHeader* ou
   return true;
 }
 
+std::uint32_t HeaderLittleEndian16(const std::uint8_t* p) {
+  return (std::uint32_t(p[1]) << 8) | p[0];
+}
+
+std::uint32_t HeaderLittleEndian32(const std::uint8_t* p) {
+  return (HeaderLittleEndian16(p + 2) << 16) | HeaderLittleEndian16(p);
+}
+
+bool ReadGifHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out) {
+  // signature and version, then the logical screen's width and height
+  if (size < 10 || data[0] != 'G' || data[1] != 'I' || data[2] != 'F') return false;
+  out->width = HeaderLittleEndian16(data + 6);
+  out->height = HeaderLittleEndian16(data + 8);
+  out->rawFormat = ImageFormatGIF;
+  return true;
+}
+
+bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out) {
+  // file header (14 bytes), then the info header: its size, then the width and height (16-bit in
+  // the old 12-byte header, 32-bit and signed in the others; a negative height is top-down)
+  if (size < 26 || data[0] != 'B' || data[1] != 'M') return false;
+  const std::uint32_t infoSize = HeaderLittleEndian32(data + 14);
+  if (infoSize == 12) {
+    out->width = HeaderLittleEndian16(data + 18);
+    out->height = HeaderLittleEndian16(data + 20);
+  } else {
+    if (infoSize < 16) return false;
+    const auto width = std::int32_t(HeaderLittleEndian32(data + 18));
+    const auto height = std::int32_t(HeaderLittleEndian32(data + 22));
+    if (width < 0 || height == INT32_MIN) return false;
+    out->width = UINT(width);
+    out->height = UINT(height < 0 ? -height : height);
+  }
+  out->rawFormat = ImageFormatBMP;
+  return true;
+}
+
 bool PngChunksRunToTheirEnd(const std::uint8_t* data, std::size_t size) {
   bool imageData = false;
   const PngChunkWalk walk =
@@ -87,7 +126,7 @@ bool PictureDataLooksWhole(const std::uint8_t* data, std::size_t size, const Pic
   return false;
 }
 
-bool ReadPictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out) {
+bool ReadDeclaredPictureSize(const std::uint8_t* data, std::size_t size, PictureHeader* out) {
   if (!data || !out) return false;
   PictureHeader header;
   bool read = false;
@@ -95,10 +134,25 @@ bool ReadPictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader
     read = ReadJpegHeader(data, size, &header);
   else if (size >= 8 && data[0] == 0x89)
     read = ReadPngHeader(data, size, &header);
+  else if (size >= 3 && data[0] == 'G')
+    read = ReadGifHeader(data, size, &header);
+  else if (size >= 2 && data[0] == 'B')
+    read = ReadBmpHeader(data, size, &header);
   if (!read || header.width == 0 || header.height == 0) return false;
-  if (header.width > UINT(config::kMaxSide) || header.height > UINT(config::kMaxSide) ||
-      std::uint64_t(header.width) * header.height > config::kMaxPixels)
-    return false;
+  *out = header;
+  return true;
+}
+
+bool IsPictureSizeDecoded(UINT width, UINT height) {
+  return width <= UINT(config::kMaxSide) && height <= UINT(config::kMaxSide) &&
+         std::uint64_t(width) * height <= config::kMaxPixels;
+}
+
+bool ReadPictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out) {
+  PictureHeader header;
+  if (!ReadDeclaredPictureSize(data, size, &header)) return false;
+  if (header.rawFormat != ImageFormatJPEG && header.rawFormat != ImageFormatPNG) return false;
+  if (!IsPictureSizeDecoded(header.width, header.height)) return false;
   *out = header;
   return true;
 }

@@ -20,6 +20,13 @@ struct PictureHeader {
 // decode may still fail.
 bool ReadPictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader* out);
 
+// The size a JPEG, PNG, GIF (its logical screen) or BMP file's header declares, whatever the
+// limits: for saying why a picture is refused. False for another format, a header cut short or a
+// size of nothing.
+bool ReadDeclaredPictureSize(const std::uint8_t* data, std::size_t size, PictureHeader* out);
+// Whether the layer decodes a picture of this size (config::kMaxSide, config::kMaxPixels).
+bool IsPictureSizeDecoded(UINT width, UINT height);
+
 // Whether the data after a header that ReadPictureHeader read is there to its end, judged by the
 // file's structure without decoding: a PNG's chunks run whole to IEND with image data before it, a
 // JPEG ends with its end-of-image marker (trailing bytes of up to 4 KiB allowed after it). A file

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/flashplayer/inflated_length_memo.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/testing/test_output.h"
 
@@ -17,10 +19,23 @@ using testing::CompressMovie;
 using testing::TinyMovie;
 using testing::WriteTinyMovie;
 
-MovieFileCheck CheckBytes(const std::string& name, const Bytes& bytes) {
+MovieFileCheck CheckBytes(const std::string& name, const Bytes& bytes,
+                          std::uint64_t maxLength = kAnyMovieLength) {
   const auto path = zentrix::testing::OutputDir() / name;
   zentrix::testing::WriteFile(path, bytes);
-  return CheckMovieFile(path.string());
+  return CheckMovieFile(path.string(), maxLength);
+}
+
+// A compressed movie whose header gives `declared` and whose body is the movie's own followed by
+// `extra` zero bytes, all in one zlib stream.
+Bytes CompressedWithExtra(const Bytes& plain, std::uint32_t declared, std::size_t extra) {
+  Bytes body(plain.begin() + 8, plain.end());
+  body.resize(body.size() + extra, 0);
+  Bytes padded(plain.begin(), plain.begin() + 8);
+  padded.insert(padded.end(), body.begin(), body.end());
+  Bytes file = CompressMovie(padded);
+  for (int i = 0; i < 4; ++i) file[4 + i] = std::uint8_t(declared >> (8 * i));
+  return file;
 }
 
 TEST(MovieFileCheck, WholeMoviesPass) {
@@ -107,6 +122,92 @@ TEST(MovieFileCheck, WhatIsNoFileIsSaidPlainly) {
     EXPECT_EQ(check.problem, c.problem);
   }
   std::filesystem::remove_all(dir);
+}
+
+// A bound on what a movie makes is held at its limit and one past: the header's length, the file's
+// size, and what a compressed body inflates to, counted no further than the bound.
+TEST(MovieFileCheck, AMovieOverTheBoundIsRefusedOnWhatItWouldMake) {
+  const Bytes plain = WriteTinyMovie(TinyMovie{});
+  const std::uint64_t length = plain.size();
+  Bytes trailing = plain;
+  trailing.resize(plain.size() + 100, 0);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::uint64_t maxLength;
+    const char* problem;  // empty: ok
+  } cases[] = {
+      {"plain.swf", plain, length, ""},
+      {"plain.swf", plain, length - 1, "movie too large: the header says"},
+      {"compressed.swf", CompressMovie(plain), length, ""},
+      {"compressed.swf", CompressMovie(plain), length - 1, "movie too large: the header says"},
+      {"trailing.swf", trailing, length + 100, ""},
+      {"trailing.swf", trailing, length + 99, "movie file too large"},
+      // The header says little, the body inflates on: a whole megabyte of zeros after the movie.
+      {"inflating.swf", CompressedWithExtra(plain, std::uint32_t(length), 1 << 20), length + (1 << 20), ""},
+      {"inflating.swf", CompressedWithExtra(plain, std::uint32_t(length), 1 << 20), length + (1 << 20) - 1,
+       "its compressed body inflates to more than"},
+      {"inflating.swf", CompressedWithExtra(plain, std::uint32_t(length), 1 << 20), 64 << 10,
+       "inflates to more than the 65536 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.maxLength));
+    const MovieFileCheck check = CheckBytes(c.name, c.bytes, c.maxLength);
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(check.ok) << check.problem;
+      continue;
+    }
+    EXPECT_FALSE(check.ok);
+    EXPECT_NE(check.problem.find(c.problem), std::string::npos) << check.problem;
+    EXPECT_NE(check.problem.find(c.name), std::string::npos) << check.problem;
+  }
+}
+
+// What a compressed body inflates to is counted once for a file as it is, and counted again once
+// the file has changed; a count stopped at a bound answers only bounds no larger.
+TEST(MovieFileCheck, ABodyIsCountedOncePerFileAsItIs) {
+  const Bytes plain = WriteTinyMovie(TinyMovie{});
+  const auto path = zentrix::testing::OutputDir() / "counted.swf";
+  const auto statOf = [&path] {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info;
+  };
+  const std::uint64_t body = plain.size() - 8;
+  const Bytes inflating = CompressedWithExtra(plain, std::uint32_t(plain.size()), 4096);
+  zentrix::testing::WriteFile(path, inflating);
+  EXPECT_FALSE(RecallInflatedLength(path.string(), statOf(), kAnyMovieLength));
+  EXPECT_FALSE(CheckMovieFile(path.string(), plain.size() + 100).ok);
+  using End = InflatedLength::End;
+  const struct {
+    std::uint64_t cap;
+    bool known;
+    End end;
+  } afterCapped[] = {{100, true, End::pastCap}, {99, true, End::pastCap}, {101, false, End::pastCap}};
+  for (const auto& c : afterCapped) {
+    const auto known = RecallInflatedLength(path.string(), statOf(), body + c.cap);
+    ASSERT_EQ(known.has_value(), c.known) << c.cap;
+    if (known) {
+      EXPECT_EQ(known->end, c.end);
+    }
+  }
+  EXPECT_TRUE(CheckMovieFile(path.string()).ok);
+  const auto whole = RecallInflatedLength(path.string(), statOf(), kAnyMovieLength);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->end, End::whole);
+  EXPECT_EQ(whole->bytes, body + 4096);
+  const auto capped = RecallInflatedLength(path.string(), statOf(), body);
+  ASSERT_TRUE(capped);
+  EXPECT_EQ(capped->end, End::pastCap);
+
+  // Rewritten in place, shorter and cut: the count of the old file answers nothing.
+  Bytes cut = CompressMovie(plain);
+  cut.pop_back();
+  zentrix::testing::WriteFile(path, cut);
+  EXPECT_FALSE(RecallInflatedLength(path.string(), statOf(), kAnyMovieLength));
+  const MovieFileCheck check = CheckMovieFile(path.string());
+  EXPECT_FALSE(check.ok);
+  EXPECT_NE(check.problem.find("ends early"), std::string::npos) << check.problem;
 }
 
 }  // namespace

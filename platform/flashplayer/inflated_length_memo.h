@@ -1,0 +1,30 @@
+#pragma once
+// What the compressed bodies of movie files inflate to, remembered per file as it is: a file is
+// known by its path, device, inode, size and change times, so that a file rewritten in place is
+// counted again. Shared by every caller and thread; it keeps the most recent kInflatedLengthsKept.
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zentrix::flashplayer {
+
+inline constexpr std::size_t kInflatedLengthsKept = 256;
+
+// How counting a body's inflated bytes ended.
+struct InflatedLength {
+  enum class End { whole, damaged, pastCap };
+  End end = End::whole;
+  std::uint64_t bytes = 0;  // whole: the body's length; damaged: counted before the fault; pastCap: the cap
+  std::string reason;       // damaged: what is wrong
+};
+
+// A remembered count that answers a count capped at `cap`: a whole or damaged body known to this
+// point and, for a body known only to be longer than some cap, a cap no larger. Nothing otherwise.
+std::optional<InflatedLength> RecallInflatedLength(const std::string& path, const struct stat& info,
+                                                   std::uint64_t cap);
+void RememberInflatedLength(const std::string& path, const struct stat& info, const InflatedLength& length);
+
+}  // namespace zentrix::flashplayer
