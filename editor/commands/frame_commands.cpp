@@ -45,15 +45,15 @@ void About(CMainFrameLogic& frame) {
 }
 
 constexpr FrameCommand kCommands[] = {
-    {kIdCmdFileNew, Always, FileNew},
-    {kIdCmdFileOpen, Always, FileOpen},
-    {kIdCmdFileSave, Always, FileSave},
-    {kIdCmdFileSaveAs, Always, FileSaveAs},
-    {kIdCmdExportSwf, MenuLoaded, ExportSwf},
-    {kIdCmdPublish, MenuLoaded, Publish},
-    {kIdCmdAppExit, Always, Exit},
-    {kIdCmdHelp, Always, Help},
-    {kIdCmdAbout, Always, About},
+    {kIdCmdFileNew, Always, FileNew, true},
+    {kIdCmdFileOpen, Always, FileOpen, true},
+    {kIdCmdFileSave, Always, FileSave, true},
+    {kIdCmdFileSaveAs, Always, FileSaveAs, true},
+    {kIdCmdExportSwf, MenuLoaded, ExportSwf, true},
+    {kIdCmdPublish, MenuLoaded, Publish, true},
+    {kIdCmdAppExit, Always, Exit, false},  // the close takes it (CMainFrameLogic::OnClose)
+    {kIdCmdHelp, Always, Help, false},
+    {kIdCmdAbout, Always, About, false},
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ bool IsFrameCommandEnabled(CMainFrameLogic& frame, UINT id) {
 bool RunFrameCommand(CMainFrameLogic& frame, UINT id) {
   if (const FrameCommand* command = FindFrameCommand(id)) {
     if (!command->enabled(frame)) return false;
-    command->execute(frame);
+    if (!command->takesTyping || TakeTyping(frame)) command->execute(frame);
     frame.Window().StateChanged();
     return true;
   }

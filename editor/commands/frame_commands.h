@@ -23,6 +23,9 @@ struct FrameCommand {
   UINT id;
   bool (*enabled)(CMainFrameLogic& frame);
   void (*execute)(CMainFrameLogic& frame);
+  // The typing left in the boxes is taken before the command runs (TakeTyping): it saves, opens,
+  // exports or publishes the document as the boxes show it. A refused typing stops the command.
+  bool takesTyping;
 };
 
 // The File and Help commands, in menu order.

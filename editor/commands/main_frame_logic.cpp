@@ -619,6 +619,9 @@ void CMainFrameLogic::OnJobProgress(const CWorkContext* context) {
 }
 
 bool CMainFrameLogic::OnClose() {
+  // The typing left in a box is an edit the save question must see: a window closed with nothing
+  // else changed would otherwise end without a word, and the typing with it.
+  if (!TakeTyping(*this)) return false;
   // The preview goes even when the user then cancels the save question.
   RemovePreviewFile();
   if (!ConfirmCloseWhileWriting()) return false;
@@ -626,6 +629,7 @@ bool CMainFrameLogic::OnClose() {
 }
 
 bool CMainFrameLogic::OnSessionEnd(ISessionEndRequest& request) {
+  TakeTyping(*this);  // a refusal is told, the box back to the stored value: nothing left to ask of it
   if (!document_->IsModified() && !JobBeingWritten()) return true;
   // Without leave to ask, the session ends as the manager says.
   if (!request.AllowsInteraction()) return true;

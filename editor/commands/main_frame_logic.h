@@ -116,13 +116,14 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // ---- commands ----
   void OnExportSwf();
   void OnPublish();
-  // The close handler (WM_CLOSE and Exit): deletes the preview file; when an export or publish is
+  // The close handler (WM_CLOSE and Exit): takes the typing left in the boxes (TakeTyping; a refused
+  // typing keeps the window, false); deletes the preview file; when an export or publish is
   // still being written, asks whether to close anyway (closing abandons it); then the document's
   // save question. True when the window may be destroyed.
   bool OnClose();
-  // The desktop session is ending: with unsaved changes or an export or publish still being
-  // written, the questions of OnClose are asked when the session manager lets the program ask
-  // (nothing is asked when it does not); a cancelled question cancels the end. Once answered, the
+  // The desktop session is ending: the typing left in the boxes is taken; with unsaved changes or an export
+  // or publish still being written, the questions of OnClose are asked when the session manager lets the
+  // program ask (nothing is asked when it does not); a cancelled question cancels the end. Once answered, the
   // menu counts as unmodified, so the close that ends the program does not ask again. True when
   // the program may end.
   bool OnSessionEnd(ISessionEndRequest& request);

@@ -17,18 +17,6 @@ void RunTreeOperation(IEditCommandContext& context) {
   (context.TreeView().*Operation)();
 }
 
-// What was typed into a box of the link panel or a text line of the property grid is an edit of its
-// own, taken before Undo and Redo as leaving the box would take it: the history is never applied
-// over typing it has not seen. False when the typing was refused (the user told, the box showing
-// the stored value again): the typing is then taken back already, and the Undo or Redo the user
-// asked for to take it back goes no further.
-bool TakeTyping(IEditCommandContext& context) {
-  CInfoView* panel = context.TreeView().LinkPanel();
-  const TypingCommit inPanel = panel ? panel->CommitTyping() : TypingCommit::kTaken;
-  const TypingCommit inGrid = context.PropertyView().CommitTyping();
-  return inPanel == TypingCommit::kTaken && inGrid == TypingCommit::kTaken;
-}
-
 void Undo(IEditCommandContext& context) {
   if (TakeTyping(context)) context.Editor().Undo();
 }
@@ -65,6 +53,13 @@ constexpr EditCommand kEditCommands[] = {
 // clang-format on
 
 }  // namespace
+
+bool TakeTyping(IEditCommandContext& context) {
+  CInfoView* panel = context.TreeView().LinkPanel();
+  const TypingCommit inPanel = panel ? panel->CommitTyping() : TypingCommit::kTaken;
+  const TypingCommit inGrid = context.PropertyView().CommitTyping();
+  return inPanel == TypingCommit::kTaken && inGrid == TypingCommit::kTaken;
+}
 
 std::span<const EditCommand> EditCommands() {
   return kEditCommands;

@@ -40,6 +40,14 @@ struct EditCommand {
   void (*execute)(IEditCommandContext& context);
 };
 
+// What was typed into a box of the link panel or a text line of the property grid is an edit of its
+// own, taken before Undo and Redo as leaving the box would take it: the history is never applied
+// over typing it has not seen. So is it before the file commands (save, open, close, export,
+// publish), which then see the document as the boxes show it. False when the typing was refused
+// (the user told, the box showing the stored value again): the command the user asked for goes no
+// further.
+bool TakeTyping(IEditCommandContext& context);
+
 // Every command of this table, in menu order.
 std::span<const EditCommand> EditCommands();
 // The command of an id; null for an id the table does not hold.

@@ -15,6 +15,7 @@
 #include "editor/ui/main_frame.h"
 #include "editor/ui/qt_text.h"
 #include "menu/data/menu_data.h"
+#include "platform/flashplayer/testing/dragged_list.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/posted_messages.h"
@@ -28,6 +29,14 @@ void Drop(CMainFrame& frame, const QUrl& address) {
   dropped.setUrls({address});
   QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
   // Straight to the window's handler: the application passes a drop on only while a drag runs.
+  QObject& window = frame;
+  window.event(&drop);
+}
+
+// Drops a list of addresses on the window as another program's drag brings it: its lines as written.
+void DropList(CMainFrame& frame, const QByteArray& list) {
+  flashplayer::testing::DraggedList dropped(list);
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
   QObject& window = frame;
   window.event(&drop);
 }
@@ -70,6 +79,50 @@ TEST_F(FrameDrop, ADroppedAddressHoldingANulIsRefusedAndTold) {
     EXPECT_NE(told.Texts()[0].find("menu%00"), std::string::npos) << told.Texts()[0];
     EXPECT_NE(told.Texts()[0].find("zero character (NUL)"), std::string::npos);
     EXPECT_LT(told.Texts()[0].size(), 500u);
+  }
+}
+
+// Addresses that name no file here (invalid ones: a host holding %00 or a space, an IPv6 host left
+// open; another scheme's), alone or after a good one: the drop is refused whole and told once,
+// naming the first refused address; nothing is opened. Two good ones open the first, as before.
+// Before, an invalid address went without a word, and so did a bad one after a good one (the good
+// one opened).
+TEST_F(FrameDrop, ADropWithAnAddressThatNamesNoFileIsRefusedAndTold) {
+  CMainFrame& frame = Frame();
+  const std::filesystem::path project = zentrix::testing::OutputDir() / "menu.vqz";
+  ASSERT_TRUE(frame.Logic().Document().OnSaveDocument(CString(project.string())));
+  frame.SetModified(false);
+  const QByteArray good = QUrl::fromLocalFile(QString::fromStdString(project.string())).toEncoded();
+  const char* const noFile = "is not the address of a file";
+  const char* const nul = "zero character (NUL)";
+  const struct {
+    QByteArray list;
+    const char* named;  // the address the message names; null: opened, nothing told
+    const char* reason;
+  } cases[] = {
+      {"file://ho%00st/x.vqz\r\n", "file://ho%00st/x.vqz", noFile},
+      {"file://ho st/x.vqz\r\n", "file://ho st/x.vqz", noFile},
+      {"http://[::1/x.vqz\r\n", "http://[::1/x.vqz", noFile},
+      {"http://example.com/x.vqz\r\n", "http://example.com/x.vqz", noFile},
+      {good + "\r\nfile://ho%00st/x.vqz\r\n", "file://ho%00st/x.vqz", noFile},
+      {good + "\r\n" + good + "%00.vqz\r\n", "menu.vqz%00.vqz", nul},
+      {"# a comment\r\n" + good + "\r\n" + good + "\r\n", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list.toStdString());
+    frame.Logic().Document().SetPathName(CString(), false);
+    ui::ScriptedResponder told;
+    DropList(frame, c.list);
+    if (c.named == nullptr) {
+      EXPECT_EQ(frame.Logic().Document().GetPathName(), CString(project.string()));
+      for (const std::string& text : told.Texts())
+        EXPECT_EQ(text.find("dropped address"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_EQ(frame.Logic().Document().GetPathName(), CString()) << "nothing is opened";
+    ASSERT_EQ(told.Texts().size(), 1u);
+    EXPECT_NE(told.Texts()[0].find(c.named), std::string::npos) << told.Texts()[0];
+    EXPECT_NE(told.Texts()[0].find(c.reason), std::string::npos) << told.Texts()[0];
   }
 }
 

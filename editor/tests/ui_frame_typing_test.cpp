@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -17,7 +18,9 @@
 #include <memory>
 #include <string>
 
+#include "editor/commands/frame_commands.h"
 #include "editor/commands/main_frame_logic.h"
+#include "editor/document/menu_doc.h"
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/property_view.h"
 #include "editor/resources/editor_commands.h"
@@ -188,6 +191,76 @@ TEST_F(FrameTyping, TypingTheWindowsUndoRefusesIsPutBackInTheBox) {
     EXPECT_EQ(C(b.box->Value()), before);
     EXPECT_EQ(told.Texts().size(), 1u);
   }
+}
+
+// Typing left in a box without Enter, on a document with nothing else unsaved, then Ctrl+S, the
+// toolbar's Save or the window's close: the typing is taken first, as leaving the box would take it.
+// The saves write it and leave the title unmarked; the close asks the save question (Cancel keeps
+// the window, the typing the document's). Before, the saves wrote the file without it, and the close
+// ended the program without a word: the typing was lost.
+TEST_F(FrameTyping, SavingOrClosingTakesTypingLeftInABox) {
+  CMainFrame& frame = Frame();
+  const std::filesystem::path project = zentrix::testing::OutputDir() / "typed.vqz";
+  ASSERT_TRUE(frame.Logic().Document().OnSaveDocument(CString(project.string())));
+  auto* toolbar = frame.findChild<QToolBar*>("toolbar");
+  ASSERT_NE(toolbar, nullptr);
+  CValueBox* widthBox = testing::StageWidthBox(frame);
+  ASSERT_NE(widthBox, nullptr);
+  std::vector<testing::FrameBox> boxes = testing::LinkPanelBoxes(frame);
+  boxes.push_back({"grid line", widthBox, widthBox,
+                   [&frame] { return frame.MenuData().general->GetValue("stageWidth"); }, "437"});
+  const struct {
+    const char* name;
+    std::function<void(QWidget* keys)> run;
+    bool saves;
+  } roads[] = {
+      {"Ctrl+S", [](QWidget* keys) { QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier); }, true},
+      {"toolbar Save",
+       [&](QWidget*) {
+         QTest::mouseClick(toolbar->widgetForAction(frame.Action(kIdCmdFileSave)), Qt::LeftButton);
+       },
+       true},
+      {"close", [&](QWidget*) { frame.close(); }, false},
+  };
+  int round = 0;
+  for (const testing::FrameBox& b : boxes) {
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(b.name) + ", " + road.name);
+      const std::string typed = std::string(b.typed) + (b.box == widthBox ? "" : std::to_string(round));
+      ++round;
+      frame.SetModified(false);
+      frame.UpdateCommandStates();
+      ASSERT_FALSE(frame.windowTitle().endsWith('*'));
+      b.keys->setFocus();
+      ASSERT_TRUE(b.keys->hasFocus());
+      b.box->selectAll();
+      QTest::keyClicks(b.keys, QString::fromStdString(typed));
+      ui::ScriptedResponder told;
+      if (!road.saves) told.Answer(IDCANCEL);
+      road.run(b.keys);
+      EXPECT_EQ(b.value(), CString(typed));
+      if (road.saves) {
+        EXPECT_TRUE(told.Texts().empty());
+        EXPECT_FALSE(frame.IsModified());
+        EXPECT_FALSE(frame.windowTitle().endsWith('*'));
+        QFile file(QString::fromStdString(project.string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(QByteArray::fromStdString(typed))) << "the file holds the typing";
+      } else {
+        ASSERT_EQ(told.Texts().size(), 1u) << "the save question";
+        EXPECT_TRUE(frame.isVisible());
+        EXPECT_TRUE(frame.IsModified());
+      }
+      if (b.box == widthBox) {
+        // The next round types the same value: it must differ from the document's.
+        widthBox->setFocus();
+        widthBox->selectAll();
+        QTest::keyClicks(widthBox, "410");
+        QTest::keyClick(widthBox, Qt::Key_Return);
+      }
+    }
+  }
+  frame.SetModified(false);
 }
 
 }  // namespace

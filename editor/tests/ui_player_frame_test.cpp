@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -22,6 +23,8 @@
 
 #include "authoring/movie.h"
 #include "editor/app/menu_app.h"
+#include "editor/commands/main_frame_logic.h"
+#include "editor/document/menu_doc.h"
 #include "editor/logic/menu_editor.h"
 #include "editor/logic/property_view.h"
 #include "editor/resources/editor_commands.h"
@@ -45,6 +48,7 @@
 #include "menu/data/menu_data.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_properties.h"
+#include "platform/flashplayer/testing/dragged_list.h"
 #include "platform/flashplayer/testing/test_host.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/ui/message_box.h"
@@ -361,6 +365,37 @@ TEST_F(MainFrameTest, TabLeavesThePreviewForThePropertyGrid) {
   EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
   frame.SetModified(false);
   frame.close();
+}
+
+// An address dragged over the preview's movie and dropped there is the window's drop, as over any
+// other pane: an invalid one is told once and nothing is opened. Before, the web engine took the
+// drag and the program ended (signal 11) as the drag entered.
+TEST_F(MainFrameTest, AnInvalidAddressDraggedOverThePreviewIsTheWindowsDrop) {
+  ui::ScriptedResponder responder;
+  const std::unique_ptr<CMainFrame> shown = ShownFrame();
+  CMainFrame& frame = *shown;
+  frame.setAcceptDrops(true);  // as the program's start-up does
+  PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);
+  queue_.Drain();
+  ASSERT_EQ(frame.CentreView()->ActivePage(), kPreviewPage);
+  flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
+  ASSERT_TRUE(Pump(queue_, 60000, [&] { return player->InputWidget() != nullptr; }));
+  QWidget* inside = player->InputWidget();
+  const CString document = frame.Logic().Document().GetPathName();
+  flashplayer::testing::DraggedList carried("file://ho%00st/x.vqz\r\n");
+  const QPoint at(10, 10);
+  QDragEnterEvent enter(at, Qt::CopyAction, &carried, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(inside, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDragMoveEvent move(at, Qt::CopyAction, &carried, Qt::LeftButton, Qt::NoModifier);
+  move.setAccepted(true);
+  QApplication::sendEvent(inside, &move);
+  QDropEvent drop(at, Qt::CopyAction, &carried, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(inside, &drop);
+  ASSERT_EQ(responder.Texts().size(), 1u);
+  EXPECT_NE(responder.Texts()[0].find("\"file://ho%00st/x.vqz\""), std::string::npos) << responder.Texts()[0];
+  EXPECT_EQ(frame.Logic().Document().GetPathName(), document);
+  CloseAfterBuilds(frame);
 }
 
 // A new user's edits: a value typed in the grid and a text typed in the link panel, each ended with

@@ -15,6 +15,7 @@
 #include <QToolBar>
 
 #include "authoring/movie.h"
+#include "editor/commands/dropped_files.h"
 #include "editor/commands/frame_commands.h"
 #include "editor/commands/main_frame_logic.h"
 #include "editor/commands/save_paths.h"
@@ -28,6 +29,7 @@
 #include "editor/resources/editor_strings.h"
 #include "editor/ui/about_dialog.h"
 #include "editor/ui/command_keys.h"
+#include "editor/ui/dropped_addresses.h"
 #include "editor/ui/file_dialog.h"
 #include "editor/ui/frame_splitters.h"
 #include "editor/ui/help_viewer.h"
@@ -489,10 +491,10 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
   // The address as dropped names the file in a refusal: its control characters stay encoded.
-  logic_->Document().OpenDroppedFile(C(urls.front().toString()), C(urls.front().toLocalFile()));
+  const std::vector<DroppedAddress> dropped = DroppedAddresses(*event->mimeData());
+  if (dropped.empty()) return;
+  OpenDroppedFiles(logic_->Document(), dropped);
   UpdateCommandStates();
   event->acceptProposedAction();
 }

@@ -1,6 +1,7 @@
 #include "platform/flashplayer/web_player_control.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -242,21 +243,67 @@ bool WebPlayerControl::eventFilter(QObject* watched, QEvent* event) {
     QTimer::singleShot(0, this, [this] { FollowExposure(); });
     return false;
   }
-  if (event->type() != QEvent::KeyPress) return false;
+  const QEvent::Type type = event->type();
+  const bool drag = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave ||
+                    type == QEvent::Drop;
+  if (drag) {
+    QWidget* ours = OwnWidget(watched);
+    if (ours == nullptr) return false;
+    PassDragOn(*ours, *event);
+    return true;
+  }
+  if (type != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
   if (!tab || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
-  // The addressee is only compared with our own widgets, never asked anything: a key can be sent
-  // to an object that is being taken down (another control's view moves the focus on as it goes).
-  const QList<QWidget*> inside = view_->findChildren<QWidget*>();
-  const bool ours = watched == static_cast<QObject*>(view_) ||
-                    std::any_of(inside.begin(), inside.end(), [watched](QWidget* widget) {
-                      return static_cast<QObject*>(widget) == watched;
-                    });
-  if (!ours) return false;
+  if (OwnWidget(watched) == nullptr) return false;
   const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
   focusNextPrevChild(forward);
   return true;
+}
+
+QWidget* WebPlayerControl::OwnWidget(const QObject* watched) const {
+  // The addressee is only compared with our own widgets, never asked anything: an event can be sent
+  // to an object that is being taken down (another control's view moves the focus on as it goes).
+  if (watched == static_cast<const QObject*>(view_)) return view_;
+  const QList<QWidget*> inside = view_->findChildren<QWidget*>();
+  const auto found = std::find_if(inside.begin(), inside.end(), [watched](QWidget* widget) {
+    return static_cast<const QObject*>(widget) == watched;
+  });
+  return found == inside.end() ? nullptr : *found;
+}
+
+void WebPlayerControl::PassDragOn(QWidget& over, QEvent& event) {
+  QWidget* taker = parentWidget();
+  while (taker != nullptr && !taker->acceptDrops())
+    taker = taker->isWindow() ? nullptr : taker->parentWidget();
+  // Handed to the taker itself: sent through the application, a move goes back to the widget that
+  // took the drag's entering, which is ours.
+  QObject* handler = taker;
+  if (event.type() == QEvent::DragLeave) {
+    if (handler != nullptr) handler->event(&event);
+    return;
+  }
+  auto& drag = static_cast<QDropEvent&>(event);
+  const bool accepted = drag.isAccepted();  // a move over the widget that took the enter
+  drag.ignore();
+  if (taker == nullptr) return;
+  const QPointF at = QPointF(over.mapTo(taker, QPoint(0, 0))) + drag.position();
+  std::unique_ptr<QDropEvent> passed;
+  if (event.type() == QEvent::DragEnter)
+    passed = std::make_unique<QDragEnterEvent>(at.toPoint(), drag.possibleActions(), drag.mimeData(),
+                                               drag.buttons(), drag.modifiers());
+  else if (event.type() == QEvent::DragMove)
+    passed = std::make_unique<QDragMoveEvent>(at.toPoint(), drag.possibleActions(), drag.mimeData(),
+                                              drag.buttons(), drag.modifiers());
+  else
+    passed = std::make_unique<QDropEvent>(at, drag.possibleActions(), drag.mimeData(), drag.buttons(),
+                                          drag.modifiers());
+  passed->setDropAction(drag.dropAction());
+  passed->setAccepted(accepted);
+  handler->event(passed.get());
+  drag.setDropAction(passed->dropAction());
+  drag.setAccepted(passed->isAccepted());
 }
 
 void WebPlayerControl::FollowExposure() {

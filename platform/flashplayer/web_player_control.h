@@ -43,12 +43,20 @@ class WebPlayerControl : public FlashPlayerControl {
   // Tab and Shift+Tab pressed in the movie move the keyboard focus on to the window's next or
   // previous widget: the movie's own items never keep it. The window's exposure and the view's
   // showing are followed here too (FollowExposure).
+  // Drags over the page (entering, moving, leaving, dropping) go to the nearest widget around the
+  // control that takes drops, as over any other widget of the window, and never to the web engine:
+  // it fails on some addresses a drag can carry (an invalid URL ends the program).
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class PlayerPage;
   // Makes the page visible while the view is shown in an exposed window, hidden otherwise.
   void FollowExposure();
+  // The view or one of the widgets the web engine made in it that `watched` is; null for any other.
+  QWidget* OwnWidget(const QObject* watched) const;
+  // Sends a drag event addressed to `over`, one of our widgets, to the nearest widget around the
+  // control that takes drops, at the same place; ignored when there is none.
+  void PassDragOn(QWidget& over, QEvent& event);
   // The page the control shows, set up and starting to load (HostPageUrl).
   PlayerPage* MakePage();
   void OnPageLoaded(bool ok);
