@@ -1,12 +1,14 @@
 #include "platform/flashplayer/movie_file_check.h"
 
 #include <fcntl.h>
+#include <lzma.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,11 +62,59 @@ InflatedLength CountInflated(std::FILE* file, std::uint64_t cap) {
   return length;
 }
 
+// What an LZMA decoder may take to decode a bounded movie's body: its dictionary, which the body's
+// properties choose (up to 4 GB), and the decoder's own tables.
+constexpr std::uint64_t kLzmaMemoryLimit = 256u << 20;
+
+// Decodes the rest of an LZMA movie (after its header: the compressed length, the five property
+// bytes, the stream) and counts the bytes, stopping as soon as they pass `cap`. The decoder is told
+// no size: a player decodes what the stream holds, whatever the header says. A stream that ends
+// without its end marker, as movies' streams do, ends where its bytes end.
+InflatedLength CountLzmaDecoded(std::FILE* file, std::uint64_t cap) {
+  constexpr size_t kLengthAndProperties = 9;
+  constexpr size_t kAloneHeader = 13;  // the properties, then a size of all ones: unknown
+  std::vector<unsigned char> in(kChunk), out(kChunk);
+  if (std::fread(in.data(), 1, kLengthAndProperties, file) != kLengthAndProperties)
+    return {InflatedLength::End::damaged, 0, "LZMA body too short"};
+  std::memmove(in.data(), in.data() + 4, 5);
+  std::memset(in.data() + 5, 0xFF, kAloneHeader - 5);
+  lzma_stream stream = LZMA_STREAM_INIT;
+  if (lzma_alone_decoder(&stream, kLzmaMemoryLimit) != LZMA_OK)
+    return {InflatedLength::End::damaged, 0, "the LZMA decoder cannot start"};
+  stream.next_in = in.data();
+  stream.avail_in = kAloneHeader;
+  lzma_action action = LZMA_RUN;
+  InflatedLength length;
+  for (;;) {
+    if (stream.avail_in == 0 && action == LZMA_RUN) {
+      const size_t n = std::fread(in.data(), 1, in.size(), file);
+      stream.next_in = in.data();
+      stream.avail_in = n;
+      if (n == 0) action = LZMA_FINISH;
+    }
+    stream.next_out = out.data();
+    stream.avail_out = out.size();
+    const lzma_ret status = lzma_code(&stream, action);
+    length.bytes += out.size() - stream.avail_out;
+    if (length.bytes > cap) {
+      lzma_end(&stream);
+      return {InflatedLength::End::pastCap, cap, {}};
+    }
+    if (status == LZMA_OK) continue;
+    lzma_end(&stream);
+    if (status == LZMA_STREAM_END || (status == LZMA_BUF_ERROR && action == LZMA_FINISH)) return length;
+    if (status == LZMA_MEMLIMIT_ERROR)
+      return {InflatedLength::End::damaged, length.bytes,
+              "its LZMA body asks more than " + std::to_string(kLzmaMemoryLimit >> 20) + " MB to decode"};
+    return {InflatedLength::End::damaged, length.bytes, "damaged LZMA body"};
+  }
+}
+
 // What the compressed body inflates to, counted once per file as it is.
 InflatedLength InflatedBodyLength(const std::string& path, std::FILE* file, const struct stat& info,
-                                  std::uint64_t cap) {
+                                  std::uint64_t cap, InflatedLength (*count)(std::FILE*, std::uint64_t)) {
   if (const std::optional<InflatedLength> known = RecallInflatedLength(path, info, cap)) return *known;
-  const InflatedLength counted = CountInflated(file, cap);
+  const InflatedLength counted = count(file, cap);
   RememberInflatedLength(path, info, counted);
   return counted;
 }
@@ -136,7 +186,7 @@ MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) 
     }
   } else if (signature == "CWS") {
     const std::uint64_t cap = maxLength > kHeaderSize ? maxLength - kHeaderSize : 0;
-    const InflatedLength body = InflatedBodyLength(path, file.get(), info, cap);
+    const InflatedLength body = InflatedBodyLength(path, file.get(), info, cap, CountInflated);
     if (body.end == InflatedLength::End::damaged) {
       check.problem = "movie file truncated or damaged: " + body.reason + ": " + path;
       return check;
@@ -151,8 +201,20 @@ MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) 
                       std::to_string(body.bytes + kHeaderSize) + ": " + path;
       return check;
     }
+  } else if (maxLength != kAnyMovieLength) {
+    // "ZWS" (LZMA): only a bound asks what its body decodes to; its truncation is left to the player.
+    const std::uint64_t cap = maxLength > kHeaderSize ? maxLength - kHeaderSize : 0;
+    const InflatedLength body = InflatedBodyLength(path, file.get(), info, cap, CountLzmaDecoded);
+    if (body.end == InflatedLength::End::pastCap) {
+      check.problem = "movie too large: its compressed body decodes to more than the " + allowed +
+                      " a movie may have here: " + path;
+      return check;
+    }
+    if (body.end == InflatedLength::End::damaged && body.reason.find("MB to decode") != std::string::npos) {
+      check.problem = "movie too large: " + body.reason + ": " + path;
+      return check;
+    }
   }
-  // "ZWS" (LZMA) is left to the player.
   check.ok = true;
   return check;
 }

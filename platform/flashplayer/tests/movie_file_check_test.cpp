@@ -1,6 +1,7 @@
 #include "platform/flashplayer/movie_file_check.h"
 
 #include <gtest/gtest.h>
+#include <lzma.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -35,6 +36,33 @@ Bytes CompressedWithExtra(const Bytes& plain, std::uint32_t declared, std::size_
   padded.insert(padded.end(), body.begin(), body.end());
   Bytes file = CompressMovie(padded);
   for (int i = 0; i < 4; ++i) file[4 + i] = std::uint8_t(declared >> (8 * i));
+  return file;
+}
+
+// An LZMA movie ("ZWS") of the movie's body followed by `extra` zero bytes, its header giving
+// `declared`: the compressed length, the five property bytes and the stream, as players read them.
+Bytes LzmaWithExtra(const Bytes& plain, std::uint32_t declared, std::size_t extra) {
+  Bytes body(plain.begin() + 8, plain.end());
+  body.resize(body.size() + extra, 0);
+  lzma_options_lzma options;
+  lzma_lzma_preset(&options, 1);
+  lzma_stream stream = LZMA_STREAM_INIT;
+  EXPECT_EQ(lzma_alone_encoder(&stream, &options), LZMA_OK);
+  Bytes alone(body.size() + body.size() / 2 + 4096);
+  stream.next_in = body.data();
+  stream.avail_in = body.size();
+  stream.next_out = alone.data();
+  stream.avail_out = alone.size();
+  EXPECT_EQ(lzma_code(&stream, LZMA_FINISH), LZMA_STREAM_END);
+  alone.resize(alone.size() - stream.avail_out);
+  lzma_end(&stream);
+  // The .lzma form: the properties, an 8-byte size, the stream.
+  const std::uint32_t packed = std::uint32_t(alone.size() - 13);
+  Bytes file = {'Z', 'W', 'S', plain[3]};
+  for (int i = 0; i < 4; ++i) file.push_back(std::uint8_t(declared >> (8 * i)));
+  for (int i = 0; i < 4; ++i) file.push_back(std::uint8_t(packed >> (8 * i)));
+  file.insert(file.end(), alone.begin(), alone.begin() + 5);
+  file.insert(file.end(), alone.begin() + 13, alone.end());
   return file;
 }
 
@@ -149,6 +177,14 @@ TEST(MovieFileCheck, AMovieOverTheBoundIsRefusedOnWhatItWouldMake) {
        "its compressed body inflates to more than"},
       {"inflating.swf", CompressedWithExtra(plain, std::uint32_t(length), 1 << 20), 64 << 10,
        "inflates to more than the 65536 bytes"},
+      // The same with an LZMA body: what the stream decodes to, whatever the header says.
+      {"lzma.swf", LzmaWithExtra(plain, std::uint32_t(length), 0), length + 64, ""},  // its file is longer
+      {"lzma.swf", LzmaWithExtra(plain, std::uint32_t(length), 0), length - 1,
+       "movie too large: the header says"},
+      {"decoding.swf", LzmaWithExtra(plain, std::uint32_t(length), 1 << 20), length + (1 << 20), ""},
+      {"decoding.swf", LzmaWithExtra(plain, std::uint32_t(length), 1 << 20), length + (1 << 20) - 1,
+       "its compressed body decodes to more than"},
+      {"decoding.swf", LzmaWithExtra(plain, std::uint32_t(length), 1 << 20), kAnyMovieLength, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.maxLength));
