@@ -487,7 +487,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  // A list none of whose addresses is a valid URL has no URLs: it is taken, to be told.
+  if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
+    event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
