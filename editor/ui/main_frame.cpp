@@ -487,9 +487,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  // A list none of whose addresses is a valid URL has no URLs: it is taken, to be told.
-  if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-    event->acceptProposedAction();
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
