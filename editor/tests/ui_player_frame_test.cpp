@@ -113,6 +113,19 @@ class MainFrameTest : public ::testing::Test {
     queue_.Drain();
     return frame;
   }
+  // Applies the picker's first template to `frame` and waits for the preview's movie to draw; the
+  // preview's player, or null and a failure when the preview is not shown or never draws.
+  flashplayer::FlashPlayerControl* DrawnPreviewPlayer(CMainFrame& frame) {
+    PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);
+    queue_.Drain();
+    EXPECT_EQ(frame.CentreView()->ActivePage(), kPreviewPage);
+    if (frame.CentreView()->ActivePage() != kPreviewPage) return nullptr;
+    flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
+    // The movie has its input widget, and takes the focus, once it has drawn.
+    const bool drawn = Pump(queue_, 60000, [&] { return player->InputWidget() != nullptr; });
+    EXPECT_TRUE(drawn) << "the preview's movie draws";
+    return drawn ? player : nullptr;
+  }
   // Closes the frame, without the save question, once its builds have ended.
   void CloseAfterBuilds(CMainFrame& frame) {
     EXPECT_TRUE(Pump(queue_, 60000, [&] { return frame.Builder()->Jobs().empty(); }));
@@ -339,12 +352,8 @@ TEST_F(MainFrameTest, TabLeavesThePreviewForThePropertyGrid) {
   ui::ScriptedResponder responder;
   const std::unique_ptr<CMainFrame> shown = ShownFrame();
   CMainFrame& frame = *shown;
-  PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);
-  queue_.Drain();
-  ASSERT_EQ(frame.CentreView()->ActivePage(), kPreviewPage);
-  flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
-  // The movie takes the focus once it has drawn.
-  ASSERT_TRUE(Pump(queue_, 60000, [&] { return player->InputWidget() != nullptr; }));
+  flashplayer::FlashPlayerControl* player = DrawnPreviewPlayer(frame);
+  ASSERT_NE(player, nullptr);
   QWidget* inside = player->InputWidget();
   const auto focusIsIn = [](const QWidget* pane) {
     return QApplication::focusWidget() != nullptr &&
@@ -375,11 +384,8 @@ TEST_F(MainFrameTest, AnInvalidAddressDraggedOverThePreviewIsTheWindowsDrop) {
   const std::unique_ptr<CMainFrame> shown = ShownFrame();
   CMainFrame& frame = *shown;
   frame.setAcceptDrops(true);  // as the program's start-up does
-  PostMessage(frame.MessageHandle(), kApplyTemplateMessage, 0, 0);
-  queue_.Drain();
-  ASSERT_EQ(frame.CentreView()->ActivePage(), kPreviewPage);
-  flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
-  ASSERT_TRUE(Pump(queue_, 60000, [&] { return player->InputWidget() != nullptr; }));
+  flashplayer::FlashPlayerControl* player = DrawnPreviewPlayer(frame);
+  ASSERT_NE(player, nullptr);
   QWidget* inside = player->InputWidget();
   const CString document = frame.Logic().Document().GetPathName();
   flashplayer::testing::DraggedList carried("file://ho%00st/x.vqz\r\n");

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +106,37 @@ TEST(ThumbnailList, ThePickersUnreadablePicturesAreToldTogetherOnce) {
   EXPECT_EQ(responder.Texts().size(), 1u);
 }
 
+// The picker of the program folder `dir`, shown at 640 x 480 with its catalogue read; null, and a
+// failure, when the catalogue cannot be read.
+std::unique_ptr<CSelTemplate> ShownPicker(const std::filesystem::path& dir) {
+  auto picker = std::make_unique<CSelTemplate>(CString(dir.string()), nullptr);
+  picker->resize(640, 480);
+  picker->show();
+  const bool loaded = picker->LoadTemplateCatalogue();
+  EXPECT_TRUE(loaded) << "the catalogue of " << dir.string();
+  if (!loaded) return nullptr;
+  QApplication::processEvents();
+  return picker;
+}
+
+// Makes the picker's entries current in turn until the one whose movie is `movie` is played.
+void PlayEntryOf(CSelTemplate& picker, const std::filesystem::path& movie) {
+  for (int i = 0; i < static_cast<int>(picker.Entries().size()); ++i) {
+    picker.SetCurrentEntry(i);
+    if (picker.PlayedMovie().toStdString() == movie.string()) break;
+  }
+  QApplication::processEvents();
+}
+
+// The picker's notice over its player is shown and tells `movie` by its path and `reason`.
+void ExpectMovieNotice(const CSelTemplate& picker, const std::filesystem::path& movie, const char* reason) {
+  const QLabel* notice = picker.MovieNotice();
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->text().contains(QString::fromStdString(movie.string())))
+      << notice->text().toStdString();
+  EXPECT_TRUE(notice->text().contains(reason)) << notice->text().toStdString();
+}
+
 // A template's preview movie that cannot be played (a pipe, a sparse file of 20 GB, a file that is
 // not there) is told over the picker's player, by its path and why, at once; a movie that plays
 // takes the sign away. Before, the picker showed an empty frame and nothing named the file.
@@ -123,11 +155,9 @@ TEST(TemplatePicker, AMovieThatCannotBePlayedIsToldInThePreviewFrame) {
   const char bytes[] = {'F', 'W', 'S', 6, 15, 0, 0, 0, 0, 0, 12, 1, 0, 0, 0};
   const std::string movie(bytes, sizeof bytes);
   testing::WriteText(flat / "v.swf", movie);
-  CSelTemplate picker(CString(dir.string()), nullptr);
-  picker.resize(640, 480);
-  picker.show();
-  ASSERT_TRUE(picker.LoadTemplateCatalogue());
-  QApplication::processEvents();
+  const std::unique_ptr<CSelTemplate> shown = ShownPicker(dir);
+  ASSERT_NE(shown, nullptr);
+  CSelTemplate& picker = *shown;
   const struct {
     std::filesystem::path movie;
     const char* reason;  // empty: plays
@@ -138,13 +168,8 @@ TEST(TemplatePicker, AMovieThatCannotBePlayedIsToldInThePreviewFrame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.movie.string());
-    // The entry whose movie it is: each is made current in turn until it is played.
     const auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < static_cast<int>(picker.Entries().size()); ++i) {
-      picker.SetCurrentEntry(i);
-      if (picker.PlayedMovie().toStdString() == c.movie.string()) break;
-    }
-    QApplication::processEvents();
+    PlayEntryOf(picker, c.movie);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     ASSERT_EQ(picker.PlayedMovie().toStdString(), c.movie.string());
     const QLabel* notice = picker.MovieNotice();
@@ -152,10 +177,7 @@ TEST(TemplatePicker, AMovieThatCannotBePlayedIsToldInThePreviewFrame) {
       EXPECT_FALSE(notice->isVisible()) << notice->text().toStdString();
       continue;
     }
-    EXPECT_TRUE(notice->isVisible());
-    EXPECT_TRUE(notice->text().contains(QString::fromStdString(c.movie.string())))
-        << notice->text().toStdString();
-    EXPECT_TRUE(notice->text().contains(c.reason)) << notice->text().toStdString();
+    ExpectMovieNotice(picker, c.movie, c.reason);
     EXPECT_EQ(notice->geometry(), picker.Player()->geometry());
   }
 }
@@ -213,11 +235,9 @@ TEST(TemplatePicker, APreviewMovieThatWouldMakeTooMuchIsRefusedByWhatItMakes) {
     std::ofstream(glass / "h.swf", std::ios::binary) << std::string("FWS\x0a\xff\xff\xff\xff", 8);
     std::filesystem::resize_file(glass / "h.swf", 0xFFFFFFFFull);
   }
-  CSelTemplate picker(CString(dir.string()), nullptr);
-  picker.resize(640, 480);
-  picker.show();
-  ASSERT_TRUE(picker.LoadTemplateCatalogue());
-  QApplication::processEvents();
+  const std::unique_ptr<CSelTemplate> shown = ShownPicker(dir);
+  ASSERT_NE(shown, nullptr);
+  CSelTemplate& picker = *shown;
   const struct {
     std::filesystem::path movie;
     const char* reason;
@@ -228,17 +248,9 @@ TEST(TemplatePicker, APreviewMovieThatWouldMakeTooMuchIsRefusedByWhatItMakes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.movie.string());
-    for (int i = 0; i < static_cast<int>(picker.Entries().size()); ++i) {
-      picker.SetCurrentEntry(i);
-      if (picker.PlayedMovie().toStdString() == c.movie.string()) break;
-    }
-    QApplication::processEvents();
+    PlayEntryOf(picker, c.movie);
     ASSERT_EQ(picker.PlayedMovie().toStdString(), c.movie.string());
-    const QLabel* notice = picker.MovieNotice();
-    EXPECT_TRUE(notice->isVisible());
-    EXPECT_TRUE(notice->text().contains(QString::fromStdString(c.movie.string())))
-        << notice->text().toStdString();
-    EXPECT_TRUE(notice->text().contains(c.reason)) << notice->text().toStdString();
+    ExpectMovieNotice(picker, c.movie, c.reason);
   }
 }
 

@@ -15,14 +15,17 @@ inline constexpr std::size_t kInflatedLengthsKept = 256;
 
 // How counting a body's inflated bytes ended.
 struct InflatedLength {
-  enum class End { whole, damaged, pastCap };
+  // pastMemoryLimit: the decoder would take more memory than it may (the body chooses how much, as
+  // an LZMA body's dictionary does), so it stopped there.
+  enum class End { whole, damaged, pastCap, pastMemoryLimit };
   End end = End::whole;
-  std::uint64_t bytes = 0;  // whole: the body's length; damaged: counted before the fault; pastCap: the cap
-  std::string reason;       // damaged: what is wrong
+  std::uint64_t bytes = 0;  // whole: the body's length; pastCap: the cap; otherwise counted before the stop
+  std::string reason;       // damaged, pastMemoryLimit: what is wrong
 };
 
-// A remembered count that answers a count capped at `cap`: a whole or damaged body known to this
-// point and, for a body known only to be longer than some cap, a cap no larger. Nothing otherwise.
+// A remembered count that answers a count capped at `cap`: a body counted whole, or stopped by a
+// fault or the memory limit, to this point and, for a body known only to be longer than some cap,
+// a cap no larger. Nothing otherwise.
 std::optional<InflatedLength> RecallInflatedLength(const std::string& path, const struct stat& info,
                                                    std::uint64_t cap);
 void RememberInflatedLength(const std::string& path, const struct stat& info, const InflatedLength& length);

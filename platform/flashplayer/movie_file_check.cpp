@@ -104,7 +104,7 @@ InflatedLength CountLzmaDecoded(std::FILE* file, std::uint64_t cap) {
     lzma_end(&stream);
     if (status == LZMA_STREAM_END || (status == LZMA_BUF_ERROR && action == LZMA_FINISH)) return length;
     if (status == LZMA_MEMLIMIT_ERROR)
-      return {InflatedLength::End::damaged, length.bytes,
+      return {InflatedLength::End::pastMemoryLimit, length.bytes,
               "its LZMA body asks more than " + std::to_string(kLzmaMemoryLimit >> 20) + " MB to decode"};
     return {InflatedLength::End::damaged, length.bytes, "damaged LZMA body"};
   }
@@ -210,7 +210,7 @@ MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) 
                       " a movie may have here: " + path;
       return check;
     }
-    if (body.end == InflatedLength::End::damaged && body.reason.find("MB to decode") != std::string::npos) {
+    if (body.end == InflatedLength::End::pastMemoryLimit) {
       check.problem = "movie too large: " + body.reason + ": " + path;
       return check;
     }

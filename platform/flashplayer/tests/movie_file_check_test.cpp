@@ -66,6 +66,13 @@ Bytes LzmaWithExtra(const Bytes& plain, std::uint32_t declared, std::size_t extr
   return file;
 }
 
+// An LZMA movie as LzmaWithExtra makes it, its properties asking a dictionary of `dictionary` bytes.
+Bytes LzmaWithDictionary(const Bytes& plain, std::uint32_t dictionary) {
+  Bytes file = LzmaWithExtra(plain, std::uint32_t(plain.size()), 0);
+  for (int i = 0; i < 4; ++i) file[13 + i] = std::uint8_t(dictionary >> (8 * i));
+  return file;
+}
+
 TEST(MovieFileCheck, WholeMoviesPass) {
   const Bytes plain = WriteTinyMovie(TinyMovie{});
   MovieFileCheck check = CheckBytes("plain.swf", plain);
@@ -185,6 +192,10 @@ TEST(MovieFileCheck, AMovieOverTheBoundIsRefusedOnWhatItWouldMake) {
       {"decoding.swf", LzmaWithExtra(plain, std::uint32_t(length), 1 << 20), length + (1 << 20) - 1,
        "its compressed body decodes to more than"},
       {"decoding.swf", LzmaWithExtra(plain, std::uint32_t(length), 1 << 20), kAnyMovieLength, ""},
+      // A dictionary of 1 GB is more than a bounded check lets the decoder take.
+      {"dictionary.swf", LzmaWithDictionary(plain, 1u << 30), length + 64,
+       "movie too large: its LZMA body asks more than 256 MB to decode: "},
+      {"dictionary.swf", LzmaWithDictionary(plain, 1u << 30), kAnyMovieLength, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.maxLength));
@@ -244,6 +255,36 @@ TEST(MovieFileCheck, ABodyIsCountedOncePerFileAsItIs) {
   const MovieFileCheck check = CheckMovieFile(path.string());
   EXPECT_FALSE(check.ok);
   EXPECT_NE(check.problem.find("ends early"), std::string::npos) << check.problem;
+}
+
+// A decoder that would take more memory than its limit ends the count as such, not as damage: a
+// bounded check refuses that movie as too large and leaves a damaged LZMA body to the player.
+TEST(MovieFileCheck, AnLzmaBodyOverTheDecodersMemoryIsToldApartFromADamagedOne) {
+  const Bytes plain = WriteTinyMovie(TinyMovie{});
+  Bytes damaged = LzmaWithExtra(plain, std::uint32_t(plain.size()), 0);
+  damaged[17] = 0xFF;  // the stream's first byte, which is always 0
+  using End = InflatedLength::End;
+  const struct {
+    const char* name;
+    Bytes bytes;
+    End end;
+    bool ok;
+  } cases[] = {
+      {"over_memory.swf", LzmaWithDictionary(plain, 1u << 30), End::pastMemoryLimit, false},
+      {"lzma.swf", LzmaWithExtra(plain, std::uint32_t(plain.size()), 0), End::whole, true},
+      {"damaged_lzma.swf", damaged, End::damaged, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MovieFileCheck check = CheckBytes(c.name, c.bytes, plain.size() + 64);
+    EXPECT_EQ(check.ok, c.ok) << check.problem;
+    struct stat info {};
+    const auto path = zentrix::testing::OutputDir() / c.name;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    const auto counted = RecallInflatedLength(path.string(), info, kAnyMovieLength);
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->end, c.end) << counted->reason;
+  }
 }
 
 }  // namespace
