@@ -10,9 +10,8 @@ class CWorkContext;
 #define RAVLIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 // The work context's text after BuildSWF or BuildScene refused a movie the format cannot hold,
-// followed, on a line of its own, by what in the movie the format cannot hold when the writer
-// says (too many characters; an element scaled, turned or moved beyond its fields, by frame,
-// layer and timeline).
+// followed, on a line of its own, by the writer's reason: what in the movie the format cannot
+// hold, naming the timeline, frame and layer, or the symbol, and the count or limit of the format.
 inline constexpr const char* kMovieRefusedText =
     "The movie holds what a SWF file cannot: a value past its field, or more frames, "
     "characters or styles than the format numbers. Nothing was written.";

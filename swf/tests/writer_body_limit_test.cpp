@@ -9,26 +9,13 @@
 
 #include "platform/mfc/exceptions.h"
 #include "platform/testing/test_output.h"
-#include "swf/tags/tag_base.h"
-#include "swf/tags/tag_codes.h"
+#include "swf/tests/kept_records.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/writer/movie_writer.h"
 
 namespace {
 
 using namespace swf_test;
-
-// A shape read from a file whose kept record claims a 2 GiB body over a buffer of a few bytes:
-// with ids kept the writer passes the record through, unread until the body is joined.
-uint32_t AddHugeKeptShape(CMovie* movie, std::vector<uint8_t>& record, uint16_t id, const char* linkage) {
-  record.assign(6 + 8 + 8, 0);
-  record[0] = static_cast<uint8_t>((kTagDefineShape << 6) | 63);
-  record[1] = static_cast<uint8_t>(kTagDefineShape >> 2);
-  auto* shape = new CShape(new TagBase(TagRecord{kTagDefineShape, 0x80000000u, record.data(), 6}));
-  shape->SetCharacterId(id);
-  shape->linkageName = linkage;
-  return movie->properties->AddSymbol(shape);
-}
 
 TEST(MovieWriter, BodiesBeyondFourGibibytesAreRefused) {
   struct Case {

@@ -16,6 +16,7 @@
 class BufManager;
 class CWorkContext;
 class TagPlaceObject2;
+struct RefusedSymbol;
 
 // The most frames a timeline, or a whole movie, can have in a SWF file.
 constexpr uint32_t kMaxFrameCount = 0xFFFF;
@@ -172,6 +173,9 @@ class CCharacterBuilder : public CCharacterIds {
   bool KeepsGlyphIndices(const SWFMovieData::CTextField* text) const;
   // A read font without codes: its record under its new id (0 when there is none to copy).
   uint32_t WriteFontWithoutCodes(SWFMovieData::FontRecord* font, BufManager& out);
+  // What a refusal names the symbol by: its kind and name, and the frame of the timeline whose
+  // writing needed it (refusal_place.cpp).
+  RefusedSymbol Refused(const SWFMovieData::CSymbol& symbol) const;
   // Appends number to needs unless it is written or names no symbol.
   void NeedSymbol(uint32_t number, std::vector<uint32_t>& needs) const;
   // The font's codes or advances changed: the texts' font index takes it in again.
@@ -187,6 +191,7 @@ class CCharacterBuilder : public CCharacterIds {
   mutable CLibraryIdIndex idIndex_;  // what FindLibraryIndex does not find next to id - 1
   mutable TextFontList textFonts_;   // the library's fonts (TextFonts), once made
   mutable bool textFontsMade_ = false;
-  CTextFaceUses faceUses_;      // the library's texts by face, for the fonts the build adds
-  int32_t definitionRuns_ = 0;  // WriteDefinitionsFrom calls under way on this builder
+  CTextFaceUses faceUses_;                  // the library's texts by face, for the fonts the build adds
+  int32_t definitionRuns_ = 0;              // WriteDefinitionsFrom calls under way on this builder
+  const TimelineState* writing_ = nullptr;  // the innermost timeline being written, for refusals
 };

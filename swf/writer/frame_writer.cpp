@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/mfc/exceptions.h"
 #include "swf/model/placement_compare.h"
 #include "swf/stream/tag_buffer.h"
 #include "swf/tags/action_tags.h"
@@ -124,13 +123,20 @@ uint32_t CCharacterBuilder::AppendFrames(CMovieClip* clip, BufManager& body, CWo
 uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWorkContext* work, int share) {
   const uint32_t frameCount = clip->FrameCount();
   // SWF frame counts are 16-bit: a longer timeline cannot be written (and would take forever).
-  if (frameCount > kMaxFrameCount) AfxThrowNotSupportedException();
+  if (frameCount > kMaxFrameCount) RefuseMovie(TimelineFramesReason(clip->name.GetString(), frameCount));
   BufManager frames(1);
   TimelineState t;
   t.clip = clip;
   t.frames = &frames;
   t.isScene = clip->IsScene();
   t.frameCount = frameCount;
+  // A refusal of a definition this timeline needs names the frame under way.
+  struct Writing {
+    const TimelineState*& at;
+    const TimelineState* was;
+    ~Writing() { at = was; }
+  } writing{writing_, writing_};
+  writing_ = &t;
 
   // Depth bases: each layer owns a block as large as its fullest frame record.
   t.depthBase.assign(clip->layers.size() + 1, 1);
@@ -234,7 +240,7 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
   // A timeline's tags become one block that a DefineSprite record (its id and a long header) or
   // the file body must hold in 32 bits: a longer one cannot be written.
   const uint64_t total = frames.GetTotalLength64() + prefix;
-  if (total > kMaxTimelineBlock) AfxThrowNotSupportedException();
+  if (total > kMaxTimelineBlock) RefuseMovie(TimelineBlockReason(clip->name.GetString(), total));
   const auto length = static_cast<uint32_t>(total);
   uint8_t* out = AllocTagBuffer(length);
   if (prefix) {

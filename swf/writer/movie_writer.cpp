@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/mfc/exceptions.h"
 #include "platform/win32/regular_file.h"
 #include "platform/win32/replace_file.h"
 #include "swf/model/font_list.h"
@@ -21,6 +20,7 @@
 #include "swf/tags/tag_record.h"
 #include "swf/util/compressed_stream.h"
 #include "swf/util/work_context.h"
+#include "swf/writer/refusal.h"
 #include "swf/writer/video_streams.h"
 
 using namespace SWFMovieData;
@@ -197,7 +197,7 @@ int WriteMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWor
   AddBackground(context, p);
   CFontList::GetInstance()->Clear();
   const uint32_t frameCount = TotalFrameCount(movie);
-  if (frameCount > kMaxFrameCount) AfxThrowNotSupportedException();  // FrameCount is 16-bit
+  if (frameCount > kMaxFrameCount) RefuseMovie(MovieFramesReason(frameCount));  // FrameCount is 16-bit
   WriteFirstFrameExports(context, movie);
   CVideoStreams videos;  // holds the stream records until the body is assembled
   videos.Define(context.builder);

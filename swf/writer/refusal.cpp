@@ -4,6 +4,7 @@
 
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
+#include "swf/writer/character_builder.h"
 
 bool CMovieRefusal::GetErrorMessage(CString& message, UINT*) const {
   message = reason_.c_str();
@@ -14,18 +15,132 @@ void RefuseMovie(std::string reason) {
   throw new CMovieRefusal(std::move(reason));
 }
 
+namespace {
+
+// A name as the user typed it, in quotes, or the words for a missing one.
+std::string Quoted(const std::string& name, const char* unnamed) {
+  return name.empty() ? std::string(unnamed) : "\"" + zentrix::ui::ValueExcerpt(name) + "\"";
+}
+
+std::string QuotedTimeline(const char* timeline) {
+  return Quoted(timeline ? timeline : "", "an unnamed timeline");
+}
+
+// The subject of a sentence about a timeline.
+std::string TimelineSubject(const char* timeline) {
+  return timeline && *timeline ? "The timeline " + QuotedTimeline(timeline)
+                               : std::string("An unnamed timeline");
+}
+
+// "frame 3 of layer "Top" in "Scene 1"".
+std::string FrameText(unsigned frame, const char* layer, const char* timeline) {
+  const std::string layerText =
+      layer && *layer ? "layer " + Quoted(layer, "") : std::string("an unnamed layer");
+  return zentrix::ui::FormatText("frame %u of %s in %s", frame, layerText.c_str(),
+                                 QuotedTimeline(timeline).c_str());
+}
+
+// "The font "Arial"", "The shape exported as "logo"" or "A shape", followed by where the build
+// needed it.
+std::string SymbolText(const RefusedSymbol& s) {
+  std::string text;
+  if (!s.name.empty())
+    text = zentrix::ui::FormatText("The %s %s", s.kind, Quoted(s.name, "").c_str());
+  else if (!s.exportName.empty())
+    text = zentrix::ui::FormatText("The %s exported as %s", s.kind, Quoted(s.exportName, "").c_str());
+  else
+    text = zentrix::ui::FormatText("A %s", s.kind);
+  if (s.frame == 0) return text;
+  return text + " needed on " + FrameText(s.frame, s.layer.c_str(), s.timeline.c_str());
+}
+
+}  // namespace
+
 std::string TooManyCharactersReason() {
   return "It needs more than 65535 characters (shapes, texts, fonts, pictures, sounds, buttons and "
          "clips, each counted once): a SWF file numbers them in 16 bits.";
 }
 
 std::string PlacementBeyondFieldsReason(const char* timeline, const char* layer, unsigned frame) {
-  auto quoted = [](const char* name) {
-    return name && *name ? "\"" + zentrix::ui::ValueExcerpt(name) + "\"" : std::string("an unnamed timeline");
-  };
   return zentrix::ui::FormatText(
-      "An element on frame %u of layer %s in %s is scaled, turned or moved further than a SWF file "
-      "holds (scales and turns below 16384 times, positions within 2^30 twips), or its colour is "
-      "changed further than its fields hold.",
-      frame, quoted(layer).c_str(), quoted(timeline).c_str());
+      "An element on %s is scaled, turned or moved further than a SWF file holds (scales and turns "
+      "below 16384 times, positions within 2^30 twips), or its colour is changed further than its "
+      "fields hold.",
+      FrameText(frame, layer, timeline).c_str());
+}
+
+std::string MovieFramesReason(uint64_t frames) {
+  return zentrix::ui::FormatText("Its scenes have %llu frames together: a SWF file counts at most %u frames.",
+                                 static_cast<unsigned long long>(frames),
+                                 static_cast<unsigned>(kMaxFrameCount));
+}
+
+std::string TimelineFramesReason(const char* timeline, uint64_t frames) {
+  return zentrix::ui::FormatText("%s has %llu frames: a SWF file counts at most %u frames in a timeline.",
+                                 TimelineSubject(timeline).c_str(), static_cast<unsigned long long>(frames),
+                                 static_cast<unsigned>(kMaxFrameCount));
+}
+
+std::string TimelineBlockReason(const char* timeline, uint64_t bytes) {
+  return zentrix::ui::FormatText(
+      "%s makes %llu bytes of records: a SWF file holds at most %llu bytes in a timeline "
+      "(a record's length is 32 bits).",
+      TimelineSubject(timeline).c_str(), static_cast<unsigned long long>(bytes),
+      static_cast<unsigned long long>(kMaxTimelineBlock));
+}
+
+std::string NestedDefinitionsReason(const RefusedSymbol& symbol, int limit) {
+  return zentrix::ui::FormatText(
+      "%s is defined within more than %d nested definitions, deeper than the writer goes.",
+      SymbolText(symbol).c_str(), limit);
+}
+
+std::string ShapeBeyondFieldsReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText(
+      "%s has a point, a style or more styles than a SWF shape's fields hold (points within 2^30 twips, "
+      "at most 32767 fill and 32767 line styles).",
+      SymbolText(symbol).c_str());
+}
+
+std::string MorphWithoutShapesReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText("%s lacks its start or its end shape: a SWF morph shape needs both.",
+                                 SymbolText(symbol).c_str());
+}
+
+std::string TextBeyondFieldsReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText("%s has its box further out than a SWF file holds (within 2^30 twips).",
+                                 SymbolText(symbol).c_str());
+}
+
+std::string TextWithoutFontReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText(
+      "%s has characters in no font: a static text of a SWF file draws each character from an "
+      "embedded font.",
+      SymbolText(symbol).c_str());
+}
+
+std::string DamagedRecordReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText(
+      "%s comes from a SWF file whose record of it is damaged, and the writer copies that record "
+      "as it is.",
+      SymbolText(symbol).c_str());
+}
+
+std::string PictureWithoutImageReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText(
+      "%s has no image that can be encoded (it is empty, or it could not be read).",
+      SymbolText(symbol).c_str());
+}
+
+std::string SoundBeyondRecordReason(const RefusedSymbol& symbol, uint64_t bytes) {
+  return zentrix::ui::FormatText(
+      "%s has %llu bytes of sound data: a SWF record holds less than 4 GiB (its length is 32 bits).",
+      SymbolText(symbol).c_str(), static_cast<unsigned long long>(bytes));
+}
+
+std::string ButtonBeyondFieldsReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText(
+      "%s shows a state scaled, turned or moved further than a SWF file holds, or coloured further "
+      "than its fields hold, or its states take more than the 65535 bytes that its actions can follow.",
+      SymbolText(symbol).c_str());
 }

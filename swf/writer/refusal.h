@@ -1,6 +1,7 @@
 #pragma once
 // A movie the SWF format cannot hold: the writer stops with a refusal that says why, and the
 // library's write functions hand the reason to their caller (ravlin/exports.h).
+#include <cstdint>
 #include <string>
 
 #include "platform/mfc/exceptions.h"
@@ -19,9 +20,46 @@ class CMovieRefusal : public CNotSupportedException {
 // Throws a new refusal with the reason (one sentence for the user).
 [[noreturn]] void RefuseMovie(std::string reason);
 
-// The reasons of the refusals that name a count or a field.
+// What a reason names a refused symbol by: its kind ("shape", "text", ...), its name when the
+// model gives it one (a clip's, a font's face), the name it is exported as, and where the build
+// needed it: a frame (from 1) of a layer of a timeline, by their names; frame 0 when no timeline
+// was being written (a symbol exported in the first frame).
+struct RefusedSymbol {
+  const char* kind = "symbol";
+  std::string name;
+  std::string exportName;
+  std::string timeline;
+  std::string layer;
+  unsigned frame = 0;
+};
+
+// The reasons of the refusals, each one sentence that names what the user can find.
 // More characters than 16-bit ids number (0 is no character).
 std::string TooManyCharactersReason();
 // A placement whose matrix or colour transform does not fit its fields, on a frame (from 1) of a
 // layer of a timeline, by their names.
 std::string PlacementBeyondFieldsReason(const char* timeline, const char* layer, unsigned frame);
+// More frames in all the scenes together than the 16-bit FrameCount numbers.
+std::string MovieFramesReason(uint64_t frames);
+// More frames in one timeline than a 16-bit frame count numbers.
+std::string TimelineFramesReason(const char* timeline, uint64_t frames);
+// A timeline whose records, as one block, pass what a record's 32-bit length holds.
+std::string TimelineBlockReason(const char* timeline, uint64_t bytes);
+// A definition reached through more nested definitions than the writer follows.
+std::string NestedDefinitionsReason(const RefusedSymbol& symbol, int limit);
+// A shape (or a morph's shape) with a point, a style or a style count past its fields.
+std::string ShapeBeyondFieldsReason(const RefusedSymbol& symbol);
+// A morph shape that lacks its start or its end shape.
+std::string MorphWithoutShapesReason(const RefusedSymbol& symbol);
+// A text whose box is past its fields.
+std::string TextBeyondFieldsReason(const RefusedSymbol& symbol);
+// A static text with a run of characters in no font face.
+std::string TextWithoutFontReason(const RefusedSymbol& symbol);
+// A symbol read from a file whose kept record, carried over as it is, is damaged.
+std::string DamagedRecordReason(const RefusedSymbol& symbol);
+// A picture without an image that can be encoded.
+std::string PictureWithoutImageReason(const RefusedSymbol& symbol);
+// A sound of more data than a record's 32-bit length carries.
+std::string SoundBeyondRecordReason(const RefusedSymbol& symbol, uint64_t bytes);
+// A button with a state past its fields, or with records that its 16-bit action offset cannot pass.
+std::string ButtonBeyondFieldsReason(const RefusedSymbol& symbol);

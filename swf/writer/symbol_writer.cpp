@@ -2,7 +2,6 @@
 // writing order.
 #include <algorithm>
 
-#include "platform/mfc/exceptions.h"
 #include "swf/stream/tag_buffer.h"
 #include "swf/tags/action_tags.h"
 #include "swf/tags/control_tags.h"
@@ -113,7 +112,8 @@ constexpr int32_t kMostDefinitionRuns = 4;
 uint32_t CCharacterBuilder::WriteDefinitionsFrom(uint32_t number, BufManager& out, int rootExport) {
   CSymbol* root = SymbolAt(number);
   if (!root) return 0;
-  if (definitionRuns_ >= kMostDefinitionRuns) AfxThrowNotSupportedException();
+  if (definitionRuns_ >= kMostDefinitionRuns)
+    RefuseMovie(NestedDefinitionsReason(Refused(*root), kMostDefinitionRuns));
   ++definitionRuns_;
   struct RunCount {
     int32_t& runs;
@@ -340,7 +340,7 @@ uint32_t CCharacterBuilder::DefineShape(CShape* shape, BufManager& out) {
   SetBitmapFillIds(shape);
   shape->SetCharacterId(NextCharacterId());
   const uint32_t record = TagDefineShape3::AppendDefinition(*shape, shape->GetCharacterId(), out);
-  if (!record) AfxThrowNotSupportedException();  // a coordinate beyond SWF fields
+  if (!record) RefuseMovie(ShapeBeyondFieldsReason(Refused(*shape)));  // a coordinate beyond SWF fields
   return record;
 }
 

@@ -3,6 +3,7 @@
 #include "swf/tags/font_tags.h"
 #include "swf/tags/tag_record.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/refusal.h"
 
 using namespace SWFMovieData;
 
@@ -22,6 +23,6 @@ uint32_t CCharacterBuilder::WriteFont(FontRecord* font, BufManager& out) {
 uint32_t CCharacterBuilder::WriteFontWithoutCodes(FontRecord* font, BufManager& out) {
   font->SetCharacterId(NextCharacterId());
   const uint32_t bytes = AppendFontWithId(*font->GetKeptTag(), font->GetCharacterId(), out);
-  if (!bytes) AfxThrowNotSupportedException();
+  if (!bytes) RefuseMovie(DamagedRecordReason(Refused(*font)));
   return bytes;
 }

@@ -1,8 +1,8 @@
 // Morph shape symbols: the pictures of both shapes' bitmap fills first, then DefineMorphShape.
-#include "platform/mfc/exceptions.h"
 #include "swf/tags/morph_shape_tags.h"
 #include "swf/tags/tag_record.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/refusal.h"
 
 using namespace SWFMovieData;
 
@@ -16,6 +16,8 @@ uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out
   morph->SetCharacterId(NextCharacterId());
   // A morph without both shapes, or with a coordinate beyond SWF fields, has no record.
   const uint32_t record = TagDefineMorphShape::AppendDefinition(*morph, morph->GetCharacterId(), out);
-  if (!record) AfxThrowNotSupportedException();
+  if (!record && (!morph->startShape || !morph->endShape))
+    RefuseMovie(MorphWithoutShapesReason(Refused(*morph)));
+  if (!record) RefuseMovie(ShapeBeyondFieldsReason(Refused(*morph)));
   return record;
 }

@@ -9,6 +9,7 @@
 #include "swf/model/sound_codecs.h"
 #include "swf/tags/sound_tags.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/refusal.h"
 #include "swf/writer/timeline_sound_writer.h"
 #include "swf/writer/timeline_state.h"
 
@@ -66,7 +67,7 @@ uint32_t CCharacterBuilder::WriteSound(CSymbol* symbol, BufManager& out) {
     bytes = TagDefineSound::AppendDefinition(*sound, id, out);
   }
   // Data beyond what a record's 32-bit length can carry.
-  if (!bytes) AfxThrowNotSupportedException();
+  if (!bytes) RefuseMovie(SoundBeyondRecordReason(Refused(*sound), sound->length));
   return bytes;
 }
 

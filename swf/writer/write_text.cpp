@@ -1,13 +1,28 @@
 // Text symbols: their fonts are defined first, then DefineText2 (static text) or DefineEditText.
 // Fonts are DefineFont2 records built from the installed faces (write_font.cpp).
-#include "platform/mfc/exceptions.h"
 #include "swf/tags/edit_text_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tags/tag_record.h"
 #include "swf/tags/text_tags.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/refusal.h"
 
 using namespace SWFMovieData;
+
+namespace {
+
+// Whether a static text has characters in a face that has no font: a paragraph that starts with
+// characters draws every run of it, each from its font.
+bool HasRunWithoutFont(const CTextField& text, const TextFontList& fonts) {
+  for (const TextParagraph& paragraph : text.paragraphs) {
+    if (paragraph.runs.empty() || paragraph.runs.front().text.IsEmpty()) continue;
+    for (const TextRun& run : paragraph.runs)
+      if (!fonts.Find(run.face, run.styleFlags)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 uint32_t CCharacterBuilder::WriteText(CTextField* text, BufManager& out) {
   return WriteSymbol(text, out);
@@ -36,7 +51,7 @@ uint32_t CCharacterBuilder::DefineText(CTextField* text, BufManager& out) {
     const uint32_t record = AppendStaticTextWithIds(
         *text->GetKeptTag(), id, [this](uint16_t fontId) { return CharacterIdOf(SymbolNumberOfId(fontId)); },
         out);
-    if (!record) AfxThrowNotSupportedException();
+    if (!record) RefuseMovie(DamagedRecordReason(Refused(*text)));
     return record;
   }
   const TextFontList& fonts = TextFonts();
@@ -45,6 +60,8 @@ uint32_t CCharacterBuilder::DefineText(CTextField* text, BufManager& out) {
   // A run whose face has no font record (an empty face) cannot be drawn.
   const uint32_t record = text->textKind == 0 ? TagDefineText2::AppendDefinition(*text, id, fonts, out)
                                               : TagDefineEditText::AppendDefinition(*text, id, fonts, out);
-  if (!record) AfxThrowNotSupportedException();
+  if (!record && text->textKind == 0 && HasRunWithoutFont(*text, fonts))
+    RefuseMovie(TextWithoutFontReason(Refused(*text)));
+  if (!record) RefuseMovie(TextBeyondFieldsReason(Refused(*text)));
   return record;
 }

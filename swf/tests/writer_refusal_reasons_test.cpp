@@ -1,0 +1,279 @@
+// Movies a SWF file cannot hold, written through libravlin.so as a caller writes them: nothing is
+// written, and the caller's work context tells the common refusal followed by the writer's reason,
+// which names what the user can find (the timeline, the frame and layer, the symbol by its name or
+// the name it is exported as) and the count or the limit of the format.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <climits>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testing/test_output.h"
+#include "ravlin/exports.h"
+#include "swf/tests/kept_records.h"
+#include "swf/tests/library_export.h"
+#include "swf/tests/movie_fixtures.h"
+#include "swf/util/work_context.h"
+
+#ifdef RAVLIN_SO_PATH
+
+namespace {
+
+using namespace swf_test;
+
+using BuildSWFFn = int (*)(CMovie*, const char*, CWorkContext*, int);
+using BuildSceneFn = int (*)(CMovie*, CMovieClip*, const char*, CWorkContext*);
+
+constexpr int32_t kPastFields = 1 << 30;  // the first coordinate a 31-bit signed field cannot hold
+// A text box's right edge past the fields, also once the static text's inset is taken off it.
+constexpr int32_t kTextPastFields = INT32_MAX;
+
+// A movie under construction and the bytes of the kept records it points into.
+struct Built {
+  std::deque<std::vector<uint8_t>> records;
+  std::unique_ptr<CMovie> movie{NewMovie()};
+  CMovieClip* scene = nullptr;
+
+  // The first frame of layer "Layer 1" of "Scene 1" (one frame long), made on first use.
+  Frame* FirstFrame() {
+    if (!scene) {
+      scene = AddScene(movie.get());
+      Layer* layer = AddLayer(scene, 1);
+      layer->name = "Layer 1";
+      AddFrame(layer, 1);
+    }
+    return scene->layers.front()->frames.front();
+  }
+  uint32_t Add(CSymbol* symbol) { return movie->properties->AddSymbol(symbol); }
+  uint32_t Place(CSymbol* symbol) {
+    const uint32_t number = Add(symbol);
+    swf_test::Place(FirstFrame(), number);
+    return number;
+  }
+  std::vector<uint8_t>& Bytes() { return records.emplace_back(); }
+};
+
+CShape* Rectangle(int32_t w, int32_t h) {
+  auto* shape = new CShape();
+  FillStyle fill;
+  fill.color = RGBA(255, 0, 0, 255);
+  shape->fillStyles.push_back(fill);
+  shape->styleChanges.push_back(StyleChange{0, 0, 1});
+  shape->outline = {EdgePoint{0, 0, 1, kEdgeMoveTo}, EdgePoint{w, 0, 0, 0}, EdgePoint{w, h, 0, 0},
+                    EdgePoint{0, h, 0, 0}, EdgePoint{0, 0, 0, 0}};
+  return shape;
+}
+
+CMorphShape* Morph(CShape* start, CShape* end) {
+  auto* morph = new CMorphShape();
+  morph->startShape = start;
+  morph->endShape = end;
+  return morph;
+}
+
+CTextField* Text(uint8_t kind, int32_t xmax, const char* face, const char* characters) {
+  auto* text = new CTextField();
+  text->textKind = kind;
+  text->xmax = xmax;
+  text->ymax = 800;
+  if (*characters) {
+    TextParagraph paragraph;
+    TextRun run;
+    run.face = face;
+    run.size = 480;
+    run.text = characters;
+    paragraph.runs.push_back(run);
+    text->paragraphs.push_back(paragraph);
+  }
+  return text;
+}
+
+// A static text read from a file whose font has no codes: both travel as their kept records, the
+// text's naming its font by id 1. fontBody: the font record's body (at least its id to be whole).
+void PlaceKeptText(Built& b, std::vector<uint8_t> fontBody, std::vector<uint8_t> textBody) {
+  auto* font = new FontRecord(KeptRecord(b.Bytes(), kTagDefineFont, std::move(fontBody)));
+  font->faceName = "Kept Sans";
+  font->SetCharacterId(1);
+  b.Add(font);
+  auto* text = new CTextField(KeptRecord(b.Bytes(), kTagDefineText2, std::move(textBody)));
+  text->SetCharacterId(2);
+  text->Dependencies().push_back(1);
+  b.Place(text);
+}
+
+struct Case {
+  const char* name;
+  std::function<void(Built&)> make;
+  std::vector<std::string> told;  // parts of the reason, in the order told
+  int keepIds = 0;
+  bool sceneAlone = false;  // written through BuildScene, else BuildSWF
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"scenes that only together pass the frame count",
+       [](Built& b) {
+         AddFrame(AddLayer(AddScene(b.movie.get()), 40000), 1);
+         AddFrame(AddLayer(AddScene(b.movie.get()), 40000), 1);
+       },
+       {"Its scenes have 80000 frames together", "at most 65535 frames."}},
+      {"a clip past the frame count",
+       [](Built& b) {
+         uint32_t number = 0;
+         CMovieClip* clip = AddClip(b.movie.get(), &number);
+         clip->name = "Long clip";
+         AddFrame(AddLayer(clip, 65536), 1);
+         swf_test::Place(b.FirstFrame(), number);
+       },
+       {"The timeline \"Long clip\" has 65536 frames", "at most 65535 frames in a timeline."}},
+      {"a scene written alone past the frame count",
+       [](Built& b) { AddFrame(AddLayer(AddScene(b.movie.get(), "Intro"), 70000), 1); },
+       {"The timeline \"Intro\" has 70000 frames", "at most 65535 frames in a timeline."},
+       0,
+       true},
+      {"a scene whose records pass 4 GiB",
+       [](Built& b) {
+         swf_test::Place(b.FirstFrame(), AddHugeKeptShape(b.movie.get(), b.Bytes(), 1, ""));
+         swf_test::Place(b.FirstFrame(), AddHugeKeptShape(b.movie.get(), b.Bytes(), 2, ""));
+       },
+       {"The timeline \"Scene 1\" makes 42949673", "bytes of records", "at most 4294967287 bytes"},
+       1},
+      {"a shape of more fill styles than its fields number, on frame 3 of a layer",
+       [](Built& b) {
+         CShape* shape = Rectangle(200, 200);
+         shape->fillStyles.resize(32768, shape->fillStyles[0]);
+         shape->styleChanges[0].fillStyle1 = 32768;
+         const uint32_t number = b.Add(shape);
+         b.FirstFrame();
+         Layer* top = AddLayer(b.scene, 5);
+         top->name = "Top";
+         swf_test::Place(AddFrame(top, 3), number);
+       },
+       {"A shape needed on frame 3 of layer \"Top\" in \"Scene 1\" has a point, a style or more styles",
+        "at most 32767 fill"}},
+      {"an exported shape with a point past its fields",
+       [](Built& b) {
+         CShape* shape = Rectangle(kPastFields, 200);
+         shape->linkageName = "1logo";
+         b.Add(shape);
+         b.FirstFrame();
+       },
+       {"The shape exported as \"logo\" has a point", "within 2^30 twips"}},
+      {"a morph shape without its end shape",
+       [](Built& b) { b.Place(Morph(Rectangle(100, 100), nullptr)); },
+       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" lacks its start or its end "
+        "shape"}},
+      {"a morph shape with a point past its fields",
+       [](Built& b) { b.Place(Morph(Rectangle(100, 100), Rectangle(kPastFields, 100))); },
+       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point"}},
+      {"a static text whose box passes its fields",
+       [](Built& b) { b.Place(Text(0, kTextPastFields, "", "")); },
+       {"A text needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has its box further out",
+        "within 2^30 twips"}},
+      {"an exported edit text whose box passes its fields",
+       [](Built& b) {
+         CTextField* text = Text(1, kTextPastFields, "", "");
+         text->linkageName = "0field";
+         b.Place(text);
+       },
+       {"The text exported as \"field\" needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has its box"}},
+      {"a static text of characters in no font",
+       [](Built& b) { b.Place(Text(0, 4000, "", "Hello")); },
+       {"A text needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has characters in no font"}},
+      {"a read static text whose record ends inside its bounds",
+       [](Built& b) {
+         PlaceKeptText(b, {1, 0, 0, 0}, {2, 0});
+       },
+       {"A text needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" comes from a SWF file whose record "
+        "of it is damaged"}},
+      {"a read font whose record ends inside its id",
+       [](Built& b) {
+         PlaceKeptText(b, {1}, {2, 0});
+       },
+       {"The font \"Kept Sans\" needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" comes from a SWF "
+        "file whose record of it is damaged"}},
+      {"an element scaled past its fields on an unnamed layer",
+       [](Built& b) {
+         const uint32_t number = b.Add(Rectangle(100, 100));
+         Element* element = swf_test::Place(AddFrame(AddLayer(AddScene(b.movie.get()), 1), 1), number);
+         element->matrix = new Matrix();
+         element->matrix->scaleX = 40000;
+       },
+       {"An element on frame 1 of an unnamed layer in \"Scene 1\" is scaled"}},
+      {"a picture on an unnamed layer of an unnamed scene",
+       [](Built& b) {
+         swf_test::Place(AddFrame(AddLayer(AddScene(b.movie.get(), ""), 1), 1), b.Add(new CPicture()));
+       },
+       {"A picture needed on frame 1 of an unnamed layer in an unnamed timeline has no image"}},
+      {"an unnamed clip past the frame count",
+       [](Built& b) {
+         uint32_t number = 0;
+         AddFrame(AddLayer(AddClip(b.movie.get(), &number), 65536), 1);
+         swf_test::Place(b.FirstFrame(), number);
+       },
+       {"An unnamed timeline has 65536 frames"}},
+      {"a picture without an image",
+       [](Built& b) { b.Place(new CPicture()); },
+       {"A picture needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has no image that can be encoded"}},
+      {"a button whose state is scaled past its fields",
+       [](Built& b) {
+         CBtn* button = ButtonOf(b.Add(Rectangle(100, 100)));
+         button->records[0].matrix.scaleX = 40000;
+         b.Place(button);
+       },
+       {"A button needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" shows a state scaled"}},
+  };
+  return cases;
+}
+
+TEST(WriterRefusalReasons, EachRefusalTellsTheCallerWhatTheMovieHoldsBeyondTheFormat) {
+  void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  const auto buildSWF = Lookup<BuildSWFFn>(library, "BuildSWF");
+  const auto buildScene = Lookup<BuildSceneFn>(library, "BuildScene");
+  ASSERT_TRUE(buildSWF && buildScene);
+  const std::string common = std::string(kMovieRefusedText) + "\n";
+  // What each refusal told, for a reader to look over.
+  std::ofstream told(zentrix::testing::OutputDir() / "told.txt");
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Built built;
+    c.make(built);
+    const auto path = zentrix::testing::OutputDir() / "refused.swf";
+    std::filesystem::remove(path);
+    CWorkContext work(nullptr, nullptr, 0, 100, 1);
+    const int result = c.sceneAlone
+                           ? buildScene(built.movie.get(), built.movie->scenes.front(), path.c_str(), &work)
+                           : buildSWF(built.movie.get(), path.c_str(), &work, c.keepIds);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    const std::string text = work.GetText().GetString();
+    if (text.rfind(common, 0) != 0) {
+      ADD_FAILURE() << "no reason after the common refusal: " << text;
+      continue;
+    }
+    const std::string reason = text.substr(common.size());
+    told << c.name << ":\n  " << reason << "\n";
+    // One sentence on one line, told in order.
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    EXPECT_EQ(reason.back(), '.') << reason;
+    size_t at = 0;
+    for (const std::string& part : c.told) {
+      const size_t found = reason.find(part, at);
+      EXPECT_NE(found, std::string::npos) << "\"" << part << "\" in: " << reason;
+      if (found != std::string::npos) at = found + part.size();
+    }
+  }
+  dlclose(library);
+}
+
+}  // namespace
+
+#endif
