@@ -32,24 +32,6 @@ std::vector<uint8_t> ToneMp3(const Piece& piece) {
       .bytes;
 }
 
-// The frames from the middle of the data on claim Layer II. At 32 kbps an MPEG-1 Layer II frame is
-// as long as a Layer III one, so the frames still follow each other.
-std::vector<uint8_t> SecondHalfAsLayer2(std::vector<uint8_t> bytes) {
-  size_t position = 0;
-  while (position + 4 <= bytes.size()) {
-    const uint32_t word = uint32_t(bytes[position]) << 24 | uint32_t(bytes[position + 1]) << 16 |
-                          uint32_t(bytes[position + 2]) << 8 | bytes[position + 3];
-    if (!IsPlausibleHeader(word)) break;
-    const uint32_t version = (word >> 19) & 3;
-    const int bitRate = MpegBitRateKbps(version, 3, (word >> 12) & 15) * 1000;
-    const int rate = MpegSampleRate(version, (word >> 10) & 3);
-    if (position >= bytes.size() / 2)
-      bytes[position + 1] = static_cast<uint8_t>((bytes[position + 1] & ~6) | 4);
-    position += size_t(MpegFrameLength(version, 3, bitRate, rate, int((word >> 9) & 1)));
-  }
-  return bytes;
-}
-
 // The frames of a stream, each whole, as they follow each other from the first header on.
 std::vector<std::vector<uint8_t>> WholeMp3Frames(const std::vector<uint8_t>& bytes) {
   std::vector<std::vector<uint8_t>> frames;
@@ -70,6 +52,22 @@ std::vector<std::vector<uint8_t>> WholeMp3Frames(const std::vector<uint8_t>& byt
   return frames;
 }
 
+// A frame that claims Layer II. At 32 kbps an MPEG-1 Layer II frame is as long as a Layer III one,
+// so frames relabelled so still follow each other.
+void ClaimLayer2(std::vector<uint8_t>* frame) {
+  (*frame)[1] = static_cast<uint8_t>(((*frame)[1] & ~6) | 4);
+}
+
+// The frames from the middle of the data on claim Layer II.
+std::vector<uint8_t> SecondHalfAsLayer2(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> out;
+  for (std::vector<uint8_t> frame : WholeMp3Frames(bytes)) {
+    if (out.size() >= bytes.size() / 2) ClaimLayer2(&frame);
+    out.insert(out.end(), frame.begin(), frame.end());
+  }
+  return out;
+}
+
 // What the three roads that decode a sound answer for the bytes: loaded from a file, imported from
 // it, and kept as a sound's data (read from a movie) and converted to another format.
 struct RoadAnswers {
@@ -79,6 +77,7 @@ struct RoadAnswers {
   bool converted = false;
   uint32_t convertedSamples = 0;
   bool convertedData = false;
+  bool copied = false;  // converted to the format the kept sound claims: its frames copied
 };
 
 RoadAnswers TakeEveryRoad(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -100,6 +99,17 @@ RoadAnswers TakeEveryRoad(const std::string& name, const std::vector<uint8_t>& b
   roads.converted = kept.ConvertTo(&target, SoundFormat{44100, 128, 2});
   roads.convertedSamples = target.sampleCount;
   roads.convertedData = target.data != nullptr;
+  CSoundImpl claimed;
+  auto* copy = static_cast<uint8_t*>(std::malloc(bytes.size()));
+  std::memcpy(copy, bytes.data(), bytes.size());
+  claimed.AdoptData(copy, static_cast<uint32_t>(bytes.size()));
+  claimed.format = kSoundMp3;
+  claimed.size = 1;
+  claimed.type = 1;
+  claimed.sampleRate = 44100;
+  claimed.bitRate = 64000;
+  CSoundImpl copyTarget;
+  roads.copied = claimed.ConvertTo(&copyTarget, SoundFormat{44100, 64, 2});
   return roads;
 }
 
@@ -110,6 +120,7 @@ void ExpectRefusedOnEveryRoad(const RoadAnswers& roads) {
   EXPECT_EQ(roads.imported, -2);
   EXPECT_FALSE(roads.converted);
   EXPECT_FALSE(roads.convertedData);
+  EXPECT_FALSE(roads.copied);
 }
 
 }  // namespace
@@ -152,6 +163,7 @@ TEST(SoundObject, Mp3FramesThatChangeFormatMidStreamAreRefusedOnEveryRoad) {
       EXPECT_GT(roads.imported, 40000);
       EXPECT_TRUE(roads.converted);
       EXPECT_GT(roads.convertedSamples, 40000u);
+      EXPECT_TRUE(roads.copied);
     }
   }
 }
@@ -163,11 +175,10 @@ TEST(SoundObject, Mp3FramesOfAnotherFormatRefusedHoweverTheyAreInterleaved) {
   const auto stereo44 = WholeMp3Frames(ToneMp3(Piece{44100, 2, 64}));
   const auto mono44 = WholeMp3Frames(ToneMp3(Piece{44100, 1, 64}));
   const auto stereo8 = WholeMp3Frames(ToneMp3(Piece{8000, 2, 16}));
-  // Layer III frames of one encoding, and the same frames claiming Layer II (at 32 kbps both
-  // layers make frames of one length, so they still follow each other).
+  // Layer III frames of one encoding, and the same frames claiming Layer II.
   const auto layer3 = WholeMp3Frames(ToneMp3(Piece{44100, 1, 32}));
   auto layer2 = layer3;
-  for (auto& frame : layer2) frame[1] = static_cast<uint8_t>((frame[1] & ~6) | 4);
+  for (auto& frame : layer2) ClaimLayer2(&frame);
   ASSERT_GT(stereo44.size(), 10u);
   ASSERT_GT(stereo8.size(), 3u);
 
