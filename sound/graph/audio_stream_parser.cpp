@@ -1,5 +1,6 @@
 #include "sound/graph/audio_stream_parser.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -14,9 +15,51 @@ constexpr uint32_t kVbri = 0x56425249;
 constexpr int64_t kFirstFrameLimit = 65536;
 constexpr int kSearchWords = 65536;
 
+// The header word's fields; false for a word no frame starts with.
+bool DecodeHeaderBits(uint32_t bits, MpegFrameHeader* header) {
+  MpegFrameHeader h;
+  h.sync = bits >> 21;
+  h.versionId = (bits >> 19) & 3;
+  uint32_t layerField = (bits >> 17) & 3;
+  h.protection = (bits >> 16) & 1;
+  h.bitRateIndex = (bits >> 12) & 15;
+  h.sampleRateIndex = (bits >> 10) & 3;
+  h.padding = (bits >> 9) & 1;
+  h.privateBit = (bits >> 8) & 1;
+  h.channelMode = (bits >> 6) & 3;
+  h.modeExtension = (bits >> 4) & 3;
+  h.copyright = (bits >> 3) & 1;
+  h.original = (bits >> 2) & 1;
+  h.emphasis = bits & 3;
+  if (h.versionId == 1 || layerField == 0 || h.sampleRateIndex == 3 || h.bitRateIndex == 15 ||
+      h.emphasis == 2) {
+    return false;
+  }
+  h.layer = 4 - layerField;
+  h.bitRate = MpegBitRateKbps(h.versionId, h.layer, h.bitRateIndex) * 1000;
+  if (h.bitRate == 0) return false;
+  h.sampleRate = MpegSampleRate(h.versionId, h.sampleRateIndex);
+  h.frameLength = MpegFrameLength(h.versionId, h.layer, h.bitRate, h.sampleRate, static_cast<int>(h.padding));
+  int samplesPerFrame = MpegSamplesPerFrame(h.versionId, h.layer);
+  h.duration = int64_t(samplesPerFrame) * 10000000 / h.sampleRate;
+  h.bytesPerSecond = h.bitRate / 8;
+  *header = h;
+  return true;
+}
+
 }  // namespace
 
-CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result) : m_reader(reader) {
+CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result)
+    : CAudioStreamParser(reader, result, true) {}
+
+HRESULT CAudioStreamParser::Check(IAsyncReader* reader) {
+  HRESULT hr = E_FAIL;
+  CAudioStreamParser parser(reader, &hr, false);
+  return hr;
+}
+
+CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate)
+    : m_reader(reader) {
   HRESULT hr = E_FAIL;
   if (!reader) {
     hr = E_UNEXPECTED;
@@ -31,7 +74,7 @@ CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result) : 
         hr = E_OUTOFMEMORY;
       } else {
         m_blockSize = kBlockSize;
-        hr = Parse();
+        hr = Parse(estimate);
       }
     }
   }
@@ -140,34 +183,7 @@ bool CAudioStreamParser::ReadHeaderWord(uint32_t* word) {
 }
 
 bool CAudioStreamParser::DecodeBits(uint32_t bits, MpegFrameHeader* header) {
-  MpegFrameHeader h;
-  h.sync = bits >> 21;
-  h.versionId = (bits >> 19) & 3;
-  uint32_t layerField = (bits >> 17) & 3;
-  h.protection = (bits >> 16) & 1;
-  h.bitRateIndex = (bits >> 12) & 15;
-  h.sampleRateIndex = (bits >> 10) & 3;
-  h.padding = (bits >> 9) & 1;
-  h.privateBit = (bits >> 8) & 1;
-  h.channelMode = (bits >> 6) & 3;
-  h.modeExtension = (bits >> 4) & 3;
-  h.copyright = (bits >> 3) & 1;
-  h.original = (bits >> 2) & 1;
-  h.emphasis = bits & 3;
-  if (h.versionId == 1 || layerField == 0 || h.sampleRateIndex == 3 || h.bitRateIndex == 15 ||
-      h.emphasis == 2) {
-    return false;
-  }
-  h.layer = 4 - layerField;
-  h.bitRate = MpegBitRateKbps(h.versionId, h.layer, h.bitRateIndex) * 1000;
-  if (h.bitRate == 0) return false;
-  h.sampleRate = MpegSampleRate(h.versionId, h.sampleRateIndex);
-  h.frameLength = MpegFrameLength(h.versionId, h.layer, h.bitRate, h.sampleRate, static_cast<int>(h.padding));
-  int samplesPerFrame = MpegSamplesPerFrame(h.versionId, h.layer);
-  h.duration = int64_t(samplesPerFrame) * 10000000 / h.sampleRate;
-  h.bytesPerSecond = h.bitRate / 8;
-  *header = h;
-  return true;
+  return DecodeHeaderBits(bits, header);
 }
 
 bool CAudioStreamParser::DecodeFromStream(int64_t window, MpegFrameHeader* header, CMediaType* type,
@@ -277,6 +293,7 @@ bool CAudioStreamParser::FindFirstFrame() {
       if ((word >> 8) == 0x494433) {  // "ID3"
         int64_t length = SkipId3Tag(word);
         if (length > 0) SetPosition(GetPosition() + length);
+        m_scanStart = std::min(GetPosition(), m_dataEnd);
         continue;
       }
       bool found = false;
@@ -351,6 +368,13 @@ class CHeaderWords {
     return true;
   }
 
+  // Whether a frame header with a length starts at offset.
+  bool FrameAt(int64_t offset, MpegFrameHeader* header) {
+    uint32_t word = 0;
+    return At(offset, &word) && IsPlausibleHeader(word) && DecodeHeaderBits(word, header) &&
+           header->frameLength > 0;
+  }
+
  private:
   static constexpr int64_t kWindow = 65536;
   IAsyncReader* m_reader;
@@ -362,39 +386,59 @@ class CHeaderWords {
 
 }  // namespace
 
-// Walks the frames from the first to the end of the data, each found where the one before ends;
-// damage between frames is passed over a byte at a time. false when the format changes: a frame of
-// another MPEG version, layer, sample rate or channel count followed right after it by a frame of
-// that same format. Decoded as the first frame's format, such frames would be dropped or played at
-// the wrong speed. A lone frame of another format, as damage makes, is passed over, as ReadFrame
-// passes over it.
+// Walks the stream from where the search for the first frame began to the end of the data. A frame
+// is real when it is confirmed: it ends where the data ends, or where a frame header of the stream's
+// format or of its own begins. A confirmed frame of the stream's format is stepped over whole; a
+// confirmed frame of another format, however few and wherever they stand, means that the stream has
+// no one format: decoded as the first frame's format, such frames would be dropped or played at the
+// wrong speed. Any other sync (its claimed frame runs past the data or is not followed by a header)
+// is a byte of data, as damage makes: the walk moves on by one byte, so the bytes it claims are
+// walked too and no confirmed frame hides under it.
 bool CAudioStreamParser::FramesKeepOneFormat() {
   CHeaderWords words(m_reader, m_dataEnd);
-  auto frameAt = [&](int64_t offset, MpegFrameHeader* header) {
-    uint32_t word = 0;
-    return words.At(offset, &word) && IsPlausibleHeader(word) && DecodeBits(word, header) &&
-           header->frameLength > 0;
-  };
-  for (int64_t position = m_dataStart; m_dataEnd - position >= 4;) {
+  for (int64_t position = m_scanStart; m_dataEnd - position >= 4;) {
     MpegFrameHeader header;
-    if (!frameAt(position, &header)) {
+    if (!words.FrameAt(position, &header)) {
       ++position;
       continue;
     }
     const int64_t next = position + header.frameLength;
-    if (next <= m_dataEnd && SameFormat(header, m_firstHeader)) {
-      position = next;
+    MpegFrameHeader following;
+    const bool confirmed =
+        next == m_dataEnd || (next < m_dataEnd && words.FrameAt(next, &following) &&
+                              (SameFormat(following, m_firstHeader) || SameFormat(following, header)));
+    if (!confirmed) {
+      ++position;
       continue;
     }
-    MpegFrameHeader second;
-    if (next <= m_dataEnd && frameAt(next, &second) && SameFormat(second, header)) return false;
-    ++position;
+    if (!SameFormat(header, m_firstHeader)) return false;
+    position = next;
   }
   return true;
 }
 
-HRESULT CAudioStreamParser::Parse() {
+// Whether two real frames of different formats follow each other within the window the first frame
+// is searched in: a stream whose frames change format at every frame has no first frame (one
+// followed by a frame of its format) to find, yet is a stream of frames.
+bool CAudioStreamParser::FormatChangesBeforeAFirstFrame() {
+  CHeaderWords words(m_reader, m_dataEnd);
+  const int64_t end = std::min(m_dataEnd, m_scanStart + kFirstFrameLimit);
+  for (int64_t position = m_scanStart; position < end && m_dataEnd - position >= 4; ++position) {
+    MpegFrameHeader first;
+    MpegFrameHeader second;
+    MpegFrameHeader third;
+    if (!words.FrameAt(position, &first)) continue;
+    const int64_t next = position + first.frameLength;
+    if (next >= m_dataEnd || !words.FrameAt(next, &second) || SameFormat(first, second)) continue;
+    const int64_t after = next + second.frameLength;
+    if (after == m_dataEnd || (after < m_dataEnd && words.FrameAt(after, &third))) return true;
+  }
+  return false;
+}
+
+HRESULT CAudioStreamParser::Parse(bool estimate) {
   m_dataStart = 0;
+  m_scanStart = 0;
   m_dataEnd = StreamLength();
   SetPosition(0);
   if (ReadBits(24) == 0x000001) return E_FAIL;
@@ -404,12 +448,13 @@ HRESULT CAudioStreamParser::Parse() {
   }
   SetPosition(0);
   m_hasTag = 0;
-  if (!FindFirstFrame()) return E_FAIL;
+  if (!FindFirstFrame()) return FormatChangesBeforeAFirstFrame() ? kMpegFramesChangeFormat : E_FAIL;
+  if (!FramesKeepOneFormat()) return kMpegFramesChangeFormat;
   if (m_firstHeader.layer != 3) return E_FAIL;
-  if (!FramesKeepOneFormat()) return E_FAIL;
   m_sampleRate = static_cast<uint32_t>(m_firstHeader.sampleRate);
   m_channels = static_cast<uint32_t>(m_firstHeader.Channels());
   SetPosition(m_dataStart);
+  if (!estimate) return S_OK;
 
   auto start = std::chrono::steady_clock::now();
   int64_t previous = -1;

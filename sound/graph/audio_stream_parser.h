@@ -3,8 +3,8 @@
 // checks that the stream is MPEG audio Layer III, skips ID3v2 tags at the front and an ID3v1 tag
 // at the end, finds the first frame (confirmed by the frame that follows it), recognises a VBR
 // information frame ("Xing", "Info", "VBRI"), builds the media type of the stream and estimates
-// its duration. A stream whose frames change MPEG version, layer, sample rate or channel count
-// after the first is refused: it has no one format to decode to. The audio splitter's worker then
+// its duration. A stream that holds a frame of another MPEG version, layer, sample rate or channel
+// count than its first is refused: it has no one format to decode to. The audio splitter's worker then
 // positions it by byte offset and reads frame by frame; every frame read refines the duration
 // estimate.
 #include <atomic>
@@ -37,11 +37,17 @@ struct MpegFrameHeader {
   int Channels() const { return channelMode == 3 ? 1 : 2; }
 };
 
+// The parser's refusal of a stream whose frames do not keep one format (the code DirectShow gives a
+// stream it cannot play), told apart from E_FAIL so that the caller can say why.
+inline constexpr HRESULT kMpegFramesChangeFormat = static_cast<HRESULT>(0x80040265);
+
 class CAudioStreamParser {
  public:
   // result: S_OK, E_UNEXPECTED (no reader), E_FAIL (no length, a system or video stream, no
-  // frame within the first 64 KiB, not Layer III, frames of more than one format), E_OUTOFMEMORY.
+  // frame within the first 64 KiB, not Layer III), kMpegFramesChangeFormat, E_OUTOFMEMORY.
   CAudioStreamParser(IAsyncReader* reader, HRESULT* result);
+  // What the constructor's result would be, without estimating the duration.
+  static HRESULT Check(IAsyncReader* reader);
   ~CAudioStreamParser();
   CAudioStreamParser(const CAudioStreamParser&) = delete;
   CAudioStreamParser& operator=(const CAudioStreamParser&) = delete;
@@ -83,10 +89,12 @@ class CAudioStreamParser {
  private:
   static constexpr int64_t kBlockSize = 2048;
 
-  HRESULT Parse();
+  CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate);
+  HRESULT Parse(bool estimate);
   bool FindFirstFrame();
   bool ReadVbrTag();
   bool FramesKeepOneFormat();
+  bool FormatChangesBeforeAFirstFrame();
   int64_t SkipId3Tag(uint32_t word);
   bool ReadHeaderWord(uint32_t* word);
   bool DecodeFromStream(int64_t window, MpegFrameHeader* header, CMediaType* type, uint32_t* bitRate);
@@ -100,6 +108,7 @@ class CAudioStreamParser {
   MpegFrameHeader m_firstHeader;
   int64_t m_dataStart = 0;
   int64_t m_dataEnd = 0;
+  int64_t m_scanStart = 0;  // where the search for the first frame began, behind the leading tags
   int64_t m_bytesPerSecondSum = 0;
   std::map<int64_t, int32_t> m_framesSeen;
   IAsyncReader* m_reader;

@@ -8,6 +8,7 @@
 #include "platform/dshow/filter_graph.h"
 #include "platform/ui/posted_messages.h"
 #include "sound/codec/filter_base.h"
+#include "sound/graph/audio_stream_parser.h"
 #include "sound/graph/grabber_callback.h"
 #include "sound/graph/graph_utils.h"
 #include "sound/graph/memory_source_chain.h"
@@ -161,10 +162,27 @@ class CAudioGraphDecoderImpl {
     }
     CComPtr<CstGrabber> grabber;
     if (AddGrabber(&grabber)) SetupGrabber(grabber.get(), nullptr);
+    if (!m_hasAudio && SourceChangesFormat()) {
+      ReleaseGraph();
+      return 0;
+    }
     RenderUnconnectedOutputs(m_graph.get());
     MeasureDuration();
     ReleaseGraph();
     return 1;
+  }
+
+  // Whether the graph's source is an MPEG audio stream that the splitter refused because its frames
+  // do not keep one format: such a file cannot be probed, which is not the same as holding no audio.
+  bool SourceChangesFormat() {
+    for (CBaseFilter* filter : m_graph->EnumFilters()) {
+      for (int i = 0; i < filter->GetPinCount(); ++i) {
+        CBasePin* pin = filter->GetPin(i);
+        IAsyncReader* reader = pin && pin->Direction() == PINDIR_OUTPUT ? pin->GetAsyncReader() : nullptr;
+        if (reader && CAudioStreamParser::Check(reader) == kMpegFramesChangeFormat) return true;
+      }
+    }
+    return false;
   }
 
   int Run(const char* path, const BYTE* data, long count, CFilterBase* target, HWND window, UINT message) {

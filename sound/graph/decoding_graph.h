@@ -39,8 +39,9 @@ class ZX_EXPORT CAudioGraphDecoder {
   // Throws CWorkCancel* (through CWorkContext::ThrowCancel) when the context is cancelled.
   void CheckCancel();
 
-  // Learn the format and duration: 1 on success, 0 when the file cannot be opened or no graph can
-  // be built. A probe that reaches no PCM audio answers 1 with HasAudio() false.
+  // Learn the format and duration: 1 on success, 0 when the file cannot be opened, no graph can be
+  // built or it is an MPEG audio stream whose frames change format. A probe that reaches no PCM
+  // audio otherwise answers 1 with HasAudio() false.
   int ProbeFile(const char* path);
   int ProbeMemory(const BYTE* data, long count);
 

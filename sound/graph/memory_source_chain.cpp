@@ -4,6 +4,7 @@
 
 #include "sound/graph/audio_mem_filter.h"
 #include "sound/graph/audio_splitter.h"
+#include "sound/graph/audio_stream_parser.h"
 #include "sound/graph/graph_utils.h"
 
 CBaseFilter* MemorySourceChain::Output() const {
@@ -33,4 +34,17 @@ bool BuildMemorySourceChain(CFilterGraph* graph, const uint8_t* data, int64_t co
   if (FAILED(hr) || FAILED(graph->AddFilter(chain->splitter, "AudioSplitter"))) return false;
   ConnectFilters(graph, chain->source, chain->splitter);
   return true;
+}
+
+HRESULT CheckMpegStreamInMemory(const uint8_t* data, int64_t count) {
+  HRESULT hr = S_OK;
+  auto* source = new (std::nothrow) CAudioMemFilter(&hr);
+  if (!source) return E_OUTOFMEMORY;
+  source->AddRef();
+  if (SUCCEEDED(hr)) {
+    source->SetData(data, count, 0);
+    hr = CAudioStreamParser::Check(source->GetPin(0)->GetAsyncReader());
+  }
+  source->Release();
+  return hr;
 }

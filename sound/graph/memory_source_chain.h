@@ -27,3 +27,7 @@ struct MemorySourceChain {
 // graph finds out when it connects what follows.
 bool BuildMemorySourceChain(CFilterGraph* graph, const uint8_t* data, int64_t count,
                             MemorySourceChain* chain);
+
+// The stream parser's answer (CAudioStreamParser::Check) for a bare MPEG audio stream in memory:
+// S_OK, E_FAIL, kMpegFramesChangeFormat, ...; E_OUTOFMEMORY when no source can be made.
+HRESULT CheckMpegStreamInMemory(const uint8_t* data, int64_t count);

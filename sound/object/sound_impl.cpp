@@ -12,6 +12,8 @@
 #include "sound/codec/mp3_frame_decoder.h"
 #include "sound/codec/swf_sound_wave.h"
 #include "sound/codec/wave_file_writer.h"
+#include "sound/graph/audio_stream_parser.h"
+#include "sound/graph/memory_source_chain.h"
 #include "swf/util/file_utils.h"
 
 using namespace SWFMovieData;
@@ -154,6 +156,8 @@ bool CSoundImpl::ConvertTo(CSoundImpl* target, const SoundFormat& target_format)
     bool found = false;
     CMP3FrameDecoder reader(data, length, &found);
     if (!found) return false;
+    // Frames that change format make no sound of the target's one format, copied or re-encoded.
+    if (CheckMpegStreamInMemory(data, length) == kMpegFramesChangeFormat) return false;
     const uint64_t from = reader.GetFirstFrame();
     const uint32_t n = static_cast<uint32_t>(reader.GetAudioEnd() - from);
     auto* block = static_cast<uint8_t*>(std::malloc(n ? n : 1));

@@ -215,9 +215,10 @@ TEST(GraphStreamParser, VbrInformationFrameGivesTheDuration) {
 }
 
 TEST(GraphStreamParser, ReadFramePassesOverOtherFormats) {
+  // Syncs of other formats that no header follows (a byte of damage after each): data, not frames.
   std::vector<uint8_t> bytes = CbrFrames(12);
-  bytes = Join(bytes, MakeFrame(3, 3, 9, 1, false, 384));  // 48000 Hz
-  bytes = Join(bytes, CbrFrames(1, true));                 // mono
+  bytes = Join(bytes, MakeFrame(3, 3, 9, 1, false, 385));  // 48000 Hz
+  bytes = Join(bytes, MakeFrame(3, 3, 9, 0, true, 418));   // mono
   bytes = Join(bytes, CbrFrames(3));
   Parsed parsed(bytes);
   ASSERT_EQ(parsed.result, S_OK);
@@ -225,8 +226,73 @@ TEST(GraphStreamParser, ReadFramePassesOverOtherFormats) {
   int32_t length = 0;
   int64_t duration = 0;
   ASSERT_TRUE(parsed.parser->ReadFrame(&length, &duration, 8192));
-  EXPECT_EQ(parsed.parser->GetPosition(), 12 * 417 + 384 + 417);
+  EXPECT_EQ(parsed.parser->GetPosition(), 12 * 417 + 385 + 418);
   EXPECT_EQ(length, 417);
+}
+
+// A frame is real when the next header of the stream's format or its own follows right at its end,
+// or the data ends there. Any real frame of another format refuses the stream; a sync that is not
+// followed so is data, and the bytes it claims are walked, so it hides no real frame.
+TEST(GraphStreamParser, AnyConfirmedFrameOfAnotherFormatRefusesTheStream) {
+  const std::vector<uint8_t> rate48 = MakeFrame(3, 3, 9, 1, false, 384);  // 48000 Hz, 128 kbps
+  const std::vector<uint8_t> mono = CbrFrames(1, true);
+  const std::vector<uint8_t> stereo = CbrFrames(1);
+  const std::vector<uint8_t> layer2 = MakeFrame(3, 2, 8, 0, false, 417);  // 128 kbps Layer II
+  const std::vector<uint8_t> junk(57, 0x11);
+  std::vector<uint8_t> xingMono = mono;
+  std::memcpy(xingMono.data() + 4 + 17, "Info", 4);
+  // A header of the stream's format that claims 1044 bytes (320 kbps) and is followed by no header
+  // at that distance; under its claim, a mono frame that the next stereo frame confirms.
+  std::vector<uint8_t> longClaim = MakeFrame(3, 3, 14, 0, false, 4);
+  longClaim = Join(Join(Join(longClaim, mono), CbrFrames(1)), std::vector<uint8_t>(100, 0));
+  std::vector<uint8_t> id3v1(128, 0);
+  std::memcpy(id3v1.data(), "TAG", 3);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    HRESULT result;
+  } cases[] = {
+      {"one 48 kHz frame in the middle", Join(Join(CbrFrames(10), rate48), CbrFrames(10)),
+       kMpegFramesChangeFormat},
+      {"one mono frame in the middle", Join(Join(CbrFrames(10), mono), CbrFrames(10)),
+       kMpegFramesChangeFormat},
+      {"one Layer II frame in the middle", Join(Join(CbrFrames(10), layer2), CbrFrames(10)),
+       kMpegFramesChangeFormat},
+      {"two odd frames, each confirmed by the stream",
+       Join(Join(Join(Join(CbrFrames(10), rate48), CbrFrames(3)), mono), CbrFrames(10)),
+       kMpegFramesChangeFormat},
+      {"an odd frame last, ending the data", Join(CbrFrames(20), rate48), kMpegFramesChangeFormat},
+      {"an odd frame last, before an ID3v1 tag", Join(Join(CbrFrames(20), rate48), id3v1),
+       kMpegFramesChangeFormat},
+      {"an odd frame first", Join(rate48, CbrFrames(20)), kMpegFramesChangeFormat},
+      {"an odd frame first, behind an ID3v2 tag", Join(Join(MakeId3v2(300, false), rate48), CbrFrames(20)),
+       kMpegFramesChangeFormat},
+      {"an information frame of another format", Join(xingMono, CbrFrames(20)), kMpegFramesChangeFormat},
+      {"Layer II first, then Layer III", Join(Join(Join(layer2, layer2), layer2), CbrFrames(20)),
+       kMpegFramesChangeFormat},
+      {"a real frame under a claim no header confirms", Join(Join(CbrFrames(10), longClaim), CbrFrames(10)),
+       kMpegFramesChangeFormat},
+      {"every frame changes format",
+       Join(Join(Join(Join(Join(stereo, rate48), stereo), rate48), stereo), rate48), kMpegFramesChangeFormat},
+      // Data, not frames: a sync that no header follows.
+      {"an odd sync followed by junk", Join(Join(Join(CbrFrames(10), rate48), junk), CbrFrames(10)), S_OK},
+      {"an odd frame cut by the end of the data",
+       Join(CbrFrames(20), std::vector<uint8_t>(rate48.begin(), rate48.begin() + 200)), S_OK},
+      {"junk between frames", Join(Join(CbrFrames(10), junk), CbrFrames(10)), S_OK},
+      {"the stream's own frame cut by the end",
+       Join(CbrFrames(20), std::vector<uint8_t>(stereo.begin(), stereo.begin() + 300)), S_OK},
+      {"ID3v2 ahead, ID3v1 behind", Join(Join(MakeId3v2(300, false), CbrFrames(20)), id3v1), S_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parsed parsed(c.bytes);
+    EXPECT_EQ(parsed.result, c.result);
+    if (c.result == S_OK) {
+      EXPECT_EQ(parsed.parser->GetSampleRate(), 44100u);
+    }
+    IAsyncReader* reader = parsed.source->GetPin(0)->GetAsyncReader();
+    EXPECT_EQ(CAudioStreamParser::Check(reader), c.result);
+  }
 }
 
 TEST(GraphStreamParser, BitsAndPositions) {

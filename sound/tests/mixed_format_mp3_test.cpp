@@ -32,22 +32,95 @@ std::vector<uint8_t> ToneMp3(const Piece& piece) {
       .bytes;
 }
 
-// The frames from the middle of the data on claim Layer II. At 32 kbps an MPEG-1 Layer II frame is
-// as long as a Layer III one, so the frames still follow each other.
-std::vector<uint8_t> SecondHalfAsLayer2(std::vector<uint8_t> bytes) {
+// The frames of a stream, each whole, as they follow each other from the first header on.
+std::vector<std::vector<uint8_t>> WholeMp3Frames(const std::vector<uint8_t>& bytes) {
+  std::vector<std::vector<uint8_t>> frames;
   size_t position = 0;
   while (position + 4 <= bytes.size()) {
     const uint32_t word = uint32_t(bytes[position]) << 24 | uint32_t(bytes[position + 1]) << 16 |
                           uint32_t(bytes[position + 2]) << 8 | bytes[position + 3];
     if (!IsPlausibleHeader(word)) break;
     const uint32_t version = (word >> 19) & 3;
-    const int bitRate = MpegBitRateKbps(version, 3, (word >> 12) & 15) * 1000;
+    const uint32_t layer = 4 - ((word >> 17) & 3);
+    const int bitRate = MpegBitRateKbps(version, layer, (word >> 12) & 15) * 1000;
     const int rate = MpegSampleRate(version, (word >> 10) & 3);
-    if (position >= bytes.size() / 2)
-      bytes[position + 1] = static_cast<uint8_t>((bytes[position + 1] & ~6) | 4);
-    position += size_t(MpegFrameLength(version, 3, bitRate, rate, int((word >> 9) & 1)));
+    const size_t length = size_t(MpegFrameLength(version, layer, bitRate, rate, int((word >> 9) & 1)));
+    if (length <= 4 || position + length > bytes.size()) break;
+    frames.emplace_back(bytes.begin() + long(position), bytes.begin() + long(position + length));
+    position += length;
   }
-  return bytes;
+  return frames;
+}
+
+// A frame that claims Layer II. At 32 kbps an MPEG-1 Layer II frame is as long as a Layer III one,
+// so frames relabelled so still follow each other.
+void ClaimLayer2(std::vector<uint8_t>* frame) {
+  (*frame)[1] = static_cast<uint8_t>(((*frame)[1] & ~6) | 4);
+}
+
+// The frames from the middle of the data on claim Layer II.
+std::vector<uint8_t> SecondHalfAsLayer2(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> out;
+  for (std::vector<uint8_t> frame : WholeMp3Frames(bytes)) {
+    if (out.size() >= bytes.size() / 2) ClaimLayer2(&frame);
+    out.insert(out.end(), frame.begin(), frame.end());
+  }
+  return out;
+}
+
+// What the three roads that decode a sound answer for the bytes: loaded from a file, imported from
+// it, and kept as a sound's data (read from a movie) and converted to another format.
+struct RoadAnswers {
+  int load = 0;
+  uint32_t loadedSamples = 0;
+  int imported = 0;
+  bool converted = false;
+  uint32_t convertedSamples = 0;
+  bool convertedData = false;
+  bool copied = false;  // converted to the format the kept sound claims: its frames copied
+};
+
+RoadAnswers TakeEveryRoad(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string stem = zentrix::testing::OutputDir() / name;
+  zentrix::testing::WriteFile(stem + ".mp3", std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  RoadAnswers roads;
+  CSoundImpl loaded;
+  roads.load = loaded.LoadFile((stem + ".mp3").c_str(), 0);
+  roads.loadedSamples = loaded.sampleCount;
+  CSoundImpl importer;
+  roads.imported = importer.ImportFile((stem + ".mp3").c_str(), (stem + " imported.mp3").c_str(),
+                                       SoundFormat{44100, 64, 2});
+  CSoundImpl kept;
+  auto* block = static_cast<uint8_t*>(std::malloc(bytes.size()));
+  std::memcpy(block, bytes.data(), bytes.size());
+  kept.AdoptData(block, static_cast<uint32_t>(bytes.size()));
+  kept.format = kSoundMp3;
+  CSoundImpl target;
+  roads.converted = kept.ConvertTo(&target, SoundFormat{44100, 128, 2});
+  roads.convertedSamples = target.sampleCount;
+  roads.convertedData = target.data != nullptr;
+  CSoundImpl claimed;
+  auto* copy = static_cast<uint8_t*>(std::malloc(bytes.size()));
+  std::memcpy(copy, bytes.data(), bytes.size());
+  claimed.AdoptData(copy, static_cast<uint32_t>(bytes.size()));
+  claimed.format = kSoundMp3;
+  claimed.size = 1;
+  claimed.type = 1;
+  claimed.sampleRate = 44100;
+  claimed.bitRate = 64000;
+  CSoundImpl copyTarget;
+  roads.copied = claimed.ConvertTo(&copyTarget, SoundFormat{44100, 64, 2});
+  return roads;
+}
+
+// Refused as a stream with no one format: load as the other sounds it cannot read, import with
+// the answer for a stream that cannot be probed, conversion with no data.
+void ExpectRefusedOnEveryRoad(const RoadAnswers& roads) {
+  EXPECT_EQ(roads.load, -5);
+  EXPECT_EQ(roads.imported, -2);
+  EXPECT_FALSE(roads.converted);
+  EXPECT_FALSE(roads.convertedData);
+  EXPECT_FALSE(roads.copied);
 }
 
 }  // namespace
@@ -80,34 +153,73 @@ TEST(SoundObject, Mp3FramesThatChangeFormatMidStreamAreRefusedOnEveryRoad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_GT(c.bytes.size(), 1000u);
-    const std::string stem = zentrix::testing::OutputDir() / c.name;
-    zentrix::testing::WriteFile(stem + ".mp3", std::vector<unsigned char>(c.bytes.begin(), c.bytes.end()));
-
-    CSoundImpl loaded;
-    const int load = loaded.LoadFile((stem + ".mp3").c_str(), 0);
-    CSoundImpl importer;
-    const int imported = importer.ImportFile((stem + ".mp3").c_str(), (stem + " imported.mp3").c_str(),
-                                             SoundFormat{44100, 64, 2});
-    // The same bytes kept as a sound's data (read from a movie) and converted to another format.
-    CSoundImpl kept;
-    auto* block = static_cast<uint8_t*>(std::malloc(c.bytes.size()));
-    std::memcpy(block, c.bytes.data(), c.bytes.size());
-    kept.AdoptData(block, static_cast<uint32_t>(c.bytes.size()));
-    kept.format = kSoundMp3;
-    CSoundImpl target;
-    const bool converted = kept.ConvertTo(&target, SoundFormat{44100, 128, 2});
+    const RoadAnswers roads = TakeEveryRoad(c.name, c.bytes);
     if (c.refused) {
-      EXPECT_EQ(load, -5);
-      EXPECT_LT(imported, 0);
-      EXPECT_FALSE(converted);
-      EXPECT_EQ(target.data, nullptr);
+      ExpectRefusedOnEveryRoad(roads);
     } else {
       // Both pieces are counted: a second of samples, less the encoder's delay and padding.
-      EXPECT_EQ(load, 1);
-      EXPECT_GT(loaded.sampleCount, 40000u);
-      EXPECT_GT(imported, 40000);
-      EXPECT_TRUE(converted);
-      EXPECT_GT(target.sampleCount, 40000u);
+      EXPECT_EQ(roads.load, 1);
+      EXPECT_GT(roads.loadedSamples, 40000u);
+      EXPECT_GT(roads.imported, 40000);
+      EXPECT_TRUE(roads.converted);
+      EXPECT_GT(roads.convertedSamples, 40000u);
+      EXPECT_TRUE(roads.copied);
     }
+  }
+}
+
+// Frames of another format that never come twice in a row: each one is a real frame (the next
+// header follows right at its end), so however few and wherever they stand, the stream has no one
+// format. Passed over, they were dropped without a word: half the audio for a-b, a third for a-a-b.
+TEST(SoundObject, Mp3FramesOfAnotherFormatRefusedHoweverTheyAreInterleaved) {
+  const auto stereo44 = WholeMp3Frames(ToneMp3(Piece{44100, 2, 64}));
+  const auto mono44 = WholeMp3Frames(ToneMp3(Piece{44100, 1, 64}));
+  const auto stereo8 = WholeMp3Frames(ToneMp3(Piece{8000, 2, 16}));
+  // Layer III frames of one encoding, and the same frames claiming Layer II.
+  const auto layer3 = WholeMp3Frames(ToneMp3(Piece{44100, 1, 32}));
+  auto layer2 = layer3;
+  for (auto& frame : layer2) ClaimLayer2(&frame);
+  ASSERT_GT(stereo44.size(), 10u);
+  ASSERT_GT(stereo8.size(), 3u);
+
+  // Frames taken by pattern: 'a' the next of a, 'b' the next of b, repeated while both last.
+  auto woven = [](const std::vector<std::vector<uint8_t>>& a, const std::vector<std::vector<uint8_t>>& b,
+                  const std::string& pattern) {
+    std::vector<uint8_t> out;
+    size_t ia = 0, ib = 0;
+    for (size_t i = 0;; ++i) {
+      const bool fromA = pattern[i % pattern.size()] == 'a';
+      size_t& index = fromA ? ia : ib;
+      const auto& list = fromA ? a : b;
+      if (index >= list.size()) break;
+      out.insert(out.end(), list[index].begin(), list[index].end());
+      ++index;
+    }
+    return out;
+  };
+  auto joined = [](std::vector<std::vector<uint8_t>> pieces) {
+    std::vector<uint8_t> out;
+    for (const auto& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
+    return out;
+  };
+  const std::vector<uint8_t> allOf44 = joined(stereo44);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"a-b, 44.1 kHz and 8 kHz", woven(stereo44, stereo8, "ab")},
+      {"a-a-b, 44.1 kHz and 8 kHz", woven(stereo44, stereo8, "aab")},
+      {"b first, one 8 kHz frame", joined({stereo8[1], allOf44})},
+      {"b last, one 8 kHz frame", joined({allOf44, stereo8[1]})},
+      {"b once in the middle", joined({woven(stereo44, stereo8, "a"), stereo8[1], allOf44})},
+      {"channels change, a-b", woven(stereo44, mono44, "ab")},
+      {"channels change, a-a-b", woven(stereo44, mono44, "aab")},
+      {"layer change, a-b", woven(layer3, layer2, "ab")},
+      {"layer change, a-a-b", woven(layer3, layer2, "aab")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRefusedOnEveryRoad(TakeEveryRoad(c.name, c.bytes));
   }
 }
