@@ -93,11 +93,6 @@ class PlayerPage : public QWebEnginePage {
  public:
   PlayerPage(WebPlayerControl* control) : QWebEnginePage(PlayerProfile(), control), control_(control) {}
 
-  // The page's renderer process has ended: a load under way then finishes failed, which is no
-  // failure of the player.
-  bool RendererEnded() const { return renderer_ended_; }
-  void MarkRendererEnded() { renderer_ended_ = true; }
-
  protected:
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                 const QString&) override {
@@ -145,7 +140,6 @@ class PlayerPage : public QWebEnginePage {
   WebPlayerControl* control_;
   // The last log line was a script stop.
   bool stop_told_ = false;
-  bool renderer_ended_ = false;
   // ZENTRIX_PLAYER_DEBUG=1 prints every console line and navigation on standard error.
   const bool debug_ = !qEnvironmentVariableIsEmpty("ZENTRIX_PLAYER_DEBUG");
 };
@@ -189,8 +183,9 @@ PlayerPage* WebPlayerControl::MakePage() {
   connect(page, &QWebEnginePage::loadFinished, this, &WebPlayerControl::OnPageLoaded);
   const int page_number = page_number_;
   connect(page, &QWebEnginePage::renderProcessTerminated, this,
-          [this, page, page_number](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-            page->MarkRendererEnded();
+          [this, page_number](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+            // Told at once: a load under way then finishes failed, which is no failure of the player.
+            renderer_ended_page_ = page_number;
             // Answered in the next turn of the event loop: the page cannot go inside its own signal.
             const RendererEnd end = EndOf(status);
             QTimer::singleShot(0, this, [this, page_number, end] { OnRendererEnded(page_number, end); });
@@ -235,19 +230,23 @@ void WebPlayerControl::RenewPage() {
   // it played.
   delete old;
   page_dead_ = false;
+  // The movie last given plays again in the new page (none given: the player is probed there).
+  if (!probing_ && !movie_url_.isEmpty()) movie_pending_ = true;
+  ForgetPageLoads();
+  replacing_page_ = true;
+  for (auto& settle : std::exchange(asked_settles_, {})) settles_to_ask_.push_back(settle);
+  page_->load(QUrl(HostPageUrl()));
+  FollowExposure();
+}
+
+void WebPlayerControl::ForgetPageLoads() {
   page_loaded_ = false;
   page_answer_timer_->stop();
   loads_untaken_ = 0;
   generation_ = 0;
   started_generation_ = 0;
-  picture_data_.clear();
-  // The movie last given plays again in the new page (none given: the player is probed there).
-  if (!probing_ && !movie_url_.isEmpty()) movie_pending_ = true;
   probing_ = false;
-  replacing_page_ = true;
-  for (auto& settle : std::exchange(asked_settles_, {})) settles_to_ask_.push_back(settle);
-  page_->load(QUrl(HostPageUrl()));
-  FollowExposure();
+  picture_data_.clear();
 }
 
 void WebPlayerControl::OnRendererEnded(int page_number, RendererEnd end) {
@@ -262,14 +261,8 @@ void WebPlayerControl::OnRendererEnded(int page_number, RendererEnd end) {
 void WebPlayerControl::StopAfterRendererEnds(RendererEnd end) {
   const bool movie_given = !probing_ && !movie_url_.isEmpty();
   page_dead_ = true;
-  page_loaded_ = false;
-  page_answer_timer_->stop();
-  loads_untaken_ = 0;
-  generation_ = 0;
-  started_generation_ = 0;
   movie_pending_ = false;
-  probing_ = false;
-  picture_data_.clear();
+  ForgetPageLoads();
   // No movie plays: the settles asked of the page, and of a page that replaced it, are answered.
   replacing_page_ = false;
   std::vector<std::pair<int, bool>> settles = std::exchange(asked_settles_, {});
@@ -510,8 +503,8 @@ void WebPlayerControl::ReadScriptMemory(std::function<void(double used, double h
 }
 
 void WebPlayerControl::OnPageLoaded(bool ok) {
-  if (!ok && page_loaded_) return;            // a refused navigation away from the page: the page stays
-  if (!ok && page_->RendererEnded()) return;  // told of by the renderer's end
+  if (!ok && page_loaded_) return;  // a refused navigation away from the page: the page stays
+  if (!ok && renderer_ended_page_ == page_number_) return;  // answered as the renderer's end
   if (!ok) {
     page_failed_ = true;
     AskSettlesOfReplacedPage();

@@ -81,6 +81,8 @@ class WebPlayerControl : public FlashPlayerControl {
   // movie last given plays in it (none given: the player is probed there), and the settles asked
   // of the old page are asked of it once it has loaded.
   void RenewPage();
+  // Forgets the loads given to the page on show, which has gone or plays nothing more.
+  void ForgetPageLoads();
   // Asks the new page the settles asked while it replaced a held one.
   void AskSettlesOfReplacedPage();
   void OnHostEvent(const QString& json);
@@ -128,6 +130,7 @@ class WebPlayerControl : public FlashPlayerControl {
   std::vector<std::pair<int, bool>> settles_to_ask_;    // asked of a page given up, or while it is replaced
   bool replacing_page_ = false;                         // a page replacing a held one loads
   bool page_dead_ = false;                              // its renderer ended, and no new page was made
+  int renderer_ended_page_ = 0;                         // the number of the last page whose renderer ended
   RendererRestarts restarts_;                           // when to stop making new pages for a movie
   QElapsedTimer clock_;                                 // the time of the restarts' events
   bool page_started_ = false;

@@ -25,7 +25,7 @@ qint64 RendererOf(const WebPlayerControl& control) {
   return control.View()->page() == nullptr ? 0 : control.View()->page()->renderProcessPid();
 }
 
-// What the control told of its movies.
+// What a control told of its movies.
 struct Told {
   explicit Told(WebPlayerControl& control) {
     QObject::connect(&control, &FlashPlayerControl::traceLine,
@@ -42,15 +42,22 @@ struct Told {
   QStringList failures;
 };
 
-TEST(RendererEnd, AMovieWhoseRendererWasKilledPlaysAgainInANewPage) {
+// A control on show whose player has loaded, and what it told since.
+class RendererEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    control.resize(300, 200);
+    control.show();
+    ASSERT_TRUE(control.WaitForPlayer(60000));
+  }
+  WebPlayerControl control;
+  Told told{control};
+};
+
+TEST_F(RendererEnd, AMovieWhoseRendererWasKilledPlaysAgainInANewPage) {
   TinyMovie m;
   m.trace = "playing";
   const QString movie = testing::WriteMovie("killed.swf", m);
-  WebPlayerControl control;
-  control.resize(300, 200);
-  control.show();
-  ASSERT_TRUE(control.WaitForPlayer(60000));
-  Told told(control);
   control.SetMovie(movie);
   ASSERT_TRUE(RunUntil(30000, [&] { return told.shown > 0 && told.traces.contains("playing"); }));
   const qint64 renderer = RendererOf(control);
@@ -73,17 +80,12 @@ TEST(RendererEnd, AMovieWhoseRendererWasKilledPlaysAgainInANewPage) {
   EXPECT_EQ(picture.pixelColor(5, 5), QColor(0x00, 0x80, 0xFF));
 }
 
-TEST(RendererEnd, AMovieWhoseRendererEndsEveryTimeIsToldOnceAndNotRetriedForGood) {
+TEST_F(RendererEnd, AMovieWhoseRendererEndsEveryTimeIsToldOnceAndNotRetriedForGood) {
   TinyMovie m;
   m.trace = "doomed";
   const QString doomed = testing::WriteMovie("doomed.swf", m);
   m.trace = "next";
   const QString next = testing::WriteMovie("next.swf", m);
-  WebPlayerControl control;
-  control.resize(300, 200);
-  control.show();
-  ASSERT_TRUE(control.WaitForPlayer(60000));
-  Told told(control);
   // Every renderer the control's page gets is killed as soon as it is there, as a movie that takes
   // down its renderer at once would.
   std::set<qint64> killed;
