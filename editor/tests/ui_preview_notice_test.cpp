@@ -279,11 +279,12 @@ TEST_F(PreviewNotice, AMenuMovieOverThePreviewBoundIsToldNotPlayed) {
     page.ShowPreviewMovie(path, "0xFFFFFF", 200, 100);
     QApplication::processEvents();
     if (*c.reason == '\0') {
-      EXPECT_EQ(player->Movie(), path);
+      EXPECT_EQ(player->Movie().toStdString(), c.movie.string());
       EXPECT_TRUE(testing::PageShowsPlayer(page));
       continue;
     }
-    EXPECT_EQ(player->Movie(), kFallbackMovie) << "the movie past the bound was given to the player";
+    EXPECT_EQ(player->Movie().toStdString(), kFallbackMovie)
+        << "the movie past the bound was given to the player";
     EXPECT_FALSE(testing::PageShowsPlayer(page)) << "the menu before stands for this one";
     ASSERT_TRUE(sign->isVisible());
     const QString text = sign->text();
