@@ -8,16 +8,23 @@
 #include <QImage>
 #include <QLabel>
 #include <QStringList>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "editor/commands/frame_strings.h"
 #include "editor/logic/menu_editor.h"
 #include "editor/tests/commands_fixture.h"
+#include "editor/tests/inflating_movie.h"
 #include "editor/tests/preview_page_view.h"
+#include "editor/ui/movie_notices.h"
 #include "editor/ui/notice_text.h"
 #include "editor/ui/preview_page.h"
 #include "platform/flashplayer/flash_player_control.h"
+#include "platform/testing/test_output.h"
 
 namespace zentrix::editor {
 namespace {
@@ -223,6 +230,99 @@ TEST_F(PreviewNotice, AStopOfThePreviewOnShowIsTold) {
   EXPECT_TRUE(sign->text().contains("stopped its script")) << sign->text().toStdString();
   page.ShowPreviewMovie("next.swf", "0xFFFFFF", 200, 100);
   emit player->movieShown(20);
+  EXPECT_FALSE(sign->isVisible());
+}
+
+// The menu's movie is held to the preview bound before the player gets it, as the picker's movies
+// are: one that would make more than the bound (a menu of huge pictures inflates past what the
+// player's renderer holds) is not given, and the page says why, quoting the movie's path by an
+// excerpt. Before, every movie went to the player, whatever it made.
+TEST_F(PreviewNotice, AMenuMovieOverThePreviewBoundIsToldNotPlayed) {
+  ASSERT_NE(sign, nullptr);
+  // A folder name long enough that the notice quotes the path by an excerpt.
+  const auto dir = zentrix::testing::OutputDir() / std::string(220, 'd');
+  std::filesystem::create_directories(dir);
+  const std::uint64_t bound = kMaxPreviewMovieBytes;
+  // A plain movie whose header says `length` bytes, on a sparse file as long.
+  const auto plain = [&](const char* name, std::uint64_t length) {
+    const auto path = dir / name;
+    std::string header("FWS\x0a", 4);
+    for (int i = 0; i < 4; ++i) header += char((length >> (8 * i)) & 0xFF);
+    std::ofstream(path, std::ios::binary) << header;
+    std::filesystem::resize_file(path, length);
+    return path;
+  };
+  const auto inflating = [&](const char* name, std::uint32_t declared, std::uint64_t body) {
+    const auto path = dir / name;
+    testing::WriteInflatingMovie(path, declared, body);
+    return path;
+  };
+  const struct {
+    const char* name;
+    std::filesystem::path movie;
+    const char* reason;  // empty: given to the player
+  } cases[] = {
+      {"a plain movie at the bound", plain("plain-at.swf", bound), ""},
+      {"a plain movie one byte past", plain("plain-past.swf", bound + 1),
+       "movie too large: the header says 67108865 bytes, more than the 64 MB"},
+      {"a body that inflates to the bound", inflating("body-at.swf", std::uint32_t(bound), bound - 8), ""},
+      {"a body that inflates one byte past", inflating("body-past.swf", 1000, bound - 8 + 1),
+       "movie too large: its compressed body inflates to more than the 64 MB"},
+      // A file that is no movie is the player's to refuse (it tells so), as before.
+      {"a missing movie", dir / "missing.swf", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.ShowPreviewMovie("before.swf", "0xFFFFFF", 200, 100);
+    emit player->movieShown(20);
+    const QString path = QString::fromStdString(c.movie.string());
+    page.ShowPreviewMovie(path, "0xFFFFFF", 200, 100);
+    QApplication::processEvents();
+    if (*c.reason == '\0') {
+      EXPECT_EQ(player->Movie().toStdString(), c.movie.string());
+      EXPECT_TRUE(testing::PageShowsPlayer(page));
+      continue;
+    }
+    EXPECT_EQ(player->Movie().toStdString(), kFallbackMovie)
+        << "the movie past the bound was given to the player";
+    EXPECT_FALSE(testing::PageShowsPlayer(page)) << "the menu before stands for this one";
+    ASSERT_TRUE(sign->isVisible());
+    const QString text = sign->text();
+    EXPECT_TRUE(text.startsWith("The menu cannot be previewed: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(c.movie.filename().string()))) << text.toStdString();
+    EXPECT_FALSE(text.contains(path)) << "the whole path quoted: " << text.toStdString();
+    // What the player tells late of the movie before leaves the notice standing.
+    emit player->movieShown(20);
+    EXPECT_TRUE(sign->isVisible());
+  }
+}
+
+// The player gave up on the menu's movie (its process ended again and again on it): the page says
+// so, and why, over the movie until the next movie given is on show. Before, the page hid its
+// notice and showed whatever the player had left, a blank page.
+TEST_F(PreviewNotice, APlayerThatGaveUpOnTheMovieSaysSoUntilTheNextMovieIsOnShow) {
+  ASSERT_NE(sign, nullptr);
+  page.ShowPreviewMovie("crashing.swf", "0xFFFFFF", 200, 100);
+  emit player->movieFailed("process",
+                           "the player's process crashed 2 times in a row while playing this movie");
+  QApplication::processEvents();
+  ASSERT_TRUE(sign->isVisible());
+  EXPECT_TRUE(sign->text().startsWith("The preview stopped: the player's process crashed"))
+      << sign->text().toStdString();
+
+  page.ShowPreviewMovie("next.swf", "0xFFFFFF", 200, 100);
+  EXPECT_EQ(player->Movie(), "next.swf");
+  EXPECT_TRUE(sign->isVisible());
+  EXPECT_EQ(sign->text().toStdString(), kPreviewComing);
+  emit player->movieShown(20);
+  QApplication::processEvents();
+  EXPECT_FALSE(sign->isVisible());
+  EXPECT_TRUE(testing::PageShowsPlayer(page));
+
+  // A file the player refused leaves its fallback movie on show, as before.
+  page.ShowPreviewMovie("missing.swf", "0xFFFFFF", 200, 100);
+  emit player->movieFailed("file", "movie file not found: missing.swf");
   EXPECT_FALSE(sign->isVisible());
 }
 

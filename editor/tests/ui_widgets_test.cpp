@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "editor/resources/editor_strings.h"
+#include "editor/tests/inflating_movie.h"
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/list_moves.h"
 #include "editor/ui/qt_platform.h"
@@ -182,41 +182,6 @@ TEST(TemplatePicker, AMovieThatCannotBePlayedIsToldInThePreviewFrame) {
   }
 }
 
-// A compressed movie whose header says `declared` bytes and whose body inflates to `body` zero
-// bytes; the zeros are compressed a megabyte at a time.
-void WriteInflatingMovie(const std::filesystem::path& path, std::uint32_t declared, std::uint64_t body) {
-  std::ofstream out(path, std::ios::binary);
-  const char header[8] = {'C',
-                          'W',
-                          'S',
-                          10,
-                          char(declared & 0xFF),
-                          char((declared >> 8) & 0xFF),
-                          char((declared >> 16) & 0xFF),
-                          char(declared >> 24)};
-  out.write(header, sizeof header);
-  z_stream stream{};
-  ASSERT_EQ(deflateInit(&stream, 9), Z_OK);
-  std::vector<unsigned char> zeros(1 << 20, 0), packed(1 << 16);
-  for (std::uint64_t left = body;;) {
-    const std::size_t now = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
-    left -= now;
-    stream.next_in = zeros.data();
-    stream.avail_in = static_cast<uInt>(now);
-    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-    int status = Z_OK;
-    do {
-      stream.next_out = packed.data();
-      stream.avail_out = static_cast<uInt>(packed.size());
-      status = deflate(&stream, flush);
-      out.write(reinterpret_cast<const char*>(packed.data()),
-                std::streamsize(packed.size() - stream.avail_out));
-    } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-    if (flush == Z_FINISH) break;
-  }
-  deflateEnd(&stream);
-}
-
 // A template's preview movie that would make more than a preview may is refused over the picker's
 // player, by its path and why: on its header's length, or as soon as its body inflates past the
 // bound. Before, each click inflated the whole body on the UI thread and the player was given
@@ -227,9 +192,9 @@ TEST(TemplatePicker, APreviewMovieThatWouldMakeTooMuchIsRefusedByWhatItMakes) {
   const auto flat = dir / "Templates" / "Blue" / "Flat";
   const std::uint64_t over = kMaxPreviewMovieBytes + (1 << 20);
   // Whole as its header says, and larger than the bound.
-  WriteInflatingMovie(glass / "v.swf", static_cast<std::uint32_t>(over), over - 8);
+  testing::WriteInflatingMovie(glass / "v.swf", static_cast<std::uint32_t>(over), over - 8);
   // A small header over a body that inflates past the bound.
-  WriteInflatingMovie(flat / "v.swf", 1000, over);
+  testing::WriteInflatingMovie(flat / "v.swf", 1000, over);
   {
     // The largest length a header can say, on a sparse file as long.
     std::ofstream(glass / "h.swf", std::ios::binary) << std::string("FWS\x0a\xff\xff\xff\xff", 8);

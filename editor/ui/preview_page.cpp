@@ -7,6 +7,7 @@
 
 #include "editor/commands/frame_strings.h"
 #include "editor/ui/help_viewer.h"
+#include "editor/ui/movie_notices.h"
 #include "editor/ui/notice_text.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/player_properties.h"
@@ -44,12 +45,22 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
     player_->show();
     if (!scriptStopped_) coming_->hide();
   });
-  connect(player_, &flashplayer::FlashPlayerControl::movieFailed, coming_, [this] {
-    if (noticeStands_ && !movieGiven_) return;
-    noticeStands_ = false;
-    player_->show();
-    coming_->hide();
-  });
+  connect(player_, &flashplayer::FlashPlayerControl::movieFailed, coming_,
+          [this](const QString& kind, const QString& message) {
+            if (noticeStands_ && !movieGiven_) return;
+            player_->show();
+            const QString notice = PlayerFailureNotice(kind, message);
+            noticeStands_ = !notice.isEmpty();
+            if (notice.isEmpty()) {
+              coming_->hide();
+              return;
+            }
+            // The player gave up on the movie: the page says so over it until the next movie given
+            // is on show.
+            coming_->setText(notice);
+            coming_->show();
+            coming_->raise();
+          });
   // A menu whose script the player stopped shows an empty stage, or only part of the menu: the
   // page says why in its place until the next movie is on show.
   connect(player_, &flashplayer::FlashPlayerControl::scriptStopped, coming_, [this](const QString& message) {
@@ -127,6 +138,13 @@ void CPreview::ShowPreviewNotice(const QString& text) {
 }
 
 void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height) {
+  // A movie that is missing, damaged or would make more than a preview may (a menu of huge
+  // pictures) is not given to the player, which the movie could take down: the page says why.
+  const QString refusal = PreviewMovieRefusal(moviePath);
+  if (!refusal.isEmpty()) {
+    ShowPreviewNotice(refusal);
+    return;
+  }
   scriptStopped_ = false;
   movieGiven_ = false;
   // A hidden player's page draws nothing, so the movie could never come on show in it: the player

@@ -22,7 +22,6 @@
 #include "platform/flashplayer/movie_file_check.h"
 #include "platform/flashplayer/player_files.h"
 #include "platform/flashplayer/player_properties.h"
-#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/path.h"
 
@@ -335,10 +334,8 @@ void CSelTemplate::PlayTemplateMovie(const QString& path, bool tellFailure) {
 
 void CSelTemplate::ShowMovieNotice(const QString& problem) {
   // The file by its path, quoted by an excerpt however long it is.
-  const QString path = QString::fromStdString(ui::PathExcerpt(playedMovie_.toStdString()));
-  QString text = "The template's preview movie cannot be played: ";
-  text +=
-      problem.contains(playedMovie_) ? QString(problem).replace(playedMovie_, path) : problem + "\n" + path;
+  const QString text =
+      "The template's preview movie cannot be played: " + QuoteMovieProblem(problem, playedMovie_);
   movieNotice_->setText(text);
   movieNotice_->setToolTip(text);
   movieNotice_->show();

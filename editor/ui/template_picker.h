@@ -3,12 +3,12 @@
 // templates in a tree, the thumbnails of the selection under the orientation filter, the current
 // thumbnail's movie in a player of its own, and the apply button.
 #include <QWidget>
-#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "editor/catalogue/template_catalogue.h"
+#include "editor/ui/movie_notices.h"
 #include "editor/ui/picker_layout.h"
 #include "platform/mfc/cstring.h"
 
@@ -24,11 +24,6 @@ class FlashPlayerControl;
 }
 
 namespace zentrix::editor {
-
-// The most a template's preview movie may make: its header's length, its file and what its
-// compressed body inflates to. A preview movie is a few hundred kilobytes; one over this is refused
-// over the picker's player, checked without inflating past it.
-inline constexpr std::uint64_t kMaxPreviewMovieBytes = 64ull << 20;
 
 class CImageListCtr;
 class CSplitterCtrlEx;

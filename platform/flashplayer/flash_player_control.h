@@ -114,7 +114,9 @@ class FlashPlayerControl : public QWidget {
   // last picture it drew until the movie draws.
   void movieShown(double milliseconds);
   // A movie could not be played. kind: "file" (not a readable movie file), "load" (the player
-  // refused it), "panic" (the player stopped while loading or playing it).
+  // refused it), "panic" (the player stopped while loading or playing it), "process" (the player's
+  // process ended again and again on it, crashed or killed: the control plays it no more, and
+  // plays the next movie given afresh; a single end of the process plays the movie again).
   void movieFailed(QString kind, QString message);
   // The player stopped a script of the movie given to SetMovie because it ran longer than the
   // player allows; it runs none of that movie's scripts any more, and the movie shows what they

@@ -169,11 +169,13 @@ MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) 
   const std::uintmax_t size = static_cast<std::uintmax_t>(info.st_size);
   const std::string allowed = SizeText(maxLength);
   if (check.declared_length > maxLength) {
+    check.too_large = true;
     check.problem = "movie too large: the header says " + declared + " bytes, more than the " + allowed +
                     " a movie may have here: " + path;
     return check;
   }
   if (size > maxLength) {
+    check.too_large = true;
     check.problem = "movie file too large: " + std::to_string(size) + " bytes, more than the " + allowed +
                     " a movie may have here: " + path;
     return check;
@@ -192,6 +194,7 @@ MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) 
       return check;
     }
     if (body.end == InflatedLength::End::pastCap) {
+      check.too_large = true;
       check.problem = "movie too large: its compressed body inflates to more than the " + allowed +
                       " a movie may have here: " + path;
       return check;
@@ -206,11 +209,13 @@ MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) 
     const std::uint64_t cap = maxLength > kHeaderSize ? maxLength - kHeaderSize : 0;
     const InflatedLength body = InflatedBodyLength(path, file.get(), info, cap, CountLzmaDecoded);
     if (body.end == InflatedLength::End::pastCap) {
+      check.too_large = true;
       check.problem = "movie too large: its compressed body decodes to more than the " + allowed +
                       " a movie may have here: " + path;
       return check;
     }
     if (body.end == InflatedLength::End::pastMemoryLimit) {
+      check.too_large = true;
       check.problem = "movie too large: " + body.reason + ": " + path;
       return check;
     }

@@ -16,6 +16,7 @@ namespace zentrix::flashplayer {
 struct MovieFileCheck {
   bool ok = false;
   std::string problem;                // what is wrong, with the path; empty when ok
+  bool too_large = false;             // refused for the bound given, not for a fault of the file
   std::uint8_t version = 0;           // the SWF version byte
   std::uint32_t declared_length = 0;  // the header's file length (uncompressed)
 };

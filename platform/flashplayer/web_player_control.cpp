@@ -60,6 +60,20 @@ const QByteArray& ProbeMovie() {
   return bytes;
 }
 
+RendererEnd EndOf(QWebEnginePage::RenderProcessTerminationStatus status) {
+  switch (status) {
+    case QWebEnginePage::NormalTerminationStatus:
+      return RendererEnd::normal;
+    case QWebEnginePage::AbnormalTerminationStatus:
+      return RendererEnd::abnormal;
+    case QWebEnginePage::CrashedTerminationStatus:
+      return RendererEnd::crashed;
+    case QWebEnginePage::KilledTerminationStatus:
+      return RendererEnd::killed;
+  }
+  return RendererEnd::abnormal;
+}
+
 // A link as the movie means it: relative names were resolved against the movie's folder URL of
 // the scheme, which stands for the movie's folder on disk.
 QString LinkUrl(const QString& url) {
@@ -139,6 +153,7 @@ WebPlayerControl::WebPlayerControl(QWidget* parent, PageStart start) : FlashPlay
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
+  clock_.start();
   page_answer_timer_ = new QTimer(this);
   page_answer_timer_->setSingleShot(true);
   connect(page_answer_timer_, &QTimer::timeout, this, &WebPlayerControl::OnPageSlow);
@@ -166,6 +181,15 @@ PlayerPage* WebPlayerControl::MakePage() {
   page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
   page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   connect(page, &QWebEnginePage::loadFinished, this, &WebPlayerControl::OnPageLoaded);
+  const int page_number = page_number_;
+  connect(page, &QWebEnginePage::renderProcessTerminated, this,
+          [this, page_number](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+            // Told at once: a load under way then finishes failed, which is no failure of the player.
+            renderer_ended_page_ = page_number;
+            // Answered in the next turn of the event loop: the page cannot go inside its own signal.
+            const RendererEnd end = EndOf(status);
+            QTimer::singleShot(0, this, [this, page_number, end] { OnRendererEnded(page_number, end); });
+          });
   return page;
 }
 
@@ -195,23 +219,60 @@ void WebPlayerControl::OnPageSlow() {
 
 void WebPlayerControl::ReplaceHeldPage() {
   if (closing_ || !page_loaded_) return;
-  PlayerPage* held = page_;
+  RenewPage();
+}
+
+void WebPlayerControl::RenewPage() {
+  PlayerPage* old = page_;
   page_ = MakePage();
   view_->setPage(page_);
-  // The held page's renderer process ends with it, and every movie it played.
-  delete held;
-  page_loaded_ = false;
-  loads_untaken_ = 0;
-  generation_ = 0;
-  started_generation_ = 0;
-  picture_data_.clear();
+  // The old page's renderer process ends with it (if it has not ended already), and every movie
+  // it played.
+  delete old;
+  page_dead_ = false;
   // The movie last given plays again in the new page (none given: the player is probed there).
   if (!probing_ && !movie_url_.isEmpty()) movie_pending_ = true;
-  probing_ = false;
+  ForgetPageLoads();
   replacing_page_ = true;
   for (auto& settle : std::exchange(asked_settles_, {})) settles_to_ask_.push_back(settle);
   page_->load(QUrl(HostPageUrl()));
   FollowExposure();
+}
+
+void WebPlayerControl::ForgetPageLoads() {
+  page_loaded_ = false;
+  page_answer_timer_->stop();
+  loads_untaken_ = 0;
+  generation_ = 0;
+  started_generation_ = 0;
+  probing_ = false;
+  picture_data_.clear();
+}
+
+void WebPlayerControl::OnRendererEnded(int page_number, RendererEnd end) {
+  if (closing_ || page_number != page_number_ || page_dead_) return;
+  if (restarts_.RendererEnded(clock_.elapsed()) == RendererRestarts::Answer::restart) {
+    RenewPage();
+    return;
+  }
+  StopAfterRendererEnds(end);
+}
+
+void WebPlayerControl::StopAfterRendererEnds(RendererEnd end) {
+  const bool movie_given = !probing_ && !movie_url_.isEmpty();
+  page_dead_ = true;
+  movie_pending_ = false;
+  ForgetPageLoads();
+  // No movie plays: the settles asked of the page, and of a page that replaced it, are answered.
+  replacing_page_ = false;
+  std::vector<std::pair<int, bool>> settles = std::exchange(asked_settles_, {});
+  for (auto& settle : std::exchange(settles_to_ask_, {})) settles.push_back(settle);
+  for (const auto& [tag, with_picture] : settles) RunSettle(tag, with_picture);
+  const QString reason = QString::fromStdString(RendererRestarts::StopReason(end));
+  if (movie_given)
+    emit movieFailed("process", reason);
+  else if (!player_ready_)
+    emit playerFailed(reason);
 }
 
 void WebPlayerControl::StartPage() {
@@ -324,6 +385,7 @@ void WebPlayerControl::SetMovie(const QString& path) {
     return;
   }
   AcceptMovie(path);
+  restarts_.MovieGiven();
   movie_pending_ = true;
   // A control that has not started serves the last movie given once it starts: its device
   // fonts take a while to gather, work that stays off the way until the control needs it.
@@ -332,7 +394,11 @@ void WebPlayerControl::SetMovie(const QString& path) {
     return;
   }
   ServeMovie(resolved);
-  PostStartMovie();
+  // A page whose renderer ended for good is renewed for the movie.
+  if (page_dead_)
+    RenewPage();
+  else
+    PostStartMovie();
 }
 
 void WebPlayerControl::ServeMovie(const QString& resolved) {
@@ -438,6 +504,7 @@ void WebPlayerControl::ReadScriptMemory(std::function<void(double used, double h
 
 void WebPlayerControl::OnPageLoaded(bool ok) {
   if (!ok && page_loaded_) return;  // a refused navigation away from the page: the page stays
+  if (!ok && renderer_ended_page_ == page_number_) return;  // answered as the renderer's end
   if (!ok) {
     page_failed_ = true;
     AskSettlesOfReplacedPage();
@@ -584,7 +651,10 @@ void WebPlayerControl::OnHostEvent(const QString& json) {
   if (event.value("generation").toInt() != generation_) return;
   const QString kind = event.value("event").toString();
   const bool probe = probing_;
-  if (kind == "started") started_generation_ = generation_;
+  if (kind == "started") {
+    started_generation_ = generation_;
+    if (!probe) restarts_.MovieStarted(clock_.elapsed());
+  }
   if ((kind == "started" || kind == "metadata") && !player_ready_) {
     player_ready_ = true;
     emit playerReady();

@@ -6,6 +6,7 @@
 //
 // As root the web engine needs QTWEBENGINE_DISABLE_SANDBOX=1 (PrepareToHostPlayer sets it).
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/renderer_ends.h"
 
 class QTimer;
 class QWebEngineView;
@@ -69,6 +71,18 @@ class WebPlayerControl : public FlashPlayerControl {
   void OnLoadTaken(int page_number);
   void OnPageSlow();
   void ReplaceHeldPage();
+  // The page's renderer process ended without the control asking (killed, crashed): the page
+  // shows nothing any more. The movie last given plays again in a new page, unless the renderer
+  // ended again and again on it (RendererRestarts): then the page stays as it is, the movie is told
+  // failed ("process"), and the next movie given gets a new page.
+  void OnRendererEnded(int page_number, RendererEnd end);
+  void StopAfterRendererEnds(RendererEnd end);
+  // Puts a new page in the place of the one on show, which goes with its renderer process; the
+  // movie last given plays in it (none given: the player is probed there), and the settles asked
+  // of the old page are asked of it once it has loaded.
+  void RenewPage();
+  // Forgets the loads given to the page on show, which has gone or plays nothing more.
+  void ForgetPageLoads();
   // Asks the new page the settles asked while it replaced a held one.
   void AskSettlesOfReplacedPage();
   void OnHostEvent(const QString& json);
@@ -115,6 +129,10 @@ class WebPlayerControl : public FlashPlayerControl {
   std::vector<std::pair<int, bool>> asked_settles_;     // asked of the page for the movie started last
   std::vector<std::pair<int, bool>> settles_to_ask_;    // asked of a page given up, or while it is replaced
   bool replacing_page_ = false;                         // a page replacing a held one loads
+  bool page_dead_ = false;                              // its renderer ended, and no new page was made
+  int renderer_ended_page_ = 0;                         // the number of the last page whose renderer ended
+  RendererRestarts restarts_;                           // when to stop making new pages for a movie
+  QElapsedTimer clock_;                                 // the time of the restarts' events
   bool page_started_ = false;
   bool page_loaded_ = false;
   bool page_failed_ = false;

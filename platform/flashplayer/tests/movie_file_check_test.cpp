@@ -99,6 +99,10 @@ TEST(MovieFileCheck, EveryTruncationIsReported) {
       const MovieFileCheck check = CheckBytes("cut.swf", part);
       EXPECT_FALSE(check.ok) << "cut at " << cut << " of " << whole->size();
       EXPECT_FALSE(check.problem.empty());
+      // Under a bound the whole movie keeps to, the cut is a fault of the file, not a size refused.
+      const MovieFileCheck bounded = CheckBytes("cut.swf", part, plain.size());
+      EXPECT_FALSE(bounded.ok) << "cut at " << cut << " of " << whole->size();
+      EXPECT_FALSE(bounded.too_large) << bounded.problem;
     }
   }
 }
@@ -205,6 +209,7 @@ TEST(MovieFileCheck, AMovieOverTheBoundIsRefusedOnWhatItWouldMake) {
       continue;
     }
     EXPECT_FALSE(check.ok);
+    EXPECT_TRUE(check.too_large) << "a refusal for the bound told as a fault of the file";
     EXPECT_NE(check.problem.find(c.problem), std::string::npos) << check.problem;
     EXPECT_NE(check.problem.find(c.name), std::string::npos) << check.problem;
   }

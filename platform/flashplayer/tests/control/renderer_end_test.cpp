@@ -1,0 +1,115 @@
+// The page's renderer process ends under the control (killed, as by the user or the system's
+// out-of-memory killer): the movie plays again in a new page, and a movie whose renderer ends
+// again and again is told failed once, with no endless round of new pages.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QImage>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <set>
+
+#include "platform/flashplayer/testing/event_loop.h"
+#include "platform/flashplayer/tests/control/looping_movie.h"
+#include "platform/flashplayer/web_player_control.h"
+
+namespace zentrix::flashplayer {
+namespace {
+
+using testing::RunUntil;
+using testing::TinyMovie;
+
+// The renderer process of the control's page now; 0 while it has none.
+qint64 RendererOf(const WebPlayerControl& control) {
+  return control.View()->page() == nullptr ? 0 : control.View()->page()->renderProcessPid();
+}
+
+// What a control told of its movies.
+struct Told {
+  explicit Told(WebPlayerControl& control) {
+    QObject::connect(&control, &FlashPlayerControl::traceLine,
+                     [this](const QString& text) { traces << text; });
+    QObject::connect(&control, &FlashPlayerControl::movieShown, [this] { ++shown; });
+    QObject::connect(
+        &control, &FlashPlayerControl::movieFailed,
+        [this](const QString& kind, const QString& message) { failures << kind + ": " + message; });
+    QObject::connect(&control, &FlashPlayerControl::playerFailed,
+                     [this](const QString& message) { failures << "player: " + message; });
+  }
+  QStringList traces;
+  int shown = 0;
+  QStringList failures;
+};
+
+// A control on show whose player has loaded, and what it told since.
+class RendererEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    control.resize(300, 200);
+    control.show();
+    ASSERT_TRUE(control.WaitForPlayer(60000));
+  }
+  WebPlayerControl control;
+  Told told{control};
+};
+
+TEST_F(RendererEnd, AMovieWhoseRendererWasKilledPlaysAgainInANewPage) {
+  TinyMovie m;
+  m.trace = "playing";
+  const QString movie = testing::WriteMovie("killed.swf", m);
+  control.SetMovie(movie);
+  ASSERT_TRUE(RunUntil(30000, [&] { return told.shown > 0 && told.traces.contains("playing"); }));
+  const qint64 renderer = RendererOf(control);
+  ASSERT_GT(renderer, 0);
+
+  told.traces.clear();
+  ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+  // Before, the page stayed blank until the next movie was given.
+  EXPECT_TRUE(RunUntil(30000, [&] { return told.traces.contains("playing"); }))
+      << "the movie did not play again after its renderer was killed";
+  EXPECT_NE(RendererOf(control), renderer);
+  EXPECT_TRUE(told.failures.isEmpty()) << told.failures.join("; ").toStdString();
+  // The new page draws the movie: a settle answers with its picture.
+  QImage picture;
+  const int tag = control.Settle(true);
+  QObject::connect(&control, &FlashPlayerControl::settled, [&](int answered, const QImage& image) {
+    if (answered == tag) picture = image;
+  });
+  ASSERT_TRUE(RunUntil(30000, [&] { return !picture.isNull(); }));
+  EXPECT_EQ(picture.pixelColor(5, 5), QColor(0x00, 0x80, 0xFF));
+}
+
+TEST_F(RendererEnd, AMovieWhoseRendererEndsEveryTimeIsToldOnceAndNotRetriedForGood) {
+  TinyMovie m;
+  m.trace = "doomed";
+  const QString doomed = testing::WriteMovie("doomed.swf", m);
+  m.trace = "next";
+  const QString next = testing::WriteMovie("next.swf", m);
+  // Every renderer the control's page gets is killed as soon as it is there, as a movie that takes
+  // down its renderer at once would.
+  std::set<qint64> killed;
+  QTimer killer;
+  QObject::connect(&killer, &QTimer::timeout, [&] {
+    const qint64 renderer = RendererOf(control);
+    if (renderer > 0 && killed.insert(renderer).second) ::kill(static_cast<pid_t>(renderer), SIGKILL);
+  });
+  killer.start(5);
+  control.SetMovie(doomed);
+  RunUntil(30000, [&] { return !told.failures.isEmpty(); });
+  // Long enough for more rounds of new pages, had the control gone on making them.
+  testing::RunFor(5000);
+  killer.stop();
+  ASSERT_EQ(told.failures.size(), 1) << told.failures.join("; ").toStdString();
+  EXPECT_TRUE(told.failures.front().startsWith("process: the player's process was killed"))
+      << told.failures.front().toStdString();
+  EXPECT_LE(killed.size(), 3u) << "the control went on making pages for the movie";
+
+  // The next movie starts afresh, in a page of its own.
+  control.SetMovie(next);
+  EXPECT_TRUE(RunUntil(30000, [&] { return told.traces.contains("next"); }));
+  EXPECT_EQ(told.failures.size(), 1);
+}
+
+}  // namespace
+}  // namespace zentrix::flashplayer
