@@ -557,15 +557,9 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     // when it changes (or after one that was written).
     if (!job->IsPreview() || job->GetFailure() != toldPreviewFailure_) {
       // A publish whose movie was made but one of the files that go with it could not be written
-      // (its failure names that file and why) places none of them.
-      CString text =
-          job->FailedAfterWrite()
-              ? ui::FormatText(
-                    "The menu could not be published to %s: none of its files was written.",
-                    ui::PathExcerpt(job->GetPagePath().IsEmpty() ? output.view() : job->GetPagePath().view())
-                        .c_str())
-              : ui::FormatText("The movie could not be written to %s.",
-                               ui::PathExcerpt(output.view()).c_str());
+      // (its failure names that file and why) places none of them; a movie refused for what the
+      // menu holds is told as not built, its failure naming what to change.
+      CString text = BuildFailureHead(*job);
       if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
       ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
     }
