@@ -109,8 +109,7 @@ std::string LeftBehindText(const std::string& leftBehind, int osError) {
          std::generic_category().message(osError) + ").";
 }
 
-// The failure's own message, and after it the file the save left behind when there is one.
-// (`leftBehind`: LeftBehindText's sentence).
+// The failure's own message, and after it `leftBehind` (LeftBehindText's sentence) when not empty.
 void ReportNotSaved(CException* error, const std::string& leftBehind) {
   CString why;
   if (leftBehind.empty() || !error->GetErrorMessage(why)) {
