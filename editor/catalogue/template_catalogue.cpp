@@ -40,6 +40,19 @@ struct ItemTexts {
   std::optional<CString> movie;
 };
 
+// Why an item's picture or movie text does not lead to a file of its template. The text is appended
+// to the template's folder text as written, bringing its own leading backslash: a text that starts
+// with '/' (an absolute path of this system) or with a second separator after that backslash (a
+// network path, "\\server\share") names a file elsewhere. Otherwise why the whole stored path
+// leaves the Templates folder (CataloguePathFault); null when it does not.
+const char* ItemPathFault(const CString& written, const CString& stored) {
+  const std::string_view text = written.view();
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (text.starts_with('/') || (text.size() > 1 && text[0] == '\\' && separator(text[1])))
+    return "starts at the root of the disk";
+  return CataloguePathFault(stored);
+}
+
 void ReadTemplate(const DOMNode& element, const CString& prefix, CatalogueNode* parent,
                   CTemplateCatalogue& catalogue) {
   CString name;
@@ -85,8 +98,8 @@ void ReadTemplate(const DOMNode& element, const CString& prefix, CatalogueNode* 
     if (!item.picture) continue;
     const CString picture = folder + *item.picture;
     const CString movie = item.movie ? folder + *item.movie : CString();
-    const char* pictureFault = CataloguePathFault(picture);
-    const char* movieFault = movie.IsEmpty() ? nullptr : CataloguePathFault(movie);
+    const char* pictureFault = ItemPathFault(*item.picture, picture);
+    const char* movieFault = movie.IsEmpty() ? nullptr : ItemPathFault(*item.movie, movie);
     if (pictureFault || movieFault) {
       catalogue.Refuse(pictureFault ? picture : movie);
       const std::string written = (pictureFault ? *item.picture : *item.movie).str();

@@ -38,11 +38,31 @@ CString BuildResultText(const CSWFExportContext& job, const CString& fromDocumen
     text = publish ? "Published " + ui::PathExcerpt(job.GetPagePath().view())
                    : "Exported to " + ui::PathExcerpt(job.GetOutputPath().view());
   else if (publish)
-    text = "Publish failed: the menu could not be published to " + ui::PathExcerpt(job.GetPagePath().view());
+    text = std::string("Publish failed: ") +
+           (job.Refused() ? "the movie was not built, and the menu was not published to "
+                          : "the menu could not be published to ") +
+           ui::PathExcerpt(job.GetPagePath().view());
   else
-    text = "Export failed: the movie could not be written to " + ui::PathExcerpt(job.GetOutputPath().view());
+    text = std::string("Export failed: ") +
+           (job.Refused() ? "the movie was not built, and nothing was written to "
+                          : "the movie could not be written to ") +
+           ui::PathExcerpt(job.GetOutputPath().view());
   if (!fromDocument.IsEmpty()) text += " (from " + ui::PathExcerpt(fromDocument.view()) + ")";
   return CString(text);
+}
+
+CString BuildFailureHead(const CSWFExportContext& job) {
+  const CString& output = job.GetOutputPath();
+  if (job.Refused()) {
+    if (job.IsPreview()) return CString("The movie was not built.");
+    return CString("The movie was not built, and nothing was written to " + ui::PathExcerpt(output.view()) +
+                   ".");
+  }
+  if (job.FailedAfterWrite())
+    return CString("The menu could not be published to " +
+                   ui::PathExcerpt(job.GetPagePath().IsEmpty() ? output.view() : job.GetPagePath().view()) +
+                   ": none of its files was written.");
+  return CString("The movie could not be written to " + ui::PathExcerpt(output.view()) + ".");
 }
 
 }  // namespace zentrix::editor

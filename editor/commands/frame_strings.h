@@ -37,6 +37,9 @@ inline constexpr const char* kEditNotUndoable =
 // After the save message and why, when a file shared with other hard links failed while it was
 // written over: followed by the path of the complete saved menu and a full stop.
 inline constexpr const char* kProjectKeptCopy = "That file may be damaged. The menu as saved is in ";
+// After a failed save whose private file its folder would not let go (one where files can be made
+// but not renamed or removed); followed by that file's path, ": it could not be removed (<reason>)."
+inline constexpr const char* kProjectLeftBehind = "The file written for it stays as ";
 
 // What the preview page shows while it has no preview of the menu open.
 inline constexpr const char* kPreviewComing = "Preparing the preview...";

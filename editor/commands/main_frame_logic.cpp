@@ -8,6 +8,7 @@
 #include "editor/commands/build_status.h"
 #include "editor/commands/frame_strings.h"
 #include "editor/commands/nul_items.h"
+#include "editor/commands/save_folders.h"
 #include "editor/commands/save_paths.h"
 #include "editor/commands/template_messages.h"
 #include "editor/document/menu_doc.h"
@@ -373,7 +374,10 @@ void CMainFrameLogic::OnExportSwf() {
   request.defaultExtension = ui::LoadString(kIdsFrameExportExt).c_str();
   const CString chosen = window_.AskSavePath(request);
   if (chosen.IsEmpty()) return;
-  if (builder_->StartBuild(kBuildExport, WithDefaultExtension(chosen, request.defaultExtension))) {
+  const CString output = WithDefaultExtension(chosen, request.defaultExtension);
+  // A folder that takes no file is told before the movie is built.
+  if (TellFolderTakesNoFile(output, kExportedWord)) return;
+  if (builder_->StartBuild(kBuildExport, output)) {
     NoteJobDocument(*builder_->Jobs().back());
     ShowBuildStatus(BuildProgressText(*builder_->Jobs().back()), true);
   }
@@ -422,7 +426,11 @@ void CMainFrameLogic::OnPublish() {
   request.defaultExtension = ui::LoadString(kIdsFramePublishExt).c_str();
   const CString chosen = window_.AskSavePath(request);
   if (chosen.IsEmpty()) return;
-  htmlPath_ = WithDefaultExtension(chosen, request.defaultExtension);
+  const CString page = WithDefaultExtension(chosen, request.defaultExtension);
+  // The movie and the files that go with the page are written beside it: a folder that takes no
+  // file is told before anything is built.
+  if (TellFolderTakesNoFile(page, kPublishedWord)) return;
+  htmlPath_ = page;
   swfPath_ = ReplaceFileExtension(htmlPath_.GetString(), "swf");
   publishing_ = 1;
   OnExportSwf();
@@ -557,15 +565,9 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     // when it changes (or after one that was written).
     if (!job->IsPreview() || job->GetFailure() != toldPreviewFailure_) {
       // A publish whose movie was made but one of the files that go with it could not be written
-      // (its failure names that file and why) places none of them.
-      CString text =
-          job->FailedAfterWrite()
-              ? ui::FormatText(
-                    "The menu could not be published to %s: none of its files was written.",
-                    ui::PathExcerpt(job->GetPagePath().IsEmpty() ? output.view() : job->GetPagePath().view())
-                        .c_str())
-              : ui::FormatText("The movie could not be written to %s.",
-                               ui::PathExcerpt(output.view()).c_str());
+      // (its failure names that file and why) places none of them; a movie refused for what the
+      // menu holds is told as not built, its failure naming what to change.
+      CString text = BuildFailureHead(*job);
       if (!job->GetFailure().IsEmpty()) text += CString("\n\n") + job->GetFailure();
       ui::ShowMessageBox(text.view(), MB_OK | MB_ICONERROR);
     }

@@ -1,11 +1,14 @@
 #include "editor/document/menu_doc.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "editor/commands/frame_strings.h"
 #include "editor/commands/main_frame_logic.h"
+#include "editor/commands/save_folders.h"
 #include "editor/commands/save_paths.h"
 #include "editor/document/recent_files.h"
 #include "editor/logic/menu_editor.h"
@@ -97,52 +100,83 @@ bool CMenuDoc::OnOpenDocument(const CString& path) {
   return true;
 }
 
+namespace {
+
+// The sentence that names the private file a failed save could not remove; empty when none stays.
+std::string LeftBehindText(const std::string& leftBehind, int osError) {
+  if (leftBehind.empty()) return std::string();
+  return std::string(kProjectLeftBehind) + ui::PathExcerpt(leftBehind) + ": it could not be removed (" +
+         std::generic_category().message(osError) + ").";
+}
+
+// The failure's own message, and after it `leftBehind` (LeftBehindText's sentence) when not empty.
+void ReportNotSaved(CException* error, const std::string& leftBehind) {
+  CString why;
+  if (leftBehind.empty() || !error->GetErrorMessage(why)) {
+    error->ReportError();
+    return;
+  }
+  ui::ShowMessageBox(why.str() + "\n\n" + leftBehind, MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
 bool CMenuDoc::OnSaveDocument(const CString& path) {
   if (!frame_.MenuData().root) {
     ui::ShowMessageBox(kNothingToSave, MB_OK | MB_ICONINFORMATION);
     return false;
   }
-  // The devices folder takes no new project, named directly or through the file's symbolic links
-  // (a device a link leads to is refused as not a file, by the path given).
+  // A folder that takes no new project (the devices folder, the system's own, one that cannot be
+  // written) is told before anything is written: the folder the file is written in, through the
+  // path's symbolic links. A link to what is not a regular file is refused as not a file, by the
+  // path given, when it is written.
   const std::string linked = win32::LinkedFilePath(path.str());
-  std::error_code missing;
-  const bool makesFile = !linked.empty() && linked != path.str() &&
-                         !std::filesystem::exists(std::filesystem::symlink_status(linked, missing));
-  if (TellDevicesSaveFolder(path) || (makesFile && TellDevicesSaveFolder(CString(linked)))) return false;
+  const std::string written = linked.empty() ? path.str() : linked;
+  struct stat target {};
+  const bool notAFile = ::stat(written.c_str(), &target) == 0 && !S_ISREG(target.st_mode);
+  if (!notAFile && TellFolderTakesNoFile(CString(written), kSavedWord)) return false;
   // Where the saved menu is when a file shared with other hard links failed while written over.
   CString keptCopy;
+  // The sentence naming the private file a failed save could not remove (a folder where files are
+  // made but never renamed or removed); empty when none stays.
+  std::string leftBehind;
   try {
     // The old file stays whole until the new one is complete.
     CReplacingFile file(path);
-    CArchive archive(&file, CArchive::store);
-    menu::WriteProjectFile(archive, frame_.MenuData());
-    archive.Close();
     try {
+      CArchive archive(&file, CArchive::store);
+      menu::WriteProjectFile(archive, frame_.MenuData());
+      archive.Close();
       file.Commit();
-    } catch (CFileException*) {
+    } catch (CException*) {
       keptCopy = file.KeptCopyPath();
+      file.Abort();
+      leftBehind = LeftBehindText(file.LeftBehindPath(), file.LeftBehindError());
       throw;
     }
   } catch (CArchiveException* error) {
     const char* reason = ProjectBoundReason(error->m_cause);
     if (reason == nullptr) {
-      error->ReportError();
+      ReportNotSaved(error, leftBehind);
       error->Delete();
       return false;
     }
     error->Delete();
     // The file as it was stays: nothing was put in its place.
-    ui::ShowMessageBox(std::string(kProjectNotSaved) + ui::PathExcerpt(path.view()) + ".\n\n" + reason,
-                       MB_OK | MB_ICONEXCLAMATION);
+    std::string text = std::string(kProjectNotSaved) + ui::PathExcerpt(path.view()) + ".\n\n" + reason;
+    if (!leftBehind.empty()) text += "\n\n" + leftBehind;
+    ui::ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return false;
   } catch (CFileException* error) {
-    if (!keptCopy.IsEmpty()) {
+    if (!keptCopy.IsEmpty() || !leftBehind.empty()) {
       CString why;
       error->GetErrorMessage(why);
       error->Delete();
-      ui::ShowMessageBox(std::string(kProjectNotSaved) + ui::PathExcerpt(path.view()) + ".\n\n" + why.str() +
-                             "\n\n" + kProjectKeptCopy + ui::PathExcerpt(keptCopy.view()) + ".",
-                         MB_OK | MB_ICONEXCLAMATION);
+      std::string text = std::string(kProjectNotSaved) + ui::PathExcerpt(path.view()) + ".\n\n" + why.str();
+      if (!keptCopy.IsEmpty())
+        text += std::string("\n\n") + kProjectKeptCopy + ui::PathExcerpt(keptCopy.view()) + ".";
+      if (!leftBehind.empty()) text += "\n\n" + leftBehind;
+      ui::ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
       return false;
     }
     // A folder removed since the project was opened is told as the save dialog tells it, not as a
@@ -152,7 +186,7 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
     error->Delete();
     return false;
   } catch (CException* error) {
-    error->ReportError();
+    ReportNotSaved(error, leftBehind);
     error->Delete();
     return false;
   }

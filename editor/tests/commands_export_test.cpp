@@ -536,6 +536,69 @@ TEST_F(CommandsExport, AMovieThatCannotBeWrittenIsReportedAndNeverShown) {
       << boxes.Texts()[0];
 }
 
+// Export and Publish into a folder that takes no file (the system's devices, kept in memory only;
+// its own state, /proc and /sys; a folder this user may not write in; a link to such a folder) are
+// told as Save As tells them, by file and folder, before any movie is built: nothing is started and
+// nothing is written. Before, the movie was built first and the box said only that it "could not be
+// written" (with the system's word for why), and the administrator's export into /dev was written.
+TEST_F(CommandsExport, ExportAndPublishIntoAFolderThatTakesNoFileNameItBeforeBuilding) {
+  const std::filesystem::path closed = Out() / "closed";
+  std::filesystem::create_directories(closed);
+  std::filesystem::permissions(closed,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const std::filesystem::path toDevices = Out() / "to devices";
+  std::filesystem::remove(toDevices);
+  std::filesystem::create_symlink("/dev", toDevices);
+  struct Folder {
+    std::filesystem::path folder;
+    const char* told;  // after "<path> cannot be <word>: "
+  };
+  std::vector<Folder> folders = {
+      {"/dev", "the folder /dev holds the system's devices, not files.\nChoose another folder."},
+      {toDevices, nullptr},
+      {"/proc", "no file can be made in the folder /proc ("},
+      {"/sys", "no file can be made in the folder /sys ("},
+  };
+  // The administrator writes in any folder of a disk.
+  if (::geteuid() != 0) folders.push_back({closed, nullptr});
+  const struct {
+    UINT command;
+    const char* word;
+    const char* extension;
+  } uses[] = {{kIdCmdExportSwf, "exported", ".swf"}, {kIdCmdPublish, "published", ".html"}};
+  for (const auto& use : uses) {
+    for (const Folder& each : folders) {
+      SCOPED_TRACE(std::string(use.word) + " into " + each.folder.string());
+      const std::filesystem::path chosen = each.folder / "zentrix-refused-menu";
+      const std::filesystem::path path = chosen.string() + use.extension;
+      const std::string told =
+          each.told
+              ? each.told
+              : (each.folder == toDevices ? "the folder " + toDevices.string() + " holds the system's devices"
+                                          : "no file can be made in the folder " + closed.string() + " (");
+      window.savePaths.push_back(chosen.string().c_str());  // the extension is added
+      window.buildStatuses.clear();
+      const std::size_t before = boxes.Texts().size();
+      boxes.Answer(IDOK);
+      ASSERT_TRUE(RunFrameCommand(frame, use.command));
+      EXPECT_TRUE(frame.Builder()->Jobs().empty()) << "no build is started";
+      ASSERT_TRUE(WaitForJobs());
+      ASSERT_EQ(boxes.Texts().size(), before + 1);
+      const std::string text = boxes.Texts().back();
+      EXPECT_EQ(text.rfind(path.string() + " cannot be " + use.word + ": " + told, 0), 0u) << text;
+      EXPECT_EQ(boxes.Requests().back().type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+      EXPECT_TRUE(window.buildStatuses.empty());
+      EXPECT_TRUE(window.shellOpened.empty());
+      std::error_code error;
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path, error)));
+      std::filesystem::remove(path, error);  // a build that wrote it anyway leaves no file in /dev
+      std::filesystem::remove(std::filesystem::path(path).replace_extension(".swf"), error);
+    }
+  }
+  std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+}
+
 // A publish whose movie is made but a file or folder that goes with it cannot be written says so
 // under a heading about the publish, naming that file and why, and not as if the movie had failed;
 // the status bar says the same. Before, both spoke of the movie.

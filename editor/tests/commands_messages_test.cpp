@@ -105,7 +105,8 @@ TEST_F(CommandsMessages, AScriptThatFailsToCompileIsToldWithTheWrittenMovie) {
 }
 
 // A menu whose script the compiler cannot take is never written without its menu: the preview and
-// the export fail, saying which item to shorten; the previews that follow every edit tell the same
+// the export fail, saying that the movie was not built and which item to shorten (not that it could
+// not be written, which would blame the disk); the previews that follow every edit tell the same
 // failure once.
 TEST_F(CommandsMessages, AMenuTooLargeForItsScriptIsToldByItemOnceForPreviews) {
   ASSERT_TRUE(ApplyTemplate());
@@ -118,7 +119,7 @@ TEST_F(CommandsMessages, AMenuTooLargeForItsScriptIsToldByItemOnceForPreviews) {
   }));
   ASSERT_TRUE(WaitForJobs());
   ASSERT_EQ(boxes.Texts().size(), 1u);
-  EXPECT_NE(boxes.Texts()[0].find("The item \"Novel nnn"), std::string::npos)
+  EXPECT_EQ(boxes.Texts()[0].rfind("The movie was not built.\n\nThe item \"Novel nnn", 0), 0u)
       << boxes.Texts()[0].substr(0, 600);
   EXPECT_LT(boxes.Texts()[0].size(), 1000u);
   frame.RefreshPreview();
@@ -133,7 +134,15 @@ TEST_F(CommandsMessages, AMenuTooLargeForItsScriptIsToldByItemOnceForPreviews) {
   ASSERT_TRUE(RunFrameCommand(frame, kIdCmdExportSwf));
   ASSERT_TRUE(WaitForJobs());
   ASSERT_EQ(boxes.Texts().size(), 2u);
-  EXPECT_EQ(boxes.Texts()[1].rfind("The movie could not be written to " + target.string() + ".", 0), 0u);
+  EXPECT_EQ(boxes.Texts()[1].rfind("The movie was not built, and nothing was written to " + target.string() +
+                                       ".\n\nThe item \"Novel nnn",
+                                   0),
+            0u)
+      << boxes.Texts()[1].substr(0, 600);
+  EXPECT_LT(boxes.Texts()[1].size(), 1000u);
+  ASSERT_FALSE(window.buildStatuses.empty());
+  EXPECT_EQ(window.buildStatuses.back().text,
+            "Export failed: the movie was not built, and nothing was written to " + target.string());
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "menu/project/project_file.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/ui/excerpt.h"
+#include "platform/win32/replace_file.h"
 
 namespace zentrix::editor {
 namespace {
@@ -496,6 +498,80 @@ TEST_F(DocumentProject, ASaveInAFolderThatTakesNoFileNamesTheFolder) {
   EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
   EXPECT_TRUE(frame.Document().IsModified());
   EXPECT_FALSE(std::filesystem::exists("/dev/null.vqz"));
+}
+
+// Save As to a symbolic link that leads into a folder that is not there (a broken link, absolute or
+// relative): the message names the folder that is missing and the file the link leads to. Before,
+// it said that no file could be made in the link's own folder, which is there and writable.
+TEST_F(DocumentProject, ASaveThroughABrokenLinkNamesTheMissingFolder) {
+  ASSERT_TRUE(ApplyTemplate());
+  RenameFirstItem("Unsaved");
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path links = Out() / "links";
+  std::filesystem::remove_all(links);
+  std::filesystem::create_directories(links);
+  const struct {
+    const char* name;
+    std::string target;          // as the link holds it
+    std::filesystem::path file;  // where it leads
+  } cases[] = {
+      {"absolute.vqz", (Out() / "gone" / "deeper" / "menu.vqz").string(),
+       Out() / "gone" / "deeper" / "menu.vqz"},
+      {"relative.vqz", "../gone/menu.vqz", links / "../gone/menu.vqz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path link = links / c.name;
+    std::filesystem::create_symlink(c.target, link);
+    window.savePaths.push_back(link.string().c_str());
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSaveAs));
+    EXPECT_EQ(boxes.Texts().back(), link.string() + " cannot be saved: it is a symbolic link to " +
+                                        c.file.string() + ", and the folder " +
+                                        c.file.parent_path().string() + " does not exist.");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_FALSE(std::filesystem::exists(Out() / "gone"));
+    EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
+    EXPECT_TRUE(frame.Document().IsModified());
+  }
+  EXPECT_EQ(boxes.UnscriptedCount(), 0u);
+}
+
+// A folder where files can be made but not renamed over or removed (append-only), here as the
+// system would answer in one: the save fails once its private file is written, and that file stays.
+// The message names it, beside why the save failed; the document keeps its modified mark. Before,
+// it said that no file could be made in the folder, and the file it left was not named.
+TEST_F(DocumentProject, ASaveWhosePrivateFileCannotBeRemovedNamesIt) {
+  ASSERT_TRUE(ApplyTemplate());
+  RenameFirstItem("Unsaved");
+  ASSERT_TRUE(WaitForJobs());
+  const std::filesystem::path folder = Out() / "append only";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path path = folder / "menu.vqz";
+  const std::string privatePrefix = (folder / ".menu.vqz.").string();
+  win32::SetSiblingTempFaultForTesting([&privatePrefix](std::string_view, const std::string& file) {
+    return file.starts_with(privatePrefix) ? EPERM : 0;
+  });
+  window.savePaths.push_back(path.string().c_str());
+  boxes.Answer(IDOK);
+  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSaveAs));
+  win32::SetSiblingTempFaultForTesting(nullptr);
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path());
+  ASSERT_EQ(left.size(), 1u) << "the private file stays, and nothing else is made";
+  EXPECT_EQ(left[0].string().rfind(privatePrefix, 0), 0u) << left[0];
+  EXPECT_GT(std::filesystem::file_size(left[0]), 0u);
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  const std::string text = boxes.Texts()[0];
+  EXPECT_EQ(text.rfind(std::string(kProjectNotSaved) + path.string() + ".\n\n", 0), 0u) << text;
+  EXPECT_NE(text.find(std::string(kProjectLeftBehind) + left[0].string() +
+                      ": it could not be removed (Operation not permitted)."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("no file can be made"), std::string::npos) << text;
+  EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
+  EXPECT_TRUE(frame.Document().IsModified());
 }
 
 TEST_F(DocumentProject, AWriteThatFailsHalfwayKeepsTheOldFileWhole) {

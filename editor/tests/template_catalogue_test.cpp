@@ -273,6 +273,49 @@ TEST(TemplateCatalogue, RefusedEntriesAreToldWithTheMissingOnes) {
                                      "names a drive. It is left out of the template list."});
 }
 
+// An item whose picture or movie is an absolute path (of this system, or a network path after the
+// item's own backslash) names a file outside its template: it is refused and told as the other
+// entries that leave the Templates folder are, by its text as written. Before, it was kept and its
+// template told as not installed, with a folder below the template's that was never meant.
+TEST(TemplateCatalogue, AbsoluteItemPathsAreToldAsLeavingTheTemplatesFolder) {
+  const auto program = zentrix::testing::OutputDir() / "program";
+  std::filesystem::remove_all(program);
+  std::filesystem::create_directories(program / "Templates" / "Standard" / "Ocean");
+  const struct {
+    const char* picture;
+    const char* movie;
+    const char* told;
+  } cases[] = {
+      {"/usr/share/pixmaps/v.png", "\\v.swf",
+       "its picture \"/usr/share/pixmaps/v.png\" starts at the root of the disk"},
+      {"\\\\server\\share\\v.png", "\\v.swf",
+       "its picture \"\\\\server\\share\\v.png\" starts at the root of the disk"},
+      {"\\/tmp/v.png", "\\v.swf", "its picture \"\\/tmp/v.png\" starts at the root of the disk"},
+      {"\\v.png", "/tmp/v.swf", "its movie \"/tmp/v.swf\" starts at the root of the disk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture + std::string(" ") + c.movie);
+    const std::string xml =
+        std::string("<Category><Templates><Name>Standard</Name><template><Name>Ocean</Name>") +
+        "<item><Type>1</Type><PicPath>" + c.picture + "</PicPath><SWFPath>" + c.movie +
+        "</SWFPath></item>"
+        "<item><Type>1</Type><PicPath>\\ok.png</PicPath><SWFPath>\\ok.swf</SWFPath></item>"
+        "</template></Templates></Category>";
+    CTemplateCatalogue catalogue;
+    ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
+    std::set<std::string> told;
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    const auto installed = InstalledTemplateEntries(
+        CollectTemplateEntries(catalogue.TopLevel().at(0), kShowAll), program.string().c_str(), told);
+    EXPECT_EQ(PicturesOf(installed), (std::vector<std::string>{"Standard\\Ocean\\ok.png"}));
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The template \"Standard\\Ocean\" cannot be used: " +
+                                       std::string(c.told) + ". It is left out of the template list."});
+    EXPECT_EQ(catalogue.RefusedPaths().size(), 1u);
+  }
+}
+
 TEST(TemplateCatalogue, AnotherRootReadsNothingAndABrokenFileIsReported) {
   {
     zentrix::ui::ScriptedResponder boxes;

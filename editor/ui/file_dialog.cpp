@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "editor/commands/save_folders.h"
 #include "editor/commands/save_paths.h"
 #include "editor/ui/qt_text.h"
 #include "platform/ui/excerpt.h"

@@ -51,6 +51,7 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
     // and says what to change instead.
     if (const std::optional<std::string> tooLarge = MenuScriptTooLarge(script)) {
       failure = CString(*tooLarge);
+      job.SetRefused(true);
       return -1;
     }
     CMenuBuilder::StoreScriptInMovie(*job.GetMovie(), std::move(script.text));
@@ -75,8 +76,8 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
   if (emitter->Write(temp.Path().c_str()) != 1) {
     // A movie the format cannot hold is refused by the library, which says so, and why, in the
     // job's text.
-    failure =
-        IsMovieRefusedText(job.GetText().view()) ? job.GetText() : CString("The file could not be written.");
+    job.SetRefused(IsMovieRefusedText(job.GetText().view()));
+    failure = job.Refused() ? job.GetText() : CString("The file could not be written.");
     return -1;
   }
   emitter.reset();

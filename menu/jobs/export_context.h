@@ -120,6 +120,11 @@ class CSWFExportContext : public CWorkContext {
   // failure names), the movie itself being complete. Read after the end message.
   bool FailedAfterWrite() const { return failedAfterWrite_; }
   void SetFailedAfterWrite(bool failed) { failedAfterWrite_ = failed; }
+  // Whether the job failed because the menu's movie was refused before a byte of it was written
+  // (an item too long for the movie's script, a movie the SWF format cannot hold): the failure says
+  // what in the menu to change, not what went wrong with the disk. Read after the end message.
+  bool Refused() const { return refused_; }
+  void SetRefused(bool refused) { refused_ = refused; }
   // The compiler's messages about scripts that failed to compile; read after the end message.
   const CString& GetCompileMessages() const { return compileMessages_; }
   void SetCompileMessages(const CString& messages) { compileMessages_ = messages; }
@@ -156,6 +161,7 @@ class CSWFExportContext : public CWorkContext {
   HWND notifyWindow_ = nullptr;
   std::atomic<int> result_{0};
   bool failedAfterWrite_ = false;
+  bool refused_ = false;
   CString compileMessages_;
   CString buildWarnings_;
   CString failure_;

@@ -152,6 +152,7 @@ struct Handled {
   CString compileMessages;
   CString failure;
   CString buildWarnings;
+  bool refused = false;  // the movie was refused for what it holds, not lost to the disk
 };
 
 class JobsTest : public ::testing::Test {
@@ -210,6 +211,7 @@ class JobsTest : public ::testing::Test {
     auto* job = reinterpret_cast<CSWFExportContext*>(lParam);
     Handled record{job, job->IsCancelled() != 0,   job->GetResult(),  job->GetOutputPath(),
                    0,   job->GetCompileMessages(), job->GetFailure(), job->GetBuildWarnings()};
+    record.refused = job->Refused();
     record.finished = builder_ ? builder_->FinishBuildJob(job) : 0;
     handled_.push_back(record);
     return 0;
@@ -461,6 +463,7 @@ TEST_F(JobsTest, AnyErrorOfABuildEndsItsJobNotTheProgram) {
     EXPECT_EQ(handled_[0].result, -1);
     EXPECT_FALSE(handled_[0].failure.IsEmpty());
     EXPECT_NE(handled_[0].failure.Find(c.text), -1) << handled_[0].failure.str();
+    EXPECT_FALSE(handled_[0].refused);
     EXPECT_FALSE(std::filesystem::exists(path.str()));
   }
   // The worker goes on with the next job.
@@ -480,6 +483,7 @@ TEST_F(JobsTest, AMovieTheFormatCannotHoldIsToldWithTheLibrarysReason) {
   EXPECT_EQ(handled_[0].result, -1);
   // The common words, then what the writer found the format cannot hold.
   EXPECT_EQ(handled_[0].failure.str(), std::string(kMovieRefusedText) + "\n" + kWriterReason);
+  EXPECT_TRUE(handled_[0].refused);
 }
 
 TEST_F(JobsTest, FinishingAForeignJobFreesNothing) {

@@ -93,6 +93,10 @@ class CReplacingFile : public CFile {
   // Where the complete new contents are when Commit failed while writing over a shared file;
   // empty otherwise (or when not even they could be kept).
   const CString& KeptCopyPath() const { return keptCopy_; }
+  // The private file that a failed Commit (or an Abort) could not remove, its folder letting files
+  // be made but not renamed or removed, and the errno of that removal; empty when none stays.
+  const std::string& LeftBehindPath() const { return temp_.LeftBehind(); }
+  int LeftBehindError() const { return temp_.LeftBehindError(); }
 
  private:
   // Gives the private file a name that no later writer takes for abandoned, beside the path's file.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <string_view>
 
@@ -33,6 +34,39 @@ std::string RandomSuffix() {
   std::snprintf(text, sizeof text, "%08llx%04x", static_cast<unsigned long long>(random() & 0xFFFFFFFFull),
                 counter.fetch_add(1) & 0xFFFFu);
   return text;
+}
+
+std::mutex& FaultLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+SiblingTempFault& TheFault() {
+  static SiblingTempFault fault;
+  return fault;
+}
+
+// The errno the test hook asks this step to fail with; 0 without a hook.
+int InjectedFault(std::string_view step, const std::string& path) {
+  std::lock_guard lock(FaultLock());
+  return TheFault() ? TheFault()(step, path) : 0;
+}
+
+// rename(2) and unlink(2) of a private file, through the test hook.
+int RenamePrivate(const std::string& from, const std::string& to) {
+  if (const int fault = InjectedFault("rename", from)) {
+    errno = fault;
+    return -1;
+  }
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int RemovePrivate(const std::string& path) {
+  if (const int fault = InjectedFault("remove", path)) {
+    errno = fault;
+    return -1;
+  }
+  return ::unlink(path.c_str());
 }
 
 // The bytes a private name adds to the part of the target's name it keeps: ".", ".", the digits, "~".
@@ -169,7 +203,11 @@ SiblingTempFile::~SiblingTempFile() {
 }
 
 SiblingTempFile::SiblingTempFile(SiblingTempFile&& other) noexcept
-    : path_(std::move(other.path_)), target_(std::move(other.target_)), lockFd_(other.lockFd_) {
+    : path_(std::move(other.path_)),
+      leftBehind_(std::move(other.leftBehind_)),
+      leftBehindError_(other.leftBehindError_),
+      target_(std::move(other.target_)),
+      lockFd_(other.lockFd_) {
   other.path_.clear();
   other.lockFd_ = -1;
 }
@@ -178,6 +216,8 @@ SiblingTempFile& SiblingTempFile::operator=(SiblingTempFile&& other) noexcept {
   if (this != &other) {
     Discard();
     path_ = std::move(other.path_);
+    leftBehind_ = std::move(other.leftBehind_);
+    leftBehindError_ = other.leftBehindError_;
     target_ = std::move(other.target_);
     lockFd_ = other.lockFd_;
     other.path_.clear();
@@ -193,7 +233,7 @@ bool SiblingTempFile::Commit(bool durable) {
   }
   int error = 0;
   if (durable && ::fsync(lockFd_) != 0 && errno != EINVAL && errno != EROFS) error = errno;
-  if (error == 0 && ::rename(path_.c_str(), target_.c_str()) == 0) {
+  if (error == 0 && RenamePrivate(path_, target_) == 0) {
     path_.clear();
     ::close(lockFd_);
     lockFd_ = -1;
@@ -206,7 +246,11 @@ bool SiblingTempFile::Commit(bool durable) {
 }
 
 void SiblingTempFile::Discard() {
-  if (!path_.empty()) ::unlink(path_.c_str());  // before the lock goes: no sweep sees it unlocked
+  // Removed before the lock goes: no sweep sees it unlocked.
+  if (!path_.empty() && RemovePrivate(path_) != 0 && errno != ENOENT) {
+    leftBehindError_ = errno;
+    leftBehind_ = path_;
+  }
   path_.clear();
   if (lockFd_ >= 0) ::close(lockFd_);
   lockFd_ = -1;
@@ -231,6 +275,11 @@ int RemoveAbandonedSiblingTempFiles(const std::string& folder) {
   for (const std::string& name : FolderEntries(folderFd.Get()))
     if (IsSiblingTempName(name) && RemoveIfAbandoned(folderFd.Get(), name, owner)) ++removed;
   return removed;
+}
+
+void SetSiblingTempFaultForTesting(SiblingTempFault fault) {
+  std::lock_guard lock(FaultLock());
+  TheFault() = std::move(fault);
 }
 
 bool IsHeldSiblingTempFile(const std::string& path) {

@@ -12,7 +12,9 @@
 //
 // Targets are this system's paths, as the user chose them: only '/' separates folders, and a '\'
 // is a character of a name (a text built with '\' is converted where it is made: path.h).
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace zentrix::win32 {
 
@@ -35,15 +37,23 @@ class SiblingTempFile {
   const std::string& Path() const { return path_; }
 
   // Makes the finished file the target: its data reaches the disk, then it is renamed over the
-  // target. False on failure, errno kept; the file is removed then, the target untouched.
+  // target. False on failure, errno kept; the file is removed then (or, when the folder will not
+  // let it go, left behind: LeftBehind), the target untouched.
   // A file nobody needs after a crash (a preview in the temporary folder) passes `durable` false:
   // it is renamed without waiting for the disk, and readers still never see it partial.
   bool Commit(bool durable = true);
-  // Removes the file; nothing when there is none.
+  // Removes the file; nothing when there is none. A file the folder does not let go (a folder
+  // where files can be made but not removed) stays, named by LeftBehind.
   void Discard();
+  // The private file that could not be removed when it was discarded (its path, and the errno of
+  // the removal); empty when none was left.
+  const std::string& LeftBehind() const { return leftBehind_; }
+  int LeftBehindError() const { return leftBehindError_; }
 
  private:
   std::string path_;
+  std::string leftBehind_;
+  int leftBehindError_ = 0;
   std::string target_;  // native
   int lockFd_ = -1;     // open on the file and locked while it is ours
 };
@@ -55,6 +65,13 @@ std::string SiblingTempName(const std::string& target);
 
 // Removes the abandoned private files in `folder` (see above); answers how many went.
 int RemoveAbandonedSiblingTempFiles(const std::string& folder);
+
+// Test hook: asked before a private file is renamed over its target ("rename") and before it is
+// removed ("remove"), with the private file's path; an answer other than 0 fails that step with
+// that errno (as a folder that lets files be made but not renamed or removed does). Empty (the
+// default): no faults.
+using SiblingTempFault = std::function<int(std::string_view step, const std::string& path)>;
+void SetSiblingTempFaultForTesting(SiblingTempFault fault);
 
 // Whether `path` names a private file whose writer is alive (its lock is held): a file written for
 // such a writer is written in place, it is private already.

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/testing/test_output.h"
@@ -89,6 +91,39 @@ TEST(SiblingTempFile, ACommitReplacesTheTargetAndAnAbandonedFileLeavesItAsItWas)
   EXPECT_TRUE(temp.Path().empty());
   EXPECT_EQ(Read(target), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// A folder that lets files be made but not renamed over or removed (append-only), as the system
+// answers in one: the commit fails, the target stays as it was, and the private file that could not
+// be removed is named with why; where it can be removed, it goes and nothing is named.
+TEST(SiblingTempFile, APrivateFileThatCannotBeRemovedIsNamed) {
+  const fs::path folder = FreshFolder("append only");
+  const fs::path target = folder / "menu.vqz";
+  Write(target, "old");
+  const struct {
+    const char* name;
+    bool removable;
+  } cases[] = {{"the rename is refused", true}, {"rename and removal are refused", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zentrix::win32::SetSiblingTempFaultForTesting(
+        [&c, &folder](std::string_view step, const std::string& path) {
+          if (fs::path(path).parent_path() != folder) return 0;
+          return step == "rename" || !c.removable ? EPERM : 0;
+        });
+    SiblingTempFile temp(target.string());
+    const std::string written = temp.Path();
+    Write(written, "new");
+    EXPECT_FALSE(temp.Commit());
+    EXPECT_EQ(errno, EPERM) << "the commit's own error";
+    zentrix::win32::SetSiblingTempFaultForTesting(nullptr);
+    EXPECT_TRUE(temp.Path().empty());
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(fs::exists(written), !c.removable);
+    EXPECT_EQ(temp.LeftBehind(), c.removable ? std::string() : written);
+    EXPECT_EQ(temp.LeftBehindError(), c.removable ? 0 : EPERM);
+    fs::remove(written);
+  }
 }
 
 // A target whose private name would be longer than a file name can be (255 bytes) gets one cut

@@ -1,0 +1,121 @@
+#include "editor/commands/save_folders.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/ui/excerpt.h"
+#include "platform/ui/message_box.h"
+#include "platform/win32/linked_file.h"
+
+namespace zentrix::editor {
+
+namespace {
+
+// The folder of a path; "." for a name without one (the current folder).
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Where a file saved at `path` is written: the file its symbolic links lead to (linked_file.h), or
+// `path` itself when it is no link or its links cannot be followed.
+std::string WrittenPath(const std::string& path) {
+  const std::string linked = win32::LinkedFilePath(path);
+  return linked.empty() ? path : linked;
+}
+
+// "<path> cannot be <word>: ", the head every message here starts with.
+std::string Head(const std::string& path, const char* word) {
+  return ui::PathExcerpt(path) + " cannot be " + word + ": ";
+}
+
+void TellNoFileInFolder(const std::string& path, const char* word, const std::string& folder,
+                        const std::string& reason) {
+  ui::ShowMessageBox(Head(path, word) + "no file can be made in the folder " + ui::PathExcerpt(folder) +
+                         " (" + reason + ").\nChoose another folder.",
+                     MB_OK | MB_ICONWARNING);
+}
+
+// The file systems through which the system shows its own state: they make no file of a name
+// given (procfs), refuse it even to the administrator (sysfs), or would take it as a setting.
+constexpr unsigned long kSystemFileSystems[] = {
+    PROC_SUPER_MAGIC, SYSFS_MAGIC,   CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, SECURITYFS_MAGIC,
+    DEBUGFS_MAGIC,    TRACEFS_MAGIC, BPF_FS_MAGIC,       EFIVARFS_MAGIC,      PSTOREFS_MAGIC,
+};
+
+// Why no file can be made in `folder`, a folder that is there; nullopt when one may be (as far as
+// looking tells: a folder that refuses a file for another reason is told by the write).
+std::optional<std::string> NoFileReason(const std::string& folder) {
+  struct statfs system {};
+  if (::statfs(folder.c_str(), &system) == 0 &&
+      std::find(std::begin(kSystemFileSystems), std::end(kSystemFileSystems),
+                static_cast<unsigned long>(system.f_type)) != std::end(kSystemFileSystems))
+    return std::string("the system shows its own state there, not files");
+  struct statvfs volume {};
+  if (::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0)
+    return std::generic_category().message(EROFS);
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && errno != ENOENT &&
+      errno != ENOTDIR)
+    return std::generic_category().message(errno);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool TellMissingSaveFolder(const CString& path) {
+  const std::string& text = path.str();
+  const std::string written = WrittenPath(text);
+  // A name without a folder is in the current folder, which is there.
+  if (written.find('/') == std::string::npos) return false;
+  const std::string folder = FolderOf(written);
+  struct stat info {};
+  const bool exists = ::stat(folder.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return false;
+  std::string told = Head(text, kSavedWord);
+  if (written != text) told += "it is a symbolic link to " + ui::PathExcerpt(written) + ", and ";
+  const std::string named = ui::PathExcerpt(folder);
+  told += exists ? named + " is not a folder." : "the folder " + named + " does not exist.";
+  ui::ShowMessageBox(told, MB_OK | MB_ICONWARNING);
+  return true;
+}
+
+bool TellUnwritableSaveFolder(const CString& path, int osError) {
+  // ENOENT with the folder there: a folder of the system's (/proc) that makes no file of that name.
+  if (osError != EACCES && osError != EPERM && osError != EROFS && osError != ENOENT) return false;
+  const std::string folder = FolderOf(WrittenPath(path.str()));
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  TellNoFileInFolder(path.str(), kSavedWord, folder, std::generic_category().message(osError));
+  return true;
+}
+
+bool TellFolderTakesNoFile(const CString& path, const char* word) {
+  const std::string folder = FolderOf(path.str());
+  std::error_code error;
+  const std::string real = std::filesystem::canonical(folder, error).string();
+  // Not there, or not a folder: told as a missing folder.
+  if (error || !std::filesystem::is_directory(real, error)) return false;
+  if (real == "/dev" || real.starts_with("/dev/")) {
+    ui::ShowMessageBox(Head(path.str(), word) + "the folder " + ui::PathExcerpt(folder) +
+                           " holds the system's devices, not files.\nChoose another folder.",
+                       MB_OK | MB_ICONWARNING);
+    return true;
+  }
+  const std::optional<std::string> reason = NoFileReason(folder);
+  if (!reason) return false;
+  TellNoFileInFolder(path.str(), word, folder, *reason);
+  return true;
+}
+
+}  // namespace zentrix::editor

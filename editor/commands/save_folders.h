@@ -1,0 +1,41 @@
+#pragma once
+// What is told when the folder a file is to be written in cannot take it: it is missing, it is not
+// a folder, or no file can be made in it. Save, Export and Publish tell the same texts, each with
+// its own word: "<path> cannot be saved: ...", "... cannot be exported: ...", "... cannot be
+// published: ...". Paths are quoted by excerpt; a path whose name is a symbolic link is told by the
+// folder the link leads into, where the file would be written.
+#include <string>
+
+#include "platform/mfc/cstring.h"
+
+namespace zentrix::editor {
+
+// The words after "cannot be" for each use.
+inline constexpr const char* kSavedWord = "saved";
+inline constexpr const char* kExportedWord = "exported";
+inline constexpr const char* kPublishedWord = "published";
+
+// Tells why a file cannot be saved at `path` when its folder is not there: "<path> cannot be
+// saved: the folder <folder> does not exist." (or "... <folder> is not a folder."); for a symbolic
+// link, broken, into a folder that is not there: "<path> cannot be saved: it is a symbolic link to
+// <file>, and the folder <folder> does not exist." True when it told that, false (telling nothing)
+// when the folder is there. Looks only.
+bool TellMissingSaveFolder(const CString& path);
+
+// Tells why a file cannot be saved at `path` when its folder is there but no file can be made in it
+// (`osError`, the failed save's: permission denied, a read-only file system, a folder of the
+// system's that takes no files): "<path> cannot be saved: no file can be made in the folder
+// <folder> (<reason>)."; true when it told that, false (telling nothing) for another error.
+bool TellUnwritableSaveFolder(const CString& path, int osError);
+
+// Tells, before anything is written, that no file can be made in the folder of `path` (`word`: what
+// the file cannot be, kSavedWord ...): the system's devices folder (/dev, or a folder below it,
+// links followed), where what is written lives in memory until the system starts again: "<path>
+// cannot be <word>: the folder <folder> holds the system's devices, not files.\nChoose another
+// folder."; a folder of the system's own (/proc, /sys), one on a read-only file system or one this
+// user may not write in: "<path> cannot be <word>: no file can be made in the folder <folder>
+// (<reason>).\nChoose another folder." True when it told that; false (telling nothing) when a file
+// may be made there, or when the folder is not there (TellMissingSaveFolder tells that). Looks only.
+bool TellFolderTakesNoFile(const CString& path, const char* word);
+
+}  // namespace zentrix::editor
