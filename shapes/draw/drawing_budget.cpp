@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/excerpt.h"
@@ -24,6 +25,8 @@ struct Budget {
   uint64_t drawing = 0;            // which outermost drawing is open (drawings counts them)
   DrawingRoom* room = nullptr;     // of the movie drawn, once known
   int64_t made = 0;                // what the drawing made that no cache of the room is charged
+  CutWarningMemo* memo = nullptr;  // through which the warning is told, if any (TellOnce)
+  uint64_t version = 0;            // of what the drawing draws, for the memo
 };
 thread_local Budget budget;
 std::atomic<uint64_t> drawings{0};
@@ -82,6 +85,7 @@ DrawingBudgetScope::DrawingBudgetScope() {
     budget.drawing = ++drawings;
     budget.room = nullptr;
     budget.made = 0;
+    budget.memo = nullptr;
   }
 }
 
@@ -89,13 +93,35 @@ DrawingBudgetScope::~DrawingBudgetScope() {
   if (--budget.open != 0) return;
   budget.room = nullptr;
   budget.drawing = 0;
-  if (budget.cut == 0) return;
+  CutWarningMemo* memo = std::exchange(budget.memo, nullptr);
+  if (budget.cut == 0) {
+    if (memo) memo->Forget();
+    return;
+  }
   const unsigned cut = budget.cut;
   budget.cut = 0;
   std::vector<std::string> items = std::move(budget.items);
   budget.items.clear();
-  if (std::uncaught_exceptions() == 0)
-    zentrix::ui::ShowMessageBox(CutMessage(cut, items, budget.otherItems), MB_OK | MB_ICONWARNING);
+  if (std::uncaught_exceptions() != 0) return;
+  const std::string text = CutMessage(cut, items, budget.otherItems);
+  if (!memo || memo->ToTell(text, budget.version)) zentrix::ui::ShowMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
+void DrawingBudgetScope::TellOnce(CutWarningMemo& memo, uint64_t version) {
+  if (budget.open != 1) return;
+  budget.memo = &memo;
+  budget.version = version;
+}
+
+bool CutWarningMemo::ToTell(const std::string& text, uint64_t version) {
+  if (version != version_) {
+    told_.clear();
+    version_ = version;
+  }
+  if (std::find(told_.begin(), told_.end(), text) != told_.end()) return false;
+  if (told_.size() == kToldKept) told_.erase(told_.begin());
+  told_.push_back(text);
+  return true;
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The bytes one drawing may make in all: everything it makes is counted when it is made, also what
 // it frees again before it ends, so the memory a drawing holds at once is at most this, and often
@@ -146,6 +147,24 @@ class DrawingCacheCharge {
 // The items a warning names; more are counted.
 constexpr int kNamedCutItems = 3;
 
+// What the warnings of a drawing made again and again (every timeline of a movie refreshed) told:
+// a warning is told once until what was drawn changes (its version, a count that grows with every
+// change), and again after that while the drawing is still cut.
+class CutWarningMemo {
+ public:
+  // Whether the warning `text`, of a drawing of what is at `version`, is to be told; if so, it is
+  // noted as told.
+  bool ToTell(const std::string& text, uint64_t version);
+  // The drawing came out whole: what was cut before is told again when it comes back.
+  void Forget() { told_.clear(); }
+
+ private:
+  // The warnings told of one version, the last kToldKept of them.
+  static constexpr std::size_t kToldKept = 8;
+  std::vector<std::string> told_;
+  uint64_t version_ = 0;
+};
+
 // Opens the calling thread's budget when none is open (the outermost drawing opens it, with
 // kMaxDrawingBytes); a drawing nested in it joins it. Closed by the outermost scope's end, which
 // tells the user in one warning box what the drawing left out, if anything, and of which items.
@@ -188,6 +207,9 @@ class DrawingBudgetScope {
   // bytes the room holds for a cache the drawing would free first, nor what outdated caches hold,
   // which give their bytes back before the drawing is refused.
   static int64_t Available(const DrawingRoom* room, int64_t releasing);
+  // Tells the open drawing's warning through `memo`: not again when the same was told of `version`.
+  // Nothing without an open budget, or inside another drawing (whose warning this one's is).
+  static void TellOnce(CutWarningMemo& memo, uint64_t version);
   // Counts an item whose drawing was cut, for the warning; `name` is asked only for the first
   // kNamedCutItems items (an empty name is counted, not named). Nothing without an open budget.
   static void NoteCutItem(const std::function<std::string()>& name);
