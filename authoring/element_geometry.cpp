@@ -308,8 +308,8 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
     return nullptr;
   }
   ItemDrawingScope scope;
-  drawing.reset();
   drawingCharge.Release();
+  drawing.reset();
   // The cache is kept for the next drawing: it is charged to its movie's room with everything its
   // drawing made, for as long as it is kept, and the drawing stops where the room ends.
   if (room) DrawingBudgetScope::UseRoom(room);
@@ -320,8 +320,9 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   if (!DrawingBudgetScope::Take(kDrawFrameCost)) return nullptr;
   drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
   if (owner) {
-    drawingCharge.Keep(owner->drawingRoom, DrawingBudgetScope::Made() - madeBefore);
-    drawing->drawnAt = DrawingStamp(owner->drawingRoom);
+    drawingCharge.Keep(owner->drawingRoom, DrawingBudgetScope::Made() - madeBefore,
+                       [this] { FreeDrawing(); });
+    drawing->drawnAt = drawingCharge.Stamp();
   }
   drawingAtOrigin = atOrigin;
   drawingCutWithin = DrawingBudgetScope::Refusals() != refusalsBefore ? within

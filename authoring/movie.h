@@ -271,4 +271,9 @@ class CMovie : public CGObject, public CShapeLibrary {
   // take folders away, so that creating folder after folder costs no walk over those made before.
   mutable std::set<std::string> folderNames_;
   mutable bool folderNamesKnown_ = false;
+  // How many times the movie was edited (an edit pushes an undo state first) or had its contents
+  // replaced (undo, redo, a load): with the room's changes, the version of what it draws.
+  uint64_t edits_ = 0;
+  // What the refresh of every timeline last told of its cuts (RefreshAllNestedSymbols).
+  CutWarningMemo refreshWarning_;
 };

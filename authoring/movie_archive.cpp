@@ -197,6 +197,7 @@ void CMovie::Serialize(CArchive& ar, int version) {
 }
 
 void CMovie::TakeContentsFrom(CMovie& from) {
+  ++edits_;
   ClearContents();
   name = from.name;
   scriptVersion = from.scriptVersion;

@@ -13,6 +13,7 @@ void DeleteStates(CMovie* first, const CMovie* end) {
 }  // namespace
 
 void CMovie::PushUndo(const CString& caption) {
+  ++edits_;
   // States newer than the current one are dropped.
   if (undoCurrent) {
     DeleteStates(undoNewest, undoCurrent);

@@ -50,8 +50,14 @@ CSymbol::~CSymbol() {
 }
 
 void CSymbol::ClearDrawing() {
-  drawing.reset();
+  // The charge first: a give-back of the room under way on another thread ends before the cache
+  // is touched here.
   drawingCharge.Release();
+  FreeDrawing();
+}
+
+void CSymbol::FreeDrawing() {
+  drawing.reset();
   DeleteChain(recordGroups);
 }
 

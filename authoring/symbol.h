@@ -131,6 +131,9 @@ class CSymbol : public CGObject {
 
   // Drops the drawing cache and the record groups.
   void ClearDrawing();
+  // Frees the drawing cache and the record groups, its charge to the room ended already: what
+  // the room calls to free the cache when it is outdated (DrawingCacheCharge::Keep).
+  void FreeDrawing();
 
   void Serialize(CArchive& ar, int version) override;
 

@@ -14,6 +14,7 @@
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "authoring/tests/draw_record_count.h"
+#include "authoring/tests/heavy_graphics.h"
 #include "authoring/tests/rectangle_shape.h"
 #include "authoring/text.h"
 #include "platform/gdi/dc.h"
@@ -26,40 +27,6 @@
 #include "shapes/region/region_tree.h"
 
 namespace {
-
-// A movie with two graphics, G and H, each of one layer whose frame 1 holds a 20 x 20 rectangle.
-struct TwoGraphics {
-  TwoGraphics() {
-    CGShape* shape = Rectangle(20, 20, movie->lineStyles.FindOrAdd(2.0f, 0x112233, 100));
-    shape->fillId = movie->fillStyles.AddSolid(RGB(255, 0, 0), 100);
-    shapeId = movie->AddShape(shape);
-    for (CCyObject* t : {g, h}) {
-      t->margin = 0;
-      Place(t, {{kUnitShape, shapeId}});
-    }
-    TheProject().SetCurrentMovie(movie.get());
-  }
-  ~TwoGraphics() { TheProject().SetCurrentMovie(nullptr); }
-  TwoGraphics(const TwoGraphics&) = delete;
-  TwoGraphics& operator=(const TwoGraphics&) = delete;
-
-  // A new element on frame 1 of the timeline whose units name these (kind, id) pairs.
-  CSymbol* Place(CCyObject* timeline, const std::vector<std::pair<int32_t, int32_t>>& units) {
-    auto* element = new CSymbol;
-    CSymUnit** tail = &element->units;
-    for (const auto& [kind, id] : units) {
-      *tail = new CSymUnit(kind, id);
-      tail = &(*tail)->next;
-    }
-    timeline->AddElementToFrame(element, timeline->layers->GetFrame(1));
-    return element;
-  }
-
-  std::unique_ptr<CMovie> movie{CMovie::CreateWithScene()};
-  CCyObject* g = movie->AddSymbol(kTimelineGraphic, CString("G"));
-  CCyObject* h = movie->AddSymbol(kTimelineGraphic, CString("H"));
-  int32_t shapeId = 0;
-};
 
 // Every read of the timeline's drawings: painted, each layer painted, hit, bounded, region tree.
 void ReadDrawings(CCyObject& timeline) {
@@ -361,21 +328,6 @@ TEST(HeavyDrawings, ManyItemsCutInOneDrawingAreToldOnceByName) {
   EXPECT_EQ(told.find("Heavy 3"), std::string::npos) << told;
 }
 
-// A shape of one closed path of `edges` straight edges.
-CGShape* ShapeOfEdges(int edges) {
-  auto* shape = new CGShape;
-  auto* path = new CGShapeRecord;
-  path->closed = 1;
-  for (int i = 0; i < edges; ++i) {
-    auto* edge = new CGEdgeRecord;
-    edge->anchorX = edge->controlX = i % 50;
-    edge->anchorY = edge->controlY = i % 7;
-    path->AppendEdge(edge);
-  }
-  shape->AppendRecord(path);
-  return shape;
-}
-
 // `count` graphics, each of one element showing a shape of 2,000 edges `units` times (some 0.7 MB
 // of drawing a unit, every graphic drawn whole alone), each placed once on the scene.
 struct HeavyScene {
@@ -453,21 +405,6 @@ TEST(HeavyDrawings, TheWarningNamesTheDrawingThatRanOut) {
     EXPECT_EQ(edges, 40 * HeavyScene::kEdges);
   }
   EXPECT_EQ(boxes.Texts().size(), 2u);
-}
-
-// The edges of the element's kept drawing.
-int KeptEdges(const CSymbol& e) {
-  int edges = 0;
-  for (const CDDrawRecord* r = e.drawing ? e.drawing->records : nullptr; r; r = r->next)
-    edges += r->EdgeCount();
-  return edges;
-}
-
-// A graphic named `name` of one element showing the shape of `units` units.
-CCyObject* GraphicOfUnits(TwoGraphics& m, int32_t shape, const std::string& name, int units) {
-  CCyObject* g = m.movie->AddSymbol(kTimelineGraphic, CString(name.c_str()));
-  m.Place(g, std::vector<std::pair<int32_t, int32_t>>(units, {kUnitShape, shape}));
-  return g;
 }
 
 // Every timeline of a movie refreshed in one go, each within a budget of its own. They shared one:

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/excerpt.h"
@@ -23,6 +25,8 @@ struct Budget {
   uint64_t drawing = 0;            // which outermost drawing is open (drawings counts them)
   DrawingRoom* room = nullptr;     // of the movie drawn, once known
   int64_t made = 0;                // what the drawing made that no cache of the room is charged
+  CutWarningMemo* memo = nullptr;  // through which the warning is told, if any (TellOnce)
+  uint64_t version = 0;            // of what the drawing draws, for the memo
 };
 thread_local Budget budget;
 std::atomic<uint64_t> drawings{0};
@@ -81,6 +85,7 @@ DrawingBudgetScope::DrawingBudgetScope() {
     budget.drawing = ++drawings;
     budget.room = nullptr;
     budget.made = 0;
+    budget.memo = nullptr;
   }
 }
 
@@ -88,19 +93,51 @@ DrawingBudgetScope::~DrawingBudgetScope() {
   if (--budget.open != 0) return;
   budget.room = nullptr;
   budget.drawing = 0;
-  if (budget.cut == 0) return;
+  CutWarningMemo* memo = std::exchange(budget.memo, nullptr);
+  if (budget.cut == 0) {
+    if (memo) memo->Forget();
+    return;
+  }
   const unsigned cut = budget.cut;
   budget.cut = 0;
   std::vector<std::string> items = std::move(budget.items);
   budget.items.clear();
-  if (std::uncaught_exceptions() == 0)
-    zentrix::ui::ShowMessageBox(CutMessage(cut, items, budget.otherItems), MB_OK | MB_ICONWARNING);
+  if (std::uncaught_exceptions() != 0) return;
+  const std::string text = CutMessage(cut, items, budget.otherItems);
+  if (!memo || memo->ToTell(text, budget.version)) zentrix::ui::ShowMessageBox(text, MB_OK | MB_ICONWARNING);
 }
+
+void DrawingBudgetScope::TellOnce(CutWarningMemo& memo, uint64_t version) {
+  if (budget.open != 1) return;
+  budget.memo = &memo;
+  budget.version = version;
+}
+
+bool CutWarningMemo::ToTell(const std::string& text, uint64_t version) {
+  if (version != version_) {
+    told_.clear();
+    version_ = version;
+  }
+  if (std::find(told_.begin(), told_.end(), text) != told_.end()) return false;
+  if (told_.size() == kToldKept) told_.erase(told_.begin());
+  told_.push_back(text);
+  return true;
+}
+
+namespace {
+// Whether `bytes` more would take the caches of the open drawing's room and what the drawing made
+// past kMaxDrawingCacheBytes.
+bool OverRoom(int64_t bytes) {
+  return budget.room && budget.room->Held() + budget.made + bytes > kMaxDrawingCacheBytes;
+}
+}  // namespace
 
 bool DrawingBudgetScope::Take(int64_t bytes) {
   if (budget.open == 0) return true;
   const bool overBudget = bytes > budget.left;
-  if (overBudget || (budget.room && budget.room->Held() + budget.made + bytes > kMaxDrawingCacheBytes)) {
+  // Caches that no drawing shows again make way before the drawing is refused the room.
+  const bool overRoom = !overBudget && OverRoom(bytes) && (budget.room->GiveBackOutdated(), OverRoom(bytes));
+  if (overBudget || overRoom) {
     budget.cut |= overBudget ? kCutOverBudget : kCutOverRoom;
     ++budget.cuts;
     ++budget.refusals;
@@ -153,7 +190,8 @@ int64_t DrawingBudgetScope::Available(const DrawingRoom* room, int64_t releasing
   int64_t left = open ? budget.left : kMaxDrawingBytes;
   if (open && budget.room) room = budget.room;
   if (room)
-    left = std::min(left, kMaxDrawingCacheBytes - (room->Held() - releasing) - (open ? budget.made : 0));
+    left =
+        std::min(left, kMaxDrawingCacheBytes - (room->HeldCurrent() - releasing) - (open ? budget.made : 0));
   return std::max<int64_t>(left, 0);
 }
 
@@ -174,11 +212,66 @@ OwnDrawingBudget::~OwnDrawingBudget() {
   budget.overruns += overruns_;
 }
 
-void DrawingCacheCharge::Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes) {
+int64_t DrawingRoom::HeldCurrent() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return newestAt_ == Changes() ? newestBytes_ : 0;
+}
+
+void DrawingRoom::Link(DrawingCacheCharge& charge) {
+  charge.changes_ = Changes();
+  charge.older_ = newest_;
+  charge.newer_ = nullptr;
+  (newest_ ? newest_->newer_ : oldest_) = &charge;
+  newest_ = &charge;
+  charge.linked_ = true;
+  if (!charge.older_) oldestAt_.store(charge.changes_, std::memory_order_relaxed);
+  // The charges are linked as they are kept, so their counts of changes never fall along the list.
+  if (charge.changes_ != newestAt_) {
+    newestAt_ = charge.changes_;
+    newestBytes_ = 0;
+  }
+  newestBytes_ += charge.bytes_;
+  held_.fetch_add(charge.bytes_, std::memory_order_relaxed);
+}
+
+void DrawingRoom::Unlink(DrawingCacheCharge& charge) {
+  (charge.older_ ? charge.older_->newer_ : oldest_) = charge.newer_;
+  (charge.newer_ ? charge.newer_->older_ : newest_) = charge.older_;
+  charge.older_ = charge.newer_ = nullptr;
+  charge.linked_ = false;
+  oldestAt_.store(oldest_ ? oldest_->changes_ : kNoneKept, std::memory_order_relaxed);
+  if (charge.changes_ == newestAt_) newestBytes_ -= charge.bytes_;
+  held_.fetch_sub(charge.bytes_, std::memory_order_relaxed);
+}
+
+int64_t DrawingRoom::GiveBackOutdated() {
+  // Nothing is outdated while the oldest charge saw the room's changes so far.
+  const uint64_t oldest = oldestAt_.load(std::memory_order_relaxed);
+  if (oldest == kNoneKept || oldest == Changes()) return 0;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const uint64_t now = Changes();
+  int64_t given = 0;
+  while (oldest_ && oldest_->changes_ != now) {
+    DrawingCacheCharge& charge = *oldest_;
+    Unlink(charge);
+    given += charge.bytes_;
+    std::function<void()> giveBack = std::move(charge.giveBack_);
+    charge.giveBack_ = nullptr;
+    if (giveBack) giveBack();
+  }
+  return given;
+}
+
+void DrawingCacheCharge::Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes,
+                              std::function<void()> giveBack) {
   Release();
   if (!room) return;
   bytes_ = std::max<int64_t>(bytes, 0);
-  room->held_.fetch_add(bytes_, std::memory_order_relaxed);
+  {
+    const std::lock_guard<std::mutex> lock(room->mutex_);
+    giveBack_ = std::move(giveBack);
+    room->Link(*this);
+  }
   room_ = std::move(room);
   drawing_ = budget.open != 0 ? budget.drawing : 0;
   // From now on the room holds these bytes, not the drawing's count of what it made.
@@ -187,10 +280,17 @@ void DrawingCacheCharge::Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes) 
 
 void DrawingCacheCharge::Release() {
   if (!room_) return;
-  room_->held_.fetch_sub(bytes_, std::memory_order_relaxed);
+  bool charged = false;
+  {
+    const std::lock_guard<std::mutex> lock(room_->mutex_);
+    charged = linked_;
+    if (charged) room_->Unlink(*this);
+    giveBack_ = nullptr;
+  }
   // A cache its own drawing frees (records handed up into another cache) was made by the drawing:
-  // its bytes count there again.
-  if (budget.open != 0 && drawing_ == budget.drawing && room_.get() == budget.room) budget.made += bytes_;
+  // its bytes count there again. One the room gave back is freed, and counts nowhere.
+  if (charged && budget.open != 0 && drawing_ == budget.drawing && room_.get() == budget.room)
+    budget.made += bytes_;
   room_.reset();
   bytes_ = 0;
   drawing_ = 0;

@@ -10,13 +10,16 @@
 // What drawings leave behind, the caches elements keep for the next drawing, is bounded for one
 // movie in all: each cache is charged to its movie's room (DrawingRoom) for as long as it is kept,
 // and a drawing under way stops when what the movie's caches hold and what it has made so far
-// would pass the room, as it stops at its own budget.
+// would pass the room, as it stops at its own budget, once the caches a change of the movie
+// outdated have given their bytes back.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The bytes one drawing may make in all: everything it makes is counted when it is made, also what
 // it frees again before it ends, so the memory a drawing holds at once is at most this, and often
@@ -36,22 +39,53 @@ enum DrawingCut : unsigned {
   kCutOverRoom = 8,      // the movie's drawing caches and the drawing would pass kMaxDrawingCacheBytes
 };
 
+class DrawingCacheCharge;
+
 // The room the drawing caches of one movie share (the movie owns it; a cache keeps it alive for as
 // long as it is charged to it). Drawings on several threads may charge one room.
+//
+// A cache made before the room's last change is outdated: no drawing shows it again, and it is
+// made anew when asked for. When a drawing would pass the room, the outdated caches give their
+// bytes back first (GiveBackOutdated): the room keeps its charges in the order they were kept, so
+// the outdated ones come first and are found without a walk over those that stay.
 class DrawingRoom {
  public:
+  DrawingRoom() = default;
+  DrawingRoom(const DrawingRoom&) = delete;
+  DrawingRoom& operator=(const DrawingRoom&) = delete;
+
   // The bytes the caches charged to the room hold now.
   int64_t Held() const { return held_.load(std::memory_order_relaxed); }
+  // Of those, the bytes of the caches that are not outdated.
+  int64_t HeldCurrent() const;
   // How many times the movie took away something its caches may show (a definition deleted).
   uint64_t Changes() const { return changes_.load(std::memory_order_relaxed); }
   // Outdates every cache made for the room so far (DrawingStamp), at once.
   void Outdate() { changes_.fetch_add(1, std::memory_order_relaxed); }
+  // Frees every outdated cache charged to the room, each through its owner's give-back, and
+  // answers the bytes given back: the cost is that of what is freed.
+  int64_t GiveBackOutdated();
 
  private:
   friend class DrawingBudgetScope;
   friend class DrawingCacheCharge;
+  void Link(DrawingCacheCharge& charge);
+  void Unlink(DrawingCacheCharge& charge);
+
   std::atomic<int64_t> held_{0};
   std::atomic<uint64_t> changes_{0};
+  // Guards the list of charges, each charge's place in it and what the room counts of them; a
+  // give-back runs under it, so an owner freed on another thread waits for it (Release).
+  mutable std::mutex mutex_;
+  DrawingCacheCharge* oldest_ = nullptr;
+  DrawingCacheCharge* newest_ = nullptr;
+  // The changes the oldest charge was kept at (kNoneKept with none): while it is the room's count,
+  // nothing is outdated, which a refused drawing learns without the lock.
+  static constexpr uint64_t kNoneKept = UINT64_MAX;
+  std::atomic<uint64_t> oldestAt_{kNoneKept};
+  // The changes the newest charges were kept at, and the bytes of those kept then.
+  uint64_t newestAt_ = 0;
+  int64_t newestBytes_ = 0;
 };
 
 // When a drawing cache was made: its room and the room's count of changes then. The cache shows
@@ -65,12 +99,17 @@ class DrawingStamp {
   bool Outdated() const { return room_ && room_->Changes() != changes_; }
 
  private:
+  friend class DrawingCacheCharge;
+  DrawingStamp(std::shared_ptr<const DrawingRoom> room, uint64_t changes)
+      : room_(std::move(room)), changes_(changes) {}
+
   std::shared_ptr<const DrawingRoom> room_;
   uint64_t changes_ = 0;
 };
 
 // What one drawing cache holds of its room: charged when the cache is kept, given back when it is
-// freed (Release, or the charge's end). A cache freed by the drawing that made it gives its bytes
+// freed (Release, or the charge's end), or when the room frees the cache, outdated, to make way
+// for a drawing (the owner's give-back). A cache freed by the drawing that made it gives its bytes
 // back to that drawing's count of what it made, so that a cache handed up into another is counted
 // once.
 class DrawingCacheCharge {
@@ -81,20 +120,50 @@ class DrawingCacheCharge {
   DrawingCacheCharge& operator=(const DrawingCacheCharge&) = delete;
 
   // Charges the room with `bytes` (what the open drawing made for the cache) in place of what was
-  // charged before; nothing without a room.
-  void Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes);
+  // charged before; nothing without a room. `giveBack` frees the cache's memory, and only that (not
+  // the charge, which the room has ended by then): the room calls it under its lock, on the thread
+  // of the drawing that needs the bytes, once the cache is outdated. An owner that frees its cache
+  // itself releases the charge first, so that a give-back under way on another thread ends before.
+  void Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes, std::function<void()> giveBack);
   void Release();
-  // The bytes charged now.
+  // The bytes charged when the cache was kept.
   int64_t Bytes() const { return bytes_; }
+  // The stamp of the cache kept: outdated by the room's first change after Keep.
+  DrawingStamp Stamp() const { return DrawingStamp(room_, changes_); }
 
  private:
+  friend class DrawingRoom;
   std::shared_ptr<DrawingRoom> room_;
   int64_t bytes_ = 0;
   uint64_t drawing_ = 0;  // the drawing that made the cache
+  // The rest is the room's, under its lock.
+  uint64_t changes_ = 0;  // the room's changes when the cache was kept
+  std::function<void()> giveBack_;
+  bool linked_ = false;  // charged to the room still
+  DrawingCacheCharge* older_ = nullptr;
+  DrawingCacheCharge* newer_ = nullptr;
 };
 
 // The items a warning names; more are counted.
 constexpr int kNamedCutItems = 3;
+
+// What the warnings of a drawing made again and again (every timeline of a movie refreshed) told:
+// a warning is told once until what was drawn changes (its version, a count that grows with every
+// change), and again after that while the drawing is still cut.
+class CutWarningMemo {
+ public:
+  // Whether the warning `text`, of a drawing of what is at `version`, is to be told; if so, it is
+  // noted as told.
+  bool ToTell(const std::string& text, uint64_t version);
+  // The drawing came out whole: what was cut before is told again when it comes back.
+  void Forget() { told_.clear(); }
+
+ private:
+  // The warnings told of one version, the last kToldKept of them.
+  static constexpr std::size_t kToldKept = 8;
+  std::vector<std::string> told_;
+  uint64_t version_ = 0;
+};
 
 // Opens the calling thread's budget when none is open (the outermost drawing opens it, with
 // kMaxDrawingBytes); a drawing nested in it joins it. Closed by the outermost scope's end, which
@@ -135,8 +204,12 @@ class DrawingBudgetScope {
   static bool OwnBudget();
   // The bytes a drawing begun now could make: what is left of the open budget (a whole one when
   // none is open) and of the room, the open drawing's or else `room`, not counting `releasing`
-  // bytes the room holds for a cache the drawing would free first.
+  // bytes the room holds for a cache the drawing would free first, nor what outdated caches hold,
+  // which give their bytes back before the drawing is refused.
   static int64_t Available(const DrawingRoom* room, int64_t releasing);
+  // Tells the open drawing's warning through `memo`: not again when the same was told of `version`.
+  // Nothing without an open budget, or inside another drawing (whose warning this one's is).
+  static void TellOnce(CutWarningMemo& memo, uint64_t version);
   // Counts an item whose drawing was cut, for the warning; `name` is asked only for the first
   // kNamedCutItems items (an empty name is counted, not named). Nothing without an open budget.
   static void NoteCutItem(const std::function<std::string()>& name);
