@@ -6,8 +6,9 @@
 //   DefineBitsLossless, DefineBitsLossless2   the width and height fields;
 //   DefineBits, DefineBitsJPEG2/3/4           the frame header (SOF) found in the JPEG's marker
 //                                             segments, or the IHDR of a PNG or the screen of a GIF
-//                                             (which the later tags may hold); a JPEG whose frame
-//                                             header is not found before its scan costs its bytes.
+//                                             (which DefineBitsJPEG2 to 4 may hold in place of a
+//                                             JPEG); a JPEG whose frame header is not found before
+//                                             its scan costs its bytes.
 // The walk keeps a few bytes of each header and skips the rest: it never allocates, whatever a
 // length in the movie says. It stops at the End tag; a tag that runs past the body's end is never
 // read whole and adds nothing.
