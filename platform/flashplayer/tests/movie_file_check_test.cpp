@@ -333,6 +333,7 @@ TEST(MovieFileCheck, AMoviesPicturesCountAgainstTheBound) {
       EXPECT_TRUE(check.ok) << check.problem;
       check = CheckBytes(name, file, bound - 1);
       EXPECT_FALSE(check.ok);
+      EXPECT_TRUE(check.too_large);
       const std::string megabytes = std::to_string(movie.pictures >> 20) + " MB";
       EXPECT_EQ(check.problem,
                 "movie too large: its pictures decode to at least " + megabytes +
