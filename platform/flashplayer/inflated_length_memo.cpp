@@ -44,9 +44,11 @@ Memo& TheMemo() {
 std::optional<InflatedLength> Answer(const InflatedLength& known, std::uint64_t cap) {
   if (known.end == InflatedLength::End::pastCap) {
     if (cap > known.bytes) return std::nullopt;
-    return InflatedLength{InflatedLength::End::pastCap, cap, {}};
+    return InflatedLength{InflatedLength::End::pastCap, cap, {}, known.pictures};
   }
-  if (known.bytes > cap) return InflatedLength{InflatedLength::End::pastCap, cap, {}};
+  if (known.bytes > cap) return InflatedLength{InflatedLength::End::pastCap, cap, {}, 0};
+  if (known.pictures > cap - known.bytes)
+    return InflatedLength{InflatedLength::End::pastCap, cap, {}, known.pictures};
   return known;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the compressed bodies of movie files inflate to, remembered per file as it is: a file is
-// known by its path, device, inode, size and change times, so that a file rewritten in place is
-// counted again. Shared by every caller and thread; it keeps the most recent kInflatedLengthsKept.
+// What the bodies of movie files inflate to, and what their pictures decode to, remembered per
+// file as it is: a file is known by its path, device, inode, size and change times, so that a file
+// rewritten in place is counted again. Shared by every caller and thread; it keeps the most recent
+// kInflatedLengthsKept.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -21,10 +22,13 @@ struct InflatedLength {
   End end = End::whole;
   std::uint64_t bytes = 0;  // whole: the body's length; pastCap: the cap; otherwise counted before the stop
   std::string reason;       // damaged, pastMemoryLimit: what is wrong
+  // What the pictures of the body's tags decode to (see movie_picture_cost.h), counted with its
+  // bytes against the cap; pastCap: those that passed it, or 0 when the bytes alone did.
+  std::uint64_t pictures = 0;
 };
 
 // A remembered count that answers a count capped at `cap`: a body counted whole, or stopped by a
-// fault or the memory limit, to this point and, for a body known only to be longer than some cap,
+// fault or the memory limit, to this point and, for a body known only to make more than some cap,
 // a cap no larger. Nothing otherwise.
 std::optional<InflatedLength> RecallInflatedLength(const std::string& path, const struct stat& info,
                                                    std::uint64_t cap);

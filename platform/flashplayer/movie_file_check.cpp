@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/flashplayer/inflated_length_memo.h"
+#include "platform/flashplayer/movie_picture_cost.h"
 #include "platform/win32/regular_file.h"
 
 namespace zentrix::flashplayer {
@@ -27,9 +28,46 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Inflates the rest of the file and counts the bytes, stopping as soon as they pass `cap`.
+// Counts a body's bytes as they come, and what the pictures among them decode to: together they
+// may not pass the cap.
+class BodyCount {
+ public:
+  explicit BodyCount(std::uint64_t cap) : cap_(cap) {}
+
+  // Takes the next bytes of the body; false once the count has passed the cap.
+  bool Add(const unsigned char* data, std::size_t size) {
+    bytes_ += size;
+    if (bytes_ > cap_) return false;
+    pictures_.Take(data, size);
+    return pictures_.bytes() <= cap_ - bytes_;
+  }
+  InflatedLength Counted(InflatedLength::End end = InflatedLength::End::whole,
+                         std::string reason = {}) const {
+    return {end, bytes_, std::move(reason), pictures_.bytes()};
+  }
+  InflatedLength PastCap() const {
+    return {InflatedLength::End::pastCap, cap_, {}, bytes_ > cap_ ? 0 : pictures_.bytes()};
+  }
+
+ private:
+  std::uint64_t cap_;
+  std::uint64_t bytes_ = 0;
+  MoviePictureCost pictures_;
+};
+
+// Reads the rest of the file, an uncompressed body, and counts it, stopping as soon as the count
+// passes `cap`.
+InflatedLength CountPlain(std::FILE* file, std::uint64_t cap) {
+  BodyCount count(cap);
+  std::vector<unsigned char> in(kChunk);
+  while (const size_t n = std::fread(in.data(), 1, in.size(), file))
+    if (!count.Add(in.data(), n)) return count.PastCap();
+  return count.Counted();
+}
+
+// Inflates the rest of the file and counts the bytes, stopping as soon as the count passes `cap`.
 InflatedLength CountInflated(std::FILE* file, std::uint64_t cap) {
-  InflatedLength length;
+  BodyCount count(cap);
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return {InflatedLength::End::damaged, 0, "zlib cannot start"};
   std::vector<unsigned char> in(kChunk), out(kChunk);
@@ -45,21 +83,21 @@ InflatedLength CountInflated(std::FILE* file, std::uint64_t cap) {
     stream.avail_out = unsigned(out.size());
     status = inflate(&stream, Z_NO_FLUSH);
     if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-      length = {InflatedLength::End::damaged, length.bytes,
-                std::string("damaged compressed body (") + (stream.msg ? stream.msg : "zlib error") + ")"};
+      const InflatedLength damaged =
+          count.Counted(InflatedLength::End::damaged, std::string("damaged compressed body (") +
+                                                          (stream.msg ? stream.msg : "zlib error") + ")");
       inflateEnd(&stream);
-      return length;
+      return damaged;
     }
-    length.bytes += out.size() - stream.avail_out;
-    if (length.bytes > cap) {
+    if (!count.Add(out.data(), out.size() - stream.avail_out)) {
       inflateEnd(&stream);
-      return {InflatedLength::End::pastCap, cap, {}};
+      return count.PastCap();
     }
   }
   inflateEnd(&stream);
   if (status != Z_STREAM_END)
-    return {InflatedLength::End::damaged, length.bytes, "compressed body ends early"};
-  return length;
+    return count.Counted(InflatedLength::End::damaged, "compressed body ends early");
+  return count.Counted();
 }
 
 // What an LZMA decoder may take to decode a bounded movie's body: its dictionary, which the body's
@@ -84,7 +122,7 @@ InflatedLength CountLzmaDecoded(std::FILE* file, std::uint64_t cap) {
   stream.next_in = in.data();
   stream.avail_in = kAloneHeader;
   lzma_action action = LZMA_RUN;
-  InflatedLength length;
+  BodyCount count(cap);
   for (;;) {
     if (stream.avail_in == 0 && action == LZMA_RUN) {
       const size_t n = std::fread(in.data(), 1, in.size(), file);
@@ -95,22 +133,23 @@ InflatedLength CountLzmaDecoded(std::FILE* file, std::uint64_t cap) {
     stream.next_out = out.data();
     stream.avail_out = out.size();
     const lzma_ret status = lzma_code(&stream, action);
-    length.bytes += out.size() - stream.avail_out;
-    if (length.bytes > cap) {
+    if (!count.Add(out.data(), out.size() - stream.avail_out)) {
       lzma_end(&stream);
-      return {InflatedLength::End::pastCap, cap, {}};
+      return count.PastCap();
     }
     if (status == LZMA_OK) continue;
     lzma_end(&stream);
-    if (status == LZMA_STREAM_END || (status == LZMA_BUF_ERROR && action == LZMA_FINISH)) return length;
+    if (status == LZMA_STREAM_END || (status == LZMA_BUF_ERROR && action == LZMA_FINISH))
+      return count.Counted();
     if (status == LZMA_MEMLIMIT_ERROR)
-      return {InflatedLength::End::pastMemoryLimit, length.bytes,
-              "its LZMA body asks more than " + std::to_string(kLzmaMemoryLimit >> 20) + " MB to decode"};
-    return {InflatedLength::End::damaged, length.bytes, "damaged LZMA body"};
+      return count.Counted(
+          InflatedLength::End::pastMemoryLimit,
+          "its LZMA body asks more than " + std::to_string(kLzmaMemoryLimit >> 20) + " MB to decode");
+    return count.Counted(InflatedLength::End::damaged, "damaged LZMA body");
   }
 }
 
-// What the compressed body inflates to, counted once per file as it is.
+// What the body inflates to and its pictures decode to, counted once per file as it is.
 InflatedLength InflatedBodyLength(const std::string& path, std::FILE* file, const struct stat& info,
                                   std::uint64_t cap, InflatedLength (*count)(std::FILE*, std::uint64_t)) {
   if (const std::optional<InflatedLength> known = RecallInflatedLength(path, info, cap)) return *known;
@@ -123,6 +162,17 @@ InflatedLength InflatedBodyLength(const std::string& path, std::FILE* file, cons
 std::string SizeText(std::uint64_t bytes) {
   if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
   return std::to_string(bytes) + " bytes";
+}
+
+// Why a body counted past the cap is refused: its bytes (`makes` says how the body makes them),
+// or, when they alone were within it, its pictures with them.
+std::string TooLargeReason(const InflatedLength& body, const std::string& makes, const std::string& allowed) {
+  if (body.pictures == 0)
+    return "movie too large: " + makes + " to more than the " + allowed + " a movie may have here";
+  const std::string pictures = body.pictures >= (1u << 20) ? std::to_string(body.pictures >> 20) + " MB"
+                                                           : std::to_string(body.pictures) + " bytes";
+  return "movie too large: its pictures decode to at least " + pictures +
+         ", which with its bytes is more than the " + allowed + " a movie may have here";
 }
 
 }  // namespace
@@ -180,14 +230,23 @@ MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) 
                     " a movie may have here: " + path;
     return check;
   }
+  const std::uint64_t cap = maxLength > kHeaderSize ? maxLength - kHeaderSize : 0;
   if (signature == "FWS") {
     if (size < check.declared_length) {
       check.problem = "movie file truncated: the header says " + declared + " bytes, the file has " +
                       std::to_string(size) + ": " + path;
       return check;
     }
+    // Only a bound asks what its pictures decode to.
+    if (maxLength != kAnyMovieLength) {
+      const InflatedLength body = InflatedBodyLength(path, file.get(), info, cap, CountPlain);
+      if (body.end == InflatedLength::End::pastCap) {
+        check.too_large = true;
+        check.problem = TooLargeReason(body, "its body runs", allowed) + ": " + path;
+        return check;
+      }
+    }
   } else if (signature == "CWS") {
-    const std::uint64_t cap = maxLength > kHeaderSize ? maxLength - kHeaderSize : 0;
     const InflatedLength body = InflatedBodyLength(path, file.get(), info, cap, CountInflated);
     if (body.end == InflatedLength::End::damaged) {
       check.problem = "movie file truncated or damaged: " + body.reason + ": " + path;
@@ -195,8 +254,7 @@ MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) 
     }
     if (body.end == InflatedLength::End::pastCap) {
       check.too_large = true;
-      check.problem = "movie too large: its compressed body inflates to more than the " + allowed +
-                      " a movie may have here: " + path;
+      check.problem = TooLargeReason(body, "its compressed body inflates", allowed) + ": " + path;
       return check;
     }
     if (body.bytes + kHeaderSize < check.declared_length) {
@@ -206,12 +264,10 @@ MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) 
     }
   } else if (maxLength != kAnyMovieLength) {
     // "ZWS" (LZMA): only a bound asks what its body decodes to; its truncation is left to the player.
-    const std::uint64_t cap = maxLength > kHeaderSize ? maxLength - kHeaderSize : 0;
     const InflatedLength body = InflatedBodyLength(path, file.get(), info, cap, CountLzmaDecoded);
     if (body.end == InflatedLength::End::pastCap) {
       check.too_large = true;
-      check.problem = "movie too large: its compressed body decodes to more than the " + allowed +
-                      " a movie may have here: " + path;
+      check.problem = TooLargeReason(body, "its compressed body decodes", allowed) + ": " + path;
       return check;
     }
     if (body.end == InflatedLength::End::pastMemoryLimit) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/flashplayer/inflated_length_memo.h"
+#include "platform/flashplayer/tests/picture_movie.h"
 #include "platform/flashplayer/tests/tiny_movie.h"
 #include "platform/testing/test_output.h"
 
@@ -289,6 +290,102 @@ TEST(MovieFileCheck, AnLzmaBodyOverTheDecodersMemoryIsToldApartFromADamagedOne) 
     const auto counted = RecallInflatedLength(path.string(), info, kAnyMovieLength);
     ASSERT_TRUE(counted);
     EXPECT_EQ(counted->end, c.end) << counted->reason;
+  }
+}
+
+// What a movie's pictures decode to counts against the bound with its bytes, whatever form its
+// body takes: held at the bound and one past. Before, a movie of a few kilobytes whose bitmaps
+// decode to gigabytes passed a 64 MB bound.
+TEST(MovieFileCheck, AMoviesPicturesCountAgainstTheBound) {
+  using namespace testing;
+  const std::uint64_t lossless = 2000 * 1000 * 4, jpeg = 1500 * 1000 * 4;
+  // A picture's tag header across the 64 KB pieces in which the check reads and inflates a body:
+  // the 12 bytes of movie header and a tag of 6 + 65517 bytes put it at 65535.
+  const Bytes across =
+      PictureMovie({MovieTag(87, Bytes(65517, 0)), LosslessTag(kDefineBitsLossless2, 2000, 1000),
+                    ShowFrameTag(), EndTag()});
+  const struct {
+    const char* name;
+    Bytes plain;
+    std::uint64_t pictures;
+  } movies[] = {
+      {"lossless", PictureMovie({LosslessTag(kDefineBitsLossless2, 2000, 1000), ShowFrameTag(), EndTag()}),
+       lossless},
+      {"jpeg", PictureMovie({JpegTag(kDefineBitsJpeg2, Jpeg(1500, 1000)), ShowFrameTag(), EndTag()}), jpeg},
+      {"across", across, lossless},
+  };
+  const struct {
+    const char* form;
+    Bytes (*write)(const Bytes&);
+  } forms[] = {
+      {"fws", [](const Bytes& plain) { return plain; }},
+      {"cws", CompressMovie},
+      {"zws", [](const Bytes& plain) { return LzmaWithExtra(plain, std::uint32_t(plain.size()), 0); }},
+  };
+  using End = InflatedLength::End;
+  for (const auto& movie : movies) {
+    for (const auto& form : forms) {
+      const std::string name = std::string(movie.name) + "_" + form.form + ".swf";
+      SCOPED_TRACE(name);
+      const Bytes file = form.write(movie.plain);
+      const std::uint64_t bound = movie.plain.size() + movie.pictures;
+      MovieFileCheck check = CheckBytes(name, file, bound);
+      EXPECT_TRUE(check.ok) << check.problem;
+      check = CheckBytes(name, file, bound - 1);
+      EXPECT_FALSE(check.ok);
+      EXPECT_TRUE(check.too_large);
+      const std::string megabytes = std::to_string(movie.pictures >> 20) + " MB";
+      EXPECT_EQ(check.problem,
+                "movie too large: its pictures decode to at least " + megabytes +
+                    ", which with its bytes is more than the " + std::to_string(bound - 1) +
+                    " bytes a movie may have here: " + (zentrix::testing::OutputDir() / name).string());
+      // Remembered with the body's count: asked again, the file is not read.
+      struct stat info {};
+      ASSERT_EQ(::stat((zentrix::testing::OutputDir() / name).c_str(), &info), 0);
+      const auto known =
+          RecallInflatedLength((zentrix::testing::OutputDir() / name).string(), info, bound - 9);
+      ASSERT_TRUE(known);
+      EXPECT_EQ(known->end, End::pastCap);
+      EXPECT_EQ(known->pictures, movie.pictures);
+    }
+  }
+}
+
+// The movie that showed the fault: a dozen bitmaps of 8191 x 8191 pixels (each one colour, a few
+// hundred bytes of zlib) in a compressed movie of a few kilobytes, within the picker's 64 MB, are
+// 3 GB in the player. A movie whose tag structure is damaged before its bitmaps, or whose
+// bitmap's tag runs past the body, is left to the whole-body check, which passes it.
+TEST(MovieFileCheck, ABitmapBombIsRefusedADamagedTagIsNot) {
+  using namespace testing;
+  constexpr std::uint64_t kBound = 64ull << 20;
+  std::vector<Bytes> bomb;
+  for (int i = 0; i < 12; ++i) bomb.push_back(LosslessTag(kDefineBitsLossless2, 8191, 8191));
+  bomb.push_back(ShowFrameTag());
+  bomb.push_back(EndTag());
+  Bytes damagedLength = MovieTag(87, Bytes(10, 0), true);
+  damagedLength[2] = 0xFF;  // 10 + 255 bytes: past the end
+  Bytes runsPast = LosslessTag(kDefineBitsLossless2, 8191, 8191);
+  runsPast[3] = 0x10;  // 4096 bytes more than it has
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* problem;  // empty: ok
+  } cases[] = {
+      {"bomb.swf", CompressMovie(PictureMovie(bomb)),
+       "movie too large: its pictures decode to at least 3071 MB"},
+      {"damaged_length.swf",
+       CompressMovie(PictureMovie({damagedLength, LosslessTag(kDefineBitsLossless2, 8191, 8191)})), ""},
+      {"runs_past.swf", PictureMovie({runsPast}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MovieFileCheck check = CheckBytes(c.name, c.bytes, kBound);
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(check.ok) << check.problem;
+      continue;
+    }
+    EXPECT_FALSE(check.ok);
+    EXPECT_NE(check.problem.find(c.problem), std::string::npos) << check.problem;
   }
 }
 
