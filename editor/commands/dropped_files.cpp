@@ -10,6 +10,12 @@ namespace {
 
 // Tells, and answers true, when the address is refused.
 bool Refused(const DroppedAddress& dropped) {
+  if (dropped.address.IsEmpty()) {
+    MessageBoxTextFmt(MB_OK | MB_ICONINFORMATION,
+                      "A dropped item holds no address: the program it was dragged from did not pass "
+                      "it on. Nothing was opened.");
+    return true;
+  }
   if (dropped.path.IsEmpty()) {
     MessageBoxTextFmt(MB_OK | MB_ICONINFORMATION,
                       "The dropped address \"%s\" cannot be opened: it is not the address of a file on "
@@ -23,7 +29,10 @@ bool Refused(const DroppedAddress& dropped) {
 }  // namespace
 
 bool OpenDroppedFiles(CMenuDoc& document, const std::vector<DroppedAddress>& dropped) {
-  if (dropped.empty()) return false;
+  if (dropped.empty()) {
+    MessageBoxTextFmt(MB_OK | MB_ICONINFORMATION, "The dropped items hold no file this program can open.");
+    return false;
+  }
   for (const DroppedAddress& each : dropped)
     if (Refused(each)) return false;
   return document.OpenDroppedFile(dropped.front().address, dropped.front().path);

@@ -12,13 +12,14 @@ namespace zentrix::editor {
 class CMenuDoc;
 
 struct DroppedAddress {
-  CString address;  // as dropped, its control characters encoded where it was a valid address
+  CString address;  // as dropped, its control characters encoded where it was a valid address; empty
+                    // for an item of the list that holds no address
   CString path;     // the local file it names; empty when it names none (invalid, or not a file's)
 };
 
-// Refuses an address that names no local file, and one whose file name holds a zero character
-// (RefusedDroppedForNul); otherwise opens the first address's file. False when nothing was opened
-// (also for a drop of no address, which tells nothing).
+// Refuses an item that holds no address, an address that names no local file, and one whose file
+// name holds a zero character (RefusedDroppedForNul); otherwise opens the first address's file.
+// False when nothing was opened; a drop of no address is told as such.
 bool OpenDroppedFiles(CMenuDoc& document, const std::vector<DroppedAddress>& dropped);
 
 }  // namespace zentrix::editor

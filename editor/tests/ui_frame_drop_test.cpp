@@ -41,7 +41,17 @@ void DropList(CMainFrame& frame, const QByteArray& list) {
   window.event(&drop);
 }
 
-class FrameDrop : public testing::MenuWindowTest {};
+class FrameDrop : public testing::MenuWindowTest {
+ protected:
+  // Saves the window's menu as menu.vqz in the test's folder, unmodified; the project's address.
+  QByteArray SavedProjectAddress() {
+    project_ = zentrix::testing::OutputDir() / "menu.vqz";
+    EXPECT_TRUE(Frame().Logic().Document().OnSaveDocument(CString(project_.string())));
+    Frame().SetModified(false);
+    return QUrl::fromLocalFile(QString::fromStdString(project_.string())).toEncoded();
+  }
+  std::filesystem::path project_;
+};
 
 // An address whose file name holds %00 decodes to a path holding a zero character (NUL), which the
 // system would take as the path's end: the project "menu" beside it would open in its place. The
@@ -89,10 +99,7 @@ TEST_F(FrameDrop, ADroppedAddressHoldingANulIsRefusedAndTold) {
 // one opened).
 TEST_F(FrameDrop, ADropWithAnAddressThatNamesNoFileIsRefusedAndTold) {
   CMainFrame& frame = Frame();
-  const std::filesystem::path project = zentrix::testing::OutputDir() / "menu.vqz";
-  ASSERT_TRUE(frame.Logic().Document().OnSaveDocument(CString(project.string())));
-  frame.SetModified(false);
-  const QByteArray good = QUrl::fromLocalFile(QString::fromStdString(project.string())).toEncoded();
+  const QByteArray good = SavedProjectAddress();
   const char* const noFile = "is not the address of a file";
   const char* const nul = "zero character (NUL)";
   const struct {
@@ -114,7 +121,7 @@ TEST_F(FrameDrop, ADropWithAnAddressThatNamesNoFileIsRefusedAndTold) {
     ui::ScriptedResponder told;
     DropList(frame, c.list);
     if (c.named == nullptr) {
-      EXPECT_EQ(frame.Logic().Document().GetPathName(), CString(project.string()));
+      EXPECT_EQ(frame.Logic().Document().GetPathName(), CString(project_.string()));
       for (const std::string& text : told.Texts())
         EXPECT_EQ(text.find("dropped address"), std::string::npos) << text;
       continue;
@@ -123,6 +130,48 @@ TEST_F(FrameDrop, ADropWithAnAddressThatNamesNoFileIsRefusedAndTold) {
     ASSERT_EQ(told.Texts().size(), 1u);
     EXPECT_NE(told.Texts()[0].find(c.named), std::string::npos) << told.Texts()[0];
     EXPECT_NE(told.Texts()[0].find(c.reason), std::string::npos) << told.Texts()[0];
+  }
+}
+
+// What a real X11 drag brings when the dragging program could not pass an address on: a Qt program
+// that puts the list into its QMimeData keeps it as URLs and sends an invalid one as an empty line
+// ("http://[::1" then a good file arrives as "\r\n" then the good file); a list with no address
+// at all (empty, comments only). Such a drop is told once and opens nothing. Before, the good file
+// after the lost address opened without a word, and a drop of no address was taken and nothing told.
+TEST_F(FrameDrop, ADropThatBringsNoUsableAddressIsTold) {
+  CMainFrame& frame = Frame();
+  const QByteArray good = SavedProjectAddress();
+  const char* const lost = "A dropped item holds no address";
+  const char* const none = "The dropped items hold no file this program can open.";
+  const struct {
+    QByteArray list;
+    const char* told;  // the start of the one message; null: the good file opens, the drop untold
+  } cases[] = {
+      {"\r\n" + good + "\r\n", lost},  // an invalid address, then a good one, from a Qt program
+      {good + "\r\n\r\n", lost},       // a good one, then an invalid one
+      {"\r\n", lost},                  // an invalid one alone
+      {"", none},
+      {"# a comment\r\n", none},
+      {"  \r\n", lost},
+      {good + "\r\n", nullptr},  // the list's last line break ends the last address
+      {good, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list.toPercentEncoding().toStdString());
+    frame.Logic().Document().SetPathName(CString(), false);
+    ui::ScriptedResponder told;
+    DropList(frame, c.list);
+    if (c.told == nullptr) {
+      EXPECT_EQ(frame.Logic().Document().GetPathName(), CString(project_.string()));
+      for (const std::string& text : told.Texts())  // the opened file's own notices aside
+        EXPECT_EQ(text.find("dropped"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_EQ(frame.Logic().Document().GetPathName(), CString()) << "nothing is opened";
+    EXPECT_EQ(told.Texts().size(), 1u);
+    if (!told.Texts().empty()) {
+      EXPECT_EQ(told.Texts()[0].rfind(c.told, 0), 0u) << told.Texts()[0];
+    }
   }
 }
 

@@ -492,9 +492,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 
 void CMainFrame::dropEvent(QDropEvent* event) {
   // The address as dropped names the file in a refusal: its control characters stay encoded.
-  const std::vector<DroppedAddress> dropped = DroppedAddresses(*event->mimeData());
-  if (dropped.empty()) return;
-  OpenDroppedFiles(logic_->Document(), dropped);
+  OpenDroppedFiles(logic_->Document(), DroppedAddresses(*event->mimeData()));
   UpdateCommandStates();
   event->acceptProposedAction();
 }
