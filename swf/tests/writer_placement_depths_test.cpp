@@ -21,6 +21,7 @@
 #include "ravlin/exports.h"
 #include "swf/tests/library_export.h"
 #include "swf/tests/movie_fixtures.h"
+#include "swf/tests/told_reason.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/movie_writer.h"
 
@@ -144,7 +145,6 @@ TEST(WriterPlacementDepths, ATimelineIsWrittenWithADepthForEachElementOrRefusedW
   ASSERT_NE(library, nullptr) << dlerror();
   const auto buildSWF = Lookup<BuildSWFFn>(library, "BuildSWF");
   ASSERT_NE(buildSWF, nullptr);
-  const std::string common = std::string(kMovieRefusedText) + "\n";
   // What each refusal told, for a reader to look over.
   std::ofstream told(zentrix::testing::OutputDir() / "told.txt");
   for (const Layout& layout : Layouts()) {
@@ -172,21 +172,7 @@ TEST(WriterPlacementDepths, ATimelineIsWrittenWithADepthForEachElementOrRefusedW
     }
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(std::filesystem::exists(path));
-    if (text.rfind(common, 0) != 0) {
-      ADD_FAILURE() << "no reason after the common refusal: " << text.substr(0, 300);
-      continue;
-    }
-    const std::string reason = text.substr(common.size());
-    told << layout.name << ":\n  " << reason << "\n";
-    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
-    EXPECT_LT(reason.size(), 400u) << reason;
-    EXPECT_EQ(reason.back(), '.') << reason;
-    size_t at = 0;
-    for (const std::string& part : layout.told) {
-      const size_t found = reason.find(part, at);
-      EXPECT_NE(found, std::string::npos) << "\"" << part << "\" in: " << reason;
-      if (found != std::string::npos) at = found + part.size();
-    }
+    ExpectToldReason(text, layout.told, layout.name, told);
   }
   dlclose(library);
 }

@@ -21,6 +21,7 @@
 #include "swf/tests/kept_records.h"
 #include "swf/tests/library_export.h"
 #include "swf/tests/movie_fixtures.h"
+#include "swf/tests/told_reason.h"
 #include "swf/util/work_context.h"
 
 #ifdef RAVLIN_SO_PATH
@@ -301,7 +302,6 @@ TEST(WriterRefusalReasons, EachRefusalTellsTheCallerWhatTheMovieHoldsBeyondTheFo
   const auto buildSWF = Lookup<BuildSWFFn>(library, "BuildSWF");
   const auto buildScene = Lookup<BuildSceneFn>(library, "BuildScene");
   ASSERT_TRUE(buildSWF && buildScene);
-  const std::string common = std::string(kMovieRefusedText) + "\n";
   // What each refusal told, for a reader to look over.
   std::ofstream told(zentrix::testing::OutputDir() / "told.txt");
   for (const Case& c : Cases()) {
@@ -316,22 +316,7 @@ TEST(WriterRefusalReasons, EachRefusalTellsTheCallerWhatTheMovieHoldsBeyondTheFo
                            : buildSWF(built.movie.get(), path.c_str(), &work, c.keepIds);
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(std::filesystem::exists(path));
-    const std::string text = work.GetText().GetString();
-    if (text.rfind(common, 0) != 0) {
-      ADD_FAILURE() << "no reason after the common refusal: " << text;
-      continue;
-    }
-    const std::string reason = text.substr(common.size());
-    told << c.name << ":\n  " << reason << "\n";
-    // One sentence on one line, told in order.
-    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
-    EXPECT_EQ(reason.back(), '.') << reason;
-    size_t at = 0;
-    for (const std::string& part : c.told) {
-      const size_t found = reason.find(part, at);
-      EXPECT_NE(found, std::string::npos) << "\"" << part << "\" in: " << reason;
-      if (found != std::string::npos) at = found + part.size();
-    }
+    ExpectToldReason(work.GetText().GetString(), c.told, c.name, told);
   }
   dlclose(library);
 }
