@@ -16,6 +16,10 @@ int32_t ToTwips(double pixels) {
   return static_cast<int32_t>(twips);
 }
 
+float PositionTwips(double pixels) {
+  return std::isnan(pixels) ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(ToTwips(pixels));
+}
+
 SWFMovieData::RGBA StyleColour(uint32_t colour) {
   uint32_t opacity = (colour >> 24) & 0xFF;
   if (opacity > 100) opacity = 100;

@@ -10,6 +10,9 @@ namespace emitter {
 // Pixels to twips: value * 20 truncated toward zero. Values beyond the 32-bit range saturate
 // (a damaged coordinate must not become an arbitrary number).
 int32_t ToTwips(double pixels);
+// A placement's position in twips, as ToTwips, except that NaN stays NaN: the writer refuses a
+// placement that is nowhere rather than showing it at 0.
+float PositionTwips(double pixels);
 
 // A style colour (red lowest, opacity 0..100 in the top byte) with alpha = opacity * 255 / 100;
 // an opacity above 100 counts as 100.

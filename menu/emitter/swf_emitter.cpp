@@ -486,7 +486,7 @@ SWFMovieData::Matrix* CSWFEmitter::MakeMatrix(const CSymbol& element) const {
   double m[6];
   element.GetMatrix(originX, originY, m);
   auto* matrix = new SWFMovieData::Matrix;
-  emitter::SetMatrix(*matrix, static_cast<float>(ToTwips(m[4])), static_cast<float>(ToTwips(m[5])),
+  emitter::SetMatrix(*matrix, emitter::PositionTwips(m[4]), emitter::PositionTwips(m[5]),
                      static_cast<float>(m[0]), static_cast<float>(m[3]), static_cast<float>(m[1]),
                      static_cast<float>(m[2]));
   return matrix;

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "menu/emitter/swf_emitter.h"
@@ -74,6 +76,39 @@ TEST(EmitterRefusals, AMovieTheFormatCannotHoldIsRefusedWithItsReason) {
     // An emission starts afresh: the refusal of the write before is not told again.
     emitter.EmitMovie();
     EXPECT_EQ(emitter.BuildWarnings().str().find(kMovieRefusedText), std::string::npos) << c.name;
+  }
+}
+
+// An element whose place, scale or turn is NaN (a damaged file's number) is refused, never shown
+// at 0 or scaled to nothing.
+TEST(EmitterRefusals, AnElementOfANaNTermIsRefusedWithItsReason) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::pair<const char*, std::function<void(CSymbol&)>> cases[] = {
+      {"moved to x NaN", [nan](CSymbol& e) { e.positionX = nan; }},
+      {"moved to y NaN", [nan](CSymbol& e) { e.positionY = nan; }},
+      {"scaled NaN times", [nan](CSymbol& e) { e.scaleX = e.scaleY = nan; }},
+      {"turned by a NaN term",
+       [nan](CSymbol& e) {
+         e.useMatrix = 1;
+         e.b = nan;
+       }},
+  };
+  for (const auto& [name, edit] : cases) {
+    std::unique_ptr<CMovie> movie = NewMovie();
+    PlaceRectangles(*movie, 1, 1);
+    edit(*FirstSceneFrame(*movie)->GetFirstElement());
+    CSWFEmitter emitter(movie.get(), nullptr);
+    ASSERT_NE(emitter.EmitMovie(), nullptr) << name;
+    const std::filesystem::path path = zentrix::testing::OutputDir() / "refused.swf";
+    std::filesystem::remove(path);
+    EXPECT_NE(emitter.WriteSwf(path.c_str()), 1) << name;
+    EXPECT_FALSE(std::filesystem::exists(path)) << name;
+    const std::string warnings = emitter.BuildWarnings().str();
+    EXPECT_NE(warnings.find(kMovieRefusedText), std::string::npos) << name << ": " << warnings;
+    EXPECT_NE(
+        warnings.find("An element on frame 1 of layer \"Layer 1\" in \"Scene 1\" is scaled, turned or moved"),
+        std::string::npos)
+        << name << ": " << warnings;
   }
 }
 

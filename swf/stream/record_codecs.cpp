@@ -92,6 +92,13 @@ float HeldAsFloat(double v) {
   return held;
 }
 
+// NaN is no value of any field: a term that is NaN does not fit.
+bool AnyNaN(std::initializer_list<float> terms) {
+  for (float v : terms)
+    if (std::isnan(v)) return true;
+  return false;
+}
+
 bool Ok(const CBitStream& s) {
   return !BitStreamOverrun(s);
 }
@@ -160,6 +167,7 @@ int ReadRect(CBitStream& s, SWFMovieData::Rect& r) {
 
 int WriteMatrix(CBitStream& s, const SWFMovieData::Matrix& m) {
   BitStreamAlignWrite(s);
+  if (AnyNaN({m.scaleX, m.scaleY, m.rotateSkew0, m.rotateSkew1, m.translateX, m.translateY})) return 0;
   if (m.scaleX == 1.0f && m.scaleY == 1.0f) {
     BitStreamWriteBit(s, 0);
   } else {
@@ -221,6 +229,7 @@ int WriteCxform(CBitStream& s, const SWFMovieData::ColorTransform& cx, int k) {
   const float add[4] = {cx.redAdd, cx.greenAdd, cx.blueAdd, cx.alphaAdd};
   bool hasMult = false, hasAdd = false;
   for (int i = 0; i < k; ++i) {
+    if (AnyNaN({mult[i], add[i]})) return 0;
     if (mult[i] != 1.0f) hasMult = true;
     if (add[i] != 0.0f) hasAdd = true;
   }

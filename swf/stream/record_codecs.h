@@ -1,8 +1,9 @@
 #pragma once
 // Codecs of the SWF records many tags share: RECT, MATRIX, CXFORM, CXFORMWITHALPHA, GRADIENT,
 // FOCALGRADIENT, SOUNDINFO, FIXED8, FB fixed-point fields and EncodedU32. Readers and writers sit in pairs.
-// Writers answer 1, or 0 when a value does not fit its field or the stream overran; readers answer
-// 1, or 0 when the stream ran past its data (the record then holds what was read so far).
+// Writers answer 1, or 0 when a value does not fit its field (NaN fits none) or the stream
+// overran; readers answer 1, or 0 when the stream ran past its data (the record then holds what was
+// read so far).
 #include <cstddef>
 #include <cstdint>
 

@@ -194,8 +194,7 @@ int TagDefineButtonSound::WriteButtonSound(const CBtn& button, const CCharacterI
 int WriteButtonCxform(TagBase& tag, uint16_t characterId, const ColorTransform& transform) {
   return WriteTagRecord(tag, kTagDefineButtonCxform, 26, [&](CBitStream& s) {
     BitStreamWriteU16(s, characterId);
-    WriteColorTransform(s, transform);
-    return true;
+    return WriteColorTransform(s, transform) != 0;
   });
 }
 

@@ -80,5 +80,6 @@ class TagDefineButtonSound : public TagBase {
   int WriteButtonSound(const SWFMovieData::CBtn& button, const CCharacterIds& ids, uint16_t buttonId);
 };
 
-// DefineButtonCxform: the character id and a colour transform without alpha. Answers 1.
+// DefineButtonCxform: the character id and a colour transform without alpha. Answers 1, or 0 when
+// the transform does not fit its fields.
 int WriteButtonCxform(TagBase& tag, uint16_t characterId, const SWFMovieData::ColorTransform& transform);

@@ -71,30 +71,32 @@ void WriteMorphGradient(CBitStream& s, const Gradient& start, const Gradient& en
   }
 }
 
-void WriteMorphFillStyle(CBitStream& s, const FillStyle& start, const FillStyle& end) {
+int WriteMorphFillStyle(CBitStream& s, const FillStyle& start, const FillStyle& end) {
   BitStreamWriteU8(s, start.type);
+  int ok = 1;
   if (start.type == kFillSolidColor) {
     WriteRgba(s, start.color);
     WriteRgba(s, end.color);
   } else if (IsGradient(start.type)) {
-    WriteMatrix(s, start.matrix);
-    WriteMatrix(s, end.matrix);
+    ok = WriteMatrix(s, start.matrix) && WriteMatrix(s, end.matrix);
     WriteMorphGradient(s, start.gradient, end.gradient);
   } else if (IsBitmap(start.type)) {
     BitStreamWriteU16(s, start.bitmap);
-    WriteMatrix(s, start.matrix);
-    WriteMatrix(s, end.matrix);
+    ok = WriteMatrix(s, start.matrix) && WriteMatrix(s, end.matrix);
   }
   BitStreamAlignWrite(s);
+  return ok;
 }
 
-void WriteMorphFillStyleArray(CBitStream& s, const CMorphShape& morph) {
+int WriteMorphFillStyleArray(CBitStream& s, const CMorphShape& morph) {
   const auto& a = morph.startShape->fillStyles;
   const auto& b = morph.endShape->fillStyles;
   const size_t count = std::min<size_t>(std::max(a.size(), b.size()), 0xFFFF);
   BitStreamAlignWrite(s);
   WriteShapeStyleCount(s, count);
-  for (size_t i = 0; i < count; ++i) WriteMorphFillStyle(s, Paired(a, i), Paired(b, i));
+  for (size_t i = 0; i < count; ++i)
+    if (!WriteMorphFillStyle(s, Paired(a, i), Paired(b, i))) return 0;
+  return 1;
 }
 
 void WriteMorphLineStyleArray(CBitStream& s, const CMorphShape& morph) {
@@ -201,7 +203,7 @@ int TagDefineMorphShape::WriteDefinition(const CMorphShape& morph) {
     BitStreamAlignWrite(s);
     CBitStream offsetField = s;
     BitStreamWriteU32(s, 0);
-    WriteMorphFillStyleArray(s, morph);
+    if (!WriteMorphFillStyleArray(s, morph)) return false;
     WriteMorphLineStyleArray(s, morph);
     if (!WriteMorphEdges(*morph.startShape, s, true)) return false;
     BitStreamAlignWrite(s);

@@ -10,12 +10,12 @@
 
 // Codecs. The writers pair style i of the start shape with style i of the end shape (a shorter list
 // repeats its last style); the readers append a start style to the start shape and its partner to
-// the end shape.
-void WriteMorphFillStyle(CBitStream& s, const SWFMovieData::FillStyle& start,
-                         const SWFMovieData::FillStyle& end);
+// the end shape. The fill-style writers answer 0 when a matrix does not fit its fields.
+int WriteMorphFillStyle(CBitStream& s, const SWFMovieData::FillStyle& start,
+                        const SWFMovieData::FillStyle& end);
 void WriteMorphGradient(CBitStream& s, const SWFMovieData::Gradient& start,
                         const SWFMovieData::Gradient& end);
-void WriteMorphFillStyleArray(CBitStream& s, const SWFMovieData::CMorphShape& morph);
+int WriteMorphFillStyleArray(CBitStream& s, const SWFMovieData::CMorphShape& morph);
 void WriteMorphLineStyleArray(CBitStream& s, const SWFMovieData::CMorphShape& morph);
 // The records of one shape; without styles only moves and edges (the end shape). 0 when a value
 // does not fit its field.

@@ -26,19 +26,21 @@ void WriteColor(CBitStream& s, const SWFMovieData::RGBA& c, int version) {
   if (version >= 3) BitStreamWriteU8(s, c.alpha);
 }
 
-void WriteFillStyle(CBitStream& s, const FillStyle& f, int version) {
+// Answers 0 when the style's matrix does not fit its fields.
+int WriteFillStyle(CBitStream& s, const FillStyle& f, int version) {
   BitStreamWriteU8(s, f.type);
+  int ok = 1;
   switch (f.type) {
     case SWFMovieData::kFillSolidColor:
       WriteColor(s, f.color, version);
       break;
     case SWFMovieData::kFillLinearGradient:
     case SWFMovieData::kFillRadialGradient:
-      WriteMatrix(s, f.matrix);
+      ok = WriteMatrix(s, f.matrix);
       WriteGradient(s, f.gradient, version);
       break;
     case SWFMovieData::kFillFocalRadialGradient:
-      WriteMatrix(s, f.matrix);
+      ok = WriteMatrix(s, f.matrix);
       WriteFocalGradient(s, f.gradient, version);
       break;
     case SWFMovieData::kFillRepeatingBitmap:
@@ -46,12 +48,13 @@ void WriteFillStyle(CBitStream& s, const FillStyle& f, int version) {
     case SWFMovieData::kFillRepeatingBitmapHard:
     case SWFMovieData::kFillClippedBitmapHard:
       BitStreamWriteU16(s, f.bitmap);
-      WriteMatrix(s, f.matrix);
+      ok = WriteMatrix(s, f.matrix);
       break;
     default:
       break;
   }
   BitStreamAlignWrite(s);
+  return ok;
 }
 
 }  // namespace
@@ -84,7 +87,8 @@ uint32_t EstimateShapeSize(const CShape& shape) {
 int WriteShapeWithStyle(CBitStream& s, const CShape& shape, int version) {
   BitStreamAlignWrite(s);
   WriteShapeStyleCount(s, shape.fillStyles.size());
-  for (const FillStyle& f : shape.fillStyles) WriteFillStyle(s, f, version);
+  for (const FillStyle& f : shape.fillStyles)
+    if (!WriteFillStyle(s, f, version)) return 0;
   WriteShapeStyleCount(s, shape.lineStyles.size());
   for (const LineStyle& l : shape.lineStyles) {
     BitStreamWriteU16(s, l.width);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "swf/tests/kept_records.h"
 #include "swf/tests/library_export.h"
 #include "swf/tests/movie_fixtures.h"
+#include "swf/tests/told_reason.h"
 #include "swf/util/work_context.h"
 
 #ifdef RAVLIN_SO_PATH
@@ -107,6 +109,32 @@ void PlaceKeptText(Built& b, std::vector<uint8_t> fontBody, std::vector<uint8_t>
   text->Dependencies().push_back(1);
   b.Place(text);
 }
+
+// An element of a rectangle on the first frame whose matrix or colour transform edit makes.
+void PlaceTransformed(Built& b, const std::function<void(Matrix&, ColorTransform&)>& edit) {
+  Element* element = swf_test::Place(b.FirstFrame(), b.Add(Rectangle(100, 100)));
+  element->matrix = new Matrix();
+  element->colorTransform = new ColorTransform();
+  edit(*element->matrix, *element->colorTransform);
+}
+
+// A rectangle filled with a gradient whose matrix edit makes.
+CShape* GradientRectangle(const std::function<void(Matrix&)>& edit) {
+  CShape* shape = Rectangle(100, 100);
+  FillStyle& fill = shape->fillStyles[0];
+  fill.type = kFillLinearGradient;
+  fill.gradient.records.push_back(GradientRecord{0, RGBA(255, 0, 0, 255)});
+  fill.gradient.records.push_back(GradientRecord{255, RGBA(0, 0, 255, 255)});
+  edit(fill.matrix);
+  return shape;
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+const char* const kElementBeyondFields =
+    "An element on frame 1 of layer \"Layer 1\" in \"Scene 1\" is scaled";
+const char* const kShapeBeyondFields =
+    "A shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point, a style";
 
 struct Case {
   const char* name;
@@ -222,6 +250,41 @@ const std::vector<Case>& Cases() {
       {"a picture without an image",
        [](Built& b) { b.Place(new CPicture()); },
        {"A picture needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has no image that can be encoded"}},
+      // NaN is no number a field holds: written as 0, a scale would hide the element.
+      {"an element scaled NaN times",
+       [](Built& b) { PlaceTransformed(b, [](Matrix& m, ColorTransform&) { m.scaleX = m.scaleY = kNaN; }); },
+       {kElementBeyondFields}},
+      {"an element moved to NaN",
+       [](Built& b) { PlaceTransformed(b, [](Matrix& m, ColorTransform&) { m.translateY = kNaN; }); },
+       {kElementBeyondFields}},
+      {"an element turned by NaN",
+       [](Built& b) { PlaceTransformed(b, [](Matrix& m, ColorTransform&) { m.rotateSkew1 = kNaN; }); },
+       {kElementBeyondFields}},
+      {"an element whose alpha is multiplied by NaN",
+       [](Built& b) { PlaceTransformed(b, [](Matrix&, ColorTransform& c) { c.alphaMult = kNaN; }); },
+       {kElementBeyondFields}},
+      {"an element whose red is offset by NaN",
+       [](Built& b) { PlaceTransformed(b, [](Matrix&, ColorTransform& c) { c.redAdd = kNaN; }); },
+       {kElementBeyondFields}},
+      {"a shape whose gradient is scaled NaN times",
+       [](Built& b) { b.Place(GradientRectangle([](Matrix& m) { m.scaleX = kNaN; })); },
+       {kShapeBeyondFields}},
+      {"a shape whose gradient is moved past its fields",
+       [](Built& b) { b.Place(GradientRectangle([](Matrix& m) { m.translateX = kInfinity; })); },
+       {kShapeBeyondFields}},
+      {"a morph shape whose end gradient is turned by NaN",
+       [](Built& b) {
+         b.Place(Morph(GradientRectangle([](Matrix&) {}),
+                       GradientRectangle([](Matrix& m) { m.rotateSkew0 = kNaN; })));
+       },
+       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point, a style"}},
+      {"a button whose state is moved to NaN",
+       [](Built& b) {
+         CBtn* button = ButtonOf(b.Add(Rectangle(100, 100)));
+         button->records[0].matrix.translateX = kNaN;
+         b.Place(button);
+       },
+       {"A button needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" shows a state scaled"}},
       {"a button whose state is scaled past its fields",
        [](Built& b) {
          CBtn* button = ButtonOf(b.Add(Rectangle(100, 100)));
@@ -239,7 +302,6 @@ TEST(WriterRefusalReasons, EachRefusalTellsTheCallerWhatTheMovieHoldsBeyondTheFo
   const auto buildSWF = Lookup<BuildSWFFn>(library, "BuildSWF");
   const auto buildScene = Lookup<BuildSceneFn>(library, "BuildScene");
   ASSERT_TRUE(buildSWF && buildScene);
-  const std::string common = std::string(kMovieRefusedText) + "\n";
   // What each refusal told, for a reader to look over.
   std::ofstream told(zentrix::testing::OutputDir() / "told.txt");
   for (const Case& c : Cases()) {
@@ -254,22 +316,7 @@ TEST(WriterRefusalReasons, EachRefusalTellsTheCallerWhatTheMovieHoldsBeyondTheFo
                            : buildSWF(built.movie.get(), path.c_str(), &work, c.keepIds);
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(std::filesystem::exists(path));
-    const std::string text = work.GetText().GetString();
-    if (text.rfind(common, 0) != 0) {
-      ADD_FAILURE() << "no reason after the common refusal: " << text;
-      continue;
-    }
-    const std::string reason = text.substr(common.size());
-    told << c.name << ":\n  " << reason << "\n";
-    // One sentence on one line, told in order.
-    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
-    EXPECT_EQ(reason.back(), '.') << reason;
-    size_t at = 0;
-    for (const std::string& part : c.told) {
-      const size_t found = reason.find(part, at);
-      EXPECT_NE(found, std::string::npos) << "\"" << part << "\" in: " << reason;
-      if (found != std::string::npos) at = found + part.size();
-    }
+    ExpectToldReason(work.GetText().GetString(), c.told, c.name, told);
   }
   dlclose(library);
 }

@@ -23,6 +23,8 @@ constexpr uint32_t kMaxFrameCount = 0xFFFF;
 // The longest block of frames a timeline can give: a DefineSprite record adds its id (2 bytes)
 // and a long header (6) to it, and the record's size is 32-bit.
 constexpr uint64_t kMaxTimelineBlock = UINT32_MAX - 8;
+// The deepest depth a placement can have in a timeline (depths are 16-bit, from 1).
+constexpr uint32_t kMaxDepth = 0xFFFF;
 
 class CCharacterBuilder : public CCharacterIds {
  public:

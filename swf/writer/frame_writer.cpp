@@ -29,8 +29,10 @@ const Element* ElementAt(const Frame* frame, size_t e) {
   return frame && e < frame->elements.size() ? frame->elements[e] : nullptr;
 }
 
-uint16_t Depth(uint32_t depth) {
-  return static_cast<uint16_t>(std::min<uint32_t>(depth, 0xFFFF));
+// A mask's clip depth: the last depth of the layers it masks. Past kMaxDepth nothing is placed
+// (every placement there is refused), so the last depth of all masks the same.
+uint16_t ClipDepth(uint32_t depth) {
+  return static_cast<uint16_t>(std::min(depth, kMaxDepth));
 }
 
 // The frame before which a stream sound started by record k of the layer stops: the start of the
@@ -150,7 +152,8 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
     size_t widest = 0;
     if (const Layer* layer = clip->layers[i])
       for (const Frame* frame : layer->frames) widest = std::max(widest, ElementCount(frame));
-    t.depthBase[i + 1] = t.depthBase[i] + static_cast<uint32_t>(widest);
+    t.depthBase[i + 1] =
+        static_cast<uint32_t>(std::min<uint64_t>(uint64_t{t.depthBase[i]} + widest, UINT32_MAX));
   }
 
   // Progress: the share spread over the frames, the first ones getting the remainder. A timeline
@@ -280,9 +283,7 @@ uint32_t CCharacterBuilder::WriteKeyFrame(TimelineState& t, const Frame& cur, co
 uint32_t CCharacterBuilder::AppendPlacement(TimelineState& t, TagPlaceObject2& tag) {
   if (!tag.WritePlaceObject2(Properties()->version, Properties()->actionScriptVersion)) {
     // a matrix or colour transform beyond SWF fields
-    const Layer* layer = t.layer < t.clip->layers.size() ? t.clip->layers[t.layer] : nullptr;
-    RefuseMovie(PlacementBeyondFieldsReason(t.clip->name.GetString(), layer ? layer->name.GetString() : "",
-                                            t.frame + 1));
+    RefuseMovie(PlacementBeyondFieldsReason(t.clip->name.GetString(), t.LayerName(t.layer), t.frame + 1));
   }
   return AppendRecord(*t.frames, tag);
 }
@@ -349,12 +350,12 @@ uint32_t CCharacterBuilder::WritePlacement(TimelineState& t, const Frame& cur, c
     tag.SetColorTransformField(*now->colorTransform);
   else if (old && oldShown.colorTransform)
     tag.SetColorTransformField(ColorTransform());
-  tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
+  tag.SetDepth(t.PlacedDepth(L, e));
   if (t.clip->layers[L]->IsMask()) {
     size_t j = L + 1;
     while (j < t.clip->layers.size() && t.clip->layers[j] && t.clip->layers[j]->IsMasked()) ++j;
     tag.hasClipDepth = 1;
-    tag.clipDepth = Depth(t.depthBase[j] - 1);
+    tag.clipDepth = ClipDepth(t.depthBase[j] - 1);
   }
   CVideo* video = AsVideo(symbol);
   const uint32_t slots = video ? VideoFrameSlots(*video) : 0;
@@ -384,7 +385,7 @@ uint32_t CCharacterBuilder::WriteVideoFrames(TimelineState& t, const Frame& cur,
     tag.move = 1;
     tag.hasRatio = 1;
     tag.ratio = static_cast<uint16_t>(position);
-    tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
+    tag.SetDepth(t.PlacedDepth(L, e));
     bytes += AppendPlacement(t, tag);
     bytes += AppendVideoFrame(*video, CharacterIdOf(now->symbol), position, *t.frames);
   }
@@ -404,7 +405,7 @@ uint32_t CCharacterBuilder::WriteChangeFrame(TimelineState& t, const Frame* prev
       FillMove(tag, ShownAtEnd(t.priorEnd[L], prev, old, e), {now->matrix, now->colorTransform});
   if (!changed && slots < 2) return 0;
   tag.move = 1;
-  tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
+  tag.SetDepth(t.PlacedDepth(L, e));
   if (slots < 2) return AppendPlacement(t, tag);
   // A change record moves the video on; it keeps playing from the key frame that placed it.
   const uint32_t start = VideoStart(*t.clip->layers[L], t.current[L]);
@@ -435,7 +436,7 @@ uint32_t CCharacterBuilder::WriteFoldedMove(TimelineState& t, const Frame& cur, 
   TagPlaceObject2 tag;
   tag.Reset();
   if (!FillMove(tag, from, ShownAtEnd(&move, &cur, nullptr, e))) return 0;
-  tag.SetDepth(Depth(t.depthBase[L] + static_cast<uint32_t>(e)));
+  tag.SetDepth(t.PlacedDepth(L, e));
   return AppendPlacement(t, tag);
 }
 
@@ -448,13 +449,14 @@ uint32_t CCharacterBuilder::WriteTweenFrame(TimelineState& t, const Frame& cur, 
   tag.hasRatio = 1;
   tag.ratio =
       static_cast<uint16_t>((static_cast<uint64_t>(f - cur.start + 1) * 65536u) / (next->start - cur.start));
-  tag.SetDepth(Depth(t.depthBase[L]));
+  tag.SetDepth(t.PlacedDepth(L, 0));
   return AppendPlacement(t, tag);
 }
 
 uint32_t CCharacterBuilder::WriteRemove(TimelineState& t, size_t e, size_t L) {
   TagRemoveObject2 tag;
-  tag.depth = Depth(t.depthBase[L] + static_cast<uint32_t>(e));
+  tag.depth = t.RemovedDepth(L, e);
+  if (tag.depth == 0) return 0;
   tag.WriteRemoveObject2();
   return AppendRecord(*t.frames, tag);
 }

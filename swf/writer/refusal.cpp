@@ -69,6 +69,15 @@ std::string PlacementBeyondFieldsReason(const char* timeline, const char* layer,
       FrameText(frame, layer, timeline).c_str());
 }
 
+std::string PlacementBeyondDepthsReason(const char* timeline, const char* layer, unsigned frame,
+                                        uint64_t depth) {
+  return zentrix::ui::FormatText(
+      "An element on %s needs depth %llu: a SWF file gives a timeline depths 1 to %u, and each of its "
+      "layers takes as many as the layer places on one frame at most.",
+      FrameText(frame, layer, timeline).c_str(), static_cast<unsigned long long>(depth),
+      static_cast<unsigned>(kMaxDepth));
+}
+
 std::string MovieFramesReason(uint64_t frames) {
   return zentrix::ui::FormatText("Its scenes have %llu frames together: a SWF file counts at most %u frames.",
                                  static_cast<unsigned long long>(frames),

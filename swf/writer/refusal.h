@@ -39,6 +39,10 @@ std::string TooManyCharactersReason();
 // A placement whose matrix or colour transform does not fit its fields, on a frame (from 1) of a
 // layer of a timeline, by their names.
 std::string PlacementBeyondFieldsReason(const char* timeline, const char* layer, unsigned frame);
+// A placement on a frame (from 1) of a layer of a timeline whose depth is past the 16-bit depths
+// of a SWF timeline.
+std::string PlacementBeyondDepthsReason(const char* timeline, const char* layer, unsigned frame,
+                                        uint64_t depth);
 // More frames in all the scenes together than the 16-bit FrameCount numbers.
 std::string MovieFramesReason(uint64_t frames);
 // More frames in one timeline than a 16-bit frame count numbers.

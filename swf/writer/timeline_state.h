@@ -11,9 +11,11 @@
 
 struct CCharacterBuilder::TimelineState {
   SWFMovieData::CMovieClip* clip = nullptr;
-  BufManager* frames = nullptr;     // the records of every frame of the timeline
-  std::vector<uint32_t> depthBase;  // one entry per layer plus one
-  std::vector<size_t> current;      // per layer: the index of its current frame record
+  BufManager* frames = nullptr;  // the records of every frame of the timeline
+  // Per layer plus one: the depth of the layer's first element; each layer takes as many depths
+  // as its fullest frame record has elements.
+  std::vector<uint32_t> depthBase;
+  std::vector<size_t> current;  // per layer: the index of its current frame record
   // Per layer, the folded moves of the current record (FoldedMoves): the next one to write, and
   // whether the record's moves fit its frames (in frame order, after its start, before the next
   // record's); what the previous record's last element showed at its end when its moves fit.
@@ -25,6 +27,14 @@ struct CCharacterBuilder::TimelineState {
   // Where the writing is (frame from 0, layer index), for a refusal to say.
   uint32_t frame = 0;
   size_t layer = 0;
+  // The name of layer L ("" for none).
+  const char* LayerName(size_t L) const;
+  // The depth of element e of layer L for a placement or a move: past kMaxDepth the timeline is
+  // refused, naming the frame and layer being written.
+  uint16_t PlacedDepth(size_t L, size_t e) const;
+  // The depth of element e of layer L for a removal, or 0 past kMaxDepth, where nothing can have
+  // been placed and nothing is to be removed.
+  uint16_t RemovedDepth(size_t L, size_t e) const;
   // The timeline's stream sound, made when its first stream reference starts.
   std::unique_ptr<CTimelineStreamSound> stream;
 };
