@@ -1,25 +1,12 @@
 #pragma once
 // The library's exported functions that write movies and release them. Plain C names, default
 // visibility; everything else in the library is hidden.
-#include <string_view>
-
 #include "swf/model/movie.h"
+#include "swf/writer/refused_text.h"
 
 class CWorkContext;
 
 #define RAVLIN_EXPORT extern "C" __attribute__((visibility("default")))
-
-// The work context's text after BuildSWF or BuildScene refused a movie the format cannot hold,
-// followed, on a line of its own, by the writer's reason: what in the movie the format cannot
-// hold, naming the timeline, frame and layer, or the symbol, and the count or limit of the format.
-inline constexpr const char* kMovieRefusedText =
-    "The movie holds what a SWF file cannot: a value past its field, or more frames, "
-    "characters or styles than the format numbers. Nothing was written.";
-
-// Whether a work context's text is that of a refusal.
-inline bool IsMovieRefusedText(std::string_view text) {
-  return text.starts_with(kMovieRefusedText);
-}
 
 // Writes the movie to path: 1, or -1 when the file cannot be created or written, or when the movie
 // holds what a SWF file cannot (a value past its field, more frames, characters or styles than the

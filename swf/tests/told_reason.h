@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ravlin/exports.h"
+#include "swf/writer/refused_text.h"
 
 namespace swf_test {
 

@@ -18,12 +18,12 @@
 
 #include "platform/testing/growth_check.h"
 #include "platform/testing/test_output.h"
-#include "ravlin/exports.h"
 #include "swf/tests/library_export.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/told_reason.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/movie_writer.h"
+#include "swf/writer/refused_text.h"
 
 #ifdef RAVLIN_SO_PATH
 

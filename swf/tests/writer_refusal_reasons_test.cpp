@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "platform/testing/test_output.h"
-#include "ravlin/exports.h"
 #include "swf/tests/kept_records.h"
 #include "swf/tests/library_export.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/told_reason.h"
 #include "swf/util/work_context.h"
+#include "swf/writer/refused_text.h"
 
 #ifdef RAVLIN_SO_PATH
 
