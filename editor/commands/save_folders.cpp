@@ -100,6 +100,22 @@ bool TellUnwritableSaveFolder(const CString& path, int osError) {
   return true;
 }
 
+void TellUnplacedSaveFile(const CString& path, int osError) {
+  const std::string& text = path.str();
+  const std::string written = WrittenPath(text);
+  const std::string reason = " (" + std::generic_category().message(osError) + ").";
+  std::string told = Head(text, kSavedWord);
+  struct stat info {};
+  if (::stat(written.c_str(), &info) != 0)
+    told +=
+        "the folder " + ui::PathExcerpt(FolderOf(written)) + " does not let the file take its name" + reason;
+  else if (written != text)
+    told += "it is a symbolic link to " + ui::PathExcerpt(written) + ", which cannot be replaced" + reason;
+  else
+    told += "the file cannot be replaced" + reason;
+  ui::ShowMessageBox(told, MB_OK | MB_ICONWARNING);
+}
+
 bool TellFolderTakesNoFile(const CString& path, const char* word) {
   const std::string folder = FolderOf(path.str());
   std::error_code error;

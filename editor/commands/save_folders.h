@@ -1,6 +1,7 @@
 #pragma once
 // What is told when the folder a file is to be written in cannot take it: it is missing, it is not
-// a folder, or no file can be made in it. Save, Export and Publish tell the same texts, each with
+// a folder, or no file can be made in it; and when the folder took the new file but the file it was
+// to replace refused it. Save, Export and Publish tell the same texts, each with
 // its own word: "<path> cannot be saved: ...", "... cannot be exported: ...", "... cannot be
 // published: ...". Paths are quoted by excerpt; a path whose name is a symbolic link is told by the
 // folder the link leads into, where the file would be written.
@@ -27,6 +28,14 @@ bool TellMissingSaveFolder(const CString& path);
 // system's that takes no files): "<path> cannot be saved: no file can be made in the folder
 // <folder> (<reason>)."; true when it told that, false (telling nothing) for another error.
 bool TellUnwritableSaveFolder(const CString& path, int osError);
+
+// Tells why a save failed once its new contents were complete but could not be put in the place
+// of the file `path` leads to (`osError`, that step's: the file is unchangeable, a mount point ...):
+// "<path> cannot be saved: the file cannot be replaced (<reason>)."; through a symbolic link:
+// "<path> cannot be saved: it is a symbolic link to <file>, which cannot be replaced (<reason>).";
+// when no file was there: "... the folder <folder> does not let the file take its name (<reason>)."
+// The folder took the new file: it is never what is told.
+void TellUnplacedSaveFile(const CString& path, int osError);
 
 // Tells, before anything is written, that no file can be made in the folder of `path` (`word`: what
 // the file cannot be, kSavedWord ...): the system's devices folder (/dev, or a folder below it,

@@ -140,6 +140,8 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
   // The sentence naming the private file a failed save could not remove (a folder where files are
   // made but never renamed or removed); empty when none stays.
   std::string leftBehind;
+  // The file was made and written, but could not take the place of the one the path leads to.
+  bool placingFailed = false;
   try {
     // The old file stays whole until the new one is complete.
     CReplacingFile file(path);
@@ -150,6 +152,7 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
       file.Commit();
     } catch (CException*) {
       keptCopy = file.KeptCopyPath();
+      placingFailed = file.PlacingFailed();
       file.Abort();
       leftBehind = LeftBehindText(file.LeftBehindPath(), file.LeftBehindError());
       throw;
@@ -179,9 +182,13 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
       ui::ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
       return false;
     }
+    const int osError = static_cast<int>(error->m_lOsError);
+    // The folder took the new file: the file it was to replace refused (an unchangeable one), and
+    // is named as what refused.
+    if (placingFailed) TellUnplacedSaveFile(path, osError);
     // A folder removed since the project was opened is told as the save dialog tells it, not as a
     // file that was not found; a folder that takes no file (not the user's, a system's) is named.
-    if (!TellMissingSaveFolder(path) && !TellUnwritableSaveFolder(path, static_cast<int>(error->m_lOsError)))
+    else if (!TellMissingSaveFolder(path) && !TellUnwritableSaveFolder(path, osError))
       error->ReportError();
     error->Delete();
     return false;

@@ -574,6 +574,80 @@ TEST_F(DocumentProject, ASaveWhosePrivateFileCannotBeRemovedNamesIt) {
   EXPECT_TRUE(frame.Document().IsModified());
 }
 
+// A file that will not be replaced (made unchangeable) in a folder that takes new files, here as
+// the system answers for one: the private file is made and written, and its rename over the file is
+// refused. Ctrl+S, Save As onto it and a save through a symbolic link to it name the file as what
+// refused; a new name the folder would not let the file take names the folder. The file keeps its
+// bytes and nothing is left beside it. Before, each said that no file could be made in the folder.
+TEST_F(DocumentProject, ASaveThatCannotReplaceItsFileNamesTheFile) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const fs::path folder = Out() / "fixed";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path own = folder / "own.vqz";
+  const fs::path other = folder / "other.vqz";
+  const fs::path real = folder / "real.vqz";
+  const fs::path link = folder / "link.vqz";
+  for (const fs::path& file : {other, real})
+    ASSERT_TRUE(frame.Document().OnSaveDocument(file.string().c_str()));
+  fs::create_symlink("real.vqz", link);
+  ASSERT_TRUE(frame.Document().OnSaveDocument(own.string().c_str()));
+  RenameFirstItem("Never written");
+  ASSERT_TRUE(WaitForJobs());
+  const std::string refused = " (Operation not permitted).";
+  const struct {
+    const char* name;
+    UINT command;
+    fs::path chosen;  // Save As's answer; empty for Save
+    fs::path file;    // what the save writes
+    std::string told;
+  } cases[] = {
+      {"Save",
+       kIdCmdFileSave,
+       {},
+       own,
+       own.string() + " cannot be saved: the file cannot be replaced" + refused},
+      {"Save As onto a file", kIdCmdFileSaveAs, other, other,
+       other.string() + " cannot be saved: the file cannot be replaced" + refused},
+      {"Save As through a link", kIdCmdFileSaveAs, link, real,
+       link.string() + " cannot be saved: it is a symbolic link to " + real.string() +
+           ", which cannot be replaced" + refused},
+      {"Save As to a new name", kIdCmdFileSaveAs, folder / "new.vqz", folder / "new.vqz",
+       (folder / "new.vqz").string() + " cannot be saved: the folder " + folder.string() +
+           " does not let the file take its name" + refused},
+  };
+  const std::string privatePrefix = (folder / ".").string();
+  struct NoFaultsAfter {
+    ~NoFaultsAfter() { win32::SetSiblingTempFaultForTesting(nullptr); }
+  } noFaultsAfter;
+  win32::SetSiblingTempFaultForTesting([&privatePrefix](std::string_view step, const std::string& file) {
+    return step == "rename" && file.starts_with(privatePrefix) ? EPERM : 0;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool existed = fs::exists(c.file);
+    const std::vector<unsigned char> before = existed ? ReadBytes(c.file) : std::vector<unsigned char>{};
+    if (!c.chosen.empty()) window.savePaths.push_back(c.chosen.string().c_str());
+    const std::size_t shown = boxes.Texts().size();
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(RunFrameCommand(frame, c.command));
+    ASSERT_EQ(boxes.Texts().size(), shown + 1);
+    EXPECT_EQ(boxes.Texts().back(), c.told);
+    EXPECT_EQ(fs::exists(c.file), existed);
+    if (existed) {
+      EXPECT_EQ(ReadBytes(c.file), before);
+    }
+    EXPECT_EQ(frame.Document().GetPathName(), CString(own.string().c_str()));
+    EXPECT_TRUE(frame.Document().IsModified());
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"link.vqz", "other.vqz", "own.vqz", "real.vqz"}));
+}
+
 TEST_F(DocumentProject, AWriteThatFailsHalfwayKeepsTheOldFileWhole) {
   ASSERT_TRUE(ApplyTemplate());
   ASSERT_TRUE(WaitForJobs());

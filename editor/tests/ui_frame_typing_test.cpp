@@ -30,6 +30,9 @@
 #include "editor/ui/main_frame.h"
 #include "editor/ui/property_panel.h"
 #include "editor/ui/qt_text.h"
+#include "editor/ui/template_picker.h"
+#include "editor/ui/template_preview_view.h"
+#include "editor/ui/thumbnail_list.h"
 #include "editor/ui/value_boxes.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/data/menu_data.h"
@@ -261,6 +264,51 @@ TEST_F(FrameTyping, SavingOrClosingTakesTypingLeftInABox) {
     }
   }
   frame.SetModified(false);
+}
+
+// Typing left in the Link box, then a click on a thumbnail of the picker on show: the typing is
+// committed, the thumbnail hit becomes the current one and the picker stays on show once the edit's
+// preview is built, so that OK applies what was clicked. A commit made in the box itself (Enter)
+// still turns the centre to its preview. Before, the preview took the centre from the picker: the
+// click selected nothing and the next OK did nothing.
+TEST_F(FrameTyping, AClickOnAThumbnailCommitsTypingAndKeepsThePickerOnShow) {
+  CMainFrame& frame = Frame();
+  const auto buildsEnd = [&] {
+    return flashplayer::testing::RunUntil(60000, [&] {
+      queue.Drain();
+      return frame.Builder()->Jobs().empty();
+    });
+  };
+  ASSERT_TRUE(buildsEnd());
+  CSelTemplateAndPreviewView* centre = frame.CentreView();
+  CSelTemplate* picker = centre->Picker();
+  CImageListCtr* list = picker->List();
+  frame.ShowPickerPage();
+  QApplication::processEvents();
+  ASSERT_GE(list->count(), 2);
+  const int clicked = picker->CurrentEntry() == 1 ? 0 : 1;
+  CValueBox* link = frame.InfoPane()->LinkBox();
+  link->setFocus();
+  link->selectAll();
+  QTest::keyClicks(link, "chosen.html");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(clicked)).center());
+  EXPECT_EQ(frame.MenuData().root->next->link, CString("chosen.html"));
+  EXPECT_FALSE(frame.Builder()->Jobs().empty()) << "the edit's preview is under way";
+  ASSERT_TRUE(buildsEnd());
+  QApplication::processEvents();
+  EXPECT_EQ(centre->ActivePage(), kPickerPage);
+  EXPECT_TRUE(picker->isVisible());
+  EXPECT_EQ(picker->CurrentEntry(), clicked);
+  EXPECT_EQ(list->MarkedItem(), clicked);
+
+  link->setFocus();
+  link->selectAll();
+  QTest::keyClicks(link, "entered.html");
+  QTest::keyClick(link, Qt::Key_Return);
+  EXPECT_EQ(frame.MenuData().root->next->link, CString("entered.html"));
+  ASSERT_TRUE(buildsEnd());
+  QApplication::processEvents();
+  EXPECT_EQ(centre->ActivePage(), kPreviewPage);
 }
 
 }  // namespace

@@ -106,6 +106,37 @@ TEST(ThumbnailList, ThePickersUnreadablePicturesAreToldTogetherOnce) {
   EXPECT_EQ(responder.Texts().size(), 1u);
 }
 
+// The picker's thumbnails that are no regular file (a pipe, a link to a device) are told each with
+// why, as a picture that is no picture is, at once and without reading them; a missing one is told
+// by its path alone. Before, the pipe and the device were listed by path only.
+TEST(ThumbnailList, ThePickersThumbnailsThatAreNoFileAreToldWhy) {
+  const auto dir = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
+  const auto blue = dir / "Templates" / "Blue";
+  std::filesystem::remove(blue / "Glass" / "v.png");
+  ASSERT_EQ(::mkfifo((blue / "Glass" / "v.png").c_str(), 0600), 0);
+  std::filesystem::remove(blue / "Glass" / "h.png");
+  std::filesystem::create_symlink("/dev/zero", blue / "Glass" / "h.png");
+  std::filesystem::remove(blue / "Flat" / "v.png");
+  ui::ScriptedResponder responder;
+  responder.Answer(IDOK);
+  const auto started = std::chrono::steady_clock::now();
+  CSelTemplate picker(CString(dir.string()), nullptr);
+  picker.resize(640, 480);
+  ASSERT_TRUE(picker.LoadTemplateCatalogue());
+  QApplication::processEvents();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  ASSERT_EQ(responder.Texts().size(), 1u);
+  const std::string text = responder.Texts()[0];
+  const std::string notAFile =
+      " is not a regular file (it is a pipe, a device or a socket) and cannot be opened.";
+  for (const char* picture : {"Glass/v.png", "Glass/h.png"}) {
+    const std::string path = (blue / picture).string();
+    EXPECT_NE(text.find(path + "\n" + path + notAFile), std::string::npos) << text;
+  }
+  // The missing picture, listed last, has no line of its own after it.
+  EXPECT_TRUE(text.ends_with("\n" + (blue / "Flat/v.png").string())) << text;
+}
+
 // The picker of the program folder `dir`, shown at 640 x 480 with its catalogue read; null, and a
 // failure, when the catalogue cannot be read.
 std::unique_ptr<CSelTemplate> ShownPicker(const std::filesystem::path& dir) {

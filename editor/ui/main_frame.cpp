@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
+#include <utility>
 
 #include "authoring/movie.h"
 #include "editor/commands/dropped_files.h"
@@ -118,9 +120,12 @@ CMainFrame::CMainFrame(const CString& programFolder, QWidget* parent)
   centre_->Picker()->LoadTemplateCatalogue();
   connect(qApp, &QGuiApplication::commitDataRequest, this, &CMainFrame::CommitSessionData,
           Qt::DirectConnection);
+  connect(qApp, &QApplication::focusChanged, this, &CMainFrame::OnFocusChanged);
 }
 
 CMainFrame::~CMainFrame() {
+  // The focus leaves the panes as they go: no longer heard.
+  disconnect(qApp, &QApplication::focusChanged, this, &CMainFrame::OnFocusChanged);
   // The panes refer to the logic: they go first.
   delete takeCentralWidget();
 }
@@ -319,6 +324,21 @@ void CMainFrame::FocusPane(int step) {
     child->setFocus();
 }
 
+void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {
+  const QWidget* picker = centre_->Picker();
+  const auto inPicker = [picker](const QWidget* widget) {
+    return widget != nullptr && (widget == picker || picker->isAncestorOf(widget));
+  };
+  if (inPicker(old) == inPicker(now)) return;
+  // The box the focus left has committed its typing by now (its focus-out comes first), and the
+  // edit's preview is under way.
+  const CMenuBuilder* builder = logic_->Builder();
+  previewKeepsPicker_ =
+      builder != nullptr && inPicker(now) && centre_->ActivePage() == kPickerPage &&
+      std::any_of(builder->Jobs().begin(), builder->Jobs().end(),
+                  [](const CSWFExportContext* job) { return job->IsPreview() && !job->IsCancelled(); });
+}
+
 // ---- the logic's requests ----
 
 CString CMainFrame::AskSavePath(const FileDialogRequest& request) {
@@ -341,7 +361,8 @@ void CMainFrame::OpenInShell(const CString& path) {
 
 void CMainFrame::ShowPreviewMovie(const CString& moviePath, const CString& colourText, int width,
                                   int height) {
-  ShowPreviewPage();
+  // A preview of what was committed as the focus came to the picker leaves the picker on show.
+  if (!std::exchange(previewKeepsPicker_, false) || centre_->ActivePage() != kPickerPage) ShowPreviewPage();
   centre_->Preview()->ShowPreviewMovie(Q(moviePath), Q(colourText), width, height);
 }
 

@@ -113,6 +113,8 @@ class CMainFrame : public QMainWindow, public IFrameWindow, public ITemplateAppl
   void ApplyPaneSizes(const PaneSizes& sizes);
   void UpdateTitle();
   void FocusPane(int step);
+  // Notes whether the focus has come to the picker on show while a preview is being built.
+  void OnFocusChanged(QWidget* old, QWidget* now);
 
   CString programFolder_;
   std::unique_ptr<CMainFrameLogic> logic_;
@@ -131,6 +133,9 @@ class CMainFrame : public QMainWindow, public IFrameWindow, public ITemplateAppl
   std::map<UINT, QAction*> actions_;
   // The status of the export or publish under way: shown in place of "Ready" until it ends.
   QString buildStatus_;
+  // The focus came to the picker on show while a preview was being built (typing committed as the
+  // focus left its box): that preview leaves the picker on show, where the user is choosing.
+  bool previewKeepsPicker_ = false;
 };
 
 }  // namespace zentrix::editor

@@ -1,10 +1,13 @@
 #include "editor/ui/thumbnail_list.h"
 
+#include <sys/stat.h>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "editor/logic/logic_strings.h"
@@ -22,6 +25,12 @@ namespace {
 constexpr int kMarkedRole = Qt::UserRole + 1;
 // A tile on a blank picture, waiting for its thumbnail to be decoded.
 constexpr int kAwaitingRole = Qt::UserRole + 2;
+
+// Whether nothing is at `path` (links followed); only looks, never opens.
+bool IsMissing(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
 }  // namespace
 
 ThumbnailPlacement PlaceThumbnail(int width, int height) {
@@ -89,9 +98,9 @@ std::string CImageListCtr::UnreadablePicturesText(const QStringList& paths) {
   for (qsizetype i = 0; i < listed; ++i) {
     const std::string path = paths[i].toStdString();
     text += "\n" + ui::PathExcerpt(path);
-    // A file that is there is told why it gives no picture: not a picture, or one too large (a
-    // missing file is said by the first line).
-    if (Gdiplus::CheckPictureFile(path) == Gdiplus::FileNotFound) continue;
+    // Whatever is there is told why it gives no picture: not a regular file (a pipe, a device),
+    // not a picture, or one too large (a missing file is said by the first line).
+    if (IsMissing(path)) continue;
     if (const std::string reason = PictureFailureReason(CString(path)); !reason.empty())
       text += "\n" + reason;
   }

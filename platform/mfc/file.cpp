@@ -204,7 +204,11 @@ void CReplacingFile::Commit() {
   const bool shared =
       ::lstat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && existing.st_nlink > 1;
   if (!shared) {
-    if (!temp_.Commit()) ThrowErrno(errno);
+    if (!temp_.Commit()) {
+      const int osError = errno;
+      placingFailed_ = temp_.RenameFailed();
+      ThrowErrno(osError);
+    }
     return;
   }
   // A rename would part the path from the file's other names: the file is written over instead,
@@ -216,6 +220,7 @@ void CReplacingFile::Commit() {
       return;
     case zentrix::win32::OverwriteResult::untouched:
       temp_.Discard();
+      placingFailed_ = true;
       ThrowErrno(osError);
     case zentrix::win32::OverwriteResult::damaged:
       KeepPrivateCopy();

@@ -97,6 +97,10 @@ class CReplacingFile : public CFile {
   // be made but not renamed or removed, and the errno of that removal; empty when none stays.
   const std::string& LeftBehindPath() const { return temp_.LeftBehind(); }
   int LeftBehindError() const { return temp_.LeftBehindError(); }
+  // Whether Commit failed at putting the complete private file in the path's place (the rename over
+  // the file, or writing over a shared one, refused and nothing changed), rather than at making or
+  // writing it: the file the path leads to is what refused, not its folder.
+  bool PlacingFailed() const { return placingFailed_; }
 
  private:
   // Gives the private file a name that no later writer takes for abandoned, beside the path's file.
@@ -105,6 +109,7 @@ class CReplacingFile : public CFile {
   zentrix::win32::SiblingTempFile temp_;
   std::string target_;  // the file the path leads to
   CString keptCopy_;
+  bool placingFailed_ = false;
 };
 
 // A file in memory: grows on write, reads back what was written; GetFilePath is empty

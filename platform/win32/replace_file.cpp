@@ -206,6 +206,7 @@ SiblingTempFile::SiblingTempFile(SiblingTempFile&& other) noexcept
     : path_(std::move(other.path_)),
       leftBehind_(std::move(other.leftBehind_)),
       leftBehindError_(other.leftBehindError_),
+      renameFailed_(other.renameFailed_),
       target_(std::move(other.target_)),
       lockFd_(other.lockFd_) {
   other.path_.clear();
@@ -218,6 +219,7 @@ SiblingTempFile& SiblingTempFile::operator=(SiblingTempFile&& other) noexcept {
     path_ = std::move(other.path_);
     leftBehind_ = std::move(other.leftBehind_);
     leftBehindError_ = other.leftBehindError_;
+    renameFailed_ = other.renameFailed_;
     target_ = std::move(other.target_);
     lockFd_ = other.lockFd_;
     other.path_.clear();
@@ -227,6 +229,7 @@ SiblingTempFile& SiblingTempFile::operator=(SiblingTempFile&& other) noexcept {
 }
 
 bool SiblingTempFile::Commit(bool durable) {
+  renameFailed_ = false;
   if (path_.empty()) {
     errno = ENOENT;
     return false;
@@ -239,7 +242,10 @@ bool SiblingTempFile::Commit(bool durable) {
     lockFd_ = -1;
     return true;
   }
-  if (error == 0) error = errno;
+  if (error == 0) {
+    error = errno;
+    renameFailed_ = true;
+  }
   Discard();
   errno = error;
   return false;

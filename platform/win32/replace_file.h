@@ -42,6 +42,9 @@ class SiblingTempFile {
   // A file nobody needs after a crash (a preview in the temporary folder) passes `durable` false:
   // it is renamed without waiting for the disk, and readers still never see it partial.
   bool Commit(bool durable = true);
+  // Whether the last Commit failed at the rename over the target, its data on the disk: the target
+  // (or the folder's hold on its name) refused, not the making of the file.
+  bool RenameFailed() const { return renameFailed_; }
   // Removes the file; nothing when there is none. A file the folder does not let go (a folder
   // where files can be made but not removed) stays, named by LeftBehind.
   void Discard();
@@ -54,6 +57,7 @@ class SiblingTempFile {
   std::string path_;
   std::string leftBehind_;
   int leftBehindError_ = 0;
+  bool renameFailed_ = false;
   std::string target_;  // native
   int lockFd_ = -1;     // open on the file and locked while it is ours
 };
