@@ -14,6 +14,9 @@ constexpr uint32_t kInfo = 0x496E666F;
 constexpr uint32_t kVbri = 0x56425249;
 constexpr int64_t kFirstFrameLimit = 65536;
 constexpr int kSearchWords = 65536;
+// How far past a frame of the stream's format junk may run before the next of its headers: padding
+// and damage between frames are short, while a claim that far from any header is taken as data.
+constexpr int64_t kJunkReach = 256;
 
 // The header word's fields; false for a word no frame starts with.
 bool DecodeHeaderBits(uint32_t bits, MpegFrameHeader* header) {
@@ -283,7 +286,100 @@ bool CAudioStreamParser::ReadVbrTag() {
   return true;
 }
 
-bool CAudioStreamParser::FindFirstFrame() {
+namespace {
+
+// What a decoder is set up for: two frames that differ in one of these do not decode as one sound.
+bool SameFormat(const MpegFrameHeader& a, const MpegFrameHeader& b) {
+  return a.versionId == b.versionId && a.layer == b.layer && a.sampleRate == b.sampleRate &&
+         a.Channels() == b.Channels();
+}
+
+// Header words of a stream read through a window of its own, so that a walk over every byte of
+// damage costs a look into memory per byte, not a read.
+class CHeaderWords {
+ public:
+  CHeaderWords(IAsyncReader* reader, int64_t end) : m_reader(reader), m_end(end) {}
+
+  // false when fewer than four bytes remain before the end, or the reader fails.
+  bool At(int64_t offset, uint32_t* word) {
+    if (offset < m_start || offset + 4 > m_start + m_fill) {
+      const int64_t n = std::min<int64_t>(kWindow, m_end - offset);
+      m_fill = 0;
+      if (n < 4 || m_reader->SyncRead(offset, static_cast<long>(n), m_bytes.data()) != S_OK) return false;
+      m_start = offset;
+      m_fill = n;
+    }
+    const uint8_t* b = m_bytes.data() + (offset - m_start);
+    *word = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    return true;
+  }
+
+  // Whether a frame header with a length starts at offset.
+  bool FrameAt(int64_t offset, MpegFrameHeader* header) {
+    uint32_t word = 0;
+    return At(offset, &word) && IsPlausibleHeader(word) && DecodeHeaderBits(word, header) &&
+           header->frameLength > 0;
+  }
+
+  // The first offset from `from` to `from + reach` where a frame header of like's format starts;
+  // -1 when there is none. Searches from offsets that only grow look at each byte once: the span
+  // known to hold no such header is kept and searched on from its end.
+  int64_t NextFrameLike(int64_t from, int64_t reach, const MpegFrameHeader& like) {
+    int64_t at = from;
+    if (m_clearKnown && SameFormat(like, m_clearLike) && from >= m_clearFrom && from <= m_clearTo) {
+      at = m_clearTo;
+      if (m_clearHit) return at - from <= reach ? at : -1;
+    } else {
+      m_clearKnown = true;
+      m_clearLike = like;
+      m_clearFrom = from;
+      m_clearHit = false;
+    }
+    const int64_t last = std::min(from + reach, m_end - 4);
+    for (; at <= last; ++at) {
+      MpegFrameHeader header;
+      if (FrameAt(at, &header) && SameFormat(header, like)) {
+        m_clearTo = at;
+        m_clearHit = true;
+        return at;
+      }
+    }
+    m_clearTo = std::max(at, from);
+    return -1;
+  }
+
+ private:
+  static constexpr int64_t kWindow = 65536;
+  IAsyncReader* m_reader;
+  int64_t m_end;
+  int64_t m_start = 0;
+  int64_t m_fill = 0;
+  std::vector<uint8_t> m_bytes = std::vector<uint8_t>(kWindow);
+  bool m_clearKnown = false;
+  bool m_clearHit = false;  // a header of m_clearLike's format starts at m_clearTo
+  MpegFrameHeader m_clearLike;
+  int64_t m_clearFrom = 0;
+  int64_t m_clearTo = 0;
+};
+
+// Whether the frame at start, followed by no header, is the first of a stream with junk between
+// its frames: a frame of its format starts within the junk's reach after it, and another within
+// reach after that one (or the data ends there), so a lone sync in data does not pass for a stream.
+bool FollowedPastJunk(CHeaderWords& words, int64_t start, int64_t dataEnd) {
+  MpegFrameHeader first;
+  if (!words.FrameAt(start, &first) || start + first.frameLength > dataEnd) return false;
+  const int64_t second = words.NextFrameLike(start + first.frameLength, kJunkReach, first);
+  MpegFrameHeader header;
+  if (second < 0 || !words.FrameAt(second, &header)) return false;
+  const int64_t end = second + header.frameLength;
+  if (end > dataEnd) return false;
+  return dataEnd - end <= kJunkReach || words.NextFrameLike(end, kJunkReach, first) >= 0;
+}
+
+}  // namespace
+
+bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
+  CHeaderWords words(m_reader, m_dataEnd);
   for (;;) {
     uint32_t word = 0;
     if (!ReadHeaderWord(&word)) return false;
@@ -322,8 +418,10 @@ bool CAudioStreamParser::FindFirstFrame() {
     if (!ReadHeaderWord(&following)) return false;
     if (!IsPlausibleHeader(following) ||
         (following & kMpegFixedHeaderBits) != (word & kMpegFixedHeaderBits)) {
-      SetPosition(candidate + 1);
-      continue;
+      if (!pastJunk || !FollowedPastJunk(words, candidate, m_dataEnd)) {
+        SetPosition(candidate + 1);
+        continue;
+      }
     }
     SetPosition(candidate);
     uint32_t again = static_cast<uint32_t>(ReadBits(32));
@@ -339,52 +437,6 @@ bool CAudioStreamParser::FindFirstFrame() {
     return true;
   }
 }
-
-namespace {
-
-// What a decoder is set up for: two frames that differ in one of these do not decode as one sound.
-bool SameFormat(const MpegFrameHeader& a, const MpegFrameHeader& b) {
-  return a.versionId == b.versionId && a.layer == b.layer && a.sampleRate == b.sampleRate &&
-         a.Channels() == b.Channels();
-}
-
-// Header words of a stream read through a window of its own, so that a walk over every byte of
-// damage costs a look into memory per byte, not a read.
-class CHeaderWords {
- public:
-  CHeaderWords(IAsyncReader* reader, int64_t end) : m_reader(reader), m_end(end) {}
-
-  // false when fewer than four bytes remain before the end, or the reader fails.
-  bool At(int64_t offset, uint32_t* word) {
-    if (offset < m_start || offset + 4 > m_start + m_fill) {
-      const int64_t n = std::min<int64_t>(kWindow, m_end - offset);
-      m_fill = 0;
-      if (n < 4 || m_reader->SyncRead(offset, static_cast<long>(n), m_bytes.data()) != S_OK) return false;
-      m_start = offset;
-      m_fill = n;
-    }
-    const uint8_t* b = m_bytes.data() + (offset - m_start);
-    *word = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-    return true;
-  }
-
-  // Whether a frame header with a length starts at offset.
-  bool FrameAt(int64_t offset, MpegFrameHeader* header) {
-    uint32_t word = 0;
-    return At(offset, &word) && IsPlausibleHeader(word) && DecodeHeaderBits(word, header) &&
-           header->frameLength > 0;
-  }
-
- private:
-  static constexpr int64_t kWindow = 65536;
-  IAsyncReader* m_reader;
-  int64_t m_end;
-  int64_t m_start = 0;
-  int64_t m_fill = 0;
-  std::vector<uint8_t> m_bytes = std::vector<uint8_t>(kWindow);
-};
-
-}  // namespace
 
 // Walks the stream from where the search for the first frame began to the end of the data. A frame
 // is real when it is confirmed: it ends where the data ends, or where a frame header of the stream's
@@ -408,7 +460,13 @@ bool CAudioStreamParser::FramesKeepOneFormat() {
         next == m_dataEnd || (next < m_dataEnd && words.FrameAt(next, &following) &&
                               (SameFormat(following, m_firstHeader) || SameFormat(following, header)));
     if (!confirmed) {
-      ++position;
+      // The decoder plays a frame of the stream's format whole whatever follows it, so junk after
+      // it leaves its body unread: only the junk is walked, when a header of the stream's format
+      // comes within reach after it. A claim no such header follows is data, walked byte by byte.
+      const bool playedWhole =
+          SameFormat(header, m_firstHeader) && next <= m_dataEnd &&
+          (m_dataEnd - next <= kJunkReach || words.NextFrameLike(next, kJunkReach, m_firstHeader) >= 0);
+      position = playedWhole ? next : position + 1;
       continue;
     }
     if (!SameFormat(header, m_firstHeader)) return false;
@@ -448,7 +506,14 @@ HRESULT CAudioStreamParser::Parse(bool estimate) {
   }
   SetPosition(0);
   m_hasTag = 0;
-  if (!FindFirstFrame()) return FormatChangesBeforeAFirstFrame() ? kMpegFramesChangeFormat : E_FAIL;
+  if (!FindFirstFrame(false)) {
+    // No frame is followed right at its end by another: the frames may have junk between them.
+    m_dataStart = 0;
+    m_scanStart = 0;
+    m_hasTag = 0;
+    SetPosition(0);
+    if (!FindFirstFrame(true)) return FormatChangesBeforeAFirstFrame() ? kMpegFramesChangeFormat : E_FAIL;
+  }
   if (!FramesKeepOneFormat()) return kMpegFramesChangeFormat;
   if (m_firstHeader.layer != 3) return E_FAIL;
   m_sampleRate = static_cast<uint32_t>(m_firstHeader.sampleRate);

@@ -91,7 +91,8 @@ class CAudioStreamParser {
 
   CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate);
   HRESULT Parse(bool estimate);
-  bool FindFirstFrame();
+  // pastJunk: a frame may also be followed by junk before the next of its format.
+  bool FindFirstFrame(bool pastJunk);
   bool ReadVbrTag();
   bool FramesKeepOneFormat();
   bool FormatChangesBeforeAFirstFrame();

@@ -223,3 +223,47 @@ TEST(SoundObject, Mp3FramesOfAnotherFormatRefusedHoweverTheyAreInterleaved) {
     ExpectRefusedOnEveryRoad(TakeEveryRoad(c.name, c.bytes));
   }
 }
+
+// Junk between the frames of one format, as damaged or padded files hold it: each frame before the
+// junk is played whole by the decoder, so its body (where the bits may spell a header of another
+// format whose length ends on the next header) is not taken for frames, and the stream imports
+// whole on every road, as many samples as without the junk.
+TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
+  const auto pcm = Sine(440, 44100, 4 * 44100, 2);
+  const auto frames = WholeMp3Frames(EncodeMp3(pcm, 2, 44100, 44100, 64, kMp3ModeStereo).bytes);
+  ASSERT_GT(frames.size(), 100u);
+  auto withJunk = [&frames](const std::vector<uint8_t>& junk, size_t every) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      out.insert(out.end(), frames[i].begin(), frames[i].end());
+      if (i % every == every / 2) out.insert(out.end(), junk.begin(), junk.end());
+    }
+    return out;
+  };
+  const RoadAnswers control = TakeEveryRoad("junk control", withJunk({}, 1));
+  ASSERT_EQ(control.load, 1);
+  ASSERT_GT(control.loadedSamples, 170000u);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool copyChecked;  // the frame copier still wants its first frame followed right by another
+  };
+  const Case cases[] = {
+      {"seven zeros after every seventh frame", withJunk(std::vector<uint8_t>(7, 0), 7), true},
+      {"one zero after every frame", withJunk({0}, 1), false},
+      {"text after every frame", withJunk({'j', 'u', 'n', 'k'}, 1), false},
+      {"a hundred zeros after every third frame", withJunk(std::vector<uint8_t>(100, 0), 3), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RoadAnswers roads = TakeEveryRoad(std::string("junk ") + c.name, c.bytes);
+    EXPECT_EQ(roads.load, 1);
+    EXPECT_EQ(roads.loadedSamples, control.loadedSamples);
+    EXPECT_EQ(roads.imported, control.imported);
+    EXPECT_TRUE(roads.converted);
+    EXPECT_EQ(roads.convertedSamples, control.convertedSamples);
+    if (c.copyChecked) {
+      EXPECT_TRUE(roads.copied);
+    }
+  }
+}
