@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "editor/ui/main_frame.h"
@@ -18,14 +19,15 @@ constexpr int kPickerWaitMilliseconds = 30000;
 
 void WhenStartIsQuiet(CMainFrame& frame, std::function<void()> then) {
   auto started = std::make_shared<bool>(false);
-  QObject::connect(frame.CentreView()->Preview()->Player(), &flashplayer::FlashPlayerControl::movieShown,
-                   &frame, [&frame, started, then = std::move(then)](double) {
-                     if (*started) return;
-                     *started = true;
-                     flashplayer::WhenPlayerAnswers(
-                         frame.CentreView()->Picker()->Player(), kPickerWaitMilliseconds,
-                         [&frame, then](int) { QTimer::singleShot(kSettleMilliseconds, &frame, then); });
-                   });
+  QObject::connect(
+      frame.CentreView()->Preview()->Player(), &flashplayer::FlashPlayerControl::movieShown, &frame,
+      [&frame, started, then = std::move(then)](double) {
+        if (*started) return;
+        *started = true;
+        flashplayer::WhenPlayerAnswers(
+            frame.CentreView()->Picker()->Player(), kPickerWaitMilliseconds,
+            [&frame, then](std::optional<int>) { QTimer::singleShot(kSettleMilliseconds, &frame, then); });
+      });
 }
 
 }  // namespace zentrix::editor::hooks

@@ -79,11 +79,13 @@ BOOL InitInstance(const std::vector<std::string>& arguments, const StartupServic
   }
   if (services.acceptDroppedFiles) services.acceptDroppedFiles();
   if (checkLater) {
-    services.player.watchPlayerVersion([player = services.player, quit = services.quit](int version) {
-      PlayerCheckServices answered = player;
-      answered.readPlayerVersion = [version] { return version; };
-      if (!CheckFlashPlayer(answered) && quit) quit();
-    });
+    services.player.watchPlayerVersion(
+        [player = services.player, quit = services.quit](std::optional<int> version) {
+          if (!version) return;
+          PlayerCheckServices answered = player;
+          answered.readPlayerVersion = [version = *version] { return version; };
+          if (!CheckFlashPlayer(answered) && quit) quit();
+        });
   }
   return TRUE;
 }

@@ -3,6 +3,7 @@
 // the start-up sequence over the services the program provides (the main window, the player's
 // version, the shell). The program wires these to Qt; tests wire them to recorders.
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,8 +50,9 @@ struct PlayerCheckServices {
   std::function<void(const std::string& url)> openUrl;
   // When set, in place of readPlayerVersion: starts reading the version without waiting and
   // calls answer with it later (on the UI thread), so that the player's cold start runs while the
-  // main window opens and builds its first preview.
-  std::function<void(std::function<void(int version)> answer)> watchPlayerVersion;
+  // main window opens and builds its first preview. nullopt: the player is there but told no
+  // version (its process ended, crashed or killed): no check is made.
+  std::function<void(std::function<void(std::optional<int> version)> answer)> watchPlayerVersion;
 };
 BOOL CheckFlashPlayer(const PlayerCheckServices& services);
 
@@ -74,7 +76,8 @@ struct StartupServices {
 // InitInstance: the player check, the command line, the main window, then either the apply-template
 // message or the project named on the command line. FALSE ends the program before its event loop.
 // With player.watchPlayerVersion the check comes last and answers later: a player below version
-// 10 then asks as CheckFlashPlayer does and quits the program.
+// 10 then asks as CheckFlashPlayer does and quits the program; a player whose process ended asks
+// nothing and quits nothing (the preview tells of its end).
 BOOL InitInstance(const std::vector<std::string>& arguments, const StartupServices& services);
 
 // The services of the end after the event loop.

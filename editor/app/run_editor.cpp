@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -61,7 +62,7 @@ int RunEditor(int argc, char** argv, const std::function<void(CMainFrame&)>& att
   StartupServices services;
   // The preview's own player answers the check: its cold start runs while the window opens and
   // the first preview is built.
-  services.player.watchPlayerVersion = [&](std::function<void(int)> answer) {
+  services.player.watchPlayerVersion = [&](std::function<void(std::optional<int>)> answer) {
     flashplayer::WhenPlayerAnswers(frame->CentreView()->Preview()->Player(), kPlayerCheckMilliseconds,
                                    std::move(answer));
   };

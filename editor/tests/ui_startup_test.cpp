@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,14 +127,17 @@ struct Recorder {
 };
 
 TEST(Startup, PlayerCheckAnsweredLaterComesAfterTheWindowAndQuitsBelowVersionTen) {
-  for (int version : {32 << 16, 9 << 16, 0}) {
+  // nullopt: the player's process ended under its control, which is no missing player.
+  for (const std::optional<int> version : {std::optional<int>(32 << 16), std::optional<int>(9 << 16),
+                                           std::optional<int>(0), std::optional<int>()}) {
+    const std::string name = version ? std::to_string(*version) : "process ended";
     ui::ScriptedResponder responder;
     responder.Answer(IDNO);
     Recorder r;
     StartupServices services = r.Services();
     services.player.readPlayerVersion = nullptr;
-    std::function<void(int)> answer;
-    services.player.watchPlayerVersion = [&](std::function<void(int)> a) {
+    std::function<void(std::optional<int>)> answer;
+    services.player.watchPlayerVersion = [&](std::function<void(std::optional<int>)> a) {
       r.steps.push_back("watch");
       answer = std::move(a);
     };
@@ -141,9 +146,9 @@ TEST(Startup, PlayerCheckAnsweredLaterComesAfterTheWindowAndQuitsBelowVersionTen
     EXPECT_EQ(r.steps, (std::vector<std::string>{"create", "show", "post 0x402", "drops", "watch"}));
     ASSERT_TRUE(answer);
     answer(version);
-    const bool usable = version >> 16 >= kMinimumPlayerMajor;
-    EXPECT_EQ(r.steps.back(), usable ? "watch" : "quit") << version;
-    EXPECT_EQ(responder.Texts().size(), usable ? 0u : 1u) << version;
+    const bool asks = version && *version >> 16 < kMinimumPlayerMajor;
+    EXPECT_EQ(r.steps.back(), asks ? "quit" : "watch") << name;
+    EXPECT_EQ(responder.Texts().size(), asks ? 1u : 0u) << name;
   }
 }
 

@@ -34,13 +34,19 @@ std::unique_ptr<FlashPlayerControl> CreatePlayerControl(QWidget* parent,
 }
 
 void WhenPlayerAnswers(FlashPlayerControl* control, int timeout_milliseconds,
-                       std::function<void(int version)> answer) {
-  auto once = std::make_shared<std::function<void(int)>>(std::move(answer));
-  auto give = [once](int version) {
+                       std::function<void(std::optional<int> version)> answer) {
+  auto once = std::make_shared<std::function<void(std::optional<int>)>>(std::move(answer));
+  auto give = [once](std::optional<int> version) {
     if (!*once) return;
     auto call = std::move(*once);
     *once = nullptr;
     call(version);
+  };
+  // What the control says of its player now: loaded, ended under it, or not there.
+  auto verdict = [control]() -> std::optional<int> {
+    if (control->IsPlayerReady()) return control->FlashVersion();
+    if (control->PlayerProcessEnded()) return std::nullopt;
+    return 0;
   };
   if (control->IsPlayerReady()) {
     QTimer::singleShot(0, control, [give, control] { give(control->FlashVersion()); });
@@ -48,8 +54,12 @@ void WhenPlayerAnswers(FlashPlayerControl* control, int timeout_milliseconds,
   }
   QObject::connect(control, &FlashPlayerControl::playerReady, control,
                    [give, control] { give(control->FlashVersion()); });
-  QObject::connect(control, &FlashPlayerControl::playerFailed, control, [give] { give(0); });
-  QTimer::singleShot(timeout_milliseconds, control, [give, control] { give(control->FlashVersion()); });
+  QObject::connect(control, &FlashPlayerControl::playerFailed, control, [give, verdict] { give(verdict()); });
+  // The control gave up on a movie whose player process ended again and again: the player ran.
+  QObject::connect(control, &FlashPlayerControl::movieFailed, control, [give](const QString& kind) {
+    if (kind == "process") give(std::nullopt);
+  });
+  QTimer::singleShot(timeout_milliseconds, control, [give, verdict] { give(verdict()); });
 }
 
 int ReadPlayerVersion(int timeout_milliseconds) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zentrix::flashplayer {
 
@@ -83,6 +84,9 @@ class FlashPlayerControl : public QWidget {
   // control; 0 before that and when it cannot load.
   int FlashVersion() const { return IsPlayerReady() ? (kEmulatedMajorVersion << 16) : 0; }
   virtual bool IsPlayerReady() const = 0;
+  // True once a process of the control's player has ended under it (crashed or killed): the player
+  // was there and ran, whether or not it has loaded since.
+  bool PlayerProcessEnded() const { return player_process_ended_; }
   // Runs the event loop until the player has loaded or failed, or the time is up (starting it
   // first); returns IsPlayerReady().
   virtual bool WaitForPlayer(int timeout_milliseconds) = 0;
@@ -139,6 +143,8 @@ class FlashPlayerControl : public QWidget {
   explicit FlashPlayerControl(QWidget* parent) : QWidget(parent) {}
   // Records the path SetMovie accepted.
   void AcceptMovie(const QString& path) { movie_ = path; }
+  // Records that a process of the player ended under the control.
+  void NotePlayerProcessEnded() { player_process_ended_ = true; }
 
  private:
   QString movie_;
@@ -147,16 +153,19 @@ class FlashPlayerControl : public QWidget {
   int background_colour_ = -1;
   bool clip_to_stage_ = false;
   int movies_per_realm_ = 0;
+  bool player_process_ended_ = false;
 };
 
 // The player control of this build. With a parent, the parent owns it (release the pointer).
 std::unique_ptr<FlashPlayerControl> CreatePlayerControl(
     QWidget* parent = nullptr, FlashPlayerControl::PageStart start = FlashPlayerControl::PageStart::kNow);
 
-// Calls answer once with the control's FlashVersion as soon as the player has loaded in it, or
-// with 0 when it fails or the time is up (without blocking; at once when already loaded).
+// Calls answer once (without blocking; at once when already loaded): with the control's
+// FlashVersion as soon as the player has loaded in it; with 0 when it cannot load at all or the
+// time is up; with nullopt when a process of the player ended under the control (crashed or
+// killed), before it loaded or in place of it: the player is there, but told no version.
 void WhenPlayerAnswers(FlashPlayerControl* control, int timeout_milliseconds,
-                       std::function<void(int version)> answer);
+                       std::function<void(std::optional<int> version)> answer);
 
 // The start-up check's version read: creates a control on its own (never shown), waits until the
 // player has loaded or the time is up, and returns its FlashVersion (0 when it cannot load).

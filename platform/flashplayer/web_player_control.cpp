@@ -251,6 +251,7 @@ void WebPlayerControl::ForgetPageLoads() {
 
 void WebPlayerControl::OnRendererEnded(int page_number, RendererEnd end) {
   if (closing_ || page_number != page_number_ || page_dead_) return;
+  NotePlayerProcessEnded();
   if (restarts_.RendererEnded(clock_.elapsed()) == RendererRestarts::Answer::restart) {
     RenewPage();
     return;
