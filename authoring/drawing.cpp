@@ -107,7 +107,7 @@ std::vector<std::shared_ptr<CDDraw>> CFrame::BuildDrawing(const double view[5], 
     DrawingBudgetScope::NoteCut(kCutPlacesItself);
     return {};
   }
-  ItemDrawingScope scope;
+  ItemDrawingScope scope(movie);
   BuildingMark mark(building);
   DeleteRegionLinks();
   std::vector<std::shared_ptr<CDDraw>> drawn;
@@ -184,8 +184,8 @@ int CCyObject::RebuildLayers(int frame, bool skipExcluded, int option, const CMo
   return frame;
 }
 
-void CCyObject::RefreshNestedSymbols() {
-  TimelineBuildScope build(*this);
+void CCyObject::RefreshNestedSymbols(const CMovie* movie) {
+  TimelineBuildScope build(*this, movie);
   std::set<int> numbers;
   for (const CLayer* l = layers; l; l = l->next) {
     if (l->IsFolder() || l->IsExcluded()) continue;
@@ -211,7 +211,7 @@ void CCyObject::RefreshNestedSymbols() {
     DropLayerDrawings();
     std::size_t i = 0;
     for (CLayer* l = layers; l && DrawingBudgetScope::Take(kDrawLayerCost); l = l->next, ++i)
-      l->BuildFrameDrawing(cursors[i].At(number), viewValues, margin, true, 0, nullptr);
+      l->BuildFrameDrawing(cursors[i].At(number), viewValues, margin, true, 0, movie);
   }
   DropLayerDrawings();
 }

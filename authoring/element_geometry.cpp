@@ -88,12 +88,12 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
   int32_t groupCounter = 0;
   int32_t width = 1;
   int32_t reported = 1;
-  const CMovie* lookIn = movie ? movie : GetCurrentMovie();
+  const CMovie* lookIn = ItemDrawingScope::MovieOf(movie);
   CDDrawRecord** tail = list;
   while (*tail) tail = &(*tail)->next;
   CRecordGroupNode** groupTail = &recordGroups;
   while (*groupTail) groupTail = &(*groupTail)->next;
-  ItemDrawingScope drawing;
+  ItemDrawingScope drawing(lookIn);
   BuildingMark mark(building);
   DefinitionIndex& index = ItemDrawingScope::Index();
 
@@ -268,9 +268,10 @@ void FrameDrawing(CSymbol& e, CDDraw& drawing, const double view[5], int margin)
 }
 }  // namespace
 
-CDDraw* CSymbol::BuildDDraw(const double view[5], int margin, const CMovie*) {
-  ItemDrawingScope scope;
-  // Definitions come from the movie being edited.
+CDDraw* CSymbol::BuildDDraw(const double view[5], int margin, const CMovie* movie) {
+  ItemDrawingScope scope(movie);
+  // Definitions come from the movie drawn: the one named here or by the drawing under way, else the
+  // movie being edited.
   CDDraw* drawing = StartDrawing(*this, nullptr);
   PrepareRecords(*drawing);
   FrameDrawing(*this, *drawing, view, margin);
@@ -278,7 +279,7 @@ CDDraw* CSymbol::BuildDDraw(const double view[5], int margin, const CMovie*) {
 }
 
 CDDraw* CSymbol::BuildDDrawAtOrigin(const double view[5], int margin, const CMovie* movie) {
-  ItemDrawingScope scope;
+  ItemDrawingScope scope(movie);
   CDDraw* drawing = StartDrawing(*this, movie);
   FrameDrawing(*this, *drawing, view, margin);
   const double minX = *std::min_element(drawing->handleX, drawing->handleX + 8);
@@ -293,7 +294,7 @@ CDDraw* CSymbol::BuildDDrawAtOrigin(const double view[5], int margin, const CMov
 }
 
 CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const CMovie* movie) {
-  const CMovie* owner = movie ? movie : GetCurrentMovie();
+  const CMovie* owner = ItemDrawingScope::MovieOf(movie);
   DrawingRoom* room = owner ? owner->drawingRoom.get() : nullptr;
   // The cache serves while it shows what the movie holds, and, when it was cut short, until a
   // drawing begun now could make more than the one that cut it: painting again with nothing changed
@@ -307,7 +308,7 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
     DrawingBudgetScope::NoteCut(kCutPlacesItself);
     return nullptr;
   }
-  ItemDrawingScope scope;
+  ItemDrawingScope scope(owner);
   drawingCharge.Release();
   drawing.reset();
   // The cache is kept for the next drawing: it is charged to its movie's room with everything its
@@ -334,9 +335,9 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
 
 bool GetSymbolDrawRecords(int32_t elementKind, int32_t id, double, double, CDDrawRecord** records,
                           double bounds[4], int* strokeWidth, CRegionNode** groups, const CMovie* movie) {
-  const CMovie* lookIn = movie ? movie : GetCurrentMovie();
+  const CMovie* lookIn = ItemDrawingScope::MovieOf(movie);
   if (!lookIn) return false;
-  ItemDrawingScope drawing;
+  ItemDrawingScope drawing(lookIn);
   CCyObject* timeline =
       ItemDrawingScope::Index().Timeline(*lookIn, ElementKindToTimelineKind(elementKind), id);
   if (!timeline) return false;

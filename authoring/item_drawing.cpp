@@ -9,21 +9,32 @@ namespace {
 struct ItemDrawing {
   int open = 0;
   int nesting = 0;
-  int named = 0;  // CutItemName scopes open
+  int named = 0;                  // CutItemName scopes open
+  const CMovie* movie = nullptr;  // whose items are drawn, once a road names it
   DefinitionIndex index;
 };
 thread_local ItemDrawing itemDrawing;
 }  // namespace
 
-ItemDrawingScope::ItemDrawingScope() {
+ItemDrawingScope::ItemDrawingScope(const CMovie* movie) {
   if (itemDrawing.open++ == 0) {
     itemDrawing.index.Reset();
     itemDrawing.nesting = 0;
+    itemDrawing.movie = nullptr;
   }
+  if (!itemDrawing.movie) itemDrawing.movie = movie;
 }
 
 ItemDrawingScope::~ItemDrawingScope() {
-  if (--itemDrawing.open == 0) itemDrawing.index.Reset();
+  if (--itemDrawing.open == 0) {
+    itemDrawing.index.Reset();
+    itemDrawing.movie = nullptr;
+  }
+}
+
+const CMovie* ItemDrawingScope::MovieOf(const CMovie* movie) {
+  if (movie) return movie;
+  return itemDrawing.open != 0 && itemDrawing.movie ? itemDrawing.movie : GetCurrentMovie();
 }
 
 DefinitionIndex& ItemDrawingScope::Index() {
@@ -54,7 +65,7 @@ CutItemName::~CutItemName() {
                               : refused != 0 && refusalsBefore_ == 0;
   if (noted == 0 && !ranOutHere) return;
   DrawingBudgetScope::NoteCutItem([this] {
-    const CMovie* movie = movie_ ? movie_ : GetCurrentMovie();
+    const CMovie* movie = ItemDrawingScope::MovieOf(movie_);
     CString name =
         movie ? movie->GetItemName(TimelineKindToElementKind(timeline_->kind), timeline_->id) : CString();
     if (name.IsEmpty()) name = timeline_->name;
@@ -63,6 +74,6 @@ CutItemName::~CutItemName() {
 }
 
 TimelineBuildScope::TimelineBuildScope(CCyObject& timeline, const CMovie* movie)
-    : name_(timeline, movie), mark_(timeline.building) {}
+    : drawing_(movie), name_(timeline, ItemDrawingScope::MovieOf(movie)), mark_(timeline.building) {}
 
 TimelineBuildScope::~TimelineBuildScope() = default;

@@ -1,9 +1,14 @@
 #pragma once
 // The calling thread's drawing of one item: one budget (shapes/draw/drawing_budget.h), an index of
-// the definitions it looks up, one of the styles its shapes resolve (shapes/draw/drawing_styles.h)
-// and how deep its nested timelines go. Every road that builds a
+// the definitions it looks up, one of the styles its shapes resolve (shapes/draw/drawing_styles.h),
+// how deep its nested timelines go and the movie whose items it draws. Every road that builds a
 // drawing opens a scope (an element's drawing, a timeline's layers, the nested symbols of a
 // timeline or of a movie); a drawing started inside another joins it.
+//
+// The movie drawn is the one the outermost road given a movie names; a road given none inside it
+// draws that movie, and only a drawing that names no movie at all draws the project's current one.
+// So a copy of a movie drawn while another is current looks up its own items and charges what its
+// caches keep to its own room, on every road nested in its drawing.
 #include "authoring/definition_index.h"
 #include "shapes/draw/drawing_budget.h"
 #include "shapes/draw/drawing_styles.h"
@@ -13,7 +18,8 @@ class CMovie;
 
 class ItemDrawingScope {
  public:
-  ItemDrawingScope();
+  // Opens the drawing, of `movie` when no movie is known yet for it.
+  explicit ItemDrawingScope(const CMovie* movie = nullptr);
   ~ItemDrawingScope();
   ItemDrawingScope(const ItemDrawingScope&) = delete;
   ItemDrawingScope& operator=(const ItemDrawingScope&) = delete;
@@ -21,6 +27,8 @@ class ItemDrawingScope {
   // The open drawing's index and the depth of the timeline drawings under way in it.
   static DefinitionIndex& Index();
   static int& Nesting();
+  // The movie drawn: `movie` when given, else the open drawing's, else the project's current one.
+  static const CMovie* MovieOf(const CMovie* movie);
 
  private:
   DrawingBudgetScope budget_;

@@ -175,12 +175,12 @@ void CMovie::RefreshAllNestedSymbols() {
   // One drawing for the whole movie, and one word to the user of what it left out; each timeline
   // drawn within a budget of its own, as refreshing it alone would be, and all of them within the
   // movie's room. Refreshed again with nothing changed, it tells what it left out no more.
-  ItemDrawingScope drawing;
+  ItemDrawingScope drawing(this);
   DrawingBudgetScope::UseRoom(drawingRoom.get());
   DrawingBudgetScope::TellOnce(refreshWarning_, edits_ + drawingRoom->Changes());
-  ForEachTimeline(*this, [](CCyObject& t) {
+  ForEachTimeline(*this, [this](CCyObject& t) {
     const OwnDrawingBudget own;
-    t.RefreshNestedSymbols();
+    t.RefreshNestedSymbols(this);
     return false;
   });
 }

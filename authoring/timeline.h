@@ -211,8 +211,9 @@ class CCyObject : public CGDefObject {
   // Every layer builds its drawing of the frame (CLayer::BuildDrawing) in the timeline's view.
   void BuildLayerDrawings(int frame, bool skipExcluded, int option, const CMovie* movie);
   void DropLayerDrawings();
-  // Drawings of every keyframe that holds elements, so that each element keeps its cache.
-  void RefreshNestedSymbols();
+  // Drawings of every keyframe that holds elements, so that each element keeps its cache: of the
+  // timeline in `movie`, else in the movie of the drawing under way, else in the current movie.
+  void RefreshNestedSymbols(const CMovie* movie = nullptr);
   // The drawing of frame 1 as one new chain of records (owned by the caller), moved by minus the
   // registration point: the elements' drawings hand their records to it, made as copies of them
   // would be, and are dropped. Its box relative to that point, the line width of the drawing that
