@@ -45,7 +45,7 @@ CCyObject* CreateAnimatedSymbol(const std::vector<CGImage*>& pictures, CMovie& m
     }
     ++n;
   }
-  clip->RefreshNestedSymbols();
+  clip->RefreshNestedSymbols(&movie);
   return clip;
 }
 
