@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "editor/commands/mounted_file_system.h"
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/linked_file.h"
@@ -50,9 +51,21 @@ void TellNoFileInFolder(const std::string& path, const char* word, const std::st
 // The file systems through which the system shows its own state: they make no file of a name
 // given (procfs), refuse it even to the administrator (sysfs), or would take it as a setting.
 constexpr unsigned long kSystemFileSystems[] = {
-    PROC_SUPER_MAGIC, SYSFS_MAGIC,   CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, SECURITYFS_MAGIC,
-    DEBUGFS_MAGIC,    TRACEFS_MAGIC, BPF_FS_MAGIC,       EFIVARFS_MAGIC,      PSTOREFS_MAGIC,
+    PROC_SUPER_MAGIC, SYSFS_MAGIC,    CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+    SECURITYFS_MAGIC, DEBUGFS_MAGIC,  TRACEFS_MAGIC,      BPF_FS_MAGIC,
+    EFIVARFS_MAGIC,   PSTOREFS_MAGIC, DEVPTS_SUPER_MAGIC,
 };
+
+// Whether `folder` (canonical) is on the devices' file system: a devtmpfs wherever it is mounted,
+// or the file system of /dev itself (in a container, a tmpfs holding the device nodes). A file
+// system mounted below /dev (/dev/shm, a tmpfs for the user's files) is not.
+bool HoldsDevices(const std::string& folder) {
+  if (MountedFileSystemType(folder) == "devtmpfs") return true;
+  if (folder != "/dev" && !folder.starts_with("/dev/")) return false;
+  struct stat here {};
+  struct stat devices {};
+  return ::stat(folder.c_str(), &here) == 0 && ::stat("/dev", &devices) == 0 && here.st_dev == devices.st_dev;
+}
 
 // Why no file can be made in `folder`, a folder that is there; nullopt when one may be (as far as
 // looking tells: a folder that refuses a file for another reason is told by the write).
@@ -122,7 +135,7 @@ bool TellFolderTakesNoFile(const CString& path, const char* word) {
   const std::string real = std::filesystem::canonical(folder, error).string();
   // Not there, or not a folder: told as a missing folder.
   if (error || !std::filesystem::is_directory(real, error)) return false;
-  if (real == "/dev" || real.starts_with("/dev/")) {
+  if (HoldsDevices(real)) {
     ui::ShowMessageBox(Head(path.str(), word) + "the folder " + ui::PathExcerpt(folder) +
                            " holds the system's devices, not files.\nChoose another folder.",
                        MB_OK | MB_ICONWARNING);

@@ -38,13 +38,15 @@ bool TellUnwritableSaveFolder(const CString& path, int osError);
 void TellUnplacedSaveFile(const CString& path, int osError);
 
 // Tells, before anything is written, that no file can be made in the folder of `path` (`word`: what
-// the file cannot be, kSavedWord ...): the system's devices folder (/dev, or a folder below it,
-// links followed), where what is written lives in memory until the system starts again: "<path>
-// cannot be <word>: the folder <folder> holds the system's devices, not files.\nChoose another
-// folder."; a folder of the system's own (/proc, /sys), one on a read-only file system or one this
-// user may not write in: "<path> cannot be <word>: no file can be made in the folder <folder>
-// (<reason>).\nChoose another folder." True when it told that; false (telling nothing) when a file
-// may be made there, or when the folder is not there (TellMissingSaveFolder tells that). Looks only.
+// the file cannot be, kSavedWord ...): a folder on the system's devices file system (devtmpfs, or
+// the one of /dev; links followed), where what is written lives in memory until the system starts
+// again: "<path> cannot be <word>: the folder <folder> holds the system's devices, not files.\n
+// Choose another folder."; a folder of the system's own (/proc, /sys, /dev/pts), one on a read-only
+// file system or one this user may not write in: "<path> cannot be <word>: no file can be made in
+// the folder <folder> (<reason>).\nChoose another folder." A file system mounted below /dev for
+// files (/dev/shm) is a folder like others. True when it told that; false (telling nothing) when a
+// file may be made there, or when the folder is not there (TellMissingSaveFolder tells that). Looks
+// only.
 bool TellFolderTakesNoFile(const CString& path, const char* word);
 
 }  // namespace zentrix::editor

@@ -9,6 +9,7 @@
 
 #include "editor/commands/save_folders.h"
 #include "editor/commands/save_paths.h"
+#include "editor/ui/kind_icons.h"
 #include "editor/ui/qt_text.h"
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
@@ -29,6 +30,8 @@ CSingleFileDialog::CSingleFileDialog(Use use, QWidget* parent, const QString& ti
   setObjectName(use == Use::kSave ? "saveFileDialog" : "openFileDialog");
   // The desktop's dialog answers a path the program cannot check against what was typed.
   setOption(QFileDialog::DontUseNativeDialog, true);
+  // The list and its completions show each file by its kind: the toolkit's icons read the file.
+  setIconProvider(KindIconProvider());
   if (use == Use::kSave) {
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
