@@ -38,7 +38,11 @@
 namespace zentrix::editor {
 namespace {
 
-enum class FileShape { pipe, device, folder, vanished, sparse };
+enum class FileShape { pipe, device, folder, vanished, sparse, kernel };
+
+// A file of the kernel's interfaces: regular and empty by its status, yet not a document (reading
+// /proc/kmsg, its like, waits for the next kernel message).
+constexpr const char* kKernelInterfaceFile = "/proc/self/status";
 
 const char* ShapeName(FileShape shape) {
   switch (shape) {
@@ -52,6 +56,8 @@ const char* ShapeName(FileShape shape) {
       return "a file that vanished";
     case FileShape::sparse:
       return "a sparse file of 20 GB";
+    case FileShape::kernel:
+      return "a link to a kernel interface file";
   }
   return "";
 }
@@ -81,6 +87,9 @@ void MakeShape(const std::filesystem::path& path, FileShape shape) {
       ::close(fd);
       break;
     }
+    case FileShape::kernel:
+      std::filesystem::create_symlink(kKernelInterfaceFile, path);
+      break;
   }
 }
 
@@ -150,6 +159,8 @@ bool ShapeStays(const std::filesystem::path& path, FileShape shape) {
     case FileShape::folder:
       return std::filesystem::is_directory(std::filesystem::symlink_status(path)) &&
              std::filesystem::is_empty(path);
+    case FileShape::kernel:
+      return std::filesystem::is_symlink(path) && std::filesystem::read_symlink(path) == kKernelInterfaceFile;
     case FileShape::vanished:
     case FileShape::sparse:
       return true;
@@ -197,6 +208,12 @@ void RunRoads(const std::vector<RoadCase>& roads, const std::vector<FileShape>& 
                                 for (const std::string& text : told) all += text + "\n";
                                 return all;
                               }();
+        if (shape == FileShape::kernel) {
+          bool why = false;
+          for (const std::string& text : told)
+            why = why || text.find("kernel interfaces") != std::string::npos;
+          EXPECT_TRUE(why) << "not told as a kernel interface file";
+        }
       }
       std::filesystem::remove_all(folder);
     }
@@ -240,7 +257,8 @@ TEST_F(FileRoads, EveryRoadRefusesWhatIsNotAFileAtOnceAndNamesIt) {
          EXPECT_LT(sound.LoadFile(file.string().c_str(), 0), 0);
          // The file source reads a regular file of any size piece by piece; all else it refuses.
          CFileStream stream;
-         EXPECT_EQ(stream.Open(file.string()), std::filesystem::is_regular_file(file));
+         EXPECT_EQ(stream.Open(file.string()),
+                   std::filesystem::is_regular_file(file) && !std::filesystem::is_symlink(file));
          return std::vector<std::string>{};
        },
        false},
@@ -258,7 +276,8 @@ TEST_F(FileRoads, EveryRoadRefusesWhatIsNotAFileAtOnceAndNamesIt) {
        }},
   };
   RunRoads(roads,
-           {FileShape::pipe, FileShape::device, FileShape::folder, FileShape::vanished, FileShape::sparse},
+           {FileShape::pipe, FileShape::device, FileShape::folder, FileShape::vanished, FileShape::sparse,
+            FileShape::kernel},
            Out());
 }
 

@@ -185,7 +185,7 @@ MovieFileCheck CheckMovieFile(const std::string& path, std::uint64_t maxLength) 
     const int osError = errno;
     if (osError == ENOENT || osError == ENOTDIR)
       check.problem = "movie file not found: " + path;
-    else if (osError == EISDIR || osError == win32::kNotRegularFileError)
+    else if (win32::IsNotAFileError(osError))
       check.problem = std::string("movie file is ") + win32::NotRegularFileReason(osError) + ": " + path;
     else
       check.problem = "movie file cannot be read: " + path;

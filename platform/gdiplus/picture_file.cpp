@@ -9,6 +9,7 @@
 
 #include "platform/gdiplus/config.h"
 #include "platform/win32/file_descriptor.h"
+#include "platform/win32/regular_file.h"
 
 namespace Gdiplus {
 
@@ -37,6 +38,8 @@ Status ReadPictureFile(const std::string& path, std::vector<std::uint8_t>* bytes
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) return Win32Error;
   if (const Status status = Classify(info); status != Ok) return status;
+  // A kernel interface file says it is regular and empty, and its reading can wait for ever.
+  if (zentrix::win32::IsKernelInterfaceFile(file.Get())) return FileNotFound;
   // The file may grow while it is read: never more than the limit.
   const std::uint64_t limit = config::kMaxPictureFileBytes;
   bytes->resize(static_cast<std::size_t>(info.st_size));

@@ -141,6 +141,13 @@ bool CFileException::GetErrorMessage(CString& message, UINT*) const {
         "%1 is not a regular file (it is a pipe, a device or a socket) and cannot be opened.", m_strFileName);
     return true;
   }
+  if (m_lOsError == zentrix::win32::kKernelInterfaceFileError) {
+    message = WithFileName(
+        "%1 is a file of the system's kernel interfaces (such as /proc or /sys), whose reading can wait "
+        "for ever, and is not opened.",
+        m_strFileName);
+    return true;
+  }
   if (m_lOsError == ELOOP) {
     message = WithFileName(
         "%1 cannot be reached: it is a symbolic link that leads back to itself, or through too many links.",

@@ -273,6 +273,9 @@ bool DOMDocument::load(std::string_view path) {
     if (osError == win32::kNotRegularFileError)
       return Fail(DOMParseStatus::fileUnreadable,
                   "\"" + shown + "\" is not a regular file (it is a pipe, a device or a socket).", path);
+    if (osError == win32::kKernelInterfaceFileError)
+      return Fail(DOMParseStatus::fileUnreadable,
+                  "\"" + shown + "\" is " + win32::NotRegularFileReason(osError) + ".", path);
     return Fail(DOMParseStatus::fileUnreadable,
                 "The file \"" + shown + "\" cannot be opened: " + std::strerror(osError) + ".", path);
   }

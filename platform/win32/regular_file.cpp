@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +12,24 @@
 namespace zentrix::win32 {
 
 static_assert(kNotRegularFileError == ENODEV);
+static_assert(kKernelInterfaceFileError == EMEDIUMTYPE);
 
 namespace {
+
+// The magic numbers statfs gives the kernel's interface file systems (linux/magic.h).
+constexpr unsigned long kKernelInterfaceFileSystems[] = {
+    0x9fa0,      // proc
+    0x62656572,  // sysfs
+    0x64626720,  // debugfs
+    0x74726163,  // tracefs
+    0x73636673,  // securityfs
+    0x62656570,  // configfs
+    0x27e0eb,    // cgroup
+    0x63677270,  // cgroup2
+    0xcafe4a11,  // bpf
+    0xde5e81e4,  // efivarfs
+    0x6165676c,  // pstore
+};
 
 int OpenChecked(const std::string& nativePath, int flags, int mode, bool regularOnly) {
   if (nativePath.empty()) {
@@ -34,6 +51,8 @@ int OpenChecked(const std::string& nativePath, int flags, int mode, bool regular
     fault = EISDIR;
   else if (regularOnly && !S_ISREG(info.st_mode))
     fault = kNotRegularFileError;
+  else if (regularOnly && IsKernelInterfaceFile(fd))
+    fault = kKernelInterfaceFileError;
   else if (const int status = ::fcntl(fd, F_GETFL);
            status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
     fault = errno;
@@ -46,6 +65,19 @@ int OpenChecked(const std::string& nativePath, int flags, int mode, bool regular
 }
 
 }  // namespace
+
+bool IsKernelInterfaceFile(int fd) {
+  struct statfs system {};
+  if (::fstatfs(fd, &system) != 0) return false;
+  const auto type = static_cast<unsigned long>(system.f_type);
+  for (const unsigned long kernel : kKernelInterfaceFileSystems)
+    if (type == kernel) return true;
+  return false;
+}
+
+bool IsNotAFileError(int osError) {
+  return osError == EISDIR || osError == kNotRegularFileError || osError == kKernelInterfaceFileError;
+}
 
 int OpenRegularFile(const std::string& nativePath, int flags, int mode) {
   return OpenChecked(nativePath, flags, mode, true);
@@ -82,6 +114,9 @@ int OpenWithoutWaiting(const std::string& nativePath, int flags, int mode) {
 const char* NotRegularFileReason(int osError) {
   if (osError == EISDIR) return "a folder";
   if (osError == kNotRegularFileError) return "not a regular file (a pipe, a device or a socket)";
+  if (osError == kKernelInterfaceFileError)
+    return "a file of the system's kernel interfaces (such as /proc or /sys), whose reading can wait for "
+           "ever";
   return "";
 }
 

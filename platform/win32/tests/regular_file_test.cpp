@@ -80,4 +80,42 @@ TEST(RegularFile, WhatIsNotARegularFileIsRefusedAtOnce) {
   EXPECT_EQ(zentrix::win32::OpenFailureReason(ENOENT), "No such file or directory");
 }
 
+// A file of the kernel's interfaces says it is a regular file of size 0, yet reading it can wait for
+// ever (/proc/kmsg waits for the next kernel message): it is refused on the descriptor, unread,
+// however it is reached.
+TEST(RegularFile, KernelInterfaceFilesAreRefusedUnread) {
+  const fs::path dir = zentrix::testing::OutputDir() / "kernel";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::create_symlink("/proc/self/status", dir / "status-link");
+  zentrix::testing::WriteFile(dir / "file", {'x'});
+  const struct {
+    std::string path;
+    int readErrno;
+  } cases[] = {
+      {"/proc/self/status", zentrix::win32::kKernelInterfaceFileError},
+      {"/proc/uptime", zentrix::win32::kKernelInterfaceFileError},
+      {(dir / "status-link").string(), zentrix::win32::kKernelInterfaceFileError},
+      {"/sys/kernel/mm/transparent_hugepage/enabled", zentrix::win32::kKernelInterfaceFileError},
+      {(dir / "file").string(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!fs::exists(c.path)) continue;
+    errno = 0;
+    const int reading = zentrix::win32::OpenRegularFile(c.path, O_RDONLY);
+    EXPECT_EQ(reading >= 0 ? 0 : errno, c.readErrno);
+    if (reading >= 0) ::close(reading);
+    errno = 0;
+    std::FILE* stream = zentrix::win32::OpenRegularStream(c.path, "rb");
+    EXPECT_EQ(stream != nullptr ? 0 : errno, c.readErrno);
+    if (stream != nullptr) std::fclose(stream);
+  }
+  EXPECT_TRUE(zentrix::win32::IsNotAFileError(zentrix::win32::kKernelInterfaceFileError));
+  EXPECT_FALSE(zentrix::win32::IsNotAFileError(ENOENT));
+  EXPECT_EQ(zentrix::win32::OpenFailureReason(zentrix::win32::kKernelInterfaceFileError),
+            "It is a file of the system's kernel interfaces (such as /proc or /sys), whose reading can wait "
+            "for ever.");
+}
+
 }  // namespace
