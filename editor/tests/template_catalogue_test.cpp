@@ -63,6 +63,30 @@ std::vector<std::string> PicturesOf(const std::vector<TemplateEntry>& entries) {
   return pictures;
 }
 
+// Reads a catalogue of one template, Standard\Ocean (installed), holding an item of `picture` and
+// `movie` and a whole item, into `catalogue`; answers what the template list tells of it, and puts
+// the pictures it shows in `installed`.
+std::vector<std::string> ToldOfOneItem(const char* picture, const char* movie, CTemplateCatalogue& catalogue,
+                                       std::vector<std::string>& installed) {
+  const auto program = zentrix::testing::OutputDir() / "program";
+  std::filesystem::remove_all(program);
+  std::filesystem::create_directories(program / "Templates" / "Standard" / "Ocean");
+  const std::string xml =
+      std::string("<Category><Templates><Name>Standard</Name><template><Name>Ocean</Name>") +
+      "<item><Type>1</Type><PicPath>" + picture + "</PicPath><SWFPath>" + movie +
+      "</SWFPath></item>"
+      "<item><Type>1</Type><PicPath>\\ok.png</PicPath><SWFPath>\\ok.swf</SWFPath></item>"
+      "</template></Templates></Category>";
+  EXPECT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
+  if (catalogue.TopLevel().empty()) return {};
+  std::set<std::string> told;
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  installed = PicturesOf(InstalledTemplateEntries(CollectTemplateEntries(catalogue.TopLevel()[0], kShowAll),
+                                                  program.string().c_str(), told));
+  return boxes.Texts();
+}
+
 TEST(TemplateCatalogue, ReadsCategoriesTemplatesAndItems) {
   zentrix::ui::ScriptedResponder boxes;
   CTemplateCatalogue catalogue;
@@ -278,9 +302,6 @@ TEST(TemplateCatalogue, RefusedEntriesAreToldWithTheMissingOnes) {
 // entries that leave the Templates folder are, by its text as written. Before, it was kept and its
 // template told as not installed, with a folder below the template's that was never meant.
 TEST(TemplateCatalogue, AbsoluteItemPathsAreToldAsLeavingTheTemplatesFolder) {
-  const auto program = zentrix::testing::OutputDir() / "program";
-  std::filesystem::remove_all(program);
-  std::filesystem::create_directories(program / "Templates" / "Standard" / "Ocean");
   const struct {
     const char* picture;
     const char* movie;
@@ -295,24 +316,42 @@ TEST(TemplateCatalogue, AbsoluteItemPathsAreToldAsLeavingTheTemplatesFolder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picture + std::string(" ") + c.movie);
-    const std::string xml =
-        std::string("<Category><Templates><Name>Standard</Name><template><Name>Ocean</Name>") +
-        "<item><Type>1</Type><PicPath>" + c.picture + "</PicPath><SWFPath>" + c.movie +
-        "</SWFPath></item>"
-        "<item><Type>1</Type><PicPath>\\ok.png</PicPath><SWFPath>\\ok.swf</SWFPath></item>"
-        "</template></Templates></Category>";
     CTemplateCatalogue catalogue;
-    ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
-    std::set<std::string> told;
-    ui::ScriptedResponder boxes;
-    boxes.Answer(IDOK);
-    const auto installed = InstalledTemplateEntries(
-        CollectTemplateEntries(catalogue.TopLevel().at(0), kShowAll), program.string().c_str(), told);
-    EXPECT_EQ(PicturesOf(installed), (std::vector<std::string>{"Standard\\Ocean\\ok.png"}));
-    EXPECT_EQ(boxes.Texts(),
+    std::vector<std::string> installed;
+    EXPECT_EQ(ToldOfOneItem(c.picture, c.movie, catalogue, installed),
               std::vector<std::string>{"The template \"Standard\\Ocean\" cannot be used: " +
                                        std::string(c.told) + ". It is left out of the template list."});
+    EXPECT_EQ(installed, (std::vector<std::string>{"Standard\\Ocean\\ok.png"}));
     EXPECT_EQ(catalogue.RefusedPaths().size(), 1u);
+  }
+}
+
+// An item whose picture and movie both leave the Templates folder is told with both, each by its
+// text as written and why, in the one sentence of its template; both are refused. Before, only the
+// picture was named.
+TEST(TemplateCatalogue, AnItemWithTwoBadPathsNamesBoth) {
+  const struct {
+    const char* picture;
+    const char* movie;
+    const char* told;
+  } cases[] = {
+      {"/usr/share/pixmaps/v.png", "\\\\server\\v.swf",
+       "its picture \"/usr/share/pixmaps/v.png\" starts at the root of the disk, and its movie "
+       "\"\\\\server\\v.swf\" starts at the root of the disk"},
+      {"\\..\\..\\x.png", "\\C:\\v.swf",
+       "its picture \"\\..\\..\\x.png\" climbs out of the Templates folder with \"..\", and its movie "
+       "\"\\C:\\v.swf\" names a drive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture + std::string(" ") + c.movie);
+    CTemplateCatalogue catalogue;
+    std::vector<std::string> installed;
+    EXPECT_EQ(ToldOfOneItem(c.picture, c.movie, catalogue, installed),
+              std::vector<std::string>{"The template \"Standard\\Ocean\" cannot be used: " +
+                                       std::string(c.told) + ". It is left out of the template list."});
+    EXPECT_EQ(installed, (std::vector<std::string>{"Standard\\Ocean\\ok.png"}));
+    EXPECT_EQ(catalogue.RefusedPaths(), (std::vector<CString>{CString("Standard\\Ocean") + c.picture,
+                                                              CString("Standard\\Ocean") + c.movie}));
   }
 }
 
