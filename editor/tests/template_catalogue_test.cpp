@@ -64,10 +64,9 @@ std::vector<std::string> PicturesOf(const std::vector<TemplateEntry>& entries) {
 }
 
 // Reads a catalogue of one template, Standard\Ocean (installed), holding an item of `picture` and
-// `movie` and a whole item, into `catalogue`; answers what the template list tells of it, and puts
-// the pictures it shows in `installed`.
-std::vector<std::string> ToldOfOneItem(const char* picture, const char* movie, CTemplateCatalogue& catalogue,
-                                       std::vector<std::string>& installed) {
+// `movie` and a whole item; expects the template list to show the whole item and to tell, in one
+// message, that the template cannot be used for `told`. Answers the paths the reader refused.
+std::vector<CString> RefusedOfOneItem(const char* picture, const char* movie, const std::string& told) {
   const auto program = zentrix::testing::OutputDir() / "program";
   std::filesystem::remove_all(program);
   std::filesystem::create_directories(program / "Templates" / "Standard" / "Ocean");
@@ -77,14 +76,18 @@ std::vector<std::string> ToldOfOneItem(const char* picture, const char* movie, C
       "</SWFPath></item>"
       "<item><Type>1</Type><PicPath>\\ok.png</PicPath><SWFPath>\\ok.swf</SWFPath></item>"
       "</template></Templates></Category>";
+  CTemplateCatalogue catalogue;
   EXPECT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
   if (catalogue.TopLevel().empty()) return {};
-  std::set<std::string> told;
+  std::set<std::string> shown;
   ui::ScriptedResponder boxes;
   boxes.Answer(IDOK);
-  installed = PicturesOf(InstalledTemplateEntries(CollectTemplateEntries(catalogue.TopLevel()[0], kShowAll),
-                                                  program.string().c_str(), told));
-  return boxes.Texts();
+  EXPECT_EQ(PicturesOf(InstalledTemplateEntries(CollectTemplateEntries(catalogue.TopLevel()[0], kShowAll),
+                                                program.string().c_str(), shown)),
+            (std::vector<std::string>{"Standard\\Ocean\\ok.png"}));
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The template \"Standard\\Ocean\" cannot be used: " +
+                                                    told + ". It is left out of the template list."});
+  return catalogue.RefusedPaths();
 }
 
 TEST(TemplateCatalogue, ReadsCategoriesTemplatesAndItems) {
@@ -316,13 +319,7 @@ TEST(TemplateCatalogue, AbsoluteItemPathsAreToldAsLeavingTheTemplatesFolder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picture + std::string(" ") + c.movie);
-    CTemplateCatalogue catalogue;
-    std::vector<std::string> installed;
-    EXPECT_EQ(ToldOfOneItem(c.picture, c.movie, catalogue, installed),
-              std::vector<std::string>{"The template \"Standard\\Ocean\" cannot be used: " +
-                                       std::string(c.told) + ". It is left out of the template list."});
-    EXPECT_EQ(installed, (std::vector<std::string>{"Standard\\Ocean\\ok.png"}));
-    EXPECT_EQ(catalogue.RefusedPaths().size(), 1u);
+    EXPECT_EQ(RefusedOfOneItem(c.picture, c.movie, c.told).size(), 1u);
   }
 }
 
@@ -344,14 +341,9 @@ TEST(TemplateCatalogue, AnItemWithTwoBadPathsNamesBoth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picture + std::string(" ") + c.movie);
-    CTemplateCatalogue catalogue;
-    std::vector<std::string> installed;
-    EXPECT_EQ(ToldOfOneItem(c.picture, c.movie, catalogue, installed),
-              std::vector<std::string>{"The template \"Standard\\Ocean\" cannot be used: " +
-                                       std::string(c.told) + ". It is left out of the template list."});
-    EXPECT_EQ(installed, (std::vector<std::string>{"Standard\\Ocean\\ok.png"}));
-    EXPECT_EQ(catalogue.RefusedPaths(), (std::vector<CString>{CString("Standard\\Ocean") + c.picture,
-                                                              CString("Standard\\Ocean") + c.movie}));
+    EXPECT_EQ(
+        RefusedOfOneItem(c.picture, c.movie, c.told),
+        (std::vector<CString>{CString("Standard\\Ocean") + c.picture, CString("Standard\\Ocean") + c.movie}));
   }
 }
 
