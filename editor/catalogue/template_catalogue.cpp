@@ -53,6 +53,11 @@ const char* ItemPathFault(const CString& written, const CString& stored) {
   return CataloguePathFault(stored);
 }
 
+// "<what> "<text as written>" <fault>", a part of an item's refusal.
+std::string PathRefusal(const char* what, const CString& written, const char* fault) {
+  return std::string(what) + " \"" + zentrix::ui::ValueExcerpt(written.view()) + "\" " + fault;
+}
+
 void ReadTemplate(const DOMNode& element, const CString& prefix, CatalogueNode* parent,
                   CTemplateCatalogue& catalogue) {
   CString name;
@@ -101,12 +106,17 @@ void ReadTemplate(const DOMNode& element, const CString& prefix, CatalogueNode* 
     const char* pictureFault = ItemPathFault(*item.picture, picture);
     const char* movieFault = movie.IsEmpty() ? nullptr : ItemPathFault(*item.movie, movie);
     if (pictureFault || movieFault) {
-      catalogue.Refuse(pictureFault ? picture : movie);
-      const std::string written = (pictureFault ? *item.picture : *item.movie).str();
-      node->refused.push_back({item.type, style, folder, picture, movie,
-                               std::string(pictureFault ? "its picture \"" : "its movie \"") +
-                                   zentrix::ui::ValueExcerpt(written) + "\" " +
-                                   (pictureFault ? pictureFault : movieFault)});
+      // Each path that leaves the folder is named, in the one sentence of the item.
+      std::string refusal;
+      if (pictureFault) {
+        catalogue.Refuse(picture);
+        refusal = PathRefusal("its picture", *item.picture, pictureFault);
+      }
+      if (movieFault) {
+        catalogue.Refuse(movie);
+        refusal += (refusal.empty() ? "" : ", and ") + PathRefusal("its movie", *item.movie, movieFault);
+      }
+      node->refused.push_back({item.type, style, folder, picture, movie, std::move(refusal)});
       continue;
     }
     node->types.push_back(item.type);

@@ -1,6 +1,7 @@
 #pragma once
 // The string-table entries that the main frame's commands and the menu document show: the Export
 // and Publish dialogs, the save question and the document's name before it has a file.
+#include "menu/jobs/left_behind.h"
 #include "platform/win32/types.h"
 
 namespace zentrix::editor {
@@ -39,7 +40,7 @@ inline constexpr const char* kEditNotUndoable =
 inline constexpr const char* kProjectKeptCopy = "That file may be damaged. The menu as saved is in ";
 // After a failed save whose private file its folder would not let go (one where files can be made
 // but not renamed or removed); followed by that file's path, ": it could not be removed (<reason>)."
-inline constexpr const char* kProjectLeftBehind = "The file written for it stays as ";
+inline constexpr const char* kProjectLeftBehind = menu::kLeftBehindFile;
 
 // What the preview page shows while it has no preview of the menu open.
 inline constexpr const char* kPreviewComing = "Preparing the preview...";

@@ -343,7 +343,7 @@ BOOL CMainFrameLogic::RemovePreviewFile() {
 int CMainFrameLogic::PromptSaveChanges() {
   const CString& path = document_->GetPathName();
   const CString title = path.IsEmpty() ? CString(ui::LoadString(kIdsFrameUntitled).c_str())
-                                       : CString(std::string(win32::NativeFileTitle(path.view())));
+                                       : CString(ui::PathExcerpt(win32::NativeFileTitle(path.view())));
   const std::string format = ui::LoadString(kIdsFrameSaveChanges);
   return ui::ShowMessageBox(ui::FormatText(format.c_str(), title), MB_YESNOCANCEL | MB_ICONQUESTION);
 }

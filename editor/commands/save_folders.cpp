@@ -67,16 +67,19 @@ bool HoldsDevices(const std::string& folder) {
   return ::stat(folder.c_str(), &here) == 0 && ::stat("/dev", &devices) == 0 && here.st_dev == devices.st_dev;
 }
 
-// Why no file can be made in `folder`, a folder that is there; nullopt when one may be (as far as
-// looking tells: a folder that refuses a file for another reason is told by the write).
-std::optional<std::string> NoFileReason(const std::string& folder) {
+// Why no file can be made in `folder`, a folder that is there (`real`: its canonical path); nullopt
+// when one may be (as far as looking tells: a folder that refuses a file for another reason is told
+// by the write). A read-only file system is found by the folder's own answer or by the table of
+// mounts.
+std::optional<std::string> NoFileReason(const std::string& folder, const std::string& real) {
   struct statfs system {};
   if (::statfs(folder.c_str(), &system) == 0 &&
       std::find(std::begin(kSystemFileSystems), std::end(kSystemFileSystems),
                 static_cast<unsigned long>(system.f_type)) != std::end(kSystemFileSystems))
     return std::string("the system shows its own state there, not files");
   struct statvfs volume {};
-  if (::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0)
+  if ((::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0) ||
+      FindMountedFileSystem(real).readOnly)
     return std::generic_category().message(EROFS);
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && errno != ENOENT &&
       errno != ENOTDIR)
@@ -113,6 +116,18 @@ bool TellUnwritableSaveFolder(const CString& path, int osError) {
   return true;
 }
 
+bool TellUnwritableSaveFile(const CString& path, int osError) {
+  if (osError != EACCES && osError != EPERM) return false;
+  const std::string written = WrittenPath(path.str());
+  struct stat info {};
+  if (::stat(written.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::faccessat(AT_FDCWD, written.c_str(), W_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM))
+    return false;
+  if (::faccessat(AT_FDCWD, FolderOf(written).c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  TellUnplacedSaveFile(path, osError);
+  return true;
+}
+
 void TellUnplacedSaveFile(const CString& path, int osError) {
   const std::string& text = path.str();
   const std::string written = WrittenPath(text);
@@ -141,7 +156,7 @@ bool TellFolderTakesNoFile(const CString& path, const char* word) {
                        MB_OK | MB_ICONWARNING);
     return true;
   }
-  const std::optional<std::string> reason = NoFileReason(folder);
+  const std::optional<std::string> reason = NoFileReason(folder, real);
   if (!reason) return false;
   TellNoFileInFolder(path.str(), word, folder, *reason);
   return true;

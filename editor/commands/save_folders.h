@@ -29,6 +29,12 @@ bool TellMissingSaveFolder(const CString& path);
 // <folder> (<reason>)."; true when it told that, false (telling nothing) for another error.
 bool TellUnwritableSaveFolder(const CString& path, int osError);
 
+// Tells why a save failed at its start (`osError`: permission denied) when the folder would take a
+// new file but the file the path leads to is one this user may not write (read-only to them): the
+// file is what refused, as TellUnplacedSaveFile tells it. True when it told that, false (telling
+// nothing) otherwise: then the folder, or another fault, is what refused. Looks only.
+bool TellUnwritableSaveFile(const CString& path, int osError);
+
 // Tells why a save failed once its new contents were complete but could not be put in the place
 // of the file `path` leads to (`osError`, that step's: the file is unchangeable, a mount point ...):
 // "<path> cannot be saved: the file cannot be replaced (<reason>)."; through a symbolic link:

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "editor/commands/frame_strings.h"
 #include "editor/commands/main_frame_logic.h"
@@ -16,6 +15,7 @@
 #include "menu/config/template_config.h"
 #include "menu/data/menu_data.h"
 #include "menu/data/menu_item.h"
+#include "menu/jobs/left_behind.h"
 #include "menu/project/project_file.h"
 #include "menu/project/project_values.h"
 #include "menu/strings/menu_strings.h"
@@ -103,10 +103,9 @@ bool CMenuDoc::OnOpenDocument(const CString& path) {
 namespace {
 
 // The sentence that names the private file a failed save could not remove; empty when none stays.
-std::string LeftBehindText(const std::string& leftBehind, int osError) {
-  if (leftBehind.empty()) return std::string();
-  return std::string(kProjectLeftBehind) + ui::PathExcerpt(leftBehind) + ": it could not be removed (" +
-         std::generic_category().message(osError) + ").";
+std::string LeftBehindText(const CReplacingFile& file) {
+  if (file.LeftBehindPath().empty()) return std::string();
+  return menu::LeftBehindText({{file.LeftBehindPath(), file.LeftBehindError()}});
 }
 
 // The failure's own message, and after it `leftBehind` (LeftBehindText's sentence) when not empty.
@@ -154,7 +153,7 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
       keptCopy = file.KeptCopyPath();
       placingFailed = file.PlacingFailed();
       file.Abort();
-      leftBehind = LeftBehindText(file.LeftBehindPath(), file.LeftBehindError());
+      leftBehind = LeftBehindText(file);
       throw;
     }
   } catch (CArchiveException* error) {
@@ -187,8 +186,10 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
     // is named as what refused.
     if (placingFailed) TellUnplacedSaveFile(path, osError);
     // A folder removed since the project was opened is told as the save dialog tells it, not as a
-    // file that was not found; a folder that takes no file (not the user's, a system's) is named.
-    else if (!TellMissingSaveFolder(path) && !TellUnwritableSaveFolder(path, osError))
+    // file that was not found; a file this user may not write, in a folder that takes files, is
+    // named as what refused; a folder that takes no file (not the user's, a system's) is named.
+    else if (!TellMissingSaveFolder(path) && !TellUnwritableSaveFile(path, osError) &&
+             !TellUnwritableSaveFolder(path, osError))
       error->ReportError();
     error->Delete();
     return false;
@@ -206,7 +207,8 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
 
 bool CMenuDoc::SaveModified() {
   if (!modified_) return true;
-  const std::string text = ui::FormatIndexed(ui::LoadString(ui::AFX_IDP_ASK_TO_SAVE), {GetTitle().str()});
+  const std::string text =
+      ui::FormatIndexed(ui::LoadString(ui::AFX_IDP_ASK_TO_SAVE), {ui::PathExcerpt(GetTitle().view())});
   switch (ui::ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDCANCEL:
       return false;

@@ -30,9 +30,10 @@ struct PagePublish {
 bool WriteHtmlPage(CPublishSet& set, const CString& htmlPath, const HtmlPageSource& page, CString& problem);
 
 // Makes the page, the movie's script and the player files from `movie` (written privately beside
-// request.page.swfPath) and places all of them with it; then removes player builds an earlier
-// publish left that the page no longer loads. False with what went wrong in problem: nothing of
-// the set took its name. Runs on the build worker.
+// request.page.swfPath), which it takes over, and places all of them with it; then removes player
+// builds an earlier publish left that the page no longer loads. False with what went wrong in
+// problem: nothing of the set took its name, and the private files are removed; those their folder
+// would not let go are named after it (left_behind.h). Runs on the build worker.
 bool PublishPage(const PagePublish& request, win32::SiblingTempFile& movie, CString& problem);
 
 }  // namespace zentrix::editor

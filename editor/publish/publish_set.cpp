@@ -72,11 +72,7 @@ void CPublishSet::SetFaultForTesting(Fault fault) {
 }
 
 CPublishSet::~CPublishSet() {
-  for (Entry& entry : entries_) DropKept(entry);
-  entries_.clear();  // the private files go before the folders made for them
-  if (!done_)
-    for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder)
-      ::rmdir(folder->c_str());
+  Discard();
 }
 
 bool CPublishSet::MakeFolder(const std::string& folder, CString& problem) {
@@ -120,6 +116,7 @@ bool CPublishSet::Add(const std::string& target, std::string_view bytes, CString
     if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
   }
   if (error != 0) {
+    DropFailed(file);
     problem = Problem("Cannot write", target, error);
     return false;
   }
@@ -132,6 +129,7 @@ bool CPublishSet::AddWritten(win32::SiblingTempFile written, const std::string& 
   if (error == 0 && written.Path().empty()) error = ENOENT;
   if (error == 0 && !SyncFile(written.Path())) error = errno;
   if (error != 0) {
+    DropFailed(written);
     problem = Problem("Cannot write", target, error);
     return false;
   }
@@ -178,8 +176,28 @@ bool CPublishSet::KeepAside(Entry& entry, CString& problem) {
   return false;
 }
 
+void CPublishSet::DropFailed(win32::SiblingTempFile& file) {
+  file.Discard();
+  menu::NoteLeftBehind(file, leftBehind_);
+}
+
+std::vector<menu::LeftBehindFile> CPublishSet::Discard() {
+  for (Entry& entry : entries_) {
+    DropKept(entry);
+    DropFailed(entry.file);
+  }
+  entries_.clear();  // the private files go before the folders made for them
+  if (!done_)
+    for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder)
+      ::rmdir(folder->c_str());
+  madeFolders_.clear();
+  return std::exchange(leftBehind_, {});
+}
+
 void CPublishSet::DropKept(Entry& entry) {
-  if (!entry.kept.empty()) ::unlink(entry.kept.c_str());  // before its lock goes
+  // Before its lock goes.
+  if (!entry.kept.empty() && ::unlink(entry.kept.c_str()) != 0 && errno != ENOENT)
+    leftBehind_.push_back({entry.kept, errno});
   entry.kept.clear();
   if (entry.keptLock >= 0) ::close(entry.keptLock);
   entry.keptLock = -1;

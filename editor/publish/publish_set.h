@@ -4,13 +4,15 @@
 // written and on disk are they renamed into place, in the order they were added (the page last).
 // Before that, each existing target is kept aside under a private name (a hard link), so that a
 // failure while placing puts every file already placed back as it was. Whatever fails, the old
-// files stay as they were and no private file is left behind; a process killed while writing
-// leaves its private files to the next private file made in that folder, which removes them.
+// files stay as they were and no private file is left behind, but in a folder that will not let
+// one go (Discard names those); a process killed while writing leaves its private files to the
+// next private file made in that folder, which removes them.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "menu/jobs/left_behind.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win32/replace_file.h"
 
@@ -38,6 +40,12 @@ class CPublishSet {
   // went wrong in problem. A set is placed once.
   bool Place(CString& problem);
 
+  // Gives up a set that was not placed: removes its private files, the old targets kept aside and
+  // the folders made for it, as its destruction does. Answers the files its folders would not let
+  // go (a folder where files can be made but not renamed or removed), those of a failed Add or
+  // AddWritten included; the set is then empty.
+  std::vector<menu::LeftBehindFile> Discard();
+
   // Test hook: called before each file is written ("write"), its old file is kept aside ("keep")
   // and it is placed ("place"); an answer other than 0 fails that step with that errno. Empty
   // (the default): no faults.
@@ -55,9 +63,12 @@ class CPublishSet {
   bool KeepAside(Entry& entry, CString& problem);
   void PutBack();
   void DropKept(Entry& entry);
+  // Removes `file` (the private file of a failed Add), noting it when it stays.
+  void DropFailed(win32::SiblingTempFile& file);
 
   std::vector<Entry> entries_;
   std::vector<std::string> madeFolders_;
+  std::vector<menu::LeftBehindFile> leftBehind_;  // files that could not be removed
   bool done_ = false;
 };
 

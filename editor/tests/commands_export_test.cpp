@@ -1,9 +1,11 @@
 // Export SWF, Publish and the end of build jobs (0x467) over a headless frame: the files written,
 // what the window is asked to show or open, and the jobs whose results are no longer wanted.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +18,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/commands/frame_commands.h"
+#include "editor/commands/frame_strings.h"
+#include "editor/commands/mounted_file_system.h"
+#include "editor/commands/save_folders.h"
 #include "editor/commands/save_paths.h"
 #include "editor/publish/label_faces.h"
 #include "editor/publish/player_folder.h"
@@ -29,6 +35,7 @@
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
+#include "platform/win32/replace_file.h"
 
 namespace zentrix::editor {
 namespace {
@@ -599,6 +606,63 @@ TEST_F(CommandsExport, ExportAndPublishIntoAFolderThatTakesNoFileNameItBeforeBui
   EXPECT_EQ(boxes.UnscriptedCount(), 0u);
 }
 
+// Save As, Export and Publish into a folder of a file system mounted read-only, as the table of
+// mounts says (here a table written for the test: the folder "read only" mounted read-only over a
+// disk that takes files), are told before anything is written, by file and folder and the system's
+// reason. A folder beside it whose name only starts alike is on the disk, and is not refused.
+// Before, the table's read-only mounts were never looked at.
+TEST_F(CommandsExport, AFolderMountedReadOnlyIsNamedBeforeAnythingIsWritten) {
+  namespace fs = std::filesystem;
+  const fs::path readOnly = Out() / "read only";
+  const fs::path alike = Out() / "read only2";
+  fs::remove_all(readOnly);
+  fs::create_directories(readOnly);
+  fs::create_directories(alike);
+  struct stat folder {};
+  ASSERT_EQ(::stat(readOnly.c_str(), &folder), 0);
+  const std::string device =
+      std::to_string(major(folder.st_dev)) + ":" + std::to_string(minor(folder.st_dev));
+  std::string escaped = fs::canonical(readOnly).string();  // as the table writes a space
+  escaped.replace(escaped.find(' '), 1, "\\040");
+  const fs::path table = Out() / "mountinfo";
+  std::ofstream(table) << "20 1 " << device << " / / rw,relatime shared:1 - ext4 /dev/disk rw\n"
+                       << "21 20 " << device << " /kept " << escaped
+                       << " ro,relatime shared:1 - ext4 /dev/disk rw\n"
+                       << "22 1 0:21 / /proc rw,relatime - proc proc rw\n";
+  SetMountTableForTesting(table.string());
+  struct SystemTableAfter {
+    ~SystemTableAfter() { SetMountTableForTesting({}); }
+  } systemTableAfter;
+
+  EXPECT_FALSE(TellFolderTakesNoFile(CString((alike / "menu.swf").string()), kExportedWord));
+  const struct {
+    UINT command;
+    const char* word;
+    const char* chosen;
+  } uses[] = {
+      {kIdCmdFileSaveAs, "saved", "menu.vqz"},
+      {kIdCmdExportSwf, "exported", "menu.swf"},
+      {kIdCmdPublish, "published", "menu.html"},
+  };
+  for (const auto& use : uses) {
+    SCOPED_TRACE(use.word);
+    const fs::path path = readOnly / use.chosen;
+    window.savePaths.push_back(path.string().c_str());
+    const std::size_t before = boxes.Texts().size();
+    boxes.Answer(IDOK);
+    ASSERT_TRUE(RunFrameCommand(frame, use.command));
+    EXPECT_TRUE(frame.Builder()->Jobs().empty()) << "no build is started";
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(boxes.Texts().size(), before + 1);
+    EXPECT_EQ(boxes.Texts().back(), path.string() + " cannot be " + use.word +
+                                        ": no file can be made in the folder " + readOnly.string() +
+                                        " (Read-only file system).\nChoose another folder.");
+    EXPECT_TRUE(fs::is_empty(readOnly));
+    EXPECT_TRUE(window.shellOpened.empty());
+  }
+  EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
+}
+
 // A publish whose movie is made but a file or folder that goes with it cannot be written says so
 // under a heading about the publish, naming that file and why, and not as if the movie had failed;
 // the status bar says the same. Before, both spoke of the movie.
@@ -641,6 +705,62 @@ TEST_F(CommandsExport, APublishThatCannotWriteAFileBesideTheMovieNamesThatFile) 
     EXPECT_FALSE(std::filesystem::exists(folder / "site.swf"));
     EXPECT_TRUE(window.shellOpened.empty());
     std::filesystem::remove_all(folder);
+  }
+}
+
+// Export and Publish into a folder where files can be made but not renamed over or removed
+// (append-only), here as the system would answer in one: every private file written for the
+// movie, its page and what goes with them stays, and the failure names each of them, as Save
+// names its own. Before, they stayed without a word.
+TEST_F(CommandsExport, AnExportOrPublishWhosePrivateFilesCannotBeRemovedNamesThem) {
+  namespace fs = std::filesystem;
+  const struct {
+    UINT command;
+    const char* chosen;
+    const char* head;
+  } uses[] = {
+      {kIdCmdExportSwf, "menu.swf", "The movie could not be written to "},
+      {kIdCmdPublish, "menu.html", "The menu could not be published to "},
+  };
+  struct NoFaultsAfter {
+    ~NoFaultsAfter() { win32::SetSiblingTempFaultForTesting(nullptr); }
+  } noFaultsAfter;
+  for (const auto& use : uses) {
+    SCOPED_TRACE(use.chosen);
+    const fs::path folder = Out() / "append only";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string inFolder = folder.string() + "/";
+    win32::SetSiblingTempFaultForTesting([&inFolder](std::string_view, const std::string& file) {
+      return file.starts_with(inFolder) ? EPERM : 0;
+    });
+    const std::size_t told = boxes.Texts().size();
+    boxes.Answer(IDOK);
+    window.savePaths.push_back((folder / use.chosen).string().c_str());
+    ASSERT_TRUE(RunFrameCommand(frame, use.command));
+    ASSERT_TRUE(WaitForJobs());
+    win32::SetSiblingTempFaultForTesting(nullptr);
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) left.push_back(entry.path());
+    ASSERT_FALSE(left.empty()) << "the private files stay";
+    ASSERT_EQ(boxes.Texts().size(), told + 1);
+    const std::string text = boxes.Texts().back();
+    EXPECT_EQ(text.rfind(use.head + (folder / use.chosen).string(), 0), 0u) << text;
+    // One file in a sentence of its own; more, a line each, after why the build failed.
+    for (const fs::path& file : left) {
+      EXPECT_EQ(file.filename().string().rfind(".", 0), 0u) << file << " is a private file";
+      const std::string named = left.size() == 1 ? std::string(kProjectLeftBehind) + file.string() +
+                                                       ": it could not be removed (Operation not permitted)."
+                                                 : "\n" + file.string() + " (Operation not permitted)";
+      EXPECT_NE(text.find(named), std::string::npos) << file << " is named in:\n" << text;
+    }
+    EXPECT_NE(text.find("\n\n" +
+                        std::string(left.size() == 1 ? kProjectLeftBehind : "The files written for it stay")),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(window.shellOpened.empty());
+    EXPECT_TRUE(window.previews.empty());
   }
 }
 

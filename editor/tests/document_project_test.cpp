@@ -1,6 +1,9 @@
 // The menu document over a headless frame: a project saved and opened again, the files that
 // cannot be opened (the open menu stays as it was), File/New back to the template's defaults,
 // and the save questions in front of Open and New.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "editor/commands/frame_commands.h"
@@ -451,6 +455,58 @@ TEST_F(DocumentProject, ASaveWhoseFolderIsGoneNamesTheFolder) {
   EXPECT_EQ(boxes.UnscriptedCount(), unscripted);
 }
 
+// A name holding a line or paragraph separator is quoted on one line, the separator shown by its
+// code: in the message about a folder that is not there, and in the questions whether to save the
+// menu before another project opens or another template is applied. Before, each such box was
+// broken over lines where the name held one.
+TEST_F(DocumentProject, NamesWithLineSeparatorsAreQuotedOnOneLine) {
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const std::string lineSeparator = "\xE2\x80\xA8";
+  const std::string paragraphSeparator = "\xE2\x80\xA9";
+  const std::filesystem::path other = Out() / "other.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(other.string().c_str()));
+  const std::filesystem::path saved = Out() / ("menu" + lineSeparator + "old.vqz");
+  ASSERT_TRUE(frame.Document().OnSaveDocument(saved.string().c_str()));
+  const std::filesystem::path gone = Out() / ("gone" + paragraphSeparator + "here");
+  const struct {
+    const char* name;
+    std::function<void()> road;
+    std::string told;
+  } roads[] = {
+      {"Save As into a folder that is not there",
+       [&] {
+         window.savePaths.push_back((gone / "menu.vqz").string().c_str());
+         boxes.Answer(IDOK);
+         EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSaveAs));
+       },
+       Out().string() + "/gone\\u2029here/menu.vqz cannot be saved: the folder " + Out().string() +
+           "/gone\\u2029here does not exist."},
+      {"the save question",
+       [&] {
+         boxes.Answer(IDCANCEL);
+         EXPECT_FALSE(frame.Document().OpenDocumentFile(other.string().c_str()));
+       },
+       "Save changes to menu\\u2028old.vqz?"},
+      {"the save question before another template",
+       [&] {
+         boxes.Answer(IDCANCEL);
+         EXPECT_EQ(frame.PromptSaveChanges(), IDCANCEL);
+       },
+       "Save changes to menu\\u2028old?"},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    RenameFirstItem(road.name);
+    ASSERT_TRUE(WaitForJobs());
+    const std::size_t before = boxes.Texts().size();
+    road.road();
+    ASSERT_EQ(boxes.Texts().size(), before + 1);
+    EXPECT_EQ(boxes.Texts().back(), road.told);
+  }
+  EXPECT_EQ(frame.Document().GetPathName(), CString(saved.string().c_str()));
+}
+
 // Save As into a folder that is there but takes no new file: a folder of the system's (sysfs
 // refuses even the administrator, procfs makes no file, /dev keeps its files in memory only), or one
 // the user may not write. The save ends with one message naming the file and the folder, the
@@ -646,6 +702,85 @@ TEST_F(DocumentProject, ASaveThatCannotReplaceItsFileNamesTheFile) {
   for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"link.vqz", "other.vqz", "own.vqz", "real.vqz"}));
+}
+
+// A project that shares its file with other hard links is written over in place; when that file
+// refuses to be written (unchangeable to the administrator, read-only to its user), Save and a save
+// through a symbolic link to it name the file as what refused, and why. Every name of the file keeps
+// its bytes, the names stay one file, nothing is left beside it and the document stays modified.
+// Before, a user's save of a file read-only to them was told as a folder in which no file could be
+// made, though the folder takes files.
+TEST_F(DocumentProject, ASharedFileThatRefusesToBeWrittenOverIsNamed) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const fs::path folder = Out() / "shared";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path own = folder / "own.vqz";
+  const fs::path second = folder / "second name.vqz";
+  const fs::path link = folder / "link.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(own.string().c_str()));
+  fs::create_hard_link(own, second);
+  fs::create_symlink("own.vqz", link);
+  const std::vector<unsigned char> before = ReadBytes(own);
+  // The administrator writes any file its permissions close: the file is made unchangeable.
+  const bool administrator = ::geteuid() == 0;
+  const auto setUnchangeable = [&own](bool unchangeable) {
+    const int fd = ::open(own.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = unchangeable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) ::close(fd);
+    return done;
+  };
+  struct Restore {
+    std::function<void()> restore;
+    ~Restore() { restore(); }
+  } restore{[&] {
+    if (administrator)
+      setUnchangeable(false);
+    else
+      fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write);
+  }};
+  if (administrator) {
+    if (!setUnchangeable(true)) GTEST_SKIP() << "this file system keeps no unchangeable files";
+  } else {
+    fs::permissions(own, fs::perms::owner_read);
+  }
+  const std::string reason = administrator ? " (Operation not permitted)." : " (Permission denied).";
+  RenameFirstItem("Never written");
+  ASSERT_TRUE(WaitForJobs());
+  const struct {
+    const char* name;
+    UINT command;
+    fs::path chosen;  // Save As's answer; empty for Save
+    std::string told;
+  } cases[] = {
+      {"Save", kIdCmdFileSave, {}, own.string() + " cannot be saved: the file cannot be replaced" + reason},
+      {"Save As through a link", kIdCmdFileSaveAs, link,
+       link.string() + " cannot be saved: it is a symbolic link to " + own.string() +
+           ", which cannot be replaced" + reason},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.chosen.empty()) window.savePaths.push_back(c.chosen.string().c_str());
+    const std::size_t shown = boxes.Texts().size();
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(RunFrameCommand(frame, c.command));
+    ASSERT_EQ(boxes.Texts().size(), shown + 1);
+    EXPECT_EQ(boxes.Texts().back(), c.told);
+    EXPECT_EQ(ReadBytes(own), before);
+    EXPECT_EQ(ReadBytes(second), before);
+    EXPECT_EQ(fs::hard_link_count(own), 2u);
+    EXPECT_EQ(frame.Document().GetPathName(), CString(own.string().c_str()));
+    EXPECT_TRUE(frame.Document().IsModified());
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"link.vqz", "own.vqz", "second name.vqz"}));
 }
 
 TEST_F(DocumentProject, AWriteThatFailsHalfwayKeepsTheOldFileWhole) {

@@ -63,6 +63,33 @@ std::vector<std::string> PicturesOf(const std::vector<TemplateEntry>& entries) {
   return pictures;
 }
 
+// Reads a catalogue of one template, Standard\Ocean (installed), holding an item of `picture` and
+// `movie` and a whole item; expects the template list to show the whole item and to tell, in one
+// message, that the template cannot be used for `told`. Answers the paths the reader refused.
+std::vector<CString> RefusedOfOneItem(const char* picture, const char* movie, const std::string& told) {
+  const auto program = zentrix::testing::OutputDir() / "program";
+  std::filesystem::remove_all(program);
+  std::filesystem::create_directories(program / "Templates" / "Standard" / "Ocean");
+  const std::string xml =
+      std::string("<Category><Templates><Name>Standard</Name><template><Name>Ocean</Name>") +
+      "<item><Type>1</Type><PicPath>" + picture + "</PicPath><SWFPath>" + movie +
+      "</SWFPath></item>"
+      "<item><Type>1</Type><PicPath>\\ok.png</PicPath><SWFPath>\\ok.swf</SWFPath></item>"
+      "</template></Templates></Category>";
+  CTemplateCatalogue catalogue;
+  EXPECT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
+  if (catalogue.TopLevel().empty()) return {};
+  std::set<std::string> shown;
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  EXPECT_EQ(PicturesOf(InstalledTemplateEntries(CollectTemplateEntries(catalogue.TopLevel()[0], kShowAll),
+                                                program.string().c_str(), shown)),
+            (std::vector<std::string>{"Standard\\Ocean\\ok.png"}));
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The template \"Standard\\Ocean\" cannot be used: " +
+                                                    told + ". It is left out of the template list."});
+  return catalogue.RefusedPaths();
+}
+
 TEST(TemplateCatalogue, ReadsCategoriesTemplatesAndItems) {
   zentrix::ui::ScriptedResponder boxes;
   CTemplateCatalogue catalogue;
@@ -278,9 +305,6 @@ TEST(TemplateCatalogue, RefusedEntriesAreToldWithTheMissingOnes) {
 // entries that leave the Templates folder are, by its text as written. Before, it was kept and its
 // template told as not installed, with a folder below the template's that was never meant.
 TEST(TemplateCatalogue, AbsoluteItemPathsAreToldAsLeavingTheTemplatesFolder) {
-  const auto program = zentrix::testing::OutputDir() / "program";
-  std::filesystem::remove_all(program);
-  std::filesystem::create_directories(program / "Templates" / "Standard" / "Ocean");
   const struct {
     const char* picture;
     const char* movie;
@@ -295,24 +319,31 @@ TEST(TemplateCatalogue, AbsoluteItemPathsAreToldAsLeavingTheTemplatesFolder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picture + std::string(" ") + c.movie);
-    const std::string xml =
-        std::string("<Category><Templates><Name>Standard</Name><template><Name>Ocean</Name>") +
-        "<item><Type>1</Type><PicPath>" + c.picture + "</PicPath><SWFPath>" + c.movie +
-        "</SWFPath></item>"
-        "<item><Type>1</Type><PicPath>\\ok.png</PicPath><SWFPath>\\ok.swf</SWFPath></item>"
-        "</template></Templates></Category>";
-    CTemplateCatalogue catalogue;
-    ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
-    std::set<std::string> told;
-    ui::ScriptedResponder boxes;
-    boxes.Answer(IDOK);
-    const auto installed = InstalledTemplateEntries(
-        CollectTemplateEntries(catalogue.TopLevel().at(0), kShowAll), program.string().c_str(), told);
-    EXPECT_EQ(PicturesOf(installed), (std::vector<std::string>{"Standard\\Ocean\\ok.png"}));
-    EXPECT_EQ(boxes.Texts(),
-              std::vector<std::string>{"The template \"Standard\\Ocean\" cannot be used: " +
-                                       std::string(c.told) + ". It is left out of the template list."});
-    EXPECT_EQ(catalogue.RefusedPaths().size(), 1u);
+    EXPECT_EQ(RefusedOfOneItem(c.picture, c.movie, c.told).size(), 1u);
+  }
+}
+
+// An item whose picture and movie both leave the Templates folder is told with both, each by its
+// text as written and why, in the one sentence of its template; both are refused. Before, only the
+// picture was named.
+TEST(TemplateCatalogue, AnItemWithTwoBadPathsNamesBoth) {
+  const struct {
+    const char* picture;
+    const char* movie;
+    const char* told;
+  } cases[] = {
+      {"/usr/share/pixmaps/v.png", "\\\\server\\v.swf",
+       "its picture \"/usr/share/pixmaps/v.png\" starts at the root of the disk, and its movie "
+       "\"\\\\server\\v.swf\" starts at the root of the disk"},
+      {"\\..\\..\\x.png", "\\C:\\v.swf",
+       "its picture \"\\..\\..\\x.png\" climbs out of the Templates folder with \"..\", and its movie "
+       "\"\\C:\\v.swf\" names a drive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture + std::string(" ") + c.movie);
+    EXPECT_EQ(
+        RefusedOfOneItem(c.picture, c.movie, c.told),
+        (std::vector<CString>{CString("Standard\\Ocean") + c.picture, CString("Standard\\Ocean") + c.movie}));
   }
 }
 

@@ -6,10 +6,12 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "menu/builder/menu_builder.h"
 #include "menu/builder/menu_script.h"
 #include "menu/jobs/export_context.h"
+#include "menu/jobs/left_behind.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/win32/files.h"
 #include "platform/win32/path.h"
@@ -30,8 +32,9 @@ CString ExceptionText(CException& error, const char* fallback) {
   return text;
 }
 
-// Emits and writes; 1 written, 0 skipped (cancelled), -1 failed with `failure` set.
-int EmitAndWrite(CSWFExportContext& job, CString& failure) {
+// Emits and writes through `temp`, the movie's private file (made here); 1 written, 0 skipped
+// (cancelled), -1 failed with `failure` set.
+int EmitAndWrite(CSWFExportContext& job, zentrix::win32::SiblingTempFile& temp, CString& failure) {
   const JobEmitterFactory factory = g_emitterFactory.load();
   std::unique_ptr<JobEmitter> emitter = factory ? factory(job) : nullptr;
   if (!emitter) {
@@ -67,7 +70,7 @@ int EmitAndWrite(CSWFExportContext& job, CString& failure) {
   }
   // The path the user chose: only '/' separates its folders (a '\\' is a character of a name).
   const std::string output = job.GetOutputPath().str();
-  zentrix::win32::SiblingTempFile temp(output);
+  temp = zentrix::win32::SiblingTempFile(output);
   if (temp.Path().empty()) {
     failure = zentrix::win32::OpenFailureReason(errno).c_str();
     return -1;
@@ -121,10 +124,11 @@ HWND GetBuildMessageWindow() {
 void RunBuildJob(CSWFExportContext& job) {
   int result = -1;
   CString failure;
+  zentrix::win32::SiblingTempFile temp;
   // Whatever goes wrong (a picture that does not decode, a face that cannot be opened, a value too
   // large for the format, memory running out) ends this job, never the program.
   try {
-    result = EmitAndWrite(job, failure);
+    result = EmitAndWrite(job, temp, failure);
   } catch (CWorkCancel* cancel) {
     cancel->Delete();
     result = job.IsCancelled() ? 0 : -1;
@@ -140,6 +144,12 @@ void RunBuildJob(CSWFExportContext& job) {
     failure = "The build failed.";
   }
   if (result < 0 && failure.IsEmpty()) failure = "The build failed.";
+  // The movie's private file goes unless it took its name (or a step after the write took it
+  // over); one its folder keeps is named after why the job failed.
+  temp.Discard();
+  std::vector<zentrix::menu::LeftBehindFile> left;
+  zentrix::menu::NoteLeftBehind(temp, left);
+  if (result < 0 && !left.empty()) failure += CString("\n\n" + zentrix::menu::LeftBehindText(left));
   job.SetFailure(result < 0 ? failure : CString());
   job.SetResult(result);
 }

@@ -41,7 +41,8 @@ HWND GetBuildMessageWindow();
 // the file through a private name beside the output path that takes the output's name only once
 // the file is complete (a reader never sees a missing or partial movie; a failed build leaves an
 // existing file as it was). Records the result, the compiler's messages and, when the build
-// failed, why: no error of the build escapes (a CWorkCancel of a cancelled job is result 0). The
+// failed, why, and the private file it left when its folder would not let that go (left_behind.h):
+// no error of the build escapes (a CWorkCancel of a cancelled job is result 0). The
 // emitter is gone when it returns. A job with a script source gets its script generated and stored
 // in its movie copy first; a written movie of a wanted job then goes through the job's after-write
 // step (its problem recorded, never thrown). Posts nothing.

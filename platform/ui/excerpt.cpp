@@ -1,5 +1,7 @@
 #include "platform/ui/excerpt.h"
 
+#include <cstdio>
+
 namespace zentrix::ui {
 
 namespace {
@@ -15,12 +17,29 @@ std::size_t CharacterEnd(std::string_view text, std::size_t at) {
   return end;
 }
 
+// The code of a character that a text layout takes for the end of a line or a paragraph where no
+// control character below U+0020 is left to do so: the controls U+0080 to U+009F (U+0085 is the
+// next-line control), the line separator U+2028 and the paragraph separator U+2029. 0 for any
+// other character.
+char32_t LineBreakingCode(std::string_view character) {
+  const auto byte = [&character](std::size_t at) { return static_cast<unsigned char>(character[at]); };
+  if (character.size() == 2 && byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) return byte(1);
+  if (character.size() == 3 && byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9))
+    return 0x2000 + (byte(2) - 0x80);
+  return 0;
+}
+
 void AppendShown(std::string& shown, std::string_view character) {
   const auto byte = static_cast<unsigned char>(character.front());
-  if (byte < 0x20 || byte == 0x7F)
+  if (byte < 0x20 || byte == 0x7F) {
     shown += ' ';
-  else
+  } else if (const char32_t code = LineBreakingCode(character)) {
+    char escaped[16];
+    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(code));
+    shown += escaped;
+  } else {
     shown.append(character);
+  }
 }
 
 std::size_t CountCharacters(std::string_view text) {

@@ -1,15 +1,18 @@
 #pragma once
 // How a message quotes a text it did not write: a value a file gives, a name the user typed, a
 // path. A value or a path of a megabyte neither holds up the message nor widens its box past the
-// screen, and a control character cannot break the message's lines.
+// screen, and no character of it can break the message's lines: a control character below U+0020
+// (and U+007F) is shown as a blank, and one that would end a line or a paragraph where those are
+// gone (the controls U+0080 to U+009F, the line and paragraph separators U+2028 and U+2029) by its
+// code, "\u2028", which counts as one character of the excerpt.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zentrix::ui {
 
-// A value: at most kExcerptCharacters characters (UTF-8 sequences) of it, each control character a
-// blank, and when it is longer, "..." and its length in characters.
+// A value: at most kExcerptCharacters characters (UTF-8 sequences) of it, shown as above, and when
+// it is longer, "..." and its length in characters.
 inline constexpr std::size_t kExcerptCharacters = 60;
 std::string ValueExcerpt(std::string_view value);
 
@@ -19,9 +22,9 @@ std::string ValueExcerpt(std::string_view value);
 inline constexpr std::size_t kShownValueCharacters = 500;
 std::string ShownValue(std::string_view value);
 
-// A path: whole, each control character a blank, up to kPathExcerptCharacters characters; a
-// longer one keeps its first kPathHeadCharacters and its last kPathTailCharacters characters (the
-// file's own name) with "..." between them, and its length in characters after it.
+// A path: whole, shown as above, up to kPathExcerptCharacters characters; a longer one keeps its
+// first kPathHeadCharacters and its last kPathTailCharacters characters (the file's own name) with
+// "..." between them, and its length in characters after it.
 inline constexpr std::size_t kPathExcerptCharacters = 200;
 inline constexpr std::size_t kPathHeadCharacters = 60;
 inline constexpr std::size_t kPathTailCharacters = 100;

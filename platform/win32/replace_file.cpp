@@ -210,6 +210,7 @@ SiblingTempFile::SiblingTempFile(SiblingTempFile&& other) noexcept
       target_(std::move(other.target_)),
       lockFd_(other.lockFd_) {
   other.path_.clear();
+  other.leftBehind_.clear();
   other.lockFd_ = -1;
 }
 
@@ -223,6 +224,7 @@ SiblingTempFile& SiblingTempFile::operator=(SiblingTempFile&& other) noexcept {
     target_ = std::move(other.target_);
     lockFd_ = other.lockFd_;
     other.path_.clear();
+    other.leftBehind_.clear();
     other.lockFd_ = -1;
   }
   return *this;

@@ -54,5 +54,51 @@ TEST(Excerpt, ShownValuesKeepTheirStart) {
             fits + "... (" + std::to_string(kShownValueCharacters + 1) + " characters)");
 }
 
+// A character that a message box would lay out as the end of a line or a paragraph (the line and
+// paragraph separators, the next-line control and the other controls of U+0080 to U+009F) is shown
+// as its code, so that a name holding one stays on one line and says what it holds; it counts as one
+// character of the excerpt. Characters that only look alike stay as they are. Before, they were
+// passed on, and a message quoting such a name was broken over lines.
+TEST(Excerpt, LineBreakingCharactersAreShownByTheirCode) {
+  const std::string lineSeparator = "\xE2\x80\xA8";
+  const std::string paragraphSeparator = "\xE2\x80\xA9";
+  const std::string nextLine = "\xC2\x85";
+  const struct {
+    std::string value;
+    std::string shown;
+  } cases[] = {
+      {"menu" + lineSeparator + "old.vqz", "menu\\u2028old.vqz"},
+      {"a" + paragraphSeparator + "b", "a\\u2029b"},
+      {"a" + nextLine + "b", "a\\u0085b"},
+      {"a\xC2\x80"
+       "b\xC2\x9F",
+       "a\\u0080b\\u009F"},
+      {lineSeparator + paragraphSeparator, "\\u2028\\u2029"},
+      // No break: a no-break space, the one-dot leader before the separators, a narrow no-break
+      // space after them, an accent.
+      {"a\xC2\xA0"
+       "b\xE2\x80\xA7"
+       "c\xE2\x80\xAF\xC3\xA9",
+       "a\xC2\xA0"
+       "b\xE2\x80\xA7"
+       "c\xE2\x80\xAF\xC3\xA9"},
+      {"tab\tend", "tab end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(ValueExcerpt(c.value), c.shown);
+    EXPECT_EQ(PathExcerpt("/home/" + c.value), "/home/" + c.shown);
+    EXPECT_EQ(ShownValue(c.value), c.shown);
+  }
+  // Counted as the one character each is: an excerpt of separators ends where one of other
+  // characters does, never inside a code.
+  std::string separators;
+  for (std::size_t i = 0; i < kExcerptCharacters + 1; ++i) separators += lineSeparator;
+  std::string codes;
+  for (std::size_t i = 0; i < kExcerptCharacters; ++i) codes += "\\u2028";
+  EXPECT_EQ(ValueExcerpt(separators),
+            codes + "... (" + std::to_string(kExcerptCharacters + 1) + " characters)");
+}
+
 }  // namespace
 }  // namespace zentrix::ui
