@@ -53,6 +53,12 @@ bool DecodeHeaderBits(uint32_t bits, MpegFrameHeader* header) {
 
 }  // namespace
 
+std::vector<MpegFrameSpan>::const_iterator FirstFrameFrom(const std::vector<MpegFrameSpan>& frames,
+                                                          int64_t offset) {
+  return std::lower_bound(frames.begin(), frames.end(), offset,
+                          [](const MpegFrameSpan& span, int64_t at) { return span.offset < at; });
+}
+
 CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result)
     : CAudioStreamParser(reader, result, true) {}
 
@@ -574,9 +580,7 @@ HRESULT CAudioStreamParser::Parse(bool estimate) {
 bool CAudioStreamParser::ReadFrame(int32_t* frameLength, int64_t* frameDuration, int64_t window) {
   const int64_t position = GetPosition();
   const int64_t limit = std::min(m_dataEnd, position + window);
-  const auto frame =
-      std::lower_bound(m_frames.begin(), m_frames.end(), position,
-                       [](const MpegFrameSpan& span, int64_t offset) { return span.offset < offset; });
+  const auto frame = FirstFrameFrom(m_frames, position);
   MpegFrameHeader header;
   if (frame == m_frames.end() || frame->offset > limit - 4) {
     SetPosition(std::max(position, limit));

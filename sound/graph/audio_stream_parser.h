@@ -44,6 +44,10 @@ struct MpegFrameSpan {
   int32_t length = 0;
 };
 
+// The first of the frames (in order of their offsets) that starts at offset or after it.
+std::vector<MpegFrameSpan>::const_iterator FirstFrameFrom(const std::vector<MpegFrameSpan>& frames,
+                                                          int64_t offset);
+
 // The parser's refusal of a stream whose frames do not keep one format (the code DirectShow gives a
 // stream it cannot play), told apart from E_FAIL so that the caller can say why.
 inline constexpr HRESULT kMpegFramesChangeFormat = static_cast<HRESULT>(0x80040265);

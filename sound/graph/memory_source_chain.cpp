@@ -1,6 +1,5 @@
 #include "sound/graph/memory_source_chain.h"
 
-#include <algorithm>
 #include <new>
 
 #include "sound/graph/audio_mem_filter.h"
@@ -71,10 +70,7 @@ HRESULT ReadMpegStreamInMemory(const uint8_t* data, int64_t count, MpegStreamInM
     stream->sampleRate = parser.GetSampleRate();
     stream->channels = parser.GetChannels();
     const std::vector<MpegFrameSpan>& frames = parser.GetFrames();
-    const auto first =
-        std::lower_bound(frames.begin(), frames.end(), parser.GetDataStart(),
-                         [](const MpegFrameSpan& span, int64_t offset) { return span.offset < offset; });
-    stream->frames.assign(first, frames.end());
+    stream->frames.assign(FirstFrameFrom(frames, parser.GetDataStart()), frames.end());
     return hr;
   });
 }
