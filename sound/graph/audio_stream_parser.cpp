@@ -1,6 +1,7 @@
 #include "sound/graph/audio_stream_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -51,6 +52,12 @@ bool DecodeHeaderBits(uint32_t bits, MpegFrameHeader* header) {
 }
 
 }  // namespace
+
+std::vector<MpegFrameSpan>::const_iterator FirstFrameFrom(const std::vector<MpegFrameSpan>& frames,
+                                                          int64_t offset) {
+  return std::lower_bound(frames.begin(), frames.end(), offset,
+                          [](const MpegFrameSpan& span, int64_t at) { return span.offset < at; });
+}
 
 CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result)
     : CAudioStreamParser(reader, result, true) {}
@@ -322,44 +329,51 @@ class CHeaderWords {
   }
 
   // The first offset from `from` to `from + reach` where a frame header of like's format starts;
-  // -1 when there is none. Searches from offsets that only grow look at each byte once: the span
-  // known to hold no such header is kept and searched on from its end.
+  // -1 when there is none. Searches from offsets that only grow look at each byte once per
+  // format: the span known to hold no header of the format is kept and searched on from its end.
   int64_t NextFrameLike(int64_t from, int64_t reach, const MpegFrameHeader& like) {
+    ClearSpan& clear = m_clear[FormatKey(like)];
     int64_t at = from;
-    if (m_clearKnown && SameFormat(like, m_clearLike) && from >= m_clearFrom && from <= m_clearTo) {
-      at = m_clearTo;
-      if (m_clearHit) return at - from <= reach ? at : -1;
+    if (clear.known && from >= clear.from && from <= clear.to) {
+      at = clear.to;
+      if (clear.hit) return at - from <= reach ? at : -1;
     } else {
-      m_clearKnown = true;
-      m_clearLike = like;
-      m_clearFrom = from;
-      m_clearHit = false;
+      clear.known = true;
+      clear.from = from;
+      clear.hit = false;
     }
     const int64_t last = std::min(from + reach, m_end - 4);
     for (; at <= last; ++at) {
       MpegFrameHeader header;
       if (FrameAt(at, &header) && SameFormat(header, like)) {
-        m_clearTo = at;
-        m_clearHit = true;
+        clear.to = at;
+        clear.hit = true;
         return at;
       }
     }
-    m_clearTo = std::max(at, from);
+    clear.to = std::max(at, from);
     return -1;
   }
 
  private:
   static constexpr int64_t kWindow = 65536;
+  // A span searched for headers of one format: none starts in from .. to, except at to when hit.
+  struct ClearSpan {
+    bool known = false;
+    bool hit = false;
+    int64_t from = 0;
+    int64_t to = 0;
+  };
+  // One number per format that SameFormat tells apart (version, layer, rate index, channel count).
+  static size_t FormatKey(const MpegFrameHeader& h) {
+    return ((size_t(h.versionId) * 4 + h.layer) * 4 + h.sampleRateIndex) * 2 + (h.Channels() == 2 ? 1 : 0);
+  }
   IAsyncReader* m_reader;
   int64_t m_end;
   int64_t m_start = 0;
   int64_t m_fill = 0;
   std::vector<uint8_t> m_bytes = std::vector<uint8_t>(kWindow);
-  bool m_clearKnown = false;
-  bool m_clearHit = false;  // a header of m_clearLike's format starts at m_clearTo
-  MpegFrameHeader m_clearLike;
-  int64_t m_clearFrom = 0;
-  int64_t m_clearTo = 0;
+  std::array<ClearSpan, 128> m_clear{};
 };
 
 // Whether the frame at start, followed by no header, is the first of a stream with junk between
@@ -374,6 +388,22 @@ bool FollowedPastJunk(CHeaderWords& words, int64_t start, int64_t dataEnd) {
   const int64_t end = second + header.frameLength;
   if (end > dataEnd) return false;
   return dataEnd - end <= kJunkReach || words.NextFrameLike(end, kJunkReach, first) >= 0;
+}
+
+// Whether a frame of another format than stream's, ending at next and followed by no header, is
+// real: the next header of its format starts within the junk's reach, and the frame there is real
+// in its own right (it ends where the data ends, or a header of its format or of the stream's starts
+// at its end or within reach after it). Syncs in damaged or cut data (the body of a cut last frame
+// holds runs of 0xFF, each a Layer I sync) rarely come in such a chain.
+bool OtherFormatPastJunk(CHeaderWords& words, int64_t next, const MpegFrameHeader& frame,
+                         const MpegFrameHeader& stream, int64_t dataEnd) {
+  const int64_t second = words.NextFrameLike(next, kJunkReach, frame);
+  MpegFrameHeader header;
+  if (second < 0 || !words.FrameAt(second, &header)) return false;
+  const int64_t end = second + header.frameLength;
+  if (end >= dataEnd) return end == dataEnd;
+  return words.NextFrameLike(end, kJunkReach, frame) >= 0 ||
+         words.NextFrameLike(end, kJunkReach, stream) >= 0;
 }
 
 }  // namespace
@@ -438,38 +468,45 @@ bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
   }
 }
 
-// Walks the stream from where the search for the first frame began to the end of the data. A frame
-// is real when it is confirmed: it ends where the data ends, or where a frame header of the stream's
-// format or of its own begins. A confirmed frame of the stream's format is stepped over whole; a
-// confirmed frame of another format, however few and wherever they stand, means that the stream has
-// no one format: decoded as the first frame's format, such frames would be dropped or played at the
-// wrong speed. Any other sync (its claimed frame runs past the data or is not followed by a header)
-// is a byte of data, as damage makes: the walk moves on by one byte, so the bytes it claims are
-// walked too and no confirmed frame hides under it.
+// Walks the stream from where the search for the first frame began to the end of the data, and
+// keeps the frames of the stream's format it takes: the frames ReadFrame hands out. A frame is
+// real when it is confirmed: it ends where the data ends, or where a frame header of the stream's
+// format or of its own begins. A frame of the stream's format followed by junk is real too when a
+// header of that format starts within the junk's reach after it, or the data ends within that
+// reach (junk or a tag closes the stream); one of another format when OtherFormatPastJunk says so.
+// A real frame of the stream's format is stepped over whole, so its body is not walked; a real
+// frame of another format, however few and wherever they stand, means that the stream has no one
+// format: decoded as the first frame's format, such frames would be dropped or played at the wrong
+// speed. Any other sync is a byte of data, as damage makes: the walk moves on by one byte, so the
+// bytes it claims are walked too and no real frame hides under it.
 bool CAudioStreamParser::FramesKeepOneFormat() {
   CHeaderWords words(m_reader, m_dataEnd);
+  m_frames.clear();
   for (int64_t position = m_scanStart; m_dataEnd - position >= 4;) {
     MpegFrameHeader header;
     if (!words.FrameAt(position, &header)) {
       ++position;
       continue;
     }
+    const bool ours = SameFormat(header, m_firstHeader);
     const int64_t next = position + header.frameLength;
     MpegFrameHeader following;
     const bool confirmed =
         next == m_dataEnd || (next < m_dataEnd && words.FrameAt(next, &following) &&
                               (SameFormat(following, m_firstHeader) || SameFormat(following, header)));
-    if (!confirmed) {
-      // The decoder plays a frame of the stream's format whole whatever follows it, so junk after
-      // it leaves its body unread: only the junk is walked, when a header of the stream's format
-      // comes within reach after it. A claim no such header follows is data, walked byte by byte.
-      const bool playedWhole =
-          SameFormat(header, m_firstHeader) && next <= m_dataEnd &&
-          (m_dataEnd - next <= kJunkReach || words.NextFrameLike(next, kJunkReach, m_firstHeader) >= 0);
-      position = playedWhole ? next : position + 1;
+    const bool pastJunk =
+        !confirmed && next < m_dataEnd &&
+        (ours ? m_dataEnd - next <= kJunkReach || words.NextFrameLike(next, kJunkReach, header) >= 0
+              : OtherFormatPastJunk(words, next, header, m_firstHeader, m_dataEnd));
+    if (!confirmed && !pastJunk) {
+      ++position;
       continue;
     }
-    if (!SameFormat(header, m_firstHeader)) return false;
+    if (!ours) {
+      m_frames.clear();
+      return false;
+    }
+    m_frames.push_back({position, header.frameLength});
     position = next;
   }
   return true;
@@ -541,19 +578,24 @@ HRESULT CAudioStreamParser::Parse(bool estimate) {
 }
 
 bool CAudioStreamParser::ReadFrame(int32_t* frameLength, int64_t* frameDuration, int64_t window) {
-  int64_t limit = std::min(m_dataEnd, GetPosition() + window);
-  for (;;) {
-    if (GetPosition() > limit - 4) return false;
-    MpegFrameHeader header;
-    if (!DecodeFromStream(limit - GetPosition(), &header, nullptr, nullptr)) continue;
-    if (header.Channels() != m_firstHeader.Channels()) continue;
-    if (header.sampleRate != m_firstHeader.sampleRate) continue;
-    SetPosition(GetPosition() - 4);
-    CountFrame(GetPosition(), header.bytesPerSecond);
-    if (frameLength) *frameLength = header.frameLength;
-    if (frameDuration) *frameDuration = header.duration;
-    return true;
+  const int64_t position = GetPosition();
+  const int64_t limit = std::min(m_dataEnd, position + window);
+  const auto frame = FirstFrameFrom(m_frames, position);
+  MpegFrameHeader header;
+  if (frame == m_frames.end() || frame->offset > limit - 4) {
+    SetPosition(std::max(position, limit));
+    return false;
   }
+  SetPosition(frame->offset);
+  if (!DecodeBits(static_cast<uint32_t>(ReadBits(32)), &header)) {
+    SetPosition(frame->offset + 1);  // the data changed under the walk: what it took is gone
+    return false;
+  }
+  SetPosition(frame->offset);
+  CountFrame(frame->offset, header.bytesPerSecond);
+  if (frameLength) *frameLength = frame->length;
+  if (frameDuration) *frameDuration = header.duration;
+  return true;
 }
 
 void CAudioStreamParser::CountFrame(int64_t position, int32_t bytesPerSecond) {

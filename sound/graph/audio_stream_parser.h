@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/dshow/interfaces.h"
 #include "platform/dshow/media_type.h"
@@ -37,6 +38,16 @@ struct MpegFrameHeader {
   int Channels() const { return channelMode == 3 ? 1 : 2; }
 };
 
+// A frame of the stream, as the parser's walk took it: where it starts and how long it is.
+struct MpegFrameSpan {
+  int64_t offset = 0;
+  int32_t length = 0;
+};
+
+// The first of the frames (in order of their offsets) that starts at offset or after it.
+std::vector<MpegFrameSpan>::const_iterator FirstFrameFrom(const std::vector<MpegFrameSpan>& frames,
+                                                          int64_t offset);
+
 // The parser's refusal of a stream whose frames do not keep one format (the code DirectShow gives a
 // stream it cannot play), told apart from E_FAIL so that the caller can say why.
 inline constexpr HRESULT kMpegFramesChangeFormat = static_cast<HRESULT>(0x80040265);
@@ -46,6 +57,8 @@ class CAudioStreamParser {
   // result: S_OK, E_UNEXPECTED (no reader), E_FAIL (no length, a system or video stream, no
   // frame within the first 64 KiB, not Layer III), kMpegFramesChangeFormat, E_OUTOFMEMORY.
   CAudioStreamParser(IAsyncReader* reader, HRESULT* result);
+  // The same, with no duration estimate when estimate is false.
+  CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate);
   // What the constructor's result would be, without estimating the duration.
   static HRESULT Check(IAsyncReader* reader);
   ~CAudioStreamParser();
@@ -62,6 +75,9 @@ class CAudioStreamParser {
   uint32_t GetSampleRate() const { return m_sampleRate; }
   uint32_t GetChannels() const { return m_channels; }
   int64_t GetTagDuration() const { return m_tagDuration; }
+  // Every frame of the stream's format that the walk over the data took, in order (a VBR
+  // information frame and frames before the data start included); empty when the stream was refused.
+  const std::vector<MpegFrameSpan>& GetFrames() const { return m_frames; }
 
   // The offset of the next whole byte not yet consumed.
   int64_t GetPosition() const;
@@ -82,14 +98,13 @@ class CAudioStreamParser {
   // Reads count bytes at the read position through the block cache: S_OK, S_FALSE at the end of
   // the stream, or the reader's failure.
   HRESULT Read(uint8_t* destination, int64_t count);
-  // Finds the next frame (of the first frame's channel count and sample rate) within window
-  // bytes; leaves the position at its first byte.
+  // Finds the next of the frames the walk took that starts from the position on, within window
+  // bytes; leaves the position at its first byte. Without one, moves the position past the window.
   bool ReadFrame(int32_t* frameLength, int64_t* frameDuration, int64_t window);
 
  private:
   static constexpr int64_t kBlockSize = 2048;
 
-  CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate);
   HRESULT Parse(bool estimate);
   // pastJunk: a frame may also be followed by junk before the next of its format.
   bool FindFirstFrame(bool pastJunk);
@@ -112,6 +127,7 @@ class CAudioStreamParser {
   int64_t m_scanStart = 0;  // where the search for the first frame began, behind the leading tags
   int64_t m_bytesPerSecondSum = 0;
   std::map<int64_t, int32_t> m_framesSeen;
+  std::vector<MpegFrameSpan> m_frames;
   IAsyncReader* m_reader;
   std::unique_ptr<uint8_t[]> m_block;
   int64_t m_blockStart = 0;

@@ -36,15 +36,41 @@ bool BuildMemorySourceChain(CFilterGraph* graph, const uint8_t* data, int64_t co
   return true;
 }
 
-HRESULT CheckMpegStreamInMemory(const uint8_t* data, int64_t count) {
+namespace {
+
+// Runs use over a stream parser made (without its duration estimate) over a memory source of the
+// data; the parser's answer, or E_OUTOFMEMORY when no source can be made.
+template <typename Use>
+HRESULT ParseMpegStreamInMemory(const uint8_t* data, int64_t count, Use use) {
   HRESULT hr = S_OK;
   auto* source = new (std::nothrow) CAudioMemFilter(&hr);
   if (!source) return E_OUTOFMEMORY;
   source->AddRef();
   if (SUCCEEDED(hr)) {
     source->SetData(data, count, 0);
-    hr = CAudioStreamParser::Check(source->GetPin(0)->GetAsyncReader());
+    hr = use(source->GetPin(0)->GetAsyncReader());
   }
   source->Release();
   return hr;
+}
+
+}  // namespace
+
+HRESULT CheckMpegStreamInMemory(const uint8_t* data, int64_t count) {
+  return ParseMpegStreamInMemory(data, count,
+                                 [](IAsyncReader* reader) { return CAudioStreamParser::Check(reader); });
+}
+
+HRESULT ReadMpegStreamInMemory(const uint8_t* data, int64_t count, MpegStreamInMemory* stream) {
+  *stream = MpegStreamInMemory{};
+  return ParseMpegStreamInMemory(data, count, [stream](IAsyncReader* reader) {
+    HRESULT hr = E_FAIL;
+    const CAudioStreamParser parser(reader, &hr, false);
+    if (hr != S_OK) return hr;
+    stream->sampleRate = parser.GetSampleRate();
+    stream->channels = parser.GetChannels();
+    const std::vector<MpegFrameSpan>& frames = parser.GetFrames();
+    stream->frames.assign(FirstFrameFrom(frames, parser.GetDataStart()), frames.end());
+    return hr;
+  });
 }

@@ -4,8 +4,10 @@
 // The decoding graph and the peak graph both start from this chain and add their grabber behind
 // Output().
 #include <cstdint>
+#include <vector>
 
 #include "platform/dshow/filter_graph.h"
+#include "sound/graph/audio_stream_parser.h"
 
 class CAudioMemFilter;
 class CAudioSplitter;
@@ -31,3 +33,14 @@ bool BuildMemorySourceChain(CFilterGraph* graph, const uint8_t* data, int64_t co
 // The stream parser's answer (CAudioStreamParser::Check) for a bare MPEG audio stream in memory:
 // S_OK, E_FAIL, kMpegFramesChangeFormat, ...; E_OUTOFMEMORY when no source can be made.
 HRESULT CheckMpegStreamInMemory(const uint8_t* data, int64_t count);
+
+// What the stream parser takes of a bare MPEG audio stream in memory: the frames the decoding graph
+// decodes, in order, and the format they share.
+struct MpegStreamInMemory {
+  uint32_t sampleRate = 0;
+  uint32_t channels = 0;
+  std::vector<MpegFrameSpan> frames;
+};
+// The same answer as CheckMpegStreamInMemory; on S_OK, stream holds the frames from the data start on
+// (past a VBR information frame).
+HRESULT ReadMpegStreamInMemory(const uint8_t* data, int64_t count, MpegStreamInMemory* stream);

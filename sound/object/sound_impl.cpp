@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/win32/regular_file.h"
-#include "sound/codec/mp3_frame_decoder.h"
 #include "sound/codec/swf_sound_wave.h"
 #include "sound/codec/wave_file_writer.h"
 #include "sound/graph/audio_stream_parser.h"
@@ -153,20 +152,27 @@ bool CSoundImpl::ConvertTo(CSoundImpl* target, const SoundFormat& target_format)
 
   if (format == kSoundMp3 && data && type == target->type && size == target->size &&
       sampleRate == target->sampleRate && bitRate == target->bitRate) {
-    bool found = false;
-    CMP3FrameDecoder reader(data, length, &found);
-    if (!found) return false;
-    // Frames that change format make no sound of the target's one format, copied or re-encoded.
-    if (CheckMpegStreamInMemory(data, length) == kMpegFramesChangeFormat) return false;
-    const uint64_t from = reader.GetFirstFrame();
-    const uint32_t n = static_cast<uint32_t>(reader.GetAudioEnd() - from);
-    auto* block = static_cast<uint8_t*>(std::malloc(n ? n : 1));
-    if (!block) return false;
-    std::memcpy(block, data + from, n);
-    target->AdoptData(block, n);
-    target->sampleCount = sampleCount;
-    target->seekSamples = seekSamples;  // the same frames keep the same delay
-    return true;
+    // The frames the decoding graph would decode, taken by the same walk: a stream it refuses (no
+    // frames, or frames that change format) is refused here as the re-encoding refuses it.
+    MpegStreamInMemory stream;
+    if (ReadMpegStreamInMemory(data, length, &stream) != S_OK) return false;
+    // Fields that claim the target's format decide nothing: frames of another rate or channel count
+    // copied would play at the wrong speed, so they are re-encoded below.
+    if (stream.sampleRate == target_format.sampleRate && stream.channels == target_format.channels) {
+      uint64_t n = 0;
+      for (const MpegFrameSpan& frame : stream.frames) n += uint64_t(frame.length);
+      auto* block = static_cast<uint8_t*>(std::malloc(n ? n : 1));
+      if (!block) return false;
+      uint8_t* at = block;
+      for (const MpegFrameSpan& frame : stream.frames) {
+        std::memcpy(at, data + frame.offset, size_t(frame.length));
+        at += frame.length;
+      }
+      target->AdoptData(block, static_cast<uint32_t>(n));
+      target->sampleCount = sampleCount;
+      target->seekSamples = seekSamples;  // the same frames keep the same delay
+      return true;
+    }
   }
 
   const CString temp = CreateTempFileName("sound");

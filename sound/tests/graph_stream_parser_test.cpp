@@ -230,6 +230,54 @@ TEST(GraphStreamParser, ReadFramePassesOverOtherFormats) {
   EXPECT_EQ(length, 417);
 }
 
+// The frames read one after another are those of the stream, whatever junk stands between them:
+// junk that starts with a sync (a header word that spells no frame, ending inside the next header)
+// hides no frame, and a sync in junk whose claim no header follows is no frame.
+TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
+  const std::vector<uint8_t> frame = CbrFrames(1);
+  const std::vector<uint8_t> rate48 = MakeFrame(3, 3, 9, 1, false, 384);
+  auto withJunk = [&frame](const std::vector<uint8_t>& junk, int every) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < 30; ++i) {
+      out = Join(out, frame);
+      if (i % every == every / 2) out = Join(out, junk);
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"no junk", withJunk({}, 1)},
+      {"0xFF after every seventh frame", withJunk({0xFF}, 7)},
+      {"0xFF after every frame", withJunk({0xFF}, 1)},
+      {"FF E3 00 after every third frame", withJunk({0xFF, 0xE3, 0x00}, 3)},
+      {"FF FB after every frame", withJunk({0xFF, 0xFB}, 1)},
+      {"zeros after every frame", withJunk(std::vector<uint8_t>(9, 0), 1)},
+      {"a 48 kHz sync and junk after every fifth frame",
+       withJunk(Join(std::vector<uint8_t>(rate48.begin(), rate48.begin() + 8), std::vector<uint8_t>(20, 0)),
+                5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parsed parsed(c.bytes);
+    ASSERT_EQ(parsed.result, S_OK);
+    CAudioStreamParser& p = *parsed.parser;
+    p.SetPosition(p.GetDataStart());
+    int frames = 0;
+    int32_t length = 0;
+    int64_t duration = 0;
+    while (p.ReadFrame(&length, &duration, 8192)) {
+      EXPECT_EQ(length, 417);
+      std::vector<uint8_t> read(static_cast<size_t>(length));
+      ASSERT_EQ(p.ReadData(read.data(), length), S_OK);
+      EXPECT_TRUE(read == frame) << "frame " << frames;
+      ++frames;
+    }
+    EXPECT_EQ(frames, 30);
+  }
+}
+
 // A frame is real when the next header of the stream's format or its own follows right at its end,
 // or the data ends there. Any real frame of another format refuses the stream; a sync that is not
 // followed so is data, and the bytes it claims are walked, so it hides no real frame.
@@ -274,6 +322,9 @@ TEST(GraphStreamParser, AnyConfirmedFrameOfAnotherFormatRefusesTheStream) {
        kMpegFramesChangeFormat},
       {"every frame changes format",
        Join(Join(Join(Join(Join(stereo, rate48), stereo), rate48), stereo), rate48), kMpegFramesChangeFormat},
+      {"odd frames followed by junk, each within reach of the next",
+       Join(Join(Join(Join(Join(CbrFrames(10), rate48), junk), rate48), junk), CbrFrames(10)),
+       kMpegFramesChangeFormat},
       // Data, not frames: a sync that no header follows.
       {"an odd sync followed by junk", Join(Join(Join(CbrFrames(10), rate48), junk), CbrFrames(10)), S_OK},
       {"an odd frame cut by the end of the data",

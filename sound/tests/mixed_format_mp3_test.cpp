@@ -78,6 +78,7 @@ struct RoadAnswers {
   uint32_t convertedSamples = 0;
   bool convertedData = false;
   bool copied = false;  // converted to the format the kept sound claims: its frames copied
+  std::vector<uint8_t> copiedBytes;
 };
 
 RoadAnswers TakeEveryRoad(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -110,6 +111,7 @@ RoadAnswers TakeEveryRoad(const std::string& name, const std::vector<uint8_t>& b
   claimed.bitRate = 64000;
   CSoundImpl copyTarget;
   roads.copied = claimed.ConvertTo(&copyTarget, SoundFormat{44100, 64, 2});
+  if (copyTarget.data) roads.copiedBytes.assign(copyTarget.data, copyTarget.data + copyTarget.length);
   return roads;
 }
 
@@ -182,9 +184,10 @@ TEST(SoundObject, Mp3FramesOfAnotherFormatRefusedHoweverTheyAreInterleaved) {
   ASSERT_GT(stereo44.size(), 10u);
   ASSERT_GT(stereo8.size(), 3u);
 
-  // Frames taken by pattern: 'a' the next of a, 'b' the next of b, repeated while both last.
+  // Frames taken by pattern: 'a' the next of a, 'b' the next of b, repeated while both last; the
+  // junk follows each frame of b.
   auto woven = [](const std::vector<std::vector<uint8_t>>& a, const std::vector<std::vector<uint8_t>>& b,
-                  const std::string& pattern) {
+                  const std::string& pattern, const std::vector<uint8_t>& junk = {}) {
     std::vector<uint8_t> out;
     size_t ia = 0, ib = 0;
     for (size_t i = 0;; ++i) {
@@ -193,10 +196,12 @@ TEST(SoundObject, Mp3FramesOfAnotherFormatRefusedHoweverTheyAreInterleaved) {
       const auto& list = fromA ? a : b;
       if (index >= list.size()) break;
       out.insert(out.end(), list[index].begin(), list[index].end());
+      if (!fromA) out.insert(out.end(), junk.begin(), junk.end());
       ++index;
     }
     return out;
   };
+  const std::vector<uint8_t> zeros(3, 0);
   auto joined = [](std::vector<std::vector<uint8_t>> pieces) {
     std::vector<uint8_t> out;
     for (const auto& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
@@ -217,6 +222,10 @@ TEST(SoundObject, Mp3FramesOfAnotherFormatRefusedHoweverTheyAreInterleaved) {
       {"channels change, a-a-b", woven(stereo44, mono44, "aab")},
       {"layer change, a-b", woven(layer3, layer2, "ab")},
       {"layer change, a-a-b", woven(layer3, layer2, "aab")},
+      // Junk behind each frame of another format: the next of its format starts within reach.
+      {"a-b, junk after each 8 kHz frame", woven(stereo44, stereo8, "ab", zeros)},
+      {"channels change, a-b, junk after each mono frame", woven(stereo44, mono44, "ab", zeros)},
+      {"layer change, a-b, junk after each Layer II frame", woven(layer3, layer2, "ab", zeros)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,16 +252,21 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
   const RoadAnswers control = TakeEveryRoad("junk control", withJunk({}, 1));
   ASSERT_EQ(control.load, 1);
   ASSERT_GT(control.loadedSamples, 170000u);
+  ASSERT_TRUE(control.copied);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
-    bool copyChecked;  // the frame copier still wants its first frame followed right by another
   };
+  // Junk that starts with a sync: read from there, its first word spells no frame (bit-rate index
+  // 15, free format) and ends inside the header of the frame behind it.
   const Case cases[] = {
-      {"seven zeros after every seventh frame", withJunk(std::vector<uint8_t>(7, 0), 7), true},
-      {"one zero after every frame", withJunk({0}, 1), false},
-      {"text after every frame", withJunk({'j', 'u', 'n', 'k'}, 1), false},
-      {"a hundred zeros after every third frame", withJunk(std::vector<uint8_t>(100, 0), 3), true},
+      {"seven zeros after every seventh frame", withJunk(std::vector<uint8_t>(7, 0), 7)},
+      {"one zero after every frame", withJunk({0}, 1)},
+      {"text after every frame", withJunk({'j', 'u', 'n', 'k'}, 1)},
+      {"a hundred zeros after every third frame", withJunk(std::vector<uint8_t>(100, 0), 3)},
+      {"a stray 0xFF after every seventh frame", withJunk({0xFF}, 7)},
+      {"FF E3 00 after every seventh frame", withJunk({0xFF, 0xE3, 0x00}, 7)},
+      {"a stray 0xFF after every frame", withJunk({0xFF}, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,8 +276,7 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
     EXPECT_EQ(roads.imported, control.imported);
     EXPECT_TRUE(roads.converted);
     EXPECT_EQ(roads.convertedSamples, control.convertedSamples);
-    if (c.copyChecked) {
-      EXPECT_TRUE(roads.copied);
-    }
+    EXPECT_TRUE(roads.copied);
+    EXPECT_TRUE(roads.copiedBytes == control.copiedBytes);  // the frames, without the junk
   }
 }

@@ -230,6 +230,49 @@ TEST(SoundObject, ConvertingToTheSameFormatCopiesTheFramesWithoutTags) {
   EXPECT_FALSE(junk.ConvertTo(&none, SoundFormat{22050, 32, 1}));
 }
 
+// A kept sound whose fields claim the target's format while its frames hold another: copying the
+// frames would play them at the claimed rate and channel count. The frames decide; they are
+// re-encoded to the target's format, and copied only when they are of it already.
+TEST(SoundObject, ConvertingToTheClaimedFormatLooksAtTheFrames) {
+  struct Case {
+    const char* name;
+    uint32_t frameRate;
+    int frameChannels;
+    uint32_t frameKbps;
+    SoundFormat claimed;  // the sound's fields, and the format it is converted to
+    bool copied;
+  };
+  const Case cases[] = {
+      {"22.05 kHz mono frames claimed as 44.1 kHz stereo", 22050, 1, 32, {44100, 64, 2}, false},
+      {"22.05 kHz mono frames claimed as 44.1 kHz mono", 22050, 1, 32, {44100, 64, 1}, false},
+      {"44.1 kHz mono frames claimed as stereo", 44100, 1, 64, {44100, 64, 2}, false},
+      {"22.05 kHz stereo frames claimed as mono", 22050, 2, 32, {22050, 32, 1}, false},
+      {"frames of the claimed format", 22050, 1, 32, {22050, 32, 1}, true},
+  };
+  constexpr double kSeconds = 0.5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sound = Mp3ToneSound(440, c.frameRate, c.frameChannels, c.frameKbps, kSeconds);
+    sound->sampleRate = c.claimed.sampleRate;
+    sound->bitRate = c.claimed.bitRate * 1000;
+    sound->type = c.claimed.channels == 2 ? 1 : 0;
+    sound->rateCode = CodeOfRate(c.claimed.sampleRate);
+    CSoundImpl target;
+    ASSERT_TRUE(sound->ConvertTo(&target, c.claimed));
+    bool found = false;
+    CMP3FrameDecoder reader(target.data, target.length, &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(reader.GetSampleRate(), c.claimed.sampleRate);
+    EXPECT_EQ(reader.GetChannels(), c.claimed.channels);
+    // The frames' samples at the target's rate, give or take the second encoder's delay and padding.
+    const double expected = double(sound->sampleCount) * c.claimed.sampleRate / c.frameRate;
+    EXPECT_NEAR(double(target.sampleCount), expected, 2 * 1152);
+    const bool same =
+        target.length == sound->length && std::memcmp(target.data, sound->data, sound->length) == 0;
+    EXPECT_EQ(same, c.copied);
+  }
+}
+
 TEST(SoundObject, ConvertingToAnotherBitRateReencodes) {
   auto sound = Mp3Sound(44100, 2, 128, 1.0);
   CSoundImpl target;
