@@ -120,7 +120,8 @@ class FlashPlayerControl : public QWidget {
   // A movie could not be played. kind: "file" (not a readable movie file), "load" (the player
   // refused it), "panic" (the player stopped while loading or playing it), "process" (the player's
   // process ended again and again on it, crashed or killed: the control plays it no more, and
-  // plays the next movie given afresh; a single end of the process plays the movie again).
+  // plays the next movie given afresh; a single end of the process plays the movie again). A
+  // process that ends so before any movie was given is told the same way, never as playerFailed.
   void movieFailed(QString kind, QString message);
   // The player stopped a script of the movie given to SetMovie because it ran longer than the
   // player allows; it runs none of that movie's scripts any more, and the movie shows what they

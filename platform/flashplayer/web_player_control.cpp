@@ -269,11 +269,9 @@ void WebPlayerControl::StopAfterRendererEnds(RendererEnd end) {
   std::vector<std::pair<int, bool>> settles = std::exchange(asked_settles_, {});
   for (auto& settle : std::exchange(settles_to_ask_, {})) settles.push_back(settle);
   for (const auto& [tag, with_picture] : settles) RunSettle(tag, with_picture);
-  const QString reason = QString::fromStdString(RendererRestarts::StopReason(end));
-  if (movie_given)
-    emit movieFailed("process", reason);
-  else if (!player_ready_)
-    emit playerFailed(reason);
+  // Told as the process's end whether or not a movie was given: the player was there and ran, and
+  // it did not fail to load.
+  emit movieFailed("process", QString::fromStdString(RendererRestarts::StopReason(end, movie_given)));
 }
 
 void WebPlayerControl::StartPage() {
@@ -485,6 +483,10 @@ bool WebPlayerControl::WaitForPlayer(int timeout_milliseconds) {
   connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
   connect(this, &WebPlayerControl::playerReady, &loop, &QEventLoop::quit);
   connect(this, &WebPlayerControl::playerFailed, &loop, &QEventLoop::quit);
+  // Its process ended again and again before it loaded.
+  connect(this, &WebPlayerControl::movieFailed, &loop, [&loop](const QString& kind) {
+    if (kind == "process") loop.quit();
+  });
   timer.start(timeout_milliseconds);
   loop.exec();
   return player_ready_;

@@ -74,7 +74,7 @@ class WebPlayerControl : public FlashPlayerControl {
   // The page's renderer process ended without the control asking (killed, crashed): the page
   // shows nothing any more. The movie last given plays again in a new page, unless the renderer
   // ended again and again on it (RendererRestarts): then the page stays as it is, the movie is told
-  // failed ("process"), and the next movie given gets a new page.
+  // failed ("process"; also when none was given yet), and the next movie given gets a new page.
   void OnRendererEnded(int page_number, RendererEnd end);
   void StopAfterRendererEnds(RendererEnd end);
   // Puts a new page in the place of the one on show, which goes with its renderer process; the

@@ -1,0 +1,108 @@
+// The preview's renderer process under the main frame (the real player, offscreen): killed again
+// and again, the program stays up and the preview tells the stop once, in its own notice area, as
+// the process's end; the next change to the menu plays again.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QLabel>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <set>
+
+#include "editor/tests/frame_fixture.h"
+#include "editor/ui/movie_notices.h"
+#include "editor/ui/preview_page.h"
+#include "editor/ui/template_preview_view.h"
+#include "platform/flashplayer/flash_player_control.h"
+#include "platform/flashplayer/testing/event_loop.h"
+#include "platform/flashplayer/testing/renderer_process.h"
+
+namespace zentrix::editor {
+namespace {
+
+using flashplayer::testing::RendererProcessOf;
+using flashplayer::testing::RunFor;
+using flashplayer::testing::RunUntil;
+
+// Waits until the preview's player has drawn the menu's movie.
+bool MenuMovieDrawn(CMainFrame& frame, ui::ManualMessageQueue& queue) {
+  flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
+  // The movie is given once its build has ended, and has drawn once the player has settled after it.
+  const bool given = RunUntil(60000, [&] {
+    queue.Drain();
+    return frame.Builder()->Jobs().empty() && player->Movie().endsWith(".swf") &&
+           player->Movie() != kFallbackMovie;
+  });
+  if (!given) return false;
+  bool settled = false;
+  const int tag = player->Settle(false);
+  QObject::connect(player, &flashplayer::FlashPlayerControl::settled,
+                   [&settled, tag](int answered) { settled = settled || answered == tag; });
+  return RunUntil(60000, [&] { return settled; }) && RendererProcessOf(*player) > 0;
+}
+
+TEST(PreviewRenderer, RenderersKilledOneAfterAnotherAreToldOnceAsTheProcessAndTheProgramStaysUp) {
+  const struct {
+    const char* name;
+    bool menu;  // the menu's movie is on show (else the player has been given no movie yet)
+  } cases[] = {{"the menu's movie on show", true}, {"no movie given yet", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::ScriptedResponder responder;
+    ui::ManualMessageQueue queue;
+    const std::unique_ptr<CMainFrame> frame =
+        c.menu ? testing::FrameWithMenu(queue) : testing::FrameWithoutMenu();
+    if (c.menu) {
+      ASSERT_TRUE(MenuMovieDrawn(*frame, queue)) << "the preview's movie did not draw";
+    }
+    CPreview* preview = frame->CentreView()->Preview();
+    flashplayer::FlashPlayerControl* player = preview->Player();
+    auto* sign = preview->findChild<QLabel*>("previewComing");
+    ASSERT_NE(sign, nullptr);
+    QStringList told;
+    QObject::connect(player, &flashplayer::FlashPlayerControl::movieFailed,
+                     [&told](const QString& kind, const QString& message) {
+                       // The program folder of the test has no fallback movie: the player refuses it.
+                       if (kind != "file") told << kind + ": " + message;
+                     });
+    QObject::connect(player, &flashplayer::FlashPlayerControl::playerFailed,
+                     [&told](const QString& message) { told << "player: " + message; });
+
+    // Every renderer the preview's page gets is killed as soon as it is there, the one on show first.
+    std::set<qint64> killed;
+    QTimer killer;
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+      const qint64 renderer = RendererProcessOf(*player);
+      if (renderer <= 0 || !killed.insert(renderer).second) return;
+      // The movie has the keyboard focus, as after a click into it: the page's widgets hand it on as
+      // they go.
+      if (QWidget* input = player->InputWidget()) input->setFocus(Qt::MouseFocusReason);
+      ::kill(static_cast<pid_t>(renderer), SIGKILL);
+    });
+    killer.start(5);
+    ASSERT_TRUE(RunUntil(60000, [&] { return !told.isEmpty(); })) << "the stop was not told";
+    // Long enough for more rounds of pages, and of notices, had the player gone on.
+    RunFor(3000);
+    killer.stop();
+    EXPECT_GE(killed.size(), 2u);
+    ASSERT_EQ(told.size(), 1) << told.join("; ").toStdString();
+    const QString process = "process: ";
+    ASSERT_TRUE(told.front().startsWith(process)) << told.front().toStdString();
+    // Over the preview page, whichever page of the window is on show.
+    EXPECT_TRUE(sign->isVisibleTo(preview));
+    EXPECT_EQ(sign->text(), PlayerFailureNotice("process", told.front().mid(process.size())));
+    EXPECT_TRUE(responder.Requests().empty()) << "a message box was shown";
+    EXPECT_TRUE(frame->isVisible());
+
+    // The next change to the menu plays again, and the notice goes once its movie is on show.
+    PostMessage(frame->MessageHandle(), kApplySelectedTemplateMessage, 0, 0);
+    EXPECT_TRUE(MenuMovieDrawn(*frame, queue));
+    EXPECT_TRUE(RunUntil(60000, [&] { return !sign->isVisibleTo(preview); })) << sign->text().toStdString();
+    EXPECT_EQ(told.size(), 1) << told.join("; ").toStdString();
+    testing::CloseAfterBuilds(*frame, queue);
+  }
+}
+
+}  // namespace
+}  // namespace zentrix::editor
