@@ -1,6 +1,7 @@
 // The preview's renderer process under the main frame (the real player, offscreen): killed again
 // and again, the program stays up and the preview tells the stop once, in its own notice area, as
-// the process's end; the next change to the menu plays again.
+// the process's end; the next change to the menu plays again. Frozen, the preview says once that
+// it is not responding, until the renderer goes on or the next change to the menu is on show.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -25,21 +26,18 @@ using flashplayer::testing::RendererProcessOf;
 using flashplayer::testing::RunFor;
 using flashplayer::testing::RunUntil;
 
-// Waits until the preview's player has drawn the menu's movie.
-bool MenuMovieDrawn(CMainFrame& frame, ui::ManualMessageQueue& queue) {
-  flashplayer::FlashPlayerControl* player = frame.CentreView()->Preview()->Player();
-  // The movie is given once its build has ended, and has drawn once the player has settled after it.
-  const bool given = RunUntil(60000, [&] {
+// Waits until the preview shows the menu's movie: given to its player once its build has ended,
+// and on show once the page's sign has gone.
+bool MenuMovieOnShow(CMainFrame& frame, ui::ManualMessageQueue& queue) {
+  CPreview* preview = frame.CentreView()->Preview();
+  flashplayer::FlashPlayerControl* player = preview->Player();
+  const auto* sign = preview->findChild<QLabel*>("previewComing");
+  return RunUntil(60000, [&] {
     queue.Drain();
     return frame.Builder()->Jobs().empty() && player->Movie().endsWith(".swf") &&
-           player->Movie() != kFallbackMovie;
+           player->Movie() != kFallbackMovie && sign != nullptr && !sign->isVisibleTo(preview) &&
+           RendererProcessOf(*player) > 0;
   });
-  if (!given) return false;
-  bool settled = false;
-  const int tag = player->Settle(false);
-  QObject::connect(player, &flashplayer::FlashPlayerControl::settled,
-                   [&settled, tag](int answered) { settled = settled || answered == tag; });
-  return RunUntil(60000, [&] { return settled; }) && RendererProcessOf(*player) > 0;
 }
 
 TEST(PreviewRenderer, RenderersKilledOneAfterAnotherAreToldOnceAsTheProcessAndTheProgramStaysUp) {
@@ -54,7 +52,7 @@ TEST(PreviewRenderer, RenderersKilledOneAfterAnotherAreToldOnceAsTheProcessAndTh
     const std::unique_ptr<CMainFrame> frame =
         c.menu ? testing::FrameWithMenu(queue) : testing::FrameWithoutMenu();
     if (c.menu) {
-      ASSERT_TRUE(MenuMovieDrawn(*frame, queue)) << "the preview's movie did not draw";
+      ASSERT_TRUE(MenuMovieOnShow(*frame, queue)) << "the preview's movie did not draw";
     }
     CPreview* preview = frame->CentreView()->Preview();
     flashplayer::FlashPlayerControl* player = preview->Player();
@@ -97,9 +95,52 @@ TEST(PreviewRenderer, RenderersKilledOneAfterAnotherAreToldOnceAsTheProcessAndTh
 
     // The next change to the menu plays again, and the notice goes once its movie is on show.
     PostMessage(frame->MessageHandle(), kApplySelectedTemplateMessage, 0, 0);
-    EXPECT_TRUE(MenuMovieDrawn(*frame, queue));
-    EXPECT_TRUE(RunUntil(60000, [&] { return !sign->isVisibleTo(preview); })) << sign->text().toStdString();
+    EXPECT_TRUE(MenuMovieOnShow(*frame, queue)) << sign->text().toStdString();
     EXPECT_EQ(told.size(), 1) << told.join("; ").toStdString();
+    testing::CloseAfterBuilds(*frame, queue);
+  }
+}
+
+TEST(PreviewRenderer, AFrozenRendererIsToldOnceUntilItGoesOnOrTheNextMovieIsOnShow) {
+  const struct {
+    const char* name;
+    bool goesOn;  // the renderer goes on (else the menu is changed while it is frozen)
+  } cases[] = {{"the renderer goes on", true}, {"the next change to the menu", false}};
+  constexpr int kDeadline = 1000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::ScriptedResponder responder;
+    ui::ManualMessageQueue queue;
+    const std::unique_ptr<CMainFrame> frame = testing::FrameWithMenu(queue);
+    ASSERT_TRUE(MenuMovieOnShow(*frame, queue)) << "the preview's movie did not draw";
+    CPreview* preview = frame->CentreView()->Preview();
+    flashplayer::FlashPlayerControl* player = preview->Player();
+    auto* sign = preview->findChild<QLabel*>("previewComing");
+    ASSERT_NE(sign, nullptr);
+    player->SetAnswerDeadline(kDeadline);
+    int silences = 0;
+    QObject::connect(player, &flashplayer::FlashPlayerControl::playerNotResponding,
+                     [&silences] { ++silences; });
+
+    const qint64 renderer = RendererProcessOf(*player);
+    ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGSTOP), 0);
+    // Before, nothing was told until the next change to the menu replaced the page.
+    EXPECT_TRUE(RunUntil(30000, [&] { return sign->isVisibleTo(preview); }))
+        << "the frozen preview was not told";
+    EXPECT_EQ(sign->text(), PlayerSilenceNotice(kDeadline));
+    RunFor(3 * kDeadline);
+    EXPECT_EQ(silences, 1) << "the silence was told again and again";
+    EXPECT_TRUE(responder.Requests().empty()) << "a message box was shown";
+
+    if (c.goesOn) {
+      ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGCONT), 0);
+    } else {
+      PostMessage(frame->MessageHandle(), kApplySelectedTemplateMessage, 0, 0);
+      EXPECT_TRUE(MenuMovieOnShow(*frame, queue));
+    }
+    EXPECT_TRUE(RunUntil(30000, [&] { return !sign->isVisibleTo(preview); })) << sign->text().toStdString();
+    // A page that took the frozen one's place lets its process end as soon as it may run.
+    ::kill(static_cast<pid_t>(renderer), SIGCONT);
     testing::CloseAfterBuilds(*frame, queue);
   }
 }
