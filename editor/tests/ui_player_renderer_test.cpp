@@ -7,9 +7,7 @@
 
 #include <QLabel>
 #include <QStringList>
-#include <QTimer>
 #include <memory>
-#include <set>
 
 #include "editor/tests/frame_fixture.h"
 #include "editor/ui/movie_notices.h"
@@ -67,23 +65,18 @@ TEST(PreviewRenderer, RenderersKilledOneAfterAnotherAreToldOnceAsTheProcessAndTh
     QObject::connect(player, &flashplayer::FlashPlayerControl::playerFailed,
                      [&told](const QString& message) { told << "player: " + message; });
 
-    // Every renderer the preview's page gets is killed as soon as it is there, the one on show first.
-    std::set<qint64> killed;
-    QTimer killer;
-    QObject::connect(&killer, &QTimer::timeout, [&] {
-      const qint64 renderer = RendererProcessOf(*player);
-      if (renderer <= 0 || !killed.insert(renderer).second) return;
-      // The movie has the keyboard focus, as after a click into it: the page's widgets hand it on as
-      // they go.
+    // Every renderer the preview's page gets is killed as soon as it is there, the one on show first,
+    // while the movie has the keyboard focus (as after a click into it): the page's widgets hand it
+    // on as they go.
+    flashplayer::testing::RendererKiller killer(*player, [player] {
       if (QWidget* input = player->InputWidget()) input->setFocus(Qt::MouseFocusReason);
-      ::kill(static_cast<pid_t>(renderer), SIGKILL);
     });
-    killer.start(5);
+    killer.Start();
     ASSERT_TRUE(RunUntil(60000, [&] { return !told.isEmpty(); })) << "the stop was not told";
     // Long enough for more rounds of pages, and of notices, had the player gone on.
     RunFor(3000);
-    killer.stop();
-    EXPECT_GE(killed.size(), 2u);
+    killer.Stop();
+    EXPECT_GE(killer.Killed(), 2u);
     ASSERT_EQ(told.size(), 1) << told.join("; ").toStdString();
     const QString process = "process: ";
     ASSERT_TRUE(told.front().startsWith(process)) << told.front().toStdString();

@@ -5,8 +5,6 @@
 #include <signal.h>
 
 #include <QImage>
-#include <QTimer>
-#include <set>
 
 #include "platform/flashplayer/testing/event_loop.h"
 #include "platform/flashplayer/testing/renderer_process.h"
@@ -83,22 +81,17 @@ TEST_F(RendererEnd, AMovieWhoseRendererEndsEveryTimeIsToldOnceAndNotRetriedForGo
   const QString next = testing::WriteMovie("next.swf", m);
   // Every renderer the control's page gets is killed as soon as it is there, as a movie that takes
   // down its renderer at once would.
-  std::set<qint64> killed;
-  QTimer killer;
-  QObject::connect(&killer, &QTimer::timeout, [&] {
-    const qint64 renderer = RendererProcessOf(control);
-    if (renderer > 0 && killed.insert(renderer).second) ::kill(static_cast<pid_t>(renderer), SIGKILL);
-  });
-  killer.start(5);
+  testing::RendererKiller killer(control);
+  killer.Start();
   control.SetMovie(doomed);
   RunUntil(30000, [&] { return !told.failures.isEmpty(); });
   // Long enough for more rounds of new pages, had the control gone on making them.
   testing::RunFor(5000);
-  killer.stop();
+  killer.Stop();
   ASSERT_EQ(told.failures.size(), 1) << told.failures.join("; ").toStdString();
   EXPECT_TRUE(told.failures.front().startsWith("process: the player's process was killed"))
       << told.failures.front().toStdString();
-  EXPECT_LE(killed.size(), 3u) << "the control went on making pages for the movie";
+  EXPECT_LE(killer.Killed(), 3u) << "the control went on making pages for the movie";
 
   // The next movie starts afresh, in a page of its own.
   control.SetMovie(next);
@@ -113,16 +106,11 @@ TEST(RendererEndUnasked, RenderersEndingBeforeAnyMovieAreToldAsTheProcessNotAsAP
   control.resize(300, 200);
   control.show();
   Told told{control};
-  std::set<qint64> killed;
-  QTimer killer;
-  QObject::connect(&killer, &QTimer::timeout, [&] {
-    const qint64 renderer = RendererProcessOf(control);
-    if (renderer > 0 && killed.insert(renderer).second) ::kill(static_cast<pid_t>(renderer), SIGKILL);
-  });
-  killer.start(5);
+  testing::RendererKiller killer(control);
+  killer.Start();
   ASSERT_TRUE(RunUntil(60000, [&] { return !told.failures.isEmpty(); }));
   testing::RunFor(3000);
-  killer.stop();
+  killer.Stop();
   ASSERT_EQ(told.failures.size(), 1) << told.failures.join("; ").toStdString();
   EXPECT_EQ(told.failures.front().toStdString(),
             "process: the player's process was killed 2 times in a row before it played any movie");
