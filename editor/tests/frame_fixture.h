@@ -30,8 +30,8 @@
 
 namespace zentrix::editor::testing {
 
-// A window over the bundled template's parts, with its template applied.
-inline std::unique_ptr<CMainFrame> FrameWithMenu(ui::ManualMessageQueue& queue) {
+// A window over the bundled template's parts, shown and active, with no menu yet.
+inline std::unique_ptr<CMainFrame> FrameWithoutMenu() {
   const std::filesystem::path program = MakeProgramFolder(zentrix::testing::OutputDir() / "program");
   CopyComponentFiles(std::filesystem::path(ZENTRIX_PROGRAM_FOLDER) / "Templates" / "Standard" / "Ocean",
                      program);
@@ -40,6 +40,12 @@ inline std::unique_ptr<CMainFrame> FrameWithMenu(ui::ManualMessageQueue& queue) 
   frame->show();
   QApplication::setActiveWindow(frame.get());
   QApplication::processEvents();
+  return frame;
+}
+
+// A window over the bundled template's parts, with its template applied.
+inline std::unique_ptr<CMainFrame> FrameWithMenu(ui::ManualMessageQueue& queue) {
+  auto frame = FrameWithoutMenu();
   PostMessage(frame->MessageHandle(), kApplySelectedTemplateMessage, 0, 0);
   queue.Drain();
   return frame;

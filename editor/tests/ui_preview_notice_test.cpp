@@ -329,6 +329,52 @@ TEST_F(PreviewNotice, APlayerThatGaveUpOnTheMovieSaysSoUntilTheNextMovieIsOnShow
 // An edit, Undo or Redo whose movie cannot be built (an item too long for the movie's script) takes
 // the menu before it off the page, which says why there is no preview until the movie of a later
 // edit is on show.
+// A player that does not answer: the page says so over what it showed, and once the player answers
+// again, what the page said before (nothing, or its notice) comes back; a movie that comes on show
+// meanwhile ends the silence, and an answer after it brings nothing back.
+TEST_F(PreviewNotice, APlayerThatDoesNotAnswerIsToldUntilItAnswersThenThePageSaysWhatItSaidBefore) {
+  ASSERT_NE(sign, nullptr);
+  const QString stopped = PlayerFailureNotice("process", "the player's process crashed 2 times in a row");
+  const struct {
+    const char* name;
+    std::function<void()> before;  // what the page shows when the player falls silent
+    bool shownAfter;               // a movie comes on show before the player answers
+    bool signAfter;                // the sign stands once the player has answered
+    QString textAfter;
+  } cases[] = {
+      {"a movie on show", [] {}, false, false, {}},
+      {"a stopped player's notice",
+       [&] { emit player->movieFailed("process", "the player's process crashed 2 times in a row"); }, false,
+       true, stopped},
+      {"a movie on show before the answer",
+       [&] { emit player->movieFailed("process", "the player's process crashed 2 times in a row"); },
+       true,
+       false,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.ShowPreviewMovie("menu.swf", "0xFFFFFF", 200, 100);
+    emit player->movieShown(20);
+    c.before();
+    emit player->playerNotResponding();
+    emit player->playerNotResponding();
+    EXPECT_TRUE(sign->isVisible());
+    EXPECT_EQ(sign->text(), PlayerSilenceNotice(player->AnswerDeadline()));
+    if (c.shownAfter) {
+      page.ShowPreviewMovie("next.swf", "0xFFFFFF", 200, 100);
+      emit player->movieShown(20);
+    }
+    emit player->playerResponding();
+    EXPECT_EQ(sign->isVisible(), c.signAfter);
+    if (c.signAfter) {
+      EXPECT_EQ(sign->text(), c.textAfter);
+    } else {
+      EXPECT_TRUE(testing::PageShowsPlayer(page));
+    }
+  }
+}
+
 TEST_F(FramePreviewNotice, AnEditWhoseMovieCannotBeBuiltLeavesNoOlderMenuOnShow) {
   ASSERT_NE(sign, nullptr);
   ASSERT_TRUE(ApplyTemplate());

@@ -33,13 +33,17 @@ CCommandKeys::~CCommandKeys() {
 
 bool CCommandKeys::eventFilter(QObject* watched, QEvent* event) {
   // A command's key arrives as a key press only when the focus widget took it for itself (its
-  // shortcut did not run).
-  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-  if (static_cast<QWidget*>(watched)->window() != window_) return false;
+  // shortcut did not run); the focus widget gets it first. The addressee is only compared with the
+  // window's focus widget, never asked anything: key presses also go to objects that are being
+  // taken down, of classes whose type cannot be checked (the web engine's view moves the focus on
+  // with a Tab sent to its quick item while that item is being destroyed).
+  if (event->type() != QEvent::KeyPress) return false;
+  QWidget* focus = window_->focusWidget();
+  if (focus == nullptr || watched != focus || focus->window() != window_) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   // A value box answers its undo and redo keys itself: its own edits first, else it passes them on
   // to the document's Undo and Redo (value_boxes.h).
-  if (UndoKeyOf(*key) != UndoKey::kNone && IsValueBox(watched)) return false;
+  if (UndoKeyOf(*key) != UndoKey::kNone && IsValueBox(focus)) return false;
   const QKeySequence pressed(key->keyCombination());
   for (QAction* action : actions_) {
     if (!action->isEnabled()) continue;

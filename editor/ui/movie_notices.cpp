@@ -27,4 +27,12 @@ QString PlayerFailureNotice(const QString& kind, const QString& message) {
          ".\nIt starts again with the next change to the menu, or when the menu is opened again.";
 }
 
+QString PlayerSilenceNotice(int milliseconds) {
+  return QString(
+             "The preview is not responding: its player has not answered for %1 seconds, and what it shows "
+             "may be out of date.\nIt goes on as soon as the player answers, or with the next change to the "
+             "menu.")
+      .arg((milliseconds + 999) / 1000);
+}
+
 }  // namespace zentrix::editor

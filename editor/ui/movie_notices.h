@@ -29,4 +29,8 @@ QString PreviewMovieRefusal(const QString& path);
 // movie, the next change to the menu.
 QString PlayerFailureNotice(const QString& kind, const QString& message);
 
+// What the preview page says over its movie while the player has not answered for `milliseconds`
+// (its process frozen): the picture may be stale.
+QString PlayerSilenceNotice(int milliseconds);
+
 }  // namespace zentrix::editor

@@ -42,6 +42,7 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
   connect(player_, &flashplayer::FlashPlayerControl::movieShown, coming_, [this] {
     if (noticeStands_ && !movieGiven_) return;
     noticeStands_ = false;
+    silent_ = false;
     player_->show();
     if (!scriptStopped_) coming_->hide();
   });
@@ -49,6 +50,7 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
           [this](const QString& kind, const QString& message) {
             if (noticeStands_ && !movieGiven_) return;
             player_->show();
+            silent_ = false;
             const QString notice = PlayerFailureNotice(kind, message);
             noticeStands_ = !notice.isEmpty();
             if (notice.isEmpty()) {
@@ -69,6 +71,7 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
     // up until now.
     if (noticeStands_ && !movieGiven_) return;
     scriptStopped_ = true;
+    silent_ = false;
     coming_->setText(QString("The menu cannot be previewed: the player stopped its script, which ran longer "
                              "than the player allows.\n(%1)")
                          .arg(message));
@@ -77,6 +80,21 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
   connect(player_, &flashplayer::FlashPlayerControl::playerFailed, coming_, [this](const QString&) {
     playerFailed_ = true;
     coming_->setText("The preview cannot be shown: the web player did not load.");
+  });
+  // A player that does not answer may show a stale picture: the page says so over it until the
+  // player answers again (what the page said before comes back) or a movie comes on show.
+  connect(player_, &flashplayer::FlashPlayerControl::playerNotResponding, coming_, [this] {
+    if (playerFailed_ || silent_) return;
+    silent_ = true;
+    beforeSilence_ = {coming_->text(), !coming_->isHidden()};
+    coming_->setText(PlayerSilenceNotice(player_->AnswerDeadline()));
+    coming_->show();
+    coming_->raise();
+  });
+  connect(player_, &flashplayer::FlashPlayerControl::playerResponding, coming_, [this] {
+    if (!std::exchange(silent_, false)) return;
+    coming_->setText(beforeSilence_.first);
+    coming_->setVisible(beforeSilence_.second);
   });
   SetMovieArea(0, 0);
   messages_ = std::make_unique<ui::MessageWindow>([this](UINT message, WPARAM, LPARAM) -> LRESULT {
@@ -126,6 +144,7 @@ void CPreview::SetMovieArea(int width, int height) {
 void CPreview::ShowPreviewNotice(const QString& text) {
   if (playerFailed_) return;
   scriptStopped_ = false;
+  silent_ = false;
   noticeStands_ = true;
   movieGiven_ = false;
   coming_->setText(text);

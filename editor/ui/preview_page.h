@@ -5,12 +5,15 @@
 // player cannot load, and goes when the first movie cannot be played either. When the player
 // stops the script of a movie given to ShowPreviewMovie (it ran longer than the player allows),
 // the sign says so over that movie until the next one is on show. When another menu takes the
-// place of the one on show, its movie goes at once and the sign says why the page is empty.
+// place of the one on show, its movie goes at once and the sign says why the page is empty. While
+// the player does not answer (its process frozen), the sign says so over the stale picture until it
+// answers or the next movie is on show.
 #include <QAbstractScrollArea>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace zentrix::editor {
 class CNoticeText;
@@ -93,6 +96,9 @@ class CPreview : public QAbstractScrollArea {
   // The movie of ShowPreviewMovie has been given to the player (not only the fallback movie).
   bool movieGiven_ = false;
   bool playerFailed_ = false;
+  // The page says that the player does not answer; what the sign said, and whether it showed, before.
+  bool silent_ = false;
+  std::pair<QString, bool> beforeSilence_;
 };
 
 }  // namespace zentrix::editor

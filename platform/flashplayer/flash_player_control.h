@@ -87,6 +87,14 @@ class FlashPlayerControl : public QWidget {
   // True once a process of the control's player has ended under it (crashed or killed): the player
   // was there and ran, whether or not it has loaded since.
   bool PlayerProcessEnded() const { return player_process_ended_; }
+  // How long the player may leave the control's questions unanswered (its process frozen, or held
+  // up past the player's own 15 s script limit) before playerNotResponding; from the next question
+  // on. Values below 1 keep kAnswerMilliseconds.
+  static constexpr int kAnswerMilliseconds = 20000;
+  void SetAnswerDeadline(int milliseconds) {
+    answer_deadline_ = milliseconds > 0 ? milliseconds : kAnswerMilliseconds;
+  }
+  int AnswerDeadline() const { return answer_deadline_; }
   // Runs the event loop until the player has loaded or failed, or the time is up (starting it
   // first); returns IsPlayerReady().
   virtual bool WaitForPlayer(int timeout_milliseconds) = 0;
@@ -120,7 +128,8 @@ class FlashPlayerControl : public QWidget {
   // A movie could not be played. kind: "file" (not a readable movie file), "load" (the player
   // refused it), "panic" (the player stopped while loading or playing it), "process" (the player's
   // process ended again and again on it, crashed or killed: the control plays it no more, and
-  // plays the next movie given afresh; a single end of the process plays the movie again).
+  // plays the next movie given afresh; a single end of the process plays the movie again). A
+  // process that ends so before any movie was given is told the same way, never as playerFailed.
   void movieFailed(QString kind, QString message);
   // The player stopped a script of the movie given to SetMovie because it ran longer than the
   // player allows; it runs none of that movie's scripts any more, and the movie shows what they
@@ -138,6 +147,11 @@ class FlashPlayerControl : public QWidget {
   void linkRequested(QString url, QString target);
   // The answer to Settle: every trace of the frames drawn so far came before it.
   void settled(int tag, QImage picture);
+  // The player has not answered the control for AnswerDeadline(): what it shows may be stale. Told
+  // once; playerResponding follows when it answers again. A page that takes the place of the
+  // silent one (the next movie, or its process ended) starts unsuspected, and tells neither.
+  void playerNotResponding();
+  void playerResponding();
 
  protected:
   explicit FlashPlayerControl(QWidget* parent) : QWidget(parent) {}
@@ -153,6 +167,7 @@ class FlashPlayerControl : public QWidget {
   int background_colour_ = -1;
   bool clip_to_stage_ = false;
   int movies_per_realm_ = 0;
+  int answer_deadline_ = kAnswerMilliseconds;
   bool player_process_ended_ = false;
 };
 

@@ -35,9 +35,10 @@ RendererRestarts::Answer RendererRestarts::RendererEnded(std::int64_t now) {
   return Answer::stop;
 }
 
-std::string RendererRestarts::StopReason(RendererEnd end) {
+std::string RendererRestarts::StopReason(RendererEnd end, bool movie_given) {
   return std::string("the player's process ") + RendererEndText(end) + " " +
-         std::to_string(kRendererEndsInARow) + " times in a row while playing this movie";
+         std::to_string(kRendererEndsInARow) + " times in a row " +
+         (movie_given ? "while playing this movie" : "before it played any movie");
 }
 
 }  // namespace zentrix::flashplayer

@@ -31,8 +31,9 @@ class RendererRestarts {
   void MovieStarted(std::int64_t now);
   // The renderer ended at `now`: restart, or (the row is full) stop until the next movie is given.
   Answer RendererEnded(std::int64_t now);
-  // What the user is told when the control stops: how the renderer ended, and how often.
-  static std::string StopReason(RendererEnd end);
+  // What the user is told when the control stops: how the renderer ended, and how often; with
+  // movie_given false, that it ended so before it played any movie.
+  static std::string StopReason(RendererEnd end, bool movie_given = true);
 
  private:
   int ends_in_a_row_ = 0;

@@ -43,6 +43,11 @@ constexpr qint64 kMovieBytesCarried = 4 << 20;
 // answers only once that script ends, up to the player's 15 seconds later.
 constexpr int kPageQuietMilliseconds = 200;
 constexpr int kPageAnswerMilliseconds = 1000;
+// How often the control asks a page whether it answers: at most every 2 s, and twice within the
+// deadline, so that a silence is told within one and a half deadlines.
+int HeartbeatMilliseconds(int deadline) {
+  return std::clamp(deadline / 2, 1, 2000);
+}
 
 // The smallest movie: an empty stage, one frame. Loading it proves that the web player works.
 const QByteArray& ProbeMovie() {
@@ -157,6 +162,8 @@ WebPlayerControl::WebPlayerControl(QWidget* parent, PageStart start) : FlashPlay
   page_answer_timer_ = new QTimer(this);
   page_answer_timer_->setSingleShot(true);
   connect(page_answer_timer_, &QTimer::timeout, this, &WebPlayerControl::OnPageSlow);
+  heartbeat_timer_ = new QTimer(this);
+  connect(heartbeat_timer_, &QTimer::timeout, this, &WebPlayerControl::AskPageForAnswer);
   // The page's own widgets come and go with its renderer: the application's filter sees their keys.
   qApp->installEventFilter(this);
   if (PlayerFilesDir().isEmpty()) {
@@ -239,7 +246,32 @@ void WebPlayerControl::RenewPage() {
   FollowExposure();
 }
 
+void WebPlayerControl::AskPageForAnswer() {
+  heartbeat_timer_->setInterval(HeartbeatMilliseconds(AnswerDeadline()));
+  if (closing_ || !page_loaded_ || page_dead_) return;
+  if (question_open_) {
+    if (!not_responding_ && clock_.elapsed() - question_asked_at_ >= AnswerDeadline()) {
+      not_responding_ = true;
+      emit playerNotResponding();
+    }
+    return;
+  }
+  question_open_ = true;
+  question_asked_at_ = clock_.elapsed();
+  const int page_number = page_number_;
+  page_->runJavaScript("0", [this, page_number](const QVariant&) { OnPageAnswered(page_number); });
+}
+
+void WebPlayerControl::OnPageAnswered(int page_number) {
+  if (closing_ || page_number != page_number_) return;
+  question_open_ = false;
+  if (std::exchange(not_responding_, false)) emit playerResponding();
+}
+
 void WebPlayerControl::ForgetPageLoads() {
+  // A page that takes the place of this one is asked afresh.
+  question_open_ = false;
+  not_responding_ = false;
   page_loaded_ = false;
   page_answer_timer_->stop();
   loads_untaken_ = 0;
@@ -269,11 +301,9 @@ void WebPlayerControl::StopAfterRendererEnds(RendererEnd end) {
   std::vector<std::pair<int, bool>> settles = std::exchange(asked_settles_, {});
   for (auto& settle : std::exchange(settles_to_ask_, {})) settles.push_back(settle);
   for (const auto& [tag, with_picture] : settles) RunSettle(tag, with_picture);
-  const QString reason = QString::fromStdString(RendererRestarts::StopReason(end));
-  if (movie_given)
-    emit movieFailed("process", reason);
-  else if (!player_ready_)
-    emit playerFailed(reason);
+  // Told as the process's end whether or not a movie was given: the player was there and ran, and
+  // it did not fail to load.
+  emit movieFailed("process", QString::fromStdString(RendererRestarts::StopReason(end, movie_given)));
 }
 
 void WebPlayerControl::StartPage() {
@@ -485,6 +515,10 @@ bool WebPlayerControl::WaitForPlayer(int timeout_milliseconds) {
   connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
   connect(this, &WebPlayerControl::playerReady, &loop, &QEventLoop::quit);
   connect(this, &WebPlayerControl::playerFailed, &loop, &QEventLoop::quit);
+  // Its process ended again and again before it loaded.
+  connect(this, &WebPlayerControl::movieFailed, &loop, [&loop](const QString& kind) {
+    if (kind == "process") loop.quit();
+  });
   timer.start(timeout_milliseconds);
   loop.exec();
   return player_ready_;
@@ -526,6 +560,8 @@ void WebPlayerControl::OnPageLoaded(bool ok) {
                          }
                          page_loaded_ = true;
                          generation_ = 0;
+                         if (!heartbeat_timer_->isActive())
+                           heartbeat_timer_->start(HeartbeatMilliseconds(AnswerDeadline()));
                          if (movie_pending_) {
                            if (fonts_ready_) StartMovie();
                          } else if (!player_ready_) {

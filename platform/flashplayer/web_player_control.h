@@ -74,7 +74,7 @@ class WebPlayerControl : public FlashPlayerControl {
   // The page's renderer process ended without the control asking (killed, crashed): the page
   // shows nothing any more. The movie last given plays again in a new page, unless the renderer
   // ended again and again on it (RendererRestarts): then the page stays as it is, the movie is told
-  // failed ("process"), and the next movie given gets a new page.
+  // failed ("process"; also when none was given yet), and the next movie given gets a new page.
   void OnRendererEnded(int page_number, RendererEnd end);
   void StopAfterRendererEnds(RendererEnd end);
   // Puts a new page in the place of the one on show, which goes with its renderer process; the
@@ -83,6 +83,10 @@ class WebPlayerControl : public FlashPlayerControl {
   void RenewPage();
   // Forgets the loads given to the page on show, which has gone or plays nothing more.
   void ForgetPageLoads();
+  // Asks the loaded page a question that needs nothing but its renderer's attention, one at a time;
+  // one left unanswered for AnswerDeadline() is told (playerNotResponding), and its answer too.
+  void AskPageForAnswer();
+  void OnPageAnswered(int page_number);
   // Asks the new page the settles asked while it replaced a held one.
   void AskSettlesOfReplacedPage();
   void OnHostEvent(const QString& json);
@@ -111,6 +115,10 @@ class WebPlayerControl : public FlashPlayerControl {
   PlayerPage* page_ = nullptr;
   int page_number_ = 0;                  // counts the pages made; answers of an older one are dropped
   QTimer* page_answer_timer_ = nullptr;  // runs while a load waits for the page to take it
+  QTimer* heartbeat_timer_ = nullptr;    // asks the page whether it answers
+  bool question_open_ = false;           // the page has not answered the last question yet
+  qint64 question_asked_at_ = 0;         // clock_ time of that question
+  bool not_responding_ = false;          // told playerNotResponding, not playerResponding since
   int loads_untaken_ = 0;                // loads given to the page that it has not taken yet
   QString unserved_movie_;               // the movie given before the page started (resolved path)
   QString movie_url_;

@@ -5,25 +5,18 @@
 #include <signal.h>
 
 #include <QImage>
-#include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
-#include <set>
 
 #include "platform/flashplayer/testing/event_loop.h"
+#include "platform/flashplayer/testing/renderer_process.h"
 #include "platform/flashplayer/tests/control/looping_movie.h"
 #include "platform/flashplayer/web_player_control.h"
 
 namespace zentrix::flashplayer {
 namespace {
 
+using testing::RendererProcessOf;
 using testing::RunUntil;
 using testing::TinyMovie;
-
-// The renderer process of the control's page now; 0 while it has none.
-qint64 RendererOf(const WebPlayerControl& control) {
-  return control.View()->page() == nullptr ? 0 : control.View()->page()->renderProcessPid();
-}
 
 // What a control told of its movies.
 struct Told {
@@ -60,7 +53,7 @@ TEST_F(RendererEnd, AMovieWhoseRendererWasKilledPlaysAgainInANewPage) {
   const QString movie = testing::WriteMovie("killed.swf", m);
   control.SetMovie(movie);
   ASSERT_TRUE(RunUntil(30000, [&] { return told.shown > 0 && told.traces.contains("playing"); }));
-  const qint64 renderer = RendererOf(control);
+  const qint64 renderer = RendererProcessOf(control);
   ASSERT_GT(renderer, 0);
 
   told.traces.clear();
@@ -68,7 +61,7 @@ TEST_F(RendererEnd, AMovieWhoseRendererWasKilledPlaysAgainInANewPage) {
   // Before, the page stayed blank until the next movie was given.
   EXPECT_TRUE(RunUntil(30000, [&] { return told.traces.contains("playing"); }))
       << "the movie did not play again after its renderer was killed";
-  EXPECT_NE(RendererOf(control), renderer);
+  EXPECT_NE(RendererProcessOf(control), renderer);
   EXPECT_TRUE(told.failures.isEmpty()) << told.failures.join("; ").toStdString();
   // The new page draws the movie: a settle answers with its picture.
   QImage picture;
@@ -88,26 +81,46 @@ TEST_F(RendererEnd, AMovieWhoseRendererEndsEveryTimeIsToldOnceAndNotRetriedForGo
   const QString next = testing::WriteMovie("next.swf", m);
   // Every renderer the control's page gets is killed as soon as it is there, as a movie that takes
   // down its renderer at once would.
-  std::set<qint64> killed;
-  QTimer killer;
-  QObject::connect(&killer, &QTimer::timeout, [&] {
-    const qint64 renderer = RendererOf(control);
-    if (renderer > 0 && killed.insert(renderer).second) ::kill(static_cast<pid_t>(renderer), SIGKILL);
-  });
-  killer.start(5);
+  testing::RendererKiller killer(control);
+  killer.Start();
   control.SetMovie(doomed);
   RunUntil(30000, [&] { return !told.failures.isEmpty(); });
   // Long enough for more rounds of new pages, had the control gone on making them.
   testing::RunFor(5000);
-  killer.stop();
+  killer.Stop();
   ASSERT_EQ(told.failures.size(), 1) << told.failures.join("; ").toStdString();
   EXPECT_TRUE(told.failures.front().startsWith("process: the player's process was killed"))
       << told.failures.front().toStdString();
-  EXPECT_LE(killed.size(), 3u) << "the control went on making pages for the movie";
+  EXPECT_LE(killer.Killed(), 3u) << "the control went on making pages for the movie";
 
   // The next movie starts afresh, in a page of its own.
   control.SetMovie(next);
   EXPECT_TRUE(RunUntil(30000, [&] { return told.traces.contains("next"); }));
+  EXPECT_EQ(told.failures.size(), 1);
+}
+
+// A renderer that ends again and again before any movie was given (the player was there, and its
+// process ended) is told as the process's end. Before, it was told as a player that did not load.
+TEST(RendererEndUnasked, RenderersEndingBeforeAnyMovieAreToldAsTheProcessNotAsAPlayerThatDidNotLoad) {
+  WebPlayerControl control;
+  control.resize(300, 200);
+  control.show();
+  Told told{control};
+  testing::RendererKiller killer(control);
+  killer.Start();
+  ASSERT_TRUE(RunUntil(60000, [&] { return !told.failures.isEmpty(); }));
+  testing::RunFor(3000);
+  killer.Stop();
+  ASSERT_EQ(told.failures.size(), 1) << told.failures.join("; ").toStdString();
+  EXPECT_EQ(told.failures.front().toStdString(),
+            "process: the player's process was killed 2 times in a row before it played any movie");
+  EXPECT_TRUE(control.PlayerProcessEnded());
+
+  // The first movie given gets a page of its own and plays.
+  TinyMovie m;
+  m.trace = "first";
+  control.SetMovie(testing::WriteMovie("first.swf", m));
+  EXPECT_TRUE(RunUntil(60000, [&] { return told.traces.contains("first"); }));
   EXPECT_EQ(told.failures.size(), 1);
 }
 
