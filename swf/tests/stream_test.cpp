@@ -264,6 +264,16 @@ TEST(RecordCodecs, RectTable) {
   }
 }
 
+// The six terms a MATRIX record holds are the same.
+void ExpectSameAffine(const SWFMovieData::Matrix& got, const SWFMovieData::Matrix& want) {
+  EXPECT_EQ(got.scaleX, want.scaleX);
+  EXPECT_EQ(got.scaleY, want.scaleY);
+  EXPECT_EQ(got.rotateSkew0, want.rotateSkew0);
+  EXPECT_EQ(got.rotateSkew1, want.rotateSkew1);
+  EXPECT_EQ(got.translateX, want.translateX);
+  EXPECT_EQ(got.translateY, want.translateY);
+}
+
 TEST(RecordCodecs, MatrixTable) {
   SWFMovieData::Matrix identity;
   SWFMovieData::Matrix moved;
@@ -296,12 +306,7 @@ TEST(RecordCodecs, MatrixTable) {
     BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
     SWFMovieData::Matrix back;
     EXPECT_EQ(ReadMatrix(r, back), 1);
-    EXPECT_EQ(back.scaleX, c.m.scaleX);
-    EXPECT_EQ(back.scaleY, c.m.scaleY);
-    EXPECT_EQ(back.rotateSkew0, c.m.rotateSkew0);
-    EXPECT_EQ(back.rotateSkew1, c.m.rotateSkew1);
-    EXPECT_EQ(back.translateX, c.m.translateX);
-    EXPECT_EQ(back.translateY, c.m.translateY);
+    ExpectSameAffine(back, c.m);
   }
 }
 
@@ -368,12 +373,7 @@ TEST(RecordCodecs, MatrixFieldEdgesAreWrittenExactlyOrRefused) {
     BitStreamOpen(r, buf.data(), BitStreamByteCount(s));
     SWFMovieData::Matrix back;
     ASSERT_EQ(ReadMatrix(r, back), 1);
-    EXPECT_EQ(back.scaleX, m.scaleX);
-    EXPECT_EQ(back.scaleY, m.scaleY);
-    EXPECT_EQ(back.rotateSkew0, m.rotateSkew0);
-    EXPECT_EQ(back.rotateSkew1, m.rotateSkew1);
-    EXPECT_EQ(back.translateX, m.translateX);
-    EXPECT_EQ(back.translateY, m.translateY);
+    ExpectSameAffine(back, m);
   }
 }
 
