@@ -2,7 +2,9 @@
 // nested clips in the Hit state are flattened into hit records of their first-frame content.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "authoring/frame.h"
 #include "authoring/layer.h"
@@ -41,8 +43,9 @@ SWFMovieData::Matrix Compose(const SWFMovieData::Matrix& s, const SWFMovieData::
   return c;
 }
 
-uint16_t Depth(int depth) {
-  return static_cast<uint16_t>(std::clamp(depth, 1, 0xFFFF));
+// A state's depth as it is: one past the depths of a SWF button is the writer's to refuse.
+uint32_t Depth(int64_t depth) {
+  return static_cast<uint32_t>(std::clamp<int64_t>(depth, 1, UINT32_MAX));
 }
 
 }  // namespace
@@ -102,7 +105,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
   std::vector<const CLayer*> layers;
   for (const CLayer* layer = timeline->layers; layer; layer = layer->next) layers.push_back(layer);
   const int n = static_cast<int>(layers.size());
-  std::vector<int> base(static_cast<size_t>(n) + 1, 1);
+  std::vector<int64_t> base(static_cast<size_t>(n) + 1, 1);
   for (int i = 0; i < n; ++i) {
     const CLayer* layer = layers[static_cast<size_t>(n - 1 - i)];
     int slots = 0;
@@ -157,7 +160,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
         record.matrix = *matrix;
         if (std::unique_ptr<SWFMovieData::ColorTransform> colour{MakeColorTransform(*e)})
           record.colorTransform = *colour;
-        const int depth = base[static_cast<size_t>(bottomUp)] + fromHere - 1;
+        const int64_t depth = base[static_cast<size_t>(bottomUp)] + fromHere - 1;
         record.depth = Depth(depth);
         if ((states & kStateHit) && IsNestedTimelineKind(e->FirstKind())) {
           if (frame->number != 4) {
@@ -167,7 +170,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
           std::vector<SWFMovieData::ButtonRecord> collector;
           HitAreaPath path;
           FlattenHitArea(*e, collector, record.matrix, path, cuts);
-          int hitDepth = depth;
+          int64_t hitDepth = depth;
           for (auto it = collector.rbegin(); it != collector.rend(); ++it) {
             it->depth = Depth(hitDepth++);
             button->records.push_back(*it);

@@ -42,7 +42,14 @@ TEST(EmitterRefusals, AMovieTheFormatCannotHoldIsRefusedWithItsReason) {
   };
   const Case cases[] = {
       {"65536 shapes: one id past 16 bits", 65536, 1, {"more than 65535 characters"}},
-      {"an element scaled 16384 times: the largest scale a matrix holds", 1, 16384, {}},
+      {"an element scaled 16384 - 2^-10 times: the largest scale a matrix holds that a float holds",
+       1,
+       16383.9990234375,
+       {}},
+      {"an element scaled 16384 times: one step past the field",
+       1,
+       16384,
+       {"on frame 1 of layer \"Layer 1\" in \"Scene 1\"", "is scaled, turned or moved further"}},
       {"an element scaled 16385 times",
        1,
        16385,
@@ -110,6 +117,42 @@ TEST(EmitterRefusals, AnElementOfANaNTermIsRefusedWithItsReason) {
         std::string::npos)
         << name << ": " << warnings;
   }
+}
+
+// A button's states take depths from the bottom layer up, and a clip in its Hit state one depth
+// for each element it flattens into: past 65535 the button is refused with the depth it needed,
+// never written with its upper states piled up at the last depth.
+TEST(EmitterRefusals, AButtonWhoseStatesPassTheDepthsIsRefusedWithItsReason) {
+  std::unique_ptr<CMovie> movie = NewMovie();
+  const int32_t shape = movie->AddShape(Rectangle(0, 0, 10, 10, 0, 0));
+  const auto fill = [&](CFrame* frame, int32_t kind, int32_t id, int count) {
+    for (int i = 0; i < count; ++i) frame->AddElement(MakeElement(kind, id, 2000, 2000), movie.get());
+  };
+  // 256 clips of 255 shapes each: 65280 hit records, within the 65536 elements a hit area meets.
+  CCyObject* leaf = movie->AddSymbol(kTimelineMovieClip, "row");
+  fill(leaf->layers->frames, kUnitShape, shape, 255);
+  CCyObject* area = movie->AddSymbol(kTimelineMovieClip, "area");
+  fill(area->layers->frames, kUnitMovieClip, leaf->id, 256);
+  CCyObject* button = movie->AddSymbol(kTimelineButton, "deep button");
+  for (int n = 2; n <= 4; ++n) AddFrame(button->layers, n);
+  Place(*movie, button->layers->GetFrame(4), {MakeElement(kUnitMovieClip, area->id)});
+  // Depths 1 to 300 below: the hit records take 301 to 65580.
+  fill(AddLayer(button, "below")->frames, kUnitShape, shape, 300);
+  Place(*movie, FirstSceneFrame(*movie), {MakeElement(kUnitButton, button->id)});
+
+  CSWFEmitter emitter(movie.get(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  EXPECT_TRUE(emitter.BuildWarnings().IsEmpty()) << emitter.BuildWarnings().str();
+  const std::filesystem::path path = zentrix::testing::OutputDir() / "refused.swf";
+  std::filesystem::remove(path);
+  EXPECT_NE(emitter.WriteSwf(path.c_str()), 1);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  const std::string warnings = emitter.BuildWarnings().str();
+  EXPECT_NE(warnings.find(kMovieRefusedText), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("A button needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" shows a state at "
+                          "depth 65536: a SWF file gives the states of a button depths 1 to 65535."),
+            std::string::npos)
+      << warnings;
 }
 
 // 65535 shapes take every character id up to the last one: the movie is written and read back

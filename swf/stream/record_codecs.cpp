@@ -51,13 +51,17 @@ double ReadFixed(CBitStream& s, int n, int fractionBits) {
   return BitStreamReadSignedBits(s, n) / scale;
 }
 
+// The field of 31 bits, the widest NBits gives: -2^30 .. 2^30 - 1.
+constexpr int64_t kLeastIn31Bits = -(int64_t{1} << 30);
+constexpr int64_t kMostIn31Bits = (int64_t{1} << 30) - 1;
+
 // NBits says at most 31. The width rule gives the most negative value of a field one bit more
 // than it needs (-2^30 gets 32), so a field whose values, as written, all lie in -2^30 .. 2^30 - 1
 // takes the 31 bits that hold them.
 int WithinNBits(int ruleWidth, std::initializer_list<int64_t> written) {
   if (ruleWidth <= 31) return ruleWidth;
   for (int64_t v : written)
-    if (v < -(int64_t{1} << 30) || v >= (int64_t{1} << 30)) return ruleWidth;
+    if (v < kLeastIn31Bits || v > kMostIn31Bits) return ruleWidth;
   return 31;
 }
 
@@ -67,27 +71,23 @@ int64_t FixedBits16Raw(double v) {
   return p.integer * 65536 + p.fraction;
 }
 
-// A float keeps 24 bits: it holds 2^30 - 1 (twips, or 1/65536ths) as 2^30, one past the largest
-// value a 31-bit field holds. 2^30 is written as that largest value, which the float does not tell
-// apart from it; every other value is written as it is.
-int64_t WithinTheField(int64_t written) {
-  return written == (int64_t{1} << 30) ? written - 1 : written;
-}
-
-double FixedBits16WithinTheField(double v) {
-  const int64_t raw = FixedBits16Raw(v);
-  return WithinTheField(raw) == raw ? v : static_cast<double>(WithinTheField(raw)) / 65536.0;
-}
-
 int FixedBits16PairWidth(double a, double b) {
   return WithinNBits(std::max(FixedBits16Width(a), FixedBits16Width(b)),
                      {FixedBits16Raw(a), FixedBits16Raw(b)});
 }
 
-// A matrix field read whose value the model's float does not hold exactly is told to the read
-// (NoteValueRounded), which reports the loss as it reports other content it cannot keep.
-float HeldAsFloat(double v) {
-  const auto held = static_cast<float>(v);
+// The step of a 16.16 field.
+constexpr double kFixed16Unit = 1.0 / 65536.0;
+
+// A matrix field read is held as the model's float. A float keeps 24 bits, and rounds the values
+// just below 2^30 (twips, or 1/65536ths) up to 2^30, which no field holds: those are held as the
+// float next below instead, so that what was read can be written again. A value the float does
+// not hold exactly is told to the read (NoteValueRounded), which reports the loss as it reports
+// other content it cannot keep. unit: the field's step (1 for twips, 2^-16 for 16.16 terms).
+float HeldAsFloat(double v, double unit) {
+  auto held = static_cast<float>(v);
+  if (static_cast<double>(held) > static_cast<double>(kMostIn31Bits) * unit)
+    held = std::nextafter(held, 0.0f);
   if (static_cast<double>(held) != v) SWFMovieData::NoteValueRounded();
   return held;
 }
@@ -125,9 +125,13 @@ double ReadFixedBits8(CBitStream& s, int n) {
   return ReadFixed(s, n, 8);
 }
 
+bool Fixed8Holds(double v) {
+  return v >= kLeastFixed8 && v <= kMostFixed8;  // false for NaN
+}
+
 void WriteFixed8(CBitStream& s, double v) {
   if (std::isnan(v)) v = 0;
-  v = std::clamp(v, -128.0, 127.99609375);
+  v = std::clamp(v, kLeastFixed8, kMostFixed8);
   // The 16-bit two's complement of v x 256 (truncated toward zero): the low byte is the fraction
   // the reader adds to the signed high byte, so -0.5 is 80 FF (-1 + 128/256), never 80 00.
   const auto fixed = static_cast<uint32_t>(static_cast<int32_t>(v * 256.0));
@@ -171,29 +175,25 @@ int WriteMatrix(CBitStream& s, const SWFMovieData::Matrix& m) {
   if (m.scaleX == 1.0f && m.scaleY == 1.0f) {
     BitStreamWriteBit(s, 0);
   } else {
-    const double sx = FixedBits16WithinTheField(m.scaleX);
-    const double sy = FixedBits16WithinTheField(m.scaleY);
-    int n = FixedBits16PairWidth(sx, sy);
+    int n = FixedBits16PairWidth(m.scaleX, m.scaleY);
     if (n > 31) return 0;
     BitStreamWriteBit(s, 1);
     BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
-    WriteFixedBits16(s, sx, n);
-    WriteFixedBits16(s, sy, n);
+    WriteFixedBits16(s, m.scaleX, n);
+    WriteFixedBits16(s, m.scaleY, n);
   }
   if (m.rotateSkew0 == 0.0f && m.rotateSkew1 == 0.0f) {
     BitStreamWriteBit(s, 0);
   } else {
-    const double r0 = FixedBits16WithinTheField(m.rotateSkew0);
-    const double r1 = FixedBits16WithinTheField(m.rotateSkew1);
-    int n = FixedBits16PairWidth(r0, r1);
+    int n = FixedBits16PairWidth(m.rotateSkew0, m.rotateSkew1);
     if (n > 31) return 0;
     BitStreamWriteBit(s, 1);
     BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
-    WriteFixedBits16(s, r0, n);
-    WriteFixedBits16(s, r1, n);
+    WriteFixedBits16(s, m.rotateSkew0, n);
+    WriteFixedBits16(s, m.rotateSkew1, n);
   }
-  const auto tx = static_cast<int32_t>(WithinTheField(TruncToInt32(m.translateX)));
-  const auto ty = static_cast<int32_t>(WithinTheField(TruncToInt32(m.translateY)));
+  const int32_t tx = TruncToInt32(m.translateX);
+  const int32_t ty = TruncToInt32(m.translateY);
   int n = WithinNBits(SignedFieldWidth({tx, ty}), {tx, ty});
   if (n > 31) return 0;
   BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
@@ -206,18 +206,18 @@ int ReadMatrix(CBitStream& s, SWFMovieData::Matrix& m) {
   BitStreamAlignRead(s);
   if (BitStreamReadBit(s)) {
     int n = static_cast<int>(BitStreamReadBits(s, 5));
-    m.scaleX = HeldAsFloat(ReadFixedBits16(s, n));
-    m.scaleY = HeldAsFloat(ReadFixedBits16(s, n));
+    m.scaleX = HeldAsFloat(ReadFixedBits16(s, n), kFixed16Unit);
+    m.scaleY = HeldAsFloat(ReadFixedBits16(s, n), kFixed16Unit);
   }
   if (BitStreamReadBit(s)) {
     int n = static_cast<int>(BitStreamReadBits(s, 5));
-    m.rotateSkew0 = HeldAsFloat(ReadFixedBits16(s, n));
-    m.rotateSkew1 = HeldAsFloat(ReadFixedBits16(s, n));
+    m.rotateSkew0 = HeldAsFloat(ReadFixedBits16(s, n), kFixed16Unit);
+    m.rotateSkew1 = HeldAsFloat(ReadFixedBits16(s, n), kFixed16Unit);
   }
   int n = static_cast<int>(BitStreamReadBits(s, 5));
   if (n != 0) {
-    m.translateX = HeldAsFloat(BitStreamReadSignedBits(s, n));
-    m.translateY = HeldAsFloat(BitStreamReadSignedBits(s, n));
+    m.translateX = HeldAsFloat(BitStreamReadSignedBits(s, n), 1.0);
+    m.translateY = HeldAsFloat(BitStreamReadSignedBits(s, n), 1.0);
   }
   return Ok(s);
 }
@@ -315,6 +315,9 @@ int ReadGradient(CBitStream& s, SWFMovieData::Gradient& g, int version) {
 }
 
 int WriteFocalGradient(CBitStream& s, const SWFMovieData::Gradient& g, int version) {
+  // The focal point is written as it is wherever its FIXED8 holds it (the -1 .. 1 that it means
+  // is the player's business); NaN, an infinity or a value past the field does not fit.
+  if (!Fixed8Holds(g.focalPoint)) return 0;
   if (!WriteGradient(s, g, version)) return 0;
   WriteFixed8(s, g.focalPoint);
   return Ok(s);

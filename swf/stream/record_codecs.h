@@ -20,7 +20,11 @@ int FixedBits8Width(double v);
 void WriteFixedBits8(CBitStream& s, double v, int n);
 double ReadFixedBits8(CBitStream& s, int n);
 
-// FIXED8: 8.8 on a byte boundary, fraction byte first.
+// FIXED8: 8.8 on a byte boundary, fraction byte first. The writer saturates at the field's ends
+// and writes NaN as 0; Fixed8Holds says whether the field holds v as it is.
+inline constexpr double kLeastFixed8 = -128.0;
+inline constexpr double kMostFixed8 = 127.99609375;
+bool Fixed8Holds(double v);
 void WriteFixed8(CBitStream& s, double v);
 double ReadFixed8(CBitStream& s);
 
@@ -38,6 +42,7 @@ int ReadColorTransformAlpha(CBitStream& s, SWFMovieData::ColorTransform& cx);
 // GRADIENT of a shape of version 1..4 (at most 8 records below 4, 15 for 4; alpha from version 3).
 int WriteGradient(CBitStream& s, const SWFMovieData::Gradient& g, int version);
 int ReadGradient(CBitStream& s, SWFMovieData::Gradient& g, int version);
+// The focal gradient's writer answers 0, writing nothing, for a focal point its FIXED8 does not hold.
 int WriteFocalGradient(CBitStream& s, const SWFMovieData::Gradient& g, int version);
 int ReadFocalGradient(CBitStream& s, SWFMovieData::Gradient& g, int version);
 

@@ -60,9 +60,10 @@ uint32_t ActionLength(const CBtn& button) {
 }  // namespace
 
 int WriteButtonRecord(CBitStream& s, const ButtonRecord& record, const CCharacterIds& ids, int version) {
+  if (record.depth > 0xFFFF) return 0;
   BitStreamWriteU8(s, record.stateFlags);
   BitStreamWriteU16(s, ids.CharacterIdOf(record.symbol));
-  BitStreamWriteU16(s, record.depth);
+  BitStreamWriteU16(s, static_cast<uint16_t>(record.depth));
   int ok = WriteMatrix(s, record.matrix);
   if (ok && version >= 2) ok = WriteColorTransformAlpha(s, record.colorTransform);
   return ok && !BitStreamOverrun(s);

@@ -40,8 +40,7 @@ int WriteFillStyle(CBitStream& s, const FillStyle& f, int version) {
       WriteGradient(s, f.gradient, version);
       break;
     case SWFMovieData::kFillFocalRadialGradient:
-      ok = WriteMatrix(s, f.matrix);
-      WriteFocalGradient(s, f.gradient, version);
+      ok = WriteMatrix(s, f.matrix) && WriteFocalGradient(s, f.gradient, version);
       break;
     case SWFMovieData::kFillRepeatingBitmap:
     case SWFMovieData::kFillClippedBitmap:

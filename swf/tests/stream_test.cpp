@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,16 @@ TEST(RecordCodecs, RectTable) {
   }
 }
 
+// The six terms a MATRIX record holds are the same.
+void ExpectSameAffine(const SWFMovieData::Matrix& got, const SWFMovieData::Matrix& want) {
+  EXPECT_EQ(got.scaleX, want.scaleX);
+  EXPECT_EQ(got.scaleY, want.scaleY);
+  EXPECT_EQ(got.rotateSkew0, want.rotateSkew0);
+  EXPECT_EQ(got.rotateSkew1, want.rotateSkew1);
+  EXPECT_EQ(got.translateX, want.translateX);
+  EXPECT_EQ(got.translateY, want.translateY);
+}
+
 TEST(RecordCodecs, MatrixTable) {
   SWFMovieData::Matrix identity;
   SWFMovieData::Matrix moved;
@@ -295,12 +306,7 @@ TEST(RecordCodecs, MatrixTable) {
     BitStreamOpen(r, got.data(), static_cast<uint32_t>(got.size() - 8));
     SWFMovieData::Matrix back;
     EXPECT_EQ(ReadMatrix(r, back), 1);
-    EXPECT_EQ(back.scaleX, c.m.scaleX);
-    EXPECT_EQ(back.scaleY, c.m.scaleY);
-    EXPECT_EQ(back.rotateSkew0, c.m.rotateSkew0);
-    EXPECT_EQ(back.rotateSkew1, c.m.rotateSkew1);
-    EXPECT_EQ(back.translateX, c.m.translateX);
-    EXPECT_EQ(back.translateY, c.m.translateY);
+    ExpectSameAffine(back, c.m);
   }
 }
 
@@ -314,6 +320,61 @@ TEST(RecordCodecs, MatrixTranslationIsTruncatedAndSaturated) {
   CBitStream s;
   BitStreamOpen(s, buf.data(), 24);
   EXPECT_EQ(WriteMatrix(s, m), 0);
+}
+
+// Each term at the ends of its 31-bit field (-2^30 .. 2^30 - 1 twips, or 1/65536ths for scales
+// and rotations) and one float past them. A float keeps 24 bits: the largest it holds below 2^30
+// is 2^30 - 64. What the field holds is written exactly; 2^30 was written as 2^30 - 1, a move
+// nobody was told of.
+TEST(RecordCodecs, MatrixFieldEdgesAreWrittenExactlyOrRefused) {
+  constexpr float kTwipsMost = 1073741760.0f;     // 2^30 - 64
+  constexpr float kTwipsPast = 1073741824.0f;     // 2^30
+  constexpr float kTwipsLeast = -1073741824.0f;   // -2^30
+  constexpr float kTwipsBelow = -1073741952.0f;   // -2^30 - 128, the float next below
+  constexpr float kTermMost = 16383.9990234375f;  // (2^30 - 64) / 65536
+  constexpr float kTermPast = 16384.0f;           // 2^30 / 65536
+  constexpr float kTermLeast = -16384.0f;
+  constexpr float kTermBelow = -16384.001953125f;
+  struct Case {
+    const char* name;
+    void (*edit)(SWFMovieData::Matrix&);
+    bool fits;
+  };
+  const Case cases[] = {
+      {"translate x at the most", [](SWFMovieData::Matrix& m) { m.translateX = kTwipsMost; }, true},
+      {"translate y at the least", [](SWFMovieData::Matrix& m) { m.translateY = kTwipsLeast; }, true},
+      {"translate at both ends",
+       [](SWFMovieData::Matrix& m) { m.translateX = kTwipsLeast, m.translateY = kTwipsMost; }, true},
+      {"translate x at 2^30", [](SWFMovieData::Matrix& m) { m.translateX = kTwipsPast; }, false},
+      {"translate y at 2^30", [](SWFMovieData::Matrix& m) { m.translateY = kTwipsPast; }, false},
+      {"translate x below -2^30", [](SWFMovieData::Matrix& m) { m.translateX = kTwipsBelow; }, false},
+      {"scale at both ends", [](SWFMovieData::Matrix& m) { m.scaleX = kTermLeast, m.scaleY = kTermMost; },
+       true},
+      {"scale x at 16384", [](SWFMovieData::Matrix& m) { m.scaleX = kTermPast; }, false},
+      {"scale y at 16384", [](SWFMovieData::Matrix& m) { m.scaleY = kTermPast; }, false},
+      {"scale x below -16384", [](SWFMovieData::Matrix& m) { m.scaleX = kTermBelow; }, false},
+      {"rotation at both ends",
+       [](SWFMovieData::Matrix& m) { m.rotateSkew0 = kTermMost, m.rotateSkew1 = kTermLeast; }, true},
+      {"rotation 0 at 16384", [](SWFMovieData::Matrix& m) { m.rotateSkew0 = kTermPast; }, false},
+      {"rotation 1 at 16384", [](SWFMovieData::Matrix& m) { m.rotateSkew1 = kTermPast; }, false},
+      {"rotation 1 below -16384", [](SWFMovieData::Matrix& m) { m.rotateSkew1 = kTermBelow; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SWFMovieData::Matrix m;
+    c.edit(m);
+    StreamBytes buf(64, 0);
+    CBitStream s;
+    BitStreamOpen(s, buf.data(), 56);
+    const int written = WriteMatrix(s, m);
+    EXPECT_EQ(written, c.fits ? 1 : 0);
+    if (!c.fits || written != 1) continue;
+    CBitStream r;
+    BitStreamOpen(r, buf.data(), BitStreamByteCount(s));
+    SWFMovieData::Matrix back;
+    ASSERT_EQ(ReadMatrix(r, back), 1);
+    ExpectSameAffine(back, m);
+  }
 }
 
 TEST(RecordCodecs, ColorTransformTable) {
@@ -397,6 +458,43 @@ TEST(RecordCodecs, NegativeFocalPointKeepsItsSideWhenWrittenAgain) {
   EXPECT_FLOAT_EQ(g.focalPoint, -0.5f);
   StreamBytes again = WrittenBits([&](CBitStream& s) { WriteFocalGradient(s, g, 4); });
   EXPECT_EQ(again, StreamBytes(file.begin(), file.begin() + 8));
+}
+
+// A focal point is written as its FIXED8 holds it, also past the -1 .. 1 it means; one the field
+// does not hold is refused and nothing is written. NaN was written as 0, a focus moved to the centre.
+TEST(RecordCodecs, FocalPointsPastTheirFieldAreRefused) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    float focalPoint;
+    StreamBytes fixed8;  // empty: refused
+  } cases[] = {
+      {-128.0f, {0x00, 0x80}},
+      {127.99609375f, {0xFF, 0x7F}},
+      {2.5f, {0x80, 0x02}},
+      {std::numeric_limits<float>::quiet_NaN(), {}},
+      {kInfinity, {}},
+      {-kInfinity, {}},
+      {128.0f, {}},
+      {-128.00390625f, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focalPoint);
+    SWFMovieData::Gradient g;
+    g.records.push_back({0, SWFMovieData::RGBA(255, 0, 0, 255)});
+    g.focalPoint = c.focalPoint;
+    StreamBytes buf(32, 0);
+    CBitStream s;
+    BitStreamOpen(s, buf.data(), 24);
+    const int written = WriteFocalGradient(s, g, 4);
+    if (c.fixed8.empty()) {
+      EXPECT_EQ(written, 0);
+      EXPECT_EQ(BitStreamByteCount(s), 0u);
+      continue;
+    }
+    ASSERT_EQ(written, 1);
+    ASSERT_EQ(BitStreamByteCount(s), 8u);
+    EXPECT_EQ(StreamBytes(buf.begin() + 6, buf.begin() + 8), c.fixed8);
+  }
 }
 
 TEST(RecordCodecs, EncodedU32Table) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -289,10 +290,11 @@ fs::path PlacedWith(const std::string& name, const RawMatrix& m) {
 
 TEST_F(WriteBack, MatrixValuesComeBackExactlyOrTheReadSaysSo) {
   // A value the model holds exactly comes back as the file held it, also at the ends of the 31
-  // bits a field can take (the model's float holds 2^30 - 1 as 2^30, written back as 2^30 - 1); one
-  // it holds only rounded (a float keeps 24 bits) is lost with the read's question, never silently.
-  constexpr int32_t kMost = (1 << 30) - 1, kLeast = -(1 << 30);
-  RawMatrix tx24, tx20M, tx30, sbig, rbig, sneg30, tx2p24, sfine;
+  // bits a field can take; one it holds only rounded (a float keeps 24 bits) is lost with the
+  // read's question, never silently. 2^30 - 1, which a float rounds to 2^30 (past the field), is
+  // held as the float next below, 2^30 - 64, and written back as that.
+  constexpr int32_t kMost = (1 << 30) - 1, kLeast = -(1 << 30), kMostHeld = (1 << 30) - 64;
+  RawMatrix tx24, tx20M, tx30, sbig, rbig, sneg30, tx2p24, sfine, tx30Held, sneg30Held;
   tx24.tx = 16777217, tx24.ty = -16777217;
   tx20M.tx = 20000001;
   tx30.tx = kMost, tx30.ty = kLeast;
@@ -301,21 +303,23 @@ TEST_F(WriteBack, MatrixValuesComeBackExactlyOrTheReadSaysSo) {
   sneg30.scaleX = kLeast, sneg30.scaleY = kMost;
   tx2p24.tx = 1 << 24, tx2p24.ty = kLeast;
   sfine.scaleX = kLeast + 128, sfine.skew1 = kLeast;  // -16383.998: 24 significant bits
+  tx30Held.tx = kMostHeld, tx30Held.ty = kLeast;
+  sneg30Held.scaleX = kLeast, sneg30Held.scaleY = kMostHeld;
   struct Case {
     fs::path input;
     RawMatrix file;
-    int questions;      // 1: the read says values are lost
-    bool writtenExact;  // the written matrix is the file's
+    int questions;                     // 1: the read says values are lost
+    std::optional<RawMatrix> written;  // the written matrix, when known
   };
   const Case cases[] = {
-      {DataFile("m_tx24.swf"), tx24, 1, false},
-      {DataFile("m_tx20M.swf"), tx20M, 1, false},
-      {DataFile("m_sbig.swf"), sbig, 1, false},
-      {DataFile("m_rbig.swf"), rbig, 1, false},
-      {DataFile("m_tx30.swf"), tx30, 1, true},
-      {DataFile("m_sneg30.swf"), sneg30, 1, true},
-      {PlacedWith("m_tx2p24.swf", tx2p24), tx2p24, 0, true},
-      {PlacedWith("m_sfine.swf", sfine), sfine, 0, true},
+      {DataFile("m_tx24.swf"), tx24, 1, std::nullopt},
+      {DataFile("m_tx20M.swf"), tx20M, 1, std::nullopt},
+      {DataFile("m_sbig.swf"), sbig, 1, std::nullopt},
+      {DataFile("m_rbig.swf"), rbig, 1, std::nullopt},
+      {DataFile("m_tx30.swf"), tx30, 1, tx30Held},
+      {DataFile("m_sneg30.swf"), sneg30, 1, sneg30Held},
+      {PlacedWith("m_tx2p24.swf", tx2p24), tx2p24, 0, tx2p24},
+      {PlacedWith("m_sfine.swf", sfine), sfine, 0, sfine},
   };
   for (const Case& c : cases) {
     for (int keepIds : {0, 1}) {
@@ -331,8 +335,8 @@ TEST_F(WriteBack, MatrixValuesComeBackExactlyOrTheReadSaysSo) {
       EXPECT_EQ(r.parsed, 1);
       EXPECT_EQ(r.questions, c.questions);
       ASSERT_EQ(r.built, 1);
-      if (c.writtenExact) {
-        EXPECT_EQ(WrittenMatrix(ReadSwf(r.output)), c.file);
+      if (c.written) {
+        EXPECT_EQ(WrittenMatrix(ReadSwf(r.output)), *c.written);
       }
     }
   }

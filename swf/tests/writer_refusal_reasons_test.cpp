@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <climits>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +18,14 @@
 #include <vector>
 
 #include "platform/testing/test_output.h"
+#include "swf/model/sound.h"
+#include "swf/model/sound_codecs.h"
 #include "swf/tests/kept_records.h"
 #include "swf/tests/library_export.h"
 #include "swf/tests/movie_fixtures.h"
 #include "swf/tests/told_reason.h"
 #include "swf/util/work_context.h"
+#include "swf/writer/character_builder.h"
 #include "swf/writer/refused_text.h"
 
 #ifdef RAVLIN_SO_PATH
@@ -131,6 +135,25 @@ CShape* GradientRectangle(const std::function<void(Matrix&)>& edit) {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// A rectangle filled with a focal gradient whose focal point is focalPoint.
+CShape* FocalRectangle(float focalPoint) {
+  CShape* shape = GradientRectangle([](Matrix&) {});
+  shape->fillStyles[0].type = kFillFocalRadialGradient;
+  shape->fillStyles[0].gradient.focalPoint = focalPoint;
+  return shape;
+}
+
+// An MP3 sound whose data claims `length` bytes over a buffer of a few: the writer measures the
+// length before it reads the data. Its symbol number.
+uint16_t SoundClaiming(Built& b, uint32_t length) {
+  SWFMovieData::CSound* sound = MakeSoundObject();
+  sound->format = kSoundMp3;
+  sound->data = static_cast<uint8_t*>(std::calloc(16, 1));
+  sound->capacity = 16;
+  sound->length = length;
+  return static_cast<uint16_t>(b.Add(sound));
+}
 const char* const kElementBeyondFields =
     "An element on frame 1 of layer \"Layer 1\" in \"Scene 1\" is scaled";
 const char* const kShapeBeyondFields =
@@ -152,6 +175,12 @@ const std::vector<Case>& Cases() {
          AddFrame(AddLayer(AddScene(b.movie.get()), 40000), 1);
        },
        {"Its scenes have 80000 frames together", "at most 65535 frames."}},
+      {"scenes whose frames together pass what 32 bits count",
+       [](Built& b) {
+         AddFrame(AddLayer(AddScene(b.movie.get()), 3000000000u), 1);
+         AddFrame(AddLayer(AddScene(b.movie.get()), 3000000000u), 1);
+       },
+       {"Its scenes have 6000000000 frames together", "at most 65535 frames."}},
       {"a clip past the frame count",
        [](Built& b) {
          uint32_t number = 0;
@@ -257,6 +286,12 @@ const std::vector<Case>& Cases() {
       {"an element moved to NaN",
        [](Built& b) { PlaceTransformed(b, [](Matrix& m, ColorTransform&) { m.translateY = kNaN; }); },
        {kElementBeyondFields}},
+      {"an element moved to 2^30 twips, one past its field",
+       [](Built& b) { PlaceTransformed(b, [](Matrix& m, ColorTransform&) { m.translateX = kPastFields; }); },
+       {kElementBeyondFields}},
+      {"an element scaled 16384 times, one step past its field",
+       [](Built& b) { PlaceTransformed(b, [](Matrix& m, ColorTransform&) { m.scaleY = 16384; }); },
+       {kElementBeyondFields}},
       {"an element turned by NaN",
        [](Built& b) { PlaceTransformed(b, [](Matrix& m, ColorTransform&) { m.rotateSkew1 = kNaN; }); },
        {kElementBeyondFields}},
@@ -271,6 +306,15 @@ const std::vector<Case>& Cases() {
        {kShapeBeyondFields}},
       {"a shape whose gradient is moved past its fields",
        [](Built& b) { b.Place(GradientRectangle([](Matrix& m) { m.translateX = kInfinity; })); },
+       {kShapeBeyondFields}},
+      {"a shape whose focal point is NaN",
+       [](Built& b) { b.Place(FocalRectangle(kNaN)); },
+       {kShapeBeyondFields}},
+      {"a shape whose focal point is infinite",
+       [](Built& b) { b.Place(FocalRectangle(-kInfinity)); },
+       {kShapeBeyondFields}},
+      {"a shape whose focal point is past its 8.8 field",
+       [](Built& b) { b.Place(FocalRectangle(300)); },
        {kShapeBeyondFields}},
       {"a morph shape whose end gradient is turned by NaN",
        [](Built& b) {
@@ -292,6 +336,21 @@ const std::vector<Case>& Cases() {
          b.Place(button);
        },
        {"A button needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" shows a state scaled"}},
+      {"a button with a state one past the 16-bit depths",
+       [](Built& b) {
+         CBtn* button = ButtonOf(b.Add(Rectangle(100, 100)));
+         button->records[0].depth = kMaxDepth + 1;
+         b.Place(button);
+       },
+       {"A button needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" shows a state at depth 65536",
+        "depths 1 to 65535."}},
+      {"a sound one byte past what a record's 32-bit length carries",
+       [](Built& b) {
+         b.FirstFrame()->sound = new SoundInfo();
+         b.FirstFrame()->sound->sound = SoundClaiming(b, UINT32_MAX - 63);
+       },
+       {"A sound needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has 4294967232 bytes of sound data",
+        "less than 4 GiB"}},
   };
   return cases;
 }

@@ -103,11 +103,13 @@ class OutputFile {
   bool committed_ = false;
 };
 
-uint32_t TotalFrameCount(const CMovie* movie) {
+// The frames of all the scenes together; 64 bits hold the sum of any number of 32-bit counts
+// that a movie can have.
+uint64_t TotalFrameCount(const CMovie* movie) {
   uint64_t total = 0;
   for (const CMovieClip* scene : movie->scenes)
     if (scene) total += scene->FrameCount();
-  return static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
+  return total;
 }
 
 void AddBackground(CBuildContext& context, const CMovieProperty& p) {
@@ -196,8 +198,9 @@ int WriteMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWor
   SetSignature(context, p);
   AddBackground(context, p);
   CFontList::GetInstance()->Clear();
-  const uint32_t frameCount = TotalFrameCount(movie);
-  if (frameCount > kMaxFrameCount) RefuseMovie(MovieFramesReason(frameCount));  // FrameCount is 16-bit
+  const uint64_t frames = TotalFrameCount(movie);
+  if (frames > kMaxFrameCount) RefuseMovie(MovieFramesReason(frames));  // FrameCount is 16-bit
+  const auto frameCount = static_cast<uint32_t>(frames);
   WriteFirstFrameExports(context, movie);
   CVideoStreams videos;  // holds the stream records until the body is assembled
   videos.Define(context.builder);

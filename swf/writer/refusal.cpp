@@ -153,3 +153,9 @@ std::string ButtonBeyondFieldsReason(const RefusedSymbol& symbol) {
       "than its fields hold, or its states take more than the 65535 bytes that its actions can follow.",
       SymbolText(symbol).c_str());
 }
+
+std::string ButtonBeyondDepthsReason(const RefusedSymbol& symbol, uint64_t depth) {
+  return zentrix::ui::FormatText(
+      "%s shows a state at depth %llu: a SWF file gives the states of a button depths 1 to %u.",
+      SymbolText(symbol).c_str(), static_cast<unsigned long long>(depth), static_cast<unsigned>(kMaxDepth));
+}

@@ -67,3 +67,5 @@ std::string PictureWithoutImageReason(const RefusedSymbol& symbol);
 std::string SoundBeyondRecordReason(const RefusedSymbol& symbol, uint64_t bytes);
 // A button with a state past its fields, or with records that its 16-bit action offset cannot pass.
 std::string ButtonBeyondFieldsReason(const RefusedSymbol& symbol);
+// A button that shows a state at a depth past the 16-bit depths of a SWF button.
+std::string ButtonBeyondDepthsReason(const RefusedSymbol& symbol, uint64_t depth);

@@ -12,6 +12,8 @@ uint32_t CCharacterBuilder::WriteButton(CBtn* button, BufManager& out) {
 }
 
 uint32_t CCharacterBuilder::DefineButton(CBtn* button, BufManager& out) {
+  for (const ButtonRecord& record : button->records)
+    if (record.depth > kMaxDepth) RefuseMovie(ButtonBeyondDepthsReason(Refused(*button), record.depth));
   const uint16_t id = NextCharacterId();
   button->SetCharacterId(id);
   const uint32_t records = TagDefineButton2::AppendDefinition(*button, id, *this, out);
