@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "sound/codec/mpeg_audio_header.h"
+#include "sound/graph/audio_stream_parser.h"
+#include "sound/graph/memory_source_chain.h"
 #include "swf/model/sound.h"
 
 namespace {
@@ -31,7 +33,20 @@ CMP3FrameDecoder::CMP3FrameDecoder(const SWFMovieData::CSound& sound, const SWFM
   if (!sound.data || sound.length == 0) return;
   data_ = sound.data;
   dataLength_ = sound.length;
-  if (!Open()) return;
+  // The frames decoded are those the stream parser's walk takes, as on every other road that
+  // decodes the data: junk between frames loses none, and frames that change format are refused.
+  MpegStreamInMemory stream;
+  if (ReadMpegStreamInMemory(data_, int64_t(dataLength_), &stream) != S_OK || stream.frames.empty()) return;
+  frames_ = std::move(stream.frames);
+  audioEnd_ = dataLength_;
+  firstFrame_ = uint64_t(frames_.front().offset);
+  SeekTo(firstFrame_);
+  if (!ReadHeaderFields(streamHeader_)) return;
+  found_ = 1;
+  sampleRate_ = streamHeader_.sampleRate;
+  channels_ = ChannelsOf(streamHeader_);
+  bitRate_ = streamHeader_.bitRate;
+  SeekTo(firstFrame_);
   loopsLeft_ = 0;
   if (info) {
     envelope_ = info->envelope;
@@ -299,38 +314,36 @@ int CMP3FrameDecoder::DecodeBlock() {
   const uint32_t limit = DecodeLimit();
   std::vector<uint8_t> frame;
   while (decodedCount_ < limit) {
-    const uint64_t position = GetBytePosition();
-    if (position < audioEnd_ && audioEnd_ - position >= 4) {
+    if (nextFrame_ < frames_.size()) {
+      const MpegFrameSpan& span = frames_[nextFrame_++];
       Mp3FrameHeader h;
-      const bool parsed = ParseFrameHeader(h, audioEnd_ - position);
-      if (h.sync != 0x7FF) {  // no frame sync in the rest of the audio
-        SeekTo(audioEnd_);
-        continue;
-      }
-      // The scan found its sync at headerStart: nothing between the try's start and there can sync.
-      const uint64_t headerStart = GetBytePosition() - 4;
-      if (!parsed || ChannelsOf(h) != channels_ || h.sampleRate != sampleRate_ ||
-          h.layer != streamHeader_.layer) {
-        SeekTo(headerStart + 1);
-        continue;
-      }
-      SeekTo(headerStart);
-      frame.resize(h.frameLength);
-      const uint64_t got = ReadBytes(frame.data(), h.frameLength);
+      SeekTo(uint64_t(span.offset));
+      if (!ReadHeaderFields(h)) continue;
+      SeekTo(uint64_t(span.offset));
+      frame.resize(size_t(span.length));
+      const uint64_t got = ReadBytes(frame.data(), uint64_t(span.length));
       if (Decode(frame.data(), got, h.samplesPerFrame)) passDecoded_ = true;
       continue;
     }
     // The end of the data. The decoder holds the last frame until it sees the start of another:
-    // the stream's first header lets it out.
+    // the stream's first header lets it out. A last frame cut off by the end of the data goes in
+    // first: what it holds of its samples comes out with the flush.
     if (!passFlushed_) {
       passFlushed_ = true;
+      const uint64_t end = uint64_t(frames_.back().offset + frames_.back().length);
+      Mp3FrameHeader cut;
+      SeekTo(end);
+      if (end + 4 <= dataLength_ && ReadHeaderFields(cut) && ChannelsOf(cut) == channels_ &&
+          cut.sampleRate == sampleRate_ && cut.layer == streamHeader_.layer &&
+          Decode(data_ + end, dataLength_ - end, cut.samplesPerFrame))
+        passDecoded_ = true;
       if (Decode(data_ + firstFrame_, 4, streamHeader_.samplesPerFrame)) passDecoded_ = true;
       continue;
     }
     // Play again while loops remain (unless a whole pass decoded nothing), with a fresh decoder
     // state; else hand out what this block holds.
     if (loopsLeft_ > 1 && passDecoded_) {
-      SeekTo(firstFrame_);
+      nextFrame_ = 0;
       --loopsLeft_;
       passDecoded_ = false;
       passFlushed_ = false;

@@ -2,8 +2,9 @@
 // CMP3FrameDecoder: MP3 data held in memory, walked frame by frame. As a reader it finds the first
 // audio frame (past ID3v2 tags and a Xing, Info or VBRI header frame) and the end of the audio (before
 // an ID3v1 tag); the sound conversion copies the bytes between. As a decoder it turns the frames of
-// one started sound into blocks of 44100 Hz stereo 16-bit samples with the sound's envelope and
-// loops applied, for the stream-sound mixer. Positions are 64-bit; the data is not owned.
+// one started sound (those the stream parser's walk takes, as every road that decodes it) into blocks of
+// 44100 Hz stereo 16-bit samples with the sound's envelope and loops applied, for the stream-sound mixer.
+// Positions are 64-bit; the data is not owned.
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace SWFMovieData {
 class CSound;
 }
+struct MpegFrameSpan;
 
 struct Mp3FrameHeader {
   uint16_t sync = 0;
@@ -46,7 +48,7 @@ class CMP3FrameDecoder {
   // A reader over MP3 bytes; found tells whether a first frame was found.
   CMP3FrameDecoder(const uint8_t* data, uint64_t length, bool* found);
   // A decoder of the sound's frames up to the timeline frame lastFrame, with the envelope and loop
-  // count of info (or none); ok tells whether it can decode (Layer III data only).
+  // count of info (or none); ok tells whether it can decode (Layer III frames of one format only).
   CMP3FrameDecoder(const SWFMovieData::CSound& sound, const SWFMovieData::SoundInfo* info, uint32_t lastFrame,
                    bool* ok);
   CMP3FrameDecoder(const CMP3FrameDecoder&) = delete;
@@ -111,6 +113,8 @@ class CMP3FrameDecoder {
   uint64_t bytePosition_ = 0;
   uint64_t dataLength_ = 0;
   uint64_t firstFrame_ = 0;
+  std::vector<MpegFrameSpan> frames_;  // the decoder's: the frames it decodes, in order
+  size_t nextFrame_ = 0;
   uint64_t audioEnd_ = 0;
   Mp3FrameHeader streamHeader_;
   uint32_t sampleRate_ = 0;

@@ -51,7 +51,9 @@ int CAudioMemFilter::SetData(const uint8_t* data, int64_t length, uint32_t) {
   uint16_t tag = ReadLe16(body);
   m_info.isWave = 1;
   m_info.isMp3 = tag == 0x55 ? 1 : 0;
-  m_mt.subtype = MEDIASUBTYPE_WAVE;
+  // MPEG audio in a WAVE file goes to the audio splitter as a bare stream's does, never to the WAVE
+  // parser, which would take the header's claim for the frames' format.
+  m_mt.subtype = m_info.isMp3 ? MEDIASUBTYPE_MPEG1Audio : MEDIASUBTYPE_WAVE;
   m_info.channels = ReadLe16(body + 2);
   m_info.sampleRate = ReadLe32(body + 4);
   m_info.bitRate = ReadLe32(body + 8) * 8;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sound/codec/mpeg_audio_header.h"
+#include "sound/graph/mpeg_in_wave.h"
 
 namespace {
 
@@ -413,13 +414,14 @@ bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
   for (;;) {
     uint32_t word = 0;
     if (!ReadHeaderWord(&word)) return false;
-    if (GetPosition() > kFirstFrameLimit) return false;
+    if (GetPosition() - m_streamStart > kFirstFrameLimit) return false;
     MpegFrameHeader header;
     if (!IsPlausibleHeader(word) && !IsFreeFormatMpegHeaderWord(word)) {
       if ((word >> 8) == 0x494433) {  // "ID3"
         int64_t length = SkipId3Tag(word);
         if (length > 0) SetPosition(GetPosition() + length);
         m_scanStart = std::min(GetPosition(), m_dataEnd);
+        m_audioStart = m_scanStart;
         continue;
       }
       bool found = false;
@@ -437,6 +439,7 @@ bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
         ReadVbrTag()) {
       m_hasTag = 1;
       m_dataStart = GetPosition();
+      m_audioStart = m_dataStart;
       continue;
     }
     if (!IsPlausibleHeader(word) || !DecodeFromWord(word, &header)) continue;
@@ -532,27 +535,33 @@ bool CAudioStreamParser::FormatChangesBeforeAFirstFrame() {
 }
 
 HRESULT CAudioStreamParser::Parse(bool estimate) {
-  m_dataStart = 0;
-  m_scanStart = 0;
-  m_dataEnd = StreamLength();
-  SetPosition(0);
+  // Frames kept in a WAVE file are its data chunk's bytes; a bare stream is all frames and tags.
+  WaveDataSpan wave;
+  const bool inWave = FindMpegInWave(m_reader, &wave);
+  m_streamStart = inWave ? wave.start : 0;
+  m_dataEnd = inWave ? wave.end : StreamLength();
+  m_dataStart = m_scanStart = m_audioStart = m_streamStart;
+  SetPosition(m_streamStart);
   if (ReadBits(24) == 0x000001) return E_FAIL;
-  if (m_streamLength >= 129) {
+  if (!inWave && m_streamLength >= 129) {
     SetPosition(m_streamLength - 128);
     if (ReadBits(24) == 0x544147) m_dataEnd -= 128;  // "TAG"
   }
-  SetPosition(0);
+  SetPosition(m_streamStart);
   m_hasTag = 0;
   if (!FindFirstFrame(false)) {
     // No frame is followed right at its end by another: the frames may have junk between them.
-    m_dataStart = 0;
-    m_scanStart = 0;
+    m_dataStart = m_scanStart = m_audioStart = m_streamStart;
     m_hasTag = 0;
-    SetPosition(0);
+    SetPosition(m_streamStart);
     if (!FindFirstFrame(true)) return FormatChangesBeforeAFirstFrame() ? kMpegFramesChangeFormat : E_FAIL;
   }
   if (!FramesKeepOneFormat()) return kMpegFramesChangeFormat;
   if (m_firstHeader.layer != 3) return E_FAIL;
+  // The search for the first frame passes over a frame with junk behind it when a frame of its
+  // format follows right at the end of a later one; the walk takes it, and the data starts there.
+  const auto first = FirstFrameFrom(m_frames, m_audioStart);
+  if (first != m_frames.end()) m_dataStart = std::min(m_dataStart, first->offset);
   m_sampleRate = static_cast<uint32_t>(m_firstHeader.sampleRate);
   m_channels = static_cast<uint32_t>(m_firstHeader.Channels());
   SetPosition(m_dataStart);

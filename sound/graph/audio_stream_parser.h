@@ -1,5 +1,6 @@
 #pragma once
-// CAudioStreamParser: reads a bare MPEG audio stream through IAsyncReader. On construction it
+// CAudioStreamParser: reads a bare MPEG audio stream, or the data chunk of a WAVE file holding MPEG
+// audio (mpeg_in_wave.h), through IAsyncReader. On construction it
 // checks that the stream is MPEG audio Layer III, skips ID3v2 tags at the front and an ID3v1 tag
 // at the end, finds the first frame (confirmed by the frame that follows it), recognises a VBR
 // information frame ("Xing", "Info", "VBRI"), builds the media type of the stream and estimates
@@ -124,7 +125,9 @@ class CAudioStreamParser {
   MpegFrameHeader m_firstHeader;
   int64_t m_dataStart = 0;
   int64_t m_dataEnd = 0;
-  int64_t m_scanStart = 0;  // where the search for the first frame began, behind the leading tags
+  int64_t m_streamStart = 0;  // where the stream's bytes begin: 0, or a WAVE file's data chunk
+  int64_t m_scanStart = 0;    // where the search for the first frame began, behind the leading tags
+  int64_t m_audioStart = 0;   // where audio frames may start: the scan start, or past a VBR information frame
   int64_t m_bytesPerSecondSum = 0;
   std::map<int64_t, int32_t> m_framesSeen;
   std::vector<MpegFrameSpan> m_frames;

@@ -12,6 +12,7 @@
 #include "sound/graph/grabber_callback.h"
 #include "sound/graph/graph_utils.h"
 #include "sound/graph/memory_source_chain.h"
+#include "sound/graph/mpeg_in_wave.h"
 #include "sound/graph/sound_filters.h"
 #include "sound/graph/st_grabber.h"
 #include "swf/util/work_context.h"
@@ -153,6 +154,10 @@ class CAudioGraphDecoderImpl {
       if (FAILED(m_graph->AddSourceFilter(path ? path : "", nullptr, &source))) return 0;
       source->Release();
       ClearFormat();
+      if (FAILED(SplitMpegInWave(m_graph.get(), source))) {
+        ReleaseGraph();
+        return 0;
+      }
     } else {
       ClearFormat();
       if (!BuildMemorySourceChain(m_graph.get(), data, count, &m_chain)) {
@@ -193,6 +198,7 @@ class CAudioGraphDecoderImpl {
       CBaseFilter* source = nullptr;
       if (FAILED(m_graph->AddSourceFilter(path, nullptr, &source))) return Fail();
       source->Release();
+      if (FAILED(SplitMpegInWave(m_graph.get(), source))) return Fail();
     } else {
       ClearFormat();
       if (!BuildMemorySourceChain(m_graph.get(), data, count, &m_chain)) return Fail();

@@ -27,7 +27,7 @@ bool BuildMemorySourceChain(CFilterGraph* graph, const uint8_t* data, int64_t co
   chain->source->AddRef();
   if (FAILED(hr) || FAILED(graph->AddFilter(chain->source, "AudioMemSource"))) return false;
   chain->source->SetData(data, count, 2);
-  if (chain->source->m_info.isWave == 1) return true;
+  if (chain->source->m_info.isWave == 1 && chain->source->m_info.isMp3 == 0) return true;
   chain->splitter = new (std::nothrow) CAudioSplitter(CLSID_AudioSplitter, &hr);
   if (!chain->splitter) return false;
   chain->splitter->AddRef();

@@ -1,6 +1,7 @@
 #pragma once
 // The front of a graph over a sound file image in memory: a memory source serving the bytes and,
-// when they are not a WAVE file (a bare MPEG audio stream), an audio splitter connected behind it.
+// when they are MPEG audio (a bare stream, or kept in a WAVE file), an audio splitter connected
+// behind it.
 // The decoding graph and the peak graph both start from this chain and add their grabber behind
 // Output().
 #include <cstdint>
@@ -16,9 +17,9 @@ struct MemorySourceChain {
   // Each filter made holds one reference of the chain's own besides the graph's; Release drops
   // them. Either may be null after a failed build.
   CAudioMemFilter* source = nullptr;
-  CAudioSplitter* splitter = nullptr;  // null for a WAVE file
+  CAudioSplitter* splitter = nullptr;  // null for a WAVE file of samples
 
-  // The filter whose output carries the sound: the splitter, or the source of a WAVE file.
+  // The filter whose output carries the sound: the splitter, or the source of a WAVE file of samples.
   CBaseFilter* Output() const;
   void Release();
 };

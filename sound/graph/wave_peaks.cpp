@@ -237,7 +237,7 @@ class CAudioPeakGraphImpl {
     if (!m_chain.splitter) {
       if (!ConnectGrabber()) return -2;
       const AudioSourceInfo& info = m_chain.source->m_info;
-      m_formatCode = info.isMp3 == 1 ? 2 : 0;
+      m_formatCode = 0;  // samples: MPEG audio in a WAVE file has a splitter
       m_bitRate = info.bitRate;
       m_sampleRate = info.sampleRate;
       m_channels = info.channels;

@@ -85,7 +85,9 @@ TEST(GraphMemSource, RecognisesWaveFilesAndTakesTheRestForMpegStreams) {
       EXPECT_EQ(info.bitRate, c.bitRate);
     }
     EXPECT_TRUE(source->MediaType().majortype == MEDIATYPE_Stream);
-    EXPECT_TRUE(source->MediaType().subtype == (c.isWave ? MEDIASUBTYPE_WAVE : MEDIASUBTYPE_MPEG1Audio));
+    // MPEG audio goes to the splitter, bare or in a WAVE file; only samples to the WAVE parser.
+    EXPECT_TRUE(source->MediaType().subtype ==
+                (c.isWave && !c.isMp3 ? MEDIASUBTYPE_WAVE : MEDIASUBTYPE_MPEG1Audio));
     CLSID clsid;
     EXPECT_EQ(source->GetClassID(&clsid), S_OK);
     EXPECT_TRUE(clsid == CLSID_AudioMemSource);

@@ -32,24 +32,12 @@ std::vector<uint8_t> ToneMp3(const Piece& piece) {
       .bytes;
 }
 
-// The frames of a stream, each whole, as they follow each other from the first header on.
-std::vector<std::vector<uint8_t>> WholeMp3Frames(const std::vector<uint8_t>& bytes) {
-  std::vector<std::vector<uint8_t>> frames;
-  size_t position = 0;
-  while (position + 4 <= bytes.size()) {
-    const uint32_t word = uint32_t(bytes[position]) << 24 | uint32_t(bytes[position + 1]) << 16 |
-                          uint32_t(bytes[position + 2]) << 8 | bytes[position + 3];
-    if (!IsPlausibleHeader(word)) break;
-    const uint32_t version = (word >> 19) & 3;
-    const uint32_t layer = 4 - ((word >> 17) & 3);
-    const int bitRate = MpegBitRateKbps(version, layer, (word >> 12) & 15) * 1000;
-    const int rate = MpegSampleRate(version, (word >> 10) & 3);
-    const size_t length = size_t(MpegFrameLength(version, layer, bitRate, rate, int((word >> 9) & 1)));
-    if (length <= 4 || position + length > bytes.size()) break;
-    frames.emplace_back(bytes.begin() + long(position), bytes.begin() + long(position + length));
-    position += length;
-  }
-  return frames;
+// A tone in a's format followed by one in b's.
+std::vector<uint8_t> Joined(const Piece& a, const Piece& b) {
+  std::vector<uint8_t> bytes = ToneMp3(a);
+  const std::vector<uint8_t> tail = ToneMp3(b);
+  bytes.insert(bytes.end(), tail.begin(), tail.end());
+  return bytes;
 }
 
 // A frame that claims Layer II. At 32 kbps an MPEG-1 Layer II frame is as long as a Layer III one,
@@ -73,6 +61,8 @@ std::vector<uint8_t> SecondHalfAsLayer2(const std::vector<uint8_t>& bytes) {
 struct RoadAnswers {
   int load = 0;
   uint32_t loadedSamples = 0;
+  uint32_t loadedRate = 0;
+  uint8_t loadedType = 0;  // 0 mono, 1 stereo
   int imported = 0;
   bool converted = false;
   uint32_t convertedSamples = 0;
@@ -81,16 +71,20 @@ struct RoadAnswers {
   std::vector<uint8_t> copiedBytes;
 };
 
-RoadAnswers TakeEveryRoad(const std::string& name, const std::vector<uint8_t>& bytes) {
+RoadAnswers TakeEveryRoad(const std::string& name, const std::vector<uint8_t>& bytes,
+                          const std::string& extension = ".mp3") {
   const std::string stem = zentrix::testing::OutputDir() / name;
-  zentrix::testing::WriteFile(stem + ".mp3", std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  const std::string file = stem + extension;
+  zentrix::testing::WriteFile(file, std::vector<unsigned char>(bytes.begin(), bytes.end()));
   RoadAnswers roads;
   CSoundImpl loaded;
-  roads.load = loaded.LoadFile((stem + ".mp3").c_str(), 0);
+  roads.load = loaded.LoadFile(file.c_str(), 0);
   roads.loadedSamples = loaded.sampleCount;
+  roads.loadedRate = loaded.sampleRate;
+  roads.loadedType = loaded.type;
   CSoundImpl importer;
-  roads.imported = importer.ImportFile((stem + ".mp3").c_str(), (stem + " imported.mp3").c_str(),
-                                       SoundFormat{44100, 64, 2});
+  roads.imported =
+      importer.ImportFile(file.c_str(), (stem + " imported.mp3").c_str(), SoundFormat{44100, 64, 2});
   CSoundImpl kept;
   auto* block = static_cast<uint8_t*>(std::malloc(bytes.size()));
   std::memcpy(block, bytes.data(), bytes.size());
@@ -138,19 +132,13 @@ TEST(SoundObject, Mp3FramesThatChangeFormatMidStreamAreRefusedOnEveryRoad) {
     std::vector<uint8_t> bytes;
     bool refused;
   };
-  auto joined = [](const Piece& a, const Piece& b) {
-    std::vector<uint8_t> bytes = ToneMp3(a);
-    const std::vector<uint8_t> tail = ToneMp3(b);
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    return bytes;
-  };
   const Case cases[] = {
-      {"44.1 kHz then 8 kHz", joined(stereo44, stereo8), true},
-      {"8 kHz then 44.1 kHz", joined(stereo8, stereo44), true},
-      {"stereo then mono", joined(stereo44, mono44), true},
-      {"mono then stereo", joined(mono22, stereo22), true},
+      {"44.1 kHz then 8 kHz", Joined(stereo44, stereo8), true},
+      {"8 kHz then 44.1 kHz", Joined(stereo8, stereo44), true},
+      {"stereo then mono", Joined(stereo44, mono44), true},
+      {"mono then stereo", Joined(mono22, stereo22), true},
       {"Layer III then Layer II", SecondHalfAsLayer2(ToneMp3(Piece{44100, 1, 32})), true},
-      {"two pieces of one format", joined(stereo44, stereo44), false},
+      {"two pieces of one format", Joined(stereo44, stereo44), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,6 +237,14 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
     }
     return out;
   };
+  auto afterFirstOnly = [&frames](const std::vector<uint8_t>& junk) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      out.insert(out.end(), frames[i].begin(), frames[i].end());
+      if (i == 0) out.insert(out.end(), junk.begin(), junk.end());
+    }
+    return out;
+  };
   const RoadAnswers control = TakeEveryRoad("junk control", withJunk({}, 1));
   ASSERT_EQ(control.load, 1);
   ASSERT_GT(control.loadedSamples, 170000u);
@@ -267,6 +263,9 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
       {"a stray 0xFF after every seventh frame", withJunk({0xFF}, 7)},
       {"FF E3 00 after every seventh frame", withJunk({0xFF, 0xE3, 0x00}, 7)},
       {"a stray 0xFF after every frame", withJunk({0xFF}, 1)},
+      // The search for the first frame passes over the first: it is taken all the same.
+      {"a stray 0xFF after the first frame only", afterFirstOnly({0xFF})},
+      {"a zero after the first frame only", afterFirstOnly({0x00})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,5 +277,93 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
     EXPECT_EQ(roads.convertedSamples, control.convertedSamples);
     EXPECT_TRUE(roads.copied);
     EXPECT_TRUE(roads.copiedBytes == control.copiedBytes);  // the frames, without the junk
+  }
+}
+
+namespace {
+
+// The frames in a WAVE file whose format chunk says MPEG audio (tag 0x55) at rate and channels, with
+// the Layer III fields that follow (id, flags, block size, frames per block, codec delay).
+std::vector<uint8_t> MpegWave(const std::vector<uint8_t>& frames, uint32_t rate, uint16_t channels) {
+  std::vector<uint8_t> out;
+  auto text = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto le16 = [&out](uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+  };
+  auto le32 = [&le16](uint32_t v) {
+    le16(v & 0xFFFF);
+    le16(v >> 16);
+  };
+  text("RIFF");
+  le32(uint32_t(4 + 8 + 30 + 8 + frames.size()));
+  text("WAVE");
+  text("fmt ");
+  le32(30);
+  le16(0x55);
+  le16(channels);
+  le32(rate);
+  le32(8000);  // bytes per second
+  le16(1);     // block align
+  le16(0);     // bits per sample
+  le16(12);    // the Layer III fields' size
+  le16(1);
+  le32(2);
+  le16(209);
+  le16(1);
+  le16(0);
+  text("data");
+  le32(uint32_t(frames.size()));
+  out.insert(out.end(), frames.begin(), frames.end());
+  return out;
+}
+
+}  // namespace
+
+// MPEG audio kept in a WAVE file is read as the same frames in an .mp3 file are: its format is the
+// frames' own (a header that claims another rate once made a 2 s sound import as 11 s, slowed and
+// pitched down), and frames that change format are refused on every road, not cut to the first
+// format's half without a word.
+TEST(SoundObject, Mp3InAWaveFileIsReadAsTheSameFramesInAnMp3File) {
+  const Piece stereo44{44100, 2, 64};
+  std::vector<uint8_t> withStrayBytes;
+  for (const auto& frame : WholeMp3Frames(ToneMp3(stereo44))) {
+    withStrayBytes.insert(withStrayBytes.end(), frame.begin(), frame.end());
+    withStrayBytes.push_back(0xFF);
+  }
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> frames;
+    uint32_t headerRate;
+    uint16_t headerChannels;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"frames as the header says", ToneMp3(stereo44), 44100, 2, false},
+      {"header says 8 kHz mono, frames 44.1 kHz stereo", ToneMp3(stereo44), 8000, 1, false},
+      {"header says 44.1 kHz stereo, frames 22.05 kHz mono", ToneMp3(Piece{22050, 1, 32}), 44100, 2, false},
+      {"a stray 0xFF after every frame", withStrayBytes, 44100, 2, false},
+      {"stereo then mono frames", Joined(stereo44, Piece{44100, 1, 64}), 44100, 2, true},
+      {"44.1 kHz then 8 kHz frames", Joined(stereo44, Piece{8000, 2, 16}), 44100, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("in wave ") + c.name;
+    const RoadAnswers roads = TakeEveryRoad(name, MpegWave(c.frames, c.headerRate, c.headerChannels), ".wav");
+    if (c.refused) {
+      ExpectRefusedOnEveryRoad(roads);
+      continue;
+    }
+    const RoadAnswers bare = TakeEveryRoad(name + " bare", c.frames);
+    ASSERT_EQ(bare.load, 1);
+    EXPECT_EQ(roads.load, 1);
+    EXPECT_EQ(roads.loadedRate, bare.loadedRate);
+    EXPECT_EQ(roads.loadedType, bare.loadedType);
+    EXPECT_EQ(roads.loadedSamples, bare.loadedSamples);
+    EXPECT_EQ(roads.imported, bare.imported);
+    EXPECT_TRUE(roads.converted);
+    EXPECT_EQ(roads.convertedSamples, bare.convertedSamples);
+    EXPECT_EQ(roads.copied, bare.copied);
+    EXPECT_TRUE(roads.copiedBytes == bare.copiedBytes);
   }
 }

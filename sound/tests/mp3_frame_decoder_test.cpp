@@ -244,6 +244,55 @@ TEST(MP3FrameDecoder, LoopsPlayTheFramesAgain) {
   EXPECT_EQ(DecodeAll(*sound, &info).left.size(), 3 * once);
 }
 
+// Junk between frames, as damaged or padded files hold it, loses no frame: the decoder takes the
+// frames the stream parser's walk takes, as every other road that decodes a sound does. A stream
+// holding frames of another format is refused as there, not decoded with those frames left out.
+TEST(MP3FrameDecoder, DecodesTheFramesTheStreamParserTakes) {
+  const auto frames = WholeMp3Frames(ToneMp3(44100, 2, 64, 1.0, 440));
+  const auto mono = WholeMp3Frames(ToneMp3(44100, 1, 64, 1.0, 440));
+  ASSERT_GT(frames.size(), 20u);
+  // The frames with junk after those that after(i) picks; a mono frame after each with mixed.
+  auto stream = [&](const std::vector<uint8_t>& junk, auto after, bool mixed = false) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      out.insert(out.end(), frames[i].begin(), frames[i].end());
+      if (mixed && i < mono.size()) out.insert(out.end(), mono[i].begin(), mono[i].end());
+      if (after(i)) out.insert(out.end(), junk.begin(), junk.end());
+    }
+    return out;
+  };
+  auto every = [](size_t) { return true; };
+  auto none = [](size_t) { return false; };
+  const auto clean = SoundOf(stream({}, none));
+  const DecodedFrames whole = DecodeAll(*clean);
+  ASSERT_GT(whole.left.size(), 40000u);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool decodable;
+  };
+  const Case cases[] = {
+      {"a stray 0xFF after every frame", stream({0xFF}, every), true},
+      {"FF FB after every frame", stream({0xFF, 0xFB}, every), true},
+      {"a zero after every frame", stream({0x00}, every), true},
+      {"a stray 0xFF after the first frame only", stream({0xFF}, [](size_t i) { return i == 0; }), true},
+      {"text after every seventh frame", stream({'j', 'u', 'n', 'k'}, [](size_t i) { return i % 7 == 0; }),
+       true},
+      {"a mono frame after each stereo frame", stream({}, none, true), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto sound = SoundOf(c.bytes);
+    bool ok = false;
+    CMP3FrameDecoder decoder(*sound, nullptr, 100, &ok);
+    EXPECT_EQ(ok, c.decodable);
+    if (!c.decodable) continue;
+    const DecodedFrames d = DecodeAll(*sound);
+    EXPECT_EQ(d.left.size(), whole.left.size());
+    EXPECT_TRUE(d.left == whole.left && d.right == whole.right);
+  }
+}
+
 TEST(MP3FrameDecoder, EnvelopeScalesByInterpolatedLevels) {
   const auto mp3 = ToneMp3(44100, 2, 128, 1.0, 1000);
   auto sound = SoundOf(mp3);

@@ -1,12 +1,14 @@
 #pragma once
 // Sounds made in code for the sound tests: sine waves as PCM, MP3 encoded by LAME through the
-// encoding chain, MP3 sound objects, and a frequency estimate by zero crossings.
+// encoding chain, an MP3 stream's frames, MP3 sound objects, and a frequency estimate by zero
+// crossings.
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "sound/codec/mp3_encoder.h"
+#include "sound/codec/mpeg_audio_header.h"
 #include "sound/object/sound_impl.h"
 #include "swf/model/sound.h"
 
@@ -59,6 +61,26 @@ inline EncodedMp3 EncodeMp3(const std::vector<int16_t>& pcm, int channels, uint3
   result.delay = encoder.GetEncoderDelay();
   result.bytes = sink.bytes;
   return result;
+}
+
+// The frames of a stream, each whole, as they follow each other from the first header on.
+inline std::vector<std::vector<uint8_t>> WholeMp3Frames(const std::vector<uint8_t>& bytes) {
+  std::vector<std::vector<uint8_t>> frames;
+  size_t position = 0;
+  while (position + 4 <= bytes.size()) {
+    const uint32_t word = uint32_t(bytes[position]) << 24 | uint32_t(bytes[position + 1]) << 16 |
+                          uint32_t(bytes[position + 2]) << 8 | bytes[position + 3];
+    if (!IsPlausibleHeader(word)) break;
+    const uint32_t version = (word >> 19) & 3;
+    const uint32_t layer = 4 - ((word >> 17) & 3);
+    const int bitRate = MpegBitRateKbps(version, layer, (word >> 12) & 15) * 1000;
+    const int rate = MpegSampleRate(version, (word >> 10) & 3);
+    const size_t length = size_t(MpegFrameLength(version, layer, bitRate, rate, int((word >> 9) & 1)));
+    if (length <= 4 || position + length > bytes.size()) break;
+    frames.emplace_back(bytes.begin() + long(position), bytes.begin() + long(position + length));
+    position += length;
+  }
+  return frames;
 }
 
 // A sine of hz encoded as MP3 in a sound object, with the format fields and the seek samples that an
