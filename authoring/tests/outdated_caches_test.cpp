@@ -36,7 +36,7 @@ TEST(OutdatedDrawingCaches, MakeWayForANewDrawingBeforeItIsCut) {
     std::vector<const CSymbol*> fillers;
     while (m.movie->drawingRoom->Held() < kMaxDrawingCacheBytes - (int64_t{24} << 20)) {
       CCyObject* filler = GraphicOfUnits(m, shape, "Filler", 10);
-      filler->RefreshNestedSymbols();
+      filler->RefreshNestedSymbols(*m.movie);
       fillers.push_back(filler->layers->GetFrame(1)->elements);
     }
     if (c.deleteFirst) {
@@ -44,7 +44,7 @@ TEST(OutdatedDrawingCaches, MakeWayForANewDrawingBeforeItIsCut) {
       ASSERT_EQ(m.movie->DeleteShape(unused), unused);
     }
     CCyObject* big = GraphicOfUnits(m, shape, "Big", kBigUnits);
-    big->RefreshNestedSymbols();
+    big->RefreshNestedSymbols(*m.movie);
     const CSymbol& drawn = *big->layers->GetFrame(1)->elements;
     const int64_t held = m.movie->drawingRoom->Held();
     EXPECT_LE(held, kMaxDrawingCacheBytes);
