@@ -184,8 +184,8 @@ int CCyObject::RebuildLayers(int frame, bool skipExcluded, int option, const CMo
   return frame;
 }
 
-void CCyObject::RefreshNestedSymbols(const CMovie* movie) {
-  TimelineBuildScope build(*this, movie);
+void CCyObject::RefreshNestedSymbols(const CMovie& movie) {
+  TimelineBuildScope build(*this, &movie);
   std::set<int> numbers;
   for (const CLayer* l = layers; l; l = l->next) {
     if (l->IsFolder() || l->IsExcluded()) continue;
@@ -211,7 +211,7 @@ void CCyObject::RefreshNestedSymbols(const CMovie* movie) {
     DropLayerDrawings();
     std::size_t i = 0;
     for (CLayer* l = layers; l && DrawingBudgetScope::Take(kDrawLayerCost); l = l->next, ++i)
-      l->BuildFrameDrawing(cursors[i].At(number), viewValues, margin, true, 0, movie);
+      l->BuildFrameDrawing(cursors[i].At(number), viewValues, margin, true, 0, &movie);
   }
   DropLayerDrawings();
 }

@@ -12,6 +12,7 @@
 #include "authoring/movie.h"
 #include "shapes/draw/drawing_budget.h"
 #include "shapes/draw/drawing_costs.h"
+#include "shapes/draw/drawing_sources.h"
 #include "shapes/geometry/geometry.h"
 #include "shapes/gizmo/ddraw.h"
 #include "shapes/model/shape.h"
@@ -72,6 +73,8 @@ namespace {
 constexpr int64_t kDrawUnitCost = sizeof(CRecordGroupNode) + sizeof(CRegionGroup);
 // An element's drawing frame, charged when a drawing builds one.
 constexpr int64_t kDrawFrameCost = sizeof(CDDraw);
+// A definition a kept drawing shows, as its cache and its room keep it.
+constexpr int64_t kKeptSourceCost = sizeof(DrawingSource) + 6 * sizeof(void*);
 }  // namespace
 
 void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMovie* movie) {
@@ -104,12 +107,15 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
     bool moved = false;
     if (unit->kind == kUnitSound || unit->kind == kUnitImage) {
       if (!DrawingBudgetScope::Take(kDrawRecordCost)) break;
+      if (unit->kind == kUnitImage)
+        DrawingSourcesScope::Note(DrawingSourceOf(kUnitImage, unit->definitionId));
       records = new CDDrawRecord;
       records->type = unit->kind;
       records->definitionId = unit->definitionId;
     } else if (unit->kind == kUnitShape) {
       CGShape* shape = lookIn ? index.Shape(*lookIn, unit->definitionId) : nullptr;
       if (shape) {
+        DrawingSourcesScope::Note(DrawingSourceOf(kUnitShape, unit->definitionId));
         int w = reported;
         shape->BuildDrawRecords(&records, &w, lookIn);
         reported = w;
@@ -126,6 +132,7 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
     } else if (unit->kind == kUnitText) {
       CDText* text = lookIn ? index.Text(*lookIn, unit->definitionId) : nullptr;
       if (text) {
+        DrawingSourcesScope::Note(DrawingSourceOf(kUnitText, unit->definitionId));
         text->BuildDrawRecords(&records);
         for (CDDrawRecord* r = records; r; r = r->next) r->type = kDrawTextGlyphs;
         moved = bounds.Add(text->left + positionX, text->top + positionY, text->right + positionX,
@@ -301,8 +308,11 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   // does not draw a cut drawing again, and one that could come out whole does.
   if (needsRebuild && drawing && drawingAtOrigin == atOrigin && !drawing->drawnAt.Outdated() &&
       (drawingCutWithin < 0 ||
-       DrawingBudgetScope::Available(room, drawingCharge.Bytes()) <= drawingCutWithin))
+       DrawingBudgetScope::Available(room, drawingCharge.Bytes()) <= drawingCutWithin)) {
+    // A drawing that shows this one shows what it shows.
+    DrawingSourcesScope::Note(drawingCharge.Sources());
     return drawing.get();
+  }
   // Its drawing is under way: reached again through a timeline that places itself, it is left out.
   if (building) {
     DrawingBudgetScope::NoteCut(kCutPlacesItself);
@@ -319,10 +329,14 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   const uint64_t refusalsBefore = DrawingBudgetScope::Refusals();
   const int64_t madeBefore = DrawingBudgetScope::Made();
   if (!DrawingBudgetScope::Take(kDrawFrameCost)) return nullptr;
+  DrawingSourcesScope sources;
   drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
   if (owner) {
-    drawingCharge.Keep(owner->drawingRoom, DrawingBudgetScope::Made() - madeBefore,
-                       [this] { FreeDrawing(); });
+    std::vector<DrawingSource> shown = sources.Take();
+    DrawingBudgetScope::Charge(static_cast<int64_t>(shown.size()) * kKeptSourceCost);
+    drawingCharge.Keep(
+        owner->drawingRoom, DrawingBudgetScope::Made() - madeBefore, [this] { FreeDrawing(); },
+        std::move(shown));
     drawing->drawnAt = drawingCharge.Stamp();
   }
   drawingAtOrigin = atOrigin;
@@ -341,6 +355,7 @@ bool GetSymbolDrawRecords(int32_t elementKind, int32_t id, double, double, CDDra
   CCyObject* timeline =
       ItemDrawingScope::Index().Timeline(*lookIn, ElementKindToTimelineKind(elementKind), id);
   if (!timeline) return false;
+  DrawingSourcesScope::Note(DrawingSourceOf(elementKind, id));
   const CutItemName name(*timeline, lookIn);
   // A timeline whose drawing is under way shows itself, directly or through others (only a damaged
   // file does that): it is not drawn again inside its own drawing. Nor is one nested deeper than a

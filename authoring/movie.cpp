@@ -530,17 +530,17 @@ CCyObject* CMovie::AddSymbol(int32_t kind, const CString& symbolName) {
   return timeline;
 }
 
-// The definitions elements show: deleting one outdates every drawing cache of the movie at once
-// (DrawingRoom::Outdate), so that none shows it again, nor needs a walk over the elements to find
-// those that did.
+// The definitions elements show: deleting one outdates the drawing caches of the movie that show
+// it (DrawingRoom::Outdate), so that none shows it again, at the cost of those alone: no walk over
+// the elements finds them, and the caches that do not show it stay.
 int32_t CMovie::DeleteShape(int32_t id) {
-  return OutdatingDrawings(DeleteById(shapes, id));
+  return OutdatingDrawings(kUnitShape, DeleteById(shapes, id));
 }
 int32_t CMovie::DeleteText(int32_t id) {
-  return OutdatingDrawings(DeleteById(texts, id));
+  return OutdatingDrawings(kUnitText, DeleteById(texts, id));
 }
 int32_t CMovie::DeleteImage(int32_t id) {
-  return OutdatingDrawings(DeleteById(images, id));
+  return OutdatingDrawings(kUnitImage, DeleteById(images, id));
 }
 int32_t CMovie::DeleteSound(int32_t id) {
   return DeleteById(sounds, id);
@@ -557,7 +557,7 @@ CCyObject* CMovie::DetachTimeline(int32_t id) {
       *link = found->next;
       found->next = nullptr;
       // The elements that place it show it no more.
-      drawingRoom->Outdate();
+      drawingRoom->Outdate(DrawingSourceOf(TimelineKindToElementKind(kind), id));
       // Nothing may keep pointing at a timeline that left the movie.
       if (currentTimeline == found) currentTimeline = nullptr;
       CCyObject** open = &openFirst;
@@ -577,8 +577,8 @@ CCyObject* CMovie::DetachTimeline(int32_t id) {
   return nullptr;
 }
 
-int32_t CMovie::OutdatingDrawings(int32_t deleted) {
-  if (deleted != 0) drawingRoom->Outdate();
+int32_t CMovie::OutdatingDrawings(int32_t elementKind, int32_t deleted) {
+  if (deleted != 0) drawingRoom->Outdate(DrawingSourceOf(elementKind, deleted));
   return deleted;
 }
 

@@ -254,8 +254,9 @@ class CMovie : public CGObject, public CShapeLibrary {
 
  private:
   CCyObject** MutableTimelineList(int32_t kind);
-  // Outdates the drawing caches when `deleted` names a definition deleted; answers it.
-  int32_t OutdatingDrawings(int32_t deleted);
+  // Outdates the drawing caches that show the definition of that element kind when `deleted`
+  // names one deleted; answers it.
+  int32_t OutdatingDrawings(int32_t elementKind, int32_t deleted);
   // Deletes folders, timelines, library items and definitions, but not the undo history.
   void ClearContents();
   // Every setting, counter, list and the open chain move here from the other movie (which keeps

@@ -180,7 +180,7 @@ void CMovie::RefreshAllNestedSymbols() {
   DrawingBudgetScope::TellOnce(refreshWarning_, edits_ + drawingRoom->Changes());
   ForEachTimeline(*this, [this](CCyObject& t) {
     const OwnDrawingBudget own;
-    t.RefreshNestedSymbols(this);
+    t.RefreshNestedSymbols(*this);
     return false;
   });
 }

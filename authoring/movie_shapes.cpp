@@ -5,6 +5,7 @@
 #include "authoring/editing_context.h"
 #include "authoring/item_drawing.h"
 #include "authoring/movie.h"
+#include "shapes/draw/drawing_sources.h"
 
 int32_t CMovie::AddImageCopy(const CGImage& image) {
   return AddImage(image.Clone());
@@ -13,8 +14,9 @@ int32_t CMovie::AddImageCopy(const CGImage& image) {
 bool CMovie::BitmapFillImageSize(int32_t bitmapFillId, int& width, int& height) const {
   // A drawing asks this for every tiled path of every placement: through the drawing's index.
   ItemDrawingScope drawing;
-  const CGImage* image = ItemDrawingScope::Index().Image(
-      *this, static_cast<int32_t>(std::llabs(static_cast<long long>(bitmapFillId))));
+  const auto imageId = static_cast<int32_t>(std::llabs(static_cast<long long>(bitmapFillId)));
+  DrawingSourcesScope::Note(DrawingSourceOf(kUnitImage, imageId));
+  const CGImage* image = ItemDrawingScope::Index().Image(*this, imageId);
   if (!image || !image->bitmap) return false;
   width = image->GetWidth();
   height = image->GetHeight();

@@ -212,8 +212,9 @@ class CCyObject : public CGDefObject {
   void BuildLayerDrawings(int frame, bool skipExcluded, int option, const CMovie* movie);
   void DropLayerDrawings();
   // Drawings of every keyframe that holds elements, so that each element keeps its cache: of the
-  // timeline in `movie`, else in the movie of the drawing under way, else in the current movie.
-  void RefreshNestedSymbols(const CMovie* movie = nullptr);
+  // timeline in `movie`, whose items it looks up and whose room its caches are charged to. A
+  // timeline does not know the movie that holds it, so the caller names it.
+  void RefreshNestedSymbols(const CMovie& movie);
   // The drawing of frame 1 as one new chain of records (owned by the caller), moved by minus the
   // registration point: the elements' drawings hand their records to it, made as copies of them
   // would be, and are dropped. Its box relative to that point, the line width of the drawing that

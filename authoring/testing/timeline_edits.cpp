@@ -218,7 +218,7 @@ class Program {
         timeline_->RebuildRegionTree();
         break;
       case kEditRefreshNestedSymbols:
-        timeline_->RefreshNestedSymbols();
+        timeline_->RefreshNestedSymbols(*movie_);
         break;
       case kEditCollectOutlines: {
         CDDrawRecord* chain = nullptr;

@@ -29,7 +29,7 @@ struct FilledMovie {
       CCyObject* g = GraphicOfUnits(m, heavy, "Filler " + std::to_string(graphics.size()), 10);
       graphics.push_back(g->id);
       m.Place(m.movie->scenes, {{kUnitGraphic, g->id}});
-      g->RefreshNestedSymbols();
+      g->RefreshNestedSymbols(*m.movie);
     }
   }
   zentrix::ui::ScriptedResponder boxes;
@@ -59,6 +59,8 @@ TEST(CopiedMovieDrawings, ChargeTheCopysOwnRoomOnEveryRoad) {
          const double view[5] = {0, 0, 0, 0, 1};
          copy.scenes->layers->GetFrame(1)->elements->GetDDraw(view, 0, false, &copy);
        }},
+      {"a graphic's timeline refreshed",
+       [](CMovie& copy, int32_t graphic) { copy.FindTimelineById(graphic)->RefreshNestedSymbols(copy); }},
       {"a graphic's element drawn",
        [](CMovie& copy, int32_t graphic) {
          const double view[5] = {0, 0, 0, 0, 1};

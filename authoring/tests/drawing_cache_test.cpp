@@ -199,9 +199,10 @@ TEST(DrawingCaches, ASelectionRecordNamesNoFreedDrawing) {
   s.scene->RefreshSelection();
   ASSERT_NE(s.scene->selection, nullptr);
   EXPECT_EQ(s.scene->selection->GetDrawn(), s.element->drawing.get());
-  // A delete outdates every drawing kept from before: the record names none until the next build.
-  const int32_t unused = s.movie->AddShape(Rectangle(5, 5, 0));
-  ASSERT_EQ(s.movie->DeleteShape(unused), unused);
+  // A delete outdates the drawings kept from before that show what it deleted: the record names
+  // none until the next build.
+  const int32_t shown = s.element->FirstDefinitionId();
+  ASSERT_EQ(s.movie->DeleteShape(shown), shown);
   EXPECT_EQ(s.scene->selection->GetDrawn(), nullptr);
   s.scene->RebuildLayers(1, false, 0, s.movie.get());
   s.scene->RefreshSelection();

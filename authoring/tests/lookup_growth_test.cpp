@@ -549,7 +549,7 @@ std::vector<GrowthCase> LookupCases() {
          return movies.Keep(std::move(movie));
        },
        [](const std::string& token) { ExportLastGraphic(movies[token], "wide.kqz", true); }});
-  // One layer of n keyframes, each showing a shape no movie has (drawn as nothing).
+  // One layer of n keyframes, each showing a shape its movie, an empty one, lacks (drawn as nothing).
   cases.push_back(
       {"nested symbols of the keyframes of one layer", 2000,
        [](std::size_t n) {
@@ -559,7 +559,10 @@ std::vector<GrowthCase> LookupCases() {
                at::MakeKeyframe(static_cast<int32_t>(i), 1, {at::MakeElement(1, {{kUnitShape, 1}})}));
          return timelines.Keep(at::MakeTimeline(1, kTimelineGraphic, {at::MakeLayer(1, 1, frames)}));
        },
-       [](const std::string& token) { timelines[token].RefreshNestedSymbols(); }});
+       [](const std::string& token) {
+         static const CMovie empty;
+         timelines[token].RefreshNestedSymbols(empty);
+       }});
   cases.push_back({"rows of a timeline of many layers", 4000,
                    [](std::size_t n) {
                      std::vector<CLayer*> layers;

@@ -61,7 +61,7 @@ TEST(SelfPlacingTimelines, EveryRoadThatBuildsDrawsTheTimelineOnceAndTellsTheUse
       {"RebuildLayers", [](TwoGraphics& m, CSymbol&) { m.g->RebuildLayers(1, false, 0, m.movie.get()); }},
       {"RebuildLayers at the origin",
        [](TwoGraphics& m, CSymbol&) { m.g->RebuildLayers(1, false, 1, m.movie.get()); }},
-      {"RefreshNestedSymbols", [](TwoGraphics& m, CSymbol&) { m.g->RefreshNestedSymbols(); }},
+      {"RefreshNestedSymbols", [](TwoGraphics& m, CSymbol&) { m.g->RefreshNestedSymbols(*m.movie); }},
       {"RefreshAllNestedSymbols", [](TwoGraphics& m, CSymbol&) { m.movie->RefreshAllNestedSymbols(); }},
       {"CollectOutlines",
        [](TwoGraphics& m, CSymbol&) {
@@ -288,7 +288,8 @@ TEST(HeavyDrawings, RebuildRoadsStopNearOneDrawingsBudget) {
          t.DropLayerDrawings();
        },
        kMaxDrawingBytes},
-      {"RefreshNestedSymbols", [](CMovie&, CCyObject& t) { t.RefreshNestedSymbols(); }, kMaxDrawingBytes},
+      {"RefreshNestedSymbols", [](CMovie& movie, CCyObject& t) { t.RefreshNestedSymbols(movie); },
+       kMaxDrawingBytes},
       {"RefreshAllNestedSymbols", [](CMovie& movie, CCyObject&) { movie.RefreshAllNestedSymbols(); },
        kMaxDrawingCacheBytes},
   };
@@ -344,7 +345,7 @@ struct HeavyScene {
   void Round() {
     m.movie->scenes->RebuildLayers(1, false, 0, nullptr);
     m.movie->RefreshAllNestedSymbols();
-    m.movie->scenes->RefreshNestedSymbols();
+    m.movie->scenes->RefreshNestedSymbols(*m.movie);
   }
   static constexpr int kEdges = 2000;
   TwoGraphics m;
@@ -463,7 +464,7 @@ TEST(HeavyDrawings, ACutDrawingIsMadeAgainOnlyWhenMoreFits) {
     std::vector<CCyObject*> fillers;
     while (c.fillRoom && m.movie->drawingRoom->Held() < kMaxDrawingCacheBytes - (int64_t{24} << 20)) {
       fillers.push_back(GraphicOfUnits(m, shape, "Filler", 10));
-      fillers.back()->RefreshNestedSymbols();
+      fillers.back()->RefreshNestedSymbols(*m.movie);
     }
     std::vector<CSymbol*> placed;
     for (int units : c.units)

@@ -14,37 +14,38 @@ namespace {
 
 constexpr int kEdges = 2000;  // of the shape the graphics show, some 0.7 MB of drawing a unit
 
-// A delete outdates every cache the movie keeps: none is shown again. They kept their bytes charged
-// to the room until each was drawn again or freed, so a room filled by them cut the next drawing
-// and the user was told, though the memory was there to be given back. Caches that are current
-// still hold their room, and the drawing is cut as before.
+// A delete outdates every cache the movie keeps that shows what it deleted: none is shown again.
+// They kept their bytes charged to the room until each was drawn again or freed, so a room filled
+// by them cut the next drawing and the user was told, though the memory was there to be given
+// back. Caches that are current still hold their room, and the drawing is cut as before.
 TEST(OutdatedDrawingCaches, MakeWayForANewDrawingBeforeItIsCut) {
   constexpr int kBigUnits = 60;  // some 42 MB, past what the filled room has left
   const struct {
     const char* name;
-    bool deleteFirst;  // a shape no drawing shows deleted, after the room is filled
+    bool deleteFirst;  // the fillers' shape deleted, after the room is filled
   } cases[] = {
       {"the caches outdated by a delete make way", true},
       {"the caches current keep their room", false},
   };
+  // The fillers show a shape of their own, which the delete takes; the big graphic shows another.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     zentrix::ui::ScriptedResponder boxes;
     const std::size_t heapBefore = zentrix::testing::HeapInUse();
     TwoGraphics m;
     const int32_t shape = m.movie->AddShape(ShapeOfEdges(kEdges));
+    const int32_t fillerShape = m.movie->AddShape(ShapeOfEdges(kEdges));
     std::vector<const CSymbol*> fillers;
     while (m.movie->drawingRoom->Held() < kMaxDrawingCacheBytes - (int64_t{24} << 20)) {
-      CCyObject* filler = GraphicOfUnits(m, shape, "Filler", 10);
-      filler->RefreshNestedSymbols();
+      CCyObject* filler = GraphicOfUnits(m, fillerShape, "Filler", 10);
+      filler->RefreshNestedSymbols(*m.movie);
       fillers.push_back(filler->layers->GetFrame(1)->elements);
     }
     if (c.deleteFirst) {
-      const int32_t unused = m.movie->AddShape(Rectangle(5, 5));
-      ASSERT_EQ(m.movie->DeleteShape(unused), unused);
+      ASSERT_EQ(m.movie->DeleteShape(fillerShape), fillerShape);
     }
     CCyObject* big = GraphicOfUnits(m, shape, "Big", kBigUnits);
-    big->RefreshNestedSymbols();
+    big->RefreshNestedSymbols(*m.movie);
     const CSymbol& drawn = *big->layers->GetFrame(1)->elements;
     const int64_t held = m.movie->drawingRoom->Held();
     EXPECT_LE(held, kMaxDrawingCacheBytes);

@@ -399,7 +399,7 @@ TEST(StageDrawing, AGraphicDrawnInsideAnotherPaintsWhatItsLayersList) {
 
   // Every keyframe built in turn for the nested timelines, then the lists dropped: nothing is left
   // painted either.
-  graphic->RefreshNestedSymbols();
+  graphic->RefreshNestedSymbols(*stage.movie);
   CDC refreshed(60, 60);
   graphic->DrawElements(&refreshed);
   EXPECT_EQ(refreshed.GetPixel(30, 20), kWhite);

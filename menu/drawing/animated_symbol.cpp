@@ -45,7 +45,7 @@ CCyObject* CreateAnimatedSymbol(const std::vector<CGImage*>& pictures, CMovie& m
     }
     ++n;
   }
-  clip->RefreshNestedSymbols(&movie);
+  clip->RefreshNestedSymbols(movie);
   return clip;
 }
 

@@ -214,24 +214,33 @@ OwnDrawingBudget::~OwnDrawingBudget() {
 
 int64_t DrawingRoom::HeldCurrent() const {
   const std::lock_guard<std::mutex> lock(mutex_);
-  return newestAt_ == Changes() ? newestBytes_ : 0;
+  return newestAt_ == Generation() ? newestBytes_ : 0;
+}
+
+void DrawingRoom::NoteOldest() {
+  oldestAt_.store(!oldest_             ? kNoneKept
+                  : oldest_->outdated_ ? kOutdatedFirst
+                                       : oldest_->changes_,
+                  std::memory_order_relaxed);
 }
 
 void DrawingRoom::Link(DrawingCacheCharge& charge) {
-  charge.changes_ = Changes();
+  charge.changes_ = Generation();
+  charge.outdated_ = false;
   charge.older_ = newest_;
   charge.newer_ = nullptr;
   (newest_ ? newest_->newer_ : oldest_) = &charge;
   newest_ = &charge;
   charge.linked_ = true;
-  if (!charge.older_) oldestAt_.store(charge.changes_, std::memory_order_relaxed);
-  // The charges are linked as they are kept, so their counts of changes never fall along the list.
+  NoteOldest();
+  // The charges are linked as they are kept, so their generations never fall along the list.
   if (charge.changes_ != newestAt_) {
     newestAt_ = charge.changes_;
     newestBytes_ = 0;
   }
   newestBytes_ += charge.bytes_;
   held_.fetch_add(charge.bytes_, std::memory_order_relaxed);
+  LinkSources(charge);
 }
 
 void DrawingRoom::Unlink(DrawingCacheCharge& charge) {
@@ -239,19 +248,75 @@ void DrawingRoom::Unlink(DrawingCacheCharge& charge) {
   (charge.newer_ ? charge.newer_->older_ : newest_) = charge.older_;
   charge.older_ = charge.newer_ = nullptr;
   charge.linked_ = false;
-  oldestAt_.store(oldest_ ? oldest_->changes_ : kNoneKept, std::memory_order_relaxed);
-  if (charge.changes_ == newestAt_) newestBytes_ -= charge.bytes_;
+  NoteOldest();
+  if (!charge.outdated_ && charge.changes_ == newestAt_) newestBytes_ -= charge.bytes_;
   held_.fetch_sub(charge.bytes_, std::memory_order_relaxed);
+  UnlinkSources(charge);
+}
+
+void DrawingRoom::LinkSources(DrawingCacheCharge& charge) {
+  charge.shown_.resize(charge.sources_.size());
+  for (std::size_t i = 0; i < charge.sources_.size(); ++i) {
+    Shown& link = charge.shown_[i];
+    link.source = charge.sources_[i];
+    link.charge = &charge;
+    Shown*& first = shown_[link.source];
+    link.previous = nullptr;
+    link.next = first;
+    if (first) first->previous = &link;
+    first = &link;
+  }
+}
+
+void DrawingRoom::UnlinkSources(DrawingCacheCharge& charge) {
+  for (Shown& link : charge.shown_) {
+    if (link.previous) {
+      link.previous->next = link.next;
+    } else if (link.next) {
+      shown_[link.source] = link.next;
+    } else {
+      shown_.erase(link.source);
+    }
+    if (link.next) link.next->previous = link.previous;
+  }
+  charge.shown_.clear();
+}
+
+void DrawingRoom::MarkOutdated(DrawingCacheCharge& charge) {
+  UnlinkSources(charge);
+  if (charge.changes_ == newestAt_) newestBytes_ -= charge.bytes_;
+  charge.outdated_ = true;
+  if (charge.shownGone_) charge.shownGone_->store(true, std::memory_order_relaxed);
+  if (oldest_ != &charge) {
+    // To the front, where the give-back finds it first.
+    (charge.older_->newer_) = charge.newer_;
+    (charge.newer_ ? charge.newer_->older_ : newest_) = charge.older_;
+    charge.older_ = nullptr;
+    charge.newer_ = oldest_;
+    oldest_->older_ = &charge;
+    oldest_ = &charge;
+  }
+  NoteOldest();
+}
+
+void DrawingRoom::Outdate(DrawingSource source) {
+  changes_.fetch_add(1, std::memory_order_relaxed);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = shown_.find(source);
+  if (found == shown_.end()) return;
+  std::vector<DrawingCacheCharge*> showing;
+  for (const Shown* link = found->second; link; link = link->next) showing.push_back(link->charge);
+  for (DrawingCacheCharge* charge : showing) MarkOutdated(*charge);
 }
 
 int64_t DrawingRoom::GiveBackOutdated() {
-  // Nothing is outdated while the oldest charge saw the room's changes so far.
+  // Nothing is outdated while the oldest charge saw the room's generation so far.
   const uint64_t oldest = oldestAt_.load(std::memory_order_relaxed);
-  if (oldest == kNoneKept || oldest == Changes()) return 0;
+  if (oldest == kNoneKept || oldest == Generation()) return 0;
   const std::lock_guard<std::mutex> lock(mutex_);
-  const uint64_t now = Changes();
+  const uint64_t now = Generation();
   int64_t given = 0;
-  while (oldest_ && oldest_->changes_ != now) {
+  while (oldest_ && (oldest_->outdated_ || oldest_->changes_ != now)) {
     DrawingCacheCharge& charge = *oldest_;
     Unlink(charge);
     given += charge.bytes_;
@@ -263,10 +328,12 @@ int64_t DrawingRoom::GiveBackOutdated() {
 }
 
 void DrawingCacheCharge::Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes,
-                              std::function<void()> giveBack) {
+                              std::function<void()> giveBack, std::vector<DrawingSource> sources) {
   Release();
   if (!room) return;
   bytes_ = std::max<int64_t>(bytes, 0);
+  sources_ = std::move(sources);
+  shownGone_ = std::make_shared<std::atomic<bool>>(false);
   {
     const std::lock_guard<std::mutex> lock(room->mutex_);
     giveBack_ = std::move(giveBack);
@@ -294,6 +361,8 @@ void DrawingCacheCharge::Release() {
   room_.reset();
   bytes_ = 0;
   drawing_ = 0;
+  sources_.clear();
+  shownGone_.reset();
 }
 
 void DrawingBudgetScope::NoteCutItem(const std::function<std::string()>& name) {

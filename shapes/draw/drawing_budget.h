@@ -11,15 +11,19 @@
 // movie in all: each cache is charged to its movie's room (DrawingRoom) for as long as it is kept,
 // and a drawing under way stops when what the movie's caches hold and what it has made so far
 // would pass the room, as it stops at its own budget, once the caches a change of the movie
-// outdated have given their bytes back.
+// outdated have given their bytes back. A cache is outdated by the delete of a definition it
+// shows (drawing_sources.h), never by that of one it does not.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "shapes/draw/drawing_sources.h"
 
 // The bytes one drawing may make in all: everything it makes is counted when it is made, also what
 // it frees again before it ends, so the memory a drawing holds at once is at most this, and often
@@ -44,10 +48,11 @@ class DrawingCacheCharge;
 // The room the drawing caches of one movie share (the movie owns it; a cache keeps it alive for as
 // long as it is charged to it). Drawings on several threads may charge one room.
 //
-// A cache made before the room's last change is outdated: no drawing shows it again, and it is
-// made anew when asked for. When a drawing would pass the room, the outdated caches give their
-// bytes back first (GiveBackOutdated): the room keeps its charges in the order they were kept, so
-// the outdated ones come first and are found without a walk over those that stay.
+// A cache made before the room was outdated whole, or that shows a definition outdated since, is
+// outdated: no drawing shows it again, and it is made anew when asked for. When a drawing would
+// pass the room, the outdated caches give their bytes back first (GiveBackOutdated): the room
+// keeps its charges in the order they were kept, with those outdated by a definition moved to the
+// front, so the outdated ones come first and are found without a walk over those that stay.
 class DrawingRoom {
  public:
   DrawingRoom() = default;
@@ -61,7 +66,12 @@ class DrawingRoom {
   // How many times the movie took away something its caches may show (a definition deleted).
   uint64_t Changes() const { return changes_.load(std::memory_order_relaxed); }
   // Outdates every cache made for the room so far (DrawingStamp), at once.
-  void Outdate() { changes_.fetch_add(1, std::memory_order_relaxed); }
+  void Outdate() {
+    generation_.fetch_add(1, std::memory_order_relaxed);
+    changes_.fetch_add(1, std::memory_order_relaxed);
+  }
+  // Outdates the caches that show the definition, at the cost of those: the others stay current.
+  void Outdate(DrawingSource source);
   // Frees every outdated cache charged to the room, each through its owner's give-back, and
   // answers the bytes given back: the cost is that of what is freed.
   int64_t GiveBackOutdated();
@@ -69,42 +79,70 @@ class DrawingRoom {
  private:
   friend class DrawingBudgetScope;
   friend class DrawingCacheCharge;
+  friend class DrawingStamp;
+  // A charge's place in the list of those that show one source.
+  struct Shown {
+    DrawingSource source = 0;
+    DrawingCacheCharge* charge = nullptr;
+    Shown* previous = nullptr;
+    Shown* next = nullptr;
+  };
+  uint64_t Generation() const { return generation_.load(std::memory_order_relaxed); }
   void Link(DrawingCacheCharge& charge);
   void Unlink(DrawingCacheCharge& charge);
+  void LinkSources(DrawingCacheCharge& charge);
+  void UnlinkSources(DrawingCacheCharge& charge);
+  // Outdates one charge: no longer counted current, its sources forgotten, moved to the front.
+  void MarkOutdated(DrawingCacheCharge& charge);
+  // What GiveBackOutdated reads without the lock: the generation of the oldest charge, or one of
+  // the marks below.
+  void NoteOldest();
 
   std::atomic<int64_t> held_{0};
-  std::atomic<uint64_t> changes_{0};
+  std::atomic<uint64_t> changes_{0};     // every outdate, whole or of a definition
+  std::atomic<uint64_t> generation_{0};  // the outdates whole
   // Guards the list of charges, each charge's place in it and what the room counts of them; a
   // give-back runs under it, so an owner freed on another thread waits for it (Release).
   mutable std::mutex mutex_;
   DrawingCacheCharge* oldest_ = nullptr;
   DrawingCacheCharge* newest_ = nullptr;
-  // The changes the oldest charge was kept at (kNoneKept with none): while it is the room's count,
-  // nothing is outdated, which a refused drawing learns without the lock.
+  // The generation the oldest charge was kept at (kNoneKept with none, kOutdatedFirst when it was
+  // outdated by a definition): while it is the room's generation, nothing is outdated, which a
+  // refused drawing learns without the lock.
   static constexpr uint64_t kNoneKept = UINT64_MAX;
+  static constexpr uint64_t kOutdatedFirst = UINT64_MAX - 1;
   std::atomic<uint64_t> oldestAt_{kNoneKept};
-  // The changes the newest charges were kept at, and the bytes of those kept then.
+  // The generation the newest charges were kept at, and the bytes of those kept then that no
+  // definition outdated.
   uint64_t newestAt_ = 0;
   int64_t newestBytes_ = 0;
+  // For each definition shown, the first of the charges that show it (DrawingCacheCharge::Shown).
+  std::unordered_map<DrawingSource, Shown*> shown_;
 };
 
-// When a drawing cache was made: its room and the room's count of changes then. The cache shows
-// what its movie holds only while the count stays; one made for no movie is never outdated.
+// When a drawing cache was made: its room and the room's generation then, and whether a definition
+// it shows was deleted since. The cache shows what its movie holds only while the generation stays
+// and none was; one made for no movie is never outdated.
 class DrawingStamp {
  public:
   DrawingStamp() = default;
   explicit DrawingStamp(std::shared_ptr<const DrawingRoom> room)
-      : room_(std::move(room)), changes_(room_ ? room_->Changes() : 0) {}
+      : room_(std::move(room)), generation_(room_ ? room_->Generation() : 0) {}
 
-  bool Outdated() const { return room_ && room_->Changes() != changes_; }
+  bool Outdated() const {
+    return room_ && (room_->Generation() != generation_ ||
+                     (shownGone_ && shownGone_->load(std::memory_order_relaxed)));
+  }
 
  private:
   friend class DrawingCacheCharge;
-  DrawingStamp(std::shared_ptr<const DrawingRoom> room, uint64_t changes)
-      : room_(std::move(room)), changes_(changes) {}
+  DrawingStamp(std::shared_ptr<const DrawingRoom> room, uint64_t generation,
+               std::shared_ptr<const std::atomic<bool>> shownGone)
+      : room_(std::move(room)), generation_(generation), shownGone_(std::move(shownGone)) {}
 
   std::shared_ptr<const DrawingRoom> room_;
-  uint64_t changes_ = 0;
+  uint64_t generation_ = 0;
+  std::shared_ptr<const std::atomic<bool>> shownGone_;  // set by the room when a source is deleted
 };
 
 // What one drawing cache holds of its room: charged when the cache is kept, given back when it is
@@ -124,20 +162,31 @@ class DrawingCacheCharge {
   // the charge, which the room has ended by then): the room calls it under its lock, on the thread
   // of the drawing that needs the bytes, once the cache is outdated. An owner that frees its cache
   // itself releases the charge first, so that a give-back under way on another thread ends before.
-  void Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes, std::function<void()> giveBack);
+  // `sources` are the definitions the cache shows (ascending, each once): the delete of one of them
+  // outdates it.
+  void Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes, std::function<void()> giveBack,
+            std::vector<DrawingSource> sources = {});
   void Release();
   // The bytes charged when the cache was kept.
   int64_t Bytes() const { return bytes_; }
-  // The stamp of the cache kept: outdated by the room's first change after Keep.
-  DrawingStamp Stamp() const { return DrawingStamp(room_, changes_); }
+  // The definitions the cache kept shows.
+  const std::vector<DrawingSource>& Sources() const { return sources_; }
+  // The stamp of the cache kept: outdated by the room's first outdate whole after Keep, or by the
+  // delete of a definition it shows.
+  DrawingStamp Stamp() const { return DrawingStamp(room_, changes_, shownGone_); }
 
  private:
   friend class DrawingRoom;
   std::shared_ptr<DrawingRoom> room_;
   int64_t bytes_ = 0;
   uint64_t drawing_ = 0;  // the drawing that made the cache
+  std::vector<DrawingSource> sources_;
+  std::shared_ptr<std::atomic<bool>> shownGone_;
   // The rest is the room's, under its lock.
-  uint64_t changes_ = 0;  // the room's changes when the cache was kept
+  uint64_t changes_ = 0;   // the room's generation when the cache was kept
+  bool outdated_ = false;  // by the delete of a definition it shows
+  // One link per source in the room's list of the charges that show it, while they are linked.
+  std::vector<DrawingRoom::Shown> shown_;
   std::function<void()> giveBack_;
   bool linked_ = false;  // charged to the room still
   DrawingCacheCharge* older_ = nullptr;

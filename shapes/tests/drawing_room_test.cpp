@@ -65,6 +65,67 @@ TEST(DrawingRoom, GivesBackTheOutdatedCachesOnlyAndKeepsCountOfTheRest) {
   EXPECT_EQ(room->HeldCurrent(), 800);
 }
 
+// A cache as Cache is, that shows the definitions given: the delete of one outdates it.
+struct ShowingCache : Cache {
+  ShowingCache(int64_t bytes, std::vector<DrawingSource> shows) : Cache(bytes), shown(std::move(shows)) {}
+  void Keep(const std::shared_ptr<DrawingRoom>& room) {
+    charge.Release();
+    memory = std::make_unique<std::vector<char>>(16);
+    charge.Keep(
+        room, size, [this] { memory.reset(); }, shown);
+  }
+  std::vector<DrawingSource> shown;
+};
+
+// The delete of a definition outdates the caches that show it, and gives back their room first;
+// the caches that do not show it stay current, kept before or after those that do.
+TEST(DrawingRoom, ADefinitionDeletedOutdatesOnlyTheCachesThatShowIt) {
+  const DrawingSource one = DrawingSourceOf(1, 1);
+  const DrawingSource two = DrawingSourceOf(1, 2);
+  const DrawingSource other = DrawingSourceOf(2, 1);  // another kind, the same id
+  const struct {
+    const char* name;
+    std::vector<DrawingSource> deleted;
+    std::vector<bool> outdated;  // of the caches showing {one}, {two}, {one, two}, {}, {other}
+  } cases[] = {
+      {"the first definition", {one}, {true, false, true, false, false}},
+      {"the second", {two}, {false, true, true, false, false}},
+      {"both", {one, two}, {true, true, true, false, false}},
+      {"one of another kind", {other}, {false, false, false, false, true}},
+      {"one no cache shows", {DrawingSourceOf(1, 3)}, {false, false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto room = std::make_shared<DrawingRoom>();
+    std::vector<std::unique_ptr<ShowingCache>> caches;
+    const std::vector<std::vector<DrawingSource>> shows = {{one}, {two}, {one, two}, {}, {other}};
+    int64_t bytes = 100;
+    for (const auto& s : shows) {
+      caches.push_back(std::make_unique<ShowingCache>(bytes, s));
+      caches.back()->Keep(room);
+      bytes *= 2;
+    }
+    const uint64_t changesBefore = room->Changes();
+    for (DrawingSource d : c.deleted) room->Outdate(d);
+    EXPECT_EQ(room->Changes(), changesBefore + c.deleted.size());
+    int64_t outdatedBytes = 0;
+    for (std::size_t i = 0; i < caches.size(); ++i) {
+      EXPECT_EQ(caches[i]->charge.Stamp().Outdated(), c.outdated[i]) << i;
+      if (c.outdated[i]) outdatedBytes += caches[i]->size;
+    }
+    EXPECT_EQ(room->HeldCurrent(), room->Held() - outdatedBytes);
+    EXPECT_EQ(room->GiveBackOutdated(), outdatedBytes);
+    for (std::size_t i = 0; i < caches.size(); ++i)
+      EXPECT_EQ(caches[i]->memory == nullptr, c.outdated[i]) << i;
+    // Drawn again, a cache shows what it shows again, and the next delete of it outdates it again.
+    for (auto& cache : caches) cache->Keep(room);
+    EXPECT_EQ(room->HeldCurrent(), room->Held());
+    room->Outdate(one);
+    EXPECT_TRUE(caches[2]->charge.Stamp().Outdated());
+    EXPECT_FALSE(caches[1]->charge.Stamp().Outdated());
+  }
+}
+
 // A drawing the room would refuse goes on once the outdated caches have made way; caches that are
 // current keep their room, and the drawing is refused.
 TEST(DrawingRoom, ADrawingIsRefusedOnlyWhenTheCurrentCachesFillTheRoom) {
@@ -143,6 +204,23 @@ TEST(DrawingRoom, GivingBackCostsWhatItFrees) {
                             DrawingBudgetScope::UseRoom(rooms.at(input).room.get());
                             for (int i = 0; i < 20000; ++i)
                               EXPECT_FALSE(DrawingBudgetScope::Take(int64_t{1} << 20));
+                          });
+  // The delete of a definition costs what it outdates: none of the caches kept shows it.
+  const auto showing = [](std::size_t n) {
+    Filled f;
+    for (std::size_t i = 0; i < n; ++i) {
+      f.caches.push_back(std::make_unique<Cache>(1));
+      f.caches.back()->charge.Keep(f.room, 1, [] {}, {DrawingSourceOf(1, static_cast<int32_t>(i))});
+    }
+    return f;
+  };
+  rooms.emplace("1000 showing", showing(1000));
+  rooms.emplace("8000 showing", showing(8000));
+  testing::ExpectCostKept("deletes of what no cache shows", {"1000 showing", "8000 showing"},
+                          [&rooms](const std::string& input) {
+                            DrawingRoom& room = *rooms.at(input).room;
+                            for (int i = 0; i < 20000; ++i) room.Outdate(DrawingSourceOf(2, i));
+                            EXPECT_EQ(room.GiveBackOutdated(), 0);
                           });
   testing::ExpectLinearGrowth({"outdated caches given back", 2000,
                                [](std::size_t n) { return std::to_string(n); },
