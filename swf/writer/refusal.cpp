@@ -5,6 +5,7 @@
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/movie_header.h"
 
 bool CMovieRefusal::GetErrorMessage(CString& message, UINT*) const {
   message = reason_.c_str();
@@ -152,4 +153,30 @@ std::string ButtonBeyondFieldsReason(const RefusedSymbol& symbol) {
       "%s shows a state scaled, turned or moved further than a SWF file holds, or coloured further "
       "than its fields hold, or its states take more than the 65535 bytes that its actions can follow.",
       SymbolText(symbol).c_str());
+}
+
+std::string FrameRateBeyondFieldReason(double rate) {
+  return zentrix::ui::FormatText(
+      "Its frame rate of %g frames per second is not one a SWF file holds (0, or from 1/256 up to "
+      "255.996, in steps of 1/256).",
+      rate);
+}
+
+std::string StageBeyondFieldsReason(int64_t width, int64_t height) {
+  return zentrix::ui::FormatText(
+      "Its stage of %lld by %lld twips is not one a SWF file holds (width and height from 0 to %d "
+      "twips).",
+      static_cast<long long>(width), static_cast<long long>(height), kMostStageTwips);
+}
+
+std::string GradientEntriesReason(const RefusedSymbol& symbol, size_t entries, size_t most) {
+  return zentrix::ui::FormatText("%s has a gradient of %zu colours: a SWF %s holds at most %zu.",
+                                 SymbolText(symbol).c_str(), entries, symbol.kind, most);
+}
+
+std::string MaskElementsReason(const char* timeline, const char* layer, unsigned frame, size_t elements) {
+  return zentrix::ui::FormatText(
+      "The mask on %s has %zu elements: a SWF file masks with one element per mask layer (make them "
+      "one shape or one clip).",
+      FrameText(frame, layer, timeline).c_str(), elements);
 }

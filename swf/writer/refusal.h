@@ -67,3 +67,11 @@ std::string PictureWithoutImageReason(const RefusedSymbol& symbol);
 std::string SoundBeyondRecordReason(const RefusedSymbol& symbol, uint64_t bytes);
 // A button with a state past its fields, or with records that its 16-bit action offset cannot pass.
 std::string ButtonBeyondFieldsReason(const RefusedSymbol& symbol);
+// A frame rate that the header's unsigned 8.8 field cannot hold.
+std::string FrameRateBeyondFieldReason(double rate);
+// A stage whose width or height (twips) is past the header's frame rectangle.
+std::string StageBeyondFieldsReason(int64_t width, int64_t height);
+// A gradient of more colours than the shape record that holds it can have (at most `most`).
+std::string GradientEntriesReason(const RefusedSymbol& symbol, size_t entries, size_t most);
+// A mask layer that masks with more than one element on a frame (from 1) of a timeline.
+std::string MaskElementsReason(const char* timeline, const char* layer, unsigned frame, size_t elements);
