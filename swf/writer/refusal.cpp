@@ -180,3 +180,11 @@ std::string MaskElementsReason(const char* timeline, const char* layer, unsigned
       "one shape or one clip).",
       FrameText(frame, layer, timeline).c_str(), elements);
 }
+
+std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText(
+      "%s has a point, a style, more styles or an edge longer than a SWF morph shape's fields hold "
+      "(points within 2^30 twips, each edge within 65535 twips across and down, at most 32767 fill "
+      "and 32767 line styles).",
+      SymbolText(symbol).c_str());
+}

@@ -26,6 +26,6 @@ uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out
   const uint32_t record = TagDefineMorphShape::AppendDefinition(*morph, morph->GetCharacterId(), out);
   if (!record && (!morph->startShape || !morph->endShape))
     RefuseMovie(MorphWithoutShapesReason(Refused(*morph)));
-  if (!record) RefuseMovie(ShapeBeyondFieldsReason(Refused(*morph)));
+  if (!record) RefuseMovie(MorphBeyondFieldsReason(Refused(*morph)));
   return record;
 }
