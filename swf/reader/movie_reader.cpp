@@ -116,7 +116,7 @@ int LoadMovieData(CBuildContext& context, CMovieProperty& property, const char* 
   property.originX = bounds.xmin;
   property.originY = bounds.ymin;
   BitStreamAlignRead(stream);
-  context.frameRate = static_cast<float>(ReadFixed8(stream));
+  context.frameRate = static_cast<float>(ReadUFixed8(stream));
   property.frameRate = context.frameRate;
   context.frameCount = BitStreamReadU16(stream);
   return kReadDone;

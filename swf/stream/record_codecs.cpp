@@ -147,6 +147,28 @@ double ReadFixed8(CBitStream& s) {
   return integer + fraction / 256.0;
 }
 
+bool UFixed8Holds(double v) {
+  if (!(v >= 0) || v >= 256.0) return false;  // NaN fails the first test
+  const long fixed = std::lround(v * 256.0);
+  return fixed <= 0xFFFF && (fixed > 0 || v == 0);
+}
+
+int WriteUFixed8(CBitStream& s, double v) {
+  if (!UFixed8Holds(v)) return 0;
+  const auto fixed = static_cast<uint32_t>(std::lround(v * 256.0));
+  BitStreamAlignWrite(s);
+  BitStreamWriteBits(s, fixed & 0xFF, 8);
+  BitStreamWriteBits(s, fixed >> 8, 8);
+  return Ok(s);
+}
+
+double ReadUFixed8(CBitStream& s) {
+  BitStreamAlignRead(s);
+  const uint32_t fraction = BitStreamReadBits(s, 8);
+  const uint32_t integer = BitStreamReadBits(s, 8);
+  return integer + fraction / 256.0;
+}
+
 int WriteRect(CBitStream& s, const SWFMovieData::Rect& r) {
   BitStreamAlignWrite(s);
   int n = SignedFieldWidth({r.xmin, r.xmax, r.ymin, r.ymax});

@@ -28,6 +28,13 @@ bool Fixed8Holds(double v);
 void WriteFixed8(CBitStream& s, double v);
 double ReadFixed8(CBitStream& s);
 
+// UFIXED8: unsigned 8.8 on a byte boundary, fraction byte first (the header's frame rate). The
+// writer rounds to the nearest 1/256 and answers 0, writing nothing, for a value it cannot hold:
+// NaN, negative, 256 or more once rounded, or one that rounds to 0 without being 0.
+bool UFixed8Holds(double v);
+int WriteUFixed8(CBitStream& s, double v);
+double ReadUFixed8(CBitStream& s);
+
 int WriteRect(CBitStream& s, const SWFMovieData::Rect& rect);
 int ReadRect(CBitStream& s, SWFMovieData::Rect& rect);
 

@@ -2,11 +2,15 @@
 // Morph shape tags: DefineMorphShape (written and read) and DefineMorphShape2 (read), converted to
 // and from the movie description's CMorphShape: a start and an end shape whose fill styles, line
 // styles, style changes and edges pair up by position.
+#include <cstddef>
 #include <cstdint>
 
 #include "swf/model/movie.h"
 #include "swf/stream/bit_stream.h"
 #include "swf/tags/tag_base.h"
+
+// The most colours a morph gradient holds: its count is a byte, but the format allows 1 to 8.
+constexpr size_t kMostMorphGradientColours = 8;
 
 // Codecs. The writers pair style i of the start shape with style i of the end shape (a shorter list
 // repeats its last style); the readers append a start style to the start shape and its partner to

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 using SWFMovieData::EdgePoint;
 
 namespace {
 
-// A delta clamped to half the 32-bit range, so that no pen position overflows.
+// A delta clamped to the 32-bit range (the pen is 64-bit: no position overflows). Two points of
+// the 31-bit fields can be nearly 2^31 apart.
 int32_t Delta(int64_t d) {
-  return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN / 2, INT32_MAX / 2));
+  return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
 }
 
 int32_t DeltaX(const EdgePoint& p, int64_t from) {
@@ -18,6 +20,45 @@ int32_t DeltaX(const EdgePoint& p, int64_t from) {
 
 int32_t DeltaY(const EdgePoint& p, int64_t from) {
   return Delta((p.flags & SWFMovieData::kEdgeRelative) ? int64_t{p.y} : p.y - from);
+}
+
+// The largest delta an edge record holds (its fields are at most 17 bits, signed), and the one
+// each piece of a split edge aims below, leaving room for rounding the pieces' points.
+constexpr int64_t kMostEdgeDelta = 65535;
+constexpr int64_t kPieceDelta = 65000;
+
+int64_t Magnitude(int64_t v) {
+  return v < 0 ? -v : v;
+}
+
+// Pieces of an edge whose largest delta is `most`.
+size_t PiecesFor(int64_t most) {
+  return most <= kMostEdgeDelta ? 1 : static_cast<size_t>((most + kPieceDelta - 1) / kPieceDelta);
+}
+
+// A curve from the pen: control and anchor absolute, with the deltas they take.
+struct Curve {
+  int64_t x0, y0, cx, cy, x1, y1;
+};
+
+Curve CurveFrom(const EdgePoint& control, const EdgePoint& anchor, int64_t penX, int64_t penY) {
+  const int64_t cx = penX + DeltaX(control, penX), cy = penY + DeltaY(control, penY);
+  return {penX, penY, cx, cy, cx + DeltaX(anchor, cx), cy + DeltaY(anchor, cy)};
+}
+
+size_t CurvePieces(const Curve& c) {
+  return PiecesFor(std::max(
+      {Magnitude(c.cx - c.x0), Magnitude(c.cy - c.y0), Magnitude(c.x1 - c.cx), Magnitude(c.y1 - c.cy)}));
+}
+
+// The point of the curve at t, and the control point of its part from a to b, rounded to twips.
+// (Each delta of a part is at most (b - a) times the largest delta of the whole curve.)
+int64_t CurveAt(double p0, double c, double p1, double t) {
+  return std::llround((1 - t) * (1 - t) * p0 + 2 * (1 - t) * t * c + t * t * p1);
+}
+
+int64_t PartControl(double p0, double c, double p1, double a, double b) {
+  return std::llround((1 - a) * (1 - b) * p0 + ((1 - a) * b + a * (1 - b)) * c + a * b * p1);
 }
 
 }  // namespace
@@ -158,4 +199,56 @@ uint16_t CStyleChangeIndex::NumberOf(const SWFMovieData::StyleChange& change, bo
   numbers_.emplace(key, number);
   added = true;
   return number;
+}
+
+size_t ShapeStraightEdgePieces(const EdgePoint& p, int64_t& penX, int64_t& penY) {
+  const int64_t dx = DeltaX(p, penX), dy = DeltaY(p, penY);
+  penX += dx;
+  penY += dy;
+  return PiecesFor(std::max(Magnitude(dx), Magnitude(dy)));
+}
+
+size_t ShapeCurvedEdgePieces(const EdgePoint& control, const EdgePoint& anchor, int64_t& penX,
+                             int64_t& penY) {
+  const Curve c = CurveFrom(control, anchor, penX, penY);
+  penX = c.x1;
+  penY = c.y1;
+  return CurvePieces(c);
+}
+
+int WriteShapeStraightEdges(CBitStream& s, const EdgePoint& p, int64_t& penX, int64_t& penY) {
+  const int64_t x0 = penX, y0 = penY;
+  int64_t x1 = penX, y1 = penY;
+  const size_t pieces = ShapeStraightEdgePieces(p, x1, y1);
+  if (pieces == 1) return WriteShapeStraightEdge(s, p, penX, penY);
+  const auto n = static_cast<int64_t>(pieces);
+  for (int64_t i = 1; i <= n; ++i) {
+    // Each piece ends at its share of the edge, rounded: within kPieceDelta + 1 of the last.
+    const EdgePoint end{static_cast<int32_t>(x0 + ((x1 - x0) * i + (x1 >= x0 ? n / 2 : -n / 2)) / n),
+                        static_cast<int32_t>(y0 + ((y1 - y0) * i + (y1 >= y0 ? n / 2 : -n / 2)) / n), 0, 0};
+    if (!WriteShapeStraightEdge(s, end, penX, penY)) return 0;
+  }
+  return 1;
+}
+
+int WriteShapeCurvedEdges(CBitStream& s, const EdgePoint& control, const EdgePoint& anchor, int64_t& penX,
+                          int64_t& penY) {
+  const Curve c = CurveFrom(control, anchor, penX, penY);
+  const size_t pieces = CurvePieces(c);
+  if (pieces == 1) return WriteShapeCurvedEdge(s, control, anchor, penX, penY);
+  const auto n = static_cast<double>(pieces);
+  for (size_t i = 0; i < pieces; ++i) {
+    const double a = static_cast<double>(i) / n;
+    const double b = static_cast<double>(i + 1) / n;
+    const bool last = i + 1 == pieces;
+    const EdgePoint partControl{
+        static_cast<int32_t>(PartControl(double(c.x0), double(c.cx), double(c.x1), a, b)),
+        static_cast<int32_t>(PartControl(double(c.y0), double(c.cy), double(c.y1), a, b)), 0,
+        SWFMovieData::kEdgeCurveControl};
+    const EdgePoint partEnd{
+        static_cast<int32_t>(last ? c.x1 : CurveAt(double(c.x0), double(c.cx), double(c.x1), b)),
+        static_cast<int32_t>(last ? c.y1 : CurveAt(double(c.y0), double(c.cy), double(c.y1), b)), 0, 0};
+    if (!WriteShapeCurvedEdge(s, partControl, partEnd, penX, penY)) return 0;
+  }
+  return 1;
 }

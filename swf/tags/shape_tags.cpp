@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "swf/model/movie.h"
+#include "swf/model/outline_ops.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/dependency_ids.h"
 #include "swf/tags/shape_edge_records.h"
@@ -63,6 +64,7 @@ uint32_t EstimateShapeSize(const CShape& shape) {
   uint64_t size = f * 93 + (f < 255 ? 17 : 19) + (l < 255 ? 1 : 3) + l * 6 + 2;
   uint16_t lastCounted = 0;
   bool first = true;
+  int64_t penX = 0, penY = 0;  // the pen as the writer moves it: a long edge takes several records
   const auto& pts = shape.outline;
   for (size_t i = 0; i < pts.size(); ++i) {
     const EdgePoint& p = pts[i];
@@ -73,11 +75,13 @@ uint32_t EstimateShapeSize(const CShape& shape) {
     }
     if (p.flags & SWFMovieData::kEdgeMoveTo) {
       size += 12;
-    } else if (p.flags & SWFMovieData::kEdgeCurveControl) {
-      size += 10;
+      penX = p.x;
+      penY = p.y;
+    } else if ((p.flags & SWFMovieData::kEdgeCurveControl) && i + 1 < pts.size()) {
+      size += 10 * ShapeCurvedEdgePieces(p, pts[i + 1], penX, penY);
       ++i;
     } else {
-      size += 6;
+      size += 6 * ShapeStraightEdgePieces(p, penX, penY);
     }
   }
   return static_cast<uint32_t>(std::min<uint64_t>(size, 0xFFFFFFF0u));
@@ -91,6 +95,9 @@ int WriteShapeWithStyle(CBitStream& s, const CShape& shape, int version) {
   WriteShapeStyleCount(s, shape.lineStyles.size());
   for (const LineStyle& l : shape.lineStyles) {
     BitStreamWriteU16(s, l.width);
+    // A line of version 4 (LINESTYLE2) draws as the earlier versions' lines do: round caps and
+    // joins, scaled with the shape, coloured.
+    if (version >= 4) BitStreamWriteU16(s, 0);
     WriteColor(s, l.color, version);
   }
   const int fillBits = MagnitudeBitCount(static_cast<int32_t>(shape.fillStyles.size()));
@@ -127,9 +134,9 @@ int WriteShapeWithStyle(CBitStream& s, const CShape& shape, int version) {
       if (isMove) continue;
     }
     if ((p.flags & SWFMovieData::kEdgeCurveControl) && i + 1 < pts.size()) {
-      if (!WriteShapeCurvedEdge(s, p, pts[i + 1], penX, penY)) return 0;
+      if (!WriteShapeCurvedEdges(s, p, pts[i + 1], penX, penY)) return 0;
       ++i;
-    } else if (!WriteShapeStraightEdge(s, p, penX, penY)) {
+    } else if (!WriteShapeStraightEdges(s, p, penX, penY)) {
       return 0;
     }
   }
@@ -139,12 +146,43 @@ int WriteShapeWithStyle(CBitStream& s, const CShape& shape, int version) {
 
 int CShapeTagVersion::WriteDefinition(const CShape& shape) {
   const int version = Version();
-  static const uint32_t kCodes[] = {0, kTagDefineShape, kTagDefineShape2, kTagDefineShape3};
+  static const uint32_t kCodes[] = {0, kTagDefineShape, kTagDefineShape2, kTagDefineShape3, kTagDefineShape4};
   shapeBounds_ = SWFMovieData::ComputeShapeBounds(shape);
-  return WriteTagRecord(*this, kCodes[version], EstimateShapeSize(shape) + 32, [&](CBitStream& s) {
+  if (version >= 4) SWFMovieData::ComputeOutlineBounds(edgeBounds_, shape.outline);
+  // Version 4 adds the edge bounds and a flags byte, 7 more gradient colours to a fill and 2 bytes
+  // to a line.
+  const uint64_t more =
+      version >= 4 ? 32 + 7 * 5 * uint64_t{shape.fillStyles.size()} + 2 * uint64_t{shape.lineStyles.size()}
+                   : 0;
+  const auto room =
+      static_cast<uint32_t>(std::min<uint64_t>(EstimateShapeSize(shape) + 32 + more, 0xFFFFFFF0u));
+  return WriteTagRecord(*this, kCodes[version], room, [&](CBitStream& s) {
     BitStreamWriteU16(s, characterId_);
-    return WriteRect(s, shapeBounds_) && WriteShapeWithStyle(s, shape, version);
+    if (!WriteRect(s, shapeBounds_)) return 0;
+    if (version >= 4) {
+      if (!WriteRect(s, edgeBounds_)) return 0;
+      BitStreamAlignWrite(s);
+      // Reserved, fill winding rule, non-scaling strokes; scaling strokes when the shape has lines.
+      BitStreamWriteU8(s, shape.lineStyles.empty() ? 0 : 1);
+    }
+    return WriteShapeWithStyle(s, shape, version);
   });
+}
+
+size_t MostGradientColours(const CShape& shape) {
+  size_t most = 0;
+  for (const FillStyle& f : shape.fillStyles)
+    if (f.type == SWFMovieData::kFillLinearGradient || f.type == SWFMovieData::kFillRadialGradient ||
+        f.type == SWFMovieData::kFillFocalRadialGradient)
+      most = std::max(most, f.gradient.records.size());
+  return most;
+}
+
+int WrittenShapeVersion(const CShape& shape) {
+  if (MostGradientColours(shape) > kMostGradientColoursBefore4) return 4;
+  for (const FillStyle& f : shape.fillStyles)
+    if (f.type == SWFMovieData::kFillFocalRadialGradient) return 4;
+  return 3;
 }
 
 // ---- reading ----
@@ -325,4 +363,9 @@ TagRead CShapeTagVersion::ReadRecord(const TagRecord& record, CTimelineReader& r
 uint32_t TagDefineShape3::AppendDefinition(const SWFMovieData::CShape& shape, uint16_t id, BufManager& out) {
   return AppendDefinitionRecord<TagDefineShape3>(
       id, out, [&](TagDefineShape3& tag) { return tag.WriteDefinition(shape); });
+}
+
+uint32_t TagDefineShape4::AppendDefinition(const SWFMovieData::CShape& shape, uint16_t id, BufManager& out) {
+  return AppendDefinitionRecord<TagDefineShape4>(
+      id, out, [&](TagDefineShape4& tag) { return tag.WriteDefinition(shape); });
 }

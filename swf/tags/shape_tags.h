@@ -1,8 +1,10 @@
 #pragma once
 // Shape tags: DefineShape, DefineShape2, DefineShape3 and DefineShape4, converted to and from the
 // movie description's CShape (a flat outline of points with style-change references). The writer
-// produces DefineShape3 for movies; all four versions are read. The style and record codecs also
+// produces DefineShape3 for movies, and DefineShape4 for a shape whose fills need it; all four
+// versions are read. The style and record codecs also
 // serve the morph shape tags.
+#include <cstddef>
 #include <cstdint>
 
 #include "swf/model/movie.h"
@@ -11,7 +13,16 @@
 
 class CDependencyIds;
 
-// SHAPEWITHSTYLE of a shape of version 1..3: style arrays, bit counts, records, EndShapeRecord.
+// The most gradient colours a shape of versions 1 to 3, and of version 4, holds in one fill.
+constexpr size_t kMostGradientColoursBefore4 = 8;
+constexpr size_t kMostGradientColours = 15;
+// The most colours among the shape's gradient fills (0 without one).
+size_t MostGradientColours(const SWFMovieData::CShape& shape);
+// The version the writer gives the shape: 4 when a fill needs it (a focal gradient, or a gradient
+// of more colours than the earlier versions hold), else 3.
+int WrittenShapeVersion(const SWFMovieData::CShape& shape);
+
+// SHAPEWITHSTYLE of a shape of version 1..4: style arrays, bit counts, records, EndShapeRecord.
 int WriteShapeWithStyle(CBitStream& s, const SWFMovieData::CShape& shape, int version);
 int ReadShapeWithStyle(CBitStream& s, SWFMovieData::CShape& shape, int version);
 // Single styles and style arrays. ReadFillStyle answers 0 for a type it does not know (the style
@@ -72,6 +83,6 @@ class TagDefineShape4 : public CShapeTagVersion {
   const char* GetName() const override;
   int IsDefineShape4() const override { return 1; }
   int Version() const override { return 4; }
-  // Nothing asks for DefineShape4 records: answers 0 and produces none.
-  int WriteDefinition(const SWFMovieData::CShape&) override { return 0; }
+  // DefineShape4 of the shape under id, as DefineShape3's AppendDefinition.
+  static uint32_t AppendDefinition(const SWFMovieData::CShape& shape, uint16_t id, BufManager& out);
 };

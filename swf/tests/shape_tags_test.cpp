@@ -154,10 +154,44 @@ TEST(ShapeTags, AMoveOfWidthZeroGoesToTheOrigin) {
   }
 }
 
-TEST(ShapeTags, DefineShape4WritesNothing) {
+// DefineShape4 is DefineShape3 with the edge bounds and a flags byte after the shape bounds, and
+// lines (LINESTYLE2) with two flag bytes before their colour.
+TEST(ShapeTags, SquareAsDefineShape4) {
+  auto owned = RedSquare();
+  CShape& shape = *owned;
   TagDefineShape4 tag;
-  EXPECT_EQ(tag.WriteDefinition(*RedSquare()), 0);
-  EXPECT_EQ(tag.GetRecord(), nullptr);
+  Bytes record = ShapeRecordBytes(tag, shape);
+  const Bytes body3 = swf_test::RedSquareShape3Body();
+  const Bytes edgeBounds = Bits("01000 00000000 01100100 00000000 01100100 000");  // 0, 100, 0, 100
+  const Bytes body = Cat(
+      {Bytes(body3.begin(), body3.begin() + 7), edgeBounds, {0x00}, Bytes(body3.begin() + 7, body3.end())});
+  EXPECT_EQ(record, Cat({{static_cast<uint8_t>(body.size() | (kTagDefineShape4 << 6)),
+                          static_cast<uint8_t>(kTagDefineShape4 >> 2)},
+                         body}));
+
+  LineStyle line;
+  line.width = 20;
+  line.color = RGBA(1, 2, 3, 4);
+  shape.lineStyles.push_back(line);
+  TagDefineShape4 lined;
+  record = ShapeRecordBytes(lined, shape);
+  // Header 2, id 2, bounds 5 (-19 to 121: 8-bit fields), edge bounds 5.
+  const size_t flagsAt = 2 + 2 + 5 + 5;
+  const size_t linesAt = flagsAt + 1 + 1 + 1 + 4;  // fill count, type, RGBA
+  ASSERT_GT(record.size(), linesAt + 9);
+  EXPECT_EQ(record[flagsAt], 0x01);  // scaling strokes
+  EXPECT_EQ(Bytes(record.begin() + linesAt, record.begin() + linesAt + 9),
+            (Bytes{0x01, 20, 0, 0x00, 0x00, 1, 2, 3, 4}));
+  TagDefineShape4 reader(
+      TagRecord{kTagDefineShape4, static_cast<uint32_t>(record.size() - 2), record.data(), 2});
+  CShape back;
+  ASSERT_EQ(reader.ParseDefinition(back), 1);
+  back.ReleaseKeptTag();
+  EXPECT_EQ(reader.GetEdgeBounds(), (Rect{0, 100, 0, 100}));
+  ASSERT_EQ(back.lineStyles.size(), 1u);
+  EXPECT_EQ(back.lineStyles[0].width, 20);
+  EXPECT_EQ(back.lineStyles[0].color.alpha, 4);
+  EXPECT_EQ(back.outline.size(), shape.outline.size());
 }
 
 TEST(ShapeTags, EstimateCoversTheWrittenBody) {

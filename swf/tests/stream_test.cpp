@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -240,6 +241,28 @@ TEST(RecordCodecs, Fixed8Table) {
     CBitStream r;
     BitStreamOpen(r, got.data(), 2);
     EXPECT_DOUBLE_EQ(ReadFixed8(r), c.v);
+  }
+}
+
+// The header's frame rate: unsigned, so 128 and more are rates, not negative numbers; what
+// the field cannot hold is not written at all.
+TEST(RecordCodecs, UFixed8Table) {
+  struct Case {
+    double v;
+    StreamBytes bytes;  // none: not held
+  } cases[] = {{12.0, {0x00, 0x0C}},   {200.5, {0x80, 0xC8}}, {255.99609375, {0xFF, 0xFF}},
+               {255.99, {0xFD, 0xFF}}, {0.0, {0x00, 0x00}},   {1.0 / 512, {0x01, 0x00}},
+               {255.999, {}},          {256.0, {}},           {-0.001, {}},
+               {1.0 / 1024, {}},       {std::nan(""), {}},    {HUGE_VAL, {}}};
+  for (const auto& c : cases) {
+    StreamBytes got =
+        WrittenBits([&](CBitStream& s) { EXPECT_EQ(WriteUFixed8(s, c.v), c.bytes.empty() ? 0 : 1); });
+    EXPECT_EQ(got, c.bytes) << c.v;
+    if (c.bytes.empty()) continue;
+    got.resize(got.size() + 8, 0);
+    CBitStream r;
+    BitStreamOpen(r, got.data(), 2);
+    EXPECT_DOUBLE_EQ(ReadUFixed8(r), c.bytes[1] + c.bytes[0] / 256.0);
   }
 }
 

@@ -133,6 +133,28 @@ CShape* GradientRectangle(const std::function<void(Matrix&)>& edit) {
   return shape;
 }
 
+// A rectangle filled with a radial gradient of the given number of colours.
+CShape* GradientOf(int colours) {
+  CShape* shape = Rectangle(100, 100);
+  FillStyle& fill = shape->fillStyles[0];
+  fill.type = kFillRadialGradient;
+  for (int i = 0; i < colours; ++i)
+    fill.gradient.records.push_back(GradientRecord{static_cast<uint8_t>(i), RGBA(255, 0, 0, 255)});
+  return shape;
+}
+
+// A movie of one rectangle on the given stage and frame rate.
+void SetHeader(Built& b, int32_t width, int32_t height, float frameRate) {
+  b.movie->properties->width = width;
+  b.movie->properties->height = height;
+  b.movie->properties->frameRate = frameRate;
+  b.Place(Rectangle(100, 100));
+}
+
+std::string FrameRateTold(const char* rate) {
+  return std::string("Its frame rate of ") + rate + " frames per second is not one a SWF file holds";
+}
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -195,6 +217,47 @@ const std::vector<Case>& Cases() {
        {"The timeline \"Intro\" has 70000 frames", "at most 65535 frames in a timeline."},
        0,
        true},
+      {"a frame rate of NaN", [](Built& b) { SetHeader(b, 4000, 3000, kNaN); }, {FrameRateTold("nan")}},
+      {"an infinite frame rate",
+       [](Built& b) { SetHeader(b, 4000, 3000, kInfinity); },
+       {FrameRateTold("inf")}},
+      {"a negative frame rate", [](Built& b) { SetHeader(b, 4000, 3000, -5); }, {FrameRateTold("-5")}},
+      {"a frame rate of 256", [](Built& b) { SetHeader(b, 4000, 3000, 256); }, {FrameRateTold("256")}},
+      {"a frame rate of 1000", [](Built& b) { SetHeader(b, 4000, 3000, 1000); }, {FrameRateTold("1000")}},
+      {"a frame rate below a 256th",
+       [](Built& b) { SetHeader(b, 4000, 3000, 0.001f); },
+       {FrameRateTold("0.001")}},
+      {"a scene written alone at 300 frames per second",
+       [](Built& b) { SetHeader(b, 4000, 3000, 300); },
+       {FrameRateTold("300")},
+       0,
+       true},
+      {"a stage 2^30 twips wide",
+       [](Built& b) { SetHeader(b, 1 << 30, 3000, 12); },
+       {"Its stage of 1073741824 by 3000 twips is not one a SWF file holds", "from 0 to 1073741823 twips"}},
+      {"a stage as wide as an int holds",
+       [](Built& b) { SetHeader(b, INT32_MAX, 3000, 12); },
+       {"Its stage of 2147483647 by 3000 twips"}},
+      {"a stage of negative width",
+       [](Built& b) { SetHeader(b, -5, 3000, 12); },
+       {"Its stage of -5 by 3000 twips"}},
+      {"a scene written alone on a stage of negative height",
+       [](Built& b) { SetHeader(b, 4000, -1, 12); },
+       {"Its stage of 4000 by -1 twips"},
+       0,
+       true},
+      {"a mask layer of two elements",
+       [](Built& b) {
+         const uint32_t number = b.Add(Rectangle(200, 200));
+         b.scene = AddScene(b.movie.get());
+         Layer* mask = AddLayer(b.scene, 1, kLayerFlagNormal | kLayerFlagMasked | kLayerFlagMask);
+         mask->name = "Mask";
+         Frame* shapes = AddFrame(mask, 1);
+         swf_test::Place(shapes, number);
+         swf_test::Place(shapes, number, 1000, 0);
+         swf_test::Place(AddFrame(AddLayer(b.scene, 1, kLayerFlagNormal | kLayerFlagMasked), 1), number);
+       },
+       {"The mask on frame 1 of layer \"Mask\" in \"Scene 1\" has 2 elements", "one element per mask layer"}},
       {"a scene whose records pass 4 GiB",
        [](Built& b) {
          swf_test::Place(b.FirstFrame(), AddHugeKeptShape(b.movie.get(), b.Bytes(), 1, ""));
@@ -230,6 +293,26 @@ const std::vector<Case>& Cases() {
       {"a morph shape with a point past its fields",
        [](Built& b) { b.Place(Morph(Rectangle(100, 100), Rectangle(kPastFields, 100))); },
        {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point"}},
+      {"a morph shape with an edge longer than one record reaches",
+       [](Built& b) { b.Place(Morph(Rectangle(100, 100), Rectangle(65536, 100))); },
+       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point",
+        "each edge within 65535 twips"}},
+      {"a shape of a gradient of 16 colours",
+       [](Built& b) { b.Place(GradientOf(16)); },
+       {"A shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a gradient of 16 colours",
+        "a SWF shape holds at most 15."}},
+      {"an exported shape of a gradient of 256 colours",
+       [](Built& b) {
+         CShape* shape = GradientOf(256);
+         shape->linkageName = "1sky";
+         b.Add(shape);
+         b.FirstFrame();
+       },
+       {"The shape exported as \"sky\" has a gradient of 256 colours"}},
+      {"a morph shape whose end gradient has 9 colours",
+       [](Built& b) { b.Place(Morph(GradientOf(8), GradientOf(9))); },
+       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a gradient of 9 colours",
+        "a SWF morph shape holds at most 8."}},
       {"a static text whose box passes its fields",
        [](Built& b) { b.Place(Text(0, kTextPastFields, "", "")); },
        {"A text needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has its box further out",

@@ -218,7 +218,7 @@ TEST(MovieWriter, MaskCoversTheMaskedLayersThatFollowIt) {
   CMovieClip* scene = AddScene(movie.get());
   Frame* mask = AddFrame(AddLayer(scene, 1, 25), 1);
   Place(mask, r);
-  Place(mask, r);  // a mask places its first element only
+  Place(mask, 0);  // names no symbol: a mask of one element in a record two wide
   Place(AddFrame(AddLayer(scene, 1, 9), 1), r);
   Frame* masked2 = AddFrame(AddLayer(scene, 1, 9), 1);
   Place(masked2, r);

@@ -265,6 +265,14 @@ uint32_t CCharacterBuilder::WriteKeyFrame(TimelineState& t, const Frame& cur, co
   const size_t prevCount = ElementCount(prev);
   const size_t curCount = cur.elements.size();
   const size_t common = std::min(prevCount, curCount);
+  // A mask is one element: a second clip placement over the same depths would mask the first
+  // (the two would show what both cover), never add to it.
+  if (layer->IsMask()) {
+    const auto placed =
+        static_cast<size_t>(std::count_if(cur.elements.begin(), cur.elements.end(),
+                                          [&](const Element* e) { return e && SymbolAt(e->symbol); }));
+    if (placed > 1) RefuseMovie(MaskElementsReason(t.clip->name.GetString(), t.LayerName(L), f + 1, placed));
+  }
   if (!cur.label.IsEmpty()) {
     TagFrameLabel label;
     label.FormatAsString(cur.label);

@@ -20,6 +20,7 @@
 #include "swf/tags/tag_record.h"
 #include "swf/util/compressed_stream.h"
 #include "swf/util/work_context.h"
+#include "swf/writer/movie_header.h"
 #include "swf/writer/refusal.h"
 #include "swf/writer/video_streams.h"
 
@@ -158,7 +159,7 @@ int AssembleAndWrite(CBuildContext& context, const CMovieProperty& p, uint32_t f
   context.frameBounds = {0, p.width, 0, p.height};
   if (!WriteRect(s, context.frameBounds)) return kWriteFailed;
   context.frameRate = p.frameRate;
-  WriteFixed8(s, p.frameRate);
+  if (!WriteUFixed8(s, p.frameRate)) return kWriteFailed;  // refused before the body was built
   context.frameCount = static_cast<uint16_t>(frameCount);
   BitStreamWriteU16(s, context.frameCount);
   const uint32_t n = BitStreamByteCount(s);
@@ -191,6 +192,7 @@ void SetSignature(CBuildContext& context, const CMovieProperty& p) {
 int WriteMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWorkContext* work, int keepIds) {
   if (!movie || !movie->properties) return kWriteFailed;
   CMovieProperty& p = *movie->properties;
+  RefuseHeaderBeyondFields(p);
   context.builder.Prepare(movie, keepIds);
   ResetVideoMarks(movie);
   OutputFile file(path);
@@ -230,6 +232,7 @@ int WriteMovieFile(CBuildContext& context, CMovie* movie, const char* path, CWor
 int WriteSceneFile(CBuildContext& context, CMovie* movie, CMovieClip* scene, const char* path) {
   if (!movie || !movie->properties || !scene) return kWriteFailed;
   CMovieProperty& p = *movie->properties;
+  RefuseHeaderBeyondFields(p);
   context.builder.Prepare(movie, 1);
   ResetVideoMarks(movie);
   OutputFile file(path);

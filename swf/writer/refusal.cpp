@@ -5,6 +5,7 @@
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/movie_header.h"
 
 bool CMovieRefusal::GetErrorMessage(CString& message, UINT*) const {
   message = reason_.c_str();
@@ -158,4 +159,38 @@ std::string ButtonBeyondDepthsReason(const RefusedSymbol& symbol, uint64_t depth
   return zentrix::ui::FormatText(
       "%s shows a state at depth %llu: a SWF file gives the states of a button depths 1 to %u.",
       SymbolText(symbol).c_str(), static_cast<unsigned long long>(depth), static_cast<unsigned>(kMaxDepth));
+}
+
+std::string FrameRateBeyondFieldReason(double rate) {
+  return zentrix::ui::FormatText(
+      "Its frame rate of %g frames per second is not one a SWF file holds (0, or from 1/256 up to "
+      "255.996, in steps of 1/256).",
+      rate);
+}
+
+std::string StageBeyondFieldsReason(int64_t width, int64_t height) {
+  return zentrix::ui::FormatText(
+      "Its stage of %lld by %lld twips is not one a SWF file holds (width and height from 0 to %d "
+      "twips).",
+      static_cast<long long>(width), static_cast<long long>(height), kMostStageTwips);
+}
+
+std::string GradientEntriesReason(const RefusedSymbol& symbol, size_t entries, size_t most) {
+  return zentrix::ui::FormatText("%s has a gradient of %zu colours: a SWF %s holds at most %zu.",
+                                 SymbolText(symbol).c_str(), entries, symbol.kind, most);
+}
+
+std::string MaskElementsReason(const char* timeline, const char* layer, unsigned frame, size_t elements) {
+  return zentrix::ui::FormatText(
+      "The mask on %s has %zu elements: a SWF file masks with one element per mask layer (make them "
+      "one shape or one clip).",
+      FrameText(frame, layer, timeline).c_str(), elements);
+}
+
+std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText(
+      "%s has a point, a style, more styles or an edge longer than a SWF morph shape's fields hold "
+      "(points within 2^30 twips, each edge within 65535 twips across and down, at most 32767 fill "
+      "and 32767 line styles).",
+      SymbolText(symbol).c_str());
 }

@@ -337,9 +337,15 @@ uint32_t CCharacterBuilder::WriteShape(CShape* shape, BufManager& out) {
 }
 
 uint32_t CCharacterBuilder::DefineShape(CShape* shape, BufManager& out) {
+  // A focal gradient, or one of more colours than DefineShape3 holds, takes DefineShape4.
+  const size_t colours = MostGradientColours(*shape);
+  if (colours > kMostGradientColours)
+    RefuseMovie(GradientEntriesReason(Refused(*shape), colours, kMostGradientColours));
   SetBitmapFillIds(shape);
   shape->SetCharacterId(NextCharacterId());
-  const uint32_t record = TagDefineShape3::AppendDefinition(*shape, shape->GetCharacterId(), out);
+  const uint32_t record = WrittenShapeVersion(*shape) == 4
+                              ? TagDefineShape4::AppendDefinition(*shape, shape->GetCharacterId(), out)
+                              : TagDefineShape3::AppendDefinition(*shape, shape->GetCharacterId(), out);
   if (!record) RefuseMovie(ShapeBeyondFieldsReason(Refused(*shape)));  // a coordinate beyond SWF fields
   return record;
 }

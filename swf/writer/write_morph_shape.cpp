@@ -1,5 +1,8 @@
 // Morph shape symbols: the pictures of both shapes' bitmap fills first, then DefineMorphShape.
+#include <algorithm>
+
 #include "swf/tags/morph_shape_tags.h"
+#include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_record.h"
 #include "swf/writer/character_builder.h"
 #include "swf/writer/refusal.h"
@@ -11,6 +14,11 @@ uint32_t CCharacterBuilder::WriteMorphShape(CMorphShape* morph, BufManager& out)
 }
 
 uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out) {
+  size_t colours = 0;
+  for (const CShape* shape : {morph->startShape, morph->endShape})
+    if (shape) colours = std::max(colours, MostGradientColours(*shape));
+  if (colours > kMostMorphGradientColours)
+    RefuseMovie(GradientEntriesReason(Refused(*morph), colours, kMostMorphGradientColours));
   if (morph->startShape) SetBitmapFillIds(morph->startShape);
   if (morph->endShape) SetBitmapFillIds(morph->endShape);
   morph->SetCharacterId(NextCharacterId());
@@ -18,6 +26,6 @@ uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out
   const uint32_t record = TagDefineMorphShape::AppendDefinition(*morph, morph->GetCharacterId(), out);
   if (!record && (!morph->startShape || !morph->endShape))
     RefuseMovie(MorphWithoutShapesReason(Refused(*morph)));
-  if (!record) RefuseMovie(ShapeBeyondFieldsReason(Refused(*morph)));
+  if (!record) RefuseMovie(MorphBeyondFieldsReason(Refused(*morph)));
   return record;
 }

@@ -1,0 +1,229 @@
+// Values that fit their fields, written through libravlin.so as a caller writes them and read
+// back: the header's frame rate, gradients of more colours than DefineShape3 holds, and edges
+// longer than one edge record's deltas reach. Each is written whole, never cut or clamped.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testing/test_output.h"
+#include "swf/model/outline_ops.h"
+#include "swf/reader/movie_reader.h"
+#include "swf/tags/tag_codes.h"
+#include "swf/tests/library_export.h"
+#include "swf/tests/movie_fixtures.h"
+#include "swf/util/work_context.h"
+#include "swf/writer/movie_writer.h"
+
+#ifdef RAVLIN_SO_PATH
+
+namespace {
+
+using namespace swf_test;
+
+using BuildSWFFn = int (*)(CMovie*, const char*, CWorkContext*, int);
+
+// What BuildSWF wrote: the file's records, and the movie the library's reader makes of it.
+struct FieldsBuilt {
+  int result = 0;
+  std::string told;
+  SwfFile swf;
+  std::unique_ptr<CMovie> back{new CMovie()};
+
+  const CShape* FirstShape() const {
+    for (CSymbol* symbol : back->properties->library)
+      if (symbol && symbol->GetKind() == kKindShape) return static_cast<const CShape*>(symbol);
+    return nullptr;
+  }
+};
+
+FieldsBuilt Build(CMovie* movie) {
+  static void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+  const auto buildSWF = Lookup<BuildSWFFn>(library, "BuildSWF");
+  FieldsBuilt w;
+  if (!buildSWF) {
+    ADD_FAILURE() << dlerror();
+    return w;
+  }
+  const auto path = zentrix::testing::OutputDir() / "fields.swf";
+  std::filesystem::remove(path);
+  CWorkContext work(nullptr, nullptr, 0, 100, 1);
+  w.result = buildSWF(movie, path.c_str(), &work, 0);
+  w.told = work.GetText().GetString();
+  if (w.result != 1) return w;
+  w.swf = ReadSwf(path);
+  CBuildContext context;
+  EXPECT_EQ(ReadMovieFile(context, w.back.get(), path.c_str(), nullptr, 0), 1);
+  return w;
+}
+
+// A movie whose one frame shows the shape.
+std::unique_ptr<CMovie> MovieOf(CShape* shape) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  const uint32_t number = movie->properties->AddSymbol(shape);
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), number);
+  return movie;
+}
+
+CShape* Filled(std::vector<EdgePoint> outline) {
+  auto* shape = new CShape();
+  FillStyle fill;
+  fill.color = RGBA(255, 0, 0, 255);
+  shape->fillStyles.push_back(fill);
+  shape->styleChanges.push_back(StyleChange{0, 0, 1});
+  shape->outline = std::move(outline);
+  shape->outline.front().flags = kEdgeMoveTo;
+  shape->outline.front().styleChange = 1;
+  return shape;
+}
+
+TEST(WriterFields, FrameRatesAreWrittenAsUnsignedEightDotEight) {
+  struct Case {
+    float rate;
+    uint8_t fraction, integer;  // the header's field, fraction byte first
+  } cases[] = {
+      {12.0f, 0x00, 0x0C},         {0.5f, 0x80, 0x00},       {200.5f, 0x80, 0xC8}, {255.99f, 0xFD, 0xFF},
+      {255.99609375f, 0xFF, 0xFF}, {1.0f / 256, 0x01, 0x00}, {0.0f, 0x00, 0x00},   {128.0f, 0x00, 0x80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    std::unique_ptr<CMovie> movie = MovieOf(Filled({{0, 0}, {100, 0}, {100, 100}, {0, 0}}));
+    movie->properties->frameRate = c.rate;
+    const FieldsBuilt w = Build(movie.get());
+    ASSERT_EQ(w.result, 1) << w.told;
+    // The rate and the frame count end the header.
+    ASSERT_GE(w.swf.headerEnd, 12u);
+    EXPECT_EQ(w.swf.bytes[w.swf.headerEnd - 4], c.fraction);
+    EXPECT_EQ(w.swf.bytes[w.swf.headerEnd - 3], c.integer);
+    EXPECT_EQ(w.back->properties->frameRate, c.integer + c.fraction / 256.0f);
+  }
+}
+
+TEST(WriterFields, GradientsAreWrittenWholeInTheShapeVersionThatHoldsThem) {
+  struct Case {
+    int colours;
+    uint32_t code;
+    uint8_t fillType;
+  } cases[] = {
+      {8, kTagDefineShape3, kFillLinearGradient},      {9, kTagDefineShape4, kFillLinearGradient},
+      {15, kTagDefineShape4, kFillRadialGradient},     {12, kTagDefineShape4, kFillFocalRadialGradient},
+      {2, kTagDefineShape4, kFillFocalRadialGradient},  // a focal gradient is a version 4 fill
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colours);
+    CShape* shape = Filled({{0, 0}, {2000, 0}, {2000, 2000}, {0, 0}});
+    LineStyle line;
+    line.width = 40;
+    line.color = RGBA(0, 0, 255, 128);
+    shape->lineStyles.push_back(line);
+    shape->styleChanges[0].lineStyle = 1;
+    FillStyle& fill = shape->fillStyles[0];
+    fill.type = c.fillType;
+    fill.gradient.focalPoint = -0.5f;
+    for (int i = 0; i < c.colours; ++i)
+      fill.gradient.records.push_back(
+          GradientRecord{static_cast<uint8_t>(i * 17), RGBA(static_cast<uint8_t>(i), 10, 250, 200)});
+    const Gradient written = fill.gradient;
+    std::unique_ptr<CMovie> movie = MovieOf(shape);
+    const FieldsBuilt w = Build(movie.get());
+    ASSERT_EQ(w.result, 1) << w.told;
+    size_t definitions = 0;
+    for (const Tag& tag : w.swf.tags) definitions += tag.code == c.code;
+    EXPECT_EQ(definitions, 1u);
+    const CShape* back = w.FirstShape();
+    ASSERT_TRUE(back && back->fillStyles.size() == 1 && back->lineStyles.size() == 1);
+    EXPECT_EQ(back->fillStyles[0].type, c.fillType);
+    const Gradient& read = back->fillStyles[0].gradient;
+    ASSERT_EQ(read.records.size(), written.records.size());
+    for (size_t i = 0; i < read.records.size(); ++i) {
+      EXPECT_EQ(read.records[i].ratio, written.records[i].ratio) << i;
+      EXPECT_EQ(read.records[i].color.red, written.records[i].color.red) << i;
+      EXPECT_EQ(read.records[i].color.alpha, written.records[i].color.alpha) << i;
+    }
+    if (c.fillType == kFillFocalRadialGradient) {
+      EXPECT_EQ(read.focalPoint, -0.5f);
+    }
+    EXPECT_EQ(back->lineStyles[0].width, 40);
+    EXPECT_EQ(back->lineStyles[0].color.blue, 255);
+    EXPECT_EQ(back->lineStyles[0].color.alpha, 128);
+    EXPECT_EQ(back->outline.size(), shape->outline.size());
+  }
+}
+
+// The point of the curve p0, c, p1 at t.
+double CurveAt(double p0, double c, double p1, double t) {
+  return (1 - t) * (1 - t) * p0 + 2 * (1 - t) * t * c + t * t * p1;
+}
+
+TEST(WriterFields, EdgesLongerThanOneRecordReachAreWrittenInPieces) {
+  constexpr int32_t kFar = (1 << 30) - 2;  // the farthest a point goes with its line's bounds
+  struct Case {
+    const char* name;
+    std::vector<EdgePoint> outline;  // the first point is the move
+  } cases[] = {
+      {"a rectangle 65,535 twips wide", {{0, 0}, {65535, 0}, {65535, 20}, {0, 20}, {0, 0}}},
+      {"a rectangle 65,536 twips wide", {{0, 0}, {65536, 0}, {65536, 20}, {0, 20}, {0, 0}}},
+      {"a rectangle 2^29 twips tall", {{0, 0}, {20, 0}, {20, 1 << 29}, {0, 1 << 29}, {0, 0}}},
+      {"a diagonal across the fields", {{-kFar, -kFar}, {kFar, kFar}, {kFar, -kFar}, {-kFar, -kFar}}},
+      {"a triangle with relative edges",
+       {{0, 0}, {300000, -7, 0, kEdgeRelative}, {-150000, 200001, 0, kEdgeRelative}, {0, 0}}},
+      {"a curve whose control is far out",
+       {{0, 0}, {200000, 0, 0, kEdgeCurveControl}, {200000, 200000}, {0, 0}}},
+      {"a curve across the fields", {{-kFar, 0}, {0, kFar, 0, kEdgeCurveControl}, {kFar, 0}, {-kFar, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CMovie> movie = MovieOf(Filled(c.outline));
+    const FieldsBuilt w = Build(movie.get());
+    ASSERT_EQ(w.result, 1) << w.told;
+    const CShape* back = w.FirstShape();
+    ASSERT_TRUE(back);
+    // Every point of the outline, relative ones made absolute, is read back in order; the pieces
+    // between two of them lie on the edge between them, to the twip.
+    const std::vector<EdgePoint>& read = back->outline;
+    size_t at = 0;
+    int64_t x = 0, y = 0;
+    for (size_t i = 0; i < c.outline.size(); ++i) {
+      const EdgePoint& p = c.outline[i];
+      if (p.flags & kEdgeCurveControl) continue;
+      const int64_t px = (p.flags & kEdgeRelative) ? x + p.x : p.x;
+      const int64_t py = (p.flags & kEdgeRelative) ? y + p.y : p.y;
+      const bool curve = i > 0 && (c.outline[i - 1].flags & kEdgeCurveControl);
+      const size_t from = at;
+      while (at < read.size() &&
+             !(read[at].x == px && read[at].y == py && !(read[at].flags & kEdgeCurveControl)))
+        ++at;
+      ASSERT_LT(at, read.size()) << "point " << i << " (" << px << ", " << py << ") not read back";
+      if (i > 0) {
+        // The anchors read between the two points, at evenly spaced steps along the edge.
+        std::vector<const EdgePoint*> anchors;
+        for (size_t j = from; j <= at; ++j)
+          if (!(read[j].flags & kEdgeCurveControl)) anchors.push_back(&read[j]);
+        const double n = static_cast<double>(anchors.size());
+        for (size_t j = 0; j < anchors.size(); ++j) {
+          const double t = (j + 1) / n;
+          double ex = x + t * (px - x), ey = y + t * (py - y);
+          if (curve) {
+            const EdgePoint& control = c.outline[i - 1];
+            ex = CurveAt(double(x), control.x, double(px), t);
+            ey = CurveAt(double(y), control.y, double(py), t);
+          }
+          EXPECT_LE(std::fabs(anchors[j]->x - ex), 1.0) << "piece " << j << " of edge " << i;
+          EXPECT_LE(std::fabs(anchors[j]->y - ey), 1.0) << "piece " << j << " of edge " << i;
+        }
+      }
+      x = px;
+      y = py;
+      ++at;
+    }
+  }
+}
+
+}  // namespace
+
+#endif
