@@ -265,6 +265,46 @@ Bytes LabelActions(const DeviceLabel& label, int depth) {
   return a;
 }
 
+// kept = new Array(); i = 0;
+// do { kept[i] = new flash.display.BitmapData(2880, 2880, false, 0x00FF00); i = i + 1; } while (i < count)
+Bytes BitmapActions(int count) {
+  constexpr std::uint8_t kGetMember = 0x4E, kNewMethod = 0x53, kAdd2 = 0x47, kLess2 = 0x48, kIf = 0x9D;
+  constexpr int kSide = 2880;  // the largest side the first players with bitmaps allowed
+  Bytes a;
+  Push().Text("kept").Int(0).Text("Array").AppendTo(a);
+  a.push_back(kNewObject);
+  a.push_back(kSetVariable);
+  Push().Text("i").Int(0).AppendTo(a);
+  a.push_back(kSetVariable);
+  Bytes loop;
+  Push().Text("kept").AppendTo(loop);
+  loop.push_back(kGetVariable);
+  Push().Text("i").AppendTo(loop);
+  loop.push_back(kGetVariable);
+  Push().Int(0x00FF00).Bool(false).Int(kSide).Int(kSide).Int(4).Text("flash").AppendTo(loop);
+  loop.push_back(kGetVariable);
+  Push().Text("display").AppendTo(loop);
+  loop.push_back(kGetMember);
+  Push().Text("BitmapData").AppendTo(loop);
+  loop.push_back(kNewMethod);
+  loop.push_back(kSetMember);
+  Push().Text("i").Text("i").AppendTo(loop);
+  loop.push_back(kGetVariable);
+  Push().Int(1).AppendTo(loop);
+  loop.push_back(kAdd2);
+  loop.push_back(kSetVariable);
+  Push().Text("i").AppendTo(loop);
+  loop.push_back(kGetVariable);
+  Push().Int(count).AppendTo(loop);
+  loop.push_back(kLess2);
+  // ActionIf back to the loop's start, counted from the end of its own five bytes.
+  loop.push_back(kIf);
+  U16(loop, 2);
+  U16(loop, unsigned(-int(loop.size() + 2)) & 0xFFFF);
+  Append(a, loop);
+  return a;
+}
+
 Bytes PlaceObject2(unsigned character, unsigned depth) {
   Bytes body{0x02};  // has character
   U16(body, depth);
@@ -306,9 +346,10 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   }
   if (m.sound) Append(body, ToneTags(3));
   if (!m.trace.empty() || !m.link_url.empty() || !m.throw_value.empty() || !m.labels.empty() ||
-      m.stage_no_scale || m.endless_loop || m.busy_milliseconds > 0) {
+      m.stage_no_scale || m.endless_loop || m.busy_milliseconds > 0 || m.bitmaps > 0) {
     Bytes actions;
     if (m.busy_milliseconds > 0) Append(actions, BusyActions(m.busy_milliseconds));
+    if (m.bitmaps > 0) Append(actions, BitmapActions(m.bitmaps));
     if (m.stage_no_scale) {
       SetMember(actions, "Stage", "scaleMode", Push().Text("noScale"));
       SetMember(actions, "Stage", "align", Push().Text("TL"));
