@@ -43,6 +43,15 @@ bool MenuMovieOnShow(CMainFrame& frame, ui::ManualMessageQueue& queue) {
   });
 }
 
+// Adds each failure the player tells from now on to `told` ("kind: message").
+void CollectFailures(flashplayer::FlashPlayerControl& player, QStringList& told) {
+  QObject::connect(&player, &flashplayer::FlashPlayerControl::movieFailed,
+                   [&told](const QString& kind, const QString& message) {
+                     // The program folder of the test has no fallback movie: the player refuses it.
+                     if (kind != "file") told << kind + ": " + message;
+                   });
+}
+
 TEST(PreviewRenderer, RenderersKilledOneAfterAnotherAreToldOnceAsTheProcessAndTheProgramStaysUp) {
   const struct {
     const char* name;
@@ -62,11 +71,7 @@ TEST(PreviewRenderer, RenderersKilledOneAfterAnotherAreToldOnceAsTheProcessAndTh
     auto* sign = preview->findChild<QLabel*>("previewComing");
     ASSERT_NE(sign, nullptr);
     QStringList told;
-    QObject::connect(player, &flashplayer::FlashPlayerControl::movieFailed,
-                     [&told](const QString& kind, const QString& message) {
-                       // The program folder of the test has no fallback movie: the player refuses it.
-                       if (kind != "file") told << kind + ": " + message;
-                     });
+    CollectFailures(*player, told);
     QObject::connect(player, &flashplayer::FlashPlayerControl::playerFailed,
                      [&told](const QString& message) { told << "player: " + message; });
 
@@ -155,11 +160,7 @@ TEST(PreviewRenderer, AMovieGrowingItsRendererPastTheBoundIsEndedAndToldOnceATem
   auto* sign = preview->findChild<QLabel*>("previewComing");
   ASSERT_NE(sign, nullptr);
   QStringList told;
-  QObject::connect(player, &flashplayer::FlashPlayerControl::movieFailed,
-                   [&told](const QString& kind, const QString& message) {
-                     // The program folder of the test has no fallback movie: the player refuses it.
-                     if (kind != "file") told << kind + ": " + message;
-                   });
+  CollectFailures(*player, told);
   ASSERT_TRUE(MenuMovieOnShow(*frame, queue)) << "the preview's movie did not draw";
   const qint64 renderer = RendererProcessOf(*player);
   RunFor(3000);
