@@ -1,12 +1,15 @@
 // The preview's renderer process under the main frame (the real player, offscreen): killed again
 // and again, the program stays up and the preview tells the stop once, in its own notice area, as
 // the process's end; the next change to the menu plays again. Frozen, the preview says once that
-// it is not responding, until the renderer goes on or the next change to the menu is on show.
+// it is not responding, until the renderer goes on or the next change to the menu is on show. Grown
+// past the player's memory bound (a movie's script making bitmaps), it is ended, told once in the
+// same place, and not played again.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <QLabel>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 #include "editor/tests/frame_fixture.h"
@@ -16,6 +19,8 @@
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/testing/event_loop.h"
 #include "platform/flashplayer/testing/renderer_process.h"
+#include "platform/flashplayer/tests/tiny_movie.h"
+#include "platform/testing/test_output.h"
 
 namespace zentrix::editor {
 namespace {
@@ -38,6 +43,15 @@ bool MenuMovieOnShow(CMainFrame& frame, ui::ManualMessageQueue& queue) {
   });
 }
 
+// Adds each failure the player tells from now on to `told` ("kind: message").
+void CollectFailures(flashplayer::FlashPlayerControl& player, QStringList& told) {
+  QObject::connect(&player, &flashplayer::FlashPlayerControl::movieFailed,
+                   [&told](const QString& kind, const QString& message) {
+                     // The program folder of the test has no fallback movie: the player refuses it.
+                     if (kind != "file") told << kind + ": " + message;
+                   });
+}
+
 TEST(PreviewRenderer, RenderersKilledOneAfterAnotherAreToldOnceAsTheProcessAndTheProgramStaysUp) {
   const struct {
     const char* name;
@@ -57,11 +71,7 @@ TEST(PreviewRenderer, RenderersKilledOneAfterAnotherAreToldOnceAsTheProcessAndTh
     auto* sign = preview->findChild<QLabel*>("previewComing");
     ASSERT_NE(sign, nullptr);
     QStringList told;
-    QObject::connect(player, &flashplayer::FlashPlayerControl::movieFailed,
-                     [&told](const QString& kind, const QString& message) {
-                       // The program folder of the test has no fallback movie: the player refuses it.
-                       if (kind != "file") told << kind + ": " + message;
-                     });
+    CollectFailures(*player, told);
     QObject::connect(player, &flashplayer::FlashPlayerControl::playerFailed,
                      [&told](const QString& message) { told << "player: " + message; });
 
@@ -136,6 +146,51 @@ TEST(PreviewRenderer, AFrozenRendererIsToldOnceUntilItGoesOnOrTheNextMovieIsOnSh
     ::kill(static_cast<pid_t>(renderer), SIGCONT);
     testing::CloseAfterBuilds(*frame, queue);
   }
+}
+
+TEST(PreviewRenderer, AMovieGrowingItsRendererPastTheBoundIsEndedAndToldOnceATemplatesMenuPlaysOn) {
+  // Far above what the bundled template's menu makes its renderer hold, far below the bitmaps.
+  constexpr std::uint64_t kBound = std::uint64_t(640) << 20;
+  ui::ScriptedResponder responder;
+  ui::ManualMessageQueue queue;
+  const std::unique_ptr<CMainFrame> frame = testing::FrameWithMenu(queue);
+  CPreview* preview = frame->CentreView()->Preview();
+  flashplayer::FlashPlayerControl* player = preview->Player();
+  player->SetRendererMemoryBound(kBound);
+  auto* sign = preview->findChild<QLabel*>("previewComing");
+  ASSERT_NE(sign, nullptr);
+  QStringList told;
+  CollectFailures(*player, told);
+  ASSERT_TRUE(MenuMovieOnShow(*frame, queue)) << "the preview's movie did not draw";
+  const qint64 renderer = RendererProcessOf(*player);
+  RunFor(3000);
+  EXPECT_TRUE(told.isEmpty()) << told.join("; ").toStdString();
+  EXPECT_EQ(RendererProcessOf(*player), renderer) << "the template's menu did not play on";
+  EXPECT_FALSE(sign->isVisibleTo(preview)) << sign->text().toStdString();
+
+  // A movie whose script makes 2880 x 2880 bitmaps in a loop, 32 MB each, 1.5 GB in all.
+  flashplayer::testing::TinyMovie bitmaps;
+  bitmaps.bitmaps = 48;
+  bitmaps.trace = "made";
+  const auto movie = zentrix::testing::OutputDir() / "bitmaps.swf";
+  zentrix::testing::WriteFile(movie, flashplayer::testing::WriteTinyMovie(bitmaps));
+  preview->ShowPreviewMovie(QString::fromStdString(movie.string()), "", 200, 100);
+  // Before, the renderer went on to hold all the bitmaps, and the preview said nothing.
+  ASSERT_TRUE(RunUntil(60000, [&] { return !told.isEmpty(); })) << "the renderer was not ended";
+  // Long enough for another round, had the player played the movie again.
+  RunFor(3000);
+  EXPECT_EQ(told.join("; ").toStdString(), "memory: the movie needed more than 640 MB of memory");
+  EXPECT_EQ(RendererProcessOf(*player), 0) << "the movie was played again";
+  EXPECT_TRUE(sign->isVisibleTo(preview));
+  EXPECT_TRUE(sign->text().startsWith("The preview stopped: the movie needed more than 640 MB of memory.\n"))
+      << sign->text().toStdString();
+  EXPECT_TRUE(responder.Requests().empty()) << "a message box was shown";
+
+  // The next change to the menu plays again, and the notice goes once its movie is on show.
+  PostMessage(frame->MessageHandle(), kApplySelectedTemplateMessage, 0, 0);
+  EXPECT_TRUE(MenuMovieOnShow(*frame, queue)) << sign->text().toStdString();
+  EXPECT_EQ(told.size(), 1) << told.join("; ").toStdString();
+  testing::CloseAfterBuilds(*frame, queue);
 }
 
 }  // namespace

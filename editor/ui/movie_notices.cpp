@@ -1,5 +1,6 @@
 #include "editor/ui/movie_notices.h"
 
+#include "platform/flashplayer/flash_player_control.h"
 #include "platform/flashplayer/movie_file_check.h"
 #include "platform/flashplayer/player_files.h"
 #include "platform/ui/excerpt.h"
@@ -22,7 +23,7 @@ QString PreviewMovieRefusal(const QString& path) {
 }
 
 QString PlayerFailureNotice(const QString& kind, const QString& message) {
-  if (kind != "process") return {};
+  if (!flashplayer::IsPlayerProcessStop(kind)) return {};
   return "The preview stopped: " + message +
          ".\nIt starts again with the next change to the menu, or when the menu is opened again.";
 }

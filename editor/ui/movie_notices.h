@@ -25,8 +25,9 @@ QString PreviewMovieRefusal(const QString& path);
 
 // What the preview page says in the place of its movie when the player could not play it (the
 // player's movieFailed): empty for the failures it leaves the fallback movie to show. A player that
-// stopped ("process": its process ended again and again on the movie) plays again with the next
-// movie, the next change to the menu.
+// stopped ("process": its process ended again and again on the movie; "memory": its process was
+// ended for holding more memory than a preview may) plays again with the next movie, the next change
+// to the menu.
 QString PlayerFailureNotice(const QString& kind, const QString& message);
 
 // What the preview page says over its movie while the player has not answered for `milliseconds`

@@ -55,9 +55,10 @@ void WhenPlayerAnswers(FlashPlayerControl* control, int timeout_milliseconds,
   QObject::connect(control, &FlashPlayerControl::playerReady, control,
                    [give, control] { give(control->FlashVersion()); });
   QObject::connect(control, &FlashPlayerControl::playerFailed, control, [give, verdict] { give(verdict()); });
-  // The control gave up on a movie whose player process ended again and again: the player ran.
+  // The control gave up on a movie whose player process ended again and again, or held too much
+  // memory: the player ran.
   QObject::connect(control, &FlashPlayerControl::movieFailed, control, [give](const QString& kind) {
-    if (kind == "process") give(std::nullopt);
+    if (IsPlayerProcessStop(kind)) give(std::nullopt);
   });
   QTimer::singleShot(timeout_milliseconds, control, [give, verdict] { give(verdict()); });
 }

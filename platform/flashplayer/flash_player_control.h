@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,6 +96,14 @@ class FlashPlayerControl : public QWidget {
     answer_deadline_ = milliseconds > 0 ? milliseconds : kAnswerMilliseconds;
   }
   int AnswerDeadline() const { return answer_deadline_; }
+  // The most memory the player's process may hold while it plays a movie: one that grows past it
+  // is ended at once and the movie told failed ("memory"). A bundled template's preview holds some
+  // 250 MB at most; a movie's script can make gigabytes. Values of 0 keep kRendererMemoryBytes.
+  static constexpr std::uint64_t kRendererMemoryBytes = std::uint64_t(1) << 30;
+  void SetRendererMemoryBound(std::uint64_t bytes) {
+    renderer_memory_bound_ = bytes > 0 ? bytes : kRendererMemoryBytes;
+  }
+  std::uint64_t RendererMemoryBound() const { return renderer_memory_bound_; }
   // Runs the event loop until the player has loaded or failed, or the time is up (starting it
   // first); returns IsPlayerReady().
   virtual bool WaitForPlayer(int timeout_milliseconds) = 0;
@@ -128,8 +137,11 @@ class FlashPlayerControl : public QWidget {
   // A movie could not be played. kind: "file" (not a readable movie file), "load" (the player
   // refused it), "panic" (the player stopped while loading or playing it), "process" (the player's
   // process ended again and again on it, crashed or killed: the control plays it no more, and
-  // plays the next movie given afresh; a single end of the process plays the movie again). A
-  // process that ends so before any movie was given is told the same way, never as playerFailed.
+  // plays the next movie given afresh; a single end of the process plays the movie again), "memory"
+  // (the player's process grew past RendererMemoryBound() while it played the movie: the control
+  // ended it at once, plays the movie no more, and plays the next movie given afresh; the message
+  // names the bound). A process that ends so before any movie was given is told the same way, never
+  // as playerFailed.
   void movieFailed(QString kind, QString message);
   // The player stopped a script of the movie given to SetMovie because it ran longer than the
   // player allows; it runs none of that movie's scripts any more, and the movie shows what they
@@ -168,8 +180,15 @@ class FlashPlayerControl : public QWidget {
   bool clip_to_stage_ = false;
   int movies_per_realm_ = 0;
   int answer_deadline_ = kAnswerMilliseconds;
+  std::uint64_t renderer_memory_bound_ = kRendererMemoryBytes;
   bool player_process_ended_ = false;
 };
+
+// A movieFailed kind after which the player's process is gone and the control plays the movie no
+// more: "process", "memory".
+inline bool IsPlayerProcessStop(const QString& kind) {
+  return kind == "process" || kind == "memory";
+}
 
 // The player control of this build. With a parent, the parent owns it (release the pointer).
 std::unique_ptr<FlashPlayerControl> CreatePlayerControl(

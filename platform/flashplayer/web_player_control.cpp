@@ -1,5 +1,7 @@
 #include "platform/flashplayer/web_player_control.h"
 
+#include <signal.h>
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -18,6 +20,8 @@
 #include <QWebEngineView>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "platform/flashplayer/device_fonts.h"
@@ -28,6 +32,7 @@
 #include "platform/flashplayer/player_properties.h"
 #include "platform/flashplayer/player_scheme.h"
 #include "platform/flashplayer/regular_qfile.h"
+#include "platform/flashplayer/renderer_memory.h"
 
 namespace zentrix::flashplayer {
 
@@ -48,6 +53,10 @@ constexpr int kPageAnswerMilliseconds = 1000;
 int HeartbeatMilliseconds(int deadline) {
   return std::clamp(deadline / 2, 1, 2000);
 }
+
+// How often the control reads the memory of its page's renderer: a script making bitmaps in a loop
+// grew it by some 70 MB in that time (700 MB a second), so the renderer ends near its bound.
+constexpr int kMemoryWatchMilliseconds = 100;
 
 // The smallest movie: an empty stage, one frame. Loading it proves that the web player works.
 const QByteArray& ProbeMovie() {
@@ -164,6 +173,8 @@ WebPlayerControl::WebPlayerControl(QWidget* parent, PageStart start) : FlashPlay
   connect(page_answer_timer_, &QTimer::timeout, this, &WebPlayerControl::OnPageSlow);
   heartbeat_timer_ = new QTimer(this);
   connect(heartbeat_timer_, &QTimer::timeout, this, &WebPlayerControl::AskPageForAnswer);
+  memory_timer_ = new QTimer(this);
+  connect(memory_timer_, &QTimer::timeout, this, &WebPlayerControl::WatchRendererMemory);
   // The page's own widgets come and go with its renderer: the application's filter sees their keys.
   qApp->installEventFilter(this);
   if (PlayerFilesDir().isEmpty()) {
@@ -293,6 +304,22 @@ void WebPlayerControl::OnRendererEnded(int page_number, RendererEnd end) {
 
 void WebPlayerControl::StopAfterRendererEnds(RendererEnd end) {
   const bool movie_given = !probing_ && !movie_url_.isEmpty();
+  StopPage("process", RendererRestarts::StopReason(end, movie_given));
+}
+
+void WebPlayerControl::WatchRendererMemory() {
+  if (closing_ || !page_loaded_ || page_dead_) return;
+  const qint64 renderer = page_->renderProcessPid();
+  const std::optional<std::uint64_t> resident = ResidentBytesOf(renderer);
+  if (!resident || *resident <= RendererMemoryBound()) return;
+  // Its end, told by the page in a moment, is answered here.
+  renderer_ended_page_ = page_number_;
+  ::kill(static_cast<pid_t>(renderer), SIGKILL);
+  NotePlayerProcessEnded();
+  StopPage("memory", MemoryStopReason(RendererMemoryBound()));
+}
+
+void WebPlayerControl::StopPage(const QString& kind, const std::string& reason) {
   page_dead_ = true;
   movie_pending_ = false;
   ForgetPageLoads();
@@ -301,9 +328,9 @@ void WebPlayerControl::StopAfterRendererEnds(RendererEnd end) {
   std::vector<std::pair<int, bool>> settles = std::exchange(asked_settles_, {});
   for (auto& settle : std::exchange(settles_to_ask_, {})) settles.push_back(settle);
   for (const auto& [tag, with_picture] : settles) RunSettle(tag, with_picture);
-  // Told as the process's end whether or not a movie was given: the player was there and ran, and
-  // it did not fail to load.
-  emit movieFailed("process", QString::fromStdString(RendererRestarts::StopReason(end, movie_given)));
+  // Told so whether or not a movie was given: the player was there and ran, and it did not fail
+  // to load.
+  emit movieFailed(kind, QString::fromStdString(reason));
 }
 
 void WebPlayerControl::StartPage() {
@@ -515,9 +542,9 @@ bool WebPlayerControl::WaitForPlayer(int timeout_milliseconds) {
   connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
   connect(this, &WebPlayerControl::playerReady, &loop, &QEventLoop::quit);
   connect(this, &WebPlayerControl::playerFailed, &loop, &QEventLoop::quit);
-  // Its process ended again and again before it loaded.
+  // Its process ended again and again before it loaded, or was ended for the memory it held.
   connect(this, &WebPlayerControl::movieFailed, &loop, [&loop](const QString& kind) {
-    if (kind == "process") loop.quit();
+    if (IsPlayerProcessStop(kind)) loop.quit();
   });
   timer.start(timeout_milliseconds);
   loop.exec();
@@ -562,6 +589,7 @@ void WebPlayerControl::OnPageLoaded(bool ok) {
                          generation_ = 0;
                          if (!heartbeat_timer_->isActive())
                            heartbeat_timer_->start(HeartbeatMilliseconds(AnswerDeadline()));
+                         if (!memory_timer_->isActive()) memory_timer_->start(kMemoryWatchMilliseconds);
                          if (movie_pending_) {
                            if (fonts_ready_) StartMovie();
                          } else if (!player_ready_) {

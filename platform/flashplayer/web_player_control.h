@@ -10,6 +10,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,14 @@ class WebPlayerControl : public FlashPlayerControl {
   // failed ("process"; also when none was given yet), and the next movie given gets a new page.
   void OnRendererEnded(int page_number, RendererEnd end);
   void StopAfterRendererEnds(RendererEnd end);
+  // The page stays as it is with its renderer gone, no movie plays in it, and the movie is told
+  // failed (`kind`, `reason`); the next movie given gets a new page.
+  void StopPage(const QString& kind, const std::string& reason);
+  // Reads the resident memory of the loaded page's renderer: one grown past RendererMemoryBound()
+  // (a movie's script that makes bitmaps in a loop) is ended at once and told failed ("memory").
+  // The control ended it: it is no end of the renderer's own, counted by RendererRestarts, and the
+  // movie is not played again.
+  void WatchRendererMemory();
   // Puts a new page in the place of the one on show, which goes with its renderer process; the
   // movie last given plays in it (none given: the player is probed there), and the settles asked
   // of the old page are asked of it once it has loaded.
@@ -116,6 +125,7 @@ class WebPlayerControl : public FlashPlayerControl {
   int page_number_ = 0;                  // counts the pages made; answers of an older one are dropped
   QTimer* page_answer_timer_ = nullptr;  // runs while a load waits for the page to take it
   QTimer* heartbeat_timer_ = nullptr;    // asks the page whether it answers
+  QTimer* memory_timer_ = nullptr;       // reads the memory of the page's renderer
   bool question_open_ = false;           // the page has not answered the last question yet
   qint64 question_asked_at_ = 0;         // clock_ time of that question
   bool not_responding_ = false;          // told playerNotResponding, not playerResponding since

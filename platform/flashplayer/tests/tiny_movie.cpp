@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace zentrix::flashplayer::testing {
 
@@ -183,7 +184,17 @@ class Push {
 };
 
 constexpr std::uint8_t kGetVariable = 0x1C, kSetVariable = 0x1D, kSetMember = 0x4F, kCallMethod = 0x52,
-                       kNewObject = 0x40, kPop = 0x17;
+                       kNewObject = 0x40, kPop = 0x17, kAdd2 = 0x47, kLess2 = 0x48, kIf = 0x9D;
+
+// Appends the body of a loop whose actions end in its condition, then an ActionIf back to its start
+// while the condition holds.
+void AppendLoop(Bytes& actions, Bytes loop) {
+  // The jump counts from the end of the ActionIf's own five bytes.
+  loop.push_back(kIf);
+  U16(loop, 2);
+  U16(loop, unsigned(-int(loop.size() + 2)) & 0xFFFF);
+  Append(actions, loop);
+}
 
 // name.member = the value pushed by value.
 void SetMember(Bytes& actions, const std::string& name, const std::string& member, const Push& value) {
@@ -205,7 +216,6 @@ void NowActions(Bytes& a) {
 
 // until = now + milliseconds; while (now < until) {}
 Bytes BusyActions(int milliseconds) {
-  constexpr std::uint8_t kAdd2 = 0x47, kLess2 = 0x48, kIf = 0x9D;
   const std::string until = "busyUntil";
   Bytes a;
   Push().Text(until).AppendTo(a);
@@ -218,11 +228,7 @@ Bytes BusyActions(int milliseconds) {
   Push().Text(until).AppendTo(loop);
   loop.push_back(kGetVariable);
   loop.push_back(kLess2);
-  // ActionIf back to the loop's start, counted from the end of its own five bytes.
-  loop.push_back(kIf);
-  U16(loop, 2);
-  U16(loop, unsigned(-int(loop.size() + 2)) & 0xFFFF);
-  Append(a, loop);
+  AppendLoop(a, std::move(loop));
   return a;
 }
 
@@ -262,6 +268,42 @@ Bytes LabelActions(const DeviceLabel& label, int depth) {
   Push().Text("setTextFormat").AppendTo(a);
   a.push_back(kCallMethod);
   a.push_back(kPop);
+  return a;
+}
+
+// kept = new Array(); i = 0;
+// do { kept[i] = new flash.display.BitmapData(2880, 2880, false, 0x00FF00); i = i + 1; } while (i < count)
+Bytes BitmapActions(int count) {
+  constexpr std::uint8_t kGetMember = 0x4E, kNewMethod = 0x53;
+  constexpr int kSide = 2880;  // the largest side the first players with bitmaps allowed
+  Bytes a;
+  Push().Text("kept").Int(0).Text("Array").AppendTo(a);
+  a.push_back(kNewObject);
+  a.push_back(kSetVariable);
+  Push().Text("i").Int(0).AppendTo(a);
+  a.push_back(kSetVariable);
+  Bytes loop;
+  Push().Text("kept").AppendTo(loop);
+  loop.push_back(kGetVariable);
+  Push().Text("i").AppendTo(loop);
+  loop.push_back(kGetVariable);
+  Push().Int(0x00FF00).Bool(false).Int(kSide).Int(kSide).Int(4).Text("flash").AppendTo(loop);
+  loop.push_back(kGetVariable);
+  Push().Text("display").AppendTo(loop);
+  loop.push_back(kGetMember);
+  Push().Text("BitmapData").AppendTo(loop);
+  loop.push_back(kNewMethod);
+  loop.push_back(kSetMember);
+  Push().Text("i").Text("i").AppendTo(loop);
+  loop.push_back(kGetVariable);
+  Push().Int(1).AppendTo(loop);
+  loop.push_back(kAdd2);
+  loop.push_back(kSetVariable);
+  Push().Text("i").AppendTo(loop);
+  loop.push_back(kGetVariable);
+  Push().Int(count).AppendTo(loop);
+  loop.push_back(kLess2);
+  AppendLoop(a, std::move(loop));
   return a;
 }
 
@@ -306,9 +348,10 @@ Bytes WriteTinyMovie(const TinyMovie& m) {
   }
   if (m.sound) Append(body, ToneTags(3));
   if (!m.trace.empty() || !m.link_url.empty() || !m.throw_value.empty() || !m.labels.empty() ||
-      m.stage_no_scale || m.endless_loop || m.busy_milliseconds > 0) {
+      m.stage_no_scale || m.endless_loop || m.busy_milliseconds > 0 || m.bitmaps > 0) {
     Bytes actions;
     if (m.busy_milliseconds > 0) Append(actions, BusyActions(m.busy_milliseconds));
+    if (m.bitmaps > 0) Append(actions, BitmapActions(m.bitmaps));
     if (m.stage_no_scale) {
       SetMember(actions, "Stage", "scaleMode", Push().Text("noScale"));
       SetMember(actions, "Stage", "align", Push().Text("TL"));

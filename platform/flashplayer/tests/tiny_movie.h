@@ -37,6 +37,10 @@ struct TinyMovie {
   // When above 0, frame 1's script first runs a loop for this many milliseconds (by the clock),
   // as the script of a menu of many items holds up the player; the trace then marks its end.
   int busy_milliseconds = 0;
+  // When above 0, frame 1's script first makes this many opaque bitmaps of 2880 x 2880 pixels in a
+  // loop (new flash.display.BitmapData, 32 MB each), keeping every one, as a movie that eats the
+  // player's memory would; the trace then marks its end.
+  int bitmaps = 0;
   // When not empty, frame 1 then calls getURL(link_url, link_target).
   std::string link_url;
   std::string link_target;
