@@ -14,20 +14,15 @@
 #include <system_error>
 
 #include "editor/commands/mounted_file_system.h"
+#include "menu/jobs/unplaced_file.h"
 #include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/linked_file.h"
+#include "platform/win32/path.h"
 
 namespace zentrix::editor {
 
 namespace {
-
-// The folder of a path; "." for a name without one (the current folder).
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 // Where a file saved at `path` is written: the file its symbolic links lead to (linked_file.h), or
 // `path` itself when it is no link or its links cannot be followed.
@@ -94,7 +89,7 @@ bool TellMissingSaveFolder(const CString& path) {
   const std::string written = WrittenPath(text);
   // A name without a folder is in the current folder, which is there.
   if (written.find('/') == std::string::npos) return false;
-  const std::string folder = FolderOf(written);
+  const std::string folder = win32::NativeFolder(written);
   struct stat info {};
   const bool exists = ::stat(folder.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return false;
@@ -109,7 +104,7 @@ bool TellMissingSaveFolder(const CString& path) {
 bool TellUnwritableSaveFolder(const CString& path, int osError) {
   // ENOENT with the folder there: a folder of the system's (/proc) that makes no file of that name.
   if (osError != EACCES && osError != EPERM && osError != EROFS && osError != ENOENT) return false;
-  const std::string folder = FolderOf(WrittenPath(path.str()));
+  const std::string folder = win32::NativeFolder(WrittenPath(path.str()));
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   TellNoFileInFolder(path.str(), kSavedWord, folder, std::generic_category().message(osError));
@@ -123,29 +118,27 @@ bool TellUnwritableSaveFile(const CString& path, int osError) {
   if (::stat(written.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (::faccessat(AT_FDCWD, written.c_str(), W_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM))
     return false;
-  if (::faccessat(AT_FDCWD, FolderOf(written).c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  if (::faccessat(AT_FDCWD, win32::NativeFolder(written).c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
   TellUnplacedSaveFile(path, osError);
   return true;
 }
 
-void TellUnplacedSaveFile(const CString& path, int osError) {
+void TellUnplacedSaveFile(const CString& path, int osError, bool folderRefused) {
   const std::string& text = path.str();
   const std::string written = WrittenPath(text);
-  const std::string reason = " (" + std::generic_category().message(osError) + ").";
   std::string told = Head(text, kSavedWord);
+  // A file that refused is named by the link that leads to it; a folder that refused is named.
   struct stat info {};
-  if (::stat(written.c_str(), &info) != 0)
-    told +=
-        "the folder " + ui::PathExcerpt(FolderOf(written)) + " does not let the file take its name" + reason;
-  else if (written != text)
-    told += "it is a symbolic link to " + ui::PathExcerpt(written) + ", which cannot be replaced" + reason;
+  if (written != text && !folderRefused && ::stat(written.c_str(), &info) == 0)
+    told += "it is a symbolic link to " + ui::PathExcerpt(written) + ", which cannot be replaced (" +
+            std::generic_category().message(osError) + ").";
   else
-    told += "the file cannot be replaced" + reason;
+    told += menu::UnplacedFileClause(written, osError, folderRefused) + ".";
   ui::ShowMessageBox(told, MB_OK | MB_ICONWARNING);
 }
 
 bool TellFolderTakesNoFile(const CString& path, const char* word) {
-  const std::string folder = FolderOf(path.str());
+  const std::string folder = win32::NativeFolder(path.str());
   std::error_code error;
   const std::string real = std::filesystem::canonical(folder, error).string();
   // Not there, or not a folder: told as a missing folder.

@@ -39,9 +39,11 @@ bool TellUnwritableSaveFile(const CString& path, int osError);
 // of the file `path` leads to (`osError`, that step's: the file is unchangeable, a mount point ...):
 // "<path> cannot be saved: the file cannot be replaced (<reason>)."; through a symbolic link:
 // "<path> cannot be saved: it is a symbolic link to <file>, which cannot be replaced (<reason>).";
-// when no file was there: "... the folder <folder> does not let the file take its name (<reason>)."
-// The folder took the new file: it is never what is told.
-void TellUnplacedSaveFile(const CString& path, int osError);
+// when no file was there: "... the folder <folder> does not let the file take its name (<reason>).";
+// when the folder refused (`folderRefused`, CReplacingFile::FolderRefusedPlacing: it lets files be
+// made but not renamed or removed): "... the folder <folder> does not let the new file take the
+// place of the old one (<reason>)." (menu/jobs/unplaced_file.h words these).
+void TellUnplacedSaveFile(const CString& path, int osError, bool folderRefused = false);
 
 // Tells, before anything is written, that no file can be made in the folder of `path` (`word`: what
 // the file cannot be, kSavedWord ...): a folder on the system's devices file system (devtmpfs, or

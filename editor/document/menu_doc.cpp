@@ -16,6 +16,7 @@
 #include "menu/data/menu_data.h"
 #include "menu/data/menu_item.h"
 #include "menu/jobs/left_behind.h"
+#include "menu/jobs/unplaced_file.h"
 #include "menu/project/project_file.h"
 #include "menu/project/project_values.h"
 #include "menu/strings/menu_strings.h"
@@ -139,8 +140,10 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
   // The sentence naming the private file a failed save could not remove (a folder where files are
   // made but never renamed or removed); empty when none stays.
   std::string leftBehind;
-  // The file was made and written, but could not take the place of the one the path leads to.
+  // The file was made and written, but could not take the place of the one the path leads to;
+  // the folder, not that file, refused when it would not let the written file go either.
   bool placingFailed = false;
+  bool folderRefused = false;
   try {
     // The old file stays whole until the new one is complete.
     CReplacingFile file(path);
@@ -153,6 +156,7 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
       keptCopy = file.KeptCopyPath();
       placingFailed = file.PlacingFailed();
       file.Abort();
+      folderRefused = file.FolderRefusedPlacing();
       leftBehind = LeftBehindText(file);
       throw;
     }
@@ -170,10 +174,13 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
     ui::ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return false;
   } catch (CFileException* error) {
+    const int osError = static_cast<int>(error->m_lOsError);
     if (!keptCopy.IsEmpty() || !leftBehind.empty()) {
       CString why;
       error->GetErrorMessage(why);
       error->Delete();
+      // A file that could not be put in place is told by the step and by what refused it.
+      if (placingFailed) why = menu::UnplacedFileSentence(written, osError, folderRefused).c_str();
       std::string text = std::string(kProjectNotSaved) + ui::PathExcerpt(path.view()) + ".\n\n" + why.str();
       if (!keptCopy.IsEmpty())
         text += std::string("\n\n") + kProjectKeptCopy + ui::PathExcerpt(keptCopy.view()) + ".";
@@ -181,10 +188,9 @@ bool CMenuDoc::OnSaveDocument(const CString& path) {
       ui::ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
       return false;
     }
-    const int osError = static_cast<int>(error->m_lOsError);
     // The folder took the new file: the file it was to replace refused (an unchangeable one), and
     // is named as what refused.
-    if (placingFailed) TellUnplacedSaveFile(path, osError);
+    if (placingFailed) TellUnplacedSaveFile(path, osError, folderRefused);
     // A folder removed since the project was opened is told as the save dialog tells it, not as a
     // file that was not found; a file this user may not write, in a folder that takes files, is
     // named as what refused; a folder that takes no file (not the user's, a system's) is named.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <utility>
 
+#include "menu/jobs/unplaced_file.h"
 #include "platform/ui/excerpt.h"
 #include "platform/win32/regular_file.h"
 
@@ -38,6 +39,14 @@ int InjectedFault(std::string_view step, const std::string& target) {
 CString Problem(const char* what, const std::string& path, int error) {
   return CString(
       (std::string(what) + " " + ui::PathExcerpt(path) + ": " + win32::OpenFailureReason(error)).c_str());
+}
+
+// A file written whole that could not take the place of `target`, told by what refused it (the
+// file there, or the folder: menu/jobs/unplaced_file.h).
+CString Unplaced(const std::string& target, int error, bool folderRefused) {
+  return CString(("Cannot write " + ui::PathExcerpt(target) + ": " +
+                  menu::UnplacedFileClause(target, error, folderRefused))
+                     .c_str());
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -109,15 +118,19 @@ bool CPublishSet::Add(const std::string& target, std::string_view bytes, CString
     file = win32::SiblingTempFile(target);
     if (file.Path().empty()) error = errno ? errno : EIO;
   }
+  // The private file takes the permission bits of the file it is to replace: one read-only to this
+  // user cannot be opened for writing, and the file it was to replace is what refused.
+  bool readOnly = false;
   if (error == 0) {
     const int fd = ::open(file.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    readOnly = fd < 0 && (errno == EACCES || errno == EPERM);
     if (fd < 0 || !WriteAll(fd, bytes) || (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS))
       error = errno;
     if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
   }
   if (error != 0) {
     DropFailed(file);
-    problem = Problem("Cannot write", target, error);
+    problem = readOnly ? Unplaced(target, error, false) : Problem("Cannot write", target, error);
     return false;
   }
   entries_.push_back({target, std::move(file), {}, -1, false});
@@ -226,7 +239,8 @@ bool CPublishSet::Place(CString& problem) {
     int error = InjectedFault("place", entry.target);
     if (error == 0 && !entry.file.Commit(false)) error = errno;  // on disk already (Add)
     if (error != 0) {
-      problem = Problem("Cannot write", entry.target, error);
+      problem = entry.file.RenameFailed() ? Unplaced(entry.target, error, entry.file.FolderRefusedRename())
+                                          : Problem("Cannot write", entry.target, error);
       PutBack();
       return false;
     }

@@ -2,6 +2,7 @@
 // what the window is asked to show or open, and the jobs whose results are no longer wanted.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -762,6 +763,92 @@ TEST_F(CommandsExport, AnExportOrPublishWhosePrivateFilesCannotBeRemovedNamesThe
     EXPECT_TRUE(window.shellOpened.empty());
     EXPECT_TRUE(window.previews.empty());
   }
+}
+
+// A movie or page written whole that cannot take its file's place is told by the step and by what
+// refused: the folder, when it would let no file go (append-only, here as the system answers in
+// one: neither the rename nor the removal of a private file), or the file there (unchangeable: only
+// its rename is refused; read-only to a user who is not the administrator). The old files keep their
+// bytes. Before, the box said only "Operation not permitted" or "Cannot write <file>: ...", and a
+// read-only movie "The file could not be written.", naming no one.
+TEST_F(CommandsExport, AFileThatCannotTakeItsPlaceIsToldByWhatRefused) {
+  namespace fs = std::filesystem;
+  const fs::path folder = Out() / "refusing";
+  const std::string takesNoName =
+      " folder " + folder.string() + " does not let the file take its name (Operation not permitted)";
+  const std::string takesNoPlace = " folder " + folder.string() +
+                                   " does not let the new file take the place of the old one (Operation not "
+                                   "permitted)";
+  enum Refuser { kFolder, kFile, kReadOnly };
+  const struct {
+    const char* name;
+    UINT command;
+    const char* chosen;
+    const char* existing;  // a file there before, or null
+    Refuser refuser;
+    std::string told;  // after the box's first paragraph
+  } cases[] = {
+      {"Export onto a movie, folder", kIdCmdExportSwf, "menu.swf", "menu.swf", kFolder,
+       "The" + takesNoPlace + "."},
+      {"Export to a new name, folder", kIdCmdExportSwf, "menu.swf", nullptr, kFolder,
+       "The" + takesNoName + "."},
+      {"Export onto a movie, the movie", kIdCmdExportSwf, "menu.swf", "menu.swf", kFile,
+       "The file cannot be replaced (Operation not permitted)."},
+      {"Export onto a read-only movie", kIdCmdExportSwf, "menu.swf", "menu.swf", kReadOnly,
+       "The file cannot be replaced (Permission denied)."},
+      {"Publish, folder", kIdCmdPublish, "site.html", nullptr, kFolder,
+       "Cannot write " + (folder / "site.swf.js").string() + ": the" + takesNoName},
+      {"Publish onto a page, the page", kIdCmdPublish, "site.html", "site.html", kFile,
+       "Cannot write " + (folder / "site.html").string() +
+           ": the file cannot be replaced (Operation not permitted)"},
+      {"Publish onto a read-only page", kIdCmdPublish, "site.html", "site.html", kReadOnly,
+       "Cannot write " + (folder / "site.html").string() +
+           ": the file cannot be replaced (Permission denied)"},
+  };
+  struct NoFaultsAfter {
+    ~NoFaultsAfter() { win32::SetSiblingTempFaultForTesting(nullptr); }
+  } noFaultsAfter;
+  // The administrator writes any file its permissions close.
+  const bool administrator = ::geteuid() == 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.refuser == kReadOnly && administrator) continue;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path existing = c.existing ? folder / c.existing : fs::path();
+    if (c.existing) {
+      std::ofstream(existing) << "the old file";
+      if (c.refuser == kReadOnly) fs::permissions(existing, fs::perms::owner_read);
+    }
+    // Private files are named "." and the target's name: the folder refuses them all, the file
+    // only the one that would take its place.
+    const std::string privatePrefix = c.refuser == kFile
+                                          ? (folder / ("." + std::string(c.existing) + ".")).string()
+                                          : (folder / ".").string();
+    win32::SetSiblingTempFaultForTesting(
+        [&privatePrefix, refuser = c.refuser](std::string_view step, const std::string& file) {
+          if (refuser == kReadOnly || !file.starts_with(privatePrefix)) return 0;
+          return refuser == kFolder || step == "rename" ? EPERM : 0;
+        });
+    const std::size_t told = boxes.Texts().size();
+    boxes.Answer(IDOK);
+    window.savePaths.push_back((folder / c.chosen).string().c_str());
+    ASSERT_TRUE(RunFrameCommand(frame, c.command));
+    ASSERT_TRUE(WaitForJobs());
+    win32::SetSiblingTempFaultForTesting(nullptr);
+    ASSERT_EQ(boxes.Texts().size(), told + 1);
+    const std::string text = boxes.Texts().back();
+    const std::size_t paragraph = text.find("\n\n");
+    ASSERT_NE(paragraph, std::string::npos) << text;
+    EXPECT_EQ(text.substr(paragraph + 2, c.told.size()), c.told) << text;
+    if (c.existing) {
+      EXPECT_EQ(ReadBytes(existing),
+                (std::vector<unsigned char>{'t', 'h', 'e', ' ', 'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'}));
+    }
+    EXPECT_TRUE(window.shellOpened.empty());
+    if (c.refuser == kReadOnly) fs::permissions(existing, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  fs::remove_all(folder);
 }
 
 TEST_F(CommandsExport, ANullJobMessageIsIgnored) {

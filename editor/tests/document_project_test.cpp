@@ -630,6 +630,74 @@ TEST_F(DocumentProject, ASaveWhosePrivateFileCannotBeRemovedNamesIt) {
   EXPECT_TRUE(frame.Document().IsModified());
 }
 
+// A folder where files can be made but not renamed over or removed (append-only), here as the
+// system answers in one: Ctrl+S, Save As onto another file and Save As to a new name write their
+// private file, which then can neither take its name nor go. The message names the step that failed
+// and the folder as what refused, never the file, which may be written; the private file is named.
+// Before, it said that access to the file was denied.
+TEST_F(DocumentProject, ASaveRefusedByItsFolderNamesTheFolder) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(ApplyTemplate());
+  ASSERT_TRUE(WaitForJobs());
+  const fs::path folder = Out() / "append only";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path own = folder / "own.vqz";
+  const fs::path other = folder / "other.vqz";
+  ASSERT_TRUE(frame.Document().OnSaveDocument(other.string().c_str()));
+  ASSERT_TRUE(frame.Document().OnSaveDocument(own.string().c_str()));
+  RenameFirstItem("Never written");
+  ASSERT_TRUE(WaitForJobs());
+  const std::string refused = " (Operation not permitted).";
+  const std::string takesNoPlace =
+      "The folder " + folder.string() + " does not let the new file take the place of the old one" + refused;
+  const struct {
+    const char* name;
+    UINT command;
+    fs::path chosen;  // Save As's answer; empty for Save
+    fs::path file;    // what the save writes
+    std::string why;
+  } cases[] = {
+      {"Save", kIdCmdFileSave, {}, own, takesNoPlace},
+      {"Save As onto a file", kIdCmdFileSaveAs, other, other, takesNoPlace},
+      {"Save As to a new name", kIdCmdFileSaveAs, folder / "new.vqz", folder / "new.vqz",
+       "The folder " + folder.string() + " does not let the file take its name" + refused},
+  };
+  const std::string privatePrefix = (folder / ".").string();
+  struct NoFaultsAfter {
+    ~NoFaultsAfter() { win32::SetSiblingTempFaultForTesting(nullptr); }
+  } noFaultsAfter;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().starts_with(".")) fs::remove(entry.path());
+    const bool existed = fs::exists(c.file);
+    const std::vector<unsigned char> before = existed ? ReadBytes(c.file) : std::vector<unsigned char>{};
+    win32::SetSiblingTempFaultForTesting([&privatePrefix](std::string_view, const std::string& file) {
+      return file.starts_with(privatePrefix) ? EPERM : 0;
+    });
+    if (!c.chosen.empty()) window.savePaths.push_back(c.chosen.string().c_str());
+    const std::size_t shown = boxes.Texts().size();
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(RunFrameCommand(frame, c.command));
+    win32::SetSiblingTempFaultForTesting(nullptr);
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().string().starts_with(privatePrefix)) left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u) << "the private file stays";
+    ASSERT_EQ(boxes.Texts().size(), shown + 1);
+    EXPECT_EQ(boxes.Texts().back(), std::string(kProjectNotSaved) + c.file.string() + ".\n\n" + c.why +
+                                        "\n\n" + kProjectLeftBehind + left[0].string() +
+                                        ": it could not be removed" + refused);
+    EXPECT_EQ(fs::exists(c.file), existed);
+    if (existed) {
+      EXPECT_EQ(ReadBytes(c.file), before);
+    }
+    EXPECT_EQ(frame.Document().GetPathName(), CString(own.string().c_str()));
+    EXPECT_TRUE(frame.Document().IsModified());
+  }
+}
+
 // A file that will not be replaced (made unchangeable) in a folder that takes new files, here as
 // the system answers for one: the private file is made and written, and its rename over the file is
 // refused. Ctrl+S, Save As onto it and a save through a symbolic link to it name the file as what

@@ -7,6 +7,7 @@
 
 #include "authoring/image.h"
 #include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/gif_refusal.h"
 #include "platform/gdiplus/picture_header.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
@@ -40,6 +41,33 @@ FrameDelayTable ReadFrameDelays(const Gdiplus::Bitmap& picture) {
     delays.push_back(value);
   }
   return delays;
+}
+
+// Why a GIF is refused for the work its frames would cost, in the words of PictureFailureReason;
+// empty when no bound refused it.
+std::string GifRefusalReason(const Gdiplus::GifRefusal& refusal) {
+  using Gdiplus::config::kMaxPixels;
+  const std::uint64_t framePixels = std::uint64_t(refusal.width) * refusal.height;
+  switch (refusal.bound) {
+    case Gdiplus::GifRefusal::Bound::totalPixels:
+      return zentrix::ui::FormatText(
+          "It has %llu frames of %u x %u pixels, %llu pixels in all: more than this program reads (at most "
+          "%llu pixels in all, such as %llu frames of this size).",
+          static_cast<unsigned long long>(refusal.frames), refusal.width, refusal.height,
+          static_cast<unsigned long long>(refusal.frames * framePixels),
+          static_cast<unsigned long long>(kMaxPixels),
+          static_cast<unsigned long long>(kMaxPixels / framePixels));
+    case Gdiplus::GifRefusal::Bound::sparseScreen:
+      return zentrix::ui::FormatText(
+          "Its frames are %u x %u pixels, but its first image is only %u x %u: this program reads frames of "
+          "more than %llu pixels only when the first image covers at least one pixel in %llu of them.",
+          refusal.width, refusal.height, refusal.imageWidth, refusal.imageHeight,
+          static_cast<unsigned long long>(Gdiplus::config::kFreeGifScreenPixels),
+          static_cast<unsigned long long>(Gdiplus::config::kGifScreenPixelsPerImagePixel));
+    case Gdiplus::GifRefusal::Bound::none:
+      break;
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -80,13 +108,22 @@ std::string PictureFailureReason(const CString& path) {
       static_cast<std::size_t>(std::min<ULONGLONG>(file.GetLength(), kPictureHeaderBytesRead)));
   start.resize(file.Read(start.data(), static_cast<UINT>(start.size())));
   Gdiplus::PictureHeader header;
-  if (Gdiplus::ReadDeclaredPictureSize(start.data(), start.size(), &header) &&
-      !Gdiplus::IsPictureSizeDecoded(header.width, header.height))
+  const bool declared = Gdiplus::ReadDeclaredPictureSize(start.data(), start.size(), &header);
+  if (declared && !Gdiplus::IsPictureSizeDecoded(header.width, header.height))
     return zentrix::ui::FormatText(
         "It is %u x %u pixels, larger than this program reads (at most %d pixels a side and %llu "
         "pixels in all, such as %d x %d).",
         header.width, header.height, static_cast<int>(Gdiplus::config::kMaxSide),
         static_cast<unsigned long long>(Gdiplus::config::kMaxPixels), kLargestSquareSide, kLargestSquareSide);
+  // A GIF's frames are each as large as its screen: what they cost together is read from the whole file.
+  if (declared && header.rawFormat == Gdiplus::ImageFormatGIF) {
+    std::vector<uint8_t> whole(static_cast<std::size_t>(file.GetLength()));
+    file.SeekToBegin();
+    whole.resize(file.Read(whole.data(), static_cast<UINT>(whole.size())));
+    if (std::string reason = GifRefusalReason(Gdiplus::FindGifRefusal(whole.data(), whole.size()));
+        !reason.empty())
+      return reason;
+  }
   return "It is not a picture this program reads (a PNG, JPEG, GIF or BMP file), or it is damaged.";
 }
 

@@ -1,5 +1,8 @@
 #include "menu/jobs/build_jobs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include "menu/builder/menu_script.h"
 #include "menu/jobs/export_context.h"
 #include "menu/jobs/left_behind.h"
+#include "menu/jobs/unplaced_file.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/win32/files.h"
 #include "platform/win32/path.h"
@@ -75,6 +79,13 @@ int EmitAndWrite(CSWFExportContext& job, zentrix::win32::SiblingTempFile& temp, 
     failure = zentrix::win32::OpenFailureReason(errno).c_str();
     return -1;
   }
+  // The private file takes the permission bits of the file it is to replace: one read-only to this
+  // user refuses to be replaced, and is told so, before the movie is written.
+  if (::faccessat(AT_FDCWD, temp.Path().c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM)) {
+    failure = UnplacedFileSentence(output, errno, false).c_str();
+    return -1;
+  }
   job.EnterStep(BuildJobStep::writing);
   if (emitter->Write(temp.Path().c_str()) != 1) {
     // A movie the format cannot hold is refused by the library, which says so, and why, in the
@@ -101,7 +112,9 @@ int EmitAndWrite(CSWFExportContext& job, zentrix::win32::SiblingTempFile& temp, 
   // A preview lives in the temporary folder and is built again on the next start: it need not
   // wait for the disk.
   if (!temp.Commit(!job.IsPreview())) {
-    failure = std::strerror(errno);
+    // A file that could not take its name is told by what refused it: the file there, or the folder.
+    failure = temp.RenameFailed() ? UnplacedFileSentence(output, errno, temp.FolderRefusedRename()).c_str()
+                                  : std::strerror(errno);
     return -1;
   }
   return 1;

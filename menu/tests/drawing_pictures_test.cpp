@@ -6,6 +6,8 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -450,6 +452,65 @@ TEST(DrawingPictures, DamagedAndMissingPicturesAddNothing) {
       EXPECT_EQ(added, static_cast<int>(cut.size()));
       for (const auto& picture : cut) EXPECT_GT(picture->GetWidth(), 0);
     }
+  }
+}
+
+// A picture refused for its size is told its size, whatever its format, and the bound it passes:
+// a PNG's or a JPEG's declared size, a GIF's frames (each a whole screen) together, and a GIF's large
+// screen over a first image that covers next to nothing of it. A damaged file is still told as one.
+// Before, both GIFs were told as no picture, or a damaged one.
+TEST(DrawingPictures, PicturesRefusedForTheirSizeAreToldTheirSize) {
+  // A PNG's signature and IHDR (20000 x 20000), and a JPEG's start and frame header (10000 x 10000,
+  // three components), their pixel data left out.
+  const std::string_view png(
+      "\x89PNG\r\n\x1a\n"
+      "\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0"
+      "\0\0\0\0",
+      33);
+  const std::string_view jpeg(
+      "\xff\xd8"
+      "\xff\xc0\0\x11\x08\x27\x10\x27\x10\x03\x01\x22\0\x02\x11\x01\x03\x11\x01",
+      21);
+  // One-pixel images at the corner of a larger screen (the screen's size set after).
+  const auto overScreen = [](int side, std::size_t images) {
+    Bytes gif = MakeGif(1, 1, std::vector<std::vector<uint8_t>>(images, {1}), {});
+    gif[6] = static_cast<unsigned char>(side & 0xFF), gif[7] = static_cast<unsigned char>(side >> 8);
+    gif[8] = gif[6], gif[9] = gif[7];
+    return gif;
+  };
+  Bytes cutShort = overScreen(4096, 1);
+  cutShort.resize(cutShort.size() - 4);
+  const std::string damaged =
+      "It is not a picture this program reads (a PNG, JPEG, GIF or BMP file), or it is damaged.";
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::string reason;
+  } cases[] = {
+      {"large.png", Bytes(png.begin(), png.end()),
+       "It is 20000 x 20000 pixels, larger than this program reads (at most 65535 pixels a side and 67108864 "
+       "pixels in all, such as 8192 x 8192)."},
+      {"large.jpg", Bytes(jpeg.begin(), jpeg.end()),
+       "It is 10000 x 10000 pixels, larger than this program reads (at most 65535 pixels a side and 67108864 "
+       "pixels in all, such as 8192 x 8192)."},
+      {"frames.gif", overScreen(2048, 17),
+       "It has 17 frames of 2048 x 2048 pixels, 71303168 pixels in all: more than this program reads (at "
+       "most "
+       "67108864 pixels in all, such as 16 frames of this size)."},
+      {"screen.gif", overScreen(4096, 1),
+       "Its frames are 4096 x 4096 pixels, but its first image is only 1 x 1: this program reads frames of "
+       "more "
+       "than 4194304 pixels only when the first image covers at least one pixel in 64 of them."},
+      {"screen past the free work.gif", overScreen(2049, 2),
+       "Its frames are 2049 x 2049 pixels, but its first image is only 1 x 1: this program reads frames of "
+       "more "
+       "than 4194304 pixels only when the first image covers at least one pixel in 64 of them."},
+      {"cut short.gif", cutShort, damaged},
+      {"no images.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 16, 0, 16, 'n', 'o', 't'}, damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PictureFailureReason(PicturePathText(WriteBytes(c.name, c.bytes))), c.reason);
   }
 }
 

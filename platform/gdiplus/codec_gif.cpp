@@ -1,6 +1,7 @@
 // GIF through giflib. A still picture that fills its screen decodes to 8-bit indexed (the
 // transparent colour's palette entry has alpha 0); an animation decodes to one 32-bit ARGB frame
-// per image, each composed over the previous ones as the disposal methods say.
+// per image, each composed over the previous ones as the disposal methods say. A GIF refused for
+// the work its decode would cost is read again, keeping no frame, to say which bound refused it.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -10,17 +11,28 @@
 
 #include "platform/gdiplus/codecs.h"
 #include "platform/gdiplus/config.h"
+#include "platform/gdiplus/gif_refusal.h"
 
 namespace Gdiplus::detail {
 namespace {
 
-// Every frame is a whole screen (a canvas kept for it), however little its image holds. A screen
-// of up to this many pixels is allowed for every frame whatever the images hold (the frames
-// together stay within the size limit, as one picture does); a larger screen only in proportion
-// to the pixels the file's images decode to, so that a small file declaring a huge screen over
-// tiny images cannot cost seconds.
-constexpr std::uint64_t kFreeScreenWork = 4ull << 20;
-constexpr std::uint64_t kScreenWorkPerDecodedPixel = 64;
+// The bounds of one decode, checked for each image in the file's order (config.h says why): an
+// image no larger than the codes left in the file could stand for (`bytesLeft` after its
+// descriptor); the frames, each a whole screen, within the size limit; a large screen only over
+// images that cover enough of it (`decodedPixels`: all images decoded so far).
+bool ImageFitsData(std::uint64_t imagePixels, std::size_t bytesLeft) {
+  return imagePixels * config::kMostGifCodeBits <=
+         std::uint64_t(bytesLeft) * 8 * config::kMostGifPixelsPerCode;
+}
+
+bool FramesFit(std::uint64_t frames, std::uint64_t framePixels) {
+  return frames * framePixels <= config::kMaxPixels;
+}
+
+bool ScreenFitsImages(std::uint64_t framePixels, std::uint64_t decodedPixels) {
+  return framePixels <=
+         std::max(config::kFreeGifScreenPixels, decodedPixels * config::kGifScreenPixelsPerImagePixel);
+}
 
 // What a frame of pixelBytes costs: its pixels in a heap block of their own (the heap's least
 // block is 32 bytes), and its record and delay in the lists of frames, which hold up to twice
@@ -167,12 +179,10 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
       break;
     }
     // The image's codes are in the rest of the file: no more pixels than they could stand for.
-    const std::uint64_t codeBits = std::uint64_t(reader.size - reader.position) * 8;
-    if (std::uint64_t(d.Width) * std::uint64_t(d.Height) * config::kMostGifCodeBits >
-        codeBits * config::kMostGifPixelsPerCode)
+    if (!ImageFitsData(std::uint64_t(d.Width) * std::uint64_t(d.Height), reader.size - reader.position))
       return OutOfMemory;
     // Every frame is a whole screen in memory: the frames together stay within the size limit.
-    if ((result.frames.size() + 1) * framePixels > config::kMaxPixels) return OutOfMemory;
+    if (!FramesFit(result.frames.size() + 1, framePixels)) return OutOfMemory;
     // Everything the image makes is asked for before any of it is decoded, so that a picture the
     // allowance refuses costs no decoding: the index rows (and, for the first image, their kept
     // copy), the canvas on first use, the kept previous canvas, and the frame with its record.
@@ -195,8 +205,7 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
       break;
     }
     decodedPixels += std::uint64_t(d.Width) * std::uint64_t(d.Height);
-    if (framePixels > std::max(kFreeScreenWork, decodedPixels * kScreenWorkPerDecodedPixel))
-      return OutOfMemory;
+    if (!ScreenFitsImages(framePixels, decodedPixels)) return OutOfMemory;
     if (canvas.pixels.empty()) {
       if (Status status = MakeSurface(width, height, PixelFormat32bppARGB, &canvas); status != Ok)
         return status;
@@ -254,6 +263,72 @@ Status DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage* out, 
   *out = std::move(result);
   return Ok;
 }
+
+}  // namespace Gdiplus::detail
+
+namespace Gdiplus {
+
+GifRefusal FindGifRefusal(const std::uint8_t* data, std::size_t size) {
+  using namespace detail;
+  GifRefusal found;
+  MemoryReader reader{data, size, 0};
+  int error = 0;
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadFromMemory, &error));
+  // A screen the layer does not take is told by the file's header.
+  if (!gif || CheckSize(gif->SWidth, gif->SHeight) != Ok) return found;
+  found.width = UINT(gif->SWidth);
+  found.height = UINT(gif->SHeight);
+  const std::uint64_t framePixels = std::uint64_t(found.width) * found.height;
+  std::uint64_t decodedPixels = 0;
+  // Read as DecodeGif reads them; their content is of no use here.
+  GraphicsControlBlock gcb{};
+  DecodedImage extensions;
+  std::vector<GifPixelType> row;
+  GifRecordType type;
+  // Damage ends the walk as it ends a decode: before a bound is met, the frames read before it are
+  // what the decode gives; after, the frames are counted up to it.
+  while (DGifGetRecordType(gif.get(), &type) == GIF_OK && type != TERMINATE_RECORD_TYPE) {
+    if (type == EXTENSION_RECORD_TYPE) {
+      if (!ReadExtension(gif.get(), gcb, extensions)) break;
+      continue;
+    }
+    if (type != IMAGE_DESC_RECORD_TYPE) continue;
+    if (DGifGetImageDesc(gif.get()) != GIF_OK) break;
+    ForgetSavedImage(gif.get());
+    const GifImageDesc d = gif->Image;
+    if (d.Width <= 0 || d.Height <= 0 || CheckSize(d.Width, d.Height) != Ok) break;
+    const std::uint64_t imagePixels = std::uint64_t(d.Width) * std::uint64_t(d.Height);
+    if (found.bound == GifRefusal::Bound::none) {
+      if (!ImageFitsData(imagePixels, reader.size - reader.position)) break;  // cut short: damaged
+      if (!FramesFit(found.frames + 1, framePixels)) found.bound = GifRefusal::Bound::totalPixels;
+    }
+    if (found.frames == 0) {
+      found.imageWidth = UINT(d.Width);
+      found.imageHeight = UINT(d.Height);
+    }
+    bool read = true;
+    if (found.bound == GifRefusal::Bound::none) {
+      // Its codes are decoded, a row at a time, as the decode would: damaged codes end it there.
+      row.resize(std::size_t(d.Width));
+      for (INT y = 0; read && y < d.Height; ++y) read = DGifGetLine(gif.get(), row.data(), d.Width) == GIF_OK;
+      decodedPixels += imagePixels;
+      if (read && !ScreenFitsImages(framePixels, decodedPixels))
+        found.bound = GifRefusal::Bound::sparseScreen;
+    } else {
+      int codeSize = 0;
+      GifByteType* block = nullptr;
+      read = DGifGetCode(gif.get(), &codeSize, &block) == GIF_OK;
+      while (read && block) read = DGifGetCodeNext(gif.get(), &block) == GIF_OK;
+    }
+    if (!read) break;
+    ++found.frames;
+  }
+  return found;
+}
+
+}  // namespace Gdiplus
+
+namespace Gdiplus::detail {
 
 Status EncodeGif(const Surface& surface, Bytes* out) {
   std::vector<ARGB> palette;

@@ -18,6 +18,14 @@ inline constexpr std::uint64_t kMostInflateRatio = 1032;
 inline constexpr std::uint64_t kMostGifPixelsPerCode = 4096;
 inline constexpr std::uint64_t kMostGifCodeBits = 12;
 
+// Every frame of a GIF is a whole screen (a canvas kept for it), however little its image holds. A
+// screen of up to kFreeGifScreenPixels is allowed for every frame whatever the images hold (the
+// frames together stay within kMaxPixels, as one picture does); a larger screen only when the images
+// decoded so far hold at least one pixel in kGifScreenPixelsPerImagePixel of it, so that a small
+// file declaring a huge screen over tiny images cannot cost seconds.
+inline constexpr std::uint64_t kFreeGifScreenPixels = 4ull << 20;
+inline constexpr std::uint64_t kGifScreenPixelsPerImagePixel = 64;
+
 // Most scans a JPEG may have. Each scan of a progressive JPEG visits every block of the picture,
 // however few bytes it holds, so the work of a decode is its scans times its blocks: a file of
 // many tiny scans over a large picture would cost the square of its size. Encoders write about

@@ -99,8 +99,11 @@ class CReplacingFile : public CFile {
   int LeftBehindError() const { return temp_.LeftBehindError(); }
   // Whether Commit failed at putting the complete private file in the path's place (the rename over
   // the file, or writing over a shared one, refused and nothing changed), rather than at making or
-  // writing it: the file the path leads to is what refused, not its folder.
+  // writing it: the file the path leads to, or its folder's hold on its name, refused.
   bool PlacingFailed() const { return placingFailed_; }
+  // Whether that refusal was the folder's: it lets files be made but neither renamed over the
+  // file nor removed (win32::SiblingTempFile::FolderRefusedRename).
+  bool FolderRefusedPlacing() const { return temp_.FolderRefusedRename(); }
 
  private:
   // Gives the private file a name that no later writer takes for abandoned, beside the path's file.

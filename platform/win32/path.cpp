@@ -25,4 +25,10 @@ std::string_view NativeFileTitle(std::string_view path) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
 }
 
+std::string NativeFolder(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
+}
+
 }  // namespace zentrix::win32

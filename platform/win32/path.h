@@ -24,5 +24,8 @@ std::string StoredPathToNative(std::string_view path);
 std::string_view NativeFileName(std::string_view path);
 // Its file title: the file name up to its last dot; empty when the name has no dot.
 std::string_view NativeFileTitle(std::string_view path);
+// The folder of a path of this system: the text before its last '/' ("/" for a name at the root);
+// "." for a name without one (the current folder).
+std::string NativeFolder(std::string_view path);
 
 }  // namespace zentrix::win32

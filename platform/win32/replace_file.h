@@ -45,6 +45,9 @@ class SiblingTempFile {
   // Whether the last Commit failed at the rename over the target, its data on the disk: the target
   // (or the folder's hold on its name) refused, not the making of the file.
   bool RenameFailed() const { return renameFailed_; }
+  // Whether the folder, not the target, refused that rename: it would not let the private file go
+  // either (LeftBehind), as a folder where files can be made but not renamed or removed does.
+  bool FolderRefusedRename() const { return renameFailed_ && !leftBehind_.empty(); }
   // Removes the file; nothing when there is none. A file the folder does not let go (a folder
   // where files can be made but not removed) stays, named by LeftBehind.
   void Discard();

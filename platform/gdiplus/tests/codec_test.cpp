@@ -7,6 +7,7 @@
 
 #include "platform/gdiplus/config.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "platform/gdiplus/gif_refusal.h"
 #include "platform/gdiplus/tests/test_pictures.h"
 #include "platform/testing/largest_allocation.h"
 #include "platform/testing/test_output.h"
@@ -327,37 +328,56 @@ TEST(Gif, HugeScreenOverTinyImagesIsRefusedBeforeItsCanvasIsMade) {
 // work bound lets one frame have, every frame may have, up to the size limit for all frames
 // together. For instance, a 183-byte GIF of 2000 x 2000 with two frames of one pixel did
 // not decode (one frame did); nor did a 400 x 400 animation of seventy small changes.
+// The reading that says why a GIF is refused (FindGifRefusal) names the bound the decode meets,
+// each at its limit and one past, and none for a GIF that decodes or is damaged.
 TEST(Gif, EveryFrameOfAScreenTheWorkBoundAllowsDecodes) {
+  using Bound = GifRefusal::Bound;
   struct Case {
     int side;       // of the screen
     int firstSide;  // of the first image, at the screen's corner
     int frames;     // the first image and one-pixel images after it
-    bool decodes;
+    Bound refused;  // none: it decodes
   };
   const Case cases[] = {
-      {10, 1, 1, true},
-      {10, 1, 2, true},
-      {10, 1, 3, true},
-      {1000, 1, 2, true},
-      {1000, 1, 8, true},
-      {2000, 1, 1, true},
-      {2000, 1, 2, true},
-      {2000, 1, 3, true},
-      {2000, 1, 8, true},
-      {400, 400, 70, true},
-      {2100, 2100, 3, true},
-      {2000, 2000, 3, true},
+      {10, 1, 1, Bound::none},
+      {10, 1, 2, Bound::none},
+      {10, 1, 3, Bound::none},
+      {1000, 1, 2, Bound::none},
+      {1000, 1, 8, Bound::none},
+      {2000, 1, 1, Bound::none},
+      {2000, 1, 2, Bound::none},
+      {2000, 1, 3, Bound::none},
+      {2000, 1, 8, Bound::none},
+      {400, 400, 70, Bound::none},
+      {2100, 2100, 3, Bound::none},
+      {2000, 2000, 3, Bound::none},
+      // The size limit for all frames together: 16 screens of 2048 x 2048, or 4 of 4096 x 4096
+      // (over a first image of a 64th of the screen), and one frame more.
+      {2048, 1, 16, Bound::none},
+      {2048, 1, 17, Bound::totalPixels},
+      {4096, 512, 4, Bound::none},
+      {4096, 512, 5, Bound::totalPixels},
       // A screen past the work every file may cost, over images that hold next to nothing.
-      {2100, 1, 1, false},
-      {2100, 1, 2, false},
-      {4000, 16, 3, false},
+      {2100, 1, 1, Bound::sparseScreen},
+      {2100, 1, 2, Bound::sparseScreen},
+      {4000, 16, 3, Bound::sparseScreen},
+      {2049, 1, 1, Bound::sparseScreen},  // one pixel past that work
+      {2100, 263, 2, Bound::none},        // 263 x 263, 64 times over, covers 2100 x 2100
+      {2100, 262, 2, Bound::sparseScreen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.side << " x " << c.side << ", first image " << c.firstSide << ", "
                                     << c.frames << " frames");
     const Bytes gif = MakeGifOverScreen(c.side, c.side, c.firstSide, c.firstSide, c.frames - 1);
+    const GifRefusal found = FindGifRefusal(gif.data(), gif.size());
+    EXPECT_EQ(found.bound, c.refused);
+    EXPECT_EQ(found.width, UINT(c.side));
+    EXPECT_EQ(found.height, UINT(c.side));
+    EXPECT_EQ(found.frames, std::uint64_t(c.frames));
+    EXPECT_EQ(found.imageWidth, UINT(c.firstSide));
+    EXPECT_EQ(found.imageHeight, UINT(c.firstSide));
     auto decoded = Decode(gif);
-    if (!c.decodes) {
+    if (c.refused != Bound::none) {
       EXPECT_EQ(decoded->GetLastStatus(), OutOfMemory);
       EXPECT_EQ(decoded->GetWidth(), 0u);
       continue;
@@ -376,6 +396,11 @@ TEST(Gif, EveryFrameOfAScreenTheWorkBoundAllowsDecodes) {
     decoded->GetPixel(c.side - 1, c.side - 1, &pixel);
     EXPECT_EQ(pixel.GetValue(), c.firstSide == c.side ? 0xFFFF0000u : 0u);
   }
+  // Cut inside its first image's codes: damaged, refused as such by the decode.
+  Bytes cut = MakeGifOverScreen(4096, 4096, 1, 1, 0);
+  cut.resize(cut.size() - 4);
+  EXPECT_EQ(FindGifRefusal(cut.data(), cut.size()).bound, Bound::none);
+  EXPECT_EQ(Decode(cut)->GetLastStatus(), GenericError);
 }
 
 TEST(Gif, ManyColoursAreReducedToACube) {
