@@ -16,10 +16,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,7 +117,9 @@ class DrawingRoom {
   uint64_t newestAt_ = 0;
   int64_t newestBytes_ = 0;
   // For each definition shown, the first of the charges that show it (DrawingCacheCharge::Shown).
-  std::unordered_map<DrawingSource, Shown*> shown_;
+  // Ordered: the ids come from the file, and a hash of an id is the id, which a file can make
+  // collide.
+  std::map<DrawingSource, Shown*> shown_;
 };
 
 // When a drawing cache was made: its room and the room's generation then, and whether a definition

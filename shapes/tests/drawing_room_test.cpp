@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/testing/growth_check.h"
@@ -230,6 +231,27 @@ TEST(DrawingRoom, GivingBackCostsWhatItFrees) {
                                  EXPECT_GT(f.room->GiveBackOutdated(), 0);
                                  EXPECT_EQ(f.room->Held(), 0);
                                }});
+  // Ids a file chooses: each a multiple of the bucket count a hash table of that many ids would
+  // have, so that the hash of every one (the id itself) falls in one bucket.
+  testing::ExpectLinearGrowth({"definitions with ids a file chose, shown and deleted", 2000,
+                               [](std::size_t n) { return std::to_string(n); },
+                               [](const std::string& input) {
+                                 const std::size_t n = std::stoul(input);
+                                 std::unordered_map<DrawingSource, int> table;
+                                 for (std::size_t i = 0; i < n; ++i)
+                                   table[DrawingSourceOf(1, int32_t(i))] = 0;
+                                 const auto step = static_cast<int32_t>(table.bucket_count());
+                                 Filled f;
+                                 for (std::size_t i = 1; i <= n; ++i) {
+                                   f.caches.push_back(std::make_unique<Cache>(1));
+                                   f.caches.back()->charge.Keep(f.room, 1, [] {},
+                                                                {DrawingSourceOf(1, step * int32_t(i))});
+                                 }
+                                 for (std::size_t i = 1; i <= n; ++i)
+                                   f.room->Outdate(DrawingSourceOf(1, step * int32_t(i)));
+                                 EXPECT_EQ(f.room->GiveBackOutdated(), static_cast<int64_t>(n));
+                               },
+                               false, 2000});
 }
 
 }  // namespace
