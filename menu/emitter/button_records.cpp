@@ -155,7 +155,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
         if (symbol == 0) continue;
         SWFMovieData::ButtonRecord record;
         record.stateFlags = states;
-        record.symbol = static_cast<uint16_t>(symbol);
+        record.symbol = symbol;
         std::unique_ptr<SWFMovieData::Matrix> matrix(MakeMatrix(*e));
         record.matrix = *matrix;
         if (std::unique_ptr<SWFMovieData::ColorTransform> colour{MakeColorTransform(*e)})
@@ -243,7 +243,7 @@ bool CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieDat
       if (symbol == 0) continue;
       SWFMovieData::ButtonRecord record;
       record.stateFlags = kStateHit;
-      record.symbol = static_cast<uint16_t>(symbol);
+      record.symbol = symbol;
       record.matrix = composed;
       if (std::unique_ptr<SWFMovieData::ColorTransform> colour{MakeColorTransform(*e)})
         record.colorTransform = *colour;
