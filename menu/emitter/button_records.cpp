@@ -1,5 +1,6 @@
 // Button timelines into button symbols: frames 1 to 4 are the states Up, Over, Down and Hit;
-// nested clips in the Hit state are flattened into hit records of their first-frame content.
+// nested clips in the Hit state are flattened into hit records of their first-frame content. The
+// records take their depths once the button is gathered (button_depths.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "authoring/movie.h"
 #include "authoring/symbol.h"
 #include "authoring/timeline.h"
+#include "menu/emitter/button_depths.h"
 #include "menu/emitter/emit_stack.h"
 #include "menu/emitter/swf_emitter.h"
 
@@ -41,11 +43,6 @@ SWFMovieData::Matrix Compose(const SWFMovieData::Matrix& s, const SWFMovieData::
   c.translateX = std::trunc(s.translateX * m.scaleX + s.translateY * m.rotateSkew1 + m.translateX);
   c.translateY = std::trunc(s.translateX * m.rotateSkew0 + s.translateY * m.scaleY + m.translateY);
   return c;
-}
-
-// A state's depth as it is: one past the depths of a SWF button is the writer's to refuse.
-uint32_t Depth(int64_t depth) {
-  return static_cast<uint32_t>(std::clamp<int64_t>(depth, 1, UINT32_MAX));
 }
 
 }  // namespace
@@ -101,18 +98,9 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
   emitter::ScopedValue<CEffectContainer*> noContainer(container_, nullptr);
   auto button = std::make_unique<SWFMovieData::CBtn>();
 
-  // Depth bases, counted from the bottom layer up.
+  // Layers top first, as the timeline lists them.
   std::vector<const CLayer*> layers;
   for (const CLayer* layer = timeline->layers; layer; layer = layer->next) layers.push_back(layer);
-  const int n = static_cast<int>(layers.size());
-  std::vector<int64_t> base(static_cast<size_t>(n) + 1, 1);
-  for (int i = 0; i < n; ++i) {
-    const CLayer* layer = layers[static_cast<size_t>(n - 1 - i)];
-    int slots = 0;
-    for (const CFrame* frame = layer->frames; frame; frame = frame->next)
-      slots = std::max(slots, frame->CountElements());
-    base[static_cast<size_t>(i) + 1] = base[static_cast<size_t>(i)] + slots;
-  }
 
   bool hasHitFrame = false;
   for (const CLayer* layer : layers)
@@ -131,9 +119,10 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
     });
   }
 
-  for (int index = 0; index < n; ++index) {
-    const CLayer* layer = layers[static_cast<size_t>(index)];
-    const int bottomUp = n - 1 - index;
+  std::vector<emitter::ButtonLayerRecords> layerRecords(layers.size());
+  for (size_t index = 0; index < layers.size(); ++index) {
+    const CLayer* layer = layers[index];
+    emitter::ButtonLayerRecords& gathered = layerRecords[index];
     emitter::StackEntry<CLayer> layerEntry(layers_, const_cast<CLayer*>(layer));
     ForLeadingFrames(layer, [&](const CFrame* frame) {
       static constexpr uint8_t kStates[] = {0, kStateUp, kStateOver, kStateDown, kStateHit};
@@ -148,39 +137,43 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
           states = 12;
       }
       emitter::StackEntry<CFrame> frameEntry(frames_, const_cast<CFrame*>(frame));
-      // The elements from this one to the end of the frame's list, counted down as they pass.
-      int fromHere = frame->CountElements();
-      for (const CSymbol* e = frame->elements; e; e = e->next, --fromHere) {
+      gathered.StartFrame();
+      for (const CSymbol* e = frame->elements; e; e = e->next) {
         const uint32_t symbol = ButtonContentSymbol(*e);
         if (symbol == 0) continue;
+        gathered.StartElement();
         SWFMovieData::ButtonRecord record;
         record.stateFlags = states;
-        record.symbol = static_cast<uint16_t>(symbol);
+        record.symbol = symbol;
         std::unique_ptr<SWFMovieData::Matrix> matrix(MakeMatrix(*e));
         record.matrix = *matrix;
         if (std::unique_ptr<SWFMovieData::ColorTransform> colour{MakeColorTransform(*e)})
           record.colorTransform = *colour;
-        const int64_t depth = base[static_cast<size_t>(bottomUp)] + fromHere - 1;
-        record.depth = Depth(depth);
         if ((states & kStateHit) && IsNestedTimelineKind(e->FirstKind())) {
           if (frame->number != 4) {
             record.stateFlags = static_cast<uint8_t>(states & ~kStateHit);
-            button->records.push_back(record);
+            gathered.Add(record, 0);
           }
+          // Collected top first: the hit area's records from the bottom of the element's run up.
           std::vector<SWFMovieData::ButtonRecord> collector;
           HitAreaPath path;
           FlattenHitArea(*e, collector, record.matrix, path, cuts);
-          int64_t hitDepth = depth;
-          for (auto it = collector.rbegin(); it != collector.rend(); ++it) {
-            it->depth = Depth(hitDepth++);
-            button->records.push_back(*it);
-          }
+          int64_t place = 0;
+          for (auto it = collector.rbegin(); it != collector.rend(); ++it) gathered.Add(*it, place++);
         } else {
-          button->records.push_back(record);
+          gathered.Add(record, 0);
         }
       }
     });
   }
+  // Depths from the bottom layer up, each layer above the depths of those below it.
+  std::vector<int64_t> bases(layers.size());
+  int64_t base = 1;
+  for (size_t index = layers.size(); index-- > 0;) {
+    bases[index] = base;
+    base += layerRecords[index].Depths();
+  }
+  for (size_t index = 0; index < layers.size(); ++index) layerRecords[index].AppendTo(bases[index], *button);
   if (cuts.ownBudget) cutHitAreas_.Add(ItemName(*timeline));
   if (cuts.movieBudget) movieHitAreas_.Add(ItemName(*timeline));
   if (cuts.tooDeep) hitAreasTooDeep_.Add(ItemName(*timeline));
@@ -243,7 +236,7 @@ bool CSWFEmitter::FlattenHitArea(const CSymbol& element, std::vector<SWFMovieDat
       if (symbol == 0) continue;
       SWFMovieData::ButtonRecord record;
       record.stateFlags = kStateHit;
-      record.symbol = static_cast<uint16_t>(symbol);
+      record.symbol = symbol;
       record.matrix = composed;
       if (std::unique_ptr<SWFMovieData::ColorTransform> colour{MakeColorTransform(*e)})
         record.colorTransform = *colour;

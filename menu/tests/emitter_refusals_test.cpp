@@ -33,6 +33,18 @@ void PlaceRectangles(CMovie& movie, std::size_t count, double scale) {
   }
 }
 
+// Writes the emitted movie, which is refused: nothing is written and the warnings tell the
+// common refusal. The warnings.
+std::string RefusedWriteWarnings(CSWFEmitter& emitter) {
+  const std::filesystem::path path = zentrix::testing::OutputDir() / "refused.swf";
+  std::filesystem::remove(path);
+  EXPECT_NE(emitter.WriteSwf(path.c_str()), 1);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::string warnings = emitter.BuildWarnings().str();
+  EXPECT_NE(warnings.find(kMovieRefusedText), std::string::npos) << warnings;
+  return warnings;
+}
+
 TEST(EmitterRefusals, AMovieTheFormatCannotHoldIsRefusedWithItsReason) {
   struct Case {
     const char* name;
@@ -143,16 +155,36 @@ TEST(EmitterRefusals, AButtonWhoseStatesPassTheDepthsIsRefusedWithItsReason) {
   CSWFEmitter emitter(movie.get(), nullptr);
   ASSERT_NE(emitter.EmitMovie(), nullptr);
   EXPECT_TRUE(emitter.BuildWarnings().IsEmpty()) << emitter.BuildWarnings().str();
-  const std::filesystem::path path = zentrix::testing::OutputDir() / "refused.swf";
-  std::filesystem::remove(path);
-  EXPECT_NE(emitter.WriteSwf(path.c_str()), 1);
-  EXPECT_FALSE(std::filesystem::exists(path));
-  const std::string warnings = emitter.BuildWarnings().str();
-  EXPECT_NE(warnings.find(kMovieRefusedText), std::string::npos) << warnings;
+  const std::string warnings = RefusedWriteWarnings(emitter);
   EXPECT_NE(warnings.find("A button needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" shows a state at "
                           "depth 65536: a SWF file gives the states of a button depths 1 to 65535."),
             std::string::npos)
       << warnings;
+}
+
+// A button's records name their symbols by number, as placements do: a button showing a shape
+// made after 65536 others names that shape, and the write refuses the movie for its characters,
+// never writing the button over a shape that a cut number would name.
+TEST(EmitterRefusals, AButtonShowingASymbolPastTheIdsIsRefusedWithItsReason) {
+  std::unique_ptr<CMovie> movie = NewMovie();
+  PlaceRectangles(*movie, 65536, 1);
+  const int32_t shown = movie->AddShape(Rectangle(0, 0, 300, 200, 0, 0));
+  CCyObject* button = movie->AddSymbol(kTimelineButton, "late button");
+  Place(*movie, button->layers->frames, {MakeElement(kUnitShape, shown)});
+  CSymbol* instance =
+      Place(*movie, AddFrame(movie->scenes->layers, 2), {MakeElement(kUnitButton, button->id)})[0];
+
+  CSWFEmitter emitter(movie.get(), nullptr);
+  ASSERT_NE(emitter.EmitMovie(), nullptr);
+  const uint32_t shape = emitter.EmitShape(shown, 0);
+  ASSERT_GT(shape, 0xFFFFu);
+  const auto* built = dynamic_cast<SWFMovieData::CBtn*>(
+      emitter.GetMovie()->properties->SymbolAt(emitter.EmitButton(instance, 0)));
+  ASSERT_NE(built, nullptr);
+  ASSERT_EQ(built->records.size(), 1u);
+  EXPECT_EQ(built->records[0].symbol, shape);
+  const std::string warnings = RefusedWriteWarnings(emitter);
+  EXPECT_NE(warnings.find("more than 65535 characters"), std::string::npos) << warnings;
 }
 
 // 65535 shapes take every character id up to the last one: the movie is written and read back

@@ -171,7 +171,7 @@ namespace SWFMovieData {
 
 struct ButtonRecord {
   uint8_t stateFlags = 0;  // bit 0 up, bit 1 over, bit 2 down, bit 3 hit test
-  uint16_t symbol = 0;     // symbol number
+  uint32_t symbol = 0;     // symbol number; the writer gives it its 16-bit character id
   // A SWF button's depths are 16-bit, from 1; one built past them keeps its depth, and the writer
   // refuses it.
   uint32_t depth = 0;

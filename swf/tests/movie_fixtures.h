@@ -98,7 +98,7 @@ inline CBtn* ButtonOf(uint32_t symbol) {
   auto* button = new CBtn();
   ButtonRecord record;
   record.stateFlags = 0x0F;
-  record.symbol = static_cast<uint16_t>(symbol);
+  record.symbol = symbol;
   record.depth = 1;
   button->records.push_back(record);
   return button;

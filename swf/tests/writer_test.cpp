@@ -15,12 +15,15 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/gdiplus/bitmap.h"
 #include "platform/testing/test_output.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/win32/replace_file.h"
 #include "swf/reader/movie_reader.h"
+#include "swf/stream/bit_stream.h"
+#include "swf/stream/record_codecs.h"
 #include "swf/tags/shape_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
@@ -613,6 +616,31 @@ TEST(MovieWriter, ButtonRecordsPrecedeTheButtonAndZeroLinkageExportsTwice) {
                                   kTagExportAssets, kTagPlaceObject2, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(w.swf.tags[2].U16(0), 2);
   EXPECT_EQ(w.swf.tags[3].body, w.swf.tags[4].body);
+}
+
+// A button's record names its symbol by number, as a placement does: in a library of more symbols
+// than 16-bit ids number, a button shows a symbol past them, written under the id it is given.
+TEST(MovieWriter, AButtonShowsASymbolNumberedPastSixteenBits) {
+  std::unique_ptr<CMovie> movie(NewMovie());
+  AddRect(movie.get(), 0, 0, 100, 100, 0xFF0000FF);  // 65537 cut to 16 bits: never shown
+  while (movie->properties->library.size() < 0x10000) movie->properties->AddSymbol(new CShape());
+  const uint32_t shown = AddRect(movie.get(), 0, 0, 300, 200, 0x00FF00FF);
+  ASSERT_EQ(shown, 0x10001u);
+  const uint32_t buttonNumber = movie->properties->AddSymbol(ButtonOf(shown));
+  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), buttonNumber);
+  WriterOutput w = Write(movie.get());
+  ASSERT_EQ(w.result, 1);
+  ASSERT_EQ(w.swf.Codes(), (Codes{kTagBackGroundColor, kTagDefineShape3, kTagDefineButton2, kTagPlaceObject2,
+                                  kTagShowFrame, kTagEnd}));
+  std::vector<uint8_t> shape = w.swf.tags[1].body;
+  CBitStream s;
+  BitStreamOpen(s, shape.data() + 2, static_cast<uint32_t>(shape.size() - 2));
+  Rect bounds;
+  ASSERT_EQ(ReadRect(s, bounds), 1);
+  EXPECT_EQ(bounds.xmax - bounds.xmin, 300);
+  EXPECT_EQ(bounds.ymax - bounds.ymin, 200);
+  // The button's first record: id, menu flag, action offset, state flags, then the shape's id.
+  EXPECT_EQ(w.swf.tags[2].U16(6), w.swf.tags[1].U16(0));
 }
 
 }  // namespace
