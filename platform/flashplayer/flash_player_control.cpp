@@ -60,7 +60,11 @@ void WhenPlayerAnswers(FlashPlayerControl* control, int timeout_milliseconds,
   QObject::connect(control, &FlashPlayerControl::movieFailed, control, [give](const QString& kind) {
     if (IsPlayerProcessStop(kind)) give(std::nullopt);
   });
-  QTimer::singleShot(timeout_milliseconds, control, [give, verdict] { give(verdict()); });
+  // Out of time with its process there but no answer: the player is held up (frozen, or starved of
+  // the processor), not missing, and the preview tells it.
+  QTimer::singleShot(timeout_milliseconds, control, [give, verdict, control] {
+    give(!control->IsPlayerReady() && control->PlayerProcessRunning() ? std::nullopt : verdict());
+  });
 }
 
 int ReadPlayerVersion(int timeout_milliseconds) {

@@ -88,6 +88,10 @@ class FlashPlayerControl : public QWidget {
   // True once a process of the control's player has ended under it (crashed or killed): the player
   // was there and ran, whether or not it has loaded since.
   bool PlayerProcessEnded() const { return player_process_ended_; }
+  // True while a process of the control's player is there (its page's renderer), whether or not it
+  // answers: a player that has not loaded by then is held up (frozen, or starting on a starved
+  // machine), not missing.
+  virtual bool PlayerProcessRunning() const { return false; }
   // How long the player may leave the control's questions unanswered (its process frozen, or held
   // up past the player's own 15 s script limit) before playerNotResponding; from the next question
   // on. Values below 1 keep kAnswerMilliseconds.

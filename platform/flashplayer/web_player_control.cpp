@@ -253,13 +253,28 @@ void WebPlayerControl::RenewPage() {
   ForgetPageLoads();
   replacing_page_ = true;
   for (auto& settle : std::exchange(asked_settles_, {})) settles_to_ask_.push_back(settle);
+  WatchLoad();
   page_->load(QUrl(HostPageUrl()));
   FollowExposure();
 }
 
+bool WebPlayerControl::PlayerProcessRunning() const {
+  const qint64 renderer = page_ != nullptr && !page_dead_ ? page_->renderProcessPid() : 0;
+  return renderer > 0 && ::kill(static_cast<pid_t>(renderer), 0) == 0;
+}
+
 void WebPlayerControl::AskPageForAnswer() {
   heartbeat_timer_->setInterval(HeartbeatMilliseconds(AnswerDeadline()));
-  if (closing_ || !page_loaded_ || page_dead_) return;
+  if (closing_ || page_dead_) return;
+  if (!page_loaded_) {
+    // A page whose renderer froze before it loaded answers nothing either: told as the same silence.
+    if (!not_responding_ && !page_failed_ && load_started_at_ >= 0 &&
+        clock_.elapsed() - load_started_at_ >= AnswerDeadline() && PlayerProcessRunning()) {
+      not_responding_ = true;
+      emit playerNotResponding();
+    }
+    return;
+  }
   if (question_open_) {
     if (!not_responding_ && clock_.elapsed() - question_asked_at_ >= AnswerDeadline()) {
       not_responding_ = true;
@@ -273,6 +288,11 @@ void WebPlayerControl::AskPageForAnswer() {
   page_->runJavaScript("0", [this, page_number](const QVariant&) { OnPageAnswered(page_number); });
 }
 
+void WebPlayerControl::WatchLoad() {
+  load_started_at_ = clock_.elapsed();
+  if (!heartbeat_timer_->isActive()) heartbeat_timer_->start(HeartbeatMilliseconds(AnswerDeadline()));
+}
+
 void WebPlayerControl::OnPageAnswered(int page_number) {
   if (closing_ || page_number != page_number_) return;
   question_open_ = false;
@@ -283,6 +303,7 @@ void WebPlayerControl::ForgetPageLoads() {
   // A page that takes the place of this one is asked afresh.
   question_open_ = false;
   not_responding_ = false;
+  load_started_at_ = -1;
   page_loaded_ = false;
   page_answer_timer_->stop();
   loads_untaken_ = 0;
@@ -336,6 +357,7 @@ void WebPlayerControl::StopPage(const QString& kind, const std::string& reason) 
 void WebPlayerControl::StartPage() {
   if (page_started_ || page_failed_) return;
   page_started_ = true;
+  WatchLoad();
   page_->load(QUrl(HostPageUrl()));
   if (!unserved_movie_.isEmpty()) ServeMovie(std::exchange(unserved_movie_, QString()));
 }
@@ -586,6 +608,8 @@ void WebPlayerControl::OnPageLoaded(bool ok) {
                            return;
                          }
                          page_loaded_ = true;
+                         load_started_at_ = -1;
+                         if (std::exchange(not_responding_, false)) emit playerResponding();
                          generation_ = 0;
                          if (!heartbeat_timer_->isActive())
                            heartbeat_timer_->start(HeartbeatMilliseconds(AnswerDeadline()));

@@ -34,6 +34,7 @@ class WebPlayerControl : public FlashPlayerControl {
   bool PageStarted() const override { return page_started_; }
   void SetMovie(const QString& path) override;
   bool IsPlayerReady() const override { return player_ready_; }
+  bool PlayerProcessRunning() const override;
   bool WaitForPlayer(int timeout_milliseconds) override;
   int Settle(bool with_picture) override;
   QWidget* InputWidget() const override;
@@ -96,6 +97,8 @@ class WebPlayerControl : public FlashPlayerControl {
   // one left unanswered for AnswerDeadline() is told (playerNotResponding), and its answer too.
   void AskPageForAnswer();
   void OnPageAnswered(int page_number);
+  // Counts a page's load from now, and asks after it while it has not loaded.
+  void WatchLoad();
   // Asks the new page the settles asked while it replaced a held one.
   void AskSettlesOfReplacedPage();
   void OnHostEvent(const QString& json);
@@ -128,6 +131,7 @@ class WebPlayerControl : public FlashPlayerControl {
   QTimer* memory_timer_ = nullptr;       // reads the memory of the page's renderer
   bool question_open_ = false;           // the page has not answered the last question yet
   qint64 question_asked_at_ = 0;         // clock_ time of that question
+  qint64 load_started_at_ = -1;          // clock_ time the page's load began (-1: none under way)
   bool not_responding_ = false;          // told playerNotResponding, not playerResponding since
   int loads_untaken_ = 0;                // loads given to the page that it has not taken yet
   QString unserved_movie_;               // the movie given before the page started (resolved path)

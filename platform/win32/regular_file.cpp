@@ -29,6 +29,7 @@ constexpr unsigned long kKernelInterfaceFileSystems[] = {
     0xcafe4a11,  // bpf
     0xde5e81e4,  // efivarfs
     0x6165676c,  // pstore
+    0x6e736673,  // nsfs (/proc/<pid>/ns/*)
 };
 
 int OpenChecked(const std::string& nativePath, int flags, int mode, bool regularOnly) {

@@ -19,7 +19,7 @@ inline constexpr int kNotRegularFileError = 19;  // ENODEV
 inline constexpr int kKernelInterfaceFileError = 124;  // EMEDIUMTYPE
 
 // True when the descriptor is open on one of the kernel's interface file systems (proc, sysfs,
-// debugfs, tracefs, securityfs, configfs, cgroup, bpf, efivarfs, pstore).
+// debugfs, tracefs, securityfs, configfs, cgroup, bpf, efivarfs, pstore, nsfs).
 bool IsKernelInterfaceFile(int fd);
 
 // True for the errno values that mean "what the path names is no file to read": a folder, a

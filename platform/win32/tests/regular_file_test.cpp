@@ -95,6 +95,7 @@ TEST(RegularFile, KernelInterfaceFilesAreRefusedUnread) {
   } cases[] = {
       {"/proc/self/status", zentrix::win32::kKernelInterfaceFileError},
       {"/proc/uptime", zentrix::win32::kKernelInterfaceFileError},
+      {"/proc/self/ns/net", zentrix::win32::kKernelInterfaceFileError},
       {(dir / "status-link").string(), zentrix::win32::kKernelInterfaceFileError},
       {"/sys/kernel/mm/transparent_hugepage/enabled", zentrix::win32::kKernelInterfaceFileError},
       {(dir / "file").string(), 0},

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <QImage>
+#include <optional>
 
 #include "platform/flashplayer/testing/event_loop.h"
 #include "platform/flashplayer/testing/renderer_process.h"
@@ -122,6 +123,40 @@ TEST(RendererEndUnasked, RenderersEndingBeforeAnyMovieAreToldAsTheProcessNotAsAP
   control.SetMovie(testing::WriteMovie("first.swf", m));
   EXPECT_TRUE(RunUntil(60000, [&] { return told.traces.contains("first"); }));
   EXPECT_EQ(told.failures.size(), 1);
+}
+
+// A renderer frozen before its page loaded (stopped by the user, or starved): the control says the
+// player does not answer, and the start-up check answers "held up", never "missing" (the program
+// would ask for the download page and close). Before, nothing was told, and the check found no
+// player.
+TEST(RendererFrozenAtStart, IsToldAsNotAnsweringAndAnswersTheStartCheckAsHeldUpNotMissing) {
+  constexpr int kDeadline = 1000;
+  WebPlayerControl control(nullptr, FlashPlayerControl::PageStart::kLater);
+  control.SetAnswerDeadline(kDeadline);
+  control.resize(300, 200);
+  control.show();
+  int silences = 0;
+  int answers = 0;
+  QObject::connect(&control, &FlashPlayerControl::playerNotResponding, [&silences] { ++silences; });
+  QObject::connect(&control, &FlashPlayerControl::playerResponding, [&answers] { ++answers; });
+  std::optional<std::optional<int>> check;
+  WhenPlayerAnswers(&control, 4 * kDeadline, [&check](std::optional<int> version) { check = version; });
+  control.StartPage();
+  qint64 renderer = 0;
+  ASSERT_TRUE(RunUntil(60000, [&] { return (renderer = RendererProcessOf(control)) > 0; }));
+  ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGSTOP), 0);
+  if (control.IsPlayerReady()) {
+    ::kill(static_cast<pid_t>(renderer), SIGCONT);
+    GTEST_SKIP() << "the page loaded before its renderer could be stopped";
+  }
+  ASSERT_TRUE(RunUntil(30000, [&] { return check.has_value(); }));
+  EXPECT_EQ(*check, std::nullopt) << "a frozen player was taken for a missing one";
+  EXPECT_TRUE(RunUntil(10000, [&] { return silences > 0; })) << "the frozen player was not told";
+  testing::RunFor(3 * kDeadline);
+  EXPECT_EQ(silences, 1);
+  ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGCONT), 0);
+  EXPECT_TRUE(RunUntil(60000, [&] { return control.IsPlayerReady(); }));
+  EXPECT_EQ(answers, 1);
 }
 
 }  // namespace
