@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "swf/model/movie.h"
+#include "swf/model/outline_ops.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/dependency_ids.h"
 #include "swf/tags/shape_edge_records.h"
@@ -57,30 +58,50 @@ bool IsBitmap(uint8_t type) {
 
 // ---- writing ----
 
-void WriteMorphGradient(CBitStream& s, const Gradient& start, const Gradient& end) {
-  const size_t count = std::min<size_t>(start.records.size(), 255);
+int WriteMorphGradient(CBitStream& s, const Gradient& start, const Gradient& end) {
+  if (start.records.size() != end.records.size() || start.records.size() > 255) return 0;
   BitStreamAlignWrite(s);
-  BitStreamWriteU8(s, static_cast<uint8_t>(count));
-  for (size_t i = 0; i < count; ++i) {
+  BitStreamWriteU8(s, static_cast<uint8_t>(start.records.size()));
+  for (size_t i = 0; i < start.records.size(); ++i) {
     const GradientRecord& a = start.records[i];
-    const GradientRecord& b = Paired(end.records, i);
+    const GradientRecord& b = end.records[i];
     BitStreamWriteU8(s, a.ratio);
     WriteRgba(s, a.color);
     BitStreamWriteU8(s, b.ratio);
     WriteRgba(s, b.color);
   }
+  return 1;
 }
 
-int WriteMorphFillStyle(CBitStream& s, const FillStyle& start, const FillStyle& end) {
-  BitStreamWriteU8(s, start.type);
+uint8_t MorphFillType(const FillStyle& start, const FillStyle& end) {
+  const bool radial = start.type == kFillRadialGradient || start.type == kFillFocalRadialGradient;
+  const bool endRadial = end.type == kFillRadialGradient || end.type == kFillFocalRadialGradient;
+  if (radial && endRadial && (start.type == kFillFocalRadialGradient || end.type == kFillFocalRadialGradient))
+    return kFillFocalRadialGradient;
+  return start.type;
+}
+
+int WriteMorphFillStyle(CBitStream& s, const FillStyle& start, const FillStyle& end, int version) {
+  const uint8_t type = MorphFillType(start, end);
+  BitStreamWriteU8(s, type);
   int ok = 1;
-  if (start.type == kFillSolidColor) {
+  if (type == kFillSolidColor) {
     WriteRgba(s, start.color);
     WriteRgba(s, end.color);
-  } else if (IsGradient(start.type)) {
-    ok = WriteMatrix(s, start.matrix) && WriteMatrix(s, end.matrix);
-    WriteMorphGradient(s, start.gradient, end.gradient);
-  } else if (IsBitmap(start.type)) {
+  } else if (IsGradient(type)) {
+    ok = WriteMatrix(s, start.matrix) && WriteMatrix(s, end.matrix) &&
+         WriteMorphGradient(s, start.gradient, end.gradient);
+  } else if (type == kFillFocalRadialGradient) {
+    // A radial partner of a focal fill is focal at the centre.
+    const float startFocal = start.type == kFillFocalRadialGradient ? start.gradient.focalPoint : 0;
+    const float endFocal = end.type == kFillFocalRadialGradient ? end.gradient.focalPoint : 0;
+    ok = version >= 2 && Fixed8Holds(startFocal) && Fixed8Holds(endFocal) && WriteMatrix(s, start.matrix) &&
+         WriteMatrix(s, end.matrix) && WriteMorphGradient(s, start.gradient, end.gradient);
+    if (ok) {
+      WriteFixed8(s, startFocal);
+      WriteFixed8(s, endFocal);
+    }
+  } else if (IsBitmap(type)) {
     BitStreamWriteU16(s, start.bitmap);
     ok = WriteMatrix(s, start.matrix) && WriteMatrix(s, end.matrix);
   }
@@ -88,18 +109,58 @@ int WriteMorphFillStyle(CBitStream& s, const FillStyle& start, const FillStyle& 
   return ok;
 }
 
-int WriteMorphFillStyleArray(CBitStream& s, const CMorphShape& morph) {
+namespace {
+
+// Calls visit(start, end) for each fill pair a morph's record holds, in order, until it answers false.
+template <typename Visit>
+void ForEachFillPair(const CMorphShape& morph, Visit&& visit) {
   const auto& a = morph.startShape->fillStyles;
   const auto& b = morph.endShape->fillStyles;
   const size_t count = std::min<size_t>(std::max(a.size(), b.size()), 0xFFFF);
-  BitStreamAlignWrite(s);
-  WriteShapeStyleCount(s, count);
   for (size_t i = 0; i < count; ++i)
-    if (!WriteMorphFillStyle(s, Paired(a, i), Paired(b, i))) return 0;
-  return 1;
+    if (!visit(Paired(a, i), Paired(b, i))) return;
 }
 
-void WriteMorphLineStyleArray(CBitStream& s, const CMorphShape& morph) {
+}  // namespace
+
+int WriteMorphFillStyleArray(CBitStream& s, const CMorphShape& morph, int version) {
+  const auto& a = morph.startShape->fillStyles;
+  const auto& b = morph.endShape->fillStyles;
+  BitStreamAlignWrite(s);
+  WriteShapeStyleCount(s, std::min<size_t>(std::max(a.size(), b.size()), 0xFFFF));
+  int ok = 1;
+  ForEachFillPair(morph, [&](const FillStyle& start, const FillStyle& end) {
+    ok = WriteMorphFillStyle(s, start, end, version);
+    return ok != 0;
+  });
+  return ok;
+}
+
+int WrittenMorphVersion(const CMorphShape& morph) {
+  if (!morph.startShape || !morph.endShape) return 1;
+  int version = 1;
+  ForEachFillPair(morph, [&](const FillStyle& start, const FillStyle& end) {
+    if (MorphFillType(start, end) == kFillFocalRadialGradient) version = 2;
+    return version == 1;
+  });
+  return version;
+}
+
+bool UnpairedGradientColours(const CMorphShape& morph, size_t& startColours, size_t& endColours) {
+  if (!morph.startShape || !morph.endShape) return false;
+  bool unpaired = false;
+  ForEachFillPair(morph, [&](const FillStyle& start, const FillStyle& end) {
+    const uint8_t type = MorphFillType(start, end);
+    if (!IsGradient(type) && type != kFillFocalRadialGradient) return true;
+    startColours = start.gradient.records.size();
+    endColours = end.gradient.records.size();
+    unpaired = startColours != endColours;
+    return !unpaired;
+  });
+  return unpaired;
+}
+
+void WriteMorphLineStyleArray(CBitStream& s, const CMorphShape& morph, int version) {
   const auto& a = morph.startShape->lineStyles;
   const auto& b = morph.endShape->lineStyles;
   const size_t count = std::min<size_t>(a.size(), 0xFFFF);
@@ -109,6 +170,11 @@ void WriteMorphLineStyleArray(CBitStream& s, const CMorphShape& morph) {
     const LineStyle& end = Paired(b, i);
     BitStreamWriteU16(s, a[i].width);
     BitStreamWriteU16(s, end.width);
+    if (version >= 2) {
+      // Round caps and joins, no fill, scaled both ways: the lines of version 1.
+      BitStreamWriteU8(s, 0);
+      BitStreamWriteU8(s, 0);
+    }
     WriteRgba(s, a[i].color);
     WriteRgba(s, end.color);
   }
@@ -193,18 +259,38 @@ uint32_t EstimateMorphShapeSize(const CMorphShape& morph) {
   return static_cast<uint32_t>(std::min<uint64_t>(size * 2, 0xFFFFFFF0u));
 }
 
-int TagDefineMorphShape::WriteDefinition(const CMorphShape& morph) {
+int CMorphShapeTagVersion::WriteVersion(const CMorphShape& morph) {
   if (!morph.startShape || !morph.endShape) return 0;
+  const int version = Version();
   startBounds_ = ComputeShapeBounds(*morph.startShape);
   endBounds_ = ComputeShapeBounds(*morph.endShape);
-  return WriteTagRecord(*this, kTagDefineMorphShape, EstimateMorphShapeSize(morph) + 64, [&](CBitStream& s) {
+  if (version >= 2) {
+    ComputeOutlineBounds(startEdgeBounds_, morph.startShape->outline);
+    ComputeOutlineBounds(endEdgeBounds_, morph.endShape->outline);
+  }
+  const uint32_t code = version >= 2 ? kTagDefineMorphShape2 : kTagDefineMorphShape;
+  // Version 2 adds two rectangles and a byte, and two focal points to a fill and two bytes to a line.
+  const uint64_t more =
+      version >= 2
+          ? 40 + 4 * uint64_t{morph.startShape->fillStyles.size() + morph.endShape->fillStyles.size()} +
+                2 * uint64_t{morph.startShape->lineStyles.size()}
+          : 0;
+  const auto room =
+      static_cast<uint32_t>(std::min<uint64_t>(EstimateMorphShapeSize(morph) + 64 + more, 0xFFFFFFF0u));
+  return WriteTagRecord(*this, code, room, [&](CBitStream& s) {
     BitStreamWriteU16(s, characterId_);
     if (!WriteRect(s, startBounds_) || !WriteRect(s, endBounds_)) return false;
+    if (version >= 2) {
+      if (!WriteRect(s, startEdgeBounds_) || !WriteRect(s, endEdgeBounds_)) return false;
+      BitStreamAlignWrite(s);
+      // Reserved, non-scaling strokes; scaling strokes when the morph has lines.
+      BitStreamWriteU8(s, morph.startShape->lineStyles.empty() ? 0 : 1);
+    }
     BitStreamAlignWrite(s);
     CBitStream offsetField = s;
     BitStreamWriteU32(s, 0);
-    if (!WriteMorphFillStyleArray(s, morph)) return false;
-    WriteMorphLineStyleArray(s, morph);
+    if (!WriteMorphFillStyleArray(s, morph, version)) return false;
+    WriteMorphLineStyleArray(s, morph, version);
     if (!WriteMorphEdges(*morph.startShape, s, true)) return false;
     BitStreamAlignWrite(s);
     const uint32_t offset = BitStreamByteCount(s) - BitStreamByteCount(offsetField) - 4;
@@ -236,10 +322,14 @@ int ReadMorphFillStyle(CBitStream& s, FillStyle& start, FillStyle& end) {
   if (start.type == kFillSolidColor) {
     start.color = ReadRgba(s);
     end.color = ReadRgba(s);
-  } else if (IsGradient(start.type)) {
+  } else if (IsGradient(start.type) || start.type == kFillFocalRadialGradient) {
     ReadMatrix(s, start.matrix);
     ReadMatrix(s, end.matrix);
     ReadMorphGradient(s, start.gradient, end.gradient);
+    if (start.type == kFillFocalRadialGradient) {
+      start.gradient.focalPoint = static_cast<float>(ReadFixed8(s));
+      end.gradient.focalPoint = static_cast<float>(ReadFixed8(s));
+    }
   } else if (IsBitmap(start.type)) {
     start.bitmap = end.bitmap = BitStreamReadU16(s);
     ReadMatrix(s, start.matrix);
@@ -389,6 +479,9 @@ TagRead CMorphShapeTagVersion::ReadRecord(const TagRecord& record, CTimelineRead
 
 uint32_t TagDefineMorphShape::AppendDefinition(const SWFMovieData::CMorphShape& morph, uint16_t id,
                                                BufManager& out) {
+  if (WrittenMorphVersion(morph) >= 2)
+    return AppendDefinitionRecord<TagDefineMorphShape2>(
+        id, out, [&](TagDefineMorphShape2& tag) { return tag.WriteDefinition(morph); });
   return AppendDefinitionRecord<TagDefineMorphShape>(
       id, out, [&](TagDefineMorphShape& tag) { return tag.WriteDefinition(morph); });
 }

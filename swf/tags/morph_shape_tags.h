@@ -1,7 +1,8 @@
 #pragma once
-// Morph shape tags: DefineMorphShape (written and read) and DefineMorphShape2 (read), converted to
-// and from the movie description's CMorphShape: a start and an end shape whose fill styles, line
-// styles, style changes and edges pair up by position.
+// Morph shape tags: DefineMorphShape and DefineMorphShape2 (written and read), converted to and
+// from the movie description's CMorphShape: a start and an end shape whose fill styles, line
+// styles, style changes and edges pair up by position. The writer takes version 2 only for a morph
+// with a focal gradient, the one fill version 1 cannot hold.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,13 +15,23 @@ constexpr size_t kMostMorphGradientColours = 8;
 
 // Codecs. The writers pair style i of the start shape with style i of the end shape (a shorter list
 // repeats its last style); the readers append a start style to the start shape and its partner to
-// the end shape. The fill-style writers answer 0 when a matrix does not fit its fields.
+// the end shape. The fill-style writers answer 0 when a matrix or a focal point does not fit its
+// field, when the two gradients of a pair differ in colour count (their colours pair one to one),
+// or for a focal gradient in version 1.
 int WriteMorphFillStyle(CBitStream& s, const SWFMovieData::FillStyle& start,
-                        const SWFMovieData::FillStyle& end);
-void WriteMorphGradient(CBitStream& s, const SWFMovieData::Gradient& start,
-                        const SWFMovieData::Gradient& end);
-int WriteMorphFillStyleArray(CBitStream& s, const SWFMovieData::CMorphShape& morph);
-void WriteMorphLineStyleArray(CBitStream& s, const SWFMovieData::CMorphShape& morph);
+                        const SWFMovieData::FillStyle& end, int version);
+int WriteMorphGradient(CBitStream& s, const SWFMovieData::Gradient& start, const SWFMovieData::Gradient& end);
+int WriteMorphFillStyleArray(CBitStream& s, const SWFMovieData::CMorphShape& morph, int version);
+void WriteMorphLineStyleArray(CBitStream& s, const SWFMovieData::CMorphShape& morph, int version);
+// The fill type written for a pair: the start style's, or focal when either is focal and the other
+// radial (a radial fill is a focal one centred).
+uint8_t MorphFillType(const SWFMovieData::FillStyle& start, const SWFMovieData::FillStyle& end);
+// 2 when a written fill is a focal gradient, else 1.
+int WrittenMorphVersion(const SWFMovieData::CMorphShape& morph);
+// The first written gradient pair whose start and end differ in colour count: true, with the two
+// counts; false when every pair matches.
+bool UnpairedGradientColours(const SWFMovieData::CMorphShape& morph, size_t& startColours,
+                             size_t& endColours);
 // The records of one shape; without styles only moves and edges (the end shape). 0 when a value
 // does not fit its field.
 int WriteMorphEdges(const SWFMovieData::CShape& shape, CBitStream& s, bool withStyles);
@@ -43,21 +54,25 @@ class CMorphShapeTagVersion : public CMorphShapeTagBase {
   int ParseDefinition(SWFMovieData::CMorphShape& morph);
   virtual int WriteDefinition(const SWFMovieData::CMorphShape& morph) = 0;
   virtual int Version() const = 0;
+
+ protected:
+  // Builds the record of the tag's version with the tag's character id. 1, or 0 without a record
+  // (a shape missing, or a value beyond its field).
+  int WriteVersion(const SWFMovieData::CMorphShape& morph);
 };
 
 class TagDefineMorphShape : public CMorphShapeTagVersion {
  public:
   using CMorphShapeTagVersion::CMorphShapeTagVersion;
   TagDefineMorphShape() = default;
-  // DefineMorphShape of the morph under id. Answers the bytes added to out; 0, with nothing
-  // added, for a morph without both shapes or with a coordinate beyond SWF fields.
+  // DefineMorphShape, or DefineMorphShape2 for a morph with a focal gradient, of the morph under
+  // id. Answers the bytes added to out; 0, with nothing added, for a morph without both shapes or
+  // with a value beyond SWF fields.
   static uint32_t AppendDefinition(const SWFMovieData::CMorphShape& morph, uint16_t id, BufManager& out);
   const char* GetName() const override;
   int IsDefineMorphShape() const override { return 1; }
   int Version() const override { return 1; }
-  // Builds the record with the tag's character id. 1, or 0 without a record (a shape missing, or
-  // a value beyond its field).
-  int WriteDefinition(const SWFMovieData::CMorphShape& morph) override;
+  int WriteDefinition(const SWFMovieData::CMorphShape& morph) override { return WriteVersion(morph); }
 };
 
 class TagDefineMorphShape2 : public CMorphShapeTagVersion {
@@ -67,6 +82,5 @@ class TagDefineMorphShape2 : public CMorphShapeTagVersion {
   const char* GetName() const override;
   int IsDefineMorphShape2() const override { return 1; }
   int Version() const override { return 2; }
-  // Nothing asks for DefineMorphShape2 records: answers 0 and produces none.
-  int WriteDefinition(const SWFMovieData::CMorphShape&) override { return 0; }
+  int WriteDefinition(const SWFMovieData::CMorphShape& morph) override { return WriteVersion(morph); }
 };

@@ -1,10 +1,12 @@
 // Values that fit their fields, written through libravlin.so as a caller writes them and read
-// back: the header's frame rate, gradients of more colours than DefineShape3 holds, and edges
-// longer than one edge record's deltas reach. Each is written whole, never cut or clamped.
+// back: the header's frame rate, gradients of more colours than DefineShape3 holds, focal points of
+// morph gradients, and edges longer than one edge record's deltas reach. Each is written whole,
+// never cut or clamped.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/testing/test_output.h"
+#include "platform/ui/message_box.h"
 #include "swf/model/outline_ops.h"
 #include "swf/reader/movie_reader.h"
 #include "swf/tags/tag_codes.h"
@@ -35,6 +38,11 @@ struct FieldsBuilt {
   SwfFile swf;
   std::unique_ptr<CMovie> back{new CMovie()};
 
+  const CMorphShape* FirstMorph() const {
+    for (CSymbol* symbol : back->properties->library)
+      if (symbol && symbol->GetKind() == kKindMorphShape) return static_cast<const CMorphShape*>(symbol);
+    return nullptr;
+  }
   const CShape* FirstShape() const {
     for (CSymbol* symbol : back->properties->library)
       if (symbol && symbol->GetKind() == kKindShape) return static_cast<const CShape*>(symbol);
@@ -152,6 +160,103 @@ TEST(WriterFields, GradientsAreWrittenWholeInTheShapeVersionThatHoldsThem) {
     EXPECT_EQ(back->lineStyles[0].color.blue, 255);
     EXPECT_EQ(back->lineStyles[0].color.alpha, 128);
     EXPECT_EQ(back->outline.size(), shape->outline.size());
+  }
+}
+
+// A 200-twip triangle with a 40-twip line, filled with a two-colour gradient of the given type
+// and focal point whose colours carry `tint`.
+CShape* GradientTriangle(uint8_t type, float focalPoint, uint8_t tint) {
+  CShape* shape = Filled({{0, 0}, {2000, 0}, {2000, 2000}, {0, 0}});
+  LineStyle line;
+  line.width = 40;
+  line.color = RGBA(0, 0, tint, 128);
+  shape->lineStyles.push_back(line);
+  shape->styleChanges[0].lineStyle = 1;
+  FillStyle& fill = shape->fillStyles[0];
+  fill.type = type;
+  fill.gradient.focalPoint = focalPoint;
+  fill.gradient.records = {GradientRecord{0, RGBA(tint, 10, 20, 255)},
+                           GradientRecord{255, RGBA(30, tint, 40, 200)}};
+  return shape;
+}
+
+TEST(WriterFields, MorphFocalPointsAreWrittenAtStartAndEnd) {
+  struct Case {
+    const char* name;
+    uint8_t startType;
+    float startFocal;
+    uint8_t endType;
+    float endFocal;
+    uint32_t code;
+    uint8_t fillType;  // read back
+    float startRead, endRead;
+  } cases[] = {
+      {"focal to focal", kFillFocalRadialGradient, 0.5f, kFillFocalRadialGradient, -0.25f,
+       kTagDefineMorphShape2, kFillFocalRadialGradient, 0.5f, -0.25f},
+      {"the edges of the 8.8 field", kFillFocalRadialGradient, 127.99609375f, kFillFocalRadialGradient,
+       -128.0f, kTagDefineMorphShape2, kFillFocalRadialGradient, 127.99609375f, -128.0f},
+      {"radial to focal", kFillRadialGradient, 0, kFillFocalRadialGradient, 0.75f, kTagDefineMorphShape2,
+       kFillFocalRadialGradient, 0, 0.75f},
+      {"focal to radial", kFillFocalRadialGradient, -1.0f, kFillRadialGradient, 0, kTagDefineMorphShape2,
+       kFillFocalRadialGradient, -1.0f, 0},
+      {"radial to radial", kFillRadialGradient, 0, kFillRadialGradient, 0, kTagDefineMorphShape,
+       kFillRadialGradient, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* morph = new CMorphShape();
+    morph->startShape = GradientTriangle(c.startType, c.startFocal, 100);
+    morph->endShape = GradientTriangle(c.endType, c.endFocal, 200);
+    std::unique_ptr<CMovie> movie(NewMovie());
+    const uint32_t number = movie->properties->AddSymbol(morph);
+    Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), number);
+    zentrix::ui::ScriptedResponder responder;
+    responder.Answer(IDOK);  // morph shapes are among the tags the reader's question names
+    const FieldsBuilt w = Build(movie.get());
+    ASSERT_EQ(w.result, 1) << w.told;
+    const Tag* record = nullptr;
+    for (const Tag& tag : w.swf.tags)
+      if (tag.code == kTagDefineMorphShape || tag.code == kTagDefineMorphShape2) record = &tag;
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->code, c.code);
+    if (c.code == kTagDefineMorphShape2) {
+      // The last colour pair (the end's 255 ratio, RGBA) followed by the two focal points, 8.8.
+      const auto fixed8 = [](float v) {
+        return static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 256)));
+      };
+      const uint16_t a = fixed8(c.startRead), b = fixed8(c.endRead);
+      const std::vector<uint8_t> tail = {255,
+                                         30,
+                                         200,
+                                         40,
+                                         200,
+                                         static_cast<uint8_t>(a),
+                                         static_cast<uint8_t>(a >> 8),
+                                         static_cast<uint8_t>(b),
+                                         static_cast<uint8_t>(b >> 8)};
+      EXPECT_NE(std::search(record->body.begin(), record->body.end(), tail.begin(), tail.end()),
+                record->body.end());
+    }
+    const CMorphShape* back = w.FirstMorph();
+    ASSERT_TRUE(back && back->GetStartShape() && back->GetEndShape());
+    const CShape& start = *back->GetStartShape();
+    const CShape& end = *back->GetEndShape();
+    ASSERT_EQ(start.fillStyles.size(), 1u);
+    ASSERT_EQ(end.fillStyles.size(), 1u);
+    EXPECT_EQ(start.fillStyles[0].type, c.fillType);
+    EXPECT_EQ(start.fillStyles[0].gradient.focalPoint, c.startRead);
+    EXPECT_EQ(end.fillStyles[0].gradient.focalPoint, c.endRead);
+    ASSERT_EQ(end.fillStyles[0].gradient.records.size(), 2u);
+    EXPECT_EQ(start.fillStyles[0].gradient.records[0].color.red, 100);
+    EXPECT_EQ(end.fillStyles[0].gradient.records[1].color.green, 200);
+    ASSERT_EQ(start.lineStyles.size(), 1u);
+    ASSERT_EQ(end.lineStyles.size(), 1u);
+    EXPECT_EQ(start.lineStyles[0].width, 40);
+    EXPECT_EQ(start.lineStyles[0].color.blue, 100);
+    EXPECT_EQ(end.lineStyles[0].color.blue, 200);
+    EXPECT_EQ(end.lineStyles[0].color.alpha, 128);
+    EXPECT_EQ(start.outline.size(), morph->startShape->outline.size());
+    EXPECT_EQ(end.outline.size(), morph->endShape->outline.size());
   }
 }
 

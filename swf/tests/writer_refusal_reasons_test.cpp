@@ -178,6 +178,8 @@ uint16_t SoundClaiming(Built& b, uint32_t length) {
 }
 const char* const kElementBeyondFields =
     "An element on frame 1 of layer \"Layer 1\" in \"Scene 1\" is scaled";
+const char* const kMorphBeyondFields =
+    "A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point, a style";
 const char* const kShapeBeyondFields =
     "A shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point, a style";
 
@@ -404,7 +406,30 @@ const std::vector<Case>& Cases() {
          b.Place(Morph(GradientRectangle([](Matrix&) {}),
                        GradientRectangle([](Matrix& m) { m.rotateSkew0 = kNaN; })));
        },
-       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point, a style"}},
+       {kMorphBeyondFields}},
+      {"a morph shape whose start focal point is NaN",
+       [](Built& b) { b.Place(Morph(FocalRectangle(kNaN), FocalRectangle(0.5f))); },
+       {kMorphBeyondFields}},
+      {"a morph shape whose end focal point is infinite",
+       [](Built& b) { b.Place(Morph(FocalRectangle(0.5f), FocalRectangle(kInfinity))); },
+       {kMorphBeyondFields}},
+      {"a morph shape whose end focal point is far past its 8.8 field",
+       [](Built& b) { b.Place(Morph(FocalRectangle(0.5f), FocalRectangle(200))); },
+       {kMorphBeyondFields}},
+      {"a morph shape whose start focal point is just past the top of its 8.8 field",
+       [](Built& b) { b.Place(Morph(FocalRectangle(127.997f), FocalRectangle(0))); },
+       {kMorphBeyondFields}},
+      {"a morph shape whose end focal point is just past the bottom of its 8.8 field",
+       [](Built& b) { b.Place(Morph(GradientOf(2), FocalRectangle(-128.001f))); },  // radial to focal
+       {kMorphBeyondFields}},
+      {"a morph shape whose end gradient has more colours than its start",
+       [](Built& b) { b.Place(Morph(GradientOf(2), GradientOf(3))); },
+       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" fills with a gradient of 2 "
+        "colours at its start and 3 at its end",
+        "both need as many colours."}},
+      {"a morph shape whose end gradient has fewer colours than its start",
+       [](Built& b) { b.Place(Morph(GradientOf(5), GradientOf(1))); },
+       {"a gradient of 5 colours at its start and 1 at its end"}},
       {"a button whose state is moved to NaN",
        [](Built& b) {
          CBtn* button = ButtonOf(b.Add(Rectangle(100, 100)));

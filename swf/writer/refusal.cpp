@@ -194,3 +194,10 @@ std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol) {
       "and 32767 line styles).",
       SymbolText(symbol).c_str());
 }
+
+std::string MorphGradientColoursReason(const RefusedSymbol& symbol, size_t startColours, size_t endColours) {
+  return zentrix::ui::FormatText(
+      "%s fills with a gradient of %zu colours at its start and %zu at its end: a morph shape's "
+      "gradient turns each start colour into one end colour, so both need as many colours.",
+      SymbolText(symbol).c_str(), startColours, endColours);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A movie the SWF format cannot hold: the writer stops with a refusal that says why, and the
 // library's write functions hand the reason to their caller (ravlin/exports.h).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -80,3 +81,5 @@ std::string MaskElementsReason(const char* timeline, const char* layer, unsigned
 // A morph shape with a point, a style, a style count or an edge past its fields (a morph's edges
 // pair one to one, so a long edge is not written in pieces as a shape's is).
 std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol);
+// A morph shape whose start and end gradients of one fill differ in colour count.
+std::string MorphGradientColoursReason(const RefusedSymbol& symbol, size_t startColours, size_t endColours);

@@ -1,4 +1,5 @@
-// Morph shape symbols: the pictures of both shapes' bitmap fills first, then DefineMorphShape.
+// Morph shape symbols: the pictures of both shapes' bitmap fills first, then DefineMorphShape (or
+// DefineMorphShape2 for a focal gradient).
 #include <algorithm>
 
 #include "swf/tags/morph_shape_tags.h"
@@ -19,10 +20,14 @@ uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out
     if (shape) colours = std::max(colours, MostGradientColours(*shape));
   if (colours > kMostMorphGradientColours)
     RefuseMovie(GradientEntriesReason(Refused(*morph), colours, kMostMorphGradientColours));
+  size_t startColours = 0, endColours = 0;
+  if (UnpairedGradientColours(*morph, startColours, endColours))
+    RefuseMovie(MorphGradientColoursReason(Refused(*morph), startColours, endColours));
   if (morph->startShape) SetBitmapFillIds(morph->startShape);
   if (morph->endShape) SetBitmapFillIds(morph->endShape);
   morph->SetCharacterId(NextCharacterId());
-  // A morph without both shapes, or with a coordinate beyond SWF fields, has no record.
+  // A morph without both shapes, or with a coordinate or a focal point beyond SWF fields, has no
+  // record.
   const uint32_t record = TagDefineMorphShape::AppendDefinition(*morph, morph->GetCharacterId(), out);
   if (!record && (!morph->startShape || !morph->endShape))
     RefuseMovie(MorphWithoutShapesReason(Refused(*morph)));
