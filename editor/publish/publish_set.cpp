@@ -201,8 +201,12 @@ std::vector<menu::LeftBehindFile> CPublishSet::Discard() {
   }
   entries_.clear();  // the private files go before the folders made for them
   if (!done_)
-    for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder)
-      ::rmdir(folder->c_str());
+    for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) {
+      // A folder where nothing may be removed (append-only) keeps the folder made in it: named too.
+      int error = InjectedFault("remove", *folder);
+      if (error == 0 && ::rmdir(folder->c_str()) != 0) error = errno;
+      if (error != 0 && error != ENOENT) leftBehind_.push_back({*folder + "/", error});
+    }
   madeFolders_.clear();
   return std::exchange(leftBehind_, {});
 }

@@ -43,11 +43,13 @@ class CPublishSet {
   // Gives up a set that was not placed: removes its private files, the old targets kept aside and
   // the folders made for it, as its destruction does. Answers the files its folders would not let
   // go (a folder where files can be made but not renamed or removed), those of a failed Add or
-  // AddWritten included; the set is then empty.
+  // AddWritten included, and the folders made for it that would not go (named with a trailing
+  // '/'); the set is then empty.
   std::vector<menu::LeftBehindFile> Discard();
 
   // Test hook: called before each file is written ("write"), its old file is kept aside ("keep")
-  // and it is placed ("place"); an answer other than 0 fails that step with that errno. Empty
+  // and it is placed ("place"), and before a folder made for it is removed again ("remove"); an
+  // answer other than 0 fails that step with that errno. Empty
   // (the default): no faults.
   using Fault = std::function<int(std::string_view step, const std::string& target)>;
   static void SetFaultForTesting(Fault fault);

@@ -246,6 +246,34 @@ TEST_F(PagePublishTest, AFullDiskLeavesTheOldPublishAndTheFirstPublishLeavesNoth
 }
 
 // A name as long as the folder takes: the old file is kept aside under a shortened private name.
+// A set given up in a folder where nothing may be removed (append-only) keeps the folders it made
+// there as well as its files: each is named. Before, a folder made for the player's files stayed,
+// empty and unnamed, under a message that said none of the files was written.
+TEST_F(PagePublishTest, AFolderMadeForASetThatCannotBeRemovedIsNamed) {
+  const fs::path folder = site / "made" / "player";
+  CPublishSet::SetFaultForTesting(
+      [](std::string_view step, const std::string&) { return step == "remove" ? EPERM : 0; });
+  std::vector<menu::LeftBehindFile> left;
+  {
+    CPublishSet set;
+    CString problem;
+    ASSERT_TRUE(set.MakeFolder(folder.string(), problem)) << problem.str();
+    left = set.Discard();
+  }
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].path, folder.string() + "/");
+  EXPECT_EQ(left[1].path, (site / "made").string() + "/");
+  EXPECT_EQ(left[0].osError, EPERM);
+  CPublishSet::SetFaultForTesting({});
+  {
+    CPublishSet set;
+    CString problem;
+    ASSERT_TRUE(set.MakeFolder((site / "gone").string(), problem));
+    EXPECT_TRUE(set.Discard().empty());
+  }
+  EXPECT_FALSE(fs::exists(site / "gone"));
+}
+
 TEST_F(PagePublishTest, AFileOfTheLongestNameIsReplacedWithAWayBack) {
   const fs::path target = site / (std::string(250, 'n') + ".swf");
   zentrix::testing::WriteFile(target, Bytes(5, 'o'));
