@@ -131,6 +131,7 @@ void CMovie::Clear() {
 void CMovie::ClearContents() {
   DeleteFolderChildren(rootFolder);
   folderNamesKnown_ = false;
+  libraryNamesKnown_ = false;
   DeleteChain(scenes);
   DeleteChain(graphics);
   DeleteChain(buttons);
@@ -318,6 +319,7 @@ CString CMovie::GetItemName(int32_t kind, int32_t definitionId) const {
 }
 
 int CMovie::RegisterItemName(int32_t kind, int32_t definitionId, const CString& itemName) {
+  libraryNamesKnown_ = false;  // a name goes, another comes
   if (kind == kUnitSound) {
     CGSound* sound = FindSound(definitionId);
     if (!sound) return 0;
@@ -433,12 +435,14 @@ int32_t CMovie::AddText(CDText* text) {
 }
 
 int32_t CMovie::AddImage(CGImage* image) {
+  KeepLibraryName(image->name);
   image->id = ++imageCounter;
   Append(images, imageEnd_, image);
   return image->id;
 }
 
 int32_t CMovie::AddSound(CGSound* sound) {
+  KeepLibraryName(sound->name);
   sound->id = ++soundCounter;
   Append(sounds, soundEnd_, sound);
   return sound->id;
@@ -448,6 +452,7 @@ int32_t CMovie::AddLibraryItem(CSymbol* item) {
   ++itemCounter;
   if (item->libraryName.IsEmpty() || LibraryNameExists(item->libraryName))
     item->libraryName = DefaultItemName(itemCounter);
+  KeepLibraryName(item->libraryName);
   item->id = itemCounter;
   Append(libraryItems, itemEnd_, item);
   return item->id;
@@ -462,10 +467,12 @@ void CMovie::AddTexts(const std::vector<CDText*>& added) {
 }
 
 void CMovie::AddImages(const std::vector<CGImage*>& added) {
+  for (const CGImage* image : added) KeepLibraryName(image->name);
   AppendAll(images, imageEnd_, imageCounter, added);
 }
 
 void CMovie::AddSounds(const std::vector<CGSound*>& added) {
+  for (const CGSound* sound : added) KeepLibraryName(sound->name);
   AppendAll(sounds, soundEnd_, soundCounter, added);
 }
 
@@ -482,6 +489,7 @@ void CMovie::AddLibraryItems(const std::vector<CSymbol*>& added) {
       item->libraryName =
           FreeName(NumberedName("Symbol %d", itemCounter > 0 ? itemCounter : itemCounter + 1), isTaken);
     taken.insert(NameKey(item->libraryName));
+    KeepLibraryName(item->libraryName);
     item->id = itemCounter;
     Append(libraryItems, itemEnd_, item);
   }
@@ -567,14 +575,17 @@ int32_t CMovie::DeleteText(int32_t id) {
 }
 int32_t CMovie::DeleteImage(int32_t id) {
   ForgetListEnds();
+  libraryNamesKnown_ = false;
   return OutdatingDrawings(DeleteById(images, id));
 }
 int32_t CMovie::DeleteSound(int32_t id) {
   ForgetListEnds();
+  libraryNamesKnown_ = false;
   return DeleteById(sounds, id);
 }
 int32_t CMovie::DeleteLibraryItem(int32_t id) {
   ForgetListEnds();
+  libraryNamesKnown_ = false;
   return DeleteById(libraryItems, id);
 }
 
@@ -658,16 +669,25 @@ bool CMovie::SceneNameExists(const CString& text) const {
 }
 
 bool CMovie::LibraryNameExists(const CString& text) const {
-  for (const CSymbol* item = libraryItems; item; item = item->next) {
-    if (item->libraryName.CompareNoCase(text) == 0) return true;
+  if (!libraryNamesKnown_) {
+    libraryNames_.clear();
+    for (const CSymbol* item = libraryItems; item; item = item->next)
+      libraryNames_.insert(NameKey(item->libraryName));
+    for (const CGImage* image = images; image; image = image->next)
+      libraryNames_.insert(NameKey(image->name));
+    for (const CGSound* sound = sounds; sound; sound = sound->next)
+      libraryNames_.insert(NameKey(sound->name));
+    libraryNamesKnown_ = true;
   }
-  for (const CGImage* image = images; image; image = image->next) {
-    if (image->name.CompareNoCase(text) == 0) return true;
-  }
-  for (const CGSound* sound = sounds; sound; sound = sound->next) {
-    if (sound->name.CompareNoCase(text) == 0) return true;
-  }
-  return false;
+  return libraryNames_.count(NameKey(text)) != 0;
+}
+
+void CMovie::KeepLibraryName(const CString& text) {
+  if (libraryNamesKnown_) libraryNames_.insert(NameKey(text));
+}
+
+void CMovie::NoteLibraryName(const CString& text) {
+  KeepLibraryName(text);
 }
 
 bool CMovie::FolderNameExists(const CString& text) const {

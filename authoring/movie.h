@@ -148,6 +148,9 @@ class CMovie : public CGObject, public CShapeLibrary {
   bool LibraryNameExists(const CString& text) const;
   bool FolderNameExists(const CString& text) const;
   bool NameExists(const CString& text) const { return LibraryNameExists(text) || FolderNameExists(text); }
+  // An item, image or sound of this name joined the lists by a road other than the adds above (a
+  // paste's additions): LibraryNameExists finds it.
+  void NoteLibraryName(const CString& text);
   CString DefaultSceneName(int n) const;
   CString DefaultItemName(int n) const;
   CString DefaultFolderName(int n) const;
@@ -302,6 +305,13 @@ class CMovie : public CGObject, public CShapeLibrary {
   // take folders away, so that creating folder after folder costs no walk over those made before.
   mutable std::set<std::string> folderNames_;
   mutable bool folderNamesKnown_ = false;
+  // The same for the names LibraryNameExists compares (library items, images and sounds): kept by
+  // the adds, dropped by what renames or takes items away (RegisterItemName, the deletes, a load),
+  // so that adding item after item costs no walk over the names of those added before.
+  mutable std::set<std::string> libraryNames_;
+  mutable bool libraryNamesKnown_ = false;
+  // Notes the name when the names are known.
+  void KeepLibraryName(const CString& text);
   // How many times the movie was edited (an edit pushes an undo state first) or had its contents
   // replaced (undo, redo, a load): with the room's changes, the version of what it draws.
   uint64_t edits_ = 0;

@@ -1,7 +1,7 @@
 // Growth of adding to a movie one item at a time, as the editor adds a clip per animated picture
 // or a new symbol to a large movie, and of reading back a movie that keeps many timelines open.
-// Each add appended by a walk from the head of its list, and a new symbol's id was checked by
-// another: n adds cost n squared.
+// Each add appended by a walk from the head of its list, a new symbol's id was checked by another
+// and a library item's name by a walk over every name: n adds cost n squared.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,6 +43,14 @@ const Adding kAdding[] = {
      [](CMovie& m, int i) {
        ASSERT_NE(m.AddSymbol(kTimelineGraphic, CString(("Graphic " + std::to_string(i)).c_str())), nullptr);
      }},
+    {"named library items added one by one", 2000,
+     [](CMovie& m, int i) {
+       auto* item = new CSymbol;
+       item->libraryName = CString(("Item " + std::to_string(i)).c_str());
+       m.AddLibraryItem(item);
+     }},
+    {"library items of default name added one by one", 2000,
+     [](CMovie& m, int) { m.AddLibraryItem(new CSymbol); }},
     {"timelines added one by one", 4000,
      [](CMovie& m, int) {
        auto* t = new CCyObject;
