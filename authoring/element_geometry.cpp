@@ -75,6 +75,18 @@ constexpr int64_t kDrawUnitCost = sizeof(CRecordGroupNode) + sizeof(CRegionGroup
 constexpr int64_t kDrawFrameCost = sizeof(CDDraw);
 // A definition a kept drawing shows, as its cache and its room keep it.
 constexpr int64_t kKeptSourceCost = sizeof(DrawingSource) + 6 * sizeof(void*);
+
+// What the element's kept drawing holds: its frame, its records as they are and its record groups
+// (with the frame's links to them). Not what the drawing made on the way: the levels of a nested
+// drawing make region trees, frames and notes they free again, and hand their records up.
+int64_t KeptBytes(const CSymbol& e) {
+  int64_t bytes = kDrawFrameCost;
+  for (const CDDrawRecord* r = e.drawing ? e.drawing->records : nullptr; r; r = r->next)
+    bytes +=
+        DrawRecordCost(*r) + static_cast<int64_t>(r->colourTransforms.capacity() * sizeof(CColorTansform));
+  for (const CRecordGroupNode* g = e.recordGroups; g; g = g->next) bytes += kDrawUnitCost;
+  return bytes;
+}
 }  // namespace
 
 void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMovie* movie) {
@@ -327,16 +339,16 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   const int64_t within = DrawingBudgetScope::Available(room, 0);
   const uint64_t cutsBefore = DrawingBudgetScope::Cuts();
   const uint64_t refusalsBefore = DrawingBudgetScope::Refusals();
-  const int64_t madeBefore = DrawingBudgetScope::Made();
+  const int64_t unkeptBefore = DrawingBudgetScope::Unkept();
   if (!DrawingBudgetScope::Take(kDrawFrameCost)) return nullptr;
   DrawingSourcesScope sources;
   drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
   if (owner) {
     std::vector<DrawingSource> shown = sources.Take();
-    DrawingBudgetScope::Charge(static_cast<int64_t>(shown.size()) * kKeptSourceCost);
     drawingCharge.Keep(
-        owner->drawingRoom, DrawingBudgetScope::Made() - madeBefore, [this] { FreeDrawing(); },
-        std::move(shown));
+        owner->drawingRoom, KeptBytes(*this) + static_cast<int64_t>(shown.size()) * kKeptSourceCost,
+        [this] { FreeDrawing(); }, std::move(shown));
+    DrawingBudgetScope::KeptSince(unkeptBefore, owner->drawingRoom.get());
     drawing->drawnAt = drawingCharge.Stamp();
   }
   drawingAtOrigin = atOrigin;

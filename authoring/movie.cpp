@@ -1,5 +1,6 @@
 #include "authoring/movie.h"
 
+#include <algorithm>
 #include <iterator>
 #include <set>
 #include <string>
@@ -13,32 +14,6 @@ namespace {
 using authoring_names::FreeName;
 using authoring_names::NameKey;
 using authoring_names::NumberedName;
-
-// The link after the last item of a list.
-template <class T>
-T** TailOf(T*& head) {
-  T** tail = &head;
-  while (*tail) tail = &(*tail)->next;
-  return tail;
-}
-
-template <class T>
-void AppendToList(T*& head, T* item) {
-  item->next = nullptr;
-  *TailOf(head) = item;
-}
-
-// Numbers each item with the counter plus one and appends it, walking the list once.
-template <class T>
-void AppendAll(T*& head, int32_t& counter, const std::vector<T*>& added) {
-  T** tail = TailOf(head);
-  for (T* item : added) {
-    item->id = ++counter;
-    item->next = nullptr;
-    *tail = item;
-    tail = &item->next;
-  }
-}
 
 template <class T>
 int CountOf(const T* head) {
@@ -80,6 +55,69 @@ void CloneList(const T* from, T*& to) {
 }
 }  // namespace
 
+template <class T>
+T** CMovie::EndOf(T*& head, const ListEnd<T>& end) {
+  T** tail = head && end.head == head && end.last ? &end.last->next : &head;
+  while (*tail) tail = &(*tail)->next;
+  return tail;
+}
+
+template <class T>
+void CMovie::Append(T*& head, ListEnd<T>& end, T* item) {
+  item->next = nullptr;
+  *EndOf(head, end) = item;
+  end.head = head;
+  end.last = item;
+}
+
+// Numbers each item with the counter plus one and appends it.
+template <class T>
+void CMovie::AppendAll(T*& head, ListEnd<T>& end, int32_t& counter, const std::vector<T*>& added) {
+  for (T* item : added) {
+    item->id = ++counter;
+    Append(head, end, item);
+  }
+}
+
+CMovie::ListEnd<CCyObject>& CMovie::TimelineEnd(int32_t kind) {
+  std::size_t k = 0;
+  while (k + 1 < std::size(kTimelineKinds) && kTimelineKinds[k] != kind) ++k;
+  return timelineEnds_[k];
+}
+
+std::map<int32_t, CCyObject*> CMovie::TimelinesById() const {
+  std::map<int32_t, CCyObject*> byId;
+  for (int32_t kind : kTimelineKinds) {
+    for (CCyObject* t = *TimelineList(kind); t; t = t->next) byId.emplace(t->id, t);
+  }
+  return byId;
+}
+
+namespace {
+template <class T>
+void RaisePast(int32_t& counter, const T* head) {
+  for (const T* t = head; t; t = t->next) counter = std::max(counter, t->id);
+}
+}  // namespace
+
+void CMovie::RaiseCountersPastIds() {
+  for (int32_t kind : kTimelineKinds) RaisePast(timelineCounter, *TimelineList(kind));
+  RaisePast(itemCounter, libraryItems);
+  RaisePast(shapeCounter, shapes);
+  RaisePast(textCounter, texts);
+  RaisePast(imageCounter, images);
+  RaisePast(soundCounter, sounds);
+}
+
+void CMovie::ForgetListEnds() {
+  for (ListEnd<CCyObject>& end : timelineEnds_) end = {};
+  itemEnd_ = {};
+  shapeEnd_ = {};
+  textEnd_ = {};
+  imageEnd_ = {};
+  soundEnd_ = {};
+}
+
 CMovie::~CMovie() {
   CMovie::Clear();
 }
@@ -93,6 +131,7 @@ void CMovie::Clear() {
 void CMovie::ClearContents() {
   DeleteFolderChildren(rootFolder);
   folderNamesKnown_ = false;
+  libraryNamesKnown_ = false;
   DeleteChain(scenes);
   DeleteChain(graphics);
   DeleteChain(buttons);
@@ -103,6 +142,7 @@ void CMovie::ClearContents() {
   DeleteChain(images);
   DeleteChain(sounds);
   DeleteChain(texts);
+  ForgetListEnds();
   openFirst = openLast = nullptr;
   currentTimeline = nullptr;
 }
@@ -158,8 +198,10 @@ CMovie* CMovie::Clone() const {
   copy->lineStyles.CopyFrom(lineStyles);
   copy->lineStyles.lastId = lineStyles.lastId;
 
+  const std::map<int32_t, CCyObject*> copies = copy->TimelinesById();
   for (const CCyObject* open = openFirst; open; open = open->openNext) {
-    if (CCyObject* found = copy->FindTimelineById(open->id)) {
+    const auto at = copies.find(open->id);
+    if (CCyObject* found = at != copies.end() ? at->second : nullptr) {
       if (copy->openLast)
         copy->openLast->openNext = found;
       else
@@ -277,6 +319,7 @@ CString CMovie::GetItemName(int32_t kind, int32_t definitionId) const {
 }
 
 int CMovie::RegisterItemName(int32_t kind, int32_t definitionId, const CString& itemName) {
+  libraryNamesKnown_ = false;  // a name goes, another comes
   if (kind == kUnitSound) {
     CGSound* sound = FindSound(definitionId);
     if (!sound) return 0;
@@ -381,25 +424,27 @@ CCyObject* CMovie::SetCurrentScene(int32_t id) {
 
 int32_t CMovie::AddShape(CGShape* shape) {
   shape->id = ++shapeCounter;
-  AppendToList(shapes, shape);
+  Append(shapes, shapeEnd_, shape);
   return shape->id;
 }
 
 int32_t CMovie::AddText(CDText* text) {
   text->id = ++textCounter;
-  AppendToList(texts, text);
+  Append(texts, textEnd_, text);
   return text->id;
 }
 
 int32_t CMovie::AddImage(CGImage* image) {
+  KeepLibraryName(image->name);
   image->id = ++imageCounter;
-  AppendToList(images, image);
+  Append(images, imageEnd_, image);
   return image->id;
 }
 
 int32_t CMovie::AddSound(CGSound* sound) {
+  KeepLibraryName(sound->name);
   sound->id = ++soundCounter;
-  AppendToList(sounds, sound);
+  Append(sounds, soundEnd_, sound);
   return sound->id;
 }
 
@@ -407,25 +452,28 @@ int32_t CMovie::AddLibraryItem(CSymbol* item) {
   ++itemCounter;
   if (item->libraryName.IsEmpty() || LibraryNameExists(item->libraryName))
     item->libraryName = DefaultItemName(itemCounter);
+  KeepLibraryName(item->libraryName);
   item->id = itemCounter;
-  AppendToList(libraryItems, item);
+  Append(libraryItems, itemEnd_, item);
   return item->id;
 }
 
 void CMovie::AddShapes(const std::vector<CGShape*>& added) {
-  AppendAll(shapes, shapeCounter, added);
+  AppendAll(shapes, shapeEnd_, shapeCounter, added);
 }
 
 void CMovie::AddTexts(const std::vector<CDText*>& added) {
-  AppendAll(texts, textCounter, added);
+  AppendAll(texts, textEnd_, textCounter, added);
 }
 
 void CMovie::AddImages(const std::vector<CGImage*>& added) {
-  AppendAll(images, imageCounter, added);
+  for (const CGImage* image : added) KeepLibraryName(image->name);
+  AppendAll(images, imageEnd_, imageCounter, added);
 }
 
 void CMovie::AddSounds(const std::vector<CGSound*>& added) {
-  AppendAll(sounds, soundCounter, added);
+  for (const CGSound* sound : added) KeepLibraryName(sound->name);
+  AppendAll(sounds, soundEnd_, soundCounter, added);
 }
 
 void CMovie::AddLibraryItems(const std::vector<CSymbol*>& added) {
@@ -435,39 +483,27 @@ void CMovie::AddLibraryItems(const std::vector<CSymbol*>& added) {
   for (const CGImage* image = images; image; image = image->next) taken.insert(NameKey(image->name));
   for (const CGSound* sound = sounds; sound; sound = sound->next) taken.insert(NameKey(sound->name));
   auto isTaken = [&taken](const CString& text) { return taken.count(NameKey(text)) != 0; };
-  CSymbol** tail = TailOf(libraryItems);
   for (CSymbol* item : added) {
     ++itemCounter;
     if (item->libraryName.IsEmpty() || isTaken(item->libraryName))
       item->libraryName =
           FreeName(NumberedName("Symbol %d", itemCounter > 0 ? itemCounter : itemCounter + 1), isTaken);
     taken.insert(NameKey(item->libraryName));
+    KeepLibraryName(item->libraryName);
     item->id = itemCounter;
-    item->next = nullptr;
-    *tail = item;
-    tail = &item->next;
+    Append(libraryItems, itemEnd_, item);
   }
 }
 
 void CMovie::AddTimelines(const std::vector<CCyObject*>& added) {
-  CCyObject** tails[] = {TailOf(scenes), TailOf(graphics), TailOf(buttons), TailOf(movieClips),
-                         TailOf(timelines256)};
-  for (CCyObject* timeline : added) {
-    timeline->id = ++timelineCounter;
-    if (timeline->kind == kTimelineScene) ++sceneCounter;
-    timeline->next = nullptr;
-    for (std::size_t k = 0; k < std::size(kTimelineKinds); ++k) {
-      if (kTimelineKinds[k] != timeline->kind) continue;
-      *tails[k] = timeline;
-      tails[k] = &timeline->next;
-    }
-  }
+  for (CCyObject* timeline : added) AddTimeline(timeline);
 }
 
 CCyObject* CMovie::AddTimeline(CCyObject* timeline) {
   timeline->id = ++timelineCounter;
   if (timeline->kind == kTimelineScene) ++sceneCounter;
-  if (CCyObject** list = MutableTimelineList(timeline->kind)) AppendToList(*list, timeline);
+  if (CCyObject** list = MutableTimelineList(timeline->kind))
+    Append(*list, TimelineEnd(timeline->kind), timeline);
   return timeline;
 }
 
@@ -503,20 +539,16 @@ CCyObject* CMovie::AddScene(const CString& sceneName) {
   currentTimelineId = scene->id;
   OpenOnly(scene);
   scene->CreateFirstLayer(false);
-  AppendToList(scenes, scene);
+  Append(scenes, TimelineEnd(kTimelineScene), scene);
   return scene;
 }
 
 CCyObject* CMovie::AddSymbol(int32_t kind, const CString& symbolName) {
+  // The counter stands above every timeline id (a load raises it past the ids of its file), so the
+  // id is free.
   const int32_t id = ++timelineCounter;
   CCyObject** list = MutableTimelineList(kind);
   if (!list) return nullptr;
-  if (FindById(*list, id)) {
-    CString text;
-    text.Format("Same id(%d) object has existed! failed.", id);
-    AfxMessageBox(text, MB_OK | MB_ICONERROR);
-    return nullptr;
-  }
   auto* timeline = new CCyObject;
   timeline->id = id;
   timeline->kind = kind;
@@ -526,7 +558,7 @@ CCyObject* CMovie::AddSymbol(int32_t kind, const CString& symbolName) {
     timeline->registrationX = timeline->registrationY = 2000.0;
   }
   timeline->CreateFirstLayer(true);
-  AppendToList(*list, timeline);
+  Append(*list, TimelineEnd(kind), timeline);
   return timeline;
 }
 
@@ -534,18 +566,26 @@ CCyObject* CMovie::AddSymbol(int32_t kind, const CString& symbolName) {
 // it (DrawingRoom::Outdate), so that none shows it again, at the cost of those alone: no walk over
 // the elements finds them, and the caches that do not show it stay.
 int32_t CMovie::DeleteShape(int32_t id) {
+  ForgetListEnds();
   return OutdatingDrawings(kUnitShape, DeleteById(shapes, id));
 }
 int32_t CMovie::DeleteText(int32_t id) {
+  ForgetListEnds();
   return OutdatingDrawings(kUnitText, DeleteById(texts, id));
 }
 int32_t CMovie::DeleteImage(int32_t id) {
+  ForgetListEnds();
+  libraryNamesKnown_ = false;
   return OutdatingDrawings(kUnitImage, DeleteById(images, id));
 }
 int32_t CMovie::DeleteSound(int32_t id) {
+  ForgetListEnds();
+  libraryNamesKnown_ = false;
   return DeleteById(sounds, id);
 }
 int32_t CMovie::DeleteLibraryItem(int32_t id) {
+  ForgetListEnds();
+  libraryNamesKnown_ = false;
   return DeleteById(libraryItems, id);
 }
 
@@ -556,6 +596,7 @@ CCyObject* CMovie::DetachTimeline(int32_t id) {
       CCyObject* found = *link;
       *link = found->next;
       found->next = nullptr;
+      ForgetListEnds();
       // The elements that place it show it no more.
       drawingRoom->Outdate(DrawingSourceOf(TimelineKindToElementKind(kind), id));
       // Nothing may keep pointing at a timeline that left the movie.
@@ -628,16 +669,25 @@ bool CMovie::SceneNameExists(const CString& text) const {
 }
 
 bool CMovie::LibraryNameExists(const CString& text) const {
-  for (const CSymbol* item = libraryItems; item; item = item->next) {
-    if (item->libraryName.CompareNoCase(text) == 0) return true;
+  if (!libraryNamesKnown_) {
+    libraryNames_.clear();
+    for (const CSymbol* item = libraryItems; item; item = item->next)
+      libraryNames_.insert(NameKey(item->libraryName));
+    for (const CGImage* image = images; image; image = image->next)
+      libraryNames_.insert(NameKey(image->name));
+    for (const CGSound* sound = sounds; sound; sound = sound->next)
+      libraryNames_.insert(NameKey(sound->name));
+    libraryNamesKnown_ = true;
   }
-  for (const CGImage* image = images; image; image = image->next) {
-    if (image->name.CompareNoCase(text) == 0) return true;
-  }
-  for (const CGSound* sound = sounds; sound; sound = sound->next) {
-    if (sound->name.CompareNoCase(text) == 0) return true;
-  }
-  return false;
+  return libraryNames_.count(NameKey(text)) != 0;
+}
+
+void CMovie::KeepLibraryName(const CString& text) {
+  if (libraryNamesKnown_) libraryNames_.insert(NameKey(text));
+}
+
+void CMovie::NoteLibraryName(const CString& text) {
+  KeepLibraryName(text);
 }
 
 bool CMovie::FolderNameExists(const CString& text) const {

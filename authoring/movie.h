@@ -2,6 +2,7 @@
 // A movie of the authoring model: its settings, its library of definitions and library items, its
 // style lists, its timelines of five kinds and the counters that number what it owns.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -147,6 +148,9 @@ class CMovie : public CGObject, public CShapeLibrary {
   bool LibraryNameExists(const CString& text) const;
   bool FolderNameExists(const CString& text) const;
   bool NameExists(const CString& text) const { return LibraryNameExists(text) || FolderNameExists(text); }
+  // An item, image or sound of this name joined the lists by a road other than the adds above (a
+  // paste's additions): LibraryNameExists finds it.
+  void NoteLibraryName(const CString& text);
   CString DefaultSceneName(int n) const;
   CString DefaultItemName(int n) const;
   CString DefaultFolderName(int n) const;
@@ -267,11 +271,48 @@ class CMovie : public CGObject, public CShapeLibrary {
   // Makes the timeline the only member of the open chain.
   void OpenOnly(CCyObject* timeline);
 
+  // Where a list ended when an add last appended to it: its head then and its last item. The next
+  // add walks on from that item (to the end, should others have appended meanwhile), not from the
+  // head, so adding item after item costs no walk over those added before. A hint whose head is no
+  // longer the list's is not used; whatever takes items out of the lists forgets every hint.
+  template <class T>
+  struct ListEnd {
+    const T* head = nullptr;
+    T* last = nullptr;
+  };
+  template <class T>
+  static T** EndOf(T*& head, const ListEnd<T>& end);
+  template <class T>
+  static void Append(T*& head, ListEnd<T>& end, T* item);
+  template <class T>
+  static void AppendAll(T*& head, ListEnd<T>& end, int32_t& counter, const std::vector<T*>& added);
+  ListEnd<CCyObject>& TimelineEnd(int32_t kind);
+  // Every timeline by its id, the one FindTimelineById finds where ids repeat: for a run that looks
+  // up many ids, one walk over the lists in place of a walk an id.
+  std::map<int32_t, CCyObject*> TimelinesById() const;
+  // Raises each counter past the ids of its lists, so that what is added next gets an id nothing
+  // holds (a load, whose file may hold ids its counters do not cover).
+  void RaiseCountersPastIds();
+  void ForgetListEnds();
+  ListEnd<CCyObject> timelineEnds_[5];  // by kTimelineKinds
+  ListEnd<CSymbol> itemEnd_;
+  ListEnd<CGShape> shapeEnd_;
+  ListEnd<CDText> textEnd_;
+  ListEnd<CGImage> imageEnd_;
+  ListEnd<CGSound> soundEnd_;
+
   // The names of the folder tree's folders (as authoring_names::NameKey makes them), once a look-up
   // has walked the tree for them: kept by the folder calls that add a folder, dropped by those that
   // take folders away, so that creating folder after folder costs no walk over those made before.
   mutable std::set<std::string> folderNames_;
   mutable bool folderNamesKnown_ = false;
+  // The same for the names LibraryNameExists compares (library items, images and sounds): kept by
+  // the adds, dropped by what renames or takes items away (RegisterItemName, the deletes, a load),
+  // so that adding item after item costs no walk over the names of those added before.
+  mutable std::set<std::string> libraryNames_;
+  mutable bool libraryNamesKnown_ = false;
+  // Notes the name when the names are known.
+  void KeepLibraryName(const CString& text);
   // How many times the movie was edited (an edit pushes an undo state first) or had its contents
   // replaced (undo, redo, a load): with the room's changes, the version of what it draws.
   uint64_t edits_ = 0;

@@ -59,11 +59,13 @@ int32_t MovieAdditions::Text(CDText* text) {
 
 int32_t MovieAdditions::Image(CGImage* image) {
   if (namesKnown_) namesTaken_.insert(NameKey(image->name));
+  movie_.NoteLibraryName(image->name);
   return Number(movie_.images, imageTail_, movie_.imageCounter, image);
 }
 
 int32_t MovieAdditions::Sound(CGSound* sound) {
   if (namesKnown_) namesTaken_.insert(NameKey(sound->name));
+  movie_.NoteLibraryName(sound->name);
   return Number(movie_.sounds, soundTail_, movie_.soundCounter, sound);
 }
 
@@ -74,6 +76,7 @@ int32_t MovieAdditions::LibraryItem(CSymbol* item) {
   if (item->libraryName.IsEmpty() || isTaken(item->libraryName))
     item->libraryName = FreeName(NumberedName("Symbol %d", number > 0 ? number : number + 1), isTaken);
   taken.insert(NameKey(item->libraryName));
+  movie_.NoteLibraryName(item->libraryName);
   item->id = number;
   Link(Tail(movie_.libraryItems, itemTail_), item);
   if (index_) index_->Appended(movie_, item);

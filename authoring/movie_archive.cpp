@@ -1,6 +1,7 @@
 // The archive form of a whole movie: settings, counters, the folder tree, every list, the style
 // lists and, from version 2 on, the chain of open timelines and the current timeline.
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -163,14 +164,20 @@ void CMovie::Serialize(CArchive& ar, int version) {
   LoadList(ar, m.sounds, version, [] { return CreateSoundDefinition(); });
   m.fillStyles.Serialize(ar, version);
   m.lineStyles.Serialize(ar, version);
+  m.RaiseCountersPastIds();
   if (version >= kMovieOpenChainVersion) {
+    const std::map<int32_t, CCyObject*> byId = m.TimelinesById();
+    auto find = [&byId](int32_t id) {
+      const auto at = byId.find(id);
+      return at != byId.end() ? at->second : nullptr;
+    };
     const uint32_t openCount = ReadBoundedCount(ar);
     // A timeline named twice would close the chain on itself; it joins once.
     std::set<const CCyObject*> open;
     for (uint32_t i = 0; i < openCount; ++i) {
       int32_t id = 0;
       ar >> id;
-      CCyObject* found = m.FindTimelineById(id);
+      CCyObject* found = find(id);
       if (!found || !open.insert(found).second) continue;
       found->openNext = nullptr;
       if (m.openLast)
@@ -180,7 +187,7 @@ void CMovie::Serialize(CArchive& ar, int version) {
       m.openLast = found;
     }
     ar >> m.currentTimelineId;
-    m.currentTimeline = m.FindTimelineById(m.currentTimelineId);
+    m.currentTimeline = find(m.currentTimelineId);
   } else {
     m.currentTimeline = m.scenes;
     m.currentTimelineId = m.scenes ? m.scenes->id : 0;

@@ -163,6 +163,14 @@ int64_t DrawingBudgetScope::Made() {
   return budget.open != 0 ? kMaxDrawingBytes - budget.left : 0;
 }
 
+int64_t DrawingBudgetScope::Unkept() {
+  return budget.open != 0 ? budget.made : 0;
+}
+
+void DrawingBudgetScope::KeptSince(int64_t unkept, const DrawingRoom* room) {
+  if (budget.open != 0 && room && room == budget.room) budget.made = unkept;
+}
+
 void DrawingBudgetScope::NoteCut(DrawingCut why) {
   if (budget.open == 0) return;
   budget.cut |= why;
@@ -341,8 +349,6 @@ void DrawingCacheCharge::Keep(std::shared_ptr<DrawingRoom> room, int64_t bytes,
   }
   room_ = std::move(room);
   drawing_ = budget.open != 0 ? budget.drawing : 0;
-  // From now on the room holds these bytes, not the drawing's count of what it made.
-  if (drawing_ != 0 && room_.get() == budget.room) budget.made -= bytes_;
 }
 
 void DrawingCacheCharge::Release() {

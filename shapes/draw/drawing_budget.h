@@ -159,8 +159,8 @@ class DrawingCacheCharge {
   DrawingCacheCharge(const DrawingCacheCharge&) = delete;
   DrawingCacheCharge& operator=(const DrawingCacheCharge&) = delete;
 
-  // Charges the room with `bytes` (what the open drawing made for the cache) in place of what was
-  // charged before; nothing without a room. `giveBack` frees the cache's memory, and only that (not
+  // Charges the room with `bytes` (what the cache holds) in place of what was charged before;
+  // nothing without a room. `giveBack` frees the cache's memory, and only that (not
   // the charge, which the room has ended by then): the room calls it under its lock, on the thread
   // of the drawing that needs the bytes, once the cache is outdated. An owner that frees its cache
   // itself releases the charge first, so that a give-back under way on another thread ends before.
@@ -239,9 +239,16 @@ class DrawingBudgetScope {
   // refused what would take the caches of the room and everything the drawing made past
   // kMaxDrawingCacheBytes. Nothing without an open budget.
   static void UseRoom(DrawingRoom* room);
-  // The bytes the open drawing has made so far, charged or taken (0 without an open budget): a
-  // cache is charged the difference between its start and its end.
+  // The bytes the open drawing has made so far, charged or taken (0 without an open budget).
   static int64_t Made();
+  // Of what the open drawing made, the bytes that no cache of its room is charged (0 without an
+  // open budget): taken when a cache's drawing begins, and handed to KeptSince once it is kept.
+  static int64_t Unkept();
+  // The cache of `room` whose drawing began when Unkept() was `unkept` is kept, charged what it
+  // holds: whatever its drawing made since is held by it or was freed on the way, so the open
+  // drawing holds outside the room's caches what it held then. Nothing without an open budget or
+  // for a room other than the drawing's.
+  static void KeptSince(int64_t unkept, const DrawingRoom* room);
   // How many times the open drawing was cut so far (refused bytes and notes; 0 without an open
   // budget): a drawing compares it before and after to learn whether it was cut.
   static uint64_t Cuts();
