@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/testing/test_output.h"
+#include "swf/reader/movie_reader.h"
 #include "swf/tags/place_object_tags.h"
 #include "swf/tags/tag_codes.h"
 #include "swf/tests/movie_fixtures.h"
@@ -105,7 +106,10 @@ Written Write(CMovie* movie, const std::string& name) {
   w.result = WriteMovieFile(context, movie, path.c_str(), nullptr, 0);
   if (w.result != 1) return w;
   w.swf = ReadSwf(path);
-  std::vector<Tag> scene;
+  // The library's reader takes the movie back whole.
+  std::unique_ptr<CMovie> back(new CMovie());
+  CBuildContext reading;
+  EXPECT_EQ(ReadMovieFile(reading, back.get(), path.c_str(), nullptr, 0), 1);
   for (const Tag& tag : w.swf.tags) {
     if (tag.code == kTagPlaceObject2) ExpectDefinedBefore({tag}, w.definitions, "the scene");
     if (tag.code == kTagDefineSprite) {
@@ -224,7 +228,7 @@ TEST(WriterMaskLayers, AMaskShowsAllItsElementsOverTheLayersItMasksOnEveryFrame)
        },
        {{0}},
        kOneElementMask},
-      {"two rectangles 1000 twips apart",
+      {"two 200 x 200 rectangles 1000 twips apart",
        [](MaskMovie& m) {
          m.Layers(1);
          m.MaskRecord(1, {0, 1000});
