@@ -132,6 +132,39 @@ const std::vector<Layout>& Layouts() {
          PlaceMany(NamedLayer(s.scene, "Crowd", 1), 1, s.Clip("Swarm", "Bees", kDepths + 1), 1);
        },
        {"An element on frame 1 of layer \"Bees\" in \"Swarm\" needs depth 65536"}},
+      // A mask of many elements is one clip on its layer's one depth; its sprite has depths of its own.
+      {"a mask of 65535 elements over a masked layer",
+       [](Stage& s) {
+         PlaceMany(NamedLayer(s.scene, "Mask", 1), 1, s.shape, kDepths);
+         s.scene->layers.back()->flags = kLayerFlagNormal | kLayerFlagMasked | kLayerFlagMask;
+         PlaceMany(NamedLayer(s.scene, "Masked", 1), 1, s.shape, 2);
+         s.scene->layers.back()->flags = kLayerFlagNormal | kLayerFlagMasked;
+       },
+       {},
+       3,
+       kDepths},
+      {"a mask of 65536 elements",
+       [](Stage& s) {
+         PlaceMany(NamedLayer(s.scene, "Mask", 1), 1, s.shape, kDepths + 1);
+         s.scene->layers.back()->flags = kLayerFlagNormal | kLayerFlagMasked | kLayerFlagMask;
+       },
+       {"An element on frame 1 of layer \"Mask\" in \"Scene 1\" needs depth 65536"}},
+      {"a mask of two elements over 65534 elements",
+       [](Stage& s) {
+         PlaceMany(NamedLayer(s.scene, "Crowd", 1), 1, s.shape, kDepths - 1);
+         PlaceMany(NamedLayer(s.scene, "Mask", 1), 1, s.shape, 2);
+         s.scene->layers.back()->flags = kLayerFlagNormal | kLayerFlagMasked | kLayerFlagMask;
+       },
+       {},
+       kDepths,
+       2},
+      {"a mask of two elements over 65535 elements",
+       [](Stage& s) {
+         PlaceMany(NamedLayer(s.scene, "Crowd", 1), 1, s.shape, kDepths);
+         PlaceMany(NamedLayer(s.scene, "Mask", 1), 1, s.shape, 2);
+         s.scene->layers.back()->flags = kLayerFlagNormal | kLayerFlagMasked | kLayerFlagMask;
+       },
+       {"An element on frame 1 of layer \"Mask\" in \"Scene 1\" needs depth 65536"}},
       // The names are told as excerpts: the reason stays one short sentence.
       {"a layer of a long name past the depths",
        [](Stage& s) { PlaceMany(NamedLayer(s.scene, std::string(100000, 'x'), 1), 1, s.shape, kDepths + 1); },

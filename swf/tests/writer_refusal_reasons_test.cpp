@@ -248,18 +248,33 @@ const std::vector<Case>& Cases() {
        {"Its stage of 4000 by -1 twips"},
        0,
        true},
-      {"a mask layer of two elements",
+      // A mask of several elements is written as one clip whose sprite holds them: what does not fit
+      // there is told as where the user put it, the frame and the mask layer.
+      {"a mask layer of two elements, the second moved past its fields on frame 2",
        [](Built& b) {
          const uint32_t number = b.Add(Rectangle(200, 200));
+         b.scene = AddScene(b.movie.get());
+         Layer* mask = AddLayer(b.scene, 2, kLayerFlagNormal | kLayerFlagMasked | kLayerFlagMask);
+         mask->name = "Mask";
+         swf_test::Place(AddFrame(mask, 1), number);
+         Frame* shapes = AddFrame(mask, 2);
+         swf_test::Place(shapes, number);
+         swf_test::Place(shapes, number, kPastFields, 0);
+         swf_test::Place(AddFrame(AddLayer(b.scene, 2, kLayerFlagNormal | kLayerFlagMasked), 1), number);
+       },
+       {"An element on frame 2 of layer \"Mask\" in \"Scene 1\" is scaled, turned or moved further"}},
+      {"a mask layer of two elements, one a shape with a point past its fields",
+       [](Built& b) {
+         const uint32_t number = b.Add(Rectangle(200, 200));
+         const uint32_t far = b.Add(Rectangle(kPastFields, 200));
          b.scene = AddScene(b.movie.get());
          Layer* mask = AddLayer(b.scene, 1, kLayerFlagNormal | kLayerFlagMasked | kLayerFlagMask);
          mask->name = "Mask";
          Frame* shapes = AddFrame(mask, 1);
          swf_test::Place(shapes, number);
-         swf_test::Place(shapes, number, 1000, 0);
-         swf_test::Place(AddFrame(AddLayer(b.scene, 1, kLayerFlagNormal | kLayerFlagMasked), 1), number);
+         swf_test::Place(shapes, far);
        },
-       {"The mask on frame 1 of layer \"Mask\" in \"Scene 1\" has 2 elements", "one element per mask layer"}},
+       {"A shape needed on frame 1 of layer \"Mask\" in \"Scene 1\" has a point"}},
       {"a scene whose records pass 4 GiB",
        [](Built& b) {
          swf_test::Place(b.FirstFrame(), AddHugeKeptShape(b.movie.get(), b.Bytes(), 1, ""));

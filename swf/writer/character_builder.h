@@ -4,6 +4,7 @@
 // symbols are defined once, just before the first record that uses them, and get character ids in
 // writing order (symbol_writer.cpp and the per-kind writer files).
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -104,8 +105,10 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t WriteTimeline(SWFMovieData::CMovieClip* clip, BufManager& body, CWorkContext* work, int share);
   uint32_t AppendFrames(SWFMovieData::CMovieClip* clip, BufManager& body, CWorkContext* work, int share);
   // Every frame of the clip into a new buffer (AllocTagBuffer) that the caller owns; answers its
-  // length. A movie-clip symbol's buffer starts with its frame count (u16).
-  uint32_t WriteFrames(SWFMovieData::CMovieClip* clip, uint8_t** buffer, CWorkContext* work, int share);
+  // length. A movie-clip symbol's buffer starts with its frame count (u16). The definitions the
+  // frames need go to definitions (a sprite's go before its record), or into the frames when null.
+  uint32_t WriteFrames(SWFMovieData::CMovieClip* clip, uint8_t** buffer, CWorkContext* work, int share,
+                       BufManager* definitions = nullptr);
 
   SWFMovieData::CMovie* GetMovie() const { return movie_; }
   int KeepIds() const { return keepIds_; }
@@ -127,6 +130,19 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t WriteTweenFrame(TimelineState& t, const SWFMovieData::Frame& cur, const SWFMovieData::Frame* next,
                            uint32_t f, size_t layer);
   uint32_t WriteRemove(TimelineState& t, size_t e, size_t layer);
+  // A key frame's label and sound.
+  uint32_t WriteFrameMarks(TimelineState& t, const SWFMovieData::Frame& cur, size_t k, size_t layer);
+  // ---- mask layers of several elements (mask_layer_writer.cpp) ----
+  // Whether a record of the mask layer shows two or more elements: then the layer shows each
+  // record through a sprite that holds them.
+  bool MasksWithSprite(const SWFMovieData::Layer& layer) const;
+  // Frame f of record k of such a layer: its sprite, placed with the layer's clip depth, where
+  // what the layer shows changes.
+  uint32_t WriteMaskFrame(TimelineState& t, const SWFMovieData::Layer& layer, size_t k, uint32_t f, size_t L);
+  // The sprite that shows what record k shows on frame f, defined on first use; 0 when it shows
+  // nothing.
+  uint16_t MaskSpriteOf(TimelineState& t, const SWFMovieData::Layer& layer, size_t k, uint32_t f, size_t L);
+  uint32_t RemoveMaskSprite(TimelineState& t, size_t layer);
   // Record k of the layer becomes current: its folded moves start, and the previous record's end
   // state is what its elements showed last.
   void EnterRecord(TimelineState& t, const SWFMovieData::Layer& layer, size_t L, size_t k);
@@ -141,6 +157,7 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t WriteFrameSound(TimelineState& t, const SWFMovieData::SoundInfo& sound, uint32_t streamEnd,
                            BufManager& out);
   uint32_t AppendPlacement(TimelineState& t, TagPlaceObject2& tag);
+  uint32_t AppendPlacement(TimelineState& t, TagPlaceObject2& tag, BufManager& out);
   // What a definition needs written before its own records, in the order they are written (each
   // with its linkage export): the kept dependencies of a read symbol (with kept ids), else a
   // shape's and a morph's pictures, a sprite's sounds and placed symbols, a button's records and
@@ -196,4 +213,6 @@ class CCharacterBuilder : public CCharacterIds {
   CTextFaceUses faceUses_;                  // the library's texts by face, for the fonts the build adds
   int32_t definitionRuns_ = 0;              // WriteDefinitionsFrom calls under way on this builder
   const TimelineState* writing_ = nullptr;  // the innermost timeline being written, for refusals
+  // The mask sprites of this build by their blocks (frame count and records), each defined once.
+  std::map<std::vector<uint8_t>, uint16_t> maskSprites_;
 };

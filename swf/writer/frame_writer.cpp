@@ -13,6 +13,7 @@
 #include "swf/util/buf_manager.h"
 #include "swf/util/work_context.h"
 #include "swf/writer/character_builder.h"
+#include "swf/writer/record_shown.h"
 #include "swf/writer/refusal.h"
 #include "swf/writer/timeline_state.h"
 #include "swf/writer/video_streams.h"
@@ -29,12 +30,6 @@ const Element* ElementAt(const Frame* frame, size_t e) {
   return frame && e < frame->elements.size() ? frame->elements[e] : nullptr;
 }
 
-// A mask's clip depth: the last depth of the layers it masks. Past kMaxDepth nothing is placed
-// (every placement there is refused), so the last depth of all masks the same.
-uint16_t ClipDepth(uint32_t depth) {
-  return static_cast<uint16_t>(std::min(depth, kMaxDepth));
-}
-
 // The frame before which a stream sound started by record k of the layer stops: the start of the
 // layer's next key frame, or the layer's end.
 uint32_t StreamSoundEnd(const Layer& layer, size_t k) {
@@ -43,20 +38,6 @@ uint32_t StreamSoundEnd(const Layer& layer, size_t k) {
     if (next && next->type == kFrameKey) return std::min(layer.lastFrame, next->start ? next->start - 1 : 0);
   }
   return layer.lastFrame;
-}
-
-// Where the video of record k started: the start of the key frame that placed it (the record
-// itself, or the last key frame before a run of change records).
-uint32_t VideoStart(const Layer& layer, size_t k) {
-  for (size_t j = std::min(k, layer.frames.size() - 1) + 1; j-- > 0;) {
-    const Frame* frame = layer.frames[j];
-    if (frame && frame->type != kFrameChange) return frame->start;
-  }
-  return layer.frames.front() ? layer.frames.front()->start : 1;
-}
-
-CVideo* AsVideo(CSymbol* symbol) {
-  return symbol && symbol->GetKind() == kKindVideo ? static_cast<CVideo*>(symbol) : nullptr;
 }
 
 // Whether record k's folded moves can be written as they are: in frame order, after its start and
@@ -72,20 +53,6 @@ bool FoldedMovesFit(const Layer& layer, size_t k) {
   }
   const Frame* next = k + 1 < layer.frames.size() ? layer.frames[k + 1] : nullptr;
   return !next || last < next->start;
-}
-
-// What element e of a record showed at the record's end: its last folded move for the record's
-// last element (when the moves fit), else the element itself.
-struct ShownState {
-  const Matrix* matrix = nullptr;
-  const ColorTransform* colorTransform = nullptr;
-};
-
-ShownState ShownAtEnd(const FoldedMove* end, const Frame* record, const Element* element, size_t e) {
-  if (end && record && e + 1 == record->elements.size())
-    return {end->hasMatrix ? &end->matrix : nullptr, end->hasColorTransform ? &end->colorTransform : nullptr};
-  if (!element) return {};
-  return {element->matrix, element->colorTransform};
 }
 
 // Fills a move from one state to the next; false when nothing changes.
@@ -122,7 +89,8 @@ uint32_t CCharacterBuilder::AppendFrames(CMovieClip* clip, BufManager& body, CWo
   return body.AddChunk(buffer, length, 1);
 }
 
-uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWorkContext* work, int share) {
+uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWorkContext* work, int share,
+                                        BufManager* definitions) {
   const uint32_t frameCount = clip->FrameCount();
   // SWF frame counts are 16-bit: a longer timeline cannot be written (and would take forever).
   if (frameCount > kMaxFrameCount) RefuseMovie(TimelineFramesReason(clip->name.GetString(), frameCount));
@@ -130,6 +98,7 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
   TimelineState t;
   t.clip = clip;
   t.frames = &frames;
+  t.definitions = definitions ? definitions : &frames;
   t.isScene = clip->IsScene();
   t.frameCount = frameCount;
   // A refusal of a definition this timeline needs names the frame under way.
@@ -140,8 +109,11 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
   } writing{writing_, writing_};
   writing_ = &t;
 
-  // Depth bases: each layer owns a block as large as its fullest frame record.
+  // Depth bases: each layer owns a block as large as its fullest frame record; a mask layer of
+  // several elements shows them through one sprite on one depth.
   t.depthBase.assign(clip->layers.size() + 1, 1);
+  t.masksWithSprite.assign(clip->layers.size(), false);
+  t.maskSprite.assign(clip->layers.size(), 0);
   t.current.assign(clip->layers.size(), 0);
   t.nextMove.assign(clip->layers.size(), 0);
   t.movesFit.assign(clip->layers.size(), false);
@@ -150,8 +122,11 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
     if (const Layer* layer = clip->layers[i]; layer && !layer->frames.empty()) EnterRecord(t, *layer, i, 0);
   for (size_t i = 0; i < clip->layers.size(); ++i) {
     size_t widest = 0;
-    if (const Layer* layer = clip->layers[i])
+    if (const Layer* layer = clip->layers[i]) {
+      t.masksWithSprite[i] = MasksWithSprite(*layer);
       for (const Frame* frame : layer->frames) widest = std::max(widest, ElementCount(frame));
+      if (t.masksWithSprite[i]) widest = 1;
+    }
     t.depthBase[i + 1] =
         static_cast<uint32_t>(std::min<uint64_t>(uint64_t{t.depthBase[i]} + widest, UINT32_MAX));
   }
@@ -182,6 +157,10 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
       const Frame& cur = *layer->frames[k];
       const Frame* prev = k > 0 ? layer->frames[k - 1] : nullptr;
       if (f == layer->lastFrame) {
+        if (t.masksWithSprite[L]) {
+          RemoveMaskSprite(t, L);
+          continue;
+        }
         for (size_t e = 0; e < cur.elements.size(); ++e) WriteRemove(t, e, L);
         continue;
       }
@@ -189,15 +168,20 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
       // A layer that a file starts with a change record places its elements there, and so does a
       // change record with elements the record before it lacks (a placement after an empty
       // keyframe that moves in the next frame).
-      if (startsHere && (cur.type == kFrameKey || cur.type == kFrameShapeTween || !prev ||
-                         ElementCount(prev) < cur.elements.size())) {
+      const bool keyHere = startsHere && (cur.type == kFrameKey || cur.type == kFrameShapeTween || !prev ||
+                                          ElementCount(prev) < cur.elements.size());
+      if (keyHere && cur.actions.data && cur.actions.length >= 1) doActions.push_back(&cur);
+      if (t.masksWithSprite[L]) {
+        if (keyHere) WriteFrameMarks(t, cur, k, L);
+        WriteMaskFrame(t, *layer, k, f, L);
+        continue;
+      }
+      if (keyHere) {
         WriteKeyFrame(t, cur, prev, k, f, L);
-        if (cur.actions.data && cur.actions.length >= 1) doActions.push_back(&cur);
         continue;
       }
       if (startsHere && cur.type == kFrameChange) {
-        const size_t count = layer->IsMask() ? std::min<size_t>(cur.elements.size(), 1) : cur.elements.size();
-        for (size_t e = 0; e < count; ++e) WriteChangeFrame(t, prev, cur, e, f, L);
+        for (size_t e = 0; e < cur.elements.size(); ++e) WriteChangeFrame(t, prev, cur, e, f, L);
         continue;
       }
       // The frames a read folded into the record move as the file moved them.
@@ -231,6 +215,10 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
       const Layer* layer = clip->layers[L];
       if (!layer || layer->IsGuide() || layer->frames.empty() || !layer->frames.back()) continue;
       if (layer->frames.front()->start > frameCount + 1 || layer->lastFrame != frameCount) continue;
+      if (t.masksWithSprite[L]) {
+        RemoveMaskSprite(t, L);
+        continue;
+      }
       for (size_t e = 0; e < layer->frames.back()->elements.size(); ++e) WriteRemove(t, e, L);
     }
   } else {
@@ -259,41 +247,39 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
 
 uint32_t CCharacterBuilder::WriteKeyFrame(TimelineState& t, const Frame& cur, const Frame* prev, size_t k,
                                           uint32_t f, size_t L) {
-  BufManager& out = *t.frames;
-  const Layer* layer = t.clip->layers[L];
-  uint32_t bytes = 0;
   const size_t prevCount = ElementCount(prev);
   const size_t curCount = cur.elements.size();
   const size_t common = std::min(prevCount, curCount);
-  // A mask is one element: a second clip placement over the same depths would mask the first
-  // (the two would show what both cover), never add to it.
-  if (layer->IsMask()) {
-    const auto placed =
-        static_cast<size_t>(std::count_if(cur.elements.begin(), cur.elements.end(),
-                                          [&](const Element* e) { return e && SymbolAt(e->symbol); }));
-    if (placed > 1) RefuseMovie(MaskElementsReason(t.clip->name.GetString(), t.LayerName(L), f + 1, placed));
-  }
+  uint32_t bytes = WriteFrameMarks(t, cur, k, L);
+  size_t e = 0;
+  for (; e < common; ++e) bytes += WritePlacement(t, cur, prev, e, f, L);
+  for (e = common; e < prevCount; ++e) bytes += WriteRemove(t, e, L);
+  for (e = common; e < curCount; ++e) bytes += WritePlacement(t, cur, prev, e, f, L);
+  return bytes;
+}
+
+uint32_t CCharacterBuilder::WriteFrameMarks(TimelineState& t, const Frame& cur, size_t k, size_t L) {
+  uint32_t bytes = 0;
   if (!cur.label.IsEmpty()) {
     TagFrameLabel label;
     label.FormatAsString(cur.label);
     label.WriteFrameLabel();
-    bytes += AppendRecord(out, label);
+    bytes += AppendRecord(*t.frames, label);
   }
-  if (cur.sound) bytes += WriteFrameSound(t, *cur.sound, StreamSoundEnd(*layer, k), out);
-  const size_t maskLimit = layer->IsMask() ? 1 : SIZE_MAX;
-  size_t e = 0;
-  for (; e < common && e < maskLimit; ++e) bytes += WritePlacement(t, cur, prev, e, f, L);
-  for (e = common; e < prevCount; ++e) bytes += WriteRemove(t, e, L);
-  for (e = common; e < curCount && e < maskLimit; ++e) bytes += WritePlacement(t, cur, prev, e, f, L);
+  if (cur.sound) bytes += WriteFrameSound(t, *cur.sound, StreamSoundEnd(*t.clip->layers[L], k), *t.frames);
   return bytes;
 }
 
 uint32_t CCharacterBuilder::AppendPlacement(TimelineState& t, TagPlaceObject2& tag) {
+  return AppendPlacement(t, tag, *t.frames);
+}
+
+uint32_t CCharacterBuilder::AppendPlacement(TimelineState& t, TagPlaceObject2& tag, BufManager& out) {
   if (!tag.WritePlaceObject2(Properties()->version, Properties()->actionScriptVersion)) {
     // a matrix or colour transform beyond SWF fields
     RefuseMovie(PlacementBeyondFieldsReason(t.clip->name.GetString(), t.LayerName(t.layer), t.frame + 1));
   }
-  return AppendRecord(*t.frames, tag);
+  return AppendRecord(out, tag);
 }
 
 uint32_t CCharacterBuilder::WritePlacement(TimelineState& t, const Frame& cur, const Frame* prev, size_t e,
@@ -325,14 +311,7 @@ uint32_t CCharacterBuilder::WritePlacement(TimelineState& t, const Frame& cur, c
 
   TagPlaceObject2 tag;
   tag.Reset();
-  if (!now->instanceName.IsEmpty()) {
-    tag.hasName = 1;
-    tag.name = now->instanceName;
-  }
-  if (now->clipActions.data && now->clipActions.length) {
-    tag.hasClipActions = 1;
-    tag.clipActions = now->clipActions;
-  }
+  SetNameAndClipActions(tag, *now);
   const uint16_t id = CharacterIdOf(now->symbol);
   if (!old || placedNew) {
     tag.SetCharacterField(id);
@@ -360,10 +339,8 @@ uint32_t CCharacterBuilder::WritePlacement(TimelineState& t, const Frame& cur, c
     tag.SetColorTransformField(ColorTransform());
   tag.SetDepth(t.PlacedDepth(L, e));
   if (t.clip->layers[L]->IsMask()) {
-    size_t j = L + 1;
-    while (j < t.clip->layers.size() && t.clip->layers[j] && t.clip->layers[j]->IsMasked()) ++j;
     tag.hasClipDepth = 1;
-    tag.clipDepth = ClipDepth(t.depthBase[j] - 1);
+    tag.clipDepth = t.MaskClipDepth(L);
   }
   CVideo* video = AsVideo(symbol);
   const uint32_t slots = video ? VideoFrameSlots(*video) : 0;
@@ -439,8 +416,6 @@ uint32_t CCharacterBuilder::WriteFoldedMove(TimelineState& t, const Frame& cur, 
   const ShownState from = i == 0 ? ShownState{cur.elements[e]->matrix, cur.elements[e]->colorTransform}
                                  : ShownAtEnd(&moves[i - 1], &cur, nullptr, e);
   ++i;
-  // A mask layer places its first element only.
-  if (t.clip->layers[L]->IsMask() && e > 0) return 0;
   TagPlaceObject2 tag;
   tag.Reset();
   if (!FillMove(tag, from, ShownAtEnd(&move, &cur, nullptr, e))) return 0;
@@ -450,13 +425,11 @@ uint32_t CCharacterBuilder::WriteFoldedMove(TimelineState& t, const Frame& cur, 
 
 uint32_t CCharacterBuilder::WriteTweenFrame(TimelineState& t, const Frame& cur, const Frame* next, uint32_t f,
                                             size_t L) {
-  if (!next || next->start <= cur.start) return 0;
   TagPlaceObject2 tag;
   tag.Reset();
+  if (!ShapeTweenRatio(cur, next, f, tag.ratio)) return 0;
   tag.move = 1;
   tag.hasRatio = 1;
-  tag.ratio =
-      static_cast<uint16_t>((static_cast<uint64_t>(f - cur.start + 1) * 65536u) / (next->start - cur.start));
   tag.SetDepth(t.PlacedDepth(L, 0));
   return AppendPlacement(t, tag);
 }

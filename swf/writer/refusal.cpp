@@ -180,13 +180,6 @@ std::string GradientEntriesReason(const RefusedSymbol& symbol, size_t entries, s
                                  SymbolText(symbol).c_str(), entries, symbol.kind, most);
 }
 
-std::string MaskElementsReason(const char* timeline, const char* layer, unsigned frame, size_t elements) {
-  return zentrix::ui::FormatText(
-      "The mask on %s has %zu elements: a SWF file masks with one element per mask layer (make them "
-      "one shape or one clip).",
-      FrameText(frame, layer, timeline).c_str(), elements);
-}
-
 std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol) {
   return zentrix::ui::FormatText(
       "%s has a point, a style, more styles or an edge longer than a SWF morph shape's fields hold "

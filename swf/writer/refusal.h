@@ -76,8 +76,6 @@ std::string FrameRateBeyondFieldReason(double rate);
 std::string StageBeyondFieldsReason(int64_t width, int64_t height);
 // A gradient of more colours than the shape record that holds it can have (at most `most`).
 std::string GradientEntriesReason(const RefusedSymbol& symbol, size_t entries, size_t most);
-// A mask layer that masks with more than one element on a frame (from 1) of a timeline.
-std::string MaskElementsReason(const char* timeline, const char* layer, unsigned frame, size_t elements);
 // A morph shape with a point, a style, a style count or an edge past its fields (a morph's edges
 // pair one to one, so a long edge is not written in pieces as a shape's is).
 std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol);

@@ -41,6 +41,7 @@ void CCharacterBuilder::Prepare(CMovie* movie, int keepIds) {
   textFonts_ = TextFontList();
   textFontsMade_ = false;
   faceUses_.Reset();
+  maskSprites_.clear();
   CMovieProperty* p = Properties();
   const size_t size = p ? p->library.size() : 0;
   if (keepIds)
@@ -363,13 +364,16 @@ uint32_t CCharacterBuilder::DefineSprite(CMovieClip* clip, BufManager& out) {
   clip->SetIsScene(0);
   uint8_t* block = nullptr;
   uint32_t blockLength = 0;
+  const uint32_t chunks = out.GetChunkCount();
   try {
-    blockLength = WriteFrames(clip, &block, nullptr, 0);
+    blockLength = WriteFrames(clip, &block, nullptr, 0, &out);
   } catch (...) {
     clip->role = role;
     throw;
   }
   clip->role = role;
+  // The definitions its frames needed (the sprites of its mask layers) went before it.
+  for (uint32_t c = chunks; c < out.GetChunkCount(); ++c) bytes += out.GetChunkLength(c);
 
   bytes += TagDefineSprite::AppendDefinition(block, blockLength, id, out);
   FreeTagBuffer(block);

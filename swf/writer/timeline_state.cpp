@@ -2,6 +2,8 @@
 // timeline's depths end at 16 bits.
 #include "swf/writer/timeline_state.h"
 
+#include <algorithm>
+
 #include "swf/writer/refusal.h"
 
 using namespace SWFMovieData;
@@ -29,4 +31,12 @@ uint16_t CCharacterBuilder::TimelineState::PlacedDepth(size_t L, size_t e) const
 uint16_t CCharacterBuilder::TimelineState::RemovedDepth(size_t L, size_t e) const {
   const uint64_t depth = DepthAt(depthBase, L, e);
   return depth > kMaxDepth ? 0 : static_cast<uint16_t>(depth);
+}
+
+uint16_t CCharacterBuilder::TimelineState::MaskClipDepth(size_t L) const {
+  size_t j = L + 1;
+  while (j < clip->layers.size() && clip->layers[j] && clip->layers[j]->IsMasked()) ++j;
+  // Past kMaxDepth nothing is placed (every placement there is refused), so the last depth of all
+  // masks the same.
+  return static_cast<uint16_t>(std::min(depthBase[j] - 1, kMaxDepth));
 }

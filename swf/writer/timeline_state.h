@@ -12,6 +12,9 @@
 struct CCharacterBuilder::TimelineState {
   SWFMovieData::CMovieClip* clip = nullptr;
   BufManager* frames = nullptr;  // the records of every frame of the timeline
+  // Where the definitions the frames need go: into the frames of a scene, before the record of a
+  // sprite (whose body holds none).
+  BufManager* definitions = nullptr;
   // Per layer plus one: the depth of the layer's first element; each layer takes as many depths
   // as its fullest frame record has elements.
   std::vector<uint32_t> depthBase;
@@ -22,6 +25,10 @@ struct CCharacterBuilder::TimelineState {
   std::vector<size_t> nextMove;
   std::vector<bool> movesFit;
   std::vector<const SWFMovieData::FoldedMove*> priorEnd;
+  // Per layer: whether it is a mask layer of several elements, shown through a sprite
+  // (mask_layer_writer.cpp), and the sprite it shows now (0: none).
+  std::vector<bool> masksWithSprite;
+  std::vector<uint16_t> maskSprite;
   bool isScene = false;
   uint32_t frameCount = 0;
   // Where the writing is (frame from 0, layer index), for a refusal to say.
@@ -35,6 +42,8 @@ struct CCharacterBuilder::TimelineState {
   // The depth of element e of layer L for a removal, or 0 past kMaxDepth, where nothing can have
   // been placed and nothing is to be removed.
   uint16_t RemovedDepth(size_t L, size_t e) const;
+  // The clip depth of mask layer L: the last depth of the masked layers that follow it.
+  uint16_t MaskClipDepth(size_t L) const;
   // The timeline's stream sound, made when its first stream reference starts.
   std::unique_ptr<CTimelineStreamSound> stream;
 };

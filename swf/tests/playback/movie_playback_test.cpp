@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/flashplayer/playback/playback.h"
 #include "swf/tests/avm1_fixture.h"
@@ -71,6 +73,40 @@ TEST(MoviePlayback, MaskedLayerShowsOnlyInsideTheMask) {
   EXPECT_EQ(result.PixelAt(50, 75), kMovieBlue) << result.Describe();
   EXPECT_EQ(result.PixelAt(150, 100), kMovieWhite);
   EXPECT_EQ(result.PixelAt(175, 25), kMovieGreen);
+}
+
+// A mask layer of several elements masks with all of them, on the frame the movie stops at.
+TEST(MoviePlayback, AMaskOfSeveralElementsShowsTheMaskedLayerInsideEach) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int32_t>> strips;  // per mask record (from frame 1 on): the strips' left edges
+    std::vector<int32_t> inside, outside;      // pixel columns the blue shows at, and does not
+  } cases[] = {
+      {"two strips", {{0, 100}}, {25, 125}, {75, 175}},
+      {"two strips, then two others", {{0, 100}, {50, 150}}, {75, 175}, {25, 125}},
+      {"three strips, then one", {{0, 50, 100}, {150}}, {175}, {25, 75, 125}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CMovie> movie(Stage(false));
+    const auto frames = static_cast<uint32_t>(c.strips.size());
+    uint32_t strip = AddRect(movie.get(), 0, 0, Px(50), Px(150), 0xFF000000);
+    uint32_t blue = AddRect(movie.get(), 0, 0, Px(200), Px(150), 0xFFFF0000);
+    CMovieClip* scene = AddScene(movie.get());
+    Layer* mask = AddLayer(scene, frames, kLayerFlagMasked | kLayerFlagMask | kLayerFlagNormal);
+    for (uint32_t f = 0; f < frames; ++f) {
+      Frame* record = AddFrame(mask, f + 1);
+      for (int32_t left : c.strips[f]) Place(record, strip, float(Px(left)), 0);
+    }
+    Place(AddFrame(AddLayer(scene, frames, kLayerFlagMasked | kLayerFlagNormal), 1), blue);
+    Layer* actions = AddLayer(scene, frames);
+    if (frames > 1) AddFrame(actions, 1);
+    SetActions(AddFrame(actions, frames), Avm1().Stop().Bytes());
+    auto result = BuildAndPlay(movie.get(), "mask_of_several.swf", int(frames) + 2);
+    ASSERT_TRUE(result.loaded) << result.Describe();
+    for (int32_t x : c.inside) EXPECT_EQ(result.PixelAt(x, 75), kMovieBlue) << x << result.Describe();
+    for (int32_t x : c.outside) EXPECT_EQ(result.PixelAt(x, 75), kMovieWhite) << x;
+  }
 }
 
 // Two scenes: a label in the second scene reached with gotoAndPlay; the first scene's stage is

@@ -1,0 +1,138 @@
+// Mask layers of several elements. A timeline masks with one placement: its clip depth covers the
+// depths above it, and a second clip placement over the same depths would show only what both
+// cover. A mask layer that shows two or more elements on a frame is therefore written as one clip
+// placement on the layer's one depth, whose character is a sprite of one frame holding the
+// elements at depths of its own, with their matrices and colours: the mask is their union. The
+// layer's sprite is made again wherever what the layer shows changes (a record's start, a folded
+// move, a shape tween's step, a video's next frame). A sprite of one frame shows the same whatever
+// the player does with the timeline around it (a stop, a jump back), where one sprite following
+// the layer's frames would run on by its own timeline. Sprites of the same records are made once
+// per build.
+#include <algorithm>
+
+#include "swf/tags/control_tags.h"
+#include "swf/tags/place_object_tags.h"
+#include "swf/tags/tag_record.h"
+#include "swf/util/buf_manager.h"
+#include "swf/writer/character_builder.h"
+#include "swf/writer/record_shown.h"
+#include "swf/writer/refusal.h"
+#include "swf/writer/timeline_state.h"
+#include "swf/writer/video_streams.h"
+
+using namespace SWFMovieData;
+
+bool CCharacterBuilder::MasksWithSprite(const Layer& layer) const {
+  if (!layer.IsMask()) return false;
+  for (const Frame* frame : layer.frames) {
+    if (!frame) continue;
+    size_t placed = 0;
+    for (const Element* element : frame->elements)
+      if (element && SymbolAt(element->symbol) && ++placed > 1) return true;
+  }
+  return false;
+}
+
+uint32_t CCharacterBuilder::WriteMaskFrame(TimelineState& t, const Layer& layer, size_t k, uint32_t f,
+                                           size_t L) {
+  const Frame& cur = *layer.frames[k];
+  bool changes = f + 1 == cur.start;
+  if (t.movesFit[L]) {
+    // The moves a read folded into the record, in frame order after its start.
+    for (size_t& i = t.nextMove[L]; i < cur.foldedMoves.size() && cur.foldedMoves[i].frame <= f + 1; ++i)
+      changes = true;
+  }
+  const Frame* next = k + 1 < layer.frames.size() ? layer.frames[k + 1] : nullptr;
+  uint16_t step = 0;
+  changes = changes || ShapeTweenRatio(cur, next, f, step) ||
+            std::any_of(cur.elements.begin(), cur.elements.end(), [&](const Element* element) {
+              const CVideo* video = element ? AsVideo(SymbolAt(element->symbol)) : nullptr;
+              return video && VideoFrameSlots(*video) > 1;
+            });
+  if (!changes) return 0;
+  const uint16_t id = MaskSpriteOf(t, layer, k, f, L);
+  if (id == t.maskSprite[L]) return 0;
+  uint32_t bytes = RemoveMaskSprite(t, L);
+  if (!id) return bytes;  // the record shows nothing
+  TagPlaceObject2 tag;
+  tag.Reset();
+  tag.SetCharacterField(id);
+  tag.SetDepth(t.PlacedDepth(L, 0));
+  tag.hasClipDepth = 1;
+  tag.clipDepth = t.MaskClipDepth(L);
+  // Placed as a clip is, with the frame it is placed on as its ratio.
+  const uint32_t position = t.isScene ? f + static_cast<uint32_t>(framesBefore_) : f;
+  if (position != 0) {
+    tag.hasRatio = 1;
+    tag.ratio = static_cast<uint16_t>(position);
+  }
+  bytes += AppendPlacement(t, tag);
+  t.maskSprite[L] = id;
+  return bytes;
+}
+
+uint32_t CCharacterBuilder::RemoveMaskSprite(TimelineState& t, size_t L) {
+  if (!t.maskSprite[L]) return 0;
+  t.maskSprite[L] = 0;
+  return WriteRemove(t, 0, L);
+}
+
+uint16_t CCharacterBuilder::MaskSpriteOf(TimelineState& t, const Layer& layer, size_t k, uint32_t f,
+                                         size_t L) {
+  const Frame& cur = *layer.frames[k];
+  const Frame* next = k + 1 < layer.frames.size() ? layer.frames[k + 1] : nullptr;
+  const FoldedMove* moved =
+      t.movesFit[L] && t.nextMove[L] > 0 ? &cur.foldedMoves[t.nextMove[L] - 1] : nullptr;
+  BufManager records;
+  uint32_t depth = 0;
+  for (size_t e = 0; e < cur.elements.size(); ++e) {
+    const Element* element = cur.elements[e];
+    CSymbol* symbol = element ? SymbolAt(element->symbol) : nullptr;
+    CVideo* video = AsVideo(symbol);
+    const uint32_t slots = video ? VideoFrameSlots(*video) : 0;
+    if (!symbol || (video && slots == 0)) continue;  // names no symbol, or a video with nothing to show
+    // The sprite's depths are its own, and end where a timeline's do.
+    if (++depth > kMaxDepth)
+      RefuseMovie(PlacementBeyondDepthsReason(t.clip->name.GetString(), t.LayerName(L), f + 1, depth));
+    WriteSymbolOnce(element->symbol, *t.definitions, 1);
+    const uint16_t id = CharacterIdOf(element->symbol);
+    TagPlaceObject2 tag;
+    tag.Reset();
+    tag.SetCharacterField(id);
+    tag.SetDepth(static_cast<uint16_t>(depth));
+    SetNameAndClipActions(tag, *element);
+    const ShownState shown = ShownAtEnd(moved, &cur, element, e);
+    if (shown.matrix) tag.SetMatrixField(*shown.matrix);
+    if (shown.colorTransform) tag.SetColorTransformField(*shown.colorTransform);
+    uint32_t position = 0;
+    if (video) {
+      const uint32_t start = VideoStart(layer, k);
+      position = f + 1 >= start ? (f + 1 - start) % slots : 0;
+      tag.hasRatio = 1;
+      tag.ratio = static_cast<uint16_t>(position);
+    } else if (e == 0 && ShapeTweenRatio(cur, next, f, tag.ratio)) {
+      tag.hasRatio = 1;
+    }
+    AppendPlacement(t, tag, records);
+    if (video) AppendVideoFrame(*video, id, position, records);
+  }
+  if (depth == 0) return 0;
+  TagShowFrame show;
+  show.WriteShowFrame();
+  AppendRecord(records, show);
+  TagEnd end;
+  end.WriteEnd();
+  AppendRecord(records, end);
+
+  // A sprite's block: its frame count, 1, and its records.
+  const uint64_t length = records.GetTotalLength64() + 2;
+  if (length > kMaxTimelineBlock) RefuseMovie(TimelineBlockReason(t.clip->name.GetString(), length));
+  std::vector<uint8_t> block(static_cast<size_t>(length));
+  block[0] = 1;
+  records.CopyTo(block.data() + 2);
+  if (const auto made = maskSprites_.find(block); made != maskSprites_.end()) return made->second;
+  const uint16_t id = NextCharacterId();
+  TagDefineSprite::AppendDefinition(block.data(), static_cast<uint32_t>(block.size()), id, *t.definitions);
+  maskSprites_.emplace(std::move(block), id);
+  return id;
+}
