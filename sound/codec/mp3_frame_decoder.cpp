@@ -327,7 +327,8 @@ int CMP3FrameDecoder::DecodeBlock() {
     }
     // The end of the data. The decoder holds the last frame until it sees the start of another:
     // the stream's first header lets it out. A last frame cut off by the end of the data goes in
-    // first: what it holds of its samples comes out with the flush.
+    // first: what it holds of its samples comes out with the flush. A header whose claim the data
+    // holds whole was not taken by the walk: it is junk, not a cut frame.
     if (!passFlushed_) {
       passFlushed_ = true;
       const uint64_t end = uint64_t(frames_.back().offset + frames_.back().length);
@@ -335,7 +336,7 @@ int CMP3FrameDecoder::DecodeBlock() {
       SeekTo(end);
       if (end + 4 <= dataLength_ && ReadHeaderFields(cut) && ChannelsOf(cut) == channels_ &&
           cut.sampleRate == sampleRate_ && cut.layer == streamHeader_.layer &&
-          Decode(data_ + end, dataLength_ - end, cut.samplesPerFrame))
+          end + cut.frameLength > audioEnd_ && Decode(data_ + end, dataLength_ - end, cut.samplesPerFrame))
         passDecoded_ = true;
       if (Decode(data_ + firstFrame_, 4, streamHeader_.samplesPerFrame)) passDecoded_ = true;
       continue;

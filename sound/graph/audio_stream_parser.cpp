@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "sound/codec/mpeg_audio_header.h"
@@ -407,6 +408,58 @@ bool OtherFormatPastJunk(CHeaderWords& words, int64_t next, const MpegFrameHeade
          words.NextFrameLike(end, kJunkReach, stream) >= 0;
 }
 
+// The headers of the stream's format ahead of the walk, each marked real by its own end when the
+// data ends there or a frame header starts there. Asked for spans that start further on each
+// time, it looks at each byte once: the headers found and how far the search went are kept.
+class CStreamHeadersAhead {
+ public:
+  CStreamHeadersAhead(CHeaderWords& words, const MpegFrameHeader& stream, int64_t dataEnd)
+      : m_words(words), m_stream(stream), m_dataEnd(dataEnd) {}
+
+  // Whether the bytes after from and before to hold a claim that is junk's rather than a frame's:
+  // a frame of the stream's format real by its own end, or more than one header of that format.
+  bool HideAFrame(int64_t from, int64_t to) {
+    const int64_t start = from + 1;
+    if (start < m_from) {
+      m_found.clear();
+      m_searched = start;
+    }
+    m_from = start;
+    while (!m_found.empty() && m_found.front().offset < start) m_found.pop_front();
+    m_searched = std::max(m_searched, start);
+    int headers = 0;
+    for (const Found& f : m_found) {
+      if (f.offset >= to) return false;
+      if (f.exact || ++headers > 1) return true;
+    }
+    for (; m_searched < to && m_dataEnd - m_searched >= 4; ++m_searched) {
+      MpegFrameHeader header;
+      if (!m_words.FrameAt(m_searched, &header) || !SameFormat(header, m_stream)) continue;
+      const int64_t end = m_searched + header.frameLength;
+      MpegFrameHeader following;
+      const bool exact = end == m_dataEnd || (end < m_dataEnd && m_words.FrameAt(end, &following));
+      m_found.push_back({m_searched, exact});
+      if (exact || ++headers > 1) {
+        ++m_searched;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  struct Found {
+    int64_t offset;
+    bool exact;
+  };
+  CHeaderWords& m_words;
+  const MpegFrameHeader& m_stream;
+  int64_t m_dataEnd;
+  int64_t m_from = 0;
+  int64_t m_searched = 0;
+  std::deque<Found> m_found;
+};
+
 }  // namespace
 
 bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
@@ -484,6 +537,8 @@ bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
 // bytes it claims are walked too and no real frame hides under it.
 bool CAudioStreamParser::FramesKeepOneFormat() {
   CHeaderWords words(m_reader, m_dataEnd);
+  CHeaderWords wordsAhead(m_reader, m_dataEnd);
+  CStreamHeadersAhead ahead(wordsAhead, m_firstHeader, m_dataEnd);
   m_frames.clear();
   for (int64_t position = m_scanStart; m_dataEnd - position >= 4;) {
     MpegFrameHeader header;
@@ -501,7 +556,17 @@ bool CAudioStreamParser::FramesKeepOneFormat() {
         !confirmed && next < m_dataEnd &&
         (ours ? m_dataEnd - next <= kJunkReach || words.NextFrameLike(next, kJunkReach, header) >= 0
               : OtherFormatPastJunk(words, next, header, m_firstHeader, m_dataEnd));
-    if (!confirmed && !pastJunk) {
+    // The chain goes on when the frame that confirms this one is confirmed in turn: a header of the
+    // stream's format or of its own at its end, or the data's end. A claim confirmed less than that is junk's
+    // when a frame of the stream's format that is real by its own end starts under it, or headers of that
+    // format crowd it: junk that spells header words claims the frames behind it.
+    MpegFrameHeader afterFollowing;
+    const int64_t after = confirmed && next < m_dataEnd ? next + following.frameLength : m_dataEnd;
+    const bool chained =
+        confirmed && (after == m_dataEnd ||
+                      (after < m_dataEnd && words.FrameAt(after, &afterFollowing) &&
+                       (SameFormat(afterFollowing, m_firstHeader) || SameFormat(afterFollowing, following))));
+    if ((!confirmed && !pastJunk) || (!chained && ahead.HideAFrame(position, next))) {
       ++position;
       continue;
     }

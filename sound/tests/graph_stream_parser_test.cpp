@@ -236,8 +236,11 @@ TEST(GraphStreamParser, ReadFramePassesOverOtherFormats) {
 // junk that starts with a sync (a header word that spells no frame, ending inside the next header)
 // hides no frame, and a sync in junk whose claim no header follows is no frame.
 TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
-  const std::vector<uint8_t> frame = CbrFrames(1);
+  // A body no junk spells, so that a claim read in place of the frame shows.
+  std::vector<uint8_t> frame = CbrFrames(1);
+  std::fill(frame.begin() + 4, frame.end(), 0x11);
   const std::vector<uint8_t> rate48 = MakeFrame(3, 3, 9, 1, false, 384);
+  const std::vector<uint8_t> word(frame.begin(), frame.begin() + 4);
   auto withJunk = [&frame](const std::vector<uint8_t>& junk, int every) {
     std::vector<uint8_t> out;
     for (int i = 0; i < 30; ++i) {
@@ -259,6 +262,9 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
       {"a 48 kHz sync and junk after every fifth frame",
        withJunk(Join(std::vector<uint8_t>(rate48.begin(), rate48.begin() + 8), std::vector<uint8_t>(20, 0)),
                 5)},
+      // Junk that spells a whole header word: its claim ends inside the frame behind it.
+      {"the stream's own header word after every frame", withJunk(word, 1)},
+      {"a mono header word after every frame", withJunk({0xFF, 0xFB, 0x90, 0xC0}, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -245,6 +245,12 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
     }
     return out;
   };
+  auto ledBy = [&withJunk](std::vector<uint8_t> lead) {
+    const std::vector<uint8_t> rest = withJunk({}, 1);
+    lead.insert(lead.end(), rest.begin(), rest.end());
+    return lead;
+  };
+  const std::vector<uint8_t> word = {0xFF, 0xFB, 0x52, 0x04};
   const RoadAnswers control = TakeEveryRoad("junk control", withJunk({}, 1));
   ASSERT_EQ(control.load, 1);
   ASSERT_GT(control.loadedSamples, 170000u);
@@ -266,6 +272,13 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
       // The search for the first frame passes over the first: it is taken all the same.
       {"a stray 0xFF after the first frame only", afterFirstOnly({0xFF})},
       {"a zero after the first frame only", afterFirstOnly({0x00})},
+      // Junk that spells a whole header word of the stream's or another format: its claim ends
+      // inside the frame behind it, and the next junk word follows within reach.
+      {"the stream's own header word after every frame", withJunk(word, 1)},
+      {"a 32 kbps header word of the stream's format after every frame",
+       withJunk({0xFF, 0xFB, 0x10, 0x04}, 1)},
+      {"a mono header word after every frame", withJunk({0xFF, 0xFB, 0x52, 0xC4}, 1)},
+      {"the stream's own header word before the first frame", ledBy(word)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

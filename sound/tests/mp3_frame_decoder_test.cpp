@@ -263,6 +263,8 @@ TEST(MP3FrameDecoder, DecodesTheFramesTheStreamParserTakes) {
   };
   auto every = [](size_t) { return true; };
   auto none = [](size_t) { return false; };
+  std::vector<uint8_t> words60;
+  for (int i = 0; i < 60; ++i) words60.insert(words60.end(), {0xFF, 0xFB, 0x52, 0x04});
   const auto clean = SoundOf(stream({}, none));
   const DecodedFrames whole = DecodeAll(*clean);
   ASSERT_GT(whole.left.size(), 40000u);
@@ -278,6 +280,11 @@ TEST(MP3FrameDecoder, DecodesTheFramesTheStreamParserTakes) {
       {"a stray 0xFF after the first frame only", stream({0xFF}, [](size_t i) { return i == 0; }), true},
       {"text after every seventh frame", stream({'j', 'u', 'n', 'k'}, [](size_t i) { return i % 7 == 0; }),
        true},
+      // Junk that spells a whole header word: its claim ends inside the frame behind it.
+      {"the stream's own header word after every frame", stream({0xFF, 0xFB, 0x52, 0x04}, every), true},
+      {"a 32 kbps header word after every frame", stream({0xFF, 0xFB, 0x10, 0x04}, every), true},
+      {"a mono header word after every frame", stream({0xFF, 0xFB, 0x52, 0xC4}, every), true},
+      {"240 bytes of header words after every frame", stream(words60, every), true},
       {"a mono frame after each stereo frame", stream({}, none, true), false},
   };
   for (const Case& c : cases) {
