@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-struct CDDrawRecord;
+class CDDrawRecord;
 
 class GuideOutline {
  public:

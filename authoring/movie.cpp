@@ -56,14 +56,14 @@ void CloneList(const T* from, T*& to) {
 }  // namespace
 
 template <class T>
-T** CMovie::EndOf(T*& head, const ListEnd<T>& end) {
+T** CMovie::EndOf(T*& head, const CMovie::ListEnd<T>& end) {
   T** tail = head && end.head == head && end.last ? &end.last->next : &head;
   while (*tail) tail = &(*tail)->next;
   return tail;
 }
 
 template <class T>
-void CMovie::Append(T*& head, ListEnd<T>& end, T* item) {
+void CMovie::Append(T*& head, CMovie::ListEnd<T>& end, T* item) {
   item->next = nullptr;
   *EndOf(head, end) = item;
   end.head = head;
@@ -72,7 +72,7 @@ void CMovie::Append(T*& head, ListEnd<T>& end, T* item) {
 
 // Numbers each item with the counter plus one and appends it.
 template <class T>
-void CMovie::AppendAll(T*& head, ListEnd<T>& end, int32_t& counter, const std::vector<T*>& added) {
+void CMovie::AppendAll(T*& head, CMovie::ListEnd<T>& end, int32_t& counter, const std::vector<T*>& added) {
   for (T* item : added) {
     item->id = ++counter;
     Append(head, end, item);
