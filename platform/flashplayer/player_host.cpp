@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <cstdlib>
+#include <string>
 
 #include "platform/flashplayer/player_scheme.h"
 
@@ -15,8 +16,36 @@ extern "C" __attribute__((visibility("default"), used)) const char* __asan_defau
 
 namespace zentrix::flashplayer {
 
+namespace {
+
+constexpr char kFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+bool SandboxOff() {
+  const char* disable = std::getenv("QTWEBENGINE_DISABLE_SANDBOX");
+  if (disable != nullptr && std::string(disable) == "1") return true;
+  const char* flags = std::getenv(kFlagsVariable);
+  return flags != nullptr && std::string(flags).find("--no-sandbox") != std::string::npos;
+}
+
+// Without the sandbox the engine needs no zygote, the process that forks its renderers. With one,
+// the engine's own thread asks the zygote synchronously how a renderer ended: a zygote stopped by a
+// signal (or starved) then freezes the whole program, for as long as it stays stopped. Renderers
+// started straight from the engine leave nothing between the program and their end. (With the
+// sandbox the zygote is required.)
+void StartRenderersWithoutZygote() {
+  const char* flags = std::getenv(kFlagsVariable);
+  std::string value = flags != nullptr ? flags : "";
+  if (value.find("--no-zygote") != std::string::npos) return;
+  if (!value.empty()) value += ' ';
+  value += "--no-zygote";
+  setenv(kFlagsVariable, value.c_str(), 1);
+}
+
+}  // namespace
+
 void PrepareToHostPlayer() {
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+  if (SandboxOff()) StartRenderersWithoutZygote();
   RegisterPlayerUrlScheme();
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

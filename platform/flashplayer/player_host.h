@@ -2,8 +2,9 @@
 // What a program that shows the player control sets up first in main(), before it constructs its
 // QApplication: the player's URL scheme (player_scheme.h), the way the web view is drawn, and
 // the web engine's sandbox, which cannot run as root (QTWEBENGINE_DISABLE_SANDBOX=1 then, unless
-// set otherwise). A program that calls it also takes the sanitizer build's defaults the web engine
-// needs (new_delete_type_mismatch=0:detect_leaks=0: Qt WebEngine's own code trips both checks);
+// set otherwise). Without the sandbox, renderers are started without the engine's zygote. A
+// program that calls it also takes the sanitizer build's defaults the web engine needs
+// (new_delete_type_mismatch=0:detect_leaks=0: Qt WebEngine's own code trips both checks);
 // ASAN_OPTIONS still wins.
 //
 // The web view draws through a Qt Quick scene inside this process. With the OpenGL scene graph
