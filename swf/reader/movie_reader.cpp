@@ -133,24 +133,23 @@ void HandOverFileData(CBuildContext& context, CMovie* movie) {
   movie->rawDataLength = context.dataLength;
 }
 
-// Stream-sound segments whose data analyses join the library (their references take the new
-// character ids, after every id defined in the file); the others are deleted.
+// Stream-sound segments join the library (their references take the new character ids, after
+// every id defined in the file). Nothing is decoded here: MP3 frames of one format give a segment
+// their format from their headers, other data keeps what its stream head said, and the peaks are
+// left to BuildPeaks, for whoever shows them. A segment without data, or that no frame plays, goes.
 void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, CSoundIdSlots& slots,
                        std::vector<uint32_t>& definedIds) {
   auto& library = movie->properties->library;
   for (size_t i = 0; i < sounds.size(); ++i) {
     CSound* sound = sounds[i];
     uint16_t* slot = i < slots.Size() ? slots.At(i) : nullptr;
-    if (!sound || !sound->data || sound->sampleCount == 0 || !slot || library.size() >= 0xFFFF) continue;
-    if (sound->BuildPeaks() && sound->sampleCount > 0) {
-      const uint32_t id = static_cast<uint32_t>(library.size() + 1);
-      *slot = static_cast<uint16_t>(id);
-      sound->SetCharacterId(static_cast<uint16_t>(id));
-      library.push_back(sound);
-      definedIds.push_back(id);
-    } else {
-      delete sound;
-    }
+    if (!sound || !sound->data || sound->length == 0 || !slot || library.size() >= 0xFFFF) continue;
+    TakeMp3FramesFormat(*sound);
+    const uint32_t id = static_cast<uint32_t>(library.size() + 1);
+    *slot = static_cast<uint16_t>(id);
+    sound->SetCharacterId(static_cast<uint16_t>(id));
+    library.push_back(sound);
+    definedIds.push_back(id);
     sounds[i] = nullptr;
   }
   slots.Clear();
