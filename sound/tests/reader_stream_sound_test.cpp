@@ -12,6 +12,7 @@
 #include "swf/model/sound.h"
 #include "swf/reader/movie_reader.h"
 #include "swf/tests/reader_fixtures.h"
+#include "swf/tests/reader_growth_cases.h"
 
 namespace {
 
@@ -136,6 +137,38 @@ TEST(ReaderStreamSound, SegmentsThatDoNotDecodeAreKept) {
     EXPECT_EQ(read->format, c.format >> 4);
     EXPECT_EQ(read->rateCode, (c.format >> 2) & 3);
     EXPECT_EQ(read->peaks, nullptr);
+  }
+}
+
+// A segment that comes after the file's last character id has no id left to take: it is lost,
+// and the read asks, as for other content it loses; one that takes the last id is not.
+TEST(ReaderStreamSound, SegmentsPastTheLastIdBringTheQuestion) {
+  struct Case {
+    const char* name;
+    uint16_t spriteId;
+    size_t librarySize;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"the last id left for the segment", 0xFFFE, 0xFFFF, false},
+      {"no id left", 0xFFFF, 0xFFFF, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes head = {0x16, 0x16};
+    PutU16(head, 1152);
+    PutU16(head, 0);
+    Bytes block(4 + 300, 0x11);
+    const std::string path =
+        WriteTestFile("past_last_id_" + std::to_string(&c - cases) + ".swf",
+                      SwfFileBytes({reader_growth::DefineSprite(c.spriteId, {}), TagRecordBytes(18, head),
+                                    TagRecordBytes(19, block, true), ShowFrame(), End()}));
+    zentrix::ui::ScriptedResponder responder;
+    auto movie = std::make_unique<CMovie>();
+    CBuildContext context;
+    ASSERT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
+    EXPECT_EQ(movie->properties->library.size(), c.librarySize);
+    EXPECT_EQ(responder.Requests().size(), c.asked ? 1u : 0u);
   }
 }
 
