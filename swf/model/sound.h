@@ -60,7 +60,7 @@ class CSound : public CSymbol {
   CWorkContext* workContext = nullptr;  // borrowed
   uint32_t sampleRate = 0;              // Hz
   uint32_t bitRate = 0;                 // bits per second
-  CWavePeaks* peaks = nullptr;          // owned
+  CWavePeaks* peaks = nullptr;          // owned; null until BuildPeaks makes them
 
  protected:
   // Frees the data block (length and capacity are left to the caller).

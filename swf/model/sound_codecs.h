@@ -12,6 +12,11 @@ class CSound;
 // A new, empty sound object of the sound library (owned by the caller).
 SWFMovieData::CSound* MakeSoundObject();
 
+// Takes the format of a sound's MP3 frames into its format fields (format, rate code, size, type,
+// sample count, sample rate, bit rate) from a walk over the frame headers: nothing is decoded and
+// the peaks are not made. false, the fields untouched, when the data is not MP3 frames of one format.
+bool TakeMp3FramesFormat(SWFMovieData::CSound& sound);
+
 // Builds the whole WAV file image of SWF sound data (formats 0, 1, 3). false for another format,
 // damaged ADPCM data, or an image beyond 32-bit sizes.
 bool BuildWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type, const uint8_t* data,

@@ -133,24 +133,43 @@ void HandOverFileData(CBuildContext& context, CMovie* movie) {
   movie->rawDataLength = context.dataLength;
 }
 
-// Stream-sound segments whose data analyses join the library (their references take the new
-// character ids, after every id defined in the file); the others are deleted.
+// The last character id a file can name.
+constexpr size_t kMostCharacterIds = 0xFFFF;
+
+// The stream-sound segment at i holds data and a frame plays it: it joins the library when an id
+// is left for it.
+uint16_t* AdoptableSlot(const std::vector<CSound*>& sounds, const CSoundIdSlots& slots, size_t i) {
+  const CSound* sound = sounds[i];
+  if (!sound || !sound->data || sound->length == 0 || i >= slots.Size()) return nullptr;
+  return slots.At(i);
+}
+
+// The segments that join the library when ids are left for them.
+size_t AdoptableSegments(const std::vector<CSound*>& sounds, const CSoundIdSlots& slots) {
+  size_t n = 0;
+  for (size_t i = 0; i < sounds.size(); ++i)
+    if (AdoptableSlot(sounds, slots, i)) ++n;
+  return n;
+}
+
+// Stream-sound segments join the library (their references take the new character ids, after
+// every id defined in the file). Nothing is decoded here: MP3 frames of one format give a segment
+// their format from their headers, other data keeps what its stream head said, and the peaks are
+// left to BuildPeaks, for whoever shows them. A segment without data, that no frame plays, or past
+// the last id goes.
 void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, CSoundIdSlots& slots,
                        std::vector<uint32_t>& definedIds) {
   auto& library = movie->properties->library;
   for (size_t i = 0; i < sounds.size(); ++i) {
     CSound* sound = sounds[i];
-    uint16_t* slot = i < slots.Size() ? slots.At(i) : nullptr;
-    if (!sound || !sound->data || sound->sampleCount == 0 || !slot || library.size() >= 0xFFFF) continue;
-    if (sound->BuildPeaks() && sound->sampleCount > 0) {
-      const uint32_t id = static_cast<uint32_t>(library.size() + 1);
-      *slot = static_cast<uint16_t>(id);
-      sound->SetCharacterId(static_cast<uint16_t>(id));
-      library.push_back(sound);
-      definedIds.push_back(id);
-    } else {
-      delete sound;
-    }
+    uint16_t* slot = AdoptableSlot(sounds, slots, i);
+    if (!slot || library.size() >= kMostCharacterIds) continue;
+    TakeMp3FramesFormat(*sound);
+    const uint32_t id = static_cast<uint32_t>(library.size() + 1);
+    *slot = static_cast<uint16_t>(id);
+    sound->SetCharacterId(static_cast<uint16_t>(id));
+    library.push_back(sound);
+    definedIds.push_back(id);
     sounds[i] = nullptr;
   }
   slots.Clear();
@@ -200,6 +219,9 @@ int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWor
   // A value the model holds only rounded (a matrix field past a float's precision) is lost as
   // content the model does not take is: the question below tells the user.
   if (state.records.Rounded()) state.everyTagUnderstood = 0;
+  // Stream segments past the last id a file can name are lost: the question tells that too.
+  if (movie->properties->library.size() + AdoptableSegments(streamSounds, soundIdSlots) > kMostCharacterIds)
+    state.everyTagUnderstood = 0;
 
   HandOverFileData(context, movie);
   if (keepRaw > 0) {

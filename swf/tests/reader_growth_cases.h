@@ -127,6 +127,20 @@ inline Bytes StreamHeadsInOneFrame(size_t n) {
   return File(tags);
 }
 
+// A stream of n MP3 frames (MPEG-1 Layer III, 128 kbps, 44.1 kHz, mono; silent bodies), one block
+// a frame: the read takes the segment's format from the frame headers.
+inline Bytes StreamBlocksOfMp3Frames(size_t n) {
+  Bytes tags;
+  Append(tags, reader_test::TagRecordBytes(18, {0x0E, 0x2E, 0x80, 0x04, 0x00, 0x00}));
+  Bytes block = {0x80, 0x04, 0x00, 0x00, 0xFF, 0xFB, 0x90, 0xC0};
+  block.resize(4 + 417);
+  for (size_t i = 0; i < n; ++i) {
+    Append(tags, reader_test::TagRecordBytes(19, block, true));
+    Append(tags, reader_test::ShowFrame());
+  }
+  return File(tags);
+}
+
 // n named elements, each placed again at its depth in the same frame (the first is replaced).
 inline Bytes NamedElementsPlacedAgain(size_t n) {
   Bytes tags;
@@ -412,6 +426,7 @@ inline std::vector<Pattern> Patterns() {
       {"event sounds over many layers", 1000, EventSoundsOverManyLayers},
       {"labels in one frame", 1000, LabelsInOneFrame},
       {"stream heads in one frame", 1000, StreamHeadsInOneFrame},
+      {"stream blocks of MP3 frames", 1000, StreamBlocksOfMp3Frames},
       {"named elements placed again", 1000, NamedElementsPlacedAgain},
       {"removals at one depth", 1000, RemovalsAtOneDepth},
       {"sprite redefinitions", 500, SpriteRedefinitions},

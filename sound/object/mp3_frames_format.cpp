@@ -1,0 +1,35 @@
+// A stream sound's format as its MP3 frames tell it, from the walk over their headers that the
+// decoding graph's splitter takes: what a movie read learns of a sound without decoding it.
+#include <cstdint>
+
+#include "sound/codec/mpeg_audio_header.h"
+#include "sound/graph/memory_source_chain.h"
+#include "sound/object/sound_impl.h"
+#include "swf/model/sound_codecs.h"
+
+using namespace SWFMovieData;
+
+bool TakeMp3FramesFormat(CSound& sound) {
+  if (!sound.data || sound.length == 0) return false;
+  MpegStreamInMemory stream;
+  if (ReadMpegStreamInMemory(sound.data, sound.length, &stream) != S_OK || stream.frames.empty())
+    return false;
+  if (stream.channels < 1 || stream.channels > 2 || stream.sampleRate < kLowestSoundRate) return false;
+  // Every frame has the first one's version and layer (the walk refuses a stream that changes them).
+  const MpegFrameSpan& first = stream.frames.front();
+  if (first.length < 4) return false;
+  const uint8_t* at = sound.data + first.offset;
+  const uint32_t word = uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+  const uint32_t version = (word >> 19) & 3;
+  const uint32_t layer = 4 - ((word >> 17) & 3);
+  const uint64_t samples = uint64_t(stream.frames.size()) * uint64_t(MpegSamplesPerFrame(version, layer));
+  if (samples == 0 || samples > UINT32_MAX) return false;
+  sound.format = kSoundMp3;
+  sound.rateCode = CodeOfRate(stream.sampleRate);
+  sound.size = 1;  // decoded MP3 is 16-bit
+  sound.type = stream.channels == 2 ? 1 : 0;
+  sound.sampleCount = static_cast<uint32_t>(samples);
+  sound.sampleRate = stream.sampleRate;
+  sound.bitRate = static_cast<uint32_t>(MpegBitRateKbps(version, layer, (word >> 12) & 15)) * 1000;
+  return true;
+}

@@ -1,0 +1,175 @@
+// A movie's stream sound read back: its segments join the library without being decoded (their
+// format from the MP3 frame headers, their peaks left to BuildPeaks), and a segment whose data
+// cannot be decoded is kept as the file holds it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/message_box.h"
+#include "sound/tests/sound_fixtures.h"
+#include "swf/model/sound.h"
+#include "swf/reader/movie_reader.h"
+#include "swf/tests/reader_fixtures.h"
+#include "swf/tests/reader_growth_cases.h"
+
+namespace {
+
+using namespace reader_test;
+using namespace SWFMovieData;
+
+// A stream head of the format byte and one block a frame for each run of bytes, then End.
+Bytes StreamMovie(uint8_t format, const std::vector<Bytes>& blockData) {
+  Bytes head = {format, format};
+  PutU16(head, 1837);
+  PutU16(head, 0);
+  std::vector<Bytes> tags = {TagRecordBytes(18, head)};
+  for (const Bytes& data : blockData) {
+    Bytes block;
+    PutU16(block, 1152);
+    PutU16(block, 0);
+    block.insert(block.end(), data.begin(), data.end());
+    tags.push_back(TagRecordBytes(19, block, true));
+    tags.push_back(ShowFrame());
+  }
+  tags.push_back(End());
+  return SwfFileBytes(tags, true, 8, static_cast<uint16_t>(blockData.size()));
+}
+
+// The MP3 of a sine cut into three blocks of whole frames.
+std::vector<Bytes> Mp3Blocks(uint32_t rate, int channels, uint32_t kbps, double seconds) {
+  const auto pcm = soundtest::Sine(440, rate, uint32_t(rate * seconds), channels);
+  const auto mp3 =
+      soundtest::EncodeMp3(pcm, channels, rate, rate, kbps, channels == 2 ? kMp3ModeStereo : kMp3ModeMono);
+  const auto frames = soundtest::WholeMp3Frames(mp3.bytes);
+  std::vector<Bytes> blocks(3);
+  for (size_t i = 0; i < frames.size(); ++i)
+    blocks[i * 3 / frames.size()].insert(blocks[i * 3 / frames.size()].end(), frames[i].begin(),
+                                         frames[i].end());
+  return blocks;
+}
+
+// The stream segment a read movie holds: its one library symbol, whose id the stream layer plays.
+const CSound* ReadStreamSound(const std::string& path, CMovie& movie) {
+  CBuildContext context;
+  if (ReadMovieFile(context, &movie, path.c_str(), nullptr, 0) != 1) return nullptr;
+  const auto& library = movie.properties->library;
+  if (library.size() != 1 || movie.scenes.size() != 1) return nullptr;
+  const CMovieClip* scene = movie.scenes[0];
+  if (scene->layers.empty() || scene->layers.back()->frames.empty()) return nullptr;
+  const Frame* start = scene->layers.back()->frames[0];
+  if (!start->sound || start->sound->sound != 1) return nullptr;
+  return dynamic_cast<const CSound*>(library[0]);
+}
+
+// The read walks the frame headers and decodes nothing: no peaks are made, and the format fields
+// it gives are those the decode gives when the peaks are asked for.
+TEST(ReaderStreamSound, SegmentsAreNotDecodedAtRead) {
+  struct Case {
+    const char* name;
+    uint32_t rate;
+    int channels;
+    uint32_t kbps;
+  };
+  const Case cases[] = {
+      {"22 kHz mono", 22050, 1, 32},
+      {"44 kHz stereo", 44100, 2, 64},
+  };
+  zentrix::ui::ScriptedResponder responder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Bytes> blocks = Mp3Blocks(c.rate, c.channels, c.kbps, 1.0);
+    const uint8_t format =
+        static_cast<uint8_t>(kSoundMp3 << 4 | CodeOfRate(c.rate) << 2 | 2 | (c.channels - 1));
+    const std::string path =
+        WriteTestFile(std::string("stream_") + std::to_string(c.rate) + ".swf", StreamMovie(format, blocks));
+    auto movie = std::make_unique<CMovie>();
+    const CSound* read = ReadStreamSound(path, *movie);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->peaks, nullptr);
+    EXPECT_EQ(read->format, kSoundMp3);
+    EXPECT_EQ(read->sampleRate, c.rate);
+    EXPECT_EQ(read->bitRate, c.kbps * 1000);
+    EXPECT_EQ(read->type, c.channels - 1);
+    EXPECT_GT(read->sampleCount, 0u);
+
+    std::unique_ptr<CSoundImpl> decoded(static_cast<CSound*>(movie->properties->library[0])->Clone());
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(decoded->BuildPeaks());
+    EXPECT_NE(decoded->peaks, nullptr);
+    EXPECT_EQ(decoded->format, read->format);
+    EXPECT_EQ(decoded->rateCode, read->rateCode);
+    EXPECT_EQ(decoded->size, read->size);
+    EXPECT_EQ(decoded->type, read->type);
+    EXPECT_EQ(decoded->sampleRate, read->sampleRate);
+    EXPECT_EQ(decoded->bitRate, read->bitRate);
+    EXPECT_EQ(decoded->sampleCount, read->sampleCount);
+  }
+}
+
+// Data that no decode takes as one sound is still the file's sound: the segment is kept with its
+// bytes and the fields its stream head gave, with no peaks.
+TEST(ReaderStreamSound, SegmentsThatDoNotDecodeAreKept) {
+  const std::vector<Bytes> low = Mp3Blocks(22050, 1, 32, 0.5);
+  const std::vector<Bytes> high = Mp3Blocks(44100, 1, 64, 0.5);
+  struct Case {
+    const char* name;
+    uint8_t format;
+    std::vector<Bytes> blocks;
+  };
+  const Case cases[] = {
+      {"MP3 frames that change rate", 0x2A, {low[0], low[1], high[0], high[1]}},
+      {"ADPCM blocks", 0x16, {Bytes(300, 0x11), Bytes(300, 0x22)}},
+  };
+  zentrix::ui::ScriptedResponder responder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path =
+        WriteTestFile("undecoded_" + std::to_string(&c - cases) + ".swf", StreamMovie(c.format, c.blocks));
+    auto movie = std::make_unique<CMovie>();
+    const CSound* read = ReadStreamSound(path, *movie);
+    ASSERT_NE(read, nullptr);
+    Bytes expected;
+    for (const Bytes& b : c.blocks) expected.insert(expected.end(), b.begin(), b.end());
+    ASSERT_EQ(read->length, expected.size());
+    EXPECT_EQ(Bytes(read->data, read->data + read->length), expected);
+    EXPECT_EQ(read->format, c.format >> 4);
+    EXPECT_EQ(read->rateCode, (c.format >> 2) & 3);
+    EXPECT_EQ(read->peaks, nullptr);
+  }
+}
+
+// A segment that comes after the file's last character id has no id left to take: it is lost,
+// and the read asks, as for other content it loses; one that takes the last id is not.
+TEST(ReaderStreamSound, SegmentsPastTheLastIdBringTheQuestion) {
+  struct Case {
+    const char* name;
+    uint16_t spriteId;
+    size_t librarySize;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"the last id left for the segment", 0xFFFE, 0xFFFF, false},
+      {"no id left", 0xFFFF, 0xFFFF, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes head = {0x16, 0x16};
+    PutU16(head, 1152);
+    PutU16(head, 0);
+    Bytes block(4 + 300, 0x11);
+    const std::string path =
+        WriteTestFile("past_last_id_" + std::to_string(&c - cases) + ".swf",
+                      SwfFileBytes({reader_growth::DefineSprite(c.spriteId, {}), TagRecordBytes(18, head),
+                                    TagRecordBytes(19, block, true), ShowFrame(), End()}));
+    zentrix::ui::ScriptedResponder responder;
+    auto movie = std::make_unique<CMovie>();
+    CBuildContext context;
+    ASSERT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
+    EXPECT_EQ(movie->properties->library.size(), c.librarySize);
+    EXPECT_EQ(responder.Requests().size(), c.asked ? 1u : 0u);
+  }
+}
+
+}  // namespace
