@@ -1,6 +1,7 @@
 #include "platform/ui/excerpt.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace zentrix::ui {
 
@@ -50,24 +51,14 @@ char32_t LineBreakingCode(std::string_view character) {
   return 0;
 }
 
-// How a character is shown in place of itself: "\n", "\t", "\r", "\xNN" for another control
-// below U+0020, U+007F and a byte that is no UTF-8, "\uNNNN" for a line-breaking code; empty for a
-// character shown as it is.
+// How a character is shown in place of itself: "\\xNN" for a control below U+0020, U+007F and a
+// byte that is no UTF-8, "\\uNNNN" for a line-breaking code; empty for a character shown as it is.
 std::string Escape(std::string_view character, bool valid) {
   const auto byte = static_cast<unsigned char>(character.front());
   char escaped[16] = {};
   if (!valid || byte < 0x20 || byte == 0x7F) {
-    switch (valid ? byte : 0) {
-      case '\n':
-        return "\\n";
-      case '\t':
-        return "\\t";
-      case '\r':
-        return "\\r";
-      default:
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
-        return escaped;
-    }
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+    return escaped;
   }
   if (const char32_t code = LineBreakingCode(character)) {
     std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(code));
@@ -76,32 +67,46 @@ std::string Escape(std::string_view character, bool valid) {
   return {};
 }
 
-// Whether a backslash followed by this character (shown) would read as the start of an escape:
-// the character is shown by one, or is a letter an escape starts with, or a backslash.
-bool FollowsAsEscape(std::string_view character, bool valid) {
-  if (!Escape(character, valid).empty()) return true;
-  return character.size() == 1 &&
-         std::string_view("nrtxu\\").find(character.front()) != std::string_view::npos;
+// Whether a backslash before this text would read as an escape: "x" and two, or "u" and four,
+// upper-case hexadecimal digits.
+bool ReadsAsEscape(std::string_view after) {
+  const auto digits = [&after](std::size_t count) {
+    if (after.size() < 1 + count) return false;
+    for (std::size_t i = 1; i <= count; ++i)
+      if (std::string_view("0123456789ABCDEF").find(after[i]) == std::string_view::npos) return false;
+    return true;
+  };
+  return (after.starts_with('x') && digits(2)) || (after.starts_with('u') && digits(4));
 }
 
-// Shows text[at, end) as a message quotes it, every character, a backslash doubled only where the
-// text after it would otherwise read as an escape: a Windows path keeps its backslashes as they are.
+// Shows text[at, end) as a message quotes it. A backslash stays as it is (a Windows path reads as
+// written) unless what is shown after it would make it read as an escape: an escape, a backslash
+// doubled so, or what an escape spells; then it is doubled.
 std::string Shown(std::string_view text, std::size_t at, std::size_t end) {
-  std::string shown;
+  struct Piece {
+    std::string shown;
+    bool escape;  // an escape, or a doubled backslash
+  };
+  std::vector<Piece> pieces;
   while (at < end) {
     const Character character = NextCharacter(text.substr(0, end), at);
     const std::string_view bytes = text.substr(at, character.end - at);
-    if (const std::string escaped = Escape(bytes, character.valid); !escaped.empty()) {
-      shown += escaped;
-    } else if (bytes == "\\" && character.end < end) {
-      const Character next = NextCharacter(text.substr(0, end), character.end);
-      shown +=
-          FollowsAsEscape(text.substr(character.end, next.end - character.end), next.valid) ? "\\\\" : "\\";
-    } else {
-      shown.append(bytes);
-    }
+    std::string escaped = Escape(bytes, character.valid);
+    const bool escape = !escaped.empty();
+    pieces.push_back({escape ? std::move(escaped) : std::string(bytes), escape});
     at = character.end;
   }
+  // From the end: whether a backslash is doubled depends on what is shown after it.
+  std::string after;  // the first characters shown after the piece at hand
+  bool escapeAfter = false;
+  for (std::size_t i = pieces.size(); i-- > 0;) {
+    Piece& piece = pieces[i];
+    if (!piece.escape && piece.shown == "\\" && (escapeAfter || ReadsAsEscape(after))) piece = {"\\\\", true};
+    escapeAfter = piece.escape;
+    after = (piece.shown + after).substr(0, 5);
+  }
+  std::string shown;
+  for (const Piece& piece : pieces) shown += piece.shown;
   return shown;
 }
 

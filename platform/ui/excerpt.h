@@ -3,12 +3,12 @@
 // path. A value or a path of a megabyte neither holds up the message nor widens its box past the
 // screen, no character of it can break the message's lines, and two texts that differ are quoted
 // differently, so that a quoted name tells the file exactly. A character that cannot be shown as it
-// is, is shown by an escape that counts as one character of the excerpt: "\n", "\t" and "\r",
-// "\x01" for another control below U+0020 and U+007F, "\xNN" for a byte that is not UTF-8 (each
-// such byte one character), and "\u2028" for one that would end a line or a paragraph where those
-// are gone (the controls U+0080 to U+009F, the line and paragraph separators U+2028 and U+2029). A
-// backslash is shown as it is ("Blue\Glass"), and doubled only where what follows it would read as
-// an escape ("C:\\new").
+// is, is shown by an escape that counts as one character of the excerpt: "\x0A" for a control
+// below U+0020 (here a line feed) and U+007F, "\xE9" for a byte that is not UTF-8 (each such byte
+// one character), and "\u2028" for one that would end a line or a paragraph where those are gone
+// (the controls U+0080 to U+009F, the line and paragraph separators U+2028 and U+2029). A
+// backslash is shown as it is ("Blue\Glass", "\\server\new"), and doubled only where what is shown
+// after it would make it read as one of those escapes ("C:\\x0A" for a name that is "C:\x0A").
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -24,7 +24,7 @@ TEST(Excerpt, PathsKeepTheirStartAndTheirEnd) {
     std::string shown;
   } cases[] = {
       {"/home/me/menu.vqz", "/home/me/menu.vqz"},
-      {"/tmp/a\nb\tc\x7F", "/tmp/a\\nb\\tc\\x7F"},
+      {"/tmp/a\nb\tc\x7F", "/tmp/a\\x0Ab\\x09c\\x7F"},
       {std::string(kPathExcerptCharacters, 'x'), std::string(kPathExcerptCharacters, 'x')},
       {head + middle + tail,
        head + "..." + tail + " (" + std::to_string(1000000 + head.size() + tail.size()) + " characters)"},
@@ -49,7 +49,7 @@ TEST(Excerpt, ValuesKeepTheirStart) {
 
 // A row of a tree or a tooltip shows more of a value than a message quotes, and no more than that.
 TEST(Excerpt, ShownValuesKeepTheirStart) {
-  EXPECT_EQ(ShownValue("Home\tPage"), "Home\\tPage");
+  EXPECT_EQ(ShownValue("Home\tPage"), "Home\\x09Page");
   const std::string fits(kShownValueCharacters, 's');
   EXPECT_EQ(ShownValue(fits), fits);
   EXPECT_EQ(ShownValue(fits + "t"),
@@ -84,7 +84,7 @@ TEST(Excerpt, LineBreakingCharactersAreShownByTheirCode) {
        "a\xC2\xA0"
        "b\xE2\x80\xA7"
        "c\xE2\x80\xAF\xC3\xA9"},
-      {"tab\tend", "tab\\tend"},
+      {"tab\tend", "tab\\x09end"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -102,18 +102,18 @@ TEST(Excerpt, LineBreakingCharactersAreShownByTheirCode) {
             codes + "... (" + std::to_string(kExcerptCharacters + 1) + " characters)");
 }
 
-// A name is quoted so that the user can tell the file it names: a control character, a byte that is
-// not UTF-8 and a backslash that would read as an escape are each shown by an escape of their own,
-// and texts that differ are never quoted alike. Before, controls were shown as blanks and a message
-// box took each stray byte for U+FFFD, so "a<line feed>" and "a<tab>", or two names of different
-// bytes a Latin-1 system wrote, read the same.
+// A name is quoted so that the user can tell the file it names: a control character and a byte that
+// is not UTF-8 are each shown by an escape of their own, a backslash that would read as one is
+// doubled, and texts that differ are never quoted alike. Before, controls were shown as blanks and
+// a message box took each stray byte for U+FFFD, so "a<line feed>" and "a<tab>", or two names of
+// different bytes a Latin-1 system wrote, read the same.
 TEST(Excerpt, ControlsAndStrayBytesAreShownByEscapes) {
   const struct {
     std::string value;
     std::string shown;
   } cases[] = {
-      {"menu\nold.vqz", "menu\\nold.vqz"},
-      {"a\rb", "a\\rb"},
+      {"menu\nold.vqz", "menu\\x0Aold.vqz"},
+      {"a\rb\tc", "a\\x0Db\\x09c"},
       {std::string("a\0\x01\x1F", 4), "a\\x00\\x01\\x1F"},
       {"caf\xE9.vqz", "caf\\xE9.vqz"},                                     // Latin-1
       {"\x80\xBF", "\\x80\\xBF"},                                          // stray continuation bytes
@@ -123,10 +123,12 @@ TEST(Excerpt, ControlsAndStrayBytesAreShownByEscapes) {
       {"\xE2\x82", "\\xE2\\x82"},                                          // cut at the end
       {"\xE2\x82x", "\\xE2\\x82x"},                                        // cut by an ASCII character
       {"\xF0\x9F\x98\x80 \xE2\x82\xAC", "\xF0\x9F\x98\x80 \xE2\x82\xAC"},  // whole sequences stay
-      {"Blue\\Glass\\v.jpg", "Blue\\Glass\\v.jpg"},
-      {"C:\\new\\tab\\x1\\u2028", "C:\\\\new\\\\tab\\\\x1\\\\u2028"},
-      {"a\\\n", "a\\\\\\n"},  // a backslash before a line feed
-      {"\\\\server\\", "\\\\\\server\\"},
+      // Backslashes stay, but where they would read as an escape.
+      {"Blue\\Glass\\new\\tab\\x.png\\xe9\\u20", "Blue\\Glass\\new\\tab\\x.png\\xe9\\u20"},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"C:\\x0A\\u2028", "C:\\\\x0A\\\\u2028"},
+      {"a\\\n", "a\\\\\\x0A"},       // a backslash before a line feed
+      {"a\\\\x41", "a\\\\\\\\x41"},  // two before what an escape spells
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -134,15 +136,15 @@ TEST(Excerpt, ControlsAndStrayBytesAreShownByEscapes) {
     EXPECT_EQ(PathExcerpt("/home/" + c.value), "/home/" + c.shown);
   }
   // Each stray byte is one character of the excerpt, never cut.
-  EXPECT_EQ(ValueExcerpt(std::string(kExcerptCharacters + 1, '\xFF')), [] {
-    std::string escapes;
-    for (std::size_t i = 0; i < kExcerptCharacters; ++i) escapes += "\\xFF";
-    return escapes;
-  }() + "... (" + std::to_string(kExcerptCharacters + 1) + " characters)");
+  std::string escapes;
+  for (std::size_t i = 0; i < kExcerptCharacters; ++i) escapes += "\\xFF";
+  EXPECT_EQ(ValueExcerpt(std::string(kExcerptCharacters + 1, '\xFF')),
+            escapes + "... (" + std::to_string(kExcerptCharacters + 1) + " characters)");
   // Texts that a message could mistake for one another are told apart.
   const std::vector<std::string> alike = {
-      "a\nb",   "a\tb",      "a b",   "a\\nb",    "a\\\nb",        "a\\\\nb", "a\x01", "a\\x01", "a\xE9",
-      "a\\xE9", "a\xC2\x85", "a\x85", "a\\u0085", "a\xEF\xBF\xBD", "a\xFF",   "a\\",   "a\\\\",  "a\\\\\\",
+      "a\nb",          "a\tb",  "a b",    "a\\x0Ab",   "a\\\nb",  "a\\\\x0Ab", "a\x01",
+      "a\\x01",        "a\xE9", "a\\xE9", "a\xC2\x85", "a\x85",   "a\\u0085",  "a\\\xC2\x85",
+      "a\xEF\xBF\xBD", "a\xFF", "a\\",    "a\\\\",     "a\\\\\\", "a\\\\x41",  "a\\x41",
   };
   std::set<std::string> quoted;
   for (const std::string& value : alike) {
