@@ -10,6 +10,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,7 +103,9 @@ class WebPlayerControl : public FlashPlayerControl {
   // Asks the new page the settles asked while it replaced a held one.
   void AskSettlesOfReplacedPage();
   void OnHostEvent(const QString& json);
-  void ServeMovie(const QString& resolved);
+  // `fontNames`: the names of the faces the movie draws in (SetMovieDrawnIn); empty to look up
+  // the texts of its scripts.
+  void ServeMovie(const QString& resolved, std::set<std::string> fontNames);
   // The device fonts of the movie being served are gathered on a thread of the pool: its texts are
   // looked up as font names, each the first time a fraction of a millisecond, which a menu of many
   // items makes seconds. The movie starts once they are in; a later movie drops them.
@@ -125,16 +128,18 @@ class WebPlayerControl : public FlashPlayerControl {
 
   QWebEngineView* view_ = nullptr;
   PlayerPage* page_ = nullptr;
-  int page_number_ = 0;                  // counts the pages made; answers of an older one are dropped
-  QTimer* page_answer_timer_ = nullptr;  // runs while a load waits for the page to take it
-  QTimer* heartbeat_timer_ = nullptr;    // asks the page whether it answers
-  QTimer* memory_timer_ = nullptr;       // reads the memory of the page's renderer
-  bool question_open_ = false;           // the page has not answered the last question yet
-  qint64 question_asked_at_ = 0;         // clock_ time of that question
-  qint64 load_started_at_ = -1;          // clock_ time the page's load began (-1: none under way)
-  bool not_responding_ = false;          // told playerNotResponding, not playerResponding since
-  int loads_untaken_ = 0;                // loads given to the page that it has not taken yet
-  QString unserved_movie_;               // the movie given before the page started (resolved path)
+  int page_number_ = 0;                        // counts the pages made; answers of an older one are dropped
+  QTimer* page_answer_timer_ = nullptr;        // runs while a load waits for the page to take it
+  QTimer* heartbeat_timer_ = nullptr;          // asks the page whether it answers
+  QTimer* memory_timer_ = nullptr;             // reads the memory of the page's renderer
+  bool question_open_ = false;                 // the page has not answered the last question yet
+  qint64 question_asked_at_ = 0;               // clock_ time of that question
+  qint64 load_started_at_ = -1;                // clock_ time the page's load began (-1: none under way)
+  bool not_responding_ = false;                // told playerNotResponding, not playerResponding since
+  int loads_untaken_ = 0;                      // loads given to the page that it has not taken yet
+  QString unserved_movie_;                     // the movie given before the page started (resolved path)
+  std::set<std::string> unserved_font_names_;  // the font names it was given with
+  std::set<std::string> movie_font_names_;     // those of the movie served
   QString movie_url_;
   QString movie_path_;  // the file movie_url_ stands for
   // The folders of the last movies, newest first, each reached through a URL of its own that
