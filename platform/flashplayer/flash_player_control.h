@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/flashplayer/device_fonts.h"
@@ -181,8 +182,9 @@ class FlashPlayerControl : public QWidget {
 
  protected:
   explicit FlashPlayerControl(QWidget* parent) : QWidget(parent) {}
-  // While SetMovieDrawnIn gives a movie, the names of the faces it draws in; empty otherwise.
-  const std::set<std::string>& DrawnInNames() const { return drawn_in_names_; }
+  // The names of the faces the movie SetMovieDrawnIn gives draws in, taken by SetMovie as it starts
+  // (a movie given meanwhile, from a signal it emits, gets none); empty for SetMovie alone.
+  std::set<std::string> TakeDrawnInNames() { return std::exchange(drawn_in_names_, {}); }
   // Records the path SetMovie accepted.
   void AcceptMovie(const QString& path) { movie_ = path; }
   // Records that a process of the player ended under the control.

@@ -459,6 +459,7 @@ void WebPlayerControl::FollowExposure() {
 }
 
 void WebPlayerControl::SetMovie(const QString& path) {
+  std::set<std::string> fontNames = TakeDrawnInNames();
   const QString resolved = ResolveMoviePath(path);
   const MovieFileCheck check = CheckMovieFile(resolved.toStdString());
   if (!check.ok) {
@@ -472,10 +473,10 @@ void WebPlayerControl::SetMovie(const QString& path) {
   // fonts take a while to gather, work that stays off the way until the control needs it.
   if (!page_started_) {
     unserved_movie_ = resolved;
-    unserved_font_names_ = DrawnInNames();
+    unserved_font_names_ = std::move(fontNames);
     return;
   }
-  ServeMovie(resolved, DrawnInNames());
+  ServeMovie(resolved, std::move(fontNames));
   // A page whose renderer ended for good is renewed for the movie.
   if (page_dead_)
     RenewPage();
@@ -516,9 +517,8 @@ void WebPlayerControl::GatherFonts(const QString& resolved) {
                                         names = movie_font_names_]() mutable {
     // A movie given after this one (the fallback, then the preview) drops it before it is read.
     if (cancel->load()) return;
-    // A movie of many texts (a large menu) starts without waiting for all their look-ups, and
-    // again once they find more faces.
-    // A movie given with the faces it draws in looks up their names only.
+    // A movie given with the faces it draws in looks up their names only. A movie of many texts
+    // starts without waiting for all their look-ups, and again once they find more faces.
     GatherDeviceFaces(names.empty() ? MovieFontNameCandidatesOf(path) : names, cancel.get(),
                       [&self, &cancel, request](const std::vector<DeviceFace>& faces, bool refresh) {
                         if (cancel->load()) return;

@@ -106,9 +106,10 @@ class WebPlayerControl : public FlashPlayerControl {
   // `fontNames`: the names of the faces the movie draws in (SetMovieDrawnIn); empty to look up
   // the texts of its scripts.
   void ServeMovie(const QString& resolved, std::set<std::string> fontNames);
-  // The device fonts of the movie being served are gathered on a thread of the pool: its texts are
-  // looked up as font names, each the first time a fraction of a millisecond, which a menu of many
-  // items makes seconds. The movie starts once they are in; a later movie drops them.
+  // The device fonts of the movie being served are gathered on a thread of the pool: the names of
+  // the faces it was given with, or else its texts, looked up as font names, each the first time a
+  // fraction of a millisecond, which a movie of many texts makes seconds. The movie starts once they
+  // are in; a later movie drops them.
   void GatherFonts(const QString& resolved);
   // `refresh`: more faces found after the movie was started with the first ones.
   void OnFontsGathered(int request, const QString& font_url, bool refresh);
