@@ -32,12 +32,17 @@ std::vector<std::string> FreshTexts(const std::string& kind, int count) {
   return texts;
 }
 
+// Shows the control and waits for its player; true once it has loaded.
+bool StartPlayer(WebPlayerControl& control) {
+  control.resize(200, 150);
+  control.show();
+  return control.WaitForPlayer(60000);
+}
+
 TEST(PlayerFonts, AMoviesTextsAreLookedUpOffTheThreadThatGivesIt) {
   constexpr int kTexts = 3000;
   WebPlayerControl control;
-  control.resize(200, 150);
-  control.show();
-  ASSERT_TRUE(control.WaitForPlayer(60000));
+  ASSERT_TRUE(StartPlayer(control));
   bool shown = false;
   QObject::connect(&control, &WebPlayerControl::movieShown, [&] { shown = true; });
 
@@ -91,9 +96,7 @@ TEST(PlayerFonts, AMoviesTextsAreLookedUpOffTheThreadThatGivesIt) {
 TEST(PlayerFonts, AMovieGivenWithItsFacesLooksUpThoseFacesOnly) {
   constexpr int kTexts = 20;
   WebPlayerControl control;
-  control.resize(200, 150);
-  control.show();
-  ASSERT_TRUE(control.WaitForPlayer(60000));
+  ASSERT_TRUE(StartPlayer(control));
   DeviceFacesFor({});
   int shows = 0;
   QObject::connect(&control, &WebPlayerControl::movieShown, [&] { ++shows; });
