@@ -129,18 +129,19 @@ class WebPlayerControl : public FlashPlayerControl {
 
   QWebEngineView* view_ = nullptr;
   PlayerPage* page_ = nullptr;
-  int page_number_ = 0;                        // counts the pages made; answers of an older one are dropped
-  QTimer* page_answer_timer_ = nullptr;        // runs while a load waits for the page to take it
-  QTimer* heartbeat_timer_ = nullptr;          // asks the page whether it answers
-  QTimer* memory_timer_ = nullptr;             // reads the memory of the page's renderer
-  bool question_open_ = false;                 // the page has not answered the last question yet
-  qint64 question_asked_at_ = 0;               // clock_ time of that question
-  qint64 load_started_at_ = -1;                // clock_ time the page's load began (-1: none under way)
-  bool not_responding_ = false;                // told playerNotResponding, not playerResponding since
-  int loads_untaken_ = 0;                      // loads given to the page that it has not taken yet
-  QString unserved_movie_;                     // the movie given before the page started (resolved path)
-  std::set<std::string> unserved_font_names_;  // the font names it was given with
-  std::set<std::string> movie_font_names_;     // those of the movie served
+  int page_number_ = 0;                  // counts the pages made; answers of an older one are dropped
+  QTimer* page_answer_timer_ = nullptr;  // runs while a load waits for the page to take it
+  QTimer* heartbeat_timer_ = nullptr;    // asks the page whether it answers
+  QTimer* memory_timer_ = nullptr;       // reads the memory of the page's renderer
+  bool question_open_ = false;           // the page has not answered the last question yet
+  qint64 question_asked_at_ = 0;         // clock_ time of that question
+  qint64 load_started_at_ = -1;          // clock_ time the page's load began (-1: none under way)
+  bool not_responding_ = false;          // told playerNotResponding, not playerResponding since
+  int loads_untaken_ = 0;                // loads given to the page that it has not taken yet
+  QString unserved_movie_;               // the movie given before the page started (resolved path)
+  // The names of the faces (SetMovieDrawnIn) of that movie, and of the movie served.
+  std::set<std::string> unserved_font_names_;
+  std::set<std::string> movie_font_names_;
   QString movie_url_;
   QString movie_path_;  // the file movie_url_ stands for
   // The folders of the last movies, newest first, each reached through a URL of its own that
