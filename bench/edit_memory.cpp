@@ -33,7 +33,7 @@ class QuietWindow : public editor::IFrameWindow {
   CString AskSavePath(const editor::FileDialogRequest&) override { return CString(); }
   CString AskOpenPath(const editor::FileDialogRequest&) override { return CString(); }
   void OpenInShell(const CString&) override {}
-  void ShowPreviewMovie(const CString&, const CString&, int, int) override { ++previews; }
+  void ShowPreviewMovie(const zentrix::editor::PreviewMovie&) override { ++previews; }
   void ShowPickerPage() override {}
   void ApplySelectedTemplate() override {}
   void ShowHelp() override {}

@@ -99,9 +99,9 @@ class CountingWindow : public IFrameWindow {
   CString AskSavePath(const zentrix::editor::FileDialogRequest&) override { return {}; }
   CString AskOpenPath(const zentrix::editor::FileDialogRequest&) override { return {}; }
   void OpenInShell(const CString&) override {}
-  void ShowPreviewMovie(const CString& path, const CString&, int, int) override {
+  void ShowPreviewMovie(const zentrix::editor::PreviewMovie& movie) override {
     ++previews;
-    lastPreview = path.str();
+    lastPreview = movie.path.str();
   }
   void ShowPickerPage() override {}
   void ApplySelectedTemplate() override {}

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "editor/catalogue/catalogue_strings.h"
+#include "editor/catalogue/template_links.h"
 #include "menu/config/config_strings.h"
 #include "platform/mfc/number_parse.h"
 #include "platform/msxml/dom.h"
@@ -51,11 +53,6 @@ const char* ItemPathFault(const CString& written, const CString& stored) {
   if (text.starts_with('/') || (text.size() > 1 && text[0] == '\\' && separator(text[1])))
     return "starts at the root of the disk";
   return CataloguePathFault(stored);
-}
-
-// "<what> "<text as written>" <fault>", a part of an item's refusal.
-std::string PathRefusal(const char* what, const CString& written, const char* fault) {
-  return std::string(what) + " \"" + zentrix::ui::ValueExcerpt(written.view()) + "\" " + fault;
 }
 
 void ReadTemplate(const DOMNode& element, const CString& prefix, CatalogueNode* parent,
@@ -110,11 +107,11 @@ void ReadTemplate(const DOMNode& element, const CString& prefix, CatalogueNode* 
       std::string refusal;
       if (pictureFault) {
         catalogue.Refuse(picture);
-        refusal = PathRefusal("its picture", *item.picture, pictureFault);
+        refusal = ItemPathRefusal("its picture", *item.picture, pictureFault);
       }
       if (movieFault) {
         catalogue.Refuse(movie);
-        refusal += (refusal.empty() ? "" : ", and ") + PathRefusal("its movie", *item.movie, movieFault);
+        refusal += (refusal.empty() ? "" : ", and ") + ItemPathRefusal("its movie", *item.movie, movieFault);
       }
       node->refused.push_back({item.type, style, folder, picture, movie, std::move(refusal)});
       continue;
@@ -157,6 +154,10 @@ void ReadCategories(const DOMNode& root, CTemplateCatalogue& catalogue) {
 }
 
 }  // namespace
+
+std::string ItemPathRefusal(const char* what, const CString& written, const char* fault) {
+  return std::string(what) + " \"" + zentrix::ui::ValueExcerpt(written.view()) + "\" " + fault;
+}
 
 CatalogueNode* CTemplateCatalogue::AddNode(CatalogueNode* parent, int kind) {
   auto node = std::make_unique<CatalogueNode>();
@@ -270,10 +271,15 @@ std::string MissingTemplatesText(const std::vector<UnusableTemplate>& unusable) 
   using zentrix::ui::PathExcerpt;
   using zentrix::ui::ValueExcerpt;
   const auto refused = [](const UnusableTemplate& each) { return !each.refusal.empty(); };
+  // Why a refused template cannot be used; its folder too when that is missing.
+  const auto why = [](const UnusableTemplate& each) {
+    return each.folder.empty() ? each.refusal
+                               : each.refusal + "; its folder " + PathExcerpt(each.folder) + " is missing";
+  };
   if (unusable.size() == 1) {
     const UnusableTemplate& only = unusable[0];
     if (refused(only))
-      return "The template \"" + ValueExcerpt(only.name) + "\" cannot be used: " + only.refusal +
+      return "The template \"" + ValueExcerpt(only.name) + "\" cannot be used: " + why(only) +
              ". It is left out of the template list.";
     return "The template \"" + ValueExcerpt(only.name) + "\" is not installed: its folder " +
            PathExcerpt(only.folder) + " is missing. It is left out of the template list.";
@@ -290,7 +296,7 @@ std::string MissingTemplatesText(const std::vector<UnusableTemplate>& unusable) 
     const UnusableTemplate& each = unusable[i];
     text += "\n" + ValueExcerpt(each.name);
     if (refused(each))
-      text += ": " + each.refusal;
+      text += ": " + why(each);
     else if (anyRefused)
       text += ": its folder " + PathExcerpt(each.folder) + " is missing";
     else
@@ -304,13 +310,28 @@ std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEn
                                                     const CString& programFolder,
                                                     std::set<std::string>& told) {
   std::vector<TemplateEntry> installed;
-  // Each template that cannot be used once, in list order: a refused one for each reason, a missing
-  // one with the folder looked for.
-  std::vector<UnusableTemplate> missing;
+  // Each template that cannot be used once, in list order, with every reason not told before: the
+  // refusals of its items, its folder when missing.
+  std::vector<UnusableTemplate> unusable;
+  std::unordered_map<std::string, std::size_t> unusableAt;  // by folder text
+  const auto tell = [&unusable, &unusableAt](const CString& name, std::string folder,
+                                             const std::string& refusal) {
+    const auto [at, added] = unusableAt.emplace(name.str(), unusable.size());
+    if (added) {
+      unusable.push_back({name.str(), std::move(folder), refusal});
+      return;
+    }
+    UnusableTemplate& same = unusable[at->second];
+    if (!refusal.empty()) same.refusal += (same.refusal.empty() ? "" : "; ") + refusal;
+    if (!folder.empty()) same.folder = std::move(folder);
+  };
+  const std::filesystem::path templatesFolder = ResolvedTemplatesFolder(programFolder);
   for (const TemplateEntry& entry : entries) {
-    if (!entry.refusal.empty()) {
-      if (told.insert(entry.folder.str() + "\n" + entry.refusal).second)
-        missing.push_back({entry.folder.str(), {}, entry.refusal});
+    // What the reader refused, and what a link takes out of the Templates folder.
+    const std::string refusal =
+        entry.refusal.empty() ? LinkRefusal(templatesFolder, programFolder, entry) : entry.refusal;
+    if (!refusal.empty()) {
+      if (told.insert(entry.folder.str() + "\n" + refusal).second) tell(entry.folder, {}, refusal);
       continue;
     }
     const std::string folder = TemplateFolderOfEntry(programFolder, entry).str();
@@ -319,11 +340,11 @@ std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEn
       installed.push_back(entry);
       continue;
     }
-    if (told.insert(entry.folder.str()).second) missing.push_back({entry.folder.str(), folder, {}});
+    if (told.insert(entry.folder.str()).second) tell(entry.folder, folder, {});
   }
   // One message for all of them, not one box per template.
-  if (!missing.empty())
-    zentrix::ui::ShowMessageBox(MissingTemplatesText(missing), MB_OK | MB_ICONEXCLAMATION);
+  if (!unusable.empty())
+    zentrix::ui::ShowMessageBox(MissingTemplatesText(unusable), MB_OK | MB_ICONEXCLAMATION);
   return installed;
 }
 

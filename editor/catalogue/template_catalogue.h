@@ -91,6 +91,9 @@ std::string CatalogueLoadFailureText(const CString& cataloguePath, std::string_v
 // success.
 int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& catalogue);
 
+// "<what> "<text as written>" <fault>", a part of an item's refusal ("its picture", "its movie").
+std::string ItemPathRefusal(const char* what, const CString& written, const char* fault);
+
 // Whether a stored path stays inside the Templates folder: not empty, no zero byte, no leading
 // separator, no colon (drive), no ".." component ('\' and '/' both separate).
 bool IsSafeCataloguePath(const CString& path);
@@ -113,17 +116,19 @@ CString TemplatesFilePath(const CString& programFolder, const CString& storedPat
 // The folder of the template an entry applies: the folder that holds its picture.
 CString TemplateFolderOfEntry(const CString& programFolder, const TemplateEntry& entry);
 
-// The entries whose template folder is there. The templates whose folders are missing, and the
-// entries refused by the catalogue's reader, are told in one message for all of them
-// (MissingTemplatesText), instead of a box per template or a failed picture for each of its
-// thumbnails; each is told once (a key in `told` has been told before; it is added when told).
+// The entries whose template folder is there. The templates whose folders are missing, the
+// entries refused by the catalogue's reader and those a symbolic link takes out of the Templates
+// folder (template_links.h) are told in one message for all of them (MissingTemplatesText), each
+// template once with all its reasons, instead of a box per template or a failed picture for each
+// of its thumbnails; each reason is told once (a key in `told` has been told before; it is added
+// when told).
 // Templates named at most in one message about missing templates; the rest are counted.
 inline constexpr std::size_t kMissingTemplatesListed = 10;
 // A template that cannot be used: its folder text as written, and why.
 struct UnusableTemplate {
   std::string name;
-  std::string folder;   // missing: the folder looked for
-  std::string refusal;  // refused: why (TemplateEntry::refusal); empty for a missing folder
+  std::string folder;   // missing: the folder looked for; empty when it is there
+  std::string refusal;  // refused: why (TemplateEntry::refusal, several joined by "; "); empty for none
 };
 // The message about templates that cannot be used, in list order.
 std::string MissingTemplatesText(const std::vector<UnusableTemplate>& unusable);

@@ -2,6 +2,9 @@
 // What the main frame's logic needs of its window: the file dialogs, the shell, the preview page,
 // the template picker and the window's own help, about box and destruction. The Qt main window
 // implements it; tests script it. Nothing here is called off the UI thread.
+#include <vector>
+
+#include "platform/flashplayer/device_fonts.h"
 #include "platform/mfc/cstring.h"
 
 namespace zentrix::editor {
@@ -16,13 +19,15 @@ struct FileDialogRequest {
   CString defaultExtension;  // "*.swf", "*.html", "*.vqz"
 };
 
-// A movie for the preview page: its path, the background colour text ("0x" and the digits) and the
-// stage size.
+// A movie for the preview page: its path, the background colour text ("0x" and the digits), the
+// stage size and the faces its labels draw in (MenuLabelFaces), which are all the player is given
+// of the system's fonts for it.
 struct PreviewMovie {
   CString path;
   CString colourText;
   int width = 0;
   int height = 0;
+  std::vector<flashplayer::WantedFace> faces;
 };
 
 class IFrameWindow {
@@ -35,9 +40,9 @@ class IFrameWindow {
   // Opens a file in the shell with the verb "open", shown normally.
   virtual void OpenInShell(const CString& path) = 0;
   // Switches the template-and-preview sheet to its preview page and plays the movie there, with
-  // the background colour text of the general set and the stage size of the built movie.
-  virtual void ShowPreviewMovie(const CString& moviePath, const CString& colourText, int width,
-                                int height) = 0;
+  // the background colour text of the general set, the stage size of the built movie and the faces
+  // of its labels.
+  virtual void ShowPreviewMovie(const PreviewMovie& movie) = 0;
   // The menu whose preview is on show has been replaced by another (a project opened, a template
   // applied): the preview page takes that movie away and shows the text in its place (the new
   // menu's preview is being prepared, or why none comes) until the next movie given to

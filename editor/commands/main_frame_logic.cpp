@@ -104,6 +104,7 @@ std::optional<PreviewMovie> CMainFrameLogic::CurrentPreviewMovie() const {
   if (data_->general) preview.colourText = data_->general->GetValue("bkColor");
   preview.width = movie->width;
   preview.height = movie->height;
+  preview.faces = MenuLabelFaces(*data_);
   return preview;
 }
 
@@ -581,7 +582,7 @@ void CMainFrameLogic::OnJobEnded(CSWFExportContext* job) {
     else
       colour.Format("0x%06X",
                     static_cast<unsigned>(CMenuBuilder::ColourToBgr(movie->backgroundColour) & 0xFFFFFF));
-    window_.ShowPreviewMovie(output, colour, movie->width, movie->height);
+    window_.ShowPreviewMovie({output, colour, movie->width, movie->height, MenuLabelFaces(*data_)});
     awaitingPreview_ = false;
     if (job->IsPreview()) {
       // The preview shown before is replaced now; until then the player may still read it.

@@ -42,12 +42,13 @@ class ScriptedWindow : public IFrameWindow {
     return Next(openPaths);
   }
   void OpenInShell(const CString& path) override { shellOpened.push_back(path.str()); }
-  void ShowPreviewMovie(const CString& moviePath, const CString& colourText, int width, int height) override {
-    previews.push_back(moviePath.str());
-    previewColour = colourText.str();
-    previewWidth = width;
-    previewHeight = height;
-    if (onPreviewMovie) onPreviewMovie(moviePath, colourText, width, height);
+  void ShowPreviewMovie(const PreviewMovie& movie) override {
+    previews.push_back(movie.path.str());
+    previewColour = movie.colourText.str();
+    previewWidth = movie.width;
+    previewHeight = movie.height;
+    previewFaces = movie.faces;
+    if (onPreviewMovie) onPreviewMovie(movie.path, movie.colourText, movie.width, movie.height);
   }
   void ShowPreviewNotice(const CString& text) override {
     notices.push_back(text.str());
@@ -79,6 +80,7 @@ class ScriptedWindow : public IFrameWindow {
   std::string previewColour;
   int previewWidth = 0;
   int previewHeight = 0;
+  std::vector<flashplayer::WantedFace> previewFaces;
   int pickerShown = 0;
   int applyRequests = 0;
   int helpShown = 0;

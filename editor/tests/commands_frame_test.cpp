@@ -16,6 +16,7 @@
 #include "editor/logic/info_view.h"
 #include "editor/logic/menu_tree_view.h"
 #include "editor/logic/property_view.h"
+#include "editor/publish/label_faces.h"
 #include "editor/tests/commands_fixture.h"
 #include "menu/builder/menu_builder.h"
 #include "menu/builder/menu_script.h"
@@ -313,6 +314,12 @@ TEST_F(CommandsFrame, TheCurrentPreviewIsTheBuildersAtTheTemplateMoviesSize) {
   EXPECT_EQ(preview->height, frame.Builder()->GetMovie()->height);
   EXPECT_GT(preview->width, 0);
   ASSERT_TRUE(WaitForJobs());
+  // The player is given the faces of the menu's labels, the preview shown and the one reloaded
+  // alike: it then looks up no text of the movie's scripts as a font name.
+  const std::vector<flashplayer::WantedFace> faces = MenuLabelFaces(frame.MenuData());
+  EXPECT_FALSE(faces.empty());
+  EXPECT_EQ(window.previewFaces, faces);
+  EXPECT_EQ(frame.CurrentPreviewMovie()->faces, faces);
 }
 
 // The window reads Undo and Redo when it hears of a change: by then each edit road has pushed its

@@ -148,7 +148,8 @@ TEST_F(CommandsMessages, AMenuTooLargeForItsScriptIsToldByItemOnceForPreviews) {
 }
 
 // An item whose text holds a NUL cannot reach the player whole: the user is told which item, by
-// its text, and not the compiler's words about its temporary file, layers and "\x00".
+// its text (the NUL shown by its code), and not the compiler's words about its temporary file,
+// layers and "\x00".
 TEST_F(CommandsMessages, AnItemHoldingANulIsToldByName) {
   ASSERT_TRUE(ApplyTemplate());
   ASSERT_TRUE(WaitForJobs());
@@ -165,9 +166,12 @@ TEST_F(CommandsMessages, AnItemHoldingANulIsToldByName) {
   ASSERT_TRUE(WaitForJobs());
   ASSERT_FALSE(boxes.Texts().empty());
   for (const std::string& text : boxes.Texts()) {
-    EXPECT_NE(text.find("\"Pro ducts\" (its text)"), std::string::npos) << text;
+    const std::size_t named = text.find("\"Pro\\x00ducts\" (its text)");
+    EXPECT_NE(named, std::string::npos) << text;
     EXPECT_EQ(text.find("~as.tmp"), std::string::npos) << text;
-    EXPECT_EQ(text.find("\\x00"), std::string::npos) << text;
+    // The zero character shows in the item's name only, never in the compiler's words.
+    EXPECT_EQ(text.find("\\x00"), named + 4) << text;
+    EXPECT_EQ(text.rfind("\\x00"), named + 4) << text;
     EXPECT_EQ(text.find("Layer"), std::string::npos) << text;
     EXPECT_EQ(text.find("~preview"), std::string::npos) << text;
   }

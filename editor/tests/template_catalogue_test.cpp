@@ -347,6 +347,104 @@ TEST(TemplateCatalogue, AnItemWithTwoBadPathsNamesBoth) {
   }
 }
 
+// A template is counted once in the message however many of its items are refused, with each
+// refusal, and with its folder when that is missing too. Before, each bad item was counted as a
+// template of its own ("2 templates of the catalogue cannot be used").
+TEST(TemplateCatalogue, ATemplateWithSeveralBadItemsIsOneTemplate) {
+  const auto program = zentrix::testing::OutputDir() / "program";
+  const std::string ocean = (program / "Templates" / "Standard" / "Ocean").string();
+  const std::string gone = (program / "Templates" / "Standard" / "Gone").string();
+  const auto item = [](const char* picture) {
+    return std::string("<item><Type>1</Type><PicPath>") + picture + "</PicPath></item>";
+  };
+  const struct {
+    std::string templates;
+    std::string told;
+  } cases[] = {
+      {"<template><Name>Ocean</Name>" + item("\\..\\..\\x.png") + item("/tmp/y.png") + item("\\ok.png") +
+           "</template>",
+       "The template \"Standard\\Ocean\" cannot be used: its picture \"\\..\\..\\x.png\" climbs out of the "
+       "Templates folder with \"..\"; its picture \"/tmp/y.png\" starts at the root of the disk. It is left "
+       "out of the template list."},
+      {"<template><Name>Gone</Name>" + item("\\C:\\x.png") + item("\\ok.png") + "</template>",
+       "The template \"Standard\\Gone\" cannot be used: its picture \"\\C:\\x.png\" names a drive; its "
+       "folder " +
+           gone + " is missing. It is left out of the template list."},
+      {"<template><Name>Gone</Name>" + item("\\ok.png") + item("\\C:\\x.png") + "</template>" +
+           "<template><Name>Ocean</Name>" + item("/a.png") + item("/b.png") + "</template>",
+       "2 templates of the catalogue cannot be used. They are left out of the template list; install the "
+       "missing ones to use them.\n"
+       "\nStandard\\Gone: its picture \"\\C:\\x.png\" names a drive; its folder " +
+           gone +
+           " is missing"
+           "\nStandard\\Ocean: its picture \"/a.png\" starts at the root of the disk; its picture \"/b.png\" "
+           "starts at the root of the disk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templates);
+    std::filesystem::remove_all(program);
+    std::filesystem::create_directories(ocean);
+    CTemplateCatalogue catalogue;
+    ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue("<Category><Templates><Name>Standard</Name>" +
+                                                   c.templates + "</Templates></Category>"),
+                                    catalogue),
+              1);
+    std::set<std::string> told;
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    InstalledTemplateEntries(CollectTemplateEntries(catalogue.TopLevel().at(0), kShowAll),
+                             program.string().c_str(), told);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.told});
+  }
+}
+
+// A picture, a movie or a template folder that a symbolic link takes out of the Templates folder is
+// told as leaving it, as a path with ".." is, and its template shows no thumbnail of it; a link that
+// stays inside is followed. Before, the file the link led to was read as the template's own.
+TEST(TemplateCatalogue, LinksOutOfTheTemplatesFolderAreToldAsLeavingIt) {
+  namespace fs = std::filesystem;
+  const auto root = zentrix::testing::OutputDir();
+  const auto program = root / "program";
+  const auto outside = root / "outside";
+  fs::remove_all(program);
+  fs::remove_all(outside);
+  const auto ocean = program / "Templates" / "Standard" / "Ocean";
+  fs::create_directories(ocean);
+  fs::create_directories(outside / "Away");
+  for (const auto& file : {ocean / "ok.png", ocean / "ok.swf", outside / "x.png", outside / "x.swf"})
+    std::ofstream(file) << "x";
+  fs::create_symlink(outside / "x.png", ocean / "out.png");
+  fs::create_symlink(outside / "x.swf", ocean / "out.swf");
+  fs::create_symlink("ok.png", ocean / "in.png");
+  fs::create_symlink(outside / "Away", program / "Templates" / "Standard" / "Away");
+  const auto item = [](int type, const char* picture, const char* movie) {
+    return "<item><Type>" + std::to_string(type) + "</Type><PicPath>" + picture + "</PicPath><SWFPath>" +
+           movie + "</SWFPath></item>";
+  };
+  const std::string xml = "<Category><Templates><Name>Standard</Name><template><Name>Ocean</Name>" +
+                          item(1, "\\out.png", "\\ok.swf") + item(1, "\\out.png", "\\out.swf") +
+                          item(1, "\\ok.png", "\\out.swf") + item(1, "\\in.png", "\\ok.swf") +
+                          "</template><template><Name>Away</Name>" + item(1, "\\x.png", "\\x.swf") +
+                          item(2, "\\x.png", "") + "</template></Templates></Category>";
+  CTemplateCatalogue catalogue;
+  ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
+  std::set<std::string> told;
+  ui::ScriptedResponder boxes;
+  boxes.Answer(IDOK);
+  const auto installed = InstalledTemplateEntries(
+      CollectTemplateEntries(catalogue.TopLevel().at(0), kShowAll), program.string().c_str(), told);
+  EXPECT_EQ(PicturesOf(installed), (std::vector<std::string>{"Standard\\Ocean\\in.png"}));
+  EXPECT_EQ(
+      boxes.Texts(),
+      std::vector<std::string>{
+          "2 templates of the catalogue cannot be used. They are left out of the template list; install "
+          "the missing ones to use them.\n"
+          "\nStandard\\Ocean: its picture \"\\out.png\" leaves the Templates folder; its picture "
+          "\"\\out.png\" leaves the Templates folder, and its movie \"\\out.swf\" leaves the Templates "
+          "folder; its movie \"\\out.swf\" leaves the Templates folder"
+          "\nStandard\\Away: its folder leaves the Templates folder"});
+}
+
 TEST(TemplateCatalogue, AnotherRootReadsNothingAndABrokenFileIsReported) {
   {
     zentrix::ui::ScriptedResponder boxes;

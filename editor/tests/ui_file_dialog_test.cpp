@@ -200,7 +200,7 @@ TEST_F(FileDialogs, ANameHoldingANulIsRefused) {
     EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0],
-              "The name \"Ho me.vqz\" holds a zero character (NUL), which no file name can hold.");
+              "The name \"Ho\\x00me.vqz\" holds a zero character (NUL), which no file name can hold.");
   }
 }
 

@@ -1038,7 +1038,7 @@ TEST(LinkPanelBoxes, AValueHoldingANulIsRefusedWholeAndTold) {
     EXPECT_EQ(window.editor.History().Count(), 1);
     ASSERT_EQ(told.Texts().size(), 1u);
     EXPECT_EQ(told.Texts()[0].rfind(
-                  std::string(b.label) + ": \"Ho me\" cannot be used: it holds a zero character (NUL)", 0),
+                  std::string(b.label) + ": \"Ho\\x00me\" cannot be used: it holds a zero character (NUL)", 0),
               0u)
         << told.Texts()[0];
     // The box shows what the item holds; leaving it commits nothing and tells nothing more.

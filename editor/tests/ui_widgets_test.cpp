@@ -106,9 +106,10 @@ TEST(ThumbnailList, ThePickersUnreadablePicturesAreToldTogetherOnce) {
   EXPECT_EQ(responder.Texts().size(), 1u);
 }
 
-// The picker's thumbnails that are no regular file (a pipe, a link to a device) are told each with
-// why, as a picture that is no picture is, at once and without reading them; a missing one is told
-// by its path alone. Before, the pipe and the device were listed by path only.
+// The picker's thumbnails that are no regular file (a pipe) are told each with why, as a picture
+// that is no picture is, at once and without reading them; a missing one is told by its path alone;
+// a link to a device, which leaves the Templates folder, is refused before. Before, the pipe and the
+// device were listed by path only.
 TEST(ThumbnailList, ThePickersThumbnailsThatAreNoFileAreToldWhy) {
   const auto dir = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
   const auto blue = dir / "Templates" / "Blue";
@@ -125,14 +126,16 @@ TEST(ThumbnailList, ThePickersThumbnailsThatAreNoFileAreToldWhy) {
   ASSERT_TRUE(picker.LoadTemplateCatalogue());
   QApplication::processEvents();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
-  ASSERT_EQ(responder.Texts().size(), 1u);
-  const std::string text = responder.Texts()[0];
+  ASSERT_EQ(responder.Texts().size(), 2u);
+  EXPECT_NE(responder.Texts()[0].find("its picture \"\\h.png\" leaves the Templates folder"),
+            std::string::npos)
+      << responder.Texts()[0];
+  const std::string text = responder.Texts()[1];
   const std::string notAFile =
       " is not a regular file (it is a pipe, a device or a socket) and cannot be opened.";
-  for (const char* picture : {"Glass/v.png", "Glass/h.png"}) {
-    const std::string path = (blue / picture).string();
-    EXPECT_NE(text.find(path + "\n" + path + notAFile), std::string::npos) << text;
-  }
+  const std::string path = (blue / "Glass/v.png").string();
+  EXPECT_NE(text.find(path + "\n" + path + notAFile), std::string::npos) << text;
+  EXPECT_EQ(text.find("h.png"), std::string::npos) << text;
   // The missing picture, listed last, has no line of its own after it.
   EXPECT_TRUE(text.ends_with("\n" + (blue / "Flat/v.png").string())) << text;
 }

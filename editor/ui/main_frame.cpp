@@ -359,11 +359,11 @@ void CMainFrame::OpenInShell(const CString& path) {
   openInShell(Q(path));
 }
 
-void CMainFrame::ShowPreviewMovie(const CString& moviePath, const CString& colourText, int width,
-                                  int height) {
+void CMainFrame::ShowPreviewMovie(const PreviewMovie& movie) {
   // A preview of what was committed as the focus came to the picker leaves the picker on show.
   if (!std::exchange(previewKeepsPicker_, false) || centre_->ActivePage() != kPickerPage) ShowPreviewPage();
-  centre_->Preview()->ShowPreviewMovie(Q(moviePath), Q(colourText), width, height);
+  centre_->Preview()->ShowPreviewMovie(Q(movie.path), Q(movie.colourText), movie.width, movie.height,
+                                       movie.faces);
 }
 
 void CMainFrame::ShowPreviewNotice(const CString& text) {

@@ -44,7 +44,7 @@ class CMainFrame : public QMainWindow, public IFrameWindow, public ITemplateAppl
   CString AskSavePath(const FileDialogRequest& request) override;
   CString AskOpenPath(const FileDialogRequest& request) override;
   void OpenInShell(const CString& path) override;
-  void ShowPreviewMovie(const CString& moviePath, const CString& colourText, int width, int height) override;
+  void ShowPreviewMovie(const PreviewMovie& movie) override;
   void ShowPreviewNotice(const CString& text) override;
   void ShowPickerPage() override;
   void ApplySelectedTemplate() override;

@@ -110,7 +110,8 @@ void CPreview::OnReloadMovie() {
   const std::optional<PreviewMovie> movie = reloadSource_ ? reloadSource_() : std::nullopt;
   if (!movie) return;
   ShowPreviewMovie(QString::fromUtf8(movie->path.GetString()),
-                   QString::fromUtf8(movie->colourText.GetString()), movie->width, movie->height);
+                   QString::fromUtf8(movie->colourText.GetString()), movie->width, movie->height,
+                   movie->faces);
 }
 
 void CPreview::SetMovieArea(int width, int height) {
@@ -156,7 +157,8 @@ void CPreview::ShowPreviewNotice(const QString& text) {
   player_->hide();
 }
 
-void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height) {
+void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height,
+                                const std::vector<flashplayer::WantedFace>& faces) {
   // A movie that is missing, damaged or would make more than a preview may (a menu of huge
   // pictures) is not given to the player, which the movie could take down: the page says why.
   const QString refusal = PreviewMovieRefusal(moviePath);
@@ -181,7 +183,7 @@ void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourT
   SetMovieArea(width, height);
   player_->SetBGColor(QString::fromUtf8(BGColorDigits(colourText.toUtf8().constData())));
   movieGiven_ = true;
-  player_->SetMovie(moviePath);
+  player_->SetMovieDrawnIn(moviePath, faces);
 }
 
 void CPreview::PlaceControl() {

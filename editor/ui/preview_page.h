@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zentrix::editor {
 class CNoticeText;
@@ -44,8 +45,10 @@ class CPreview : public QAbstractScrollArea {
   ~CPreview() override;
 
   // The fallback movie, the area laid out for width x height, BGColor from the colour text
-  // ("0x" and the digits), then the movie.
-  void ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height);
+  // ("0x" and the digits), then the movie, drawn in `faces` (FlashPlayerControl::SetMovieDrawnIn;
+  // none: the player looks for the font names of its texts).
+  void ShowPreviewMovie(const QString& moviePath, const QString& colourText, int width, int height,
+                        const std::vector<flashplayer::WantedFace>& faces = {});
   // The menu on show was replaced: its movie goes (the fallback movie takes its place, in a player
   // hidden until the next movie is given) and the text stands over the page until the next movie
   // given to ShowPreviewMovie is on show; from when that movie is given, the text says that the

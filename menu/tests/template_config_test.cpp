@@ -848,11 +848,11 @@ TEST(TemplateConfig, ARefusedValueIsQuotedByAShortExcerpt) {
   const auto picture = ReadGeneral("imgName=\"../" + huge + "\"");
   ASSERT_EQ(picture->boxes.size(), 1u);
   EXPECT_LT(picture->boxes[0].text.size(), 600u + TemplateConfigPath(picture->folder, 1).GetLength());
-  // Characters are counted whole; control characters show as blanks.
+  // Characters are counted whole; control characters show by their codes.
   std::string accents;
   for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
   EXPECT_EQ(ValueExcerpt(accents), accents.substr(0, 2 * kExcerptCharacters) + "... (100 characters)");
-  EXPECT_EQ(ValueExcerpt("a\nb\tc\x7F"), "a b c ");
+  EXPECT_EQ(ValueExcerpt("a\nb\tc\x7F"), "a\\x0Ab\\x09c\\x7F");
   EXPECT_EQ(ValueExcerpt(std::string(kExcerptCharacters, 'x')), std::string(kExcerptCharacters, 'x'));
 }
 

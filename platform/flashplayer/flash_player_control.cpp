@@ -28,6 +28,12 @@ QString FlashPlayerControl::BGColor() const {
   return QString::fromStdString(FormatBGColor(background_colour_));
 }
 
+void FlashPlayerControl::SetMovieDrawnIn(const QString& path, const std::vector<WantedFace>& faces) {
+  for (const WantedFace& face : faces) drawn_in_names_.insert(face.name);
+  SetMovie(path);
+  drawn_in_names_.clear();
+}
+
 std::unique_ptr<FlashPlayerControl> CreatePlayerControl(QWidget* parent,
                                                         FlashPlayerControl::PageStart start) {
   return std::make_unique<WebPlayerControl>(parent, start);

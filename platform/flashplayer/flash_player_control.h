@@ -16,6 +16,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/flashplayer/device_fonts.h"
 
 namespace zentrix::flashplayer {
 
@@ -44,6 +50,11 @@ class FlashPlayerControl : public QWidget {
   // first frame (movieShown): the control never shows an empty pane between two movies. Movies
   // given in one turn of the event loop load once: only the last of them plays.
   virtual void SetMovie(const QString& path) = 0;
+  // SetMovie for a movie whose device texts draw in these faces only (a menu's labels): the player
+  // is given the faces of their names (DeviceFacesFor), and the texts of the movie's scripts are
+  // not looked up as font names (a menu of many items holds that many, a look-up each). With no
+  // faces, as SetMovie.
+  void SetMovieDrawnIn(const QString& path, const std::vector<WantedFace>& faces);
   // The path last accepted by SetMovie (as given).
   QString Movie() const { return movie_; }
 
@@ -171,6 +182,9 @@ class FlashPlayerControl : public QWidget {
 
  protected:
   explicit FlashPlayerControl(QWidget* parent) : QWidget(parent) {}
+  // The names of the faces the movie SetMovieDrawnIn gives draws in, taken by SetMovie as it starts
+  // (a movie given meanwhile, from a signal it emits, gets none); empty for SetMovie alone.
+  std::set<std::string> TakeDrawnInNames() { return std::exchange(drawn_in_names_, {}); }
   // Records the path SetMovie accepted.
   void AcceptMovie(const QString& path) { movie_ = path; }
   // Records that a process of the player ended under the control.
@@ -186,6 +200,7 @@ class FlashPlayerControl : public QWidget {
   int answer_deadline_ = kAnswerMilliseconds;
   std::uint64_t renderer_memory_bound_ = kRendererMemoryBytes;
   bool player_process_ended_ = false;
+  std::set<std::string> drawn_in_names_;
 };
 
 // A movieFailed kind after which the player's process is gone and the control plays the movie no

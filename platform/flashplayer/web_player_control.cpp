@@ -359,7 +359,8 @@ void WebPlayerControl::StartPage() {
   page_started_ = true;
   WatchLoad();
   page_->load(QUrl(HostPageUrl()));
-  if (!unserved_movie_.isEmpty()) ServeMovie(std::exchange(unserved_movie_, QString()));
+  if (!unserved_movie_.isEmpty())
+    ServeMovie(std::exchange(unserved_movie_, QString()), std::exchange(unserved_font_names_, {}));
 }
 
 WebPlayerControl::~WebPlayerControl() {
@@ -458,6 +459,7 @@ void WebPlayerControl::FollowExposure() {
 }
 
 void WebPlayerControl::SetMovie(const QString& path) {
+  std::set<std::string> fontNames = TakeDrawnInNames();
   const QString resolved = ResolveMoviePath(path);
   const MovieFileCheck check = CheckMovieFile(resolved.toStdString());
   if (!check.ok) {
@@ -471,9 +473,10 @@ void WebPlayerControl::SetMovie(const QString& path) {
   // fonts take a while to gather, work that stays off the way until the control needs it.
   if (!page_started_) {
     unserved_movie_ = resolved;
+    unserved_font_names_ = std::move(fontNames);
     return;
   }
-  ServeMovie(resolved);
+  ServeMovie(resolved, std::move(fontNames));
   // A page whose renderer ended for good is renewed for the movie.
   if (page_dead_)
     RenewPage();
@@ -481,10 +484,11 @@ void WebPlayerControl::SetMovie(const QString& path) {
     PostStartMovie();
 }
 
-void WebPlayerControl::ServeMovie(const QString& resolved) {
+void WebPlayerControl::ServeMovie(const QString& resolved, std::set<std::string> fontNames) {
   if (!movie_url_.isEmpty()) PlayerScheme()->RemoveMovie(movie_url_);
   movie_url_ = PlayerScheme()->AddMovie(resolved);
   movie_path_ = resolved;
+  movie_font_names_ = std::move(fontNames);
   const QString folder = QFileInfo(resolved).path();
   auto known =
       std::find_if(base_urls_.begin(), base_urls_.end(), [&](const auto& b) { return b.first == folder; });
@@ -509,26 +513,26 @@ void WebPlayerControl::GatherFonts(const QString& resolved) {
   // nothing of the control: its answer comes back as an event of the application, for a control
   // that is still there.
   QPointer<WebPlayerControl> self(this);
-  QThreadPool::globalInstance()->start(
-      [self, request, cancel = fonts_cancel_, path = resolved.toStdString()]() mutable {
-        // A movie given after this one (the fallback, then the preview) drops it before it is read.
-        if (cancel->load()) return;
-        // A movie of many texts (a large menu) starts without waiting for all their look-ups, and
-        // again once they find more faces.
-        GatherDeviceFaces(MovieFontNameCandidatesOf(path), cancel.get(),
-                          [&self, &cancel, request](const std::vector<DeviceFace>& faces, bool refresh) {
-                            if (cancel->load()) return;
-                            const QString url = PlayerScheme()->FontMovieUrl(faces);
-                            QCoreApplication* app = QCoreApplication::instance();
-                            if (app == nullptr) return;
-                            QMetaObject::invokeMethod(
-                                app,
-                                [self, request, url, refresh] {
-                                  if (self) self->OnFontsGathered(request, url, refresh);
-                                },
-                                Qt::QueuedConnection);
-                          });
-      });
+  QThreadPool::globalInstance()->start([self, request, cancel = fonts_cancel_, path = resolved.toStdString(),
+                                        names = movie_font_names_]() mutable {
+    // A movie given after this one (the fallback, then the preview) drops it before it is read.
+    if (cancel->load()) return;
+    // A movie given with the faces it draws in looks up their names only. A movie of many texts
+    // starts without waiting for all their look-ups, and again once they find more faces.
+    GatherDeviceFaces(names.empty() ? MovieFontNameCandidatesOf(path) : names, cancel.get(),
+                      [&self, &cancel, request](const std::vector<DeviceFace>& faces, bool refresh) {
+                        if (cancel->load()) return;
+                        const QString url = PlayerScheme()->FontMovieUrl(faces);
+                        QCoreApplication* app = QCoreApplication::instance();
+                        if (app == nullptr) return;
+                        QMetaObject::invokeMethod(
+                            app,
+                            [self, request, url, refresh] {
+                              if (self) self->OnFontsGathered(request, url, refresh);
+                            },
+                            Qt::QueuedConnection);
+                      });
+  });
 }
 
 void WebPlayerControl::OnFontsGathered(int request, const QString& font_url, bool refresh) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,10 +103,13 @@ class WebPlayerControl : public FlashPlayerControl {
   // Asks the new page the settles asked while it replaced a held one.
   void AskSettlesOfReplacedPage();
   void OnHostEvent(const QString& json);
-  void ServeMovie(const QString& resolved);
-  // The device fonts of the movie being served are gathered on a thread of the pool: its texts are
-  // looked up as font names, each the first time a fraction of a millisecond, which a menu of many
-  // items makes seconds. The movie starts once they are in; a later movie drops them.
+  // `fontNames`: the names of the faces the movie draws in (SetMovieDrawnIn); empty to look up
+  // the texts of its scripts.
+  void ServeMovie(const QString& resolved, std::set<std::string> fontNames);
+  // The device fonts of the movie being served are gathered on a thread of the pool: the names of
+  // the faces it was given with, or else its texts, looked up as font names, each the first time a
+  // fraction of a millisecond, which a movie of many texts makes seconds. The movie starts once they
+  // are in; a later movie drops them.
   void GatherFonts(const QString& resolved);
   // `refresh`: more faces found after the movie was started with the first ones.
   void OnFontsGathered(int request, const QString& font_url, bool refresh);
@@ -135,6 +139,9 @@ class WebPlayerControl : public FlashPlayerControl {
   bool not_responding_ = false;          // told playerNotResponding, not playerResponding since
   int loads_untaken_ = 0;                // loads given to the page that it has not taken yet
   QString unserved_movie_;               // the movie given before the page started (resolved path)
+  // The names of the faces (SetMovieDrawnIn) of that movie, and of the movie served.
+  std::set<std::string> unserved_font_names_;
+  std::set<std::string> movie_font_names_;
   QString movie_url_;
   QString movie_path_;  // the file movie_url_ stands for
   // The folders of the last movies, newest first, each reached through a URL of its own that

@@ -1,20 +1,42 @@
 #include "platform/ui/excerpt.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace zentrix::ui {
 
 namespace {
 
-bool ContinuesCharacter(char ch) {
-  return (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
-}
+// One character of a text as a message reads it: a whole UTF-8 sequence, or a single byte that
+// starts none (a stray continuation byte, a cut or overlong sequence, a surrogate), which is shown
+// by its value.
+struct Character {
+  std::size_t end = 0;
+  bool valid = false;
+};
 
-// The end of the character that starts at `at`: its first byte and the continuation bytes after it.
-std::size_t CharacterEnd(std::string_view text, std::size_t at) {
-  std::size_t end = at + 1;
-  while (end < text.size() && ContinuesCharacter(text[end])) ++end;
-  return end;
+Character NextCharacter(std::string_view text, std::size_t at) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return {at + 1, true};
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+  }
+  if (length == 0 || at + length > text.size()) return {at + 1, false};
+  if (byte(at + 1) < low || byte(at + 1) > high) return {at + 1, false};
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return {at + 1, false};
+  return {at + length, true};
 }
 
 // The code of a character that a text layout takes for the end of a line or a paragraph where no
@@ -29,51 +51,81 @@ char32_t LineBreakingCode(std::string_view character) {
   return 0;
 }
 
-void AppendShown(std::string& shown, std::string_view character) {
+// How a character is shown in place of itself: "\\xNN" for a control below U+0020, U+007F and a
+// byte that is no UTF-8, "\\uNNNN" for a line-breaking code; empty for a character shown as it is.
+std::string Escape(std::string_view character, bool valid) {
   const auto byte = static_cast<unsigned char>(character.front());
-  if (byte < 0x20 || byte == 0x7F) {
-    shown += ' ';
-  } else if (const char32_t code = LineBreakingCode(character)) {
-    char escaped[16];
-    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(code));
-    shown += escaped;
-  } else {
-    shown.append(character);
+  char escaped[16] = {};
+  if (!valid || byte < 0x20 || byte == 0x7F) {
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+    return escaped;
   }
+  if (const char32_t code = LineBreakingCode(character)) {
+    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(code));
+    return escaped;
+  }
+  return {};
+}
+
+// Whether a backslash before this text would read as an escape: "x" and two, or "u" and four,
+// upper-case hexadecimal digits.
+bool ReadsAsEscape(std::string_view after) {
+  const auto digits = [&after](std::size_t count) {
+    if (after.size() < 1 + count) return false;
+    for (std::size_t i = 1; i <= count; ++i)
+      if (std::string_view("0123456789ABCDEF").find(after[i]) == std::string_view::npos) return false;
+    return true;
+  };
+  return (after.starts_with('x') && digits(2)) || (after.starts_with('u') && digits(4));
+}
+
+// Shows text[at, end) as a message quotes it. A backslash stays as it is (a Windows path reads as
+// written) unless what is shown after it would make it read as an escape: an escape, a backslash
+// doubled so, or what an escape spells; then it is doubled.
+std::string Shown(std::string_view text, std::size_t at, std::size_t end) {
+  struct Piece {
+    std::string shown;
+    bool escape;  // an escape, or a doubled backslash
+  };
+  std::vector<Piece> pieces;
+  while (at < end) {
+    const Character character = NextCharacter(text.substr(0, end), at);
+    const std::string_view bytes = text.substr(at, character.end - at);
+    std::string escaped = Escape(bytes, character.valid);
+    const bool escape = !escaped.empty();
+    pieces.push_back({escape ? std::move(escaped) : std::string(bytes), escape});
+    at = character.end;
+  }
+  // From the end: whether a backslash is doubled depends on what is shown after it.
+  std::string after;  // the first characters shown after the piece at hand
+  bool escapeAfter = false;
+  for (std::size_t i = pieces.size(); i-- > 0;) {
+    Piece& piece = pieces[i];
+    if (!piece.escape && piece.shown == "\\" && (escapeAfter || ReadsAsEscape(after))) piece = {"\\\\", true};
+    escapeAfter = piece.escape;
+    after = (piece.shown + after).substr(0, 5);
+  }
+  std::string shown;
+  for (const Piece& piece : pieces) shown += piece.shown;
+  return shown;
+}
+
+// Where the character after `skipped` characters from `at` starts (or the end of the text).
+std::size_t Skip(std::string_view text, std::size_t at, std::size_t skipped) {
+  for (std::size_t n = 0; n < skipped && at < text.size(); ++n) at = NextCharacter(text, at).end;
+  return at;
 }
 
 std::size_t CountCharacters(std::string_view text) {
   std::size_t characters = 0;
-  for (std::size_t at = 0; at < text.size(); at = CharacterEnd(text, at)) ++characters;
+  for (std::size_t at = 0; at < text.size(); at = NextCharacter(text, at).end) ++characters;
   return characters;
-}
-
-// The first `count` characters of text, shown.
-std::string HeadShown(std::string_view text, std::size_t count) {
-  std::string shown;
-  std::size_t at = 0;
-  for (std::size_t n = 0; n < count && at < text.size(); ++n) {
-    const std::size_t end = CharacterEnd(text, at);
-    AppendShown(shown, text.substr(at, end - at));
-    at = end;
-  }
-  return shown;
-}
-
-// The last `count` characters of text, shown.
-std::string TailShown(std::string_view text, std::size_t count) {
-  std::size_t start = text.size();
-  for (std::size_t n = 0; n < count && start > 0;) {
-    --start;
-    if (!ContinuesCharacter(text[start])) ++n;
-  }
-  return HeadShown(text.substr(start), count);
 }
 
 // At most `limit` characters of the value, shown, and when it is longer "..." and its length.
 std::string Excerpt(std::string_view value, std::size_t limit) {
   const std::size_t characters = CountCharacters(value);
-  std::string shown = HeadShown(value, limit);
+  std::string shown = Shown(value, 0, Skip(value, 0, limit));
   if (characters > limit) shown += "... (" + std::to_string(characters) + " characters)";
   return shown;
 }
@@ -90,8 +142,9 @@ std::string ShownValue(std::string_view value) {
 
 std::string PathExcerpt(std::string_view path) {
   const std::size_t characters = CountCharacters(path);
-  if (characters <= kPathExcerptCharacters) return HeadShown(path, characters);
-  return HeadShown(path, kPathHeadCharacters) + "..." + TailShown(path, kPathTailCharacters) + " (" +
+  if (characters <= kPathExcerptCharacters) return Shown(path, 0, path.size());
+  const std::size_t tail = Skip(path, 0, characters - kPathTailCharacters);
+  return Shown(path, 0, Skip(path, 0, kPathHeadCharacters)) + "..." + Shown(path, tail, path.size()) + " (" +
          std::to_string(characters) + " characters)";
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // How a message quotes a text it did not write: a value a file gives, a name the user typed, a
 // path. A value or a path of a megabyte neither holds up the message nor widens its box past the
-// screen, and no character of it can break the message's lines: a control character below U+0020
-// (and U+007F) is shown as a blank, and one that would end a line or a paragraph where those are
-// gone (the controls U+0080 to U+009F, the line and paragraph separators U+2028 and U+2029) by its
-// code, "\u2028", which counts as one character of the excerpt.
+// screen, no character of it can break the message's lines, and two texts that differ are quoted
+// differently, so that a quoted name tells the file exactly. A character that cannot be shown as it
+// is, is shown by an escape that counts as one character of the excerpt: "\x0A" for a control
+// below U+0020 (here a line feed) and U+007F, "\xE9" for a byte that is not UTF-8 (each such byte
+// one character), and "\u2028" for one that would end a line or a paragraph where those are gone
+// (the controls U+0080 to U+009F, the line and paragraph separators U+2028 and U+2029). A
+// backslash is shown as it is ("Blue\Glass", "\\server\new"), and doubled only where what is shown
+// after it would make it read as one of those escapes ("C:\\x0A" for a name that is "C:\x0A").
 #include <cstddef>
 #include <string>
 #include <string_view>

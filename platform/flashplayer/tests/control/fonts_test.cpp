@@ -32,12 +32,17 @@ std::vector<std::string> FreshTexts(const std::string& kind, int count) {
   return texts;
 }
 
+// Shows the control and waits for its player; true once it has loaded.
+bool StartPlayer(WebPlayerControl& control) {
+  control.resize(200, 150);
+  control.show();
+  return control.WaitForPlayer(60000);
+}
+
 TEST(PlayerFonts, AMoviesTextsAreLookedUpOffTheThreadThatGivesIt) {
   constexpr int kTexts = 3000;
   WebPlayerControl control;
-  control.resize(200, 150);
-  control.show();
-  ASSERT_TRUE(control.WaitForPlayer(60000));
+  ASSERT_TRUE(StartPlayer(control));
   bool shown = false;
   QObject::connect(&control, &WebPlayerControl::movieShown, [&] { shown = true; });
 
@@ -82,6 +87,40 @@ TEST(PlayerFonts, AMoviesTextsAreLookedUpOffTheThreadThatGivesIt) {
   RunUntil(1000, [] { return false; });
   EXPECT_EQ(shows, 1);
   EXPECT_EQ(control.Movie(), QString::fromStdString(third.string()));
+}
+
+// A movie given with the faces it draws in (a menu's preview, SetMovieDrawnIn) looks up the names of
+// those faces only: a movie of 8n script texts costs the look-ups of one of n. Before, every text of
+// the movie's scripts was looked up as a font name as well, some 0.2 ms each: a menu of 100,000
+// items kept a thread of the pool busy for 24 s before its preview played.
+TEST(PlayerFonts, AMovieGivenWithItsFacesLooksUpThoseFacesOnly) {
+  constexpr int kTexts = 20;
+  WebPlayerControl control;
+  ASSERT_TRUE(StartPlayer(control));
+  DeviceFacesFor({});
+  int shows = 0;
+  QObject::connect(&control, &WebPlayerControl::movieShown, [&] { ++shows; });
+  std::size_t lookups[2] = {};
+  for (int size = 0; size < 2; ++size) {
+    const int texts = size == 0 ? kTexts : 8 * kTexts;
+    const std::string kind = "drawn in " + std::to_string(texts);
+    const auto path = zentrix::testing::OutputDir() / (std::to_string(texts) + " texts.swf");
+    const std::vector<std::string> movieTexts = FreshTexts(kind, texts);
+    zentrix::testing::WriteFile(path, testing::WriteTextsMovie(movieTexts));
+    // A face of its own, named among the texts as a menu's label font is.
+    const std::string face = movieTexts.front();
+    const std::size_t before = DeviceFontNamesLookedUp();
+    control.SetMovieDrawnIn(QString::fromStdString(path.string()),
+                            {{face, false, false}, {face, true, false}});
+    ASSERT_TRUE(RunUntil(60000, [&] { return shows == size + 1; })) << "the movie of " << texts << " texts";
+    // Whatever a gathering still does goes on after the movie is shown.
+    RunUntil(500, [] { return false; });
+    lookups[size] = DeviceFontNamesLookedUp() - before;
+    std::printf("a movie of %d texts given with its faces: %zu names looked up\n", texts, lookups[size]);
+  }
+  EXPECT_EQ(lookups[0], 1u);
+  EXPECT_EQ(lookups[1], lookups[0]) << "8n texts looked up " << lookups[1] << " names, n texts "
+                                    << lookups[0];
 }
 
 }  // namespace
