@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "authoring/element_geometry.h"
 #include "authoring/movie.h"
@@ -141,6 +143,55 @@ TEST(ElementGeometry, NestedTimelinesAreDrawnRelativeToTheirRegistrationPoint) {
   Records again;
   placed.BuildDrawRecords(&again.first, nullptr, &movie);
   EXPECT_EQ(CountRecords(again.first), 1);
+}
+
+// Two levels of clips, each placing what it shows scaled, turned and moved: the levels gather
+// their moves on the records they hand up, and the level that takes them makes them in order.
+TEST(ElementGeometry, MovesOfNestedLevelsAreMadeInTheirOrder) {
+  CMovie movie;
+  const int32_t shape = movie.AddShape(Rectangle(20, 10));
+  // Inner: the rectangle twice as wide, 10 right of the registration point: (x, y) -> (2x + 10, y).
+  CCyObject* inner = movie.AddSymbol(kTimelineMovieClip, "");
+  auto* scaled = new CSymbol;
+  scaled->AddUnit(kUnitShape, shape);
+  scaled->scaleX = 2;
+  scaled->positionX = 2010;
+  scaled->positionY = 2000;
+  inner->layers->frames->AddElement(scaled, &movie);
+  // Middle: the inner clip turned a quarter and 30 down: (x, y) -> (-y, x + 30).
+  CCyObject* middle = movie.AddSymbol(kTimelineMovieClip, "");
+  auto* turned = new CSymbol;
+  turned->AddUnit(kUnitMovieClip, inner->id);
+  turned->useMatrix = 1;
+  turned->a = 0;
+  turned->b = 1;
+  turned->c = 1;
+  turned->d = 0;
+  turned->positionX = 2000;
+  turned->positionY = 2030;
+  middle->layers->frames->AddElement(turned, &movie);
+  // Top: 100 right.
+  CSymbol placed;
+  placed.AddUnit(kUnitMovieClip, middle->id);
+  placed.positionX = 100;
+  Records list;
+  placed.BuildDrawRecords(&list.first, nullptr, &movie);
+  ASSERT_EQ(CountRecords(list.first), 1);
+  EXPECT_DOUBLE_EQ(list.first->geometry.startX, 100);
+  EXPECT_DOUBLE_EQ(list.first->geometry.startY, 40);
+  const std::vector<std::pair<double, double>> anchors = {{100, 80}, {90, 80}, {90, 40}, {100, 40}};
+  std::size_t i = 0;
+  for (const CDEdgeRecord* e = list.first->edges; e; e = e->next, ++i) {
+    ASSERT_LT(i, anchors.size());
+    EXPECT_DOUBLE_EQ(e->geometry.anchorX, anchors[i].first) << i;
+    EXPECT_DOUBLE_EQ(e->geometry.anchorY, anchors[i].second) << i;
+    if (!e->points.empty()) {
+      EXPECT_DOUBLE_EQ(e->points.back().x, anchors[i].first) << i;
+      EXPECT_DOUBLE_EQ(e->points.back().y, anchors[i].second) << i;
+    }
+  }
+  EXPECT_EQ(i, anchors.size());
+  EXPECT_FALSE(list.first->moveDeferred);
 }
 
 // The drawing of a timeline is found for the element kinds that place timelines only: a shape's
