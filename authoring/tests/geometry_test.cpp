@@ -21,6 +21,16 @@ struct Records {
   ~Records() { DeleteDrawRecordList(first); }
 };
 
+// A new element on frame 1 of the timeline, showing the (kind, id) at (x, y).
+CSymbol* PlaceIn(CMovie& movie, CCyObject* timeline, int32_t kind, int32_t id, double x, double y) {
+  auto* element = new CSymbol;
+  element->AddUnit(kind, id);
+  element->positionX = x;
+  element->positionY = y;
+  timeline->layers->frames->AddElement(element, &movie);
+  return element;
+}
+
 TEST(ElementGeometry, ImagesGiveAnEmptyRecordAndBoundsAtTheOrigin) {
   CSymbol e;
   e.AddUnit(kUnitImage, 4);
@@ -121,11 +131,7 @@ TEST(ElementGeometry, NestedTimelinesAreDrawnRelativeToTheirRegistrationPoint) {
   CMovie movie;
   const int32_t shape = movie.AddShape(Rectangle(20, 10));
   CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, "");  // registration point 2000, 2000
-  auto* inClip = new CSymbol;
-  inClip->AddUnit(kUnitShape, shape);
-  inClip->positionX = 2005;
-  inClip->positionY = 2000;
-  clip->layers->frames->AddElement(inClip, &movie);
+  PlaceIn(movie, clip, kUnitShape, shape, 2005, 2000);
   CSymbol placed;
   placed.AddUnit(kUnitMovieClip, clip->id);
   placed.positionX = 100;
@@ -152,24 +158,15 @@ TEST(ElementGeometry, MovesOfNestedLevelsAreMadeInTheirOrder) {
   const int32_t shape = movie.AddShape(Rectangle(20, 10));
   // Inner: the rectangle twice as wide, 10 right of the registration point: (x, y) -> (2x + 10, y).
   CCyObject* inner = movie.AddSymbol(kTimelineMovieClip, "");
-  auto* scaled = new CSymbol;
-  scaled->AddUnit(kUnitShape, shape);
-  scaled->scaleX = 2;
-  scaled->positionX = 2010;
-  scaled->positionY = 2000;
-  inner->layers->frames->AddElement(scaled, &movie);
+  PlaceIn(movie, inner, kUnitShape, shape, 2010, 2000)->scaleX = 2;
   // Middle: the inner clip turned a quarter and 30 down: (x, y) -> (-y, x + 30).
   CCyObject* middle = movie.AddSymbol(kTimelineMovieClip, "");
-  auto* turned = new CSymbol;
-  turned->AddUnit(kUnitMovieClip, inner->id);
+  CSymbol* turned = PlaceIn(movie, middle, kUnitMovieClip, inner->id, 2000, 2030);
   turned->useMatrix = 1;
   turned->a = 0;
   turned->b = 1;
   turned->c = 1;
   turned->d = 0;
-  turned->positionX = 2000;
-  turned->positionY = 2030;
-  middle->layers->frames->AddElement(turned, &movie);
   // Top: 100 right.
   CSymbol placed;
   placed.AddUnit(kUnitMovieClip, middle->id);
