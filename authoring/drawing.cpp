@@ -24,7 +24,9 @@ constexpr int64_t kDrawElementCost = 4 * sizeof(std::shared_ptr<CDDraw>);
 constexpr int64_t kDrawLinkCost = 2 * sizeof(CRegionGroup);
 // A layer built in a timeline's drawing: its region tree root and the timeline's copy of it.
 constexpr int64_t kDrawLayerCost = 2 * sizeof(CRegionNode);
-// A record handed up by a nested timeline's drawing: its entry in the level's map of moved records.
+// A record handed up by a nested timeline's drawing: the level's walks of it (its group, its
+// layer's marks, its move into the chain) and, where the level's region tree is asked for, its
+// entry in the map of moved records.
 constexpr int64_t kHandUpCost =
     4 * sizeof(void*) + sizeof(std::pair<const CDDrawRecord* const, CDDrawRecord*>);
 }  // namespace
@@ -235,16 +237,24 @@ void Repoint(CRegionNode* node, const std::map<const CDDrawRecord*, CDDrawRecord
 void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWidth, CRegionNode** tree,
                                 CMovie* movie) {
   TimelineBuildScope build(*this, movie);
+  // Inside a level that hands its records up in turn, they stay as they are; the level that takes
+  // them for good takes them committed, as copies.
+  const bool commit = !ItemDrawingScope::HandingUp();
   ClearElementCaches();
-  RebuildLayers(1, false, movie ? 1 : 0, movie);
-  CRegionNode* regions = CopyTimelineRegionTrees(*this);
+  {
+    const HandUpScope handingUp;
+    RebuildLayers(1, false, movie ? 1 : 0, movie);
+  }
+  CRegionNode* regions = tree ? CopyTimelineRegionTrees(*this) : nullptr;
   // The records move from the elements' drawings into the chain, each made what a copy of it would
   // be: a nested drawing hands its records up instead of copying them, and its elements' caches,
   // left without records, are dropped below. So a drawing nested many levels deep holds what its
   // placements make once, not once more at every level, and is charged for them once, where they
-  // were made. A level makes only its note of each record it hands up (charged, never refused: the
-  // records exist). Each level walks what it hands up, and no drawing nests deeper than
-  // kMaxDrawingNesting, so the walks of a record stay within that many times its making.
+  // were made. Each level walks what it hands up record by record, never point by point: what it
+  // moves them by (its registration, its elements' transforms) is gathered on each record, and
+  // the level that takes them for good moves their points once. Each level's walk is charged
+  // where it is made (never refused: the records exist), so that a drawing walking its records up
+  // many levels runs out of budget sooner, and takes about one budget's time whatever its depth.
   std::map<const CDDrawRecord*, CDDrawRecord*> moved;
   CDDrawRecord* head = nullptr;
   CDDrawRecord** tail = &head;
@@ -254,11 +264,12 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
   for (const CLayer* l = layers; l; l = l->next) {
     if (l->IsFolder() || l->IsExcluded()) continue;
     for (CDDraw* drawing : l->DrawnElements()) {
+      if (commit) DrawingBudgetScope::ChargeWork(MakeDeferredMoves(drawing->records) * kDrawMovedPointCost);
       for (CDDrawRecord* r = drawing->records; r;) {
         CDDrawRecord* following = r->next;
         DrawingBudgetScope::Charge(kHandUpCost);
-        r->KeepCommitted();
-        moved[r] = r;
+        r->KeepCurrent(commit);
+        if (tree) moved[r] = r;
         *tail = r;
         tail = &r->next;
         r = following;
@@ -283,13 +294,18 @@ void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWi
   }
   DropLayerDrawings();
   ClearElementCaches();
-  Repoint(regions, moved);
-  if (tree)
+  if (tree) {
+    Repoint(regions, moved);
     *tree = regions;
-  else
-    DeleteRegionNodeList(regions);
+  }
   if (!head) return;
-  TranslateDrawRecords(head, -registrationX, -registrationY);
+  if (registrationX != 0 || registrationY != 0) {
+    if (commit)
+      DrawingBudgetScope::ChargeWork(TranslateDrawRecords(head, -registrationX, -registrationY) *
+                                     kDrawMovedPointCost);
+    else
+      DeferDrawRecordsMove(head, DrawMove::Translate(-registrationX, -registrationY));
+  }
   *chain = head;
   box[0] = left - registrationX;
   box[1] = top - registrationY;

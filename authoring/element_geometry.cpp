@@ -111,6 +111,7 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
   ItemDrawingScope drawing(lookIn);
   BuildingMark mark(building);
   DefinitionIndex& index = ItemDrawingScope::Index();
+  const bool handingUp = ItemDrawingScope::HandingUp();
 
   for (const CSymUnit* unit = units; unit; unit = unit->next) {
     if (!DrawingBudgetScope::Take(kDrawUnitCost)) break;
@@ -155,16 +156,14 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
     } else if (IsTimelineElementKind(unit->kind)) {
       double box[4] = {};
       int w = reported;
-      CRegionNode* groups = nullptr;
+      // The drawing's region tree is not asked for: regions need a screen, which this system lacks.
       if (lookIn && GetSymbolDrawRecords(unit->kind, unit->definitionId, contentOriginX, contentOriginY,
-                                         &records, box, &w, &groups, lookIn)) {
+                                         &records, box, &w, nullptr, lookIn)) {
         reported = w;
         if (records) {
           RenumberGroups(records, groupCounter);
-          AddGroupNode(groupTail, records, groups);
+          AddGroupNode(groupTail, records, nullptr);
         }
-        // The drawing's region tree is not kept: regions need a screen, which this system lacks.
-        DeleteRegionNodeList(groups);
         moved = bounds.Add(box[0] + positionX, box[1] + positionY, box[2] + positionX, box[3] + positionY);
         geometry = true;
       }
@@ -177,9 +176,19 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
         r->colourTransforms.insert(r->colourTransforms.begin(), ct);
     }
     if (geometry && records) {
-      if (scaleX != 1 || scaleY != 1) ScaleDrawRecords(records, scaleX, scaleY);
-      if (useMatrix) TransformDrawRecords(records, a, b, c, d);
-      if (positionX != 0 || positionY != 0) TranslateDrawRecords(records, positionX, positionY);
+      if (handingUp) {
+        // The level around hands the records up: the move is made once, where they are taken.
+        DrawMove move;
+        if (scaleX != 1 || scaleY != 1) move.Then(DrawMove::Scale(scaleX, scaleY));
+        if (useMatrix) move.Then(DrawMove::Transform(a, b, c, d));
+        if (positionX != 0 || positionY != 0) move.Then(DrawMove::Translate(positionX, positionY));
+        if (scaleX != 1 || scaleY != 1 || useMatrix || positionX != 0 || positionY != 0)
+          DeferDrawRecordsMove(records, move);
+      } else {
+        if (scaleX != 1 || scaleY != 1) ScaleDrawRecords(records, scaleX, scaleY);
+        if (useMatrix) TransformDrawRecords(records, a, b, c, d);
+        if (positionX != 0 || positionY != 0) TranslateDrawRecords(records, positionX, positionY);
+      }
       double m[6];
       GetMatrix(0, 0, m);
       const double s = std::sqrt(((m[0] + m[2]) * (m[0] + m[2]) + (m[1] + m[3]) * (m[1] + m[3])) / 2);
@@ -251,8 +260,8 @@ void PrepareRecords(CDDraw& drawing) {
   }
 }
 
-// Steps 6 to 8: the transform, bounds, centre and box, then handles and the view.
-void FrameDrawing(CSymbol& e, CDDraw& drawing, const double view[5], int margin) {
+// Steps 6 to 8: the transform, bounds, centre and box, then handles; the view is laid out apart.
+void FrameDrawing(CSymbol& e, CDDraw& drawing) {
   drawing.elementKind = e.FirstKind();
   drawing.useMatrix = e.useMatrix;
   drawing.scaleX = e.scaleX;
@@ -282,8 +291,20 @@ void FrameDrawing(CSymbol& e, CDDraw& drawing, const double view[5], int margin)
   drawing.boxValues[2] = *std::max_element(e.cornerX, e.cornerX + 4);
   drawing.boxValues[3] = *std::max_element(e.cornerY, e.cornerY + 4);
   drawing.ComputeHandles();
+}
+
+void LayOut(CDDraw& drawing, const double view[5], int margin) {
   drawing.CommitView(view[0], view[1], view[2], view[3], view[4]);
   drawing.ApplyView(view[0], view[1], view[2], view[3], view[4], margin);
+}
+
+// A drawing whose records its level hands up (HandUpScope): the records as made, the frame and its
+// box; the view, regions and ramps are made by the shown drawing the records end in.
+CDDraw* HandUpDrawing(CSymbol& e, const CMovie* movie) {
+  ItemDrawingScope scope(movie);
+  CDDraw* drawing = StartDrawing(e, movie);
+  FrameDrawing(e, *drawing);
+  return drawing;
 }
 }  // namespace
 
@@ -293,14 +314,16 @@ CDDraw* CSymbol::BuildDDraw(const double view[5], int margin, const CMovie* movi
   // movie being edited.
   CDDraw* drawing = StartDrawing(*this, nullptr);
   PrepareRecords(*drawing);
-  FrameDrawing(*this, *drawing, view, margin);
+  FrameDrawing(*this, *drawing);
+  LayOut(*drawing, view, margin);
   return drawing;
 }
 
 CDDraw* CSymbol::BuildDDrawAtOrigin(const double view[5], int margin, const CMovie* movie) {
   ItemDrawingScope scope(movie);
   CDDraw* drawing = StartDrawing(*this, movie);
-  FrameDrawing(*this, *drawing, view, margin);
+  FrameDrawing(*this, *drawing);
+  LayOut(*drawing, view, margin);
   const double minX = *std::min_element(drawing->handleX, drawing->handleX + 8);
   const double minY = *std::min_element(drawing->handleY, drawing->handleY + 8);
   TranslateDrawRecords(drawing->records, -minX, -minY);
@@ -318,7 +341,8 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   // The cache serves while it shows what the movie holds, and, when it was cut short, until a
   // drawing begun now could make more than the one that cut it: painting again with nothing changed
   // does not draw a cut drawing again, and one that could come out whole does.
-  if (needsRebuild && drawing && drawingAtOrigin == atOrigin && !drawing->drawnAt.Outdated() &&
+  const bool handingUp = ItemDrawingScope::HandingUp();
+  if (!handingUp && needsRebuild && drawing && drawingAtOrigin == atOrigin && !drawing->drawnAt.Outdated() &&
       (drawingCutWithin < 0 ||
        DrawingBudgetScope::Available(room, drawingCharge.Bytes()) <= drawingCutWithin)) {
     // A drawing that shows this one shows what it shows.
@@ -341,6 +365,13 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   const uint64_t refusalsBefore = DrawingBudgetScope::Refusals();
   const int64_t unkeptBefore = DrawingBudgetScope::Unkept();
   if (!DrawingBudgetScope::Take(kDrawFrameCost)) return nullptr;
+  if (handingUp) {
+    // Dropped once its records are handed up: not kept (it never serves as the cache), nor charged
+    // to the room, and what it shows is noted for the drawing the records end in.
+    drawing.reset(HandUpDrawing(*this, atOrigin ? movie : nullptr));
+    needsRebuild = 0;
+    return drawing.get();
+  }
   DrawingSourcesScope sources;
   drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
   if (owner) {

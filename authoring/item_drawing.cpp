@@ -10,6 +10,7 @@ struct ItemDrawing {
   int open = 0;
   int nesting = 0;
   int named = 0;                  // CutItemName scopes open
+  bool handingUp = false;         // HandUpScope
   const CMovie* movie = nullptr;  // whose items are drawn, once a road names it
   DefinitionIndex index;
 };
@@ -43,6 +44,18 @@ DefinitionIndex& ItemDrawingScope::Index() {
 
 int& ItemDrawingScope::Nesting() {
   return itemDrawing.nesting;
+}
+
+bool ItemDrawingScope::HandingUp() {
+  return itemDrawing.handingUp;
+}
+
+HandUpScope::HandUpScope() : was_(itemDrawing.handingUp) {
+  itemDrawing.handingUp = true;
+}
+
+HandUpScope::~HandUpScope() {
+  itemDrawing.handingUp = was_;
 }
 
 CutItemName::CutItemName(const CCyObject& timeline, const CMovie* movie)

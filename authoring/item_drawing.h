@@ -29,10 +29,29 @@ class ItemDrawingScope {
   static int& Nesting();
   // The movie drawn: `movie` when given, else the open drawing's, else the project's current one.
   static const CMovie* MovieOf(const CMovie* movie);
+  // Whether the drawings made now are handed up to the level around them (HandUpScope).
+  static bool HandingUp();
 
  private:
   DrawingBudgetScope budget_;
   DrawingStylesScope styles_;
+};
+
+// A timeline drawn for an element of the level around it (CCyObject::CollectOutlines): the drawings
+// of its elements made meanwhile only hand their records up, and are dropped. They are made without
+// what a shown drawing needs besides its records (the view, screen regions, colour ramps, a cache
+// kept in the movie's room), so that a level walks what it hands up once, at the cost of a move, not
+// of a drawing laid out anew: the records come up as they are, and the shown drawing they end in
+// lays them out once.
+class HandUpScope {
+ public:
+  HandUpScope();
+  ~HandUpScope();
+  HandUpScope(const HandUpScope&) = delete;
+  HandUpScope& operator=(const HandUpScope&) = delete;
+
+ private:
+  bool was_;
 };
 
 // Marks an element or a frame whose drawing is under way for the scope's life.

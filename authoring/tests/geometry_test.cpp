@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "authoring/element_geometry.h"
 #include "authoring/movie.h"
@@ -18,6 +20,16 @@ struct Records {
   CDDrawRecord* first = nullptr;
   ~Records() { DeleteDrawRecordList(first); }
 };
+
+// A new element on frame 1 of the timeline, showing the (kind, id) at (x, y).
+CSymbol* PlaceIn(CMovie& movie, CCyObject* timeline, int32_t kind, int32_t id, double x, double y) {
+  auto* element = new CSymbol;
+  element->AddUnit(kind, id);
+  element->positionX = x;
+  element->positionY = y;
+  timeline->layers->frames->AddElement(element, &movie);
+  return element;
+}
 
 TEST(ElementGeometry, ImagesGiveAnEmptyRecordAndBoundsAtTheOrigin) {
   CSymbol e;
@@ -119,11 +131,7 @@ TEST(ElementGeometry, NestedTimelinesAreDrawnRelativeToTheirRegistrationPoint) {
   CMovie movie;
   const int32_t shape = movie.AddShape(Rectangle(20, 10));
   CCyObject* clip = movie.AddSymbol(kTimelineMovieClip, "");  // registration point 2000, 2000
-  auto* inClip = new CSymbol;
-  inClip->AddUnit(kUnitShape, shape);
-  inClip->positionX = 2005;
-  inClip->positionY = 2000;
-  clip->layers->frames->AddElement(inClip, &movie);
+  PlaceIn(movie, clip, kUnitShape, shape, 2005, 2000);
   CSymbol placed;
   placed.AddUnit(kUnitMovieClip, clip->id);
   placed.positionX = 100;
@@ -141,6 +149,46 @@ TEST(ElementGeometry, NestedTimelinesAreDrawnRelativeToTheirRegistrationPoint) {
   Records again;
   placed.BuildDrawRecords(&again.first, nullptr, &movie);
   EXPECT_EQ(CountRecords(again.first), 1);
+}
+
+// Two levels of clips, each placing what it shows scaled, turned and moved: the levels gather
+// their moves on the records they hand up, and the level that takes them makes them in order.
+TEST(ElementGeometry, MovesOfNestedLevelsAreMadeInTheirOrder) {
+  CMovie movie;
+  const int32_t shape = movie.AddShape(Rectangle(20, 10));
+  // Inner: the rectangle twice as wide, 10 right of the registration point: (x, y) -> (2x + 10, y).
+  CCyObject* inner = movie.AddSymbol(kTimelineMovieClip, "");
+  PlaceIn(movie, inner, kUnitShape, shape, 2010, 2000)->scaleX = 2;
+  // Middle: the inner clip turned a quarter and 30 down: (x, y) -> (-y, x + 30).
+  CCyObject* middle = movie.AddSymbol(kTimelineMovieClip, "");
+  CSymbol* turned = PlaceIn(movie, middle, kUnitMovieClip, inner->id, 2000, 2030);
+  turned->useMatrix = 1;
+  turned->a = 0;
+  turned->b = 1;
+  turned->c = 1;
+  turned->d = 0;
+  // Top: 100 right.
+  CSymbol placed;
+  placed.AddUnit(kUnitMovieClip, middle->id);
+  placed.positionX = 100;
+  Records list;
+  placed.BuildDrawRecords(&list.first, nullptr, &movie);
+  ASSERT_EQ(CountRecords(list.first), 1);
+  EXPECT_DOUBLE_EQ(list.first->geometry.startX, 100);
+  EXPECT_DOUBLE_EQ(list.first->geometry.startY, 40);
+  const std::vector<std::pair<double, double>> anchors = {{100, 80}, {90, 80}, {90, 40}, {100, 40}};
+  std::size_t i = 0;
+  for (const CDEdgeRecord* e = list.first->edges; e; e = e->next, ++i) {
+    ASSERT_LT(i, anchors.size());
+    EXPECT_DOUBLE_EQ(e->geometry.anchorX, anchors[i].first) << i;
+    EXPECT_DOUBLE_EQ(e->geometry.anchorY, anchors[i].second) << i;
+    if (!e->points.empty()) {
+      EXPECT_DOUBLE_EQ(e->points.back().x, anchors[i].first) << i;
+      EXPECT_DOUBLE_EQ(e->points.back().y, anchors[i].second) << i;
+    }
+  }
+  EXPECT_EQ(i, anchors.size());
+  EXPECT_FALSE(list.first->moveDeferred);
 }
 
 // The drawing of a timeline is found for the element kinds that place timelines only: a shape's

@@ -51,11 +51,15 @@ inline CGShape* ShapeOfEdges(int edges) {
   auto* shape = new CGShape;
   auto* path = new CGShapeRecord;
   path->closed = 1;
+  // Linked at a tail of their own: appending walks the path, which for many edges takes longer
+  // than the drawings the tests time.
+  CGEdgeRecord** tail = &path->edges;
   for (int i = 0; i < edges; ++i) {
     auto* edge = new CGEdgeRecord;
     edge->anchorX = edge->controlX = i % 50;
     edge->anchorY = edge->controlY = i % 7;
-    path->AppendEdge(edge);
+    *tail = edge;
+    tail = &edge->next;
   }
   shape->AppendRecord(path);
   return shape;

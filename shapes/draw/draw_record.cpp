@@ -86,6 +86,16 @@ void CDDrawRecord::KeepCommitted() {
   next = nullptr;
 }
 
+void CDDrawRecord::KeepCurrent(bool commit) {
+  if (commit) CommitView(0, 0, 0, 0, 0);
+  region.DeleteObject();
+  regionValid = 0;
+  flagE = 0;
+  colourTransforms.clear();
+  ownerNode = nullptr;
+  next = nullptr;
+}
+
 namespace {
 template <class F>
 void ForEachRecordPoint(DrawRecordGeometry& g, int pointsUsed, F f) {

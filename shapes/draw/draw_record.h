@@ -35,6 +35,17 @@ struct DrawRecordGeometry {
   FillHandles handles;
 };
 
+// A move of points: x' = m[0] x + m[1] y + m[2], y' = m[3] x + m[4] y + m[5]; none when made.
+struct DrawMove {
+  double m[6] = {1, 0, 0, 0, 1, 0};
+  // The moves of the list operations below.
+  static DrawMove Scale(double sx, double sy);
+  static DrawMove Transform(double a, double b, double c, double d);
+  static DrawMove Translate(double dx, double dy);
+  // This move, then `next`.
+  void Then(const DrawMove& next);
+};
+
 class CDDrawRecord {
  public:
   CDDrawRecord() = default;
@@ -51,6 +62,10 @@ class CDDrawRecord {
   // Makes this record, in place, what CopyFrom makes of it: the committed geometry also current
   // (its edges' too), no region, no colour transforms, no owner node and no next.
   void KeepCommitted();
+  // Makes this record, in place, what a copy of its current form would be, for the level it is
+  // handed up to: no region, no colour transforms, no owner node, no next and no box mark; with
+  // `commit`, its current geometry (its edges' too) is also committed.
+  void KeepCurrent(bool commit);
   void Offset(double dx, double dy);
   // The two offsets are accepted and not used.
   void ApplyView(double offsetX, double offsetY, double originX, double originY, double zoom, int margin);
@@ -104,6 +119,11 @@ class CDDrawRecord {
   std::vector<uint32_t> baseRamp;
   std::vector<CColorTansform> colourTransforms;  // innermost first
   CRegionNode* ownerNode = nullptr;
+  // What the levels a record is handed up through move it, gathered while it goes up and made
+  // once (MakeDeferredMoves) by the level that takes it: its points are walked once, not at every
+  // level.
+  DrawMove deferredMove;
+  uint8_t moveDeferred = 0;
 };
 
 // Deletes a list of records.
@@ -114,10 +134,16 @@ void DeleteDrawRecordList(CDDrawRecord* first);
 CDDrawRecord* NewSolidPathRecord(double startX, double startY, uint32_t colour);
 
 // On lists of records, current geometry only: start, P0-P2, handles, and of every edge the start,
-// anchor, control and points (cubic controls: text records only, except for the translation).
-void ScaleDrawRecords(CDDrawRecord* first, double sx, double sy);
-void TransformDrawRecords(CDDrawRecord* first, double a, double b, double c, double d);
-void TranslateDrawRecords(CDDrawRecord* first, double dx, double dy);
+// anchor, control and points (cubic controls: text records only, except for the translation). Each
+// answers how many points it moved.
+int64_t ScaleDrawRecords(CDDrawRecord* first, double sx, double sy);
+int64_t TransformDrawRecords(CDDrawRecord* first, double a, double b, double c, double d);
+int64_t TranslateDrawRecords(CDDrawRecord* first, double dx, double dy);
+// Gathers `move` into what each record of the list defers, walking the records, not their points.
+void DeferDrawRecordsMove(CDDrawRecord* first, const DrawMove& move);
+// Makes the moves the records of the list defer, to all their points (cubic controls included),
+// and answers how many points it moved.
+int64_t MakeDeferredMoves(CDDrawRecord* first);
 
 // Writes four multipliers and four offsets at position and advances it by 8.
 void AppendColorTransform(int32_t* array, int& position, int32_t redMultiplier, int32_t greenMultiplier,

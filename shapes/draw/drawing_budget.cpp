@@ -155,6 +155,10 @@ void DrawingBudgetScope::Charge(int64_t bytes) {
   budget.made += bytes;
 }
 
+void DrawingBudgetScope::ChargeWork(int64_t bytes) {
+  if (budget.open != 0) budget.left -= bytes;
+}
+
 void DrawingBudgetScope::UseRoom(DrawingRoom* room) {
   if (budget.open != 0 && !budget.room) budget.room = room;
 }

@@ -233,6 +233,9 @@ class DrawingBudgetScope {
   // drawing's records up to the level that asked for them), past the budget if need be: what the
   // drawing makes after it is refused sooner. Nothing without an open budget.
   static void Charge(int64_t bytes);
+  // As Charge, for work on what the drawing holds already (moving the records a nested level hands
+  // up): taken from the budget, not from the room, as it holds nothing more.
+  static void ChargeWork(int64_t bytes);
   // Notes that the open drawing leaves something out (nothing without an open budget).
   static void NoteCut(DrawingCut why);
   // Sets the room of the open drawing's movie, when it has none yet: from then on the drawing is

@@ -6,6 +6,8 @@
 
 // A flattened point, as a drawing keeps it: current and committed.
 constexpr int64_t kDrawPointCost = 2 * static_cast<int64_t>(sizeof(CFPoint));
+// A point moved again by a level a record is handed up through (drawing_budget.h: ChargeWork).
+constexpr int64_t kDrawMovedPointCost = sizeof(CFPoint);
 constexpr int64_t kDrawRecordCost = sizeof(CDDrawRecord);
 constexpr int64_t kDrawEdgeCost = sizeof(CDEdgeRecord);
 // A colour ramp entry, in the ramp and its committed copy.
