@@ -251,6 +251,8 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
     return lead;
   };
   const std::vector<uint8_t> word = {0xFF, 0xFB, 0x52, 0x04};
+  std::vector<uint8_t> words60;
+  for (int i = 0; i < 60; ++i) words60.insert(words60.end(), word.begin(), word.end());
   const RoadAnswers control = TakeEveryRoad("junk control", withJunk({}, 1));
   ASSERT_EQ(control.load, 1);
   ASSERT_GT(control.loadedSamples, 170000u);
@@ -279,6 +281,10 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
        withJunk({0xFF, 0xFB, 0x10, 0x04}, 1)},
       {"a mono header word after every frame", withJunk({0xFF, 0xFB, 0x52, 0xC4}, 1)},
       {"the stream's own header word before the first frame", ledBy(word)},
+      {"240 bytes of header words after every frame", withJunk(words60, 1)},
+      // Zero padding longer than the junk's reach.
+      {"257 zeros after every seventh frame", withJunk(std::vector<uint8_t>(257, 0), 7)},
+      {"2000 zeros after every frame", withJunk(std::vector<uint8_t>(2000, 0), 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
