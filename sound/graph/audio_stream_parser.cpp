@@ -691,6 +691,8 @@ HRESULT CAudioStreamParser::Parse(bool estimate) {
     if (!FindFirstFrame(true)) return FormatChangesBeforeAFirstFrame() ? kMpegFramesChangeFormat : E_FAIL;
   }
   if (!FramesKeepOneFormat()) return kMpegFramesChangeFormat;
+  m_skippedBytes = m_dataEnd - m_scanStart;
+  for (const MpegFrameSpan& frame : m_frames) m_skippedBytes -= frame.length;
   if (m_firstHeader.layer != 3) return E_FAIL;
   // The search for the first frame passes over a frame with junk behind it when a frame of its
   // format follows right at the end of a later one; the walk takes it, and the data starts there.

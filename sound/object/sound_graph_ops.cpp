@@ -83,9 +83,11 @@ int CSoundImpl::ConvertData(const char* mp3Path, const SoundFormat& format, CWor
 }
 
 bool CSoundImpl::BuildPeaks() {
+  skippedBytes = 0;
   if (!data || length == 0 || length > 0x7FFFFFFF) return false;
   CAudioPeakGraph graph;
   if (!graph.CreateGraph() || graph.Open(data, static_cast<int>(length)) != 0) return false;
+  skippedBytes = static_cast<uint64_t>(graph.GetSkippedBytes());
   if (graph.GetSampleRate() < kLowestSoundRate) return false;
   CheckCancel();
   graph.SetWorkContext(workContext);

@@ -285,6 +285,8 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
     EXPECT_EQ(parsed.result, S_OK);
     if (parsed.result != S_OK) continue;
     CAudioStreamParser& p = *parsed.parser;
+    // What is not a frame is junk the walk skipped, and it says how much.
+    EXPECT_EQ(p.GetSkippedBytes(), int64_t(c.bytes.size()) - 30 * 417);
     p.SetPosition(p.GetDataStart());
     int frames = 0;
     int32_t length = 0;

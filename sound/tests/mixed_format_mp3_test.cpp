@@ -62,7 +62,8 @@ struct RoadAnswers {
   int load = 0;
   uint32_t loadedSamples = 0;
   uint32_t loadedRate = 0;
-  uint8_t loadedType = 0;  // 0 mono, 1 stereo
+  uint8_t loadedType = 0;      // 0 mono, 1 stereo
+  uint64_t loadedSkipped = 0;  // bytes the load says hold no sound
   int imported = 0;
   bool converted = false;
   uint32_t convertedSamples = 0;
@@ -82,6 +83,7 @@ RoadAnswers TakeEveryRoad(const std::string& name, const std::vector<uint8_t>& b
   roads.loadedSamples = loaded.sampleCount;
   roads.loadedRate = loaded.sampleRate;
   roads.loadedType = loaded.type;
+  roads.loadedSkipped = loaded.skippedBytes;
   CSoundImpl importer;
   roads.imported =
       importer.ImportFile(file.c_str(), (stem + " imported.mp3").c_str(), SoundFormat{44100, 64, 2});
@@ -253,10 +255,12 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
   const std::vector<uint8_t> word = {0xFF, 0xFB, 0x52, 0x04};
   std::vector<uint8_t> words60;
   for (int i = 0; i < 60; ++i) words60.insert(words60.end(), word.begin(), word.end());
+  const size_t cleanSize = withJunk({}, 1).size();
   const RoadAnswers control = TakeEveryRoad("junk control", withJunk({}, 1));
   ASSERT_EQ(control.load, 1);
   ASSERT_GT(control.loadedSamples, 170000u);
   ASSERT_TRUE(control.copied);
+  EXPECT_EQ(control.loadedSkipped, 0u);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -295,7 +299,8 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
     EXPECT_TRUE(roads.converted);
     EXPECT_EQ(roads.convertedSamples, control.convertedSamples);
     EXPECT_TRUE(roads.copied);
-    EXPECT_TRUE(roads.copiedBytes == control.copiedBytes);  // the frames, without the junk
+    EXPECT_TRUE(roads.copiedBytes == control.copiedBytes);       // the frames, without the junk
+    EXPECT_EQ(roads.loadedSkipped, c.bytes.size() - cleanSize);  // and the junk is told
   }
 }
 

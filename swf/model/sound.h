@@ -61,6 +61,7 @@ class CSound : public CSymbol {
   uint32_t sampleRate = 0;              // Hz
   uint32_t bitRate = 0;                 // bits per second
   CWavePeaks* peaks = nullptr;          // owned
+  uint64_t skippedBytes = 0;            // of the file last loaded, those that hold no sound
 
  protected:
   // Frees the data block (length and capacity are left to the caller).
