@@ -289,6 +289,7 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
       // Zero padding longer than the junk's reach.
       {"257 zeros after every seventh frame", withJunk(std::vector<uint8_t>(257, 0), 7)},
       {"2000 zeros after every frame", withJunk(std::vector<uint8_t>(2000, 0), 1)},
+      {"10000 zeros after the 50th and the 150th frame", withJunk(std::vector<uint8_t>(10000, 0), 100)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
