@@ -231,10 +231,13 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
   const auto pcm = Sine(440, 44100, 4 * 44100, 2);
   const auto frames = WholeMp3Frames(EncodeMp3(pcm, 2, 44100, 44100, 64, kMp3ModeStereo).bytes);
   ASSERT_GT(frames.size(), 100u);
-  auto withJunk = [&frames](const std::vector<uint8_t>& junk, size_t every) {
+  // The frames (or those of source) with the junk after every every-th.
+  auto withJunk = [&frames](const std::vector<uint8_t>& junk, size_t every,
+                            const std::vector<std::vector<uint8_t>>* source = nullptr) {
+    const auto& from = source ? *source : frames;
     std::vector<uint8_t> out;
-    for (size_t i = 0; i < frames.size(); ++i) {
-      out.insert(out.end(), frames[i].begin(), frames[i].end());
+    for (size_t i = 0; i < from.size(); ++i) {
+      out.insert(out.end(), from[i].begin(), from[i].end());
       if (i % every == every / 2) out.insert(out.end(), junk.begin(), junk.end());
     }
     return out;
@@ -261,9 +264,16 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
   ASSERT_GT(control.loadedSamples, 170000u);
   ASSERT_TRUE(control.copied);
   EXPECT_EQ(control.loadedSkipped, 0u);
+  // The same frames, the 60th with the stream's header word twice in its body, and what they give.
+  auto spelled = frames;
+  std::copy(word.begin(), word.end(), spelled[60].begin() + 40);
+  std::copy(word.begin(), word.end(), spelled[60].begin() + 120);
+  const RoadAnswers spelledControl = TakeEveryRoad("junk spelled control", withJunk({}, 1, &spelled));
+  ASSERT_EQ(spelledControl.load, 1);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
+    const RoadAnswers* clean = nullptr;  // the same frames without the junk, when not the control
   };
   // Junk that starts with a sync: read from there, its first word spells no frame (bit-rate index
   // 15, free format) and ends inside the header of the frame behind it.
@@ -290,17 +300,21 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
       {"257 zeros after every seventh frame", withJunk(std::vector<uint8_t>(257, 0), 7)},
       {"2000 zeros after every frame", withJunk(std::vector<uint8_t>(2000, 0), 1)},
       {"10000 zeros after the 50th and the 150th frame", withJunk(std::vector<uint8_t>(10000, 0), 100)},
+      // A frame whose body spells header words is a frame all the same, junk after it or not.
+      {"junk after a frame whose body spells two header words",
+       withJunk(std::vector<uint8_t>(9, 0), 120, &spelled), &spelledControl},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RoadAnswers roads = TakeEveryRoad(std::string("junk ") + c.name, c.bytes);
+    const RoadAnswers& clean = c.clean ? *c.clean : control;
     EXPECT_EQ(roads.load, 1);
-    EXPECT_EQ(roads.loadedSamples, control.loadedSamples);
-    EXPECT_EQ(roads.imported, control.imported);
+    EXPECT_EQ(roads.loadedSamples, clean.loadedSamples);
+    EXPECT_EQ(roads.imported, clean.imported);
     EXPECT_TRUE(roads.converted);
-    EXPECT_EQ(roads.convertedSamples, control.convertedSamples);
+    EXPECT_EQ(roads.convertedSamples, clean.convertedSamples);
     EXPECT_TRUE(roads.copied);
-    EXPECT_TRUE(roads.copiedBytes == control.copiedBytes);       // the frames, without the junk
+    EXPECT_TRUE(roads.copiedBytes == clean.copiedBytes);         // the frames, without the junk
     EXPECT_EQ(roads.loadedSkipped, c.bytes.size() - cleanSize);  // and the junk is told
   }
 }
