@@ -64,8 +64,14 @@ int CSoundImpl::ImportFile(const char* path, const char* mp3Path, const SoundFor
   int ok = 1;
   CAudioGraphDecoder decoder(&ok);
   decoder.SetWorkContext(workContext);
+  skippedBytes = 0;
   return EncodeThroughGraph(
-      decoder, &ok, mp3Path, format, 32, &seekSamples, [&] { return decoder.ProbeFile(path); },
+      decoder, &ok, mp3Path, format, 32, &seekSamples,
+      [&] {
+        const int probed = decoder.ProbeFile(path);
+        skippedBytes = static_cast<uint64_t>(decoder.GetSkippedBytes());
+        return probed;
+      },
       [&](CFilterBase* target) { return decoder.RunFile(path, target, nullptr, 1174); });
 }
 

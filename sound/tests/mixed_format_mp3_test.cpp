@@ -65,6 +65,7 @@ struct RoadAnswers {
   uint8_t loadedType = 0;      // 0 mono, 1 stereo
   uint64_t loadedSkipped = 0;  // bytes the load says hold no sound
   int imported = 0;
+  uint64_t importedSkipped = 0;  // bytes the import says hold no sound
   bool converted = false;
   uint32_t convertedSamples = 0;
   bool convertedData = false;
@@ -87,6 +88,7 @@ RoadAnswers TakeEveryRoad(const std::string& name, const std::vector<uint8_t>& b
   CSoundImpl importer;
   roads.imported =
       importer.ImportFile(file.c_str(), (stem + " imported.mp3").c_str(), SoundFormat{44100, 64, 2});
+  roads.importedSkipped = importer.skippedBytes;
   CSoundImpl kept;
   auto* block = static_cast<uint8_t*>(std::malloc(bytes.size()));
   std::memcpy(block, bytes.data(), bytes.size());
@@ -264,6 +266,7 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
   ASSERT_GT(control.loadedSamples, 170000u);
   ASSERT_TRUE(control.copied);
   EXPECT_EQ(control.loadedSkipped, 0u);
+  EXPECT_EQ(control.importedSkipped, 0u);
   // The same frames, the 60th with the stream's header word twice in its body, and what they give.
   auto spelled = frames;
   std::copy(word.begin(), word.end(), spelled[60].begin() + 40);
@@ -316,6 +319,7 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
     EXPECT_TRUE(roads.copied);
     EXPECT_TRUE(roads.copiedBytes == clean.copiedBytes);         // the frames, without the junk
     EXPECT_EQ(roads.loadedSkipped, c.bytes.size() - cleanSize);  // and the junk is told
+    EXPECT_EQ(roads.importedSkipped, roads.loadedSkipped);
   }
 }
 
