@@ -1,5 +1,7 @@
 #include "menu/jobs/sound_import.h"
 
+#include <string>
+
 #include "platform/ui/message_box.h"
 #include "platform/win32/sync.h"
 #include "swf/model/sound.h"
@@ -7,6 +9,7 @@
 namespace {
 constexpr int kSoundImportRangeMax = 10000;
 constexpr const char kSoundImportFailedText[] = "Failed to import this file.";
+constexpr const char kSoundImportSkippedText[] = " bytes of this file hold no sound and were skipped.";
 }  // namespace
 
 CSoundImportContext::CSoundImportContext(SWFMovieData::CSound* sound, int option, const CString& path,
@@ -58,6 +61,13 @@ int CSoundImport::Wait() {
   if (result == 0 && !announced_) {
     announced_ = true;
     AfxMessageBox(kSoundImportFailedText, MB_OK);
+  }
+  // Junk between the frames of an MP3 file is left out of the sound: the user hears of it.
+  const SWFMovieData::CSound* sound = context_->GetSound();
+  if (result == 1 && sound && sound->skippedBytes > 0 && !announced_) {
+    announced_ = true;
+    AfxMessageBox((std::to_string(sound->skippedBytes) + kSoundImportSkippedText).c_str(),
+                  MB_OK | MB_ICONWARNING);
   }
   return result == 1 ? 1 : 0;
 }

@@ -6,7 +6,8 @@
 //   ...                                               // the UI thread goes on
 //   int result = import->Wait();                      // 1 loaded; else message 41 has been shown
 //
-// The worker never shows a message: a failure is announced by Wait on the calling (UI) thread.
+// The worker never shows a message: a failure is announced by Wait on the calling (UI) thread, and
+// so is a load that left bytes of the file out of the sound (junk between MP3 frames).
 #include <atomic>
 #include <memory>
 #include <thread>

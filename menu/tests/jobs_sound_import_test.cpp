@@ -9,6 +9,7 @@
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 #include "ravlin/sound_exports.h"
+#include "sound/tests/sound_fixtures.h"
 #include "swf/model/sound.h"
 
 namespace {
@@ -71,6 +72,40 @@ TEST(SoundImport, FailureIsAnnouncedOnTheCallingThread) {
   EXPECT_EQ(import->Wait(), 0);
   EXPECT_EQ(import->Context().IsRunning(), 0);
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to import this file."});
+}
+
+// Junk between the frames of an MP3 file is left out of the sound, and the import says so; a file
+// of frames alone loads without a word.
+TEST(SoundImport, SkippedBytesAreAnnouncedOnTheCallingThread) {
+  const auto pcm = soundtest::Sine(440, 22050, 22050, 1);
+  const auto mp3 = soundtest::EncodeMp3(pcm, 1, 22050, 22050, 32, kMp3ModeMono).bytes;
+  std::string withJunk;
+  for (const auto& frame : soundtest::WholeMp3Frames(mp3)) {
+    withJunk.append(frame.begin(), frame.end());
+    withJunk += "junk";
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"frames", std::string(mp3.begin(), mp3.end()), {}},
+      {"junk after every frame",
+       withJunk,
+       {std::to_string(withJunk.size() - mp3.size()) +
+        " bytes of this file hold no sound and were skipped."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = zentrix::testing::OutputDir() / (std::string(c.name) + ".mp3");
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    ScriptedResponder boxes;
+    std::unique_ptr<CSoundImpl, SoundDeleter> sound(CreateSoundIns());
+    SWFMovieData::CSound* object = reinterpret_cast<SWFMovieData::CSound*>(sound.get());
+    auto import = ImportSoundAsync(object, 0, CString(path.string()));
+    EXPECT_EQ(import->Wait(), 1);
+    EXPECT_EQ(boxes.Texts(), c.boxes);
+  }
 }
 
 }  // namespace

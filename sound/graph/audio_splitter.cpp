@@ -138,6 +138,7 @@ HRESULT CAudioSplitter::CreateOutputPin() {
   m_streamInfo.sampleRate = m_parser->GetSampleRate();
   m_streamInfo.channels = m_parser->GetChannels();
   m_streamInfo.tagDuration = m_parser->GetTagDuration();
+  m_streamInfo.skippedBytes = m_parser->GetSkippedBytes();
   m_outputType = m_parser->GetMediaType();
   // A previous output pin (from an earlier input connection) is disconnected and replaced.
   if (m_outputPin && m_outputPin->ConnectedTo()) {

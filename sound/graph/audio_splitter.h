@@ -19,6 +19,7 @@ struct SplitterStreamInfo {
   uint32_t sampleRate = 0;      // Hz
   uint32_t channels = 0;        // 1 or 2
   int64_t tagDuration = 0;      // 100-ns units, from the VBR information frame, else 0
+  int64_t skippedBytes = 0;     // bytes of the stream no frame holds (CAudioStreamParser::GetSkippedBytes)
 };
 
 extern const CLSID CLSID_AudioSplitter;

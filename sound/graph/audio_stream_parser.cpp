@@ -17,8 +17,9 @@ constexpr uint32_t kInfo = 0x496E666F;
 constexpr uint32_t kVbri = 0x56425249;
 constexpr int64_t kFirstFrameLimit = 65536;
 constexpr int kSearchWords = 65536;
-// How far past a frame of the stream's format junk may run before the next of its headers: padding
-// and damage between frames are short, while a claim that far from any header is taken as data.
+// How far past a frame of the stream's format junk may run before the next of its headers: damage
+// between frames is short, while a claim that far from any header is taken as data. Zero padding,
+// however long, is passed over before the reach is counted.
 constexpr int64_t kJunkReach = 256;
 
 // The header word's fields; false for a word no frame starts with.
@@ -311,16 +312,38 @@ class CHeaderWords {
 
   // false when fewer than four bytes remain before the end, or the reader fails.
   bool At(int64_t offset, uint32_t* word) {
-    if (offset < m_start || offset + 4 > m_start + m_fill) {
-      const int64_t n = std::min<int64_t>(kWindow, m_end - offset);
-      m_fill = 0;
-      if (n < 4 || m_reader->SyncRead(offset, static_cast<long>(n), m_bytes.data()) != S_OK) return false;
-      m_start = offset;
-      m_fill = n;
-    }
-    const uint8_t* b = m_bytes.data() + (offset - m_start);
+    const uint8_t* b = Bytes(offset, 4);
+    if (!b) return false;
     *word = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
     return true;
+  }
+
+  // The first header of like's format that starts within the junk's reach after from and the
+  // zeros there; -1 when there is none.
+  int64_t NextPastJunk(int64_t from, const MpegFrameHeader& like) {
+    return NextFrameLike(PastZeros(from), kJunkReach, like);
+  }
+
+  // Whether the data ends within the junk's reach after from and the zeros there.
+  bool EndsPastJunk(int64_t from) { return m_end - PastZeros(from) <= kJunkReach; }
+
+  // The first offset from `from` on that holds a byte other than zero; the end when none does.
+  // Padding between frames is zeros, however long. The last run of zeros found is kept, so that
+  // the claims that end in one run do not walk it again.
+  int64_t PastZeros(int64_t from) {
+    if (m_zerosKnown && from >= m_zerosFrom && from <= m_zerosTo) return m_zerosTo;
+    int64_t at = from;
+    for (const uint8_t* b; at < m_end && (b = Bytes(at, 1)) && *b == 0;) {
+      if (m_zerosKnown && at == m_zerosFrom) {
+        at = m_zerosTo;
+        break;
+      }
+      ++at;
+    }
+    m_zerosKnown = true;
+    m_zerosFrom = from;
+    m_zerosTo = at;
+    return at;
   }
 
   // Whether a frame header with a length starts at offset.
@@ -359,6 +382,19 @@ class CHeaderWords {
 
  private:
   static constexpr int64_t kWindow = 65536;
+  // The need bytes at offset through the window, read when it does not hold them; null when fewer
+  // remain before the end or the reader fails.
+  const uint8_t* Bytes(int64_t offset, int64_t need) {
+    if (offset < m_start || offset + need > m_start + m_fill) {
+      const int64_t n = std::min<int64_t>(kWindow, m_end - offset);
+      m_fill = 0;
+      if (n < need || m_reader->SyncRead(offset, static_cast<long>(n), m_bytes.data()) != S_OK)
+        return nullptr;
+      m_start = offset;
+      m_fill = n;
+    }
+    return m_bytes.data() + (offset - m_start);
+  }
   // A span searched for headers of one format: none starts in from .. to, except at to when hit.
   struct ClearSpan {
     bool known = false;
@@ -376,6 +412,9 @@ class CHeaderWords {
   int64_t m_fill = 0;
   std::vector<uint8_t> m_bytes = std::vector<uint8_t>(kWindow);
   std::array<ClearSpan, 128> m_clear{};
+  bool m_zerosKnown = false;
+  int64_t m_zerosFrom = 0;  // from here to m_zerosTo every byte is zero
+  int64_t m_zerosTo = 0;
 };
 
 // Whether the frame at start, followed by no header, is the first of a stream with junk between
@@ -384,12 +423,12 @@ class CHeaderWords {
 bool FollowedPastJunk(CHeaderWords& words, int64_t start, int64_t dataEnd) {
   MpegFrameHeader first;
   if (!words.FrameAt(start, &first) || start + first.frameLength > dataEnd) return false;
-  const int64_t second = words.NextFrameLike(start + first.frameLength, kJunkReach, first);
+  const int64_t second = words.NextPastJunk(start + first.frameLength, first);
   MpegFrameHeader header;
   if (second < 0 || !words.FrameAt(second, &header)) return false;
   const int64_t end = second + header.frameLength;
   if (end > dataEnd) return false;
-  return dataEnd - end <= kJunkReach || words.NextFrameLike(end, kJunkReach, first) >= 0;
+  return words.EndsPastJunk(end) || words.NextPastJunk(end, first) >= 0;
 }
 
 // Whether a frame of another format than stream's, ending at next and followed by no header, is
@@ -399,65 +438,91 @@ bool FollowedPastJunk(CHeaderWords& words, int64_t start, int64_t dataEnd) {
 // holds runs of 0xFF, each a Layer I sync) rarely come in such a chain.
 bool OtherFormatPastJunk(CHeaderWords& words, int64_t next, const MpegFrameHeader& frame,
                          const MpegFrameHeader& stream, int64_t dataEnd) {
-  const int64_t second = words.NextFrameLike(next, kJunkReach, frame);
+  const int64_t second = words.NextPastJunk(next, frame);
   MpegFrameHeader header;
   if (second < 0 || !words.FrameAt(second, &header)) return false;
   const int64_t end = second + header.frameLength;
   if (end >= dataEnd) return end == dataEnd;
-  return words.NextFrameLike(end, kJunkReach, frame) >= 0 ||
-         words.NextFrameLike(end, kJunkReach, stream) >= 0;
+  return words.NextPastJunk(end, frame) >= 0 || words.NextPastJunk(end, stream) >= 0;
 }
 
-// The headers of the stream's format ahead of the walk, each marked real by its own end when the
-// data ends there or a frame header starts there. Asked for spans that start further on each
-// time, it looks at each byte once: the headers found and how far the search went are kept.
+// The headers of the stream's format ahead of the walk. Asked about spans that start further on
+// each time, it looks at each byte once: the headers found from the start of the last span on and
+// how far the search went are kept, and each header is judged once.
+//
+// A header is real by its own end when the data ends there or a frame header starts there. Headers
+// crowd a claim as junk that spells header words does: more than one under it, and one in every
+// kCrowdSpacing bytes. Compressed audio spells a header word by chance far more rarely than that,
+// so a frame whose body holds a few stays a frame.
 class CStreamHeadersAhead {
  public:
   CStreamHeadersAhead(CHeaderWords& words, const MpegFrameHeader& stream, int64_t dataEnd)
       : m_words(words), m_stream(stream), m_dataEnd(dataEnd) {}
 
-  // Whether the bytes after from and before to hold a claim that is junk's rather than a frame's:
-  // a frame of the stream's format real by its own end, or more than one header of that format.
-  bool HideAFrame(int64_t from, int64_t to) {
-    const int64_t start = from + 1;
-    if (start < m_from) {
+  // Every span asked about from here on starts at offset or after it: what lies before is let go.
+  void Pass(int64_t offset) {
+    if (offset < m_from) {
       m_found.clear();
-      m_searched = start;
+      m_exact.clear();
+      m_searched = offset;
     }
-    m_from = start;
-    while (!m_found.empty() && m_found.front().offset < start) m_found.pop_front();
-    m_searched = std::max(m_searched, start);
-    int headers = 0;
-    for (const Found& f : m_found) {
-      if (f.offset >= to) return false;
-      if (f.exact || ++headers > 1) return true;
-    }
+    m_from = offset;
+    while (!m_found.empty() && m_found.front() < m_from) m_found.pop_front();
+    while (!m_exact.empty() && m_exact.front().offset < m_from) m_exact.pop_front();
+    m_searched = std::max(m_searched, m_from);
+  }
+
+  // Whether headers of the stream's format crowd the claim from `from` to `to`.
+  bool Crowd(int64_t from, int64_t to) {
+    const int64_t headers = Count(from + 1, to);
+    return headers > 1 && headers * kCrowdSpacing >= to - from;
+  }
+
+  // Whether a header of the stream's format real by its own end, and not crowded, starts after from
+  // and before to.
+  bool FrameUnder(int64_t from, int64_t to) {
+    Extend(to);
+    auto first = std::upper_bound(m_exact.begin(), m_exact.end(), from,
+                                  [](int64_t at, const Found& f) { return at < f.offset; });
+    // A crowded one is let go for good; each is judged once.
+    while (first != m_exact.end() && first->offset < to && Crowd(first->offset, first->end))
+      first = m_exact.erase(first);
+    return first != m_exact.end() && first->offset < to;
+  }
+
+ private:
+  void Extend(int64_t to) {
     for (; m_searched < to && m_dataEnd - m_searched >= 4; ++m_searched) {
       MpegFrameHeader header;
       if (!m_words.FrameAt(m_searched, &header) || !SameFormat(header, m_stream)) continue;
       const int64_t end = m_searched + header.frameLength;
       MpegFrameHeader following;
-      const bool exact = end == m_dataEnd || (end < m_dataEnd && m_words.FrameAt(end, &following));
-      m_found.push_back({m_searched, exact});
-      if (exact || ++headers > 1) {
-        ++m_searched;
-        return true;
-      }
+      m_found.push_back(m_searched);
+      if (end == m_dataEnd || (end < m_dataEnd && m_words.FrameAt(end, &following)))
+        m_exact.push_back({m_searched, end});
     }
-    return false;
   }
 
- private:
+  // How many headers of the stream's format start from `from` (not before the passed offset) to `to`.
+  int64_t Count(int64_t from, int64_t to) {
+    Extend(to);
+    from = std::max(from, m_from);
+    return std::lower_bound(m_found.begin(), m_found.end(), to) -
+           std::lower_bound(m_found.begin(), m_found.end(), from);
+  }
+
   struct Found {
     int64_t offset;
-    bool exact;
+    int64_t end;
   };
+  static constexpr int64_t kCrowdSpacing = 32;
   CHeaderWords& m_words;
   const MpegFrameHeader& m_stream;
   int64_t m_dataEnd;
   int64_t m_from = 0;
   int64_t m_searched = 0;
-  std::deque<Found> m_found;
+  std::deque<int64_t> m_found;  // the offsets of the headers from m_from to m_searched
+  std::deque<Found> m_exact;    // those of them real by their own end, not yet found crowded
 };
 
 }  // namespace
@@ -546,27 +611,31 @@ bool CAudioStreamParser::FramesKeepOneFormat() {
       ++position;
       continue;
     }
+    ahead.Pass(position);
     const bool ours = SameFormat(header, m_firstHeader);
     const int64_t next = position + header.frameLength;
     MpegFrameHeader following;
     const bool confirmed =
         next == m_dataEnd || (next < m_dataEnd && words.FrameAt(next, &following) &&
                               (SameFormat(following, m_firstHeader) || SameFormat(following, header)));
-    const bool pastJunk =
-        !confirmed && next < m_dataEnd &&
-        (ours ? m_dataEnd - next <= kJunkReach || words.NextFrameLike(next, kJunkReach, header) >= 0
-              : OtherFormatPastJunk(words, next, header, m_firstHeader, m_dataEnd));
+    const bool pastJunk = !confirmed && next < m_dataEnd &&
+                          (ours ? words.EndsPastJunk(next) || words.NextPastJunk(next, header) >= 0
+                                : OtherFormatPastJunk(words, next, header, m_firstHeader, m_dataEnd));
     // The chain goes on when the frame that confirms this one is confirmed in turn: a header of the
-    // stream's format or of its own at its end, or the data's end. A claim confirmed less than that is junk's
-    // when a frame of the stream's format that is real by its own end starts under it, or headers of that
-    // format crowd it: junk that spells header words claims the frames behind it.
+    // stream's format or of its own at its end, or the data's end, and no crowd of headers under it.
+    // A claim crowded by headers of the stream's format is junk's, as is one confirmed less than a
+    // chain when a frame of the stream's format that is real by its own end and not crowded starts
+    // under it: junk that spells header words claims the frames behind it, and may find a header
+    // word by chance in the body of one to end on.
     MpegFrameHeader afterFollowing;
     const int64_t after = confirmed && next < m_dataEnd ? next + following.frameLength : m_dataEnd;
     const bool chained =
-        confirmed && (after == m_dataEnd ||
-                      (after < m_dataEnd && words.FrameAt(after, &afterFollowing) &&
-                       (SameFormat(afterFollowing, m_firstHeader) || SameFormat(afterFollowing, following))));
-    if ((!confirmed && !pastJunk) || (!chained && ahead.HideAFrame(position, next))) {
+        confirmed &&
+        (after == m_dataEnd ||
+         (after < m_dataEnd && !ahead.Crowd(next, after) && words.FrameAt(after, &afterFollowing) &&
+          (SameFormat(afterFollowing, m_firstHeader) || SameFormat(afterFollowing, following))));
+    if ((!confirmed && !pastJunk) || ahead.Crowd(position, next) ||
+        (!chained && ahead.FrameUnder(position, next))) {
       ++position;
       continue;
     }
@@ -622,6 +691,8 @@ HRESULT CAudioStreamParser::Parse(bool estimate) {
     if (!FindFirstFrame(true)) return FormatChangesBeforeAFirstFrame() ? kMpegFramesChangeFormat : E_FAIL;
   }
   if (!FramesKeepOneFormat()) return kMpegFramesChangeFormat;
+  m_skippedBytes = m_dataEnd - m_scanStart;
+  for (const MpegFrameSpan& frame : m_frames) m_skippedBytes -= frame.length;
   if (m_firstHeader.layer != 3) return E_FAIL;
   // The search for the first frame passes over a frame with junk behind it when a frame of its
   // format follows right at the end of a later one; the walk takes it, and the data starts there.

@@ -79,6 +79,9 @@ class CAudioStreamParser {
   // Every frame of the stream's format that the walk over the data took, in order (a VBR
   // information frame and frames before the data start included); empty when the stream was refused.
   const std::vector<MpegFrameSpan>& GetFrames() const { return m_frames; }
+  // The bytes from where the search for the first frame began to the end of the data that no frame
+  // the walk took holds: junk and padding between frames, and around them.
+  int64_t GetSkippedBytes() const { return m_skippedBytes; }
 
   // The offset of the next whole byte not yet consumed.
   int64_t GetPosition() const;
@@ -143,6 +146,7 @@ class CAudioStreamParser {
   uint32_t m_sampleRate = 0;
   uint32_t m_channels = 0;
   int64_t m_tagDuration = 0;
+  int64_t m_skippedBytes = 0;
   unsigned __int128 m_bits = 0;  // wide enough that a 64-bit read never loses held bits
   int32_t m_bitsHeld = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/dshow/filter_graph.h"
 #include "platform/ui/posted_messages.h"
 #include "sound/codec/filter_base.h"
+#include "sound/graph/audio_splitter.h"
 #include "sound/graph/audio_stream_parser.h"
 #include "sound/graph/grabber_callback.h"
 #include "sound/graph/graph_utils.h"
@@ -94,6 +95,7 @@ class CAudioGraphDecoderImpl {
     m_duration = 0;
     m_hasAudio = false;
     m_bitRate = m_sampleRate = m_channels = m_bitsPerSample = 0;
+    m_skippedBytes = 0;
   }
 
   void SetupGrabber(CstGrabber* grabber, CFilterBase* target) {
@@ -173,8 +175,18 @@ class CAudioGraphDecoderImpl {
     }
     RenderUnconnectedOutputs(m_graph.get());
     MeasureDuration();
+    m_skippedBytes = SplitterSkippedBytes();
     ReleaseGraph();
     return 1;
+  }
+
+  // What the graph's MPEG audio splitter found no frame in; 0 without one.
+  int64_t SplitterSkippedBytes() {
+    for (CBaseFilter* filter : m_graph->EnumFilters()) {
+      if (const auto* splitter = dynamic_cast<const CAudioSplitter*>(filter))
+        return splitter->StreamInfo().skippedBytes;
+    }
+    return 0;
   }
 
   // Whether the graph's source is an MPEG audio stream that the splitter refused because its frames
@@ -271,6 +283,7 @@ class CAudioGraphDecoderImpl {
   UINT m_sampleRate = 0;
   UINT m_channels = 0;
   UINT m_bitsPerSample = 0;
+  int64_t m_skippedBytes = 0;
   HRESULT m_result = S_OK;
   CComPtr<CFilterGraph> m_graph;
   MemorySourceChain m_chain;  // memory runs only
@@ -313,6 +326,9 @@ int CAudioGraphDecoder::GetDuration() const {
 }
 bool CAudioGraphDecoder::HasAudio() const {
   return m_impl->m_hasAudio;
+}
+int64_t CAudioGraphDecoder::GetSkippedBytes() const {
+  return m_impl->m_skippedBytes;
 }
 UINT CAudioGraphDecoder::GetBitRate() const {
   return m_impl->m_bitRate;

@@ -59,12 +59,13 @@ class ZX_EXPORT CAudioGraphDecoder {
   // decoder until the next probe, run or InsertGrabber, or the decoder's end.
   HRESULT InsertGrabber(CFilterGraph* graph, CBaseFilter* filter, CFilterBase* target);
 
-  int GetDuration() const;        // milliseconds
-  bool HasAudio() const;          // the probe reached PCM audio
-  UINT GetBitRate() const;        // bits per second of the decoded PCM
-  UINT GetSampleRate() const;     // Hz of the decoded PCM
-  UINT GetChannels() const;       // of the decoded PCM
-  UINT GetBitsPerSample() const;  // of the decoded PCM before widening (8 or 16)
+  int GetDuration() const;          // milliseconds
+  bool HasAudio() const;            // the probe reached PCM audio
+  UINT GetBitRate() const;          // bits per second of the decoded PCM
+  UINT GetSampleRate() const;       // Hz of the decoded PCM
+  UINT GetChannels() const;         // of the decoded PCM
+  UINT GetBitsPerSample() const;    // of the decoded PCM before widening (8 or 16)
+  int64_t GetSkippedBytes() const;  // bytes of MPEG audio the probe found no frame in
 
  private:
   std::unique_ptr<CAudioGraphDecoderImpl> m_impl;

@@ -247,6 +247,7 @@ class CAudioPeakGraphImpl {
       m_bitRate = stream.bitRate;
       m_sampleRate = stream.sampleRate;
       m_channels = stream.channels;
+      m_skippedBytes = stream.skippedBytes;
       // A VBR frame without a frame count gives no duration; the graph is asked instead.
       if (stream.hasTagDuration == 1 && stream.tagDuration > 0) {
         m_durationKnown = true;
@@ -354,6 +355,7 @@ class CAudioPeakGraphImpl {
   bool m_durationKnown = false;
   int64_t m_duration = 0;
   int64_t m_frames = 0;
+  int64_t m_skippedBytes = 0;
   int64_t m_capacity = 0;
   UINT m_samplesPerPoint = 16;
   CWorkContext* m_context = nullptr;
@@ -394,6 +396,9 @@ UINT CAudioPeakGraph::GetChannels() const {
 }
 int64_t CAudioPeakGraph::GetFrames() const {
   return m_impl->m_frames;
+}
+int64_t CAudioPeakGraph::GetSkippedBytes() const {
+  return m_impl->m_skippedBytes;
 }
 int64_t CAudioPeakGraph::GetDuration() const {
   return m_impl->m_duration;

@@ -104,13 +104,14 @@ class ZX_EXPORT CAudioPeakGraph {
   // when cancelled.
   bool Run(CWavePeaks** peaks);
 
-  UINT GetFormatCode() const;     // 2 for MPEG audio (bare or in a WAVE file), 0 otherwise
-  UINT GetSampleRate() const;     // Hz
-  UINT GetBitRate() const;        // bits per second as the source reported it
-  UINT GetBitsPerSample() const;  // of the decoded PCM
-  UINT GetChannels() const;       // of the decoded PCM
-  int64_t GetFrames() const;      // sample frames decoded, set when Run ends
-  int64_t GetDuration() const;    // 100-ns units, known after Open
+  UINT GetFormatCode() const;       // 2 for MPEG audio (bare or in a WAVE file), 0 otherwise
+  UINT GetSampleRate() const;       // Hz
+  UINT GetBitRate() const;          // bits per second as the source reported it
+  UINT GetBitsPerSample() const;    // of the decoded PCM
+  UINT GetChannels() const;         // of the decoded PCM
+  int64_t GetFrames() const;        // sample frames decoded, set when Run ends
+  int64_t GetDuration() const;      // 100-ns units, known after Open
+  int64_t GetSkippedBytes() const;  // bytes of MPEG audio that no frame holds, known after Open
 
  private:
   std::unique_ptr<CAudioPeakGraphImpl> m_impl;

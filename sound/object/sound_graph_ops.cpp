@@ -64,8 +64,14 @@ int CSoundImpl::ImportFile(const char* path, const char* mp3Path, const SoundFor
   int ok = 1;
   CAudioGraphDecoder decoder(&ok);
   decoder.SetWorkContext(workContext);
+  skippedBytes = 0;
   return EncodeThroughGraph(
-      decoder, &ok, mp3Path, format, 32, &seekSamples, [&] { return decoder.ProbeFile(path); },
+      decoder, &ok, mp3Path, format, 32, &seekSamples,
+      [&] {
+        const int probed = decoder.ProbeFile(path);
+        skippedBytes = static_cast<uint64_t>(decoder.GetSkippedBytes());
+        return probed;
+      },
       [&](CFilterBase* target) { return decoder.RunFile(path, target, nullptr, 1174); });
 }
 
@@ -83,9 +89,11 @@ int CSoundImpl::ConvertData(const char* mp3Path, const SoundFormat& format, CWor
 }
 
 bool CSoundImpl::BuildPeaks() {
+  skippedBytes = 0;
   if (!data || length == 0 || length > 0x7FFFFFFF) return false;
   CAudioPeakGraph graph;
   if (!graph.CreateGraph() || graph.Open(data, static_cast<int>(length)) != 0) return false;
+  skippedBytes = static_cast<uint64_t>(graph.GetSkippedBytes());
   if (graph.GetSampleRate() < kLowestSoundRate) return false;
   CheckCancel();
   graph.SetWorkContext(workContext);

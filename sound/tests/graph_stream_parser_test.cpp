@@ -241,10 +241,16 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
   std::fill(frame.begin() + 4, frame.end(), 0x11);
   const std::vector<uint8_t> rate48 = MakeFrame(3, 3, 9, 1, false, 384);
   const std::vector<uint8_t> word(frame.begin(), frame.begin() + 4);
-  auto withJunk = [&frame](const std::vector<uint8_t>& junk, int every) {
+  // The same frame with two header words of the stream's format in its body, neither followed by
+  // a header at its claim's end.
+  std::vector<uint8_t> wordsInBody = frame;
+  std::copy(word.begin(), word.end(), wordsInBody.begin() + 100);
+  std::copy(word.begin(), word.end(), wordsInBody.begin() + 200);
+  // The frames with junk after every every-th; the frame at odd holds the header words.
+  auto withJunk = [&](const std::vector<uint8_t>& junk, int every, int odd = -1) {
     std::vector<uint8_t> out;
     for (int i = 0; i < 30; ++i) {
-      out = Join(out, frame);
+      out = Join(out, i == odd ? wordsInBody : frame);
       if (i % every == every / 2) out = Join(out, junk);
     }
     return out;
@@ -252,6 +258,7 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
+    int odd = -1;  // the frame that holds header words in its body
   } cases[] = {
       {"no junk", withJunk({}, 1)},
       {"0xFF after every seventh frame", withJunk({0xFF}, 7)},
@@ -265,12 +272,21 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
       // Junk that spells a whole header word: its claim ends inside the frame behind it.
       {"the stream's own header word after every frame", withJunk(word, 1)},
       {"a mono header word after every frame", withJunk({0xFF, 0xFB, 0x90, 0xC0}, 1)},
+      // Zero padding longer than the junk's reach: the frame before it ends where the data ends or
+      // another frame follows, so it is kept.
+      {"257 zeros after every fifth frame", withJunk(std::vector<uint8_t>(257, 0), 5)},
+      {"1000 zeros after every frame", withJunk(std::vector<uint8_t>(1000, 0), 1)},
+      // Header words in a frame's body claim no frame of their own when junk follows the frame.
+      {"two header words in the body of a frame junk follows", withJunk(std::vector<uint8_t>(9, 0), 5, 7), 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Parsed parsed(c.bytes);
-    ASSERT_EQ(parsed.result, S_OK);
+    EXPECT_EQ(parsed.result, S_OK);
+    if (parsed.result != S_OK) continue;
     CAudioStreamParser& p = *parsed.parser;
+    // What is not a frame is junk the walk skipped, and it says how much.
+    EXPECT_EQ(p.GetSkippedBytes(), int64_t(c.bytes.size()) - 30 * 417);
     p.SetPosition(p.GetDataStart());
     int frames = 0;
     int32_t length = 0;
@@ -279,7 +295,7 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
       EXPECT_EQ(length, 417);
       std::vector<uint8_t> read(static_cast<size_t>(length));
       ASSERT_EQ(p.ReadData(read.data(), length), S_OK);
-      EXPECT_TRUE(read == frame) << "frame " << frames;
+      EXPECT_TRUE(read == (frames == c.odd ? wordsInBody : frame)) << "frame " << frames;
       ++frames;
     }
     EXPECT_EQ(frames, 30);

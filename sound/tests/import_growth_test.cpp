@@ -132,6 +132,16 @@ TEST(SoundImportGrowth, Mp3FramesTagsAndJunk) {
                   for (std::size_t k = 0; k < n; ++k) many.push_back(frames[k % frames.size()]);
                   return Mp3With(many, 0, {}, Bytes(40, 0x55));
                 }),
+      // Padding past the junk's reach, and junk that spells the stream's own header word.
+      SoundCase("MP3 of 16 frames with n zeros between", 4096,
+                [&](std::size_t n) { return Mp3With(few, 0, {}, Bytes(n, 0)); }),
+      SoundCase("MP3 of 16 frames with n header words between", 1024,
+                [&](std::size_t n) {
+                  Bytes words;
+                  for (std::size_t k = 0; k < n; ++k)
+                    words.insert(words.end(), few[0].begin(), few[0].begin() + 4);
+                  return Mp3With(few, 0, {}, words);
+                }),
   };
   for (const auto& c : cases) testing::ExpectLinearGrowth(c);
 }

@@ -62,8 +62,10 @@ struct RoadAnswers {
   int load = 0;
   uint32_t loadedSamples = 0;
   uint32_t loadedRate = 0;
-  uint8_t loadedType = 0;  // 0 mono, 1 stereo
+  uint8_t loadedType = 0;      // 0 mono, 1 stereo
+  uint64_t loadedSkipped = 0;  // bytes the load says hold no sound
   int imported = 0;
+  uint64_t importedSkipped = 0;  // bytes the import says hold no sound
   bool converted = false;
   uint32_t convertedSamples = 0;
   bool convertedData = false;
@@ -82,9 +84,11 @@ RoadAnswers TakeEveryRoad(const std::string& name, const std::vector<uint8_t>& b
   roads.loadedSamples = loaded.sampleCount;
   roads.loadedRate = loaded.sampleRate;
   roads.loadedType = loaded.type;
+  roads.loadedSkipped = loaded.skippedBytes;
   CSoundImpl importer;
   roads.imported =
       importer.ImportFile(file.c_str(), (stem + " imported.mp3").c_str(), SoundFormat{44100, 64, 2});
+  roads.importedSkipped = importer.skippedBytes;
   CSoundImpl kept;
   auto* block = static_cast<uint8_t*>(std::malloc(bytes.size()));
   std::memcpy(block, bytes.data(), bytes.size());
@@ -229,10 +233,13 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
   const auto pcm = Sine(440, 44100, 4 * 44100, 2);
   const auto frames = WholeMp3Frames(EncodeMp3(pcm, 2, 44100, 44100, 64, kMp3ModeStereo).bytes);
   ASSERT_GT(frames.size(), 100u);
-  auto withJunk = [&frames](const std::vector<uint8_t>& junk, size_t every) {
+  // The frames (or those of source) with the junk after every every-th.
+  auto withJunk = [&frames](const std::vector<uint8_t>& junk, size_t every,
+                            const std::vector<std::vector<uint8_t>>* source = nullptr) {
+    const auto& from = source ? *source : frames;
     std::vector<uint8_t> out;
-    for (size_t i = 0; i < frames.size(); ++i) {
-      out.insert(out.end(), frames[i].begin(), frames[i].end());
+    for (size_t i = 0; i < from.size(); ++i) {
+      out.insert(out.end(), from[i].begin(), from[i].end());
       if (i % every == every / 2) out.insert(out.end(), junk.begin(), junk.end());
     }
     return out;
@@ -251,13 +258,25 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
     return lead;
   };
   const std::vector<uint8_t> word = {0xFF, 0xFB, 0x52, 0x04};
+  std::vector<uint8_t> words60;
+  for (int i = 0; i < 60; ++i) words60.insert(words60.end(), word.begin(), word.end());
+  const size_t cleanSize = withJunk({}, 1).size();
   const RoadAnswers control = TakeEveryRoad("junk control", withJunk({}, 1));
   ASSERT_EQ(control.load, 1);
   ASSERT_GT(control.loadedSamples, 170000u);
   ASSERT_TRUE(control.copied);
+  EXPECT_EQ(control.loadedSkipped, 0u);
+  EXPECT_EQ(control.importedSkipped, 0u);
+  // The same frames, the 60th with the stream's header word twice in its body, and what they give.
+  auto spelled = frames;
+  std::copy(word.begin(), word.end(), spelled[60].begin() + 40);
+  std::copy(word.begin(), word.end(), spelled[60].begin() + 120);
+  const RoadAnswers spelledControl = TakeEveryRoad("junk spelled control", withJunk({}, 1, &spelled));
+  ASSERT_EQ(spelledControl.load, 1);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
+    const RoadAnswers* clean = nullptr;  // the same frames without the junk, when not the control
   };
   // Junk that starts with a sync: read from there, its first word spells no frame (bit-rate index
   // 15, free format) and ends inside the header of the frame behind it.
@@ -279,17 +298,28 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
        withJunk({0xFF, 0xFB, 0x10, 0x04}, 1)},
       {"a mono header word after every frame", withJunk({0xFF, 0xFB, 0x52, 0xC4}, 1)},
       {"the stream's own header word before the first frame", ledBy(word)},
+      {"240 bytes of header words after every frame", withJunk(words60, 1)},
+      // Zero padding longer than the junk's reach.
+      {"257 zeros after every seventh frame", withJunk(std::vector<uint8_t>(257, 0), 7)},
+      {"2000 zeros after every frame", withJunk(std::vector<uint8_t>(2000, 0), 1)},
+      {"10000 zeros after the 50th and the 150th frame", withJunk(std::vector<uint8_t>(10000, 0), 100)},
+      // A frame whose body spells header words is a frame all the same, junk after it or not.
+      {"junk after a frame whose body spells two header words",
+       withJunk(std::vector<uint8_t>(9, 0), 120, &spelled), &spelledControl},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RoadAnswers roads = TakeEveryRoad(std::string("junk ") + c.name, c.bytes);
+    const RoadAnswers& clean = c.clean ? *c.clean : control;
     EXPECT_EQ(roads.load, 1);
-    EXPECT_EQ(roads.loadedSamples, control.loadedSamples);
-    EXPECT_EQ(roads.imported, control.imported);
+    EXPECT_EQ(roads.loadedSamples, clean.loadedSamples);
+    EXPECT_EQ(roads.imported, clean.imported);
     EXPECT_TRUE(roads.converted);
-    EXPECT_EQ(roads.convertedSamples, control.convertedSamples);
+    EXPECT_EQ(roads.convertedSamples, clean.convertedSamples);
     EXPECT_TRUE(roads.copied);
-    EXPECT_TRUE(roads.copiedBytes == control.copiedBytes);  // the frames, without the junk
+    EXPECT_TRUE(roads.copiedBytes == clean.copiedBytes);         // the frames, without the junk
+    EXPECT_EQ(roads.loadedSkipped, c.bytes.size() - cleanSize);  // and the junk is told
+    EXPECT_EQ(roads.importedSkipped, roads.loadedSkipped);
   }
 }
 

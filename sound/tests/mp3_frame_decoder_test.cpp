@@ -285,6 +285,9 @@ TEST(MP3FrameDecoder, DecodesTheFramesTheStreamParserTakes) {
       {"a 32 kbps header word after every frame", stream({0xFF, 0xFB, 0x10, 0x04}, every), true},
       {"a mono header word after every frame", stream({0xFF, 0xFB, 0x52, 0xC4}, every), true},
       {"240 bytes of header words after every frame", stream(words60, every), true},
+      // Zero padding longer than the reach of junk between frames.
+      {"300 zeros after every fifth frame",
+       stream(std::vector<uint8_t>(300, 0), [](size_t i) { return i % 5 == 2; }), true},
       {"a mono frame after each stereo frame", stream({}, none, true), false},
   };
   for (const Case& c : cases) {

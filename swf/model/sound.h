@@ -31,7 +31,8 @@ class CSound : public CSymbol {
 
   // 1; -1 without data; -2 for a format code above 3; -3 when the file cannot be created.
   virtual int ExportToFile(const char* path) = 0;
-  // Decodes the file and encodes it as MP3 into mp3Path: the encoded sample count, or -1..-5.
+  // Decodes the file and encodes it as MP3 into mp3Path: the encoded sample count, or -1..-5. Like
+  // LoadFile, sets skippedBytes to the bytes of an MP3 file that hold no frame (junk between frames).
   virtual int ImportFile(const char* path, const char* mp3Path, const SoundFormat& format) = 0;
   // Replaces the data with the whole file and builds the peaks: 1, or -5.
   virtual int LoadFile(const char* path, int unused) = 0;
@@ -61,6 +62,7 @@ class CSound : public CSymbol {
   uint32_t sampleRate = 0;              // Hz
   uint32_t bitRate = 0;                 // bits per second
   CWavePeaks* peaks = nullptr;          // owned; null until BuildPeaks makes them
+  uint64_t skippedBytes = 0;            // of the file last loaded or imported, those that hold no sound
 
  protected:
   // Frees the data block (length and capacity are left to the caller).
