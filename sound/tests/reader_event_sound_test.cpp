@@ -10,6 +10,7 @@
 
 #include "platform/ui/message_box.h"
 #include "sound/object/sound_impl.h"
+#include "sound/tests/decoded_fields.h"
 #include "sound/tests/sound_fixtures.h"
 #include "swf/model/sound.h"
 #include "swf/reader/movie_reader.h"
@@ -106,17 +107,7 @@ TEST(ReaderEventSound, Mp3IsNotDecodedAtRead) {
     EXPECT_EQ(read.sound->sampleRate, c.rate);
     EXPECT_EQ(read.sound->bitRate, c.kbps * 1000);
 
-    std::unique_ptr<CSoundImpl> decoded(const_cast<CSound*>(read.sound)->Clone());
-    ASSERT_TRUE(decoded);
-    ASSERT_TRUE(decoded->BuildPeaks());
-    EXPECT_NE(decoded->peaks, nullptr);
-    EXPECT_EQ(decoded->format, read.sound->format);
-    EXPECT_EQ(decoded->rateCode, read.sound->rateCode);
-    EXPECT_EQ(decoded->size, read.sound->size);
-    EXPECT_EQ(decoded->type, read.sound->type);
-    EXPECT_EQ(decoded->sampleRate, read.sound->sampleRate);
-    EXPECT_EQ(decoded->bitRate, read.sound->bitRate);
-    EXPECT_EQ(decoded->sampleCount, read.sound->sampleCount);
+    soundtest::ExpectTheDecodeGivesTheReadFields(*read.sound);
   }
 }
 
