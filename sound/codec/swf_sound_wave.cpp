@@ -7,6 +7,23 @@
 #include "sound/codec/wave_file_writer.h"
 #include "swf/model/sound.h"
 
+uint32_t AdpcmSamplesHeld(const uint8_t* data, uint32_t length, int channels) {
+  if (!data || length == 0) return 0;
+  channels = channels == 1 ? 1 : 2;
+  const uint64_t codeSize = (data[0] >> 6) + 2;
+  // Each packet starts with a sample and a step index a channel, then a code a sample after the
+  // first, as DecodeAdpcmData reads them.
+  const uint64_t head = uint64_t(channels) * 22;
+  const uint64_t perSample = uint64_t(channels) * codeSize;
+  const uint64_t packet = head + (CAdpcmDecoder::kPacketSamples - 1) * perSample;
+  const uint64_t bits = uint64_t(length) * 8 - 2;
+  const uint64_t whole = bits / packet;
+  const uint64_t rest = bits % packet;
+  const uint64_t samples =
+      whole * CAdpcmDecoder::kPacketSamples + (rest >= head ? 1 + (rest - head) / perSample : 0);
+  return static_cast<uint32_t>(std::min<uint64_t>(samples, UINT32_MAX));
+}
+
 bool DecodeAdpcmData(const uint8_t* data, uint32_t length, uint32_t sampleCount, int channels,
                      const std::function<bool(const int16_t*, uint32_t)>& sink) {
   if (!data || length == 0) return sampleCount == 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/message_box.h"
+#include "sound/tests/decoded_fields.h"
 #include "sound/tests/sound_fixtures.h"
 #include "swf/model/sound.h"
 #include "swf/reader/movie_reader.h"
@@ -94,17 +95,7 @@ TEST(ReaderStreamSound, SegmentsAreNotDecodedAtRead) {
     EXPECT_EQ(read->type, c.channels - 1);
     EXPECT_GT(read->sampleCount, 0u);
 
-    std::unique_ptr<CSoundImpl> decoded(static_cast<CSound*>(movie->properties->library[0])->Clone());
-    ASSERT_TRUE(decoded);
-    ASSERT_TRUE(decoded->BuildPeaks());
-    EXPECT_NE(decoded->peaks, nullptr);
-    EXPECT_EQ(decoded->format, read->format);
-    EXPECT_EQ(decoded->rateCode, read->rateCode);
-    EXPECT_EQ(decoded->size, read->size);
-    EXPECT_EQ(decoded->type, read->type);
-    EXPECT_EQ(decoded->sampleRate, read->sampleRate);
-    EXPECT_EQ(decoded->bitRate, read->bitRate);
-    EXPECT_EQ(decoded->sampleCount, read->sampleCount);
+    soundtest::ExpectTheDecodeGivesTheReadFields(*read);
   }
 }
 

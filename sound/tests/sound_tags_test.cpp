@@ -105,15 +105,21 @@ TEST(SoundTags, DefineSoundOfAdpcmReadsAsWave) {
   std::vector<uint8_t> storage;
   TagDefineSound reader(BodyRecord(14, storage, body));
   CSoundImpl sound;
-  // The peaks come from decoding the WAV image, whose format then stands in the fields: PCM.
+  // The read leaves the peaks to BuildPeaks: the fields are the record's, as decoded ADPCM.
   EXPECT_TRUE(reader.Parse(sound));
   ASSERT_GE(sound.length, 46u + 6);
   EXPECT_EQ(std::memcmp(sound.data, "RIFF", 4), 0);
-  EXPECT_EQ(sound.format, kSoundRaw);
+  EXPECT_EQ(sound.format, kSoundRawLittleEndian);
   EXPECT_EQ(sound.size, 1);
   EXPECT_EQ(sound.rateCode, 1);
   EXPECT_EQ(sound.type, 0);
   EXPECT_EQ(sound.sampleCount, 3u);
+  EXPECT_EQ(sound.peaks, nullptr);
+  // The peaks come from decoding the WAV image, whose format then stands in the fields: PCM.
+  ASSERT_TRUE(sound.BuildPeaks());
+  EXPECT_EQ(sound.format, kSoundRaw);
+  EXPECT_EQ(sound.size, 1);
+  EXPECT_EQ(sound.rateCode, 1);
   EXPECT_NE(sound.peaks, nullptr);
   EXPECT_EQ(sound.data[34], 16);  // decoded samples are 16-bit whatever the size bit said
   EXPECT_EQ(int16_t(sound.data[46] | sound.data[47] << 8), 256);

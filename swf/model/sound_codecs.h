@@ -17,6 +17,9 @@ SWFMovieData::CSound* MakeSoundObject();
 // the peaks are not made. false, the fields untouched, when the data is not MP3 frames of one format.
 bool TakeMp3FramesFormat(SWFMovieData::CSound& sound);
 
+// The samples per channel that SWF ADPCM data holds whole (the most a decode of it can give).
+uint32_t AdpcmSamplesHeld(const uint8_t* data, uint32_t length, int channels);
+
 // Builds the whole WAV file image of SWF sound data (formats 0, 1, 3). false for another format,
 // damaged ADPCM data, or an image beyond 32-bit sizes.
 bool BuildWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type, const uint8_t* data,

@@ -86,6 +86,7 @@ class CSpriteParser : public CTimelineReader {
   void StartSound(SWFMovieData::SoundInfo* info) override;
   void StartStreamSound(SWFMovieData::CSound* sound) override;
   SWFMovieData::CSound* StreamBlockSound() override;
+  void TellUnlikeItsFields() override { ClearUnderstood(); }
 
  private:
   // A record that no class reads, or that its class keeps: the movie keeps it as it is.

@@ -1,5 +1,6 @@
 #include "swf/tags/sound_tags.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -23,6 +24,59 @@ bool CopyIntoSound(CSound& sound, const uint8_t* bytes, uint32_t n) {
   if (n) std::memcpy(sound.data, bytes, n);
   sound.length = sound.capacity = n;
   return true;
+}
+
+// Where a DefineSound body's data starts (after the seek samples for MP3); 0 when the body ends
+// inside its fields.
+uint32_t DefineSoundDataStart(const uint8_t* body, uint32_t length) {
+  if (!body || length < 7) return 0;
+  if (body[2] >> 4 != kSoundMp3) return 7;
+  return length < 9 ? 0 : 9;
+}
+
+// The rate and bit rate of the decoded samples the format fields name, as their WAV image states
+// them.
+void SetPcmRates(CSound& sound) {
+  sound.sampleRate = RateOfCode(sound.rateCode);
+  sound.bitRate = sound.sampleRate * (sound.type ? 2u : 1u) * (sound.size ? 16u : 8u);
+}
+
+// Samples per channel the data of a sound of these format fields holds (ADPCM: whole).
+uint32_t SamplesHeld(const CSound& sound, const uint8_t* bytes, uint32_t n) {
+  if (sound.format == kSoundAdpcm) return AdpcmSamplesHeld(bytes, n, sound.type ? 2 : 1);
+  return n / ((sound.size ? 2u : 1u) * (sound.type ? 2u : 1u));
+}
+
+// Takes a DefineSound's data into a sound whose fields hold the record's: MP3 frames as they are,
+// their format from the frame headers; ADPCM and uncompressed samples as a WAV file image (ADPCM
+// decoded to 16-bit little-endian samples) in the record's format, of no more samples than the
+// data holds. Nothing else is decoded: the peaks wait for BuildPeaks. false when the data is not
+// what the record says; data that makes no sound of the model is kept as the file holds it.
+bool TakeSoundData(CSound& sound, const uint8_t* bytes, uint32_t n) {
+  const uint32_t declared = sound.sampleCount;
+  if (sound.format == kSoundMp3) {
+    if (!CopyIntoSound(sound, bytes, n)) return false;
+    if (n == 0) return declared == 0;
+    return TakeMp3FramesFormat(sound) && declared <= sound.sampleCount;
+  }
+  if (sound.format != kSoundAdpcm && sound.format != kSoundRaw && sound.format != kSoundRawLittleEndian) {
+    CopyIntoSound(sound, bytes, n);
+    return false;
+  }
+  const uint32_t samples = std::min(declared, SamplesHeld(sound, bytes, n));
+  std::vector<uint8_t> image;
+  if (!BuildWaveImage(sound.format, sound.rateCode, sound.size, sound.type, bytes, n, samples, image)) {
+    CopyIntoSound(sound, bytes, n);
+    return false;
+  }
+  if (!CopyIntoSound(sound, image.data(), static_cast<uint32_t>(image.size()))) return false;
+  if (sound.format == kSoundAdpcm) {
+    sound.format = kSoundRawLittleEndian;
+    sound.size = 1;
+  }
+  SetPcmRates(sound);
+  sound.sampleCount = samples;
+  return samples == declared;
 }
 
 }  // namespace
@@ -70,7 +124,8 @@ int TagDefineSound::Write(const CSound& sound) {
 bool TagDefineSound::Parse(CSound& sound) {
   const uint8_t* body = GetTagData();
   const uint32_t bodyLength = GetBodyLength();
-  if (!body || bodyLength < 7) return false;
+  const uint32_t dataStart = DefineSoundDataStart(body, bodyLength);
+  if (dataStart == 0) return false;
   CBitStream s;
   BitStreamOpen(s, const_cast<uint8_t*>(body), bodyLength);
   characterId_ = BitStreamReadU16(s);
@@ -78,28 +133,11 @@ bool TagDefineSound::Parse(CSound& sound) {
   sampleCount_ = BitStreamReadU32(s);
   SetSoundFormatFields(sound, formatByte_);
   sound.sampleCount = sampleCount_;
-  uint32_t dataStart = 7;
-  if (sound.format == kSoundMp3) {
-    if (bodyLength < 9) return false;
-    sound.seekSamples = BitStreamReadU16(s);
-    dataStart = 9;
-  }
-  const uint8_t* bytes = body + dataStart;
-  const uint32_t n = bodyLength - dataStart;
-  if (sound.format == kSoundAdpcm || sound.format == kSoundRaw || sound.format == kSoundRawLittleEndian) {
-    std::vector<uint8_t> image;
-    const bool built =
-        BuildWaveImage(sound.format, sound.rateCode, sound.size, sound.type, bytes, n, sampleCount_, image);
-    if (!built || !CopyIntoSound(sound, image.data(), static_cast<uint32_t>(image.size()))) return false;
-    if (sound.format == kSoundAdpcm) {
-      sound.format = kSoundRawLittleEndian;
-      sound.size = 1;  // decoded ADPCM is 16-bit
-    }
-  } else if (!CopyIntoSound(sound, bytes, n)) {
-    return false;
-  }
+  sound.sampleRate = RateOfCode(sound.rateCode);
+  sound.bitRate = 0;
+  if (sound.format == kSoundMp3) sound.seekSamples = BitStreamReadU16(s);
   BindSymbol(&sound);
-  return sound.BuildPeaks();
+  return TakeSoundData(sound, body + dataStart, bodyLength - dataStart);
 }
 
 // ---- StartSound ----
@@ -178,29 +216,13 @@ int TagSoundStreamBlock::Parse(CSound& sound) {
   return 1;
 }
 
-namespace {
-
-// An uncompressed sound (or ADPCM, decoded to 16-bit little-endian samples) keeps the format and
-// the sample count its DefineSound names. Making its peaks reads them from the WAV image again,
-// which calls every such image format 0 and counts a sample or two more than it holds.
-void KeepDefinedFormat(SWFMovieData::CSound& sound, const TagDefineSound& tag) {
-  const uint8_t byte = tag.GetFormatByte();
-  const uint8_t format = byte >> 4;
-  if (format != kSoundRaw && format != kSoundAdpcm && format != kSoundRawLittleEndian) return;
-  sound.format = format == kSoundAdpcm ? static_cast<uint8_t>(kSoundRawLittleEndian) : format;
-  sound.rateCode = (byte >> 2) & 3;
-  sound.size = format == kSoundAdpcm ? 1 : (byte >> 1) & 1;
-  sound.type = byte & 1;
-  sound.sampleCount = tag.GetSampleCount();
-}
-
-}  // namespace
-
+// A body that ends inside its fields is kept as the file holds it. Data that is not what the
+// fields say still makes a sound of all it holds, and the read tells the user.
 TagRead TagDefineSound::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
   auto tag = std::make_unique<TagDefineSound>(record);
+  if (DefineSoundDataStart(tag->GetTagData(), tag->GetBodyLength()) == 0) return TagRead::kDamaged;
   SWFMovieData::CSound* sound = MakeSoundObject();
-  const bool parsed = tag->Parse(*sound);  // binds: the sound keeps the tag
-  if (parsed && sound->format != kSoundMp3) KeepDefinedFormat(*sound, *tag);
+  if (!tag->Parse(*sound)) reader.TellUnlikeItsFields();  // binds: the sound keeps the tag
   TagDefineSound* kept = tag.release();
   if (sound->GetKeptTag() != kept) sound->SetKeptTag(kept);
   reader.StoreDefinition(kept->GetCharacterId(), sound);

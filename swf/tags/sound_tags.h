@@ -84,9 +84,12 @@ class TagDefineSound : public CEventSoundTagBase {
   const char* GetName() const override;
   // Id, format byte, sample count, seek samples and the data; 1, or 0 for data beyond 4 GiB.
   int Write(const SWFMovieData::CSound& sound);
-  // Fills the sound (ADPCM and raw data become a WAV file image, format 3 for ADPCM), binds the
-  // tag and builds the peaks, whose result it answers; false for a body too short to hold its
-  // fields or data that cannot be decoded.
+  // Fills the sound and binds the tag: MP3 data takes its format from its frame headers, ADPCM and
+  // raw data become a WAV file image (format 3 for ADPCM) in the record's format; the peaks are
+  // left to BuildPeaks. false for a body too short to hold its fields, or data that is not what
+  // they say (MP3 frames of changing format, a sample count past what the data holds, ADPCM cut
+  // short, another format): the sound then holds what the data does (as the file holds it when it
+  // makes no sound of the model), counting no samples the data is known not to hold.
   bool Parse(SWFMovieData::CSound& sound);
 };
 

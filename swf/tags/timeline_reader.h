@@ -86,6 +86,11 @@ class CTimelineReader {
   // The sound a SoundStreamBlock of the current frame feeds; null before any stream head.
   virtual SWFMovieData::CSound* StreamBlockSound() = 0;
 
+  // A record whose content the model takes otherwise than its fields say (data that is not what
+  // they name, a count past what the data holds): the read tells the user, as for content it does
+  // not take.
+  virtual void TellUnlikeItsFields() = 0;
+
  protected:
   ~CTimelineReader() = default;
 };

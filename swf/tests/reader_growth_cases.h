@@ -141,6 +141,18 @@ inline Bytes StreamBlocksOfMp3Frames(size_t n) {
   return File(tags);
 }
 
+// A DefineSound of n MP3 frames (as above) in a compressed file: the read takes the sound's format
+// from the frame headers and leaves the peaks, whose decode would cost what the frames play.
+inline Bytes DefineSoundOfMp3Frames(size_t n) {
+  Bytes body = {1, 0, 0x2E};
+  reader_test::PutU32(body, static_cast<uint32_t>(n * 1152));
+  PutU16(body, 0);
+  Bytes frame = {0xFF, 0xFB, 0x90, 0xC0};
+  frame.resize(417);
+  for (size_t i = 0; i < n; ++i) Append(body, frame);
+  return File(reader_test::TagRecordBytes(14, body, true), true);
+}
+
 // n named elements, each placed again at its depth in the same frame (the first is replaced).
 inline Bytes NamedElementsPlacedAgain(size_t n) {
   Bytes tags;
@@ -427,6 +439,7 @@ inline std::vector<Pattern> Patterns() {
       {"labels in one frame", 1000, LabelsInOneFrame},
       {"stream heads in one frame", 1000, StreamHeadsInOneFrame},
       {"stream blocks of MP3 frames", 1000, StreamBlocksOfMp3Frames},
+      {"a DefineSound of MP3 frames", 1000, DefineSoundOfMp3Frames},
       {"named elements placed again", 1000, NamedElementsPlacedAgain},
       {"removals at one depth", 1000, RemovalsAtOneDepth},
       {"sprite redefinitions", 500, SpriteRedefinitions},
