@@ -140,11 +140,11 @@ void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, CSoundIdSlot
   auto& library = movie->properties->library;
   for (size_t i = 0; i < sounds.size(); ++i) {
     CSound* sound = sounds[i];
-    uint16_t* slot = i < slots.Size() ? slots.At(i) : nullptr;
+    uint32_t* slot = i < slots.Size() ? slots.At(i) : nullptr;
     if (!sound || !sound->data || sound->sampleCount == 0 || !slot || library.size() >= 0xFFFF) continue;
     if (sound->BuildPeaks() && sound->sampleCount > 0) {
       const uint32_t id = static_cast<uint32_t>(library.size() + 1);
-      *slot = static_cast<uint16_t>(id);
+      *slot = id;
       sound->SetCharacterId(static_cast<uint16_t>(id));
       library.push_back(sound);
       definedIds.push_back(id);

@@ -65,7 +65,8 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t WriteVideo(SWFMovieData::CSymbol* video, BufManager& out);
   uint32_t WriteMorphShape(SWFMovieData::CMorphShape* morph, BufManager& out);
   uint32_t WriteFont(SWFMovieData::FontRecord* font, BufManager& out);
-  // Writes the pictures of the shape's bitmap fills and switches the fills to their ids.
+  // Writes the pictures of the shape's bitmap fills and switches the fills to their ids (which
+  // DefineShape does itself: a shape whose fills this switched is not to be defined again).
   uint32_t WriteBitmapFills(SWFMovieData::CShape* shape, BufManager& out);
 
   // Library look-up by character id: 0-based index or -1; symbol number or 0. The indices next to
@@ -183,8 +184,9 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t DefineParsedSymbol(SWFMovieData::CSymbol* symbol, BufManager& out);
   // The movie's JPEG tables before the first kept DefineBits picture; the bytes added.
   uint32_t AppendJpegTablesFor(SWFMovieData::CSymbol* symbol, BufManager& out);
-  // A bitmap fill's picture number becomes the picture's character id.
-  void SetBitmapFillIds(SWFMovieData::CShape* shape);
+  // A bitmap fill's picture number becomes the picture's character id; a picture written as the
+  // 65535th character, which the fill's field reads as none, refuses the owner (the shape or morph).
+  void SetBitmapFillIds(SWFMovieData::CShape* shape, const SWFMovieData::CSymbol& owner);
   void CollectBitmapFills(const SWFMovieData::CShape* shape, std::vector<uint32_t>& needs) const;
   void CollectTextFonts(SWFMovieData::CTextField* text, std::vector<uint32_t>& needs);
   // A static text read from a file whose fonts all lack codes (a DefineFont without DefineFontInfo):
