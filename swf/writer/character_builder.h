@@ -144,6 +144,23 @@ class CCharacterBuilder : public CCharacterIds {
   // nothing.
   uint16_t MaskSpriteOf(TimelineState& t, const SWFMovieData::Layer& layer, size_t k, uint32_t f, size_t L);
   uint32_t RemoveMaskSprite(TimelineState& t, size_t layer);
+  // The layer's sprite id placed on frame f with the layer's clip depth.
+  uint32_t PlaceMaskSprite(TimelineState& t, uint16_t id, uint32_t f, size_t L);
+  // The sprite of the block (frame count and records), defined on first use.
+  uint16_t MaskSpriteFor(TimelineState& t, std::vector<uint8_t> block);
+  // Whether record `to` keeps a clip of record `from` placed, as a timeline keeps one: the same
+  // clip at the same place among their elements, its name unchanged or none.
+  bool KeepsClip(const SWFMovieData::Frame& from, const SWFMovieData::Frame& to) const;
+  // Whether what record k shows changes on its frames after its first (folded moves, a shape
+  // tween's steps, a video's frames).
+  bool ChangesWithin(const SWFMovieData::Layer& layer, size_t k) const;
+  // Whether the record shows a clip.
+  bool ShowsClip(const SWFMovieData::Frame& record) const;
+  // The last record of the run from record k (which shows a clip) that keeps a clip placed.
+  size_t ClipRunEnd(const SWFMovieData::Layer& layer, size_t k) const;
+  // At the start of record k (frame f): when the records from k keep a clip placed while what they
+  // show changes, their sprite of as many frames as they cover, placed; 0 bytes when there is none.
+  uint32_t StartClipRun(TimelineState& t, const SWFMovieData::Layer& layer, size_t k, uint32_t f, size_t L);
   // Record k of the layer becomes current: its folded moves start, and the previous record's end
   // state is what its elements showed last.
   void EnterRecord(TimelineState& t, const SWFMovieData::Layer& layer, size_t L, size_t k);
