@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,7 @@ struct MaskShows {
   size_t covered = 0;
   std::vector<size_t> playing;
   std::vector<int> ratios;
+  std::optional<size_t> spriteFrame;  // the frame (from 0) a mask's sprite of several frames shows
 };
 
 // Frame p (from 0) of a timeline decoded by Frames. A mask's sprite shows the same on every frame
@@ -228,6 +230,7 @@ MaskShows ShowsOf(const Written& w, const std::vector<DisplayList>& frames, size
     if (oneFrame) EXPECT_EQ(own.size(), 1u) << "a mask's sprite shows the same on every frame around it";
     // A sprite of one frame shows it for as long as it stays.
     const size_t at = own.size() == 1 ? 0 : p - mask.placed;
+    if (own.size() > 1) shows.spriteFrame = at;
     EXPECT_LT(at, own.size()) << "a mask's sprite that plays its frames is replaced before it loops";
     if (at < own.size())
       for (const auto& [innerDepth, inner] : own[at])
@@ -370,14 +373,36 @@ struct PlayingCase {
   std::vector<std::vector<int>> ratios = {};  // per frame: the watched video's frame, when given
 };
 
-// Checks each frame of the case's mask: what it shows, and the watched symbol playing on.
+// The DoAction records of each frame of a timeline.
+std::vector<std::vector<Bytes>> FrameActions(const std::vector<Tag>& tags) {
+  std::vector<std::vector<Bytes>> frames(1);
+  for (const Tag& tag : tags) {
+    if (tag.code == kTagDoAction) frames.back().push_back(tag.body);
+    if (tag.code == kTagShowFrame) frames.emplace_back();
+  }
+  return frames;
+}
+
+// Whether the actions tell a sprite to show the frame (from 0) and stop there: GotoFrame, Stop.
+bool ShowsSpriteFrame(const std::vector<Bytes>& actions, size_t frame) {
+  const Bytes told = {0x81, 0x02, 0x00, uint8_t(frame & 0xFF), uint8_t(frame >> 8), 0x07};
+  return std::any_of(actions.begin(), actions.end(), [&](const Bytes& body) {
+    return std::search(body.begin(), body.end(), told.begin(), told.end()) != body.end();
+  });
+}
+
+// Checks each frame of the case's mask: what it shows, and the watched symbol playing on. A
+// mask's sprite of several frames is told each frame to show, so that it shows what the timeline
+// around it shows, whatever the player does with it.
 void ExpectPlaying(const PlayingCase& c, bool watchVideo) {
   SCOPED_TRACE(c.name);
   MaskMovie m;
   c.make(m);
   const Written w = Write(m.movie.get(), "mask_playing.swf");
   ASSERT_EQ(w.result, 1);
-  const std::vector<DisplayList> frames = Frames(MaskTimeline(w, m));
+  const std::vector<Tag> timeline = MaskTimeline(w, m);
+  const std::vector<DisplayList> frames = Frames(timeline);
+  const std::vector<std::vector<Bytes>> actions = FrameActions(timeline);
   ASSERT_EQ(frames.size(), c.shown.size());
   for (size_t f = 0; f < frames.size(); ++f) {
     SCOPED_TRACE("frame " + std::to_string(f + 1));
@@ -386,6 +411,7 @@ void ExpectPlaying(const PlayingCase& c, bool watchVideo) {
     EXPECT_EQ(shows.covered, c.shown[f].empty() ? 0u : 3u) << "the masked layer's three elements";
     if (!watchVideo) EXPECT_EQ(shows.playing, c.playing[f]);
     if (!c.ratios.empty()) EXPECT_EQ(shows.ratios, c.ratios[f]);
+    if (shows.spriteFrame) EXPECT_TRUE(ShowsSpriteFrame(actions[f], *shows.spriteFrame));
   }
 }
 

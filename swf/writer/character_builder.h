@@ -144,8 +144,11 @@ class CCharacterBuilder : public CCharacterIds {
   // nothing.
   uint16_t MaskSpriteOf(TimelineState& t, const SWFMovieData::Layer& layer, size_t k, uint32_t f, size_t L);
   uint32_t RemoveMaskSprite(TimelineState& t, size_t layer);
-  // The layer's sprite id placed on frame f with the layer's clip depth.
-  uint32_t PlaceMaskSprite(TimelineState& t, uint16_t id, uint32_t f, size_t L);
+  // The layer's sprite id placed on frame f with the layer's clip depth (and the name, when given).
+  uint32_t PlaceMaskSprite(TimelineState& t, uint16_t id, uint32_t f, size_t L,
+                           const CString& name = CString());
+  // Frame f of the timeline tells the sprite of layer L's run of records the frame to show.
+  uint32_t DriveClipRun(TimelineState& t, uint32_t f, size_t L);
   // The sprite of the block (frame count and records), defined on first use.
   uint16_t MaskSpriteFor(TimelineState& t, std::vector<uint8_t> block);
   // Whether record `to` keeps a clip of record `from` placed, as a timeline keeps one: the same

@@ -14,11 +14,14 @@
 // one (the same clip at the same place among the record's elements, its name unchanged or none),
 // and what the layer shows changes meanwhile, those records are shown through one sprite of as many
 // frames as they cover: the layer's records written as a timeline of its own, that places the
-// clip once and moves it.
+// clip once and moves it. That sprite does not run by itself: each frame of the timeline around it
+// tells it the frame to show and to stop there (a DoAction), so that it shows what the layer
+// shows whatever the player does with that timeline, as a sprite of one frame does.
 #include <algorithm>
 #include <memory>
 
 #include "swf/stream/tag_buffer.h"
+#include "swf/tags/action_tags.h"
 #include "swf/tags/control_tags.h"
 #include "swf/tags/place_object_tags.h"
 #include "swf/tags/tag_record.h"
@@ -62,7 +65,42 @@ struct TagBufferFree {
   void operator()(uint8_t* buffer) const { FreeTagBuffer(buffer); }
 };
 
+// The instance name of the sprite a run of records is shown through, on the layer's depth.
+CString RunSpriteName(uint16_t depth) {
+  CString name;
+  name.Format("__mask%u", static_cast<unsigned>(depth));
+  return name;
+}
+
+// AVM1 records that tell the named sprite to show its frame (from 0) and stop there.
+std::vector<uint8_t> ShowFrameOf(const CString& name, uint32_t frame) {
+  std::vector<uint8_t> code;
+  auto setTarget = [&](const char* target, size_t length) {
+    code.push_back(0x8B);  // SetTarget
+    code.push_back(static_cast<uint8_t>((length + 1) & 0xFF));
+    code.push_back(static_cast<uint8_t>((length + 1) >> 8));
+    code.insert(code.end(), target, target + length);
+    code.push_back(0);
+  };
+  setTarget(name.GetString(), static_cast<size_t>(name.GetLength()));
+  code.insert(code.end(), {0x81, 0x02, 0x00, static_cast<uint8_t>(frame & 0xFF),
+                           static_cast<uint8_t>((frame >> 8) & 0xFF)});  // GotoFrame
+  code.push_back(0x07);                                                  // Stop
+  setTarget("", 0);
+  code.push_back(0x00);  // End
+  return code;
+}
+
 }  // namespace
+
+uint32_t CCharacterBuilder::DriveClipRun(TimelineState& t, uint32_t f, size_t L) {
+  std::vector<uint8_t> code = ShowFrameOf(RunSpriteName(t.PlacedDepth(L, 0)), f - t.clipRunFirst[L]);
+  TagDoAction action;
+  action.WriteDoAction(DataBlock{code.data(), static_cast<uint32_t>(code.size())});
+  return AppendRecord(*t.frames, action);
+}
+
+namespace {}  // namespace
 
 bool CCharacterBuilder::KeepsClip(const Frame& from, const Frame& to) const {
   for (size_t e = 0; e < std::min(from.elements.size(), to.elements.size()); ++e) {
@@ -132,9 +170,10 @@ uint32_t CCharacterBuilder::StartClipRun(TimelineState& t, const Layer& layer, s
   const uint16_t id = MaskSpriteFor(t, std::vector<uint8_t>(written, written + length));
 
   uint32_t bytes = RemoveMaskSprite(t, L);
-  bytes += PlaceMaskSprite(t, id, f, L);
+  bytes += PlaceMaskSprite(t, id, f, L, RunSpriteName(t.PlacedDepth(L, 0)));
+  t.clipRunFirst[L] = f;
   t.clipRunLast[L] = last;
-  return bytes;
+  return bytes + DriveClipRun(t, f, L);
 }
 
 bool CCharacterBuilder::MasksWithSprite(const Layer& layer) const {
@@ -150,8 +189,8 @@ bool CCharacterBuilder::MasksWithSprite(const Layer& layer) const {
 
 uint32_t CCharacterBuilder::WriteMaskFrame(TimelineState& t, const Layer& layer, size_t k, uint32_t f,
                                            size_t L) {
-  // The sprite of a run of records that keep a clip plays them.
-  if (f < t.clipRunLast[L]) return 0;
+  // The sprite of a run of records that keep a clip shows them.
+  if (f < t.clipRunLast[L]) return DriveClipRun(t, f, L);
   const Frame& cur = *layer.frames[k];
   if (f + 1 == cur.start)
     if (const uint32_t bytes = StartClipRun(t, layer, k, f, L)) return bytes;
@@ -176,10 +215,15 @@ uint32_t CCharacterBuilder::WriteMaskFrame(TimelineState& t, const Layer& layer,
   return bytes + PlaceMaskSprite(t, id, f, L);
 }
 
-uint32_t CCharacterBuilder::PlaceMaskSprite(TimelineState& t, uint16_t id, uint32_t f, size_t L) {
+uint32_t CCharacterBuilder::PlaceMaskSprite(TimelineState& t, uint16_t id, uint32_t f, size_t L,
+                                            const CString& name) {
   TagPlaceObject2 tag;
   tag.Reset();
   tag.SetCharacterField(id);
+  if (!name.IsEmpty()) {
+    tag.hasName = 1;
+    tag.name = name;
+  }
   tag.SetDepth(t.PlacedDepth(L, 0));
   tag.hasClipDepth = 1;
   tag.clipDepth = t.MaskClipDepth(L);

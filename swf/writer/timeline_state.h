@@ -32,6 +32,7 @@ struct CCharacterBuilder::TimelineState {
   // Per layer: the last frame (from 1) that the sprite of a run of records keeping a clip shows;
   // 0: none. Up to it the layer's own frames write nothing.
   std::vector<uint32_t> clipRunLast;
+  std::vector<uint32_t> clipRunFirst;  // the frame (from 0) the run's sprite was placed on
   bool isScene = false;
   uint32_t frameCount = 0;
   // Where the writing is (frame from 0, layer index), for a refusal to say.
