@@ -100,8 +100,6 @@ uint32_t CCharacterBuilder::DriveClipRun(TimelineState& t, uint32_t f, size_t L)
   return AppendRecord(*t.frames, action);
 }
 
-namespace {}  // namespace
-
 bool CCharacterBuilder::KeepsClip(const Frame& from, const Frame& to) const {
   for (size_t e = 0; e < std::min(from.elements.size(), to.elements.size()); ++e) {
     const Element* was = from.elements[e];
