@@ -114,7 +114,7 @@ SWFMovieData::CBtn* CSWFEmitter::BuildButton(const CSymbol& element) {
       if (sync != kSoundSyncEvent && sync != kSoundSyncStart) return;
       SWFMovieData::SoundInfo& info = button->sounds[frame->number - 1];
       if (info.sound != 0) return;
-      info.sound = static_cast<uint16_t>(EmitSound(sound.GetSoundId(), 1));
+      info.sound = EmitSound(sound.GetSoundId(), 1);
       if (sync == kSoundSyncStart) info.noMultiple = 1;
     });
   }

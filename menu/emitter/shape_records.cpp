@@ -181,7 +181,7 @@ SWFMovieData::FillStyle CSWFEmitter::MakeFillStyle(const CFillStyle& fill, const
         style.color = StyleColour(fill.colour);
         break;
       }
-      style.bitmap = static_cast<uint16_t>(EmitImage(imageId, 1));
+      style.bitmap = EmitImage(imageId, 1);
       const double r = shape.bitmapScaleX;
       const double s = shape.bitmapScaleY;
       const double b = shape.b;

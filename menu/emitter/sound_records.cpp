@@ -75,7 +75,7 @@ SWFMovieData::SoundInfo* CSWFEmitter::MakeFrameSoundInfo(const CGSoundRefInf& re
   auto info = std::make_unique<SWFMovieData::SoundInfo>();
   const auto* sound = dynamic_cast<const SWFMovieData::CSound*>(description_->properties->SymbolAt(symbolId));
   reference.BuildSoundInfo(*info, sound ? sound->sampleCount : 0, sound ? sound->sampleRate : 0);
-  info->sound = static_cast<uint16_t>(symbolId);
+  info->sound = symbolId;
   return info.release();
 }
 
@@ -84,6 +84,6 @@ SWFMovieData::SoundInfo* CSWFEmitter::MakeElementSoundInfo(const CSymbol& elemen
   const uint32_t symbolId = EmitSound(element.FirstDefinitionId(), 1);
   if (symbolId == 0) return nullptr;
   auto info = std::make_unique<SWFMovieData::SoundInfo>();
-  info->sound = static_cast<uint16_t>(symbolId);
+  info->sound = symbolId;
   return info.release();
 }

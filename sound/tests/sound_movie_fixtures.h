@@ -28,7 +28,7 @@ inline uint32_t AddToneSound(CMovie* movie, double hz, uint32_t rate, int channe
 inline Frame* AddSoundFrame(Layer* layer, uint32_t start, uint32_t sound, uint8_t sync = kSoundEvent) {
   Frame* frame = AddFrame(layer, start);
   frame->sound = new SoundInfo();
-  frame->sound->sound = static_cast<uint16_t>(sound);
+  frame->sound->sound = sound;
   frame->sound->sync = sync;
   return frame;
 }

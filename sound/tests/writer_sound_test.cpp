@@ -150,6 +150,62 @@ TEST(WriterSound, WrittenEventSoundsReadBack) {
   EXPECT_TRUE(started);
 }
 
+// A sound's reference keeps its symbol number whole, as a placement does: in a library of more
+// symbols than 16-bit ids number, a frame or a button starts a sound numbered past them, under the
+// character id the writer gives it, and the file reads back with the reference naming that sound.
+TEST(WriterSound, SoundsNumberedAroundSixteenBitsStartWhereTheyAreNamed) {
+  struct Case {
+    const char* where;
+    bool button;
+    uint32_t number;  // the sound's symbol number
+  };
+  const Case cases[] = {{"frame, 65535", false, 0xFFFF},  {"frame, 65536", false, 0x10000},
+                        {"frame, 65537", false, 0x10001}, {"button, 65535", true, 0xFFFF},
+                        {"button, 65536", true, 0x10000}, {"button, 65537", true, 0x10001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::unique_ptr<CMovie> movie(NewMovie());
+    const uint32_t rect = AddRect(movie.get(), 0, 0, 100, 100, 0xFF0000FF);  // a cut 65537 names it
+    auto& library = movie->properties->library;
+    while (library.size() + 1 < c.number) movie->properties->AddSymbol(new CShape());
+    ASSERT_EQ(AddToneSound(movie.get(), 440, 22050, 1, 32, 0.1), c.number);
+    Layer* layer = AddLayer(AddScene(movie.get()), 1);
+    if (c.button) {
+      CBtn* button = ButtonOf(rect);
+      button->sounds[1].sound = c.number;  // idle to over-up
+      Place(AddFrame(layer, 1), movie->properties->AddSymbol(button));
+    } else {
+      AddSoundFrame(layer, 1, c.number);
+    }
+    const SwfFile swf = WriteOrFail(movie.get(), "sound_numbers.swf");
+    const auto defined = std::find_if(swf.tags.begin(), swf.tags.end(),
+                                      [](const Tag& t) { return t.code == kTagDefineSound; });
+    ASSERT_NE(defined, swf.tags.end()) << "the sound is defined";
+    const uint32_t starter = c.button ? kTagDefineButtonSound : kTagStartSound;
+    const auto start =
+        std::find_if(swf.tags.begin(), swf.tags.end(), [&](const Tag& t) { return t.code == starter; });
+    ASSERT_NE(start, swf.tags.end());
+    // DefineButtonSound: the button's id, then the first transition's sound id (none), the second's.
+    EXPECT_EQ(start->U16(c.button ? 4 : 0), defined->U16(0));
+
+    zentrix::ui::ScriptedResponder responder;
+    auto back = std::make_unique<CMovie>();
+    CBuildContext context;
+    const auto path = zentrix::testing::OutputDir() / "sound_numbers.swf";
+    ASSERT_EQ(ReadMovieFile(context, back.get(), path.c_str(), nullptr, 0), 1);
+    uint32_t named = 0;
+    for (const CSymbol* symbol : back->properties->library)
+      if (symbol && symbol->GetKind() == kKindButton)
+        named = static_cast<const CBtn*>(symbol)->sounds[1].sound;
+    for (const Layer* read : back->scenes.at(0)->layers)
+      for (const Frame* frame : read->frames)
+        if (frame->sound) named = frame->sound->sound;
+    const CSymbol* sound = back->properties->SymbolAt(named);
+    ASSERT_NE(sound, nullptr) << "the reference names no symbol";
+    EXPECT_EQ(sound->GetKind(), kKindSound);
+  }
+}
+
 TEST(WriterSound, UncompressedSoundsDefineTheirSamplesWithoutTheWaveHeader) {
   // Uncompressed sounds hold a whole WAV image; DefineSound carries only its samples.
   const auto pcm = soundtest::Sine(440, 22050, 2205, 1);
@@ -214,8 +270,8 @@ TEST(WriterSound, LinkageNamesExportSounds) {
   // The first-frame export is defined up front and started later without a second definition; the
   // "0" export follows its definition where it is first used.
   EXPECT_EQ(swf.Codes(),
-            (Codes{kTagBackGroundColor, kTagDefineSound, kTagExportAssets, kTagDefineSound,
-                   kTagExportAssets, kTagStartSound, kTagShowFrame, kTagStartSound, kTagShowFrame, kTagEnd}));
+            (Codes{kTagBackGroundColor, kTagDefineSound, kTagExportAssets, kTagDefineSound, kTagExportAssets,
+                   kTagStartSound, kTagShowFrame, kTagStartSound, kTagShowFrame, kTagEnd}));
   EXPECT_EQ(swf.tags[2].body, (Bytes{1, 0, 1, 0, 'I', 'n', 't', 'r', 'o', 0}));
   EXPECT_EQ(swf.tags[4].body, (Bytes{1, 0, 2, 0, 'C', 'l', 'i', 'c', 'k', 0}));
   EXPECT_EQ(swf.tags[5].U16(0), 2);

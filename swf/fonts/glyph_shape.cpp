@@ -145,7 +145,7 @@ int ReadFillStyle(CBitStream& s, std::vector<SWFMovieData::FillStyle>* into, SWF
     case SWFMovieData::kFillClippedBitmap:
     case SWFMovieData::kFillRepeatingBitmapHard:
     case SWFMovieData::kFillClippedBitmapHard:
-      style.bitmap = BitStreamReadU16(s);
+      style.bitmap = SWFMovieData::BitmapOfField(BitStreamReadU16(s));
       ReadMatrix(s, style.matrix);
       BitStreamAlignRead(s);
       break;

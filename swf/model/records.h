@@ -115,7 +115,21 @@ enum : uint8_t {
   kFillClippedBitmapHard = 0x43,
 };
 
-constexpr uint16_t kNoBitmap = 65535;
+// A bitmap fill that shows no picture. A SWF file names a fill's picture in 16 bits and reads 65535
+// there as no picture; the model keeps that apart from every symbol number and character id.
+constexpr uint32_t kNoBitmap = UINT32_MAX;
+constexpr uint16_t kNoBitmapField = 0xFFFF;
+
+// What a fill's 16-bit picture field reads as.
+constexpr uint32_t BitmapOfField(uint16_t field) {
+  return field == kNoBitmapField ? kNoBitmap : field;
+}
+// The 16-bit field a fill's picture is written as; false for a number the field cannot hold apart
+// from no picture (65535 and up).
+constexpr bool BitmapField(uint32_t bitmap, uint16_t& field) {
+  field = bitmap == kNoBitmap ? kNoBitmapField : static_cast<uint16_t>(bitmap);
+  return bitmap == kNoBitmap || bitmap < kNoBitmapField;
+}
 
 struct FillStyle {
   uint8_t type = kFillSolidColor;
@@ -123,8 +137,9 @@ struct FillStyle {
   Matrix matrix;
   Gradient gradient;
   // Bitmap fills: the picture's symbol number in a description built in memory; its character id
-  // once the writer has written the picture, or in a description read from a file.
-  uint16_t bitmap = 0;
+  // once the writer has written the picture, or in a description read from a file; kNoBitmap for
+  // none.
+  uint32_t bitmap = 0;
 
   bool IsBitmapFill() const { return (type & 0x40) != 0; }
 };
@@ -198,7 +213,7 @@ enum : uint8_t { kSoundEvent = 0, kSoundStop = 1, kSoundStream = 2 };
 
 struct SoundInfo {
   ZX_ARENA_RECORD
-  uint16_t sound = 0;  // symbol number; 0 = none
+  uint32_t sound = 0;  // symbol number; 0 = none; the writer gives it its 16-bit character id
   uint8_t sync = kSoundEvent;
   uint8_t noMultiple = 0;
   uint32_t inPoint = 0;

@@ -138,7 +138,7 @@ constexpr size_t kMostCharacterIds = 0xFFFF;
 
 // The stream-sound segment at i holds data and a frame plays it: it joins the library when an id
 // is left for it.
-uint16_t* AdoptableSlot(const std::vector<CSound*>& sounds, const CSoundIdSlots& slots, size_t i) {
+uint32_t* AdoptableSlot(const std::vector<CSound*>& sounds, const CSoundIdSlots& slots, size_t i) {
   const CSound* sound = sounds[i];
   if (!sound || !sound->data || sound->length == 0 || i >= slots.Size()) return nullptr;
   return slots.At(i);
@@ -162,11 +162,11 @@ void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, CSoundIdSlot
   auto& library = movie->properties->library;
   for (size_t i = 0; i < sounds.size(); ++i) {
     CSound* sound = sounds[i];
-    uint16_t* slot = AdoptableSlot(sounds, slots, i);
+    uint32_t* slot = AdoptableSlot(sounds, slots, i);
     if (!slot || library.size() >= kMostCharacterIds) continue;
     TakeMp3FramesFormat(*sound);
     const uint32_t id = static_cast<uint32_t>(library.size() + 1);
-    *slot = static_cast<uint16_t>(id);
+    *slot = id;
     sound->SetCharacterId(static_cast<uint16_t>(id));
     library.push_back(sound);
     definedIds.push_back(id);

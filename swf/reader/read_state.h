@@ -20,26 +20,26 @@ class CSound;
 // in the order of the segments; a slot forgotten (its frame record went) reads as null.
 class CSoundIdSlots {
  public:
-  void Add(uint16_t* slot) {
+  void Add(uint32_t* slot) {
     at_[slot] = slots_.size();
     slots_.push_back(slot);
   }
-  void Forget(const uint16_t* slot) {
+  void Forget(const uint32_t* slot) {
     auto it = at_.find(slot);
     if (it == at_.end()) return;
     slots_[it->second] = nullptr;
     at_.erase(it);
   }
   size_t Size() const { return slots_.size(); }
-  uint16_t* At(size_t i) const { return slots_[i]; }
+  uint32_t* At(size_t i) const { return slots_[i]; }
   void Clear() {
     slots_.clear();
     at_.clear();
   }
 
  private:
-  std::vector<uint16_t*> slots_;
-  std::unordered_map<const uint16_t*, size_t> at_;
+  std::vector<uint32_t*> slots_;
+  std::unordered_map<const uint32_t*, size_t> at_;
 };
 
 // The movie's named-element and label contexts that the read made, by element and by timeline.

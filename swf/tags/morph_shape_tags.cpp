@@ -102,8 +102,10 @@ int WriteMorphFillStyle(CBitStream& s, const FillStyle& start, const FillStyle& 
       WriteFixed8(s, endFocal);
     }
   } else if (IsBitmap(type)) {
-    BitStreamWriteU16(s, start.bitmap);
-    ok = WriteMatrix(s, start.matrix) && WriteMatrix(s, end.matrix);
+    uint16_t bitmap = 0;
+    ok = BitmapField(start.bitmap, bitmap);
+    BitStreamWriteU16(s, bitmap);
+    ok = WriteMatrix(s, start.matrix) && WriteMatrix(s, end.matrix) && ok;
   }
   BitStreamAlignWrite(s);
   return ok;
@@ -331,7 +333,7 @@ int ReadMorphFillStyle(CBitStream& s, FillStyle& start, FillStyle& end) {
       end.gradient.focalPoint = static_cast<float>(ReadFixed8(s));
     }
   } else if (IsBitmap(start.type)) {
-    start.bitmap = end.bitmap = BitStreamReadU16(s);
+    start.bitmap = end.bitmap = BitmapOfField(BitStreamReadU16(s));
     ReadMatrix(s, start.matrix);
     ReadMatrix(s, end.matrix);
     BitStreamAlignRead(s);

@@ -46,10 +46,13 @@ int WriteFillStyle(CBitStream& s, const FillStyle& f, int version) {
     case SWFMovieData::kFillRepeatingBitmap:
     case SWFMovieData::kFillClippedBitmap:
     case SWFMovieData::kFillRepeatingBitmapHard:
-    case SWFMovieData::kFillClippedBitmapHard:
-      BitStreamWriteU16(s, f.bitmap);
-      ok = WriteMatrix(s, f.matrix);
+    case SWFMovieData::kFillClippedBitmapHard: {
+      uint16_t bitmap = 0;
+      ok = SWFMovieData::BitmapField(f.bitmap, bitmap);
+      BitStreamWriteU16(s, bitmap);
+      ok = WriteMatrix(s, f.matrix) && ok;
       break;
+    }
     default:
       break;
   }
@@ -238,7 +241,7 @@ int ReadFillStyle(CBitStream& s, FillStyle& f, int version) {
     case SWFMovieData::kFillClippedBitmap:
     case SWFMovieData::kFillRepeatingBitmapHard:
     case SWFMovieData::kFillClippedBitmapHard:
-      f.bitmap = BitStreamReadU16(s);
+      f.bitmap = SWFMovieData::BitmapOfField(BitStreamReadU16(s));
       ReadMatrix(s, f.matrix);
       break;
     default:

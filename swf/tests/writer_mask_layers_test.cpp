@@ -8,10 +8,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/testing/test_output.h"
+#include "swf/model/video.h"
 #include "swf/reader/movie_reader.h"
 #include "swf/tags/place_object_tags.h"
 #include "swf/tags/tag_codes.h"
@@ -31,11 +33,14 @@ constexpr uint32_t kMaskedFlags = kLayerFlagNormal | kLayerFlagMasked;
 
 // ---- a timeline decoded from its records ----
 
-// What a depth shows: the character, where it stands and the depths it clips (0: none).
+// What a depth shows: the character, where it stands, the depths it clips (0: none), its ratio
+// (-1: none) and the frame of the timeline (from 0) it was placed on.
 struct Shown {
   uint16_t character = 0;
   float x = 0;
   uint16_t clipDepth = 0;
+  int ratio = -1;
+  size_t placed = 0;
 };
 using DisplayList = std::map<uint16_t, Shown>;  // by depth
 
@@ -59,6 +64,7 @@ std::vector<DisplayList> Frames(const std::vector<Tag>& tags) {
     if (!place.move) {
       EXPECT_EQ(now.count(depth), 0u) << "a new placement at the taken depth " << depth;
       now[depth] = Shown{};
+      now[depth].placed = frames.size();
     } else if (!now.count(depth)) {
       ADD_FAILURE() << "a move at the empty depth " << depth;
       continue;
@@ -67,6 +73,7 @@ std::vector<DisplayList> Frames(const std::vector<Tag>& tags) {
     if (place.hasCharacter) at.character = place.GetCharacterId();
     if (place.hasMatrix) at.x = place.GetMatrix().translateX;
     if (place.hasClipDepth) at.clipDepth = place.clipDepth;
+    if (place.hasRatio) at.ratio = place.ratio;
   }
   return frames;
 }
@@ -77,6 +84,8 @@ struct Written {
   SwfFile swf;
   std::map<uint16_t, const Tag*> definitions;
   std::map<uint16_t, std::vector<Tag>> sprites;  // each sprite's own records
+  uint16_t firstSprite = 0;  // the first sprite defined: a clip the mask shows comes before the mask's
+  uint16_t video = 0;        // a video's stream
 
   bool IsSprite(uint16_t id) const { return sprites.count(id) != 0; }
 };
@@ -119,7 +128,10 @@ Written Write(CMovie* movie, const std::string& name) {
       ExpectDefinedBefore(own, w.definitions, "sprite " + std::to_string(tag.U16(0)));
       w.sprites[tag.U16(0)] = std::move(own);
     }
-    if (tag.code == kTagDefineShape3 || tag.code == kTagDefineSprite) w.definitions[tag.U16(0)] = &tag;
+    if (tag.code == kTagDefineShape3 || tag.code == kTagDefineSprite || tag.code == kTagDefineVideoStream)
+      w.definitions[tag.U16(0)] = &tag;
+    if (tag.code == kTagDefineSprite && !w.firstSprite) w.firstSprite = tag.U16(0);
+    if (tag.code == kTagDefineVideoStream) w.video = tag.U16(0);
   }
   return w;
 }
@@ -154,29 +166,77 @@ struct MaskMovie {
     Frame* frame = AddFrame(mask, start, type);
     for (float x : xs) Place(frame, rectangle, x, 0);
   }
+  // A record of the mask layer from frame start showing each symbol at its x.
+  void MaskRecordOf(uint32_t start, std::vector<std::pair<uint32_t, float>> shown,
+                    uint32_t type = kFrameKey) {
+    Frame* frame = AddFrame(mask, start, type);
+    for (const auto& [symbol, x] : shown) Place(frame, symbol, x, 0);
+  }
+  // A clip of the rectangle, frames long, that plays by its own timeline.
+  uint32_t PlayingClip(uint32_t frames) {
+    uint32_t number = 0;
+    CMovieClip* clip = AddClip(movie.get(), &number);
+    clip->name = "Spinner";
+    Layer* layer = AddLayer(clip, frames);
+    for (uint32_t f = 1; f <= frames; ++f) Place(AddFrame(layer, f), rectangle, float(10 * f), 0);
+    return number;
+  }
+  // A video of frames frames.
+  uint32_t Video(uint32_t frames) {
+    auto* video = new CVideo();
+    for (uint32_t n = 0; n < frames; ++n) {
+      std::vector<uint8_t> data(12, static_cast<uint8_t>(n + 1));
+      video->AddFrame(data.data(), 12, n, n == 0);
+    }
+    video->videoData->header->width = 160;
+    video->videoData->header->height = 120;
+    return movie->properties->AddSymbol(video);
+  }
 };
 
-// What the mask of a frame shows: where its rectangles stand, read through the sprite the layer
-// places or from the layer's own placement; and the depths it clips that show something.
+// What the mask of a frame shows: where its elements stand, read through the sprite the layer
+// places or from the layer's own placement; the depths it clips that show something; and of the
+// elements showing one character: the frame (from 1) each plays, counted from where it was placed
+// as the timeline ran, and their ratios.
 struct MaskShows {
   std::vector<float> xs;
   size_t covered = 0;
+  std::vector<size_t> playing;
+  std::vector<int> ratios;
+  std::optional<size_t> spriteFrame;  // the frame (from 0) a mask's sprite of several frames shows
 };
 
-MaskShows ShowsOf(const Written& w, const DisplayList& frame) {
+// Frame p (from 0) of a timeline decoded by Frames. A mask's sprite shows the same on every frame
+// of the timeline around it, unless it holds a clip (oneFrame false): then it plays on its own
+// frames from where it was placed.
+MaskShows ShowsOf(const Written& w, const std::vector<DisplayList>& frames, size_t p, uint16_t watched = 0,
+                  bool oneFrame = true) {
   MaskShows shows;
+  const DisplayList& frame = frames.at(p);
   const auto clip =
       std::find_if(frame.begin(), frame.end(), [](const auto& at) { return at.second.clipDepth; });
   if (clip == frame.end()) return shows;
   EXPECT_EQ(std::count_if(frame.begin(), frame.end(), [](const auto& at) { return at.second.clipDepth; }), 1)
       << "one clip layer";
   const auto& [depth, mask] = *clip;
+  auto show = [&](const Shown& inner, float x, size_t placed) {
+    shows.xs.push_back(x);
+    if (!watched || inner.character != watched) return;
+    shows.playing.push_back(p - placed + 1);
+    shows.ratios.push_back(inner.ratio);
+  };
   if (w.IsSprite(mask.character)) {
     const std::vector<DisplayList> own = Frames(w.sprites.at(mask.character));
-    EXPECT_EQ(own.size(), 1u) << "a mask's sprite shows the same on every frame of the timeline around it";
-    for (const auto& [innerDepth, inner] : own.front()) shows.xs.push_back(mask.x + inner.x);
+    if (oneFrame) EXPECT_EQ(own.size(), 1u) << "a mask's sprite shows the same on every frame around it";
+    // A sprite of one frame shows it for as long as it stays.
+    const size_t at = own.size() == 1 ? 0 : p - mask.placed;
+    if (own.size() > 1) shows.spriteFrame = at;
+    EXPECT_LT(at, own.size()) << "a mask's sprite that plays its frames is replaced before it loops";
+    if (at < own.size())
+      for (const auto& [innerDepth, inner] : own[at])
+        show(inner, mask.x + inner.x, mask.placed + inner.placed);
   } else {
-    shows.xs.push_back(mask.x);
+    show(mask, mask.x, mask.placed);
   }
   std::sort(shows.xs.begin(), shows.xs.end());
   for (const auto& [at, shown] : frame) shows.covered += at > depth && at <= mask.clipDepth;
@@ -250,6 +310,15 @@ TEST(WriterMaskLayers, AMaskShowsAllItsElementsOverTheLayersItMasksOnEveryFrame)
          m.MaskRecord(6, {0, 1000});
        },
        {{0, 1000}, {0, 1000}, {2000, 3000}, {2500, 3500}, {4000}, {0, 1000}, {0, 1000}}},
+      {"a motion tween of two rectangles",
+       [](MaskMovie& m) {
+         m.Layers(4);
+         m.MaskRecord(1, {0, 1000});
+         m.MaskRecord(2, {100, 1100}, kFrameChange);
+         m.MaskRecord(3, {200, 1200}, kFrameChange);
+         m.MaskRecord(4, {300, 1300}, kFrameChange);
+       },
+       {{0, 1000}, {100, 1100}, {200, 1200}, {300, 1300}}},
       {"an empty key frame between two masks",
        [](MaskMovie& m) {
          m.Layers(3);
@@ -279,10 +348,170 @@ TEST(WriterMaskLayers, AMaskShowsAllItsElementsOverTheLayersItMasksOnEveryFrame)
     ASSERT_EQ(frames.size(), c.shown.size());
     for (size_t f = 0; f < frames.size(); ++f) {
       SCOPED_TRACE("frame " + std::to_string(f + 1));
-      const MaskShows shows = ShowsOf(w, frames[f]);
+      const MaskShows shows = ShowsOf(w, frames, f);
       EXPECT_EQ(shows.xs, c.shown[f]);
       EXPECT_EQ(shows.covered, c.shown[f].empty() ? 0u : 3u) << "the masked layer's three elements";
     }
+  }
+}
+
+// The timeline that holds the mask layer: the scene's, or the clip's the scene places.
+std::vector<Tag> MaskTimeline(const Written& w, const MaskMovie& m) {
+  if (!m.clipNumber) return w.swf.tags;
+  const auto holder = std::find_if(w.swf.tags.begin(), w.swf.tags.end(),
+                                   [](const Tag& tag) { return tag.code == kTagPlaceObject2; });
+  if (holder == w.swf.tags.end()) return {};
+  return w.sprites.at(DecodePlacement(*holder).GetCharacterId());
+}
+
+struct PlayingCase {
+  const char* name;
+  // Makes the layers; answers the symbol whose playing the case watches.
+  std::function<uint32_t(MaskMovie&)> make;
+  std::vector<std::vector<float>> shown;      // per frame: where the mask's elements stand
+  std::vector<std::vector<size_t>> playing;   // per frame: the frame the watched clip plays (from 1)
+  std::vector<std::vector<int>> ratios = {};  // per frame: the watched video's frame, when given
+};
+
+// The DoAction records of each frame of a timeline.
+std::vector<std::vector<Bytes>> FrameActions(const std::vector<Tag>& tags) {
+  std::vector<std::vector<Bytes>> frames(1);
+  for (const Tag& tag : tags) {
+    if (tag.code == kTagDoAction) frames.back().push_back(tag.body);
+    if (tag.code == kTagShowFrame) frames.emplace_back();
+  }
+  return frames;
+}
+
+// Whether the actions tell a sprite to show the frame (from 0) and stop there: GotoFrame, Stop.
+bool ShowsSpriteFrame(const std::vector<Bytes>& actions, size_t frame) {
+  const Bytes told = {0x81, 0x02, 0x00, uint8_t(frame & 0xFF), uint8_t(frame >> 8), 0x07};
+  return std::any_of(actions.begin(), actions.end(), [&](const Bytes& body) {
+    return std::search(body.begin(), body.end(), told.begin(), told.end()) != body.end();
+  });
+}
+
+// Checks each frame of the case's mask: what it shows, and the watched symbol playing on. A
+// mask's sprite of several frames is told each frame to show, so that it shows what the timeline
+// around it shows, whatever the player does with it.
+void ExpectPlaying(const PlayingCase& c, bool watchVideo) {
+  SCOPED_TRACE(c.name);
+  MaskMovie m;
+  c.make(m);
+  const Written w = Write(m.movie.get(), "mask_playing.swf");
+  ASSERT_EQ(w.result, 1);
+  const std::vector<Tag> timeline = MaskTimeline(w, m);
+  const std::vector<DisplayList> frames = Frames(timeline);
+  const std::vector<std::vector<Bytes>> actions = FrameActions(timeline);
+  ASSERT_EQ(frames.size(), c.shown.size());
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f + 1));
+    const MaskShows shows = ShowsOf(w, frames, f, watchVideo ? w.video : w.firstSprite, false);
+    EXPECT_EQ(shows.xs, c.shown[f]);
+    EXPECT_EQ(shows.covered, c.shown[f].empty() ? 0u : 3u) << "the masked layer's three elements";
+    if (!watchVideo) EXPECT_EQ(shows.playing, c.playing[f]);
+    if (!c.ratios.empty()) EXPECT_EQ(shows.ratios, c.ratios[f]);
+    if (shows.spriteFrame) EXPECT_TRUE(ShowsSpriteFrame(actions[f], *shows.spriteFrame));
+  }
+}
+
+// A clip among the elements of a mask plays on by its own timeline while what the mask shows
+// changes around it, as it does on any layer: placed once, never started again from its first frame.
+TEST(WriterMaskLayers, AClipInAMaskOfSeveralElementsPlaysOnWhileTheMaskChanges) {
+  const std::vector<PlayingCase> cases = {
+      {"key frames that move the rectangle beside it",
+       [](MaskMovie& m) {
+         m.Layers(4);
+         const uint32_t clip = m.PlayingClip(8);
+         for (uint32_t f = 1; f <= 4; ++f)
+           m.MaskRecordOf(f, {{clip, 0}, {m.rectangle, float(1000 + 100 * f)}});
+         return clip;
+       },
+       {{0, 1100}, {0, 1200}, {0, 1300}, {0, 1400}},
+       {{1}, {2}, {3}, {4}}},
+      {"a motion tween of the clip and a rectangle, in a clip",
+       [](MaskMovie& m) {
+         m.Layers(4, true);
+         const uint32_t clip = m.PlayingClip(8);
+         m.MaskRecordOf(1, {{clip, 0}, {m.rectangle, 1000}});
+         for (uint32_t f = 2; f <= 4; ++f)
+           m.MaskRecordOf(f, {{clip, float(100 * f)}, {m.rectangle, float(1000 + 100 * f)}}, kFrameChange);
+         return clip;
+       },
+       {{0, 1000}, {200, 1200}, {300, 1300}, {400, 1400}},
+       {{1}, {2}, {3}, {4}}},
+      {"the clip leaves the mask and comes back",
+       [](MaskMovie& m) {
+         m.Layers(6);
+         const uint32_t clip = m.PlayingClip(8);
+         m.MaskRecordOf(1, {{clip, 0}, {m.rectangle, 1000}});
+         m.MaskRecordOf(2, {{clip, 0}, {m.rectangle, 1500}});
+         m.MaskRecord(3, {0, 1000});
+         m.MaskRecordOf(5, {{clip, 0}, {m.rectangle, 1000}});
+         m.MaskRecordOf(6, {{clip, 0}, {m.rectangle, 2000}});
+         return clip;
+       },
+       {{0, 1000}, {0, 1500}, {0, 1000}, {0, 1000}, {0, 1000}, {0, 2000}},
+       {{1}, {2}, {}, {}, {1}, {2}}},
+  };
+  for (const PlayingCase& c : cases) ExpectPlaying(c, false);
+}
+
+// A video among the elements of a mask shows its frames in turn, from the key frame that placed
+// it, while the mask stays as it is or moves around it; each of its frames is written once.
+TEST(WriterMaskLayers, AVideoInAMaskOfSeveralElementsShowsItsFramesInTurn) {
+  const std::vector<PlayingCase> cases = {
+      {"a still mask",
+       [](MaskMovie& m) {
+         m.Layers(5);
+         const uint32_t video = m.Video(3);
+         m.MaskRecordOf(1, {{video, 0}, {m.rectangle, 1000}});
+         return video;
+       },
+       {{0, 1000}, {0, 1000}, {0, 1000}, {0, 1000}, {0, 1000}},
+       {},
+       {{0}, {1}, {2}, {0}, {1}}},
+      {"a motion tween of the rectangle beside it from the second frame",
+       [](MaskMovie& m) {
+         m.Layers(4);
+         const uint32_t video = m.Video(3);
+         m.MaskRecord(1, {0, 1000});
+         m.MaskRecordOf(2, {{video, 0}, {m.rectangle, 1000}});
+         m.MaskRecordOf(3, {{video, 0}, {m.rectangle, 1300}}, kFrameChange);
+         m.MaskRecordOf(4, {{video, 0}, {m.rectangle, 1600}}, kFrameChange);
+         return video;
+       },
+       {{0, 1000}, {0, 1000}, {0, 1300}, {0, 1600}},
+       {},
+       {{}, {0}, {1}, {2}}},
+      {"beside a clip, with the rectangle moving",
+       [](MaskMovie& m) {
+         m.Layers(4);
+         const uint32_t clip = m.PlayingClip(8);
+         const uint32_t video = m.Video(3);
+         m.MaskRecordOf(1, {{clip, 0}, {video, 1000}});
+         for (uint32_t f = 2; f <= 4; ++f)
+           m.MaskRecordOf(f, {{clip, 0}, {video, float(1000 + 100 * f)}}, kFrameChange);
+         return video;
+       },
+       {{0, 1000}, {0, 1200}, {0, 1300}, {0, 1400}},
+       {},
+       {{0}, {1}, {2}, {0}}},
+  };
+  for (const PlayingCase& c : cases) {
+    ExpectPlaying(c, true);
+    MaskMovie m;
+    c.make(m);
+    const Written w = Write(m.movie.get(), "mask_video.swf");
+    ASSERT_EQ(w.result, 1);
+    std::map<uint16_t, int> written;  // VideoFrame records by frame, in the file and its sprites
+    auto count = [&](const std::vector<Tag>& tags) {
+      for (const Tag& tag : tags)
+        if (tag.code == kTagVideoFrame) ++written[tag.U16(2)];
+    };
+    count(w.swf.tags);
+    for (const auto& [id, own] : w.sprites) count(own);
+    EXPECT_EQ(written, (std::map<uint16_t, int>{{0, 1}, {1, 1}, {2, 1}})) << c.name;
   }
 }
 

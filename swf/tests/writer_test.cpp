@@ -603,6 +603,73 @@ TEST(MovieWriter, BitmapFillsWriteTheirPicturesFirst) {
   EXPECT_EQ(shape->fillStyles[1].bitmap, 2);
 }
 
+// A bitmap fill keeps its picture's symbol number whole, and "no picture" is none of them: in a
+// library of more symbols than 16-bit ids number, a fill shows a picture numbered around 65535
+// under the character id the writer gives it, a fill without a picture names 65535 (which a file
+// reads as none), and both read back as they were meant.
+TEST(MovieWriter, BitmapFillsNamePicturesNumberedAroundSixteenBits) {
+  struct Case {
+    const char* what;
+    uint32_t picture;  // the picture's symbol number; kNoBitmap: the fill names none
+  };
+  const Case cases[] = {{"picture 65534", 0xFFFE},
+                        {"picture 65535", 0xFFFF},
+                        {"picture 65536", 0x10000},
+                        {"picture 65537", 0x10001},
+                        {"no picture", kNoBitmap}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CMovie> movie(NewMovie());
+    AddRect(movie.get(), 0, 0, 100, 100, 0xFF0000FF);  // what a number cut to 16 bits names
+    if (c.picture != kNoBitmap) {
+      while (movie->properties->library.size() + 1 < c.picture) movie->properties->AddSymbol(new CShape());
+      auto* picture = new CPicture();
+      picture->bitmap = SolidBitmap(0, 0, 255);
+      picture->format = 2;  // lossless
+      ASSERT_EQ(movie->properties->AddSymbol(picture), c.picture);
+    }
+    const uint32_t shapeNumber = AddRect(movie.get(), 0, 0, 80, 80, 0xFF000000);
+    auto* shape = static_cast<CShape*>(movie->properties->SymbolAt(shapeNumber));
+    shape->fillStyles[0].type = kFillClippedBitmap;
+    shape->fillStyles[0].bitmap = c.picture;
+    Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), shapeNumber);
+    WriterOutput w = Write(movie.get(), "fill_numbers.swf");
+    ASSERT_EQ(w.result, 1);
+    const Codes shown =
+        c.picture == kNoBitmap
+            ? Codes{kTagBackGroundColor, kTagDefineShape3, kTagPlaceObject2, kTagShowFrame, kTagEnd}
+            : Codes{kTagBackGroundColor, kTagDefBitsLossless, kTagDefineShape3,
+                    kTagPlaceObject2,    kTagShowFrame,       kTagEnd};
+    ASSERT_EQ(w.swf.Codes(), shown);
+    // The shape's first fill: after its id and bounds, the count of fills, the type, the picture.
+    std::vector<uint8_t> body = w.swf.tags[shown.size() - 4].body;
+    CBitStream s;
+    BitStreamOpen(s, body.data() + 2, static_cast<uint32_t>(body.size() - 2));
+    Rect bounds;
+    ASSERT_EQ(ReadRect(s, bounds), 1);
+    BitStreamAlignRead(s);
+    EXPECT_EQ(BitStreamReadU8(s), 1);
+    EXPECT_EQ(BitStreamReadU8(s), kFillClippedBitmap);
+    const uint16_t named = BitStreamReadU16(s);
+    EXPECT_EQ(named, c.picture == kNoBitmap ? 0xFFFF : w.swf.tags[1].U16(0));
+
+    auto back = std::make_unique<CMovie>();
+    CBuildContext reading;
+    const auto path = zentrix::testing::OutputDir() / "fill_numbers.swf";
+    ASSERT_EQ(ReadMovieFile(reading, back.get(), path.c_str(), nullptr, 0), 1);
+    const auto* read = dynamic_cast<const CShape*>(back->properties->SymbolAt(named == 0xFFFF ? 1 : 2));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->fillStyles.size(), 1u);
+    if (c.picture == kNoBitmap) {
+      EXPECT_EQ(read->fillStyles[0].bitmap, kNoBitmap);
+    } else {
+      const CSymbol* filled = back->properties->SymbolAt(read->fillStyles[0].bitmap);
+      ASSERT_NE(filled, nullptr);
+      EXPECT_EQ(filled->GetKind(), kKindPicture);
+    }
+  }
+}
+
 TEST(MovieWriter, ButtonRecordsPrecedeTheButtonAndZeroLinkageExportsTwice) {
   std::unique_ptr<CMovie> movie(NewMovie());
   uint32_t up = AddRect(movie.get(), 0, 0, 100, 100, 0xFF0000FF);

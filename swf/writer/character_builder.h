@@ -65,7 +65,8 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t WriteVideo(SWFMovieData::CSymbol* video, BufManager& out);
   uint32_t WriteMorphShape(SWFMovieData::CMorphShape* morph, BufManager& out);
   uint32_t WriteFont(SWFMovieData::FontRecord* font, BufManager& out);
-  // Writes the pictures of the shape's bitmap fills and switches the fills to their ids.
+  // Writes the pictures of the shape's bitmap fills and switches the fills to their ids (which
+  // DefineShape does itself: a shape whose fills this switched is not to be defined again).
   uint32_t WriteBitmapFills(SWFMovieData::CShape* shape, BufManager& out);
 
   // Library look-up by character id: 0-based index or -1; symbol number or 0. The indices next to
@@ -143,6 +144,26 @@ class CCharacterBuilder : public CCharacterIds {
   // nothing.
   uint16_t MaskSpriteOf(TimelineState& t, const SWFMovieData::Layer& layer, size_t k, uint32_t f, size_t L);
   uint32_t RemoveMaskSprite(TimelineState& t, size_t layer);
+  // The layer's sprite id placed on frame f with the layer's clip depth (and the name, when given).
+  uint32_t PlaceMaskSprite(TimelineState& t, uint16_t id, uint32_t f, size_t L,
+                           const CString& name = CString());
+  // Frame f of the timeline tells the sprite of layer L's run of records the frame to show.
+  uint32_t DriveClipRun(TimelineState& t, uint32_t f, size_t L);
+  // The sprite of the block (frame count and records), defined on first use.
+  uint16_t MaskSpriteFor(TimelineState& t, std::vector<uint8_t> block);
+  // Whether record `to` keeps a clip of record `from` placed, as a timeline keeps one: the same
+  // clip at the same place among their elements, its name unchanged or none.
+  bool KeepsClip(const SWFMovieData::Frame& from, const SWFMovieData::Frame& to) const;
+  // Whether what record k shows changes on its frames after its first (folded moves, a shape
+  // tween's steps, a video's frames).
+  bool ChangesWithin(const SWFMovieData::Layer& layer, size_t k) const;
+  // Whether the record shows a clip.
+  bool ShowsClip(const SWFMovieData::Frame& record) const;
+  // The last record of the run from record k (which shows a clip) that keeps a clip placed.
+  size_t ClipRunEnd(const SWFMovieData::Layer& layer, size_t k) const;
+  // At the start of record k (frame f): when the records from k keep a clip placed while what they
+  // show changes, their sprite of as many frames as they cover, placed; 0 bytes when there is none.
+  uint32_t StartClipRun(TimelineState& t, const SWFMovieData::Layer& layer, size_t k, uint32_t f, size_t L);
   // Record k of the layer becomes current: its folded moves start, and the previous record's end
   // state is what its elements showed last.
   void EnterRecord(TimelineState& t, const SWFMovieData::Layer& layer, size_t L, size_t k);
@@ -183,8 +204,9 @@ class CCharacterBuilder : public CCharacterIds {
   uint32_t DefineParsedSymbol(SWFMovieData::CSymbol* symbol, BufManager& out);
   // The movie's JPEG tables before the first kept DefineBits picture; the bytes added.
   uint32_t AppendJpegTablesFor(SWFMovieData::CSymbol* symbol, BufManager& out);
-  // A bitmap fill's picture number becomes the picture's character id.
-  void SetBitmapFillIds(SWFMovieData::CShape* shape);
+  // A bitmap fill's picture number becomes the picture's character id; a picture written as the
+  // 65535th character, which the fill's field reads as none, refuses the owner (the shape or morph).
+  void SetBitmapFillIds(SWFMovieData::CShape* shape, const SWFMovieData::CSymbol& owner);
   void CollectBitmapFills(const SWFMovieData::CShape* shape, std::vector<uint32_t>& needs) const;
   void CollectTextFonts(SWFMovieData::CTextField* text, std::vector<uint32_t>& needs);
   // A static text read from a file whose fonts all lack codes (a DefineFont without DefineFontInfo):

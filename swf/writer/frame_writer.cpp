@@ -114,6 +114,8 @@ uint32_t CCharacterBuilder::WriteFrames(CMovieClip* clip, uint8_t** buffer, CWor
   t.depthBase.assign(clip->layers.size() + 1, 1);
   t.masksWithSprite.assign(clip->layers.size(), false);
   t.maskSprite.assign(clip->layers.size(), 0);
+  t.clipRunLast.assign(clip->layers.size(), 0);
+  t.clipRunFirst.assign(clip->layers.size(), 0);
   t.current.assign(clip->layers.size(), 0);
   t.nextMove.assign(clip->layers.size(), 0);
   t.movesFit.assign(clip->layers.size(), false);

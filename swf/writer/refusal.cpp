@@ -62,6 +62,15 @@ std::string TooManyCharactersReason() {
          "clips, each counted once): a SWF file numbers them in 16 bits.";
 }
 
+std::string BitmapFillBeyondIdsReason(const RefusedSymbol& symbol, uint32_t pictureId) {
+  return zentrix::ui::FormatText(
+      "%s fills with a picture written as character %u: a SWF file reads a bitmap fill naming "
+      "character %u as one without a picture, so a picture shown by a fill must come among the "
+      "first %u characters.",
+      SymbolText(symbol).c_str(), pictureId, pictureId,
+      static_cast<unsigned>(SWFMovieData::kNoBitmapField) - 1);
+}
+
 std::string PlacementBeyondFieldsReason(const char* timeline, const char* layer, unsigned frame) {
   return zentrix::ui::FormatText(
       "An element on %s is scaled, turned or moved further than a SWF file holds (scales and turns "

@@ -37,6 +37,9 @@ struct RefusedSymbol {
 // The reasons of the refusals, each one sentence that names what the user can find.
 // More characters than 16-bit ids number (0 is no character).
 std::string TooManyCharactersReason();
+// A shape (or a morph) whose bitmap fill shows a picture written as the 65535th character, which a
+// fill's 16-bit field names as no picture.
+std::string BitmapFillBeyondIdsReason(const RefusedSymbol& symbol, uint32_t pictureId);
 // A placement whose matrix or colour transform does not fit its fields, on a frame (from 1) of a
 // layer of a timeline, by their names.
 std::string PlacementBeyondFieldsReason(const char* timeline, const char* layer, unsigned frame);

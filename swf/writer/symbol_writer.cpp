@@ -319,9 +319,13 @@ void CCharacterBuilder::CollectBitmapFills(const CShape* shape, std::vector<uint
     if (fill.IsBitmapFill() && fill.bitmap < kNoBitmap) NeedSymbol(fill.bitmap, needs);
 }
 
-void CCharacterBuilder::SetBitmapFillIds(CShape* shape) {
-  for (FillStyle& fill : shape->fillStyles)
-    if (fill.IsBitmapFill() && fill.bitmap < kNoBitmap) fill.bitmap = CharacterIdOf(fill.bitmap);
+void CCharacterBuilder::SetBitmapFillIds(CShape* shape, const CSymbol& owner) {
+  for (FillStyle& fill : shape->fillStyles) {
+    if (!fill.IsBitmapFill() || fill.bitmap == kNoBitmap) continue;
+    const uint16_t id = CharacterIdOf(fill.bitmap);
+    if (id == kNoBitmapField) RefuseMovie(BitmapFillBeyondIdsReason(Refused(owner), id));
+    fill.bitmap = id;
+  }
 }
 
 uint32_t CCharacterBuilder::WriteBitmapFills(CShape* shape, BufManager& out) {
@@ -329,7 +333,7 @@ uint32_t CCharacterBuilder::WriteBitmapFills(CShape* shape, BufManager& out) {
   CollectBitmapFills(shape, needs);
   uint32_t bytes = 0;
   for (uint32_t need : needs) bytes += WriteSymbolOnce(need, out, 1);
-  SetBitmapFillIds(shape);
+  SetBitmapFillIds(shape, *shape);
   return bytes;
 }
 
@@ -342,7 +346,7 @@ uint32_t CCharacterBuilder::DefineShape(CShape* shape, BufManager& out) {
   const size_t colours = MostGradientColours(*shape);
   if (colours > kMostGradientColours)
     RefuseMovie(GradientEntriesReason(Refused(*shape), colours, kMostGradientColours));
-  SetBitmapFillIds(shape);
+  SetBitmapFillIds(shape, *shape);
   shape->SetCharacterId(NextCharacterId());
   const uint32_t record = WrittenShapeVersion(*shape) == 4
                               ? TagDefineShape4::AppendDefinition(*shape, shape->GetCharacterId(), out)

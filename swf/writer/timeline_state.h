@@ -29,6 +29,10 @@ struct CCharacterBuilder::TimelineState {
   // (mask_layer_writer.cpp), and the sprite it shows now (0: none).
   std::vector<bool> masksWithSprite;
   std::vector<uint16_t> maskSprite;
+  // Per layer: the last frame (from 1) that the sprite of a run of records keeping a clip shows;
+  // 0: none. Up to it the layer's own frames write nothing.
+  std::vector<uint32_t> clipRunLast;
+  std::vector<uint32_t> clipRunFirst;  // the frame (from 0) the run's sprite was placed on
   bool isScene = false;
   uint32_t frameCount = 0;
   // Where the writing is (frame from 0, layer index), for a refusal to say.

@@ -23,8 +23,8 @@ uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out
   size_t startColours = 0, endColours = 0;
   if (UnpairedGradientColours(*morph, startColours, endColours))
     RefuseMovie(MorphGradientColoursReason(Refused(*morph), startColours, endColours));
-  if (morph->startShape) SetBitmapFillIds(morph->startShape);
-  if (morph->endShape) SetBitmapFillIds(morph->endShape);
+  if (morph->startShape) SetBitmapFillIds(morph->startShape, *morph);
+  if (morph->endShape) SetBitmapFillIds(morph->endShape, *morph);
   morph->SetCharacterId(NextCharacterId());
   // A morph without both shapes, or with a coordinate or a focal point beyond SWF fields, has no
   // record.

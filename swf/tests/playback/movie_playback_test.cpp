@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/flashplayer/playback/playback.h"
@@ -107,6 +108,47 @@ TEST(MoviePlayback, AMaskOfSeveralElementsShowsTheMaskedLayerInsideEach) {
     for (int32_t x : c.inside) EXPECT_EQ(result.PixelAt(x, 75), kMovieBlue) << x << result.Describe();
     for (int32_t x : c.outside) EXPECT_EQ(result.PixelAt(x, 75), kMovieWhite) << x;
   }
+}
+
+// A clip among the elements of a mask of several plays on by its own timeline while the mask
+// moves around it: each of its frames traces once, in turn, never starting again from the first.
+TEST(MoviePlayback, AClipInAMaskOfSeveralElementsPlaysOn) {
+  std::unique_ptr<CMovie> movie(Stage(false));
+  const uint32_t strip = AddRect(movie.get(), 0, 0, Px(50), Px(150), 0xFF000000);
+  const uint32_t blue = AddRect(movie.get(), 0, 0, Px(200), Px(150), 0xFFFF0000);
+  uint32_t clipNumber = 0;
+  CMovieClip* clip = AddClip(movie.get(), &clipNumber);
+  Layer* clipLayer = AddLayer(clip, 4);
+  for (uint32_t f = 1; f <= 4; ++f) {
+    Frame* frame = AddFrame(clipLayer, f);
+    Place(frame, strip);
+    Avm1 script;
+    script.Trace("clip frame " + std::to_string(f));
+    if (f == 4) script.Stop();
+    SetActions(frame, script.Bytes());
+  }
+  CMovieClip* scene = AddScene(movie.get());
+  Layer* mask = AddLayer(scene, 4, kLayerFlagMasked | kLayerFlagMask | kLayerFlagNormal);
+  for (uint32_t f = 1; f <= 4; ++f) {
+    Frame* record = AddFrame(mask, f);
+    Place(record, clipNumber);
+    Place(record, strip, float(Px(50 + 25 * int32_t(f))), 0);
+  }
+  Place(AddFrame(AddLayer(scene, 4, kLayerFlagMasked | kLayerFlagNormal), 1), blue);
+  Layer* actions = AddLayer(scene, 4);
+  AddFrame(actions, 1);
+  SetActions(AddFrame(actions, 4), Avm1().Stop().Bytes());
+  auto result = BuildAndPlay(movie.get(), "mask_with_clip.swf", 6, LastFramePicture::kKept, 4);
+  ASSERT_TRUE(result.loaded) << result.Describe();
+  std::vector<std::string> clipTraces;
+  for (const std::string& line : result.traces)
+    if (line.rfind("clip frame ", 0) == 0) clipTraces.push_back(line);
+  EXPECT_EQ(clipTraces,
+            (std::vector<std::string>{"clip frame 1", "clip frame 2", "clip frame 3", "clip frame 4"}))
+      << result.Describe();
+  EXPECT_EQ(result.PixelAt(25, 75), kMovieBlue) << "inside the clip's strip" << result.Describe();
+  EXPECT_EQ(result.PixelAt(175, 75), kMovieBlue) << "inside the moved strip";
+  EXPECT_EQ(result.PixelAt(100, 75), kMovieWhite) << "outside both";
 }
 
 // Two scenes: a label in the second scene reached with gotoAndPlay; the first scene's stage is
