@@ -130,25 +130,26 @@ TEST(WriterMorphFields, LongEdgesAreWrittenInPiecesInStepAtBothEnds) {
        square,
        {{kLeast, kLeast}, {0, kLeast}, {0, 0}, {kLeast, 0}, {kLeast, kLeast}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::unique_ptr<CMovie> movie = MorphMovie(Filled(c.start), Filled(c.end));
-    zentrix::ui::ScriptedResponder responder;
-    responder.Answer(IDOK);  // morph shapes are among the tags the reader's question names
-    const FieldsBuilt w = BuildFields(movie.get());
-    ASSERT_EQ(w.result, 1) << w.told;
-    const Tag* record = w.Record(kTagDefineMorphShape);
-    ASSERT_TRUE(record);
-    const MorphEdgeLists lists = CountMorphEdges(*record);
-    EXPECT_EQ(lists.start.edges, lists.end.edges);
-    EXPECT_GT(lists.start.edges, std::max(EdgesOf(c.start), EdgesOf(c.end))) << "no edge split";
-    EXPECT_EQ(lists.start.moves, 1u);
-    EXPECT_EQ(lists.end.moves, 1u);
-    const CMorphShape* back = w.FirstMorph();
-    ASSERT_TRUE(back && back->GetStartShape() && back->GetEndShape());
-    ExpectOutlineReadBack(c.start, back->GetStartShape()->outline, false);
-    ExpectOutlineReadBack(c.end, back->GetEndShape()->outline, false);
-  }
+  for (const Case& c : cases)
+    [&] {  // a row's assertion ends its row only
+      SCOPED_TRACE(c.name);
+      std::unique_ptr<CMovie> movie = MorphMovie(Filled(c.start), Filled(c.end));
+      zentrix::ui::ScriptedResponder responder;
+      responder.Answer(IDOK);  // morph shapes are among the tags the reader's question names
+      const FieldsBuilt w = BuildFields(movie.get());
+      ASSERT_EQ(w.result, 1) << w.told;
+      const Tag* record = w.Record(kTagDefineMorphShape);
+      ASSERT_TRUE(record);
+      const MorphEdgeLists lists = CountMorphEdges(*record);
+      EXPECT_EQ(lists.start.edges, lists.end.edges);
+      EXPECT_GT(lists.start.edges, std::max(EdgesOf(c.start), EdgesOf(c.end))) << "no edge split";
+      EXPECT_EQ(lists.start.moves, 1u);
+      EXPECT_EQ(lists.end.moves, 1u);
+      const CMorphShape* back = w.FirstMorph();
+      ASSERT_TRUE(back && back->GetStartShape() && back->GetEndShape());
+      ExpectOutlineReadBack(c.start, back->GetStartShape()->outline, false);
+      ExpectOutlineReadBack(c.end, back->GetEndShape()->outline, false);
+    }();
 }
 
 // A 2000-twip triangle filled with a two-colour gradient.
@@ -175,31 +176,32 @@ TEST(WriterMorphFields, GradientsSpreadAndInterpolateAsTheModelSays) {
       {"a radial gradient repeated in linear RGB", kFillRadialGradient, 2, 1, kTagDefineMorphShape2, 0x92},
       {"a focal gradient in linear RGB", kFillFocalRadialGradient, 0, 1, kTagDefineMorphShape2, 0x12},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::unique_ptr<CMovie> movie = MorphMovie(GradientTriangle(c.type, c.spread, c.interpolation, 100),
-                                               GradientTriangle(c.type, c.spread, c.interpolation, 200));
-    zentrix::ui::ScriptedResponder responder;
-    responder.Answer(IDOK);
-    const FieldsBuilt w = BuildFields(movie.get());
-    ASSERT_EQ(w.result, 1) << w.told;
-    const Tag* record = w.Record(c.code);
-    ASSERT_TRUE(record);
-    // The count byte, then the first colour pair: ratio 0 and the start's colour, ratio 0 and the end's.
-    const std::vector<uint8_t> colours = {c.countByte, 0, 100, 10, 20, 255, 0, 200, 10, 20, 255};
-    EXPECT_NE(std::search(record->body.begin(), record->body.end(), colours.begin(), colours.end()),
-              record->body.end());
-    const CMorphShape* back = w.FirstMorph();
-    ASSERT_TRUE(back && back->GetStartShape() && back->GetEndShape());
-    for (const CShape* shape : {back->GetStartShape(), back->GetEndShape()}) {
-      ASSERT_EQ(shape->fillStyles.size(), 1u);
-      const FillStyle& fill = shape->fillStyles[0];
-      EXPECT_EQ(fill.type, c.type);
-      EXPECT_EQ(fill.gradient.spreadMode, c.spread);
-      EXPECT_EQ(fill.gradient.interpolationMode, c.interpolation);
-      EXPECT_EQ(fill.gradient.records.size(), 2u);
-    }
-  }
+  for (const Case& c : cases)
+    [&] {  // a row's assertion ends its row only
+      SCOPED_TRACE(c.name);
+      std::unique_ptr<CMovie> movie = MorphMovie(GradientTriangle(c.type, c.spread, c.interpolation, 100),
+                                                 GradientTriangle(c.type, c.spread, c.interpolation, 200));
+      zentrix::ui::ScriptedResponder responder;
+      responder.Answer(IDOK);
+      const FieldsBuilt w = BuildFields(movie.get());
+      ASSERT_EQ(w.result, 1) << w.told;
+      const Tag* record = w.Record(c.code);
+      ASSERT_TRUE(record);
+      // The count byte, then the first colour pair: ratio 0 and the start's colour, ratio 0 and the end's.
+      const std::vector<uint8_t> colours = {c.countByte, 0, 100, 10, 20, 255, 0, 200, 10, 20, 255};
+      EXPECT_NE(std::search(record->body.begin(), record->body.end(), colours.begin(), colours.end()),
+                record->body.end());
+      const CMorphShape* back = w.FirstMorph();
+      ASSERT_TRUE(back && back->GetStartShape() && back->GetEndShape());
+      for (const CShape* shape : {back->GetStartShape(), back->GetEndShape()}) {
+        ASSERT_EQ(shape->fillStyles.size(), 1u);
+        const FillStyle& fill = shape->fillStyles[0];
+        EXPECT_EQ(fill.type, c.type);
+        EXPECT_EQ(fill.gradient.spreadMode, c.spread);
+        EXPECT_EQ(fill.gradient.interpolationMode, c.interpolation);
+        EXPECT_EQ(fill.gradient.records.size(), 2u);
+      }
+    }();
 }
 
 }  // namespace
