@@ -56,7 +56,8 @@ bool IsRadial(uint8_t type) {
 bool HasGradient(uint8_t type) {
   return IsGradient(type) || type == kFillFocalRadialGradient;
 }
-// The spread and interpolation modes a gradient of a morph fill names (DefineMorphShape2 holds them).
+// Whether a gradient spreads or interpolates other than by the first modes (pad, normal RGB): only
+// DefineMorphShape2 holds the modes.
 bool HasModes(const Gradient& g) {
   return g.spreadMode != 0 || g.interpolationMode != 0;
 }

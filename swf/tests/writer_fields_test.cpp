@@ -114,15 +114,7 @@ TEST(WriterFields, ShapesOfVersion4DrawnBeyondTheModelAreReadWithTheQuestion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CShape* shape = Filled({{0, 0}, {2000, 0}, {2000, 2000}, {0, 0}});
-    shape->fillStyles[0].type = kFillFocalRadialGradient;
-    shape->fillStyles[0].gradient.records = {GradientRecord{0, RGBA(1, 2, 3, 255)},
-                                             GradientRecord{255, RGBA(4, 5, 6, 255)}};
-    shape->lineStyles.push_back(LineStyle());
-    shape->lineStyles[0].width = 40;
-    shape->lineStyles[0].color = RGBA(7, 8, 9, 128);
-    shape->styleChanges[0].lineStyle = 1;
-    std::unique_ptr<CMovie> movie = MovieShowing(shape);
+    std::unique_ptr<CMovie> movie = MovieShowing(GradientTriangle(kFillFocalRadialGradient, 0.5f, 9));
     FieldsBuilt w = BuildFields(movie.get());
     ASSERT_EQ(w.result, 1) << w.told;
     // The record's bytes in the file: find them by their body.
@@ -133,7 +125,7 @@ TEST(WriterFields, ShapesOfVersion4DrawnBeyondTheModelAreReadWithTheQuestion) {
     size_t at = static_cast<size_t>(body - w.swf.bytes.begin());
     if (c.line) {
       // The width, the two flag bytes, the colour.
-      const std::vector<uint8_t> line = {40, 0, 0, 0, 7, 8, 9, 128};
+      const std::vector<uint8_t> line = {40, 0, 0, 0, 0, 0, 9, 128};
       auto found = std::search(body, body + static_cast<long>(record->body.size()), line.begin(), line.end());
       ASSERT_NE(found, body + static_cast<long>(record->body.size()));
       at = static_cast<size_t>(found - w.swf.bytes.begin()) + 2 + c.at;
@@ -155,23 +147,6 @@ TEST(WriterFields, ShapesOfVersion4DrawnBeyondTheModelAreReadWithTheQuestion) {
     EXPECT_EQ(ReadMovieFile(context, back.get(), path.c_str(), nullptr, 0), 1);
     EXPECT_EQ(responder.Texts().size(), 1u);
   }
-}
-
-// A 200-twip triangle with a 40-twip line, filled with a two-colour gradient of the given type
-// and focal point whose colours carry `tint`.
-CShape* GradientTriangle(uint8_t type, float focalPoint, uint8_t tint) {
-  CShape* shape = Filled({{0, 0}, {2000, 0}, {2000, 2000}, {0, 0}});
-  LineStyle line;
-  line.width = 40;
-  line.color = RGBA(0, 0, tint, 128);
-  shape->lineStyles.push_back(line);
-  shape->styleChanges[0].lineStyle = 1;
-  FillStyle& fill = shape->fillStyles[0];
-  fill.type = type;
-  fill.gradient.focalPoint = focalPoint;
-  fill.gradient.records = {GradientRecord{0, RGBA(tint, 10, 20, 255)},
-                           GradientRecord{255, RGBA(30, tint, 40, 200)}};
-  return shape;
 }
 
 TEST(WriterFields, MorphFocalPointsAreWrittenAtStartAndEnd) {

@@ -152,16 +152,11 @@ TEST(WriterMorphFields, LongEdgesAreWrittenInPiecesInStepAtBothEnds) {
     }();
 }
 
-// A 2000-twip triangle filled with a two-colour gradient.
-CShape* GradientTriangle(uint8_t type, uint8_t spread, uint8_t interpolation, uint8_t tint) {
-  CShape* shape = Filled({{0, 0}, {2000, 0}, {2000, 2000}, {0, 0}});
-  FillStyle& fill = shape->fillStyles[0];
-  fill.type = type;
-  fill.gradient.spreadMode = spread;
-  fill.gradient.interpolationMode = interpolation;
-  fill.gradient.focalPoint = type == kFillFocalRadialGradient ? 0.5f : 0;
-  fill.gradient.records = {GradientRecord{0, RGBA(tint, 10, 20, 255)},
-                           GradientRecord{255, RGBA(30, tint, 40, 200)}};
+// A triangle filled with a two-colour gradient that spreads and interpolates as given.
+CShape* ModedGradientTriangle(uint8_t type, uint8_t spread, uint8_t interpolation, uint8_t tint) {
+  CShape* shape = GradientTriangle(type, 0.5f, tint);
+  shape->fillStyles[0].gradient.spreadMode = spread;
+  shape->fillStyles[0].gradient.interpolationMode = interpolation;
   return shape;
 }
 
@@ -179,8 +174,9 @@ TEST(WriterMorphFields, GradientsSpreadAndInterpolateAsTheModelSays) {
   for (const Case& c : cases)
     [&] {  // a row's assertion ends its row only
       SCOPED_TRACE(c.name);
-      std::unique_ptr<CMovie> movie = MorphMovie(GradientTriangle(c.type, c.spread, c.interpolation, 100),
-                                                 GradientTriangle(c.type, c.spread, c.interpolation, 200));
+      std::unique_ptr<CMovie> movie =
+          MorphMovie(ModedGradientTriangle(c.type, c.spread, c.interpolation, 100),
+                     ModedGradientTriangle(c.type, c.spread, c.interpolation, 200));
       zentrix::ui::ScriptedResponder responder;
       responder.Answer(IDOK);
       const FieldsBuilt w = BuildFields(movie.get());

@@ -88,6 +88,23 @@ inline CShape* Filled(std::vector<EdgePoint> outline) {
   return shape;
 }
 
+// A 200-twip triangle with a 40-twip line, filled with a two-colour gradient of the given type
+// and focal point whose colours carry `tint`.
+inline CShape* GradientTriangle(uint8_t type, float focalPoint, uint8_t tint) {
+  CShape* shape = Filled({{0, 0}, {2000, 0}, {2000, 2000}, {0, 0}});
+  LineStyle line;
+  line.width = 40;
+  line.color = RGBA(0, 0, tint, 128);
+  shape->lineStyles.push_back(line);
+  shape->styleChanges[0].lineStyle = 1;
+  FillStyle& fill = shape->fillStyles[0];
+  fill.type = type;
+  fill.gradient.focalPoint = focalPoint;
+  fill.gradient.records = {GradientRecord{0, RGBA(tint, 10, 20, 255)},
+                           GradientRecord{255, RGBA(30, tint, 40, 200)}};
+  return shape;
+}
+
 // The point of the curve p0, c, p1 at t.
 inline double CurveAt(double p0, double c, double p1, double t) {
   return (1 - t) * (1 - t) * p0 + 2 * (1 - t) * t * c + t * t * p1;
