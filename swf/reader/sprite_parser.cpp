@@ -158,6 +158,8 @@ int CSpriteParser::Parse(int keepRaw) {
         KeepDamaged(record);
       else if (result == TagRead::kKept)
         OnUnknownTag(record);
+      else if (result == TagRead::kTakenInPart)
+        ClearUnderstood();
     } catch (CParseException* e) {
       const int code = e->code;
       e->Delete();

@@ -169,9 +169,17 @@ double ReadUFixed8(CBitStream& s) {
   return integer + fraction / 256.0;
 }
 
+int NBitsFieldWidth(std::initializer_list<int32_t> values) {
+  const int ruleWidth = SignedFieldWidth(values);
+  if (ruleWidth <= 31) return ruleWidth;
+  for (int32_t v : values)
+    if (v < kLeastIn31Bits || v > kMostIn31Bits) return ruleWidth;
+  return 31;
+}
+
 int WriteRect(CBitStream& s, const SWFMovieData::Rect& r) {
   BitStreamAlignWrite(s);
-  int n = SignedFieldWidth({r.xmin, r.xmax, r.ymin, r.ymax});
+  int n = NBitsFieldWidth({r.xmin, r.xmax, r.ymin, r.ymax});
   if (n > 31) return 0;
   BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
   BitStreamWriteSignedBits(s, r.xmin, n);
@@ -216,7 +224,7 @@ int WriteMatrix(CBitStream& s, const SWFMovieData::Matrix& m) {
   }
   const int32_t tx = TruncToInt32(m.translateX);
   const int32_t ty = TruncToInt32(m.translateY);
-  int n = WithinNBits(SignedFieldWidth({tx, ty}), {tx, ty});
+  int n = NBitsFieldWidth({tx, ty});
   if (n > 31) return 0;
   BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
   BitStreamWriteSignedBits(s, tx, n);

@@ -6,6 +6,7 @@
 // read so far).
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "swf/model/records.h"
 #include "swf/stream/bit_stream.h"
@@ -34,6 +35,12 @@ double ReadFixed8(CBitStream& s);
 bool UFixed8Holds(double v);
 int WriteUFixed8(CBitStream& s, double v);
 double ReadUFixed8(CBitStream& s);
+
+// The width of a signed field whose width an NBits field of 5 bits gives (RECT, a MATRIX's
+// translation, a shape's move): the width rule's, except that values all within -2^30 .. 2^30 - 1
+// take at most the 31 bits that hold them (the rule gives -2^30 one bit more than it needs). Past
+// 31 the values fit no such field.
+int NBitsFieldWidth(std::initializer_list<int32_t> values);
 
 int WriteRect(CBitStream& s, const SWFMovieData::Rect& rect);
 int ReadRect(CBitStream& s, SWFMovieData::Rect& rect);

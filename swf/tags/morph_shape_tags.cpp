@@ -50,6 +50,20 @@ const Style& Paired(const std::vector<Style>& styles, size_t i) {
 bool IsGradient(uint8_t type) {
   return type == kFillLinearGradient || type == kFillRadialGradient;
 }
+bool IsRadial(uint8_t type) {
+  return type == kFillRadialGradient || type == kFillFocalRadialGradient;
+}
+bool HasGradient(uint8_t type) {
+  return IsGradient(type) || type == kFillFocalRadialGradient;
+}
+// Whether a gradient spreads or interpolates other than by the first modes (pad, normal RGB): only
+// DefineMorphShape2 holds the modes.
+bool HasModes(const Gradient& g) {
+  return g.spreadMode != 0 || g.interpolationMode != 0;
+}
+bool SameModes(const Gradient& a, const Gradient& b) {
+  return a.spreadMode == b.spreadMode && a.interpolationMode == b.interpolationMode;
+}
 bool IsBitmap(uint8_t type) {
   return type >= kFillRepeatingBitmap && type <= kFillClippedBitmapHard;
 }
@@ -58,10 +72,21 @@ bool IsBitmap(uint8_t type) {
 
 // ---- writing ----
 
-int WriteMorphGradient(CBitStream& s, const Gradient& start, const Gradient& end) {
-  if (start.records.size() != end.records.size() || start.records.size() > 255) return 0;
+int WriteMorphGradient(CBitStream& s, const Gradient& start, const Gradient& end, int version) {
+  const size_t count = start.records.size();
+  if (count != end.records.size() || !SameModes(start, end)) return 0;
   BitStreamAlignWrite(s);
-  BitStreamWriteU8(s, static_cast<uint8_t>(start.records.size()));
+  if (version >= 2) {
+    // As a shape's GRADIENT: spread and interpolation mode, then the count in 4 bits.
+    if (count > 15) return 0;
+    BitStreamWriteBits(s, start.spreadMode & 3u, 2);
+    BitStreamWriteBits(s, start.interpolationMode & 3u, 2);
+    BitStreamWriteBits(s, static_cast<uint32_t>(count), 4);
+  } else {
+    // Version 1 has the whole byte for the count and no modes.
+    if (count > 255 || HasModes(start)) return 0;
+    BitStreamWriteU8(s, static_cast<uint8_t>(count));
+  }
   for (size_t i = 0; i < start.records.size(); ++i) {
     const GradientRecord& a = start.records[i];
     const GradientRecord& b = end.records[i];
@@ -74,14 +99,22 @@ int WriteMorphGradient(CBitStream& s, const Gradient& start, const Gradient& end
 }
 
 uint8_t MorphFillType(const FillStyle& start, const FillStyle& end) {
-  const bool radial = start.type == kFillRadialGradient || start.type == kFillFocalRadialGradient;
-  const bool endRadial = end.type == kFillRadialGradient || end.type == kFillFocalRadialGradient;
-  if (radial && endRadial && (start.type == kFillFocalRadialGradient || end.type == kFillFocalRadialGradient))
+  if (IsRadial(start.type) && IsRadial(end.type) &&
+      (start.type == kFillFocalRadialGradient || end.type == kFillFocalRadialGradient))
     return kFillFocalRadialGradient;
   return start.type;
 }
 
+MorphFillPairing PairMorphFills(const FillStyle& start, const FillStyle& end) {
+  if (start.type != end.type && !(IsRadial(start.type) && IsRadial(end.type)))
+    return MorphFillPairing::kKindsDiffer;
+  if (HasGradient(start.type) && !SameModes(start.gradient, end.gradient))
+    return MorphFillPairing::kModesDiffer;
+  return MorphFillPairing::kPaired;
+}
+
 int WriteMorphFillStyle(CBitStream& s, const FillStyle& start, const FillStyle& end, int version) {
+  if (PairMorphFills(start, end) != MorphFillPairing::kPaired) return 0;
   const uint8_t type = MorphFillType(start, end);
   BitStreamWriteU8(s, type);
   int ok = 1;
@@ -90,13 +123,13 @@ int WriteMorphFillStyle(CBitStream& s, const FillStyle& start, const FillStyle& 
     WriteRgba(s, end.color);
   } else if (IsGradient(type)) {
     ok = WriteMatrix(s, start.matrix) && WriteMatrix(s, end.matrix) &&
-         WriteMorphGradient(s, start.gradient, end.gradient);
+         WriteMorphGradient(s, start.gradient, end.gradient, version);
   } else if (type == kFillFocalRadialGradient) {
     // A radial partner of a focal fill is focal at the centre.
     const float startFocal = start.type == kFillFocalRadialGradient ? start.gradient.focalPoint : 0;
     const float endFocal = end.type == kFillFocalRadialGradient ? end.gradient.focalPoint : 0;
     ok = version >= 2 && Fixed8Holds(startFocal) && Fixed8Holds(endFocal) && WriteMatrix(s, start.matrix) &&
-         WriteMatrix(s, end.matrix) && WriteMorphGradient(s, start.gradient, end.gradient);
+         WriteMatrix(s, end.matrix) && WriteMorphGradient(s, start.gradient, end.gradient, version);
     if (ok) {
       WriteFixed8(s, startFocal);
       WriteFixed8(s, endFocal);
@@ -142,18 +175,32 @@ int WrittenMorphVersion(const CMorphShape& morph) {
   if (!morph.startShape || !morph.endShape) return 1;
   int version = 1;
   ForEachFillPair(morph, [&](const FillStyle& start, const FillStyle& end) {
-    if (MorphFillType(start, end) == kFillFocalRadialGradient) version = 2;
+    const uint8_t type = MorphFillType(start, end);
+    if (type == kFillFocalRadialGradient ||
+        (IsGradient(type) && (HasModes(start.gradient) || HasModes(end.gradient))))
+      version = 2;
     return version == 1;
   });
   return version;
+}
+
+MorphFillPairing UnpairedMorphFill(const CMorphShape& morph, const FillStyle*& start, const FillStyle*& end) {
+  MorphFillPairing pairing = MorphFillPairing::kPaired;
+  if (!morph.startShape || !morph.endShape) return pairing;
+  ForEachFillPair(morph, [&](const FillStyle& a, const FillStyle& b) {
+    pairing = PairMorphFills(a, b);
+    start = &a;
+    end = &b;
+    return pairing == MorphFillPairing::kPaired;
+  });
+  return pairing;
 }
 
 bool UnpairedGradientColours(const CMorphShape& morph, size_t& startColours, size_t& endColours) {
   if (!morph.startShape || !morph.endShape) return false;
   bool unpaired = false;
   ForEachFillPair(morph, [&](const FillStyle& start, const FillStyle& end) {
-    const uint8_t type = MorphFillType(start, end);
-    if (!IsGradient(type) && type != kFillFocalRadialGradient) return true;
+    if (!HasGradient(MorphFillType(start, end))) return true;
     startColours = start.gradient.records.size();
     endColours = end.gradient.records.size();
     unpaired = startColours != endColours;
@@ -183,7 +230,45 @@ void WriteMorphLineStyleArray(CBitStream& s, const CMorphShape& morph, int versi
   BitStreamAlignWrite(s);
 }
 
-int WriteMorphEdges(const CShape& shape, CBitStream& s, bool withStyles) {
+namespace {
+
+// Calls visit(pieces) for each edge of the shape, in order, with the records the edge takes alone.
+template <typename Visit>
+void ForEachEdge(const CShape& shape, Visit&& visit) {
+  int64_t penX = 0, penY = 0;
+  const auto& pts = shape.outline;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const EdgePoint& p = pts[i];
+    if (p.flags & kEdgeMoveTo) {
+      penX = p.x;
+      penY = p.y;
+    } else if ((p.flags & kEdgeCurveControl) && i + 1 < pts.size()) {
+      visit(ShapeCurvedEdgePieces(p, pts[i + 1], penX, penY));
+      ++i;
+    } else {
+      visit(ShapeStraightEdgePieces(p, penX, penY));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<uint32_t> MorphEdgePieces(const CMorphShape& morph) {
+  std::vector<uint32_t> pieces;
+  ForEachEdge(*morph.startShape, [&](size_t n) { pieces.push_back(static_cast<uint32_t>(n)); });
+  size_t edge = 0;
+  ForEachEdge(*morph.endShape, [&](size_t n) {
+    if (edge < pieces.size())
+      pieces[edge] = std::max(pieces[edge], static_cast<uint32_t>(n));
+    else
+      pieces.push_back(static_cast<uint32_t>(n));
+    ++edge;
+  });
+  return pieces;
+}
+
+int WriteMorphEdges(const CShape& shape, CBitStream& s, bool withStyles,
+                    const std::vector<uint32_t>& pieces) {
   BitStreamAlignWrite(s);
   const int fillBits = withStyles ? MagnitudeBitCount(static_cast<int32_t>(shape.fillStyles.size())) : 0;
   const int lineBits = withStyles ? MagnitudeBitCount(static_cast<int32_t>(shape.lineStyles.size())) : 0;
@@ -192,6 +277,7 @@ int WriteMorphEdges(const CShape& shape, CBitStream& s, bool withStyles) {
   BitStreamWriteBits(s, static_cast<uint32_t>(lineBits), 4);
 
   int64_t penX = 0, penY = 0;
+  size_t edge = 0;
   const StyleChange* previous = nullptr;
   const auto& pts = shape.outline;
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -222,10 +308,13 @@ int WriteMorphEdges(const CShape& shape, CBitStream& s, bool withStyles) {
       if (lineChanged) BitStreamWriteBits(s, change->lineStyle, lineBits);
       if (isMove) continue;
     }
+    // The edge in as many records as its partner takes, so that the lists pair record for record.
+    const size_t count = edge < pieces.size() ? pieces[edge] : 1;
+    ++edge;
     if ((p.flags & kEdgeCurveControl) && i + 1 < pts.size()) {
-      if (!WriteShapeCurvedEdge(s, p, pts[i + 1], penX, penY)) return 0;
+      if (!WriteShapeCurvedEdges(s, p, pts[i + 1], penX, penY, count)) return 0;
       ++i;
-    } else if (!WriteShapeStraightEdge(s, p, penX, penY)) {
+    } else if (!WriteShapeStraightEdges(s, p, penX, penY, count)) {
       return 0;
     }
   }
@@ -234,31 +323,17 @@ int WriteMorphEdges(const CShape& shape, CBitStream& s, bool withStyles) {
   return !BitStreamOverrun(s);
 }
 
-uint32_t EstimateMorphShapeSize(const CMorphShape& morph) {
-  const CShape& start = *morph.startShape;
-  const uint64_t f = std::max(start.fillStyles.size(), morph.endShape->fillStyles.size());
-  const uint64_t l = start.lineStyles.size();
+uint32_t EstimateMorphShapeSize(const CMorphShape& morph, const std::vector<uint32_t>& pieces) {
+  const uint64_t f = std::max(morph.startShape->fillStyles.size(), morph.endShape->fillStyles.size());
+  const uint64_t l = morph.startShape->lineStyles.size();
   uint64_t size = f * 186 + (f < 255 ? 35 : 37) + (l < 255 ? 1 : 3) + l * 12 + 4;
-  uint16_t lastCounted = 0;
-  bool first = true;
-  for (size_t i = 0; i < start.outline.size(); ++i) {
-    const EdgePoint& p = start.outline[i];
-    if (first || p.styleChange != lastCounted) {
-      size += 24;
-      lastCounted = p.styleChange;
-      first = false;
-    }
-    if (p.flags & kEdgeMoveTo) {
-      size += 24;
-    } else if (p.flags & kEdgeCurveControl) {
-      size += 20;
-      ++i;
-    } else {
-      size += 12;
-    }
-  }
-  // Both edge lists are written; the end list is as long as the start one.
-  return static_cast<uint32_t>(std::min<uint64_t>(size * 2, 0xFFFFFFF0u));
+  // A style-change record takes at most 16 bytes (flags, a move of 31-bit fields, three 15-bit
+  // styles), an edge record at most 10 (a curve of 17-bit fields); both lists end in 2 bytes.
+  for (const CShape* shape : {morph.startShape, morph.endShape})
+    for (const EdgePoint& p : shape->outline)
+      if ((p.flags & kEdgeMoveTo) || p.styleChange != 0) size += 16;
+  for (uint32_t n : pieces) size += 2 * 10 * uint64_t{n};
+  return static_cast<uint32_t>(std::min<uint64_t>(size + 4, 0xFFFFFFF0u));
 }
 
 int CMorphShapeTagVersion::WriteVersion(const CMorphShape& morph) {
@@ -277,8 +352,9 @@ int CMorphShapeTagVersion::WriteVersion(const CMorphShape& morph) {
           ? 40 + 4 * uint64_t{morph.startShape->fillStyles.size() + morph.endShape->fillStyles.size()} +
                 2 * uint64_t{morph.startShape->lineStyles.size()}
           : 0;
-  const auto room =
-      static_cast<uint32_t>(std::min<uint64_t>(EstimateMorphShapeSize(morph) + 64 + more, 0xFFFFFFF0u));
+  const std::vector<uint32_t> pieces = MorphEdgePieces(morph);
+  const auto room = static_cast<uint32_t>(
+      std::min<uint64_t>(EstimateMorphShapeSize(morph, pieces) + 64 + more, 0xFFFFFFF0u));
   return WriteTagRecord(*this, code, room, [&](CBitStream& s) {
     BitStreamWriteU16(s, characterId_);
     if (!WriteRect(s, startBounds_) || !WriteRect(s, endBounds_)) return false;
@@ -293,19 +369,26 @@ int CMorphShapeTagVersion::WriteVersion(const CMorphShape& morph) {
     BitStreamWriteU32(s, 0);
     if (!WriteMorphFillStyleArray(s, morph, version)) return false;
     WriteMorphLineStyleArray(s, morph, version);
-    if (!WriteMorphEdges(*morph.startShape, s, true)) return false;
+    if (!WriteMorphEdges(*morph.startShape, s, true, pieces)) return false;
     BitStreamAlignWrite(s);
     const uint32_t offset = BitStreamByteCount(s) - BitStreamByteCount(offsetField) - 4;
     BitStreamWriteU32(offsetField, offset);
-    return WriteMorphEdges(*morph.endShape, s, false) != 0;
+    return WriteMorphEdges(*morph.endShape, s, false, pieces) != 0;
   });
 }
 
 // ---- reading ----
 
-int ReadMorphGradient(CBitStream& s, Gradient& start, Gradient& end) {
+int ReadMorphGradient(CBitStream& s, Gradient& start, Gradient& end, int version) {
   BitStreamAlignRead(s);
-  const uint32_t count = BitStreamReadU8(s);
+  uint32_t count = 0;
+  if (version >= 2) {
+    start.spreadMode = end.spreadMode = static_cast<uint8_t>(BitStreamReadBits(s, 2));
+    start.interpolationMode = end.interpolationMode = static_cast<uint8_t>(BitStreamReadBits(s, 2));
+    count = BitStreamReadBits(s, 4);
+  } else {
+    count = BitStreamReadU8(s);
+  }
   for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
     GradientRecord a, b;
     a.ratio = BitStreamReadU8(s);
@@ -319,15 +402,15 @@ int ReadMorphGradient(CBitStream& s, Gradient& start, Gradient& end) {
   return !BitStreamOverrun(s);
 }
 
-int ReadMorphFillStyle(CBitStream& s, FillStyle& start, FillStyle& end) {
+int ReadMorphFillStyle(CBitStream& s, FillStyle& start, FillStyle& end, int version) {
   start.type = end.type = BitStreamReadU8(s);
   if (start.type == kFillSolidColor) {
     start.color = ReadRgba(s);
     end.color = ReadRgba(s);
-  } else if (IsGradient(start.type) || start.type == kFillFocalRadialGradient) {
+  } else if (HasGradient(start.type)) {
     ReadMatrix(s, start.matrix);
     ReadMatrix(s, end.matrix);
-    ReadMorphGradient(s, start.gradient, end.gradient);
+    ReadMorphGradient(s, start.gradient, end.gradient, version);
     if (start.type == kFillFocalRadialGradient) {
       start.gradient.focalPoint = static_cast<float>(ReadFixed8(s));
       end.gradient.focalPoint = static_cast<float>(ReadFixed8(s));
@@ -341,14 +424,14 @@ int ReadMorphFillStyle(CBitStream& s, FillStyle& start, FillStyle& end) {
   return !BitStreamOverrun(s);
 }
 
-int ReadMorphFillStyleArray(CBitStream& s, CMorphShape& morph) {
+int ReadMorphFillStyleArray(CBitStream& s, CMorphShape& morph, int version) {
   CDependencyIds startBitmaps(morph.startShape->Dependencies());
   CDependencyIds endBitmaps(morph.endShape->Dependencies());
   const uint32_t count = ReadStyleCount(s);
   for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
     BitStreamAlignRead(s);
     FillStyle a, b;
-    if (!ReadMorphFillStyle(s, a, b)) break;
+    if (!ReadMorphFillStyle(s, a, b, version)) break;
     if (IsBitmap(a.type)) {
       if (a.bitmap != 0 && a.bitmap < kNoBitmap) startBitmaps.Add(a.bitmap);
       if (b.bitmap != 0 && b.bitmap < kNoBitmap) endBitmaps.Add(b.bitmap);
@@ -372,7 +455,7 @@ int ReadMorphLineStyleArray(CBitStream& s, CMorphShape& morph, int version) {
       if (join == 2) BitStreamReadU16(s);  // miter limit
       if (flags & 0x08) {
         FillStyle fa, fb;
-        ReadMorphFillStyle(s, fa, fb);
+        ReadMorphFillStyle(s, fa, fb, version);
         const bool solid = fa.type == kFillSolidColor;
         a.color = solid ? fa.color : RGBA(0, 0, 0, 0);
         b.color = solid ? fb.color : RGBA(0, 0, 0, 0);
@@ -462,7 +545,7 @@ int CMorphShapeTagVersion::ParseDefinition(CMorphShape& morph) {
   } else {
     BitStreamSkipBytes(endEdges, offset);
   }
-  ReadMorphFillStyleArray(s, morph);
+  ReadMorphFillStyleArray(s, morph, Version());
   ReadMorphLineStyleArray(s, morph, Version());
   const int ok = ReadMorphEdges(s, endEdges, morph) && !BitStreamOverrun(s);
   CDependencyIds deps(morph.Dependencies());

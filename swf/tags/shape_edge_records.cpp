@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "swf/stream/record_codecs.h"
+
 using SWFMovieData::EdgePoint;
 
 namespace {
@@ -73,7 +75,7 @@ void WriteShapeStyleCount(CBitStream& s, size_t count) {
 }
 
 int WriteShapeMoveTo(CBitStream& s, const EdgePoint& p, int64_t& penX, int64_t& penY) {
-  const int n = SignedFieldWidth({p.x, p.y});
+  const int n = NBitsFieldWidth({p.x, p.y});
   if (n > 31) return 0;
   BitStreamWriteBits(s, static_cast<uint32_t>(n), 5);
   BitStreamWriteSignedBits(s, p.x, n);
@@ -217,9 +219,13 @@ size_t ShapeCurvedEdgePieces(const EdgePoint& control, const EdgePoint& anchor, 
 }
 
 int WriteShapeStraightEdges(CBitStream& s, const EdgePoint& p, int64_t& penX, int64_t& penY) {
+  return WriteShapeStraightEdges(s, p, penX, penY, 1);
+}
+
+int WriteShapeStraightEdges(CBitStream& s, const EdgePoint& p, int64_t& penX, int64_t& penY, size_t pieces) {
   const int64_t x0 = penX, y0 = penY;
   int64_t x1 = penX, y1 = penY;
-  const size_t pieces = ShapeStraightEdgePieces(p, x1, y1);
+  pieces = std::max(pieces, ShapeStraightEdgePieces(p, x1, y1));
   if (pieces == 1) return WriteShapeStraightEdge(s, p, penX, penY);
   const auto n = static_cast<int64_t>(pieces);
   for (int64_t i = 1; i <= n; ++i) {
@@ -233,8 +239,13 @@ int WriteShapeStraightEdges(CBitStream& s, const EdgePoint& p, int64_t& penX, in
 
 int WriteShapeCurvedEdges(CBitStream& s, const EdgePoint& control, const EdgePoint& anchor, int64_t& penX,
                           int64_t& penY) {
+  return WriteShapeCurvedEdges(s, control, anchor, penX, penY, 1);
+}
+
+int WriteShapeCurvedEdges(CBitStream& s, const EdgePoint& control, const EdgePoint& anchor, int64_t& penX,
+                          int64_t& penY, size_t pieces) {
   const Curve c = CurveFrom(control, anchor, penX, penY);
-  const size_t pieces = CurvePieces(c);
+  pieces = std::max(pieces, CurvePieces(c));
   if (pieces == 1) return WriteShapeCurvedEdge(s, control, anchor, penX, penY);
   const auto n = static_cast<double>(pieces);
   for (size_t i = 0; i < pieces; ++i) {

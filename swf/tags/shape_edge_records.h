@@ -26,13 +26,18 @@ int WriteShapeCurvedEdge(CBitStream& s, const SWFMovieData::EdgePoint& control,
 // names one delta only.
 int WriteShapeStraightEdge(CBitStream& s, const SWFMovieData::EdgePoint& p, int64_t& penX, int64_t& penY);
 
-// The records of a shape (not a morph, whose edges pair one to one) for the straight edge to p and
+// The records of a shape for the straight edge to p and
 // the curved edge through control to anchor: an edge whose deltas pass the 17-bit fields of one
 // record goes as pieces, each within them (a curve as the parts of itself between evenly spaced
 // points, each point rounded to the twip). Answer 0 only when a stream overran.
 int WriteShapeStraightEdges(CBitStream& s, const SWFMovieData::EdgePoint& p, int64_t& penX, int64_t& penY);
 int WriteShapeCurvedEdges(CBitStream& s, const SWFMovieData::EdgePoint& control,
                           const SWFMovieData::EdgePoint& anchor, int64_t& penX, int64_t& penY);
+// The same in at least `pieces` records (a morph's edge goes in as many as its partner).
+int WriteShapeStraightEdges(CBitStream& s, const SWFMovieData::EdgePoint& p, int64_t& penX, int64_t& penY,
+                            size_t pieces);
+int WriteShapeCurvedEdges(CBitStream& s, const SWFMovieData::EdgePoint& control,
+                          const SWFMovieData::EdgePoint& anchor, int64_t& penX, int64_t& penY, size_t pieces);
 // How many records those take from the pen, which moves to the edge's end.
 size_t ShapeStraightEdgePieces(const SWFMovieData::EdgePoint& p, int64_t& penX, int64_t& penY);
 size_t ShapeCurvedEdgePieces(const SWFMovieData::EdgePoint& control, const SWFMovieData::EdgePoint& anchor,

@@ -250,7 +250,15 @@ int ReadFillStyle(CBitStream& s, FillStyle& f, int version) {
   return !BitStreamOverrun(s);
 }
 
-int ReadLineStyle(CBitStream& s, LineStyle& l, int version) {
+bool LineStyleHeldWhole(uint32_t flags) {
+  return flags == 0;
+}
+
+bool ShapeFlagsHeldWhole(uint32_t flags) {
+  return (flags & 0x06) == 0;
+}
+
+int ReadLineStyle(CBitStream& s, LineStyle& l, int version, bool* lost) {
   BitStreamAlignRead(s);
   l.width = BitStreamReadU16(s);
   if (version <= 3) {
@@ -259,8 +267,9 @@ int ReadLineStyle(CBitStream& s, LineStyle& l, int version) {
     return !BitStreamOverrun(s);
   }
   if (version > 4) return 0;
-  uint32_t flags = BitStreamReadU8(s);
-  BitStreamReadU8(s);
+  const uint32_t flags = BitStreamReadU8(s);
+  const uint32_t more = BitStreamReadU8(s);
+  if (lost && !LineStyleHeldWhole(flags << 8 | more)) *lost = true;
   if (flags & 0x20) BitStreamReadU16(s);  // miter limit
   if (flags & 0x08) {
     l.color = SWFMovieData::RGBA(0, 0, 0, 0);
@@ -283,22 +292,22 @@ int ReadFillStyleArray(CBitStream& s, CShape& shape, int version, CDependencyIds
   return !BitStreamOverrun(s);
 }
 
-int ReadLineStyleArray(CBitStream& s, CShape& shape, int version, CDependencyIds& bitmaps) {
+int ReadLineStyleArray(CBitStream& s, CShape& shape, int version, CDependencyIds& bitmaps, bool* lost) {
   bool ended = false;
   uint32_t count = ReadStyleCount(s, false, ended);
   for (uint32_t i = 0; i < count && !BitStreamOverrun(s); ++i) {
     LineStyle l;
-    if (!ReadLineStyle(s, l, version)) continue;
+    if (!ReadLineStyle(s, l, version, lost)) continue;
     NoteBitmap(bitmaps, l);
     shape.lineStyles.push_back(l);
   }
   return !BitStreamOverrun(s);
 }
 
-int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
+int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version, bool* lost) {
   CDependencyIds bitmaps(shape.Dependencies());
   ReadFillStyleArray(s, shape, version, bitmaps);
-  ReadLineStyleArray(s, shape, version, bitmaps);
+  ReadLineStyleArray(s, shape, version, bitmaps, lost);
   BitStreamAlignRead(s);
   int fillBits = static_cast<int>(BitStreamReadBits(s, 4));
   int lineBits = static_cast<int>(BitStreamReadBits(s, 4));
@@ -333,7 +342,7 @@ int ReadShapeWithStyle(CBitStream& s, CShape& shape, int version) {
       lineOffset = static_cast<uint32_t>(shape.lineStyles.size());
       fillOffset = static_cast<uint32_t>(shape.fillStyles.size());
       ReadFillStyleArray(s, shape, version, bitmaps);
-      ReadLineStyleArray(s, shape, version, bitmaps);
+      ReadLineStyleArray(s, shape, version, bitmaps, lost);
       BitStreamAlignRead(s);
       fillBits = static_cast<int>(BitStreamReadBits(s, 4));
       lineBits = static_cast<int>(BitStreamReadBits(s, 4));
@@ -346,12 +355,13 @@ int CShapeTagVersion::ParseDefinition(CShape& shape) {
   CBitStream s = BodyStream();
   characterId_ = BitStreamReadU16(s);
   ReadRect(s, shapeBounds_);
+  lost_ = false;
   if (Version() == 4) {
     ReadRect(s, edgeBounds_);
     BitStreamAlignRead(s);
-    BitStreamReadU8(s);
+    lost_ = !ShapeFlagsHeldWhole(BitStreamReadU8(s));
   }
-  int ok = ReadShapeWithStyle(s, shape, Version());
+  int ok = ReadShapeWithStyle(s, shape, Version(), &lost_);
   BindSymbol(&shape);
   return ok;
 }
@@ -360,7 +370,9 @@ TagRead CShapeTagVersion::ReadRecord(const TagRecord& record, CTimelineReader& r
   std::unique_ptr<CShapeTagVersion> tag = CreateTagAs<CShapeTagVersion>(record);
   auto shape = std::make_unique<SWFMovieData::CShape>();
   tag->ParseDefinition(*shape);
-  return reader.StoreWithTag(std::move(shape), std::move(tag));
+  const bool lost = tag->Lost();
+  const TagRead read = reader.StoreWithTag(std::move(shape), std::move(tag));
+  return lost ? TagRead::kTakenInPart : read;
 }
 
 uint32_t TagDefineShape3::AppendDefinition(const SWFMovieData::CShape& shape, uint16_t id, BufManager& out) {

@@ -23,15 +23,25 @@ size_t MostGradientColours(const SWFMovieData::CShape& shape);
 int WrittenShapeVersion(const SWFMovieData::CShape& shape);
 
 // SHAPEWITHSTYLE of a shape of version 1..4: style arrays, bit counts, records, EndShapeRecord.
+// The reader sets *lost (when given) for a line of version 4 that draws in a way the model does not
+// hold (LineStyleHeldWhole).
 int WriteShapeWithStyle(CBitStream& s, const SWFMovieData::CShape& shape, int version);
-int ReadShapeWithStyle(CBitStream& s, SWFMovieData::CShape& shape, int version);
+int ReadShapeWithStyle(CBitStream& s, SWFMovieData::CShape& shape, int version, bool* lost = nullptr);
 // Single styles and style arrays. ReadFillStyle answers 0 for a type it does not know (the style
 // is then not kept); the arrays append what they read, and the bitmaps their fills name to
 // `bitmaps` (the shape's dependencies).
 int ReadFillStyle(CBitStream& s, SWFMovieData::FillStyle& style, int version);
-int ReadLineStyle(CBitStream& s, SWFMovieData::LineStyle& style, int version);
+int ReadLineStyle(CBitStream& s, SWFMovieData::LineStyle& style, int version, bool* lost = nullptr);
 int ReadFillStyleArray(CBitStream& s, SWFMovieData::CShape& shape, int version, CDependencyIds& bitmaps);
-int ReadLineStyleArray(CBitStream& s, SWFMovieData::CShape& shape, int version, CDependencyIds& bitmaps);
+int ReadLineStyleArray(CBitStream& s, SWFMovieData::CShape& shape, int version, CDependencyIds& bitmaps,
+                       bool* lost = nullptr);
+// The model's line is a width and a colour with round caps and joins, scaled with the shape, as
+// every line before version 4 is. A version 4 line (LINESTYLE2) is held whole when its two flag
+// bytes say just that: no other caps or join, no fill, no scaling, hinting or closing flag.
+bool LineStyleHeldWhole(uint32_t flags);
+// The same of a DefineShape4's flags byte: neither the fill winding rule nor non-scaling strokes
+// (the scaling-strokes bit follows from the lines).
+bool ShapeFlagsHeldWhole(uint32_t flags);
 // Upper bound of the body size of a shape.
 uint32_t EstimateShapeSize(const SWFMovieData::CShape& shape);
 
@@ -40,10 +50,16 @@ class CShapeTagVersion : public CShapeTagBase {
  public:
   using CShapeTagBase::CShapeTagBase;
   CShapeTagVersion() = default;
+  // Taken, or taken in part when the shape draws in a way the model does not hold.
   static TagRead ReadRecord(const TagRecord& record, CTimelineReader& reader);
   int ParseDefinition(SWFMovieData::CShape& shape) override;
+  // After ParseDefinition: true when the record said more than the shape holds.
+  bool Lost() const { return lost_; }
   int WriteDefinition(const SWFMovieData::CShape& shape) override;
   virtual int Version() const = 0;
+
+ private:
+  bool lost_ = false;
 };
 
 class TagDefineShape : public CShapeTagVersion {

@@ -58,7 +58,7 @@
   X(70, PlaceObject3, 0)      \
   X(75, DefineFont3, 0)       \
   X(82, DoABC, 0)             \
-  X(83, DefineShape4, 0)      \
+  X(83, DefineShape4, 1)      \
   X(84, DefineMorphShape2, 0)
 
 #define ZX_SWF_TAG_RECORDS(X) \

@@ -20,9 +20,10 @@ class CSound;
 
 // What became of a record.
 enum class TagRead {
-  kTaken,    // what the record says is in the movie (or where its tag keeps it)
-  kDamaged,  // the body ends inside its fields: the movie takes nothing of it
-  kKept,     // the reader keeps the record as a tag the model does not take
+  kTaken,        // what the record says is in the movie (or where its tag keeps it)
+  kTakenInPart,  // as kTaken, but the record says more than the movie holds: that much is lost
+  kDamaged,      // the body ends inside its fields: the movie takes nothing of it
+  kKept,         // the reader keeps the record as a tag the model does not take
 };
 
 // One placement of the display list as a PlaceObject record gives it.

@@ -4,91 +4,23 @@
 // never cut or clamped.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
-#include "swf/model/outline_ops.h"
-#include "swf/reader/movie_reader.h"
 #include "swf/tags/tag_codes.h"
-#include "swf/tests/library_export.h"
-#include "swf/tests/movie_fixtures.h"
-#include "swf/util/work_context.h"
-#include "swf/writer/movie_writer.h"
+#include "swf/tests/written_fields.h"
 
 #ifdef RAVLIN_SO_PATH
 
 namespace {
 
 using namespace swf_test;
-
-using BuildSWFFn = int (*)(CMovie*, const char*, CWorkContext*, int);
-
-// What BuildSWF wrote: the file's records, and the movie the library's reader makes of it.
-struct FieldsBuilt {
-  int result = 0;
-  std::string told;
-  SwfFile swf;
-  std::unique_ptr<CMovie> back{new CMovie()};
-
-  const CMorphShape* FirstMorph() const {
-    for (CSymbol* symbol : back->properties->library)
-      if (symbol && symbol->GetKind() == kKindMorphShape) return static_cast<const CMorphShape*>(symbol);
-    return nullptr;
-  }
-  const CShape* FirstShape() const {
-    for (CSymbol* symbol : back->properties->library)
-      if (symbol && symbol->GetKind() == kKindShape) return static_cast<const CShape*>(symbol);
-    return nullptr;
-  }
-};
-
-FieldsBuilt Build(CMovie* movie) {
-  static void* library = dlopen(RAVLIN_SO_PATH, RTLD_NOW | RTLD_LOCAL);
-  const auto buildSWF = Lookup<BuildSWFFn>(library, "BuildSWF");
-  FieldsBuilt w;
-  if (!buildSWF) {
-    ADD_FAILURE() << dlerror();
-    return w;
-  }
-  const auto path = zentrix::testing::OutputDir() / "fields.swf";
-  std::filesystem::remove(path);
-  CWorkContext work(nullptr, nullptr, 0, 100, 1);
-  w.result = buildSWF(movie, path.c_str(), &work, 0);
-  w.told = work.GetText().GetString();
-  if (w.result != 1) return w;
-  w.swf = ReadSwf(path);
-  CBuildContext context;
-  EXPECT_EQ(ReadMovieFile(context, w.back.get(), path.c_str(), nullptr, 0), 1);
-  return w;
-}
-
-// A movie whose one frame shows the shape.
-std::unique_ptr<CMovie> MovieOf(CShape* shape) {
-  std::unique_ptr<CMovie> movie(NewMovie());
-  const uint32_t number = movie->properties->AddSymbol(shape);
-  Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), number);
-  return movie;
-}
-
-CShape* Filled(std::vector<EdgePoint> outline) {
-  auto* shape = new CShape();
-  FillStyle fill;
-  fill.color = RGBA(255, 0, 0, 255);
-  shape->fillStyles.push_back(fill);
-  shape->styleChanges.push_back(StyleChange{0, 0, 1});
-  shape->outline = std::move(outline);
-  shape->outline.front().flags = kEdgeMoveTo;
-  shape->outline.front().styleChange = 1;
-  return shape;
-}
 
 TEST(WriterFields, FrameRatesAreWrittenAsUnsignedEightDotEight) {
   struct Case {
@@ -100,9 +32,9 @@ TEST(WriterFields, FrameRatesAreWrittenAsUnsignedEightDotEight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
-    std::unique_ptr<CMovie> movie = MovieOf(Filled({{0, 0}, {100, 0}, {100, 100}, {0, 0}}));
+    std::unique_ptr<CMovie> movie = MovieShowing(Filled({{0, 0}, {100, 0}, {100, 100}, {0, 0}}));
     movie->properties->frameRate = c.rate;
-    const FieldsBuilt w = Build(movie.get());
+    const FieldsBuilt w = BuildFields(movie.get());
     ASSERT_EQ(w.result, 1) << w.told;
     // The rate and the frame count end the header.
     ASSERT_GE(w.swf.headerEnd, 12u);
@@ -137,9 +69,12 @@ TEST(WriterFields, GradientsAreWrittenWholeInTheShapeVersionThatHoldsThem) {
       fill.gradient.records.push_back(
           GradientRecord{static_cast<uint8_t>(i * 17), RGBA(static_cast<uint8_t>(i), 10, 250, 200)});
     const Gradient written = fill.gradient;
-    std::unique_ptr<CMovie> movie = MovieOf(shape);
-    const FieldsBuilt w = Build(movie.get());
+    std::unique_ptr<CMovie> movie = MovieShowing(shape);
+    zentrix::ui::ScriptedResponder responder;
+    const FieldsBuilt w = BuildFields(movie.get());
     ASSERT_EQ(w.result, 1) << w.told;
+    // The reader takes what the writer writes whole: it has nothing to ask about.
+    EXPECT_TRUE(responder.Texts().empty()) << responder.Texts().front();
     size_t definitions = 0;
     for (const Tag& tag : w.swf.tags) definitions += tag.code == c.code;
     EXPECT_EQ(definitions, 1u);
@@ -163,21 +98,55 @@ TEST(WriterFields, GradientsAreWrittenWholeInTheShapeVersionThatHoldsThem) {
   }
 }
 
-// A 200-twip triangle with a 40-twip line, filled with a two-colour gradient of the given type
-// and focal point whose colours carry `tint`.
-CShape* GradientTriangle(uint8_t type, float focalPoint, uint8_t tint) {
-  CShape* shape = Filled({{0, 0}, {2000, 0}, {2000, 2000}, {0, 0}});
-  LineStyle line;
-  line.width = 40;
-  line.color = RGBA(0, 0, tint, 128);
-  shape->lineStyles.push_back(line);
-  shape->styleChanges[0].lineStyle = 1;
-  FillStyle& fill = shape->fillStyles[0];
-  fill.type = type;
-  fill.gradient.focalPoint = focalPoint;
-  fill.gradient.records = {GradientRecord{0, RGBA(tint, 10, 20, 255)},
-                           GradientRecord{255, RGBA(30, tint, 40, 200)}};
-  return shape;
+// A DefineShape4 that draws in a way the model does not hold loses that much when read: the reader
+// asks, as it does for any content it does not keep. The writer's record is changed in one place.
+TEST(WriterFields, ShapesOfVersion4DrawnBeyondTheModelAreReadWithTheQuestion) {
+  struct Case {
+    const char* name;
+    bool line;     // the change is in the line's flags, else in the shape's flags byte
+    size_t at;     // the line's flag byte (0 or 1)
+    uint8_t bits;  // set there
+  } cases[] = {
+      {"a line without caps at its start", true, 0, 0x40},
+      {"a line that is not closed", true, 1, 0x04},
+      {"a line that keeps its width when scaled across", true, 0, 0x02},
+      {"a shape filled by the winding rule", false, 0, 0x04},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CMovie> movie = MovieShowing(GradientTriangle(kFillFocalRadialGradient, 0.5f, 9));
+    FieldsBuilt w = BuildFields(movie.get());
+    ASSERT_EQ(w.result, 1) << w.told;
+    // The record's bytes in the file: find them by their body.
+    const Tag* record = w.Record(kTagDefineShape4);
+    ASSERT_TRUE(record);
+    auto body = std::search(w.swf.bytes.begin(), w.swf.bytes.end(), record->body.begin(), record->body.end());
+    ASSERT_NE(body, w.swf.bytes.end());
+    size_t at = static_cast<size_t>(body - w.swf.bytes.begin());
+    if (c.line) {
+      // The width, the two flag bytes, the colour.
+      const std::vector<uint8_t> line = {40, 0, 0, 0, 0, 0, 9, 128};
+      auto found = std::search(body, body + static_cast<long>(record->body.size()), line.begin(), line.end());
+      ASSERT_NE(found, body + static_cast<long>(record->body.size()));
+      at = static_cast<size_t>(found - w.swf.bytes.begin()) + 2 + c.at;
+    } else {
+      // The id, the shape's and the edges' rectangles, then the flags byte.
+      at += 2;
+      for (int rect = 0; rect < 2; ++rect) at += (5 + 4 * (w.swf.bytes[at] >> 3) + 7) / 8;
+    }
+    w.swf.bytes[at] |= c.bits;
+    w.swf.bytes[0] = 'F';  // the bytes are those of the file inflated
+    const auto path = zentrix::testing::OutputDir() / "changed.swf";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(w.swf.bytes.data()),
+               static_cast<std::streamsize>(w.swf.bytes.size()));
+    zentrix::ui::ScriptedResponder responder;
+    responder.Answer(IDOK);
+    std::unique_ptr<CMovie> back(new CMovie());
+    CBuildContext context;
+    EXPECT_EQ(ReadMovieFile(context, back.get(), path.c_str(), nullptr, 0), 1);
+    EXPECT_EQ(responder.Texts().size(), 1u);
+  }
 }
 
 TEST(WriterFields, MorphFocalPointsAreWrittenAtStartAndEnd) {
@@ -212,7 +181,7 @@ TEST(WriterFields, MorphFocalPointsAreWrittenAtStartAndEnd) {
     Place(AddFrame(AddLayer(AddScene(movie.get()), 1), 1), number);
     zentrix::ui::ScriptedResponder responder;
     responder.Answer(IDOK);  // morph shapes are among the tags the reader's question names
-    const FieldsBuilt w = Build(movie.get());
+    const FieldsBuilt w = BuildFields(movie.get());
     ASSERT_EQ(w.result, 1) << w.told;
     const Tag* record = nullptr;
     for (const Tag& tag : w.swf.tags)
@@ -260,13 +229,9 @@ TEST(WriterFields, MorphFocalPointsAreWrittenAtStartAndEnd) {
   }
 }
 
-// The point of the curve p0, c, p1 at t.
-double CurveAt(double p0, double c, double p1, double t) {
-  return (1 - t) * (1 - t) * p0 + 2 * (1 - t) * t * c + t * t * p1;
-}
-
 TEST(WriterFields, EdgesLongerThanOneRecordReachAreWrittenInPieces) {
   constexpr int32_t kFar = (1 << 30) - 2;  // the farthest a point goes with its line's bounds
+  constexpr int32_t kLeast = -(1 << 30);   // the least a 31-bit field holds
   struct Case {
     const char* name;
     std::vector<EdgePoint> outline;  // the first point is the move
@@ -280,52 +245,17 @@ TEST(WriterFields, EdgesLongerThanOneRecordReachAreWrittenInPieces) {
       {"a curve whose control is far out",
        {{0, 0}, {200000, 0, 0, kEdgeCurveControl}, {200000, 200000}, {0, 0}}},
       {"a curve across the fields", {{-kFar, 0}, {0, kFar, 0, kEdgeCurveControl}, {kFar, 0}, {-kFar, 0}}},
+      {"a square with a corner at the fields' least",
+       {{kLeast, kLeast}, {0, kLeast}, {0, 0}, {kLeast, 0}, {kLeast, kLeast}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<CMovie> movie = MovieOf(Filled(c.outline));
-    const FieldsBuilt w = Build(movie.get());
+    std::unique_ptr<CMovie> movie = MovieShowing(Filled(c.outline));
+    const FieldsBuilt w = BuildFields(movie.get());
     ASSERT_EQ(w.result, 1) << w.told;
     const CShape* back = w.FirstShape();
     ASSERT_TRUE(back);
-    // Every point of the outline, relative ones made absolute, is read back in order; the pieces
-    // between two of them lie on the edge between them, to the twip.
-    const std::vector<EdgePoint>& read = back->outline;
-    size_t at = 0;
-    int64_t x = 0, y = 0;
-    for (size_t i = 0; i < c.outline.size(); ++i) {
-      const EdgePoint& p = c.outline[i];
-      if (p.flags & kEdgeCurveControl) continue;
-      const int64_t px = (p.flags & kEdgeRelative) ? x + p.x : p.x;
-      const int64_t py = (p.flags & kEdgeRelative) ? y + p.y : p.y;
-      const bool curve = i > 0 && (c.outline[i - 1].flags & kEdgeCurveControl);
-      const size_t from = at;
-      while (at < read.size() &&
-             !(read[at].x == px && read[at].y == py && !(read[at].flags & kEdgeCurveControl)))
-        ++at;
-      ASSERT_LT(at, read.size()) << "point " << i << " (" << px << ", " << py << ") not read back";
-      if (i > 0) {
-        // The anchors read between the two points, at evenly spaced steps along the edge.
-        std::vector<const EdgePoint*> anchors;
-        for (size_t j = from; j <= at; ++j)
-          if (!(read[j].flags & kEdgeCurveControl)) anchors.push_back(&read[j]);
-        const double n = static_cast<double>(anchors.size());
-        for (size_t j = 0; j < anchors.size(); ++j) {
-          const double t = (j + 1) / n;
-          double ex = x + t * (px - x), ey = y + t * (py - y);
-          if (curve) {
-            const EdgePoint& control = c.outline[i - 1];
-            ex = CurveAt(double(x), control.x, double(px), t);
-            ey = CurveAt(double(y), control.y, double(py), t);
-          }
-          EXPECT_LE(std::fabs(anchors[j]->x - ex), 1.0) << "piece " << j << " of edge " << i;
-          EXPECT_LE(std::fabs(anchors[j]->y - ey), 1.0) << "piece " << j << " of edge " << i;
-        }
-      }
-      x = px;
-      y = py;
-      ++at;
-    }
+    ExpectOutlineReadBack(c.outline, back->outline);
   }
 }
 

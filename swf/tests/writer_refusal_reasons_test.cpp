@@ -310,10 +310,29 @@ const std::vector<Case>& Cases() {
       {"a morph shape with a point past its fields",
        [](Built& b) { b.Place(Morph(Rectangle(100, 100), Rectangle(kPastFields, 100))); },
        {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point"}},
-      {"a morph shape with an edge longer than one record reaches",
-       [](Built& b) { b.Place(Morph(Rectangle(100, 100), Rectangle(65536, 100))); },
-       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point",
-        "each edge within 65535 twips"}},
+      {"a morph shape from a linear gradient to a focal one",
+       [](Built& b) { b.Place(Morph(GradientRectangle([](Matrix&) {}), FocalRectangle(0.5f))); },
+       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" fills with a linear gradient at "
+        "its start and a focal radial gradient at its end",
+        "a SWF morph shape's fill is of one kind at both ends"}},
+      {"a morph shape from a solid colour to a linear gradient",
+       [](Built& b) { b.Place(Morph(Rectangle(100, 100), GradientRectangle([](Matrix&) {}))); },
+       {"fills with a solid colour at its start and a linear gradient at its end"}},
+      {"a morph shape whose gradient spreads one way at its start and another at its end",
+       [](Built& b) {
+         CShape* end = GradientOf(2);
+         end->fillStyles[0].gradient.spreadMode = 1;
+         b.Place(Morph(GradientOf(2), end));
+       },
+       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" fills with a gradient that "
+        "spreads or interpolates its colours one way at its start and another way at its end"}},
+      {"a morph shape whose gradient interpolates one way at its start and another at its end",
+       [](Built& b) {
+         CShape* start = GradientOf(2);
+         start->fillStyles[0].gradient.interpolationMode = 1;
+         b.Place(Morph(start, GradientOf(2)));
+       },
+       {"spreads or interpolates its colours one way at its start and another way at its end"}},
       {"a shape of a gradient of 16 colours",
        [](Built& b) { b.Place(GradientOf(16)); },
        {"A shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a gradient of 16 colours",

@@ -191,9 +191,50 @@ std::string GradientEntriesReason(const RefusedSymbol& symbol, size_t entries, s
 
 std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol) {
   return zentrix::ui::FormatText(
-      "%s has a point, a style, more styles or an edge longer than a SWF morph shape's fields hold "
-      "(points within 2^30 twips, each edge within 65535 twips across and down, at most 32767 fill "
-      "and 32767 line styles).",
+      "%s has a point, a style or more styles than a SWF morph shape's fields hold (points within "
+      "2^30 twips, at most 32767 fill and 32767 line styles).",
+      SymbolText(symbol).c_str());
+}
+
+namespace {
+
+// A fill style type as the user knows the fill.
+const char* FillKindText(uint8_t type) {
+  switch (type) {
+    case SWFMovieData::kFillSolidColor:
+      return "a solid colour";
+    case SWFMovieData::kFillLinearGradient:
+      return "a linear gradient";
+    case SWFMovieData::kFillRadialGradient:
+      return "a radial gradient";
+    case SWFMovieData::kFillFocalRadialGradient:
+      return "a focal radial gradient";
+    case SWFMovieData::kFillRepeatingBitmap:
+      return "a repeated picture";
+    case SWFMovieData::kFillClippedBitmap:
+      return "a clipped picture";
+    case SWFMovieData::kFillRepeatingBitmapHard:
+      return "a repeated picture without smoothing";
+    case SWFMovieData::kFillClippedBitmapHard:
+      return "a clipped picture without smoothing";
+    default:
+      return "a fill of an unknown kind";
+  }
+}
+
+}  // namespace
+
+std::string MorphFillKindsReason(const RefusedSymbol& symbol, uint8_t startType, uint8_t endType) {
+  return zentrix::ui::FormatText(
+      "%s fills with %s at its start and %s at its end: a SWF morph shape's fill is of one kind at "
+      "both ends (only a radial gradient and a focal one pair, as focal ones).",
+      SymbolText(symbol).c_str(), FillKindText(startType), FillKindText(endType));
+}
+
+std::string MorphGradientModesReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText(
+      "%s fills with a gradient that spreads or interpolates its colours one way at its start and "
+      "another way at its end: a SWF morph shape's gradient does both one way at both ends.",
       SymbolText(symbol).c_str());
 }
 

@@ -79,8 +79,12 @@ std::string FrameRateBeyondFieldReason(double rate);
 std::string StageBeyondFieldsReason(int64_t width, int64_t height);
 // A gradient of more colours than the shape record that holds it can have (at most `most`).
 std::string GradientEntriesReason(const RefusedSymbol& symbol, size_t entries, size_t most);
-// A morph shape with a point, a style, a style count or an edge past its fields (a morph's edges
-// pair one to one, so a long edge is not written in pieces as a shape's is).
+// A morph shape with a point, a style or a style count past its fields.
 std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol);
 // A morph shape whose start and end gradients of one fill differ in colour count.
 std::string MorphGradientColoursReason(const RefusedSymbol& symbol, size_t startColours, size_t endColours);
+// A morph shape whose one fill is of one kind (a fill style type) at its start and another at its end.
+std::string MorphFillKindsReason(const RefusedSymbol& symbol, uint8_t startType, uint8_t endType);
+// A morph shape whose one gradient fill spreads or interpolates its colours one way at its start
+// and another at its end.
+std::string MorphGradientModesReason(const RefusedSymbol& symbol);

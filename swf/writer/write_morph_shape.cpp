@@ -20,6 +20,16 @@ uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out
     if (shape) colours = std::max(colours, MostGradientColours(*shape));
   if (colours > kMostMorphGradientColours)
     RefuseMovie(GradientEntriesReason(Refused(*morph), colours, kMostMorphGradientColours));
+  const FillStyle* startFill = nullptr;
+  const FillStyle* endFill = nullptr;
+  switch (UnpairedMorphFill(*morph, startFill, endFill)) {
+    case MorphFillPairing::kKindsDiffer:
+      RefuseMovie(MorphFillKindsReason(Refused(*morph), startFill->type, endFill->type));
+    case MorphFillPairing::kModesDiffer:
+      RefuseMovie(MorphGradientModesReason(Refused(*morph)));
+    case MorphFillPairing::kPaired:
+      break;
+  }
   size_t startColours = 0, endColours = 0;
   if (UnpairedGradientColours(*morph, startColours, endColours))
     RefuseMovie(MorphGradientColoursReason(Refused(*morph), startColours, endColours));
