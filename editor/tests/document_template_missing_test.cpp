@@ -1,6 +1,8 @@
 // A project or menu whose template cannot be used: a project whose template folder is gone opens
 // with its items after one message that names the template, and Export and Publish refuse, with a
 // message, to write a movie without a menu; so do they for a template whose files cannot be read.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -116,6 +118,45 @@ TEST_F(TemplateMissing, ATemplateWhoseFilesCannotBeReadIsNotExported) {
   }
   ASSERT_NO_FATAL_FAILURE(
       ExpectExportAndPublishRefused(broken, brokenWindow, "The menu cannot be ", folder.string()));
+}
+
+// A project whose template's component file is a pipe opens after one message naming the file and
+// saying that the project is open without a preview; no preview is built of a movie without its
+// menu, and the preview page says why it is empty. Before, a preview of a blank stage came, and
+// nothing on the page said why.
+TEST_F(TemplateMissing, AProjectWhoseTemplatePartIsAPipeOpensWithAPreviewNotice) {
+  const std::filesystem::path program = Out() / "program";
+  const std::filesystem::path folder = CopyOceanAsBroken(program);
+  testing::ScriptedWindow shown;
+  CMainFrameLogic logic(shown, program.string().c_str());
+  logic.SetTemplateIdentity(1, 1, "Standard\\Broken");
+  ASSERT_TRUE(logic.LoadTemplate(folder.string().c_str(), false));
+  const std::filesystem::path project = Out() / "pipe.vqz";
+  ASSERT_TRUE(logic.Document().OnSaveDocument(project.string().c_str()));
+  const auto drain = [this, &logic] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!logic.Builder()->Jobs().empty() && std::chrono::steady_clock::now() < deadline) {
+      queue.Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  drain();
+  std::filesystem::remove(folder / "main.kqz");
+  ASSERT_EQ(::mkfifo((folder / "main.kqz").c_str(), 0600), 0);
+  const std::size_t previews = shown.previews.size();
+  ui::ScriptedResponder opening;
+  opening.Answer(IDOK);
+  EXPECT_TRUE(logic.Document().OnOpenDocument(project.string().c_str()));
+  ASSERT_EQ(opening.Texts().size(), 1u);
+  const std::string text = opening.Texts()[0];
+  EXPECT_NE(text.find((folder / "main.kqz").string()), std::string::npos) << text;
+  EXPECT_NE(text.find("The project's items and settings are open"), std::string::npos) << text;
+  EXPECT_FALSE(logic.HasMenuMovie());
+  EXPECT_TRUE(logic.Builder()->Jobs().empty()) << "no preview of a movie without its menu";
+  drain();
+  EXPECT_EQ(shown.previews.size(), previews);
+  ASSERT_FALSE(shown.notices.empty());
+  EXPECT_EQ(shown.notices.back(), "There is no preview: the files of the menu's template could not be read.");
 }
 
 // A template none of whose three component files can be read (a first template, and one applied
