@@ -214,35 +214,38 @@ int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& cata
   return 1;
 }
 
+namespace {
+
+// A node's own thumbnails, under `shown`: its refused entries, and a template's items.
+template <typename Shown>
+void AddNodeEntries(const CatalogueNode& node, const Shown& shown, std::vector<TemplateEntry>& entries) {
+  for (const TemplateEntry& refused : node.refused)
+    if (shown(refused.type)) entries.push_back(refused);
+  if (node.kind != kTemplateNode) return;
+  for (std::size_t i = 0; i < node.picturePaths.size(); ++i) {
+    if (!shown(node.types[i])) continue;
+    entries.push_back({node.types[i], node.style, node.folder, node.picturePaths[i], node.moviePaths[i], {}});
+  }
+}
+
+}  // namespace
+
 std::vector<TemplateEntry> CollectTemplateEntries(const CatalogueNode* selected, int filter) {
   std::vector<TemplateEntry> entries;
   if (!selected) return entries;
   const auto shown = [filter](int type) { return filter == kShowAll || type == 0 || type == filter; };
-  const auto addRefused = [&entries, &shown](const CatalogueNode& node) {
-    for (const TemplateEntry& refused : node.refused)
-      if (shown(refused.type)) entries.push_back(refused);
-  };
-  const auto addEntries = [&entries, &shown, &addRefused](const CatalogueNode& node) {
-    addRefused(node);
-    if (node.kind != kTemplateNode) return;
-    for (std::size_t i = 0; i < node.picturePaths.size(); ++i) {
-      if (!shown(node.types[i])) continue;
-      entries.push_back(
-          {node.types[i], node.style, node.folder, node.picturePaths[i], node.moviePaths[i], {}});
-    }
-  };
   if (selected->children.empty()) {
-    addEntries(*selected);
+    AddNodeEntries(*selected, shown, entries);
     return entries;
   }
   // The selection's own refused templates, then those below it.
-  addRefused(*selected);
+  AddNodeEntries(*selected, shown, entries);
   // Depth first, in tree order.
   std::vector<const CatalogueNode*> pending(selected->children.rbegin(), selected->children.rend());
   while (!pending.empty()) {
     const CatalogueNode* node = pending.back();
     pending.pop_back();
-    addEntries(*node);
+    AddNodeEntries(*node, shown, entries);
     pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
   }
   return entries;
@@ -306,13 +309,14 @@ std::string MissingTemplatesText(const std::vector<UnusableTemplate>& unusable) 
   return text;
 }
 
-std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEntry>& entries,
-                                                    const CString& programFolder,
-                                                    std::set<std::string>& told) {
+namespace {
+
+// The entries whose template folder is there; the others, with every reason not told before, go to
+// `unusable`, each template once in list order (InstalledTemplateEntries).
+std::vector<TemplateEntry> SortInstalledEntries(const std::vector<TemplateEntry>& entries,
+                                                const CString& programFolder, std::set<std::string>& told,
+                                                std::vector<UnusableTemplate>& unusable) {
   std::vector<TemplateEntry> installed;
-  // Each template that cannot be used once, in list order, with every reason not told before: the
-  // refusals of its items, its folder when missing.
-  std::vector<UnusableTemplate> unusable;
   std::unordered_map<std::string, std::size_t> unusableAt;  // by folder text
   const auto tell = [&unusable, &unusableAt](const CString& name, std::string folder,
                                              const std::string& refusal) {
@@ -342,10 +346,39 @@ std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEn
     }
     if (told.insert(entry.folder.str()).second) tell(entry.folder, folder, {});
   }
+  return installed;
+}
+
+}  // namespace
+
+std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEntry>& entries,
+                                                    const CString& programFolder,
+                                                    std::set<std::string>& told) {
+  std::vector<UnusableTemplate> unusable;
+  std::vector<TemplateEntry> installed = SortInstalledEntries(entries, programFolder, told, unusable);
   // One message for all of them, not one box per template.
   if (!unusable.empty())
     zentrix::ui::ShowMessageBox(MissingTemplatesText(unusable), MB_OK | MB_ICONEXCLAMATION);
   return installed;
+}
+
+CatalogueCheck CheckCatalogue(const CTemplateCatalogue& catalogue, const CString& programFolder,
+                              std::set<std::string>& told) {
+  // Every node's own entries once: the whole catalogue, however its categories are cut.
+  std::vector<TemplateEntry> entries;
+  const auto all = [](int) { return true; };
+  for (const auto& node : catalogue.Nodes()) AddNodeEntries(*node, all, entries);
+  CatalogueCheck check;
+  const std::vector<TemplateEntry> installed =
+      SortInstalledEntries(entries, programFolder, told, check.unusable);
+  std::set<std::string> seen;
+  for (const TemplateEntry& entry : installed) {
+    const std::string picture = TemplatesFilePath(programFolder, entry.picturePath).str();
+    if (!seen.insert(picture).second) continue;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(picture, error)) check.badPictures.push_back(picture);
+  }
+  return check;
 }
 
 int RowLength(int listWidth, int cellWidth) {

@@ -136,6 +136,20 @@ std::vector<TemplateEntry> InstalledTemplateEntries(const std::vector<TemplateEn
                                                     const CString& programFolder,
                                                     std::set<std::string>& told);
 
+// What checking the whole catalogue found: the templates that cannot be used, in catalogue order,
+// and the pictures of the others that are missing or no regular file (a pipe, a device, a folder),
+// by their paths below the Templates folder.
+struct CatalogueCheck {
+  std::vector<UnusableTemplate> unusable;
+  std::vector<std::string> badPictures;
+};
+// Checks every template of the catalogue once, when it is read, so that it can be told in one
+// message: its folder and each picture by one status call each (nothing is opened or read), each
+// node's own entries once. What is found is added to `told` as InstalledTemplateEntries adds it,
+// so that a selection shows no box about it again. Shows nothing.
+CatalogueCheck CheckCatalogue(const CTemplateCatalogue& catalogue, const CString& programFolder,
+                              std::set<std::string>& told);
+
 // Moving the current thumbnail with the arrow keys.
 enum class EntryMove { left, right, up, down };
 // Thumbnails per row of a list window: its width over the cell width, at least 1.

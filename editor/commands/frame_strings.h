@@ -46,6 +46,12 @@ inline constexpr const char* kProjectLeftBehind = menu::kLeftBehindFile;
 inline constexpr const char* kPreviewComing = "Preparing the preview...";
 inline constexpr const char* kNoPreviewWithoutMovie =
     "There is no preview: the menu's template could not be loaded.";
+inline constexpr const char* kNoPreviewWithoutMenuParts =
+    "There is no preview: the files of the menu's template could not be read.";
+// After the component files of an opened project's template that could not be read.
+inline constexpr const char* kProjectWithoutMenuParts =
+    "\n\nThe project's items and settings are open and can be saved, but the menu cannot be previewed, "
+    "exported or published until its template's files can be read or another template is applied.";
 // Followed by why the build failed, on a line of its own in brackets.
 inline constexpr const char* kPreviewNotBuilt = "The menu cannot be previewed: its movie could not be built.";
 inline constexpr const char* kNoPreviewWithoutTemplate =

@@ -309,7 +309,14 @@ bool CMainFrameLogic::LoadProject(std::unique_ptr<CMenuData> data) {
 bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings, bool continueHistory, bool buildMovie) {
   // The movie gets its script layer now; its script is made on the build worker.
   builder_->SetScriptSource(CMenuSnapshot::Take(*data_));
-  if (buildMovie && !builder_->BuildMenuMovie()) return false;
+  if (buildMovie) {
+    // Component files that cannot be read are told with what becomes of the project: without the
+    // menu's parts its movie shows no menu, and no preview is built of it.
+    const std::string failures = builder_->BuildMenuMovieTellingNothing();
+    if (!failures.empty())
+      ui::ShowMessageBox(failures + (builder_->HasMenuParts() ? "" : kProjectWithoutMenuParts),
+                         MB_OK | MB_ICONERROR);
+  }
   if (applyGeneralSettings) builder_->ApplyGeneralSettings(*data_);
   if (!tree_->RebuildTree(*data_)) return false;
   if (!properties_->LoadProperties(*data_)) return false;
@@ -319,7 +326,7 @@ bool CMainFrameLogic::RebuildEditor(bool applyGeneralSettings, bool continueHist
     editor_->StartHistory();
   // The loaded menu as the properties left it (their rules may have forced values into it).
   builder_->SetScriptSource(editor_->History().CurrentShared());
-  if (buildMovie) builder_->RefreshPreview();
+  if (buildMovie && builder_->HasMenuParts()) builder_->RefreshPreview();
   return true;
 }
 
@@ -330,7 +337,11 @@ void CMainFrameLogic::ReplacePreviewOnShow() {
   awaitingPreview_ = std::any_of(jobs.begin(), jobs.end(), [](const CSWFExportContext* job) {
     return job->IsPreview() && !job->IsCancelled();
   });
-  window_.ShowPreviewNotice(awaitingPreview_ ? kPreviewComing : kNoPreviewWithoutMovie);
+  // A template that is there but whose files could not be read is told apart from a missing one.
+  const bool partsUnread = builder_->GetMovie() != nullptr && !builder_->HasMenuParts();
+  window_.ShowPreviewNotice(awaitingPreview_ ? kPreviewComing
+                            : partsUnread    ? kNoPreviewWithoutMenuParts
+                                             : kNoPreviewWithoutMovie);
   RemovePreviewFile();
 }
 

@@ -1,6 +1,8 @@
 // A project or menu whose template cannot be used: a project whose template folder is gone opens
 // with its items after one message that names the template, and Export and Publish refuse, with a
 // message, to write a movie without a menu; so do they for a template whose files cannot be read.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,6 +33,21 @@ class TemplateMissing : public FrameTest {
     std::filesystem::copy(testing::ProgramFolder() / "Templates" / "Standard" / "Ocean", folder,
                           std::filesystem::copy_options::recursive);
     return folder;
+  }
+  // Applies the copy in `folder` as "Standard\\Broken" in `logic` and saves it as `project`.
+  static void SaveProjectOfBroken(CMainFrameLogic& logic, const std::filesystem::path& folder,
+                                  const std::filesystem::path& project) {
+    logic.SetTemplateIdentity(1, 1, "Standard\\Broken");
+    ASSERT_TRUE(logic.LoadTemplate(folder.string().c_str(), false));
+    ASSERT_TRUE(logic.Document().OnSaveDocument(project.string().c_str()));
+  }
+  // Handles the end messages of `logic`'s jobs until it has none (a minute at most).
+  void DrainJobs(CMainFrameLogic& logic) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!logic.Builder()->Jobs().empty() && std::chrono::steady_clock::now() < deadline) {
+      queue.Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   // Export and Publish each show one message that starts with `start` and contains `named`; they
   // ask for no file, start no build and write nothing.
@@ -97,10 +114,8 @@ TEST_F(TemplateMissing, ATemplateWhoseFilesCannotBeReadIsNotExported) {
   const std::filesystem::path folder = CopyOceanAsBroken(program);
   testing::ScriptedWindow brokenWindow;
   CMainFrameLogic broken(brokenWindow, program.string().c_str());
-  broken.SetTemplateIdentity(1, 1, "Standard\\Broken");
-  ASSERT_TRUE(broken.LoadTemplate(folder.string().c_str(), false));
   const std::filesystem::path project = Out() / "broken.vqz";
-  ASSERT_TRUE(broken.Document().OnSaveDocument(project.string().c_str()));
+  ASSERT_NO_FATAL_FAILURE(SaveProjectOfBroken(broken, folder, project));
   std::filesystem::remove(folder / "base.kqz");
   {
     ui::ScriptedResponder loading;  // the component file's own message
@@ -109,13 +124,39 @@ TEST_F(TemplateMissing, ATemplateWhoseFilesCannotBeReadIsNotExported) {
     EXPECT_EQ(loading.Texts().size(), 1u);
   }
   EXPECT_FALSE(broken.HasMenuMovie());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!broken.Builder()->Jobs().empty() && std::chrono::steady_clock::now() < deadline) {
-    queue.Drain();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  DrainJobs(broken);
   ASSERT_NO_FATAL_FAILURE(
       ExpectExportAndPublishRefused(broken, brokenWindow, "The menu cannot be ", folder.string()));
+}
+
+// A project whose template's component file is a pipe opens after one message naming the file and
+// saying that the project is open without a preview; no preview is built of a movie without its
+// menu, and the preview page says why it is empty. Before, a preview of a blank stage came, and
+// nothing on the page said why.
+TEST_F(TemplateMissing, AProjectWhoseTemplatePartIsAPipeOpensWithAPreviewNotice) {
+  const std::filesystem::path program = Out() / "program";
+  const std::filesystem::path folder = CopyOceanAsBroken(program);
+  testing::ScriptedWindow shown;
+  CMainFrameLogic logic(shown, program.string().c_str());
+  const std::filesystem::path project = Out() / "pipe.vqz";
+  ASSERT_NO_FATAL_FAILURE(SaveProjectOfBroken(logic, folder, project));
+  DrainJobs(logic);
+  std::filesystem::remove(folder / "main.kqz");
+  ASSERT_EQ(::mkfifo((folder / "main.kqz").c_str(), 0600), 0);
+  const std::size_t previews = shown.previews.size();
+  ui::ScriptedResponder opening;
+  opening.Answer(IDOK);
+  EXPECT_TRUE(logic.Document().OnOpenDocument(project.string().c_str()));
+  ASSERT_EQ(opening.Texts().size(), 1u);
+  const std::string text = opening.Texts()[0];
+  EXPECT_NE(text.find((folder / "main.kqz").string()), std::string::npos) << text;
+  EXPECT_NE(text.find("The project's items and settings are open"), std::string::npos) << text;
+  EXPECT_FALSE(logic.HasMenuMovie());
+  EXPECT_TRUE(logic.Builder()->Jobs().empty()) << "no preview of a movie without its menu";
+  DrainJobs(logic);
+  EXPECT_EQ(shown.previews.size(), previews);
+  ASSERT_FALSE(shown.notices.empty());
+  EXPECT_EQ(shown.notices.back(), "There is no preview: the files of the menu's template could not be read.");
 }
 
 // A template none of whose three component files can be read (a first template, and one applied
@@ -148,11 +189,7 @@ TEST_F(TemplateMissing, BrokenComponentFilesAreToldInOneMessage) {
     for (const char* name : components)
       EXPECT_NE(told.Texts()[0].find((folder / name).string()), std::string::npos) << told.Texts()[0];
     EXPECT_NE(told.Texts()[0].find(c.outcome), std::string::npos) << told.Texts()[0];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!logic.Builder()->Jobs().empty() && std::chrono::steady_clock::now() < deadline) {
-      queue.Drain();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    DrainJobs(logic);
   }
 }
 

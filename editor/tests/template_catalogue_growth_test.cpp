@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,32 @@ TEST(TemplateCatalogueGrowth, ReadingGrowsInAStraightLineWithEveryRepeatedPatter
     SCOPED_TRACE(c.name);
     ::testing::ExpectLinearGrowth(c);
   }
+}
+
+// Checking every template of a catalogue once, when it is read, grows in a straight line with its
+// categories: n categories each naming a template whose folder is missing, as a user's catalogue of
+// thousands may.
+TEST(TemplateCatalogueGrowth, CheckingTheWholeCatalogueGrowsInAStraightLine) {
+  const auto program = zentrix::testing::OutputDir() / "program";
+  std::filesystem::create_directories(program / "Templates");
+  const ::testing::GrowthCase c{
+      "categories of missing templates", 500,
+      [](std::size_t n) {
+        std::string xml = "<Category>";
+        for (std::size_t i = 0; i < n; ++i)
+          xml += "<Templates><Name>c" + std::to_string(i) + "</Name>" + kTemplate + "</Templates>";
+        return xml + "</Category>";
+      },
+      [&program](const std::string& xml) {
+        const auto path = zentrix::testing::OutputDir() / "Templates.xml";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << xml;
+        CTemplateCatalogue catalogue;
+        ASSERT_EQ(LoadTemplateCatalogue(CString(path.string()), catalogue), 1);
+        std::set<std::string> told;
+        const CatalogueCheck check = CheckCatalogue(catalogue, CString(program.string()), told);
+        ASSERT_FALSE(check.unusable.empty());
+      }};
+  ::testing::ExpectLinearGrowth(c);
 }
 
 // Nesting far beyond any real catalogue is read, collected, refused when damaged, and freed on a

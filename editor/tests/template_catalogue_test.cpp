@@ -1,5 +1,7 @@
 #include "editor/catalogue/template_catalogue.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +63,52 @@ std::vector<std::string> PicturesOf(const std::vector<TemplateEntry>& entries) {
   std::vector<std::string> pictures;
   for (const TemplateEntry& entry : entries) pictures.push_back(entry.picturePath.str());
   return pictures;
+}
+
+// Checking the whole catalogue when it is read finds every template that cannot be used, in every
+// category however deep, and every picture of the others that is missing or no regular file, each
+// once; what it found is not told again when a category is selected. Before, only the selected
+// category was looked at, and every category selected brought a box of its own.
+TEST(TemplateCatalogue, TheWholeCatalogueIsCheckedOnceWhenRead) {
+  const auto program = zentrix::testing::OutputDir() / "program";
+  std::filesystem::remove_all(program);
+  const auto templates = program / "Templates";
+  for (const char* folder : {"A/Here", "B/Deep/Here2"})
+    std::filesystem::create_directories(templates / folder);
+  std::ofstream(templates / "A" / "Here" / "v.png") << "a picture";
+  ASSERT_EQ(::mkfifo((templates / "B" / "Deep" / "Here2" / "v.png").c_str(), 0600), 0);
+  const auto named = [](const std::string& name, const std::string& picture) {
+    return "<template><Name>" + name + "</Name><item><Type>1</Type><PicPath>" + picture +
+           "</PicPath></item></template>";
+  };
+  // A: Here (installed), Gone1 (missing); B: Gone2 and "..", and B\Deep: Here2 (a pipe for a
+  // picture, and a missing one twice), Gone3.
+  const std::string xml = "<Category><Templates><Name>A</Name>" + named("Here", "\\v.png") +
+                          named("Gone1", "\\v.png") + "</Templates><Templates><Name>B</Name>" +
+                          named("Gone2", "\\v.png") + named("..", "\\v.png") +
+                          "<Templates><Name>B\\Deep</Name>" +
+                          "<template><Name>Here2</Name><item><Type>1</Type><PicPath>\\v.png</PicPath></item>"
+                          "<item><Type>1</Type><PicPath>\\w.png</PicPath></item>"
+                          "<item><Type>2</Type><PicPath>\\w.png</PicPath></item></template>" +
+                          named("Gone3", "\\v.png") + "</Templates></Templates></Category>";
+  CTemplateCatalogue catalogue;
+  ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
+  std::set<std::string> told;
+  ui::ScriptedResponder boxes;
+  const CatalogueCheck check = CheckCatalogue(catalogue, program.string().c_str(), told);
+  EXPECT_TRUE(boxes.Texts().empty()) << "the check shows nothing";
+  std::vector<std::string> names;
+  for (const UnusableTemplate& each : check.unusable) names.push_back(each.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A\\Gone1", "B\\..", "B\\Gone2", "B\\Deep\\Gone3"}));
+  EXPECT_EQ(check.unusable[0].folder, (templates / "A" / "Gone1").string());
+  EXPECT_EQ(check.badPictures,
+            (std::vector<std::string>{(templates / "B" / "Deep" / "Here2" / "v.png").string(),
+                                      (templates / "B" / "Deep" / "Here2" / "w.png").string()}));
+  // Selecting any category later tells nothing of it again.
+  for (const auto& node : catalogue.Nodes())
+    if (node->kind == kCategoryNode)
+      InstalledTemplateEntries(CollectTemplateEntries(node.get(), kShowAll), program.string().c_str(), told);
+  EXPECT_TRUE(boxes.Texts().empty());
 }
 
 // Reads a catalogue of one template, Standard\Ocean (installed), holding an item of `picture` and

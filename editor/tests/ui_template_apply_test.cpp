@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/catalogue/catalogue_strings.h"
 #include "editor/tests/ui_fixture.h"
 #include "editor/ui/template_apply.h"
+#include "editor/ui/template_picker.h"
 #include "menu/data/menu_item.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_table.h"
@@ -107,6 +110,31 @@ TEST_F(TemplateApply, NoCurrentEntryChangesNothingAndOnlyTheUsersApplyIsTold) {
       EXPECT_EQ(responder.Texts()[0], ui::LoadString(kIdsNoTemplateSelected));
     }
   }
+}
+
+// At start-up a picker whose first selection offers no template applies none: the picker says so,
+// and that one is to be picked, where the template's movie would play; no box comes after the
+// catalogue's own. Before, the window opened on an empty menu and nothing said why.
+TEST_F(TemplateApply, AStartUpWithNoTemplateToApplySaysSoOnThePicker) {
+  std::filesystem::remove_all(dir_ / "Templates" / "Blue");
+  FakeHost host;
+  ui::ScriptedResponder responder;
+  responder.Answer(IDOK);
+  CSelTemplate picker(Program(), &host);
+  picker.resize(640, 480);
+  picker.show();
+  ASSERT_TRUE(picker.LoadTemplateCatalogue());
+  ASSERT_TRUE(picker.Entries().empty());
+  ASSERT_EQ(responder.Texts().size(), 1u);  // the templates that are not installed
+  EXPECT_FALSE(picker.MovieNotice()->isVisible());
+  picker.SetApplyWithoutAsking(true);
+  EXPECT_FALSE(picker.ApplyTemplate());
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(responder.Texts().size(), 1u);
+  const QLabel* notice = picker.MovieNotice();
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->text().contains("no template is applied")) << notice->text().toStdString();
+  EXPECT_TRUE(notice->text().contains("Pick one")) << notice->text().toStdString();
 }
 
 TEST_F(TemplateApply, CancelInTheSaveQuestionLeavesTheMenuAlone) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTreeWidget>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -108,8 +109,8 @@ TEST(ThumbnailList, ThePickersUnreadablePicturesAreToldTogetherOnce) {
 
 // The picker's thumbnails that are no regular file (a pipe) are told each with why, as a picture
 // that is no picture is, at once and without reading them; a missing one is told by its path alone;
-// a link to a device, which leaves the Templates folder, is refused before. Before, the pipe and the
-// device were listed by path only.
+// a link to a device, which leaves the Templates folder, is refused before, in the same message.
+// Before, the pipe and the device were listed by path only.
 TEST(ThumbnailList, ThePickersThumbnailsThatAreNoFileAreToldWhy) {
   const auto dir = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
   const auto blue = dir / "Templates" / "Blue";
@@ -126,11 +127,14 @@ TEST(ThumbnailList, ThePickersThumbnailsThatAreNoFileAreToldWhy) {
   ASSERT_TRUE(picker.LoadTemplateCatalogue());
   QApplication::processEvents();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
-  ASSERT_EQ(responder.Texts().size(), 2u);
+  // One message for the catalogue: the template refused, then the pictures.
+  ASSERT_EQ(responder.Texts().size(), 1u);
   EXPECT_NE(responder.Texts()[0].find("its picture \"\\h.png\" leaves the Templates folder"),
             std::string::npos)
       << responder.Texts()[0];
-  const std::string text = responder.Texts()[1];
+  const std::size_t pictures = responder.Texts()[0].find("\n\nFailed to open this file as a picture!\n");
+  ASSERT_NE(pictures, std::string::npos) << responder.Texts()[0];
+  const std::string text = responder.Texts()[0].substr(pictures);
   const std::string notAFile =
       " is not a regular file (it is a pipe, a device or a socket) and cannot be opened.";
   const std::string path = (blue / "Glass/v.png").string();
@@ -251,6 +255,62 @@ TEST(TemplatePicker, APreviewMovieThatWouldMakeTooMuchIsRefusedByWhatItMakes) {
     ASSERT_EQ(picker.PlayedMovie().toStdString(), c.movie.string());
     ExpectMovieNotice(picker, c.movie, c.reason);
   }
+}
+
+// A catalogue of many categories, each naming a template whose folder is missing, is told in one
+// message when it is read: the first templates by name and the rest counted, with a picture that is
+// missing. Selecting each category then brings no box; a picture found unreadable only when its
+// category is shown is told by the notice at the foot of the list. Before, the first box named one
+// template, and each category selected brought a box of its own.
+TEST(TemplatePicker, ACatalogueOfManyCategoriesIsToldInOneMessage) {
+  constexpr int kCategories = 40;
+  const auto dir = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
+  std::string xml = "<?xml version=\"1.0\"?>\n<Category>";
+  for (int i = 0; i < kCategories; ++i) {
+    const std::string n = std::to_string(1000 + i);
+    xml += "<Templates><Name>C" + n + "</Name><template><Name>M" + n +
+           "</Name><item><Type>1</Type><PicPath>\\v.png</PicPath></item></template></Templates>\n";
+  }
+  xml +=
+      "<Templates><Name>Blue</Name><template><Name>Glass</Name>"
+      "<item><Type>1</Type><PicPath>\\v.png</PicPath></item>"
+      "<item><Type>2</Type><PicPath>\\h.png</PicPath></item></template>"
+      "<template><Name>Flat</Name><item><Type>1</Type><PicPath>\\v.png</PicPath></item></template>"
+      "</Templates></Category>\n";
+  testing::WriteText(dir / "Templates.xml", xml);
+  const auto blue = dir / "Templates" / "Blue";
+  std::filesystem::remove(blue / "Glass" / "h.png");
+  testing::WriteText(blue / "Flat" / "v.png", "not a picture");
+  ui::ScriptedResponder responder;
+  responder.Answer(IDOK);
+  const std::unique_ptr<CSelTemplate> shown = ShownPicker(dir);
+  ASSERT_NE(shown, nullptr);
+  CSelTemplate& picker = *shown;
+  ASSERT_EQ(responder.Texts().size(), 1u);
+  const std::string text = responder.Texts()[0];
+  EXPECT_EQ(text.rfind(std::to_string(kCategories) + " templates of the catalogue are not installed", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("C1009\\M1009"), std::string::npos) << text;
+  EXPECT_NE(text.find("... and " + std::to_string(kCategories - 10) + " more."), std::string::npos) << text;
+  EXPECT_NE(text.find((blue / "Glass" / "h.png").string()), std::string::npos) << text;
+  EXPECT_EQ(text.find((blue / "Flat" / "v.png").string()), std::string::npos) << "found when shown: " << text;
+
+  QTreeWidget* tree = picker.Tree();
+  ASSERT_EQ(tree->topLevelItemCount(), kCategories + 1);
+  for (int i = 1; i < tree->topLevelItemCount(); ++i) {
+    tree->setCurrentItem(tree->topLevelItem(i));
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(responder.Texts().size(), 1u);
+  EXPECT_EQ(picker.Entries().size(), 1u);  // Glass's vertical picture
+  const QLabel* notice = picker.PictureNotice();
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->toolTip().contains(QString::fromStdString((blue / "Flat" / "v.png").string())))
+      << notice->toolTip().toStdString();
+  // A selection that leaves nothing out takes the notice away.
+  tree->setCurrentItem(tree->topLevelItem(0));
+  EXPECT_FALSE(notice->isVisible());
+  EXPECT_EQ(responder.Texts().size(), 1u);
 }
 
 // The picker's thumbnails are decoded once each, off the UI thread: a filter click shows what was

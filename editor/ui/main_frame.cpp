@@ -19,6 +19,7 @@
 #include "authoring/movie.h"
 #include "editor/commands/dropped_files.h"
 #include "editor/commands/frame_commands.h"
+#include "editor/commands/frame_strings.h"
 #include "editor/commands/main_frame_logic.h"
 #include "editor/commands/save_paths.h"
 #include "editor/document/menu_doc.h"
@@ -377,7 +378,12 @@ void CMainFrame::ShowPickerPage() {
 void CMainFrame::ApplySelectedTemplate() {
   CSelTemplate* picker = centre_->Picker();
   picker->SetApplyWithoutAsking(true);
-  picker->ApplyTemplate();
+  // With no template applied there is no menu: the picker, which says so, stays on show, and so
+  // does the preview page when the user turns to it.
+  if (!picker->ApplyTemplate() && !logic_->HasMenu()) {
+    ShowPreviewNotice(kNoPreviewWithoutTemplate);
+    ShowPickerPage();
+  }
   UpdateCommandStates();
 }
 

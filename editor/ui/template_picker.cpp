@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "editor/commands/frame_strings.h"
 #include "editor/resources/editor_strings.h"
 #include "editor/ui/help_viewer.h"
 #include "editor/ui/picker_layout.h"
@@ -22,6 +23,7 @@
 #include "platform/flashplayer/movie_file_check.h"
 #include "platform/flashplayer/player_files.h"
 #include "platform/flashplayer/player_properties.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/path.h"
 
@@ -76,6 +78,11 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
           [this](const QString&, const QString& problem) {
             if (tellMovieFailure_) ShowMovieNotice(problem);
           });
+  pictureNotice_ = new QLabel(this);
+  pictureNotice_->setObjectName("pickerPictureNotice");
+  pictureNotice_->setWordWrap(true);
+  pictureNotice_->setStyleSheet("QLabel { background: #ffffe0; color: #404040; }");
+  pictureNotice_->hide();
   apply_ = new QPushButton("OK", this);
   apply_->setObjectName("applyTemplate");
 
@@ -140,6 +147,11 @@ void CSelTemplate::LayoutControls() {
         static_cast<QWidget*>(showHorizontal_), static_cast<QWidget*>(showVertical_)})
     above->raise();
   movieNotice_->raise();
+  // The picture notice takes the foot of the list.
+  const int noticeHeight = std::min(r.list.height(), 2 * measures_.labelHeight + 4);
+  pictureNotice_->setGeometry(r.list.left(), r.list.bottom() + 1 - noticeHeight, r.list.width(),
+                              noticeHeight);
+  pictureNotice_->raise();
   // A page too small for the minimums (while it is still being made) leaves the fractions alone,
   // so that the bars come back to their places once it has its size.
   if (width() >= kPickerMinLeft + kPickerMinRight + measures_.barWidth)
@@ -176,11 +188,23 @@ bool CSelTemplate::LoadTemplateCatalogue() {
   CTemplateCatalogue catalogue;
   if (!LoadCatalogueFile(catalogue)) return false;
   catalogue_ = std::move(catalogue);
+  // Every template and picture is checked now, and what cannot be used is told in one message
+  // with what the first selection finds: a selection later tells none of it again.
+  const CatalogueCheck check = CheckCatalogue(catalogue_, programFolder_, toldMissing_);
+  QStringList pictures;
+  for (const std::string& picture : check.badPictures)
+    if (toldUnreadable_.insert(picture).second) pictures.append(QString::fromStdString(picture));
   FillTree();
+  firstFillPictures_ = &pictures;
   if (tree_->topLevelItemCount() > 0) {
     tree_->scrollToItem(tree_->topLevelItem(0));
     tree_->setCurrentItem(tree_->topLevelItem(0));
   }
+  firstFillPictures_ = nullptr;
+  std::string text = check.unusable.empty() ? std::string() : MissingTemplatesText(check.unusable);
+  if (!pictures.isEmpty())
+    text += (text.empty() ? "" : "\n\n") + CImageListCtr::UnreadablePicturesText(pictures);
+  if (!text.empty()) ui::ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   return true;
 }
 
@@ -227,6 +251,7 @@ void CSelTemplate::SelectNode(const CatalogueNode* node) {
 }
 
 void CSelTemplate::RefreshPictureList() {
+  pictureNotice_->hide();
   entries_.clear();
   list_->clear();
   current_ = -1;
@@ -251,8 +276,27 @@ void CSelTemplate::FillPictureList() {
   QStringList untold;
   for (const QString& path : unreadable)
     if (toldUnreadable_.insert(path.toStdString()).second) untold.append(path);
-  if (!untold.isEmpty())
-    ui::ShowMessageBox(CImageListCtr::UnreadablePicturesText(untold), MB_OK | MB_ICONEXCLAMATION);
+  // The first selection's are told with the catalogue's message. Later, a picture found unreadable
+  // only then is told by the notice under the list, not by a box for every selection; the notice
+  // names every picture the selection leaves out.
+  if (firstFillPictures_ != nullptr) firstFillPictures_->append(untold);
+  ShowPictureNotice(unreadable);
+}
+
+void CSelTemplate::ShowPictureNotice(const QStringList& unreadable) {
+  if (unreadable.isEmpty()) {
+    pictureNotice_->hide();
+    return;
+  }
+  const QString text =
+      unreadable.size() == 1
+          ? "A picture of this selection cannot be shown: " +
+                QString::fromStdString(ui::PathExcerpt(unreadable.front().toStdString()))
+          : QString::number(unreadable.size()) + " pictures of this selection cannot be shown.";
+  pictureNotice_->setText(text);
+  pictureNotice_->setToolTip(QString::fromStdString(CImageListCtr::UnreadablePicturesText(unreadable)));
+  pictureNotice_->show();
+  pictureNotice_->raise();
 }
 
 void CSelTemplate::SetFilter(int filter) {
@@ -334,8 +378,10 @@ void CSelTemplate::PlayTemplateMovie(const QString& path, bool tellFailure) {
 
 void CSelTemplate::ShowMovieNotice(const QString& problem) {
   // The file by its path, quoted by an excerpt however long it is.
-  const QString text =
-      "The template's preview movie cannot be played: " + QuoteMovieProblem(problem, playedMovie_);
+  ShowNotice("The template's preview movie cannot be played: " + QuoteMovieProblem(problem, playedMovie_));
+}
+
+void CSelTemplate::ShowNotice(const QString& text) {
   movieNotice_->setText(text);
   movieNotice_->setToolTip(text);
   movieNotice_->show();
@@ -347,6 +393,9 @@ bool CSelTemplate::ApplyTemplate() {
   const TemplateEntry* entry = current_ >= 0 && current_ < static_cast<int>(entries_.size())
                                    ? &entries_[static_cast<std::size_t>(current_)]
                                    : nullptr;
+  // At start-up, a selection with no template to apply leaves no menu: the page says so, and what
+  // to do, where the template's movie would play.
+  if (entry == nullptr && applyWithoutAsking_) ShowNotice(kNoPreviewWithoutTemplate);
   return ApplyTemplateEntry(entry, applyWithoutAsking_, programFolder_, *host_);
 }
 

@@ -2,6 +2,7 @@
 // The template picker ("Template List", page 0 of the centre sheet): the catalogue's categories and
 // templates in a tree, the thumbnails of the selection under the orientation filter, the current
 // thumbnail's movie in a player of its own, and the apply button.
+#include <QStringList>
 #include <QWidget>
 #include <set>
 #include <string>
@@ -63,8 +64,12 @@ class CSelTemplate : public QWidget {
   // The movie path last given to the picker's player.
   const QString& PlayedMovie() const { return playedMovie_; }
   // The sign over the player that says why the current template's movie cannot be played (a pipe,
-  // a device, a file that is no movie): it names the file, and goes with the next movie.
+  // a device, a file that is no movie): it names the file, and goes with the next movie. At
+  // start-up with no template to apply, it says that none is applied and to pick one.
   QLabel* MovieNotice() const { return movieNotice_; }
+  // The sign at the foot of the thumbnail list that says which pictures of the selection cannot be
+  // shown (found only when the selection is shown; the catalogue's are told when it is read).
+  QLabel* PictureNotice() const { return pictureNotice_; }
   // The picker's own player. Its page starts only when told (StartPage): the centre view starts it
   // once the first preview is on show, so that its cold start does not delay that preview.
   flashplayer::FlashPlayerControl* Player() const { return player_; }
@@ -91,6 +96,10 @@ class CSelTemplate : public QWidget {
   // player (a template's movie; not the fallback or the empty path).
   void PlayTemplateMovie(const QString& path, bool tellFailure = false);
   void ShowMovieNotice(const QString& problem);
+  // Shows `text` over the player until the next movie.
+  void ShowNotice(const QString& text);
+  // Shows what a refill left out (none: hides the sign).
+  void ShowPictureNotice(const QStringList& unreadable);
   void FillTree();
   // Reads Templates.xml of the program folder (else the bundled set's) into `catalogue`; false,
   // told, when it cannot be read.
@@ -126,6 +135,10 @@ class CSelTemplate : public QWidget {
   QGroupBox* previewBox_ = nullptr;
   QLabel* showType_ = nullptr;
   QLabel* movieNotice_ = nullptr;
+  QLabel* pictureNotice_ = nullptr;
+  // While the catalogue is read: where the first selection's unreadable pictures go, to be told with
+  // the catalogue's message.
+  QStringList* firstFillPictures_ = nullptr;
   CSplitterCtrlEx* verticalBar_ = nullptr;
   CSplitterCtrlEx* horizontalBar_ = nullptr;
   PickerMeasures measures_;
