@@ -110,6 +110,7 @@ MorphFillPairing PairMorphFills(const FillStyle& start, const FillStyle& end) {
     return MorphFillPairing::kKindsDiffer;
   if (HasGradient(start.type) && !SameModes(start.gradient, end.gradient))
     return MorphFillPairing::kModesDiffer;
+  if (IsBitmap(start.type) && start.bitmap != end.bitmap) return MorphFillPairing::kPicturesDiffer;
   return MorphFillPairing::kPaired;
 }
 

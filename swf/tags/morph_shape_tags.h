@@ -30,9 +30,9 @@ void WriteMorphLineStyleArray(CBitStream& s, const SWFMovieData::CMorphShape& mo
 // The fill type written for a pair: the start style's, or focal when either is focal and the other
 // radial (a radial fill is a focal one centred).
 uint8_t MorphFillType(const SWFMovieData::FillStyle& start, const SWFMovieData::FillStyle& end);
-// Whether one morph fill holds both styles: of one kind (radial and focal pair as focal), and for
-// gradients spreading and interpolating their colours alike.
-enum class MorphFillPairing { kPaired, kKindsDiffer, kModesDiffer };
+// Whether one morph fill holds both styles: of one kind (radial and focal pair as focal), for
+// gradients spreading and interpolating their colours alike, and for bitmap fills showing one picture.
+enum class MorphFillPairing { kPaired, kKindsDiffer, kModesDiffer, kPicturesDiffer };
 MorphFillPairing PairMorphFills(const SWFMovieData::FillStyle& start, const SWFMovieData::FillStyle& end);
 // The first written fill pair that one fill cannot hold, with the two styles; kPaired when none.
 MorphFillPairing UnpairedMorphFill(const SWFMovieData::CMorphShape& morph,

@@ -227,7 +227,9 @@ MaskShows ShowsOf(const Written& w, const std::vector<DisplayList>& frames, size
   };
   if (w.IsSprite(mask.character)) {
     const std::vector<DisplayList> own = Frames(w.sprites.at(mask.character));
-    if (oneFrame) EXPECT_EQ(own.size(), 1u) << "a mask's sprite shows the same on every frame around it";
+    if (oneFrame) {
+      EXPECT_EQ(own.size(), 1u) << "a mask's sprite shows the same on every frame around it";
+    }
     // A sprite of one frame shows it for as long as it stays.
     const size_t at = own.size() == 1 ? 0 : p - mask.placed;
     if (own.size() > 1) shows.spriteFrame = at;
@@ -409,9 +411,15 @@ void ExpectPlaying(const PlayingCase& c, bool watchVideo) {
     const MaskShows shows = ShowsOf(w, frames, f, watchVideo ? w.video : w.firstSprite, false);
     EXPECT_EQ(shows.xs, c.shown[f]);
     EXPECT_EQ(shows.covered, c.shown[f].empty() ? 0u : 3u) << "the masked layer's three elements";
-    if (!watchVideo) EXPECT_EQ(shows.playing, c.playing[f]);
-    if (!c.ratios.empty()) EXPECT_EQ(shows.ratios, c.ratios[f]);
-    if (shows.spriteFrame) EXPECT_TRUE(ShowsSpriteFrame(actions[f], *shows.spriteFrame));
+    if (!watchVideo) {
+      EXPECT_EQ(shows.playing, c.playing[f]);
+    }
+    if (!c.ratios.empty()) {
+      EXPECT_EQ(shows.ratios, c.ratios[f]);
+    }
+    if (shows.spriteFrame) {
+      EXPECT_TRUE(ShowsSpriteFrame(actions[f], *shows.spriteFrame));
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdiplus/bitmap.h"
 #include "platform/testing/test_output.h"
 #include "swf/model/sound.h"
 #include "swf/model/sound_codecs.h"
@@ -75,6 +76,21 @@ CShape* Rectangle(int32_t w, int32_t h) {
   shape->outline = {EdgePoint{0, 0, 1, kEdgeMoveTo}, EdgePoint{w, 0, 0, 0}, EdgePoint{w, h, 0, 0},
                     EdgePoint{0, h, 0, 0}, EdgePoint{0, 0, 0, 0}};
   return shape;
+}
+
+// A picture of 2 x 2 opaque pixels.
+CPicture* SmallPicture() {
+  auto bitmap = std::make_shared<Gdiplus::Bitmap>(2, 2, Gdiplus::PixelFormat32bppARGB);
+  Gdiplus::BitmapData data;
+  bitmap->LockBits(nullptr, Gdiplus::ImageLockModeWrite, Gdiplus::PixelFormat32bppARGB, &data);
+  for (uint32_t y = 0; y < data.Height; ++y)
+    for (uint32_t x = 0; x < data.Width; ++x)
+      static_cast<uint32_t*>(data.Scan0)[y * (data.Stride / 4) + x] = 0xFF336699;
+  bitmap->UnlockBits(&data);
+  auto* picture = new CPicture();
+  picture->bitmap = bitmap;
+  picture->format = 2;
+  return picture;
 }
 
 CMorphShape* Morph(CShape* start, CShape* end) {
@@ -333,6 +349,17 @@ const std::vector<Case>& Cases() {
          b.Place(Morph(start, GradientOf(2)));
        },
        {"spreads or interpolates its colours one way at its start and another way at its end"}},
+      {"a morph shape that shows one picture at its start and another at its end",
+       [](Built& b) {
+         CShape* start = Rectangle(100, 100);
+         CShape* end = Rectangle(100, 100);
+         start->fillStyles[0].type = end->fillStyles[0].type = kFillClippedBitmap;
+         start->fillStyles[0].bitmap = b.Add(SmallPicture());
+         end->fillStyles[0].bitmap = b.Add(SmallPicture());
+         b.Place(Morph(start, end));
+       },
+       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" fills with one picture at its "
+        "start and another at its end"}},
       {"a shape of a gradient of 16 colours",
        [](Built& b) { b.Place(GradientOf(16)); },
        {"A shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a gradient of 16 colours",

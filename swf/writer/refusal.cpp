@@ -238,6 +238,13 @@ std::string MorphGradientModesReason(const RefusedSymbol& symbol) {
       SymbolText(symbol).c_str());
 }
 
+std::string MorphFillPicturesReason(const RefusedSymbol& symbol) {
+  return zentrix::ui::FormatText(
+      "%s fills with one picture at its start and another at its end: a SWF morph shape's bitmap fill "
+      "shows one picture at both ends.",
+      SymbolText(symbol).c_str());
+}
+
 std::string MorphGradientColoursReason(const RefusedSymbol& symbol, size_t startColours, size_t endColours) {
   return zentrix::ui::FormatText(
       "%s fills with a gradient of %zu colours at its start and %zu at its end: a morph shape's "

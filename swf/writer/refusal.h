@@ -88,3 +88,5 @@ std::string MorphFillKindsReason(const RefusedSymbol& symbol, uint8_t startType,
 // A morph shape whose one gradient fill spreads or interpolates its colours one way at its start
 // and another at its end.
 std::string MorphGradientModesReason(const RefusedSymbol& symbol);
+// A morph shape whose one bitmap fill shows one picture at its start and another at its end.
+std::string MorphFillPicturesReason(const RefusedSymbol& symbol);

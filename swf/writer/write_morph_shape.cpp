@@ -27,6 +27,8 @@ uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out
       RefuseMovie(MorphFillKindsReason(Refused(*morph), startFill->type, endFill->type));
     case MorphFillPairing::kModesDiffer:
       RefuseMovie(MorphGradientModesReason(Refused(*morph)));
+    case MorphFillPairing::kPicturesDiffer:
+      RefuseMovie(MorphFillPicturesReason(Refused(*morph)));
     case MorphFillPairing::kPaired:
       break;
   }
