@@ -35,7 +35,8 @@ CGShape* DefinitionIndex::Shape(const CMovie& movie, int32_t id) {
 }
 
 CDText* DefinitionIndex::Text(const CMovie& movie, int32_t id) {
-  if (!Indexed(movie, texts_, [&](auto& into) { IndexById(movie.texts.First(), into); })) return movie.FindText(id);
+  if (!Indexed(movie, texts_, [&](auto& into) { IndexById(movie.texts.First(), into); }))
+    return movie.FindText(id);
   return Found(texts_.byKey, id);
 }
 

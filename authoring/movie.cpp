@@ -1,7 +1,6 @@
 #include "authoring/movie.h"
 
 #include <algorithm>
-#include <iterator>
 #include <set>
 #include <string>
 

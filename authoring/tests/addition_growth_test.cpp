@@ -54,7 +54,9 @@ const Adding kAdding[] = {
        m.AddTimeline(t);
      }},
     {"named scenes added one by one", 2000,
-     [](CMovie& m, int i) { ASSERT_NE(m.AddScene(CString(("Scene " + std::to_string(i)).c_str())), nullptr); },
+     [](CMovie& m, int i) {
+       ASSERT_NE(m.AddScene(CString(("Scene " + std::to_string(i)).c_str())), nullptr);
+     },
      kMostSceneN},
     {"scenes of default name added one by one", 2000,
      [](CMovie& m, int) { ASSERT_NE(m.AddScene(CString()), nullptr); }, kMostSceneN},

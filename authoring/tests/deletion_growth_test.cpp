@@ -18,8 +18,8 @@ using testing::GrowthCase;
 
 struct Deleting {
   const char* name;
-  std::function<int32_t(CMovie&)> add;             // adds one item: its id
-  std::function<void(CMovie&, int32_t)> remove;    // deletes the item of that id
+  std::function<int32_t(CMovie&)> add;           // adds one item: its id
+  std::function<void(CMovie&, int32_t)> remove;  // deletes the item of that id
 };
 
 const Deleting kDeleting[] = {

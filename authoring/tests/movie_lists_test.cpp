@@ -82,6 +82,14 @@ authoring_test::Bytes FileRepeatingAShapeId() {
   return Store(m, kMovieOpenChainVersion);
 }
 
+// Shape 2 and the current scene (End) deleted, an undo state kept before and after.
+void DeleteBetweenUndoStates(CMovie& m) {
+  m.PushUndo("before");
+  m.DeleteShape(2);
+  ASSERT_TRUE(m.DeleteCurrentScene());
+  m.PushUndo("after");
+}
+
 struct Road {
   const char* name;
   void (*apply)(CMovie&);
@@ -118,9 +126,14 @@ const Road kRoads[] = {
      },
      {},
      {}},
-    {"the current scene deleted", [](CMovie& m) { ASSERT_TRUE(m.DeleteCurrentScene()); }, {"Intro", "Menu"}, {"End"}},
+    {"the current scene deleted",
+     [](CMovie& m) { ASSERT_TRUE(m.DeleteCurrentScene()); },
+     {"Intro", "Menu"},
+     {"End"}},
     {"the first scene deleted", [](CMovie& m) { m.DeleteTimeline(1); }, {"Menu", "End"}, {"Intro"}},
-    {"a scene renamed", [](CMovie& m) { m.RenameScene(*m.scenes.Find(2), "Credits"); }, {"Credits", "intro"},
+    {"a scene renamed",
+     [](CMovie& m) { m.RenameScene(*m.scenes.Find(2), "Credits"); },
+     {"Credits", "intro"},
      {"Menu"}},
     {"a scene renamed to a name another has, then the other deleted",
      [](CMovie& m) {
@@ -131,10 +144,7 @@ const Road kRoads[] = {
      {"Intro"}},
     {"deletes undone",
      [](CMovie& m) {
-       m.PushUndo("before");
-       m.DeleteShape(2);
-       m.DeleteCurrentScene();
-       m.PushUndo("after");
+       DeleteBetweenUndoStates(m);
        m.Undo(1);
        EXPECT_NE(m.FindShape(2), nullptr);
      },
@@ -142,10 +152,7 @@ const Road kRoads[] = {
      {}},
     {"undone deletes redone",
      [](CMovie& m) {
-       m.PushUndo("before");
-       m.DeleteShape(2);
-       m.DeleteCurrentScene();
-       m.PushUndo("after");
+       DeleteBetweenUndoStates(m);
        m.Undo(1);
        m.Redo(1);
        EXPECT_EQ(m.FindShape(2), nullptr);
