@@ -46,7 +46,8 @@ class MovieList {
   void AppendCopies(const MovieList& other);
   // Unlinks the first item of that id and hands it over: null when none has it.
   T* Detach(int32_t id);
-  // Gives a listed item (or one not listed, which only takes the name) its new name.
+  // In a list told of a name field, gives the item its new name; the names kept follow when the
+  // item is listed. A list of no name field has nothing to rename.
   void Rename(T* item, const CString& newName);
   // Gives the item its new id; the places are indexed afresh on the next look-up.
   void Renumber(T* item, int32_t newId);

@@ -40,7 +40,9 @@ void ExpectAsTheChainSays(const MovieList<T>& list, const char* what) {
     EXPECT_EQ(list.Before(chain[i]), i ? chain[i - 1] : nullptr) << "item " << i;
   }
   for (int32_t id = 0; id <= highest + 1; ++id) {
-    if (!firstOfId.count(id)) EXPECT_EQ(list.Find(id), nullptr) << "id " << id;
+    if (!firstOfId.count(id)) {
+      EXPECT_EQ(list.Find(id), nullptr) << "id " << id;
+    }
   }
 }
 
