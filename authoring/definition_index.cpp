@@ -29,24 +29,25 @@ bool DefinitionIndex::Indexed(const CMovie& movie, Table<Key, T>& table, Build b
 }
 
 CGShape* DefinitionIndex::Shape(const CMovie& movie, int32_t id) {
-  if (!Indexed(movie, shapes_, [&](auto& into) { IndexById(movie.shapes, into); }))
+  if (!Indexed(movie, shapes_, [&](auto& into) { IndexById(movie.shapes.First(), into); }))
     return movie.FindShape(id);
   return Found(shapes_.byKey, id);
 }
 
 CDText* DefinitionIndex::Text(const CMovie& movie, int32_t id) {
-  if (!Indexed(movie, texts_, [&](auto& into) { IndexById(movie.texts, into); })) return movie.FindText(id);
+  if (!Indexed(movie, texts_, [&](auto& into) { IndexById(movie.texts.First(), into); }))
+    return movie.FindText(id);
   return Found(texts_.byKey, id);
 }
 
 CGImage* DefinitionIndex::Image(const CMovie& movie, int32_t id) {
-  if (!Indexed(movie, images_, [&](auto& into) { IndexById(movie.images, into); }))
+  if (!Indexed(movie, images_, [&](auto& into) { IndexById(movie.images.First(), into); }))
     return movie.FindImage(id);
   return Found(images_.byKey, id);
 }
 
 CGSound* DefinitionIndex::Sound(const CMovie& movie, int32_t id) {
-  if (!Indexed(movie, sounds_, [&](auto& into) { IndexById(movie.sounds, into); }))
+  if (!Indexed(movie, sounds_, [&](auto& into) { IndexById(movie.sounds.First(), into); }))
     return movie.FindSound(id);
   return Found(sounds_.byKey, id);
 }

@@ -1,7 +1,6 @@
 #include "authoring/movie.h"
 
 #include <algorithm>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -15,74 +14,21 @@ using authoring_names::FreeName;
 using authoring_names::NameKey;
 using authoring_names::NumberedName;
 
-template <class T>
-int CountOf(const T* head) {
-  int n = 0;
-  for (const T* t = head; t; t = t->next) ++n;
-  return n;
-}
-
-template <class T>
-T* FindById(T* head, int32_t id) {
-  for (T* t = head; t; t = t->next) {
-    if (t->id == id) return t;
-  }
-  return nullptr;
-}
-
 // Unlinks the first item with that id and deletes it: its id, or 0 when none has it.
 template <class T>
-int32_t DeleteById(T*& head, int32_t id) {
-  for (T** link = &head; *link; link = &(*link)->next) {
-    if ((*link)->id == id) {
-      T* found = *link;
-      *link = found->next;
-      delete found;
-      return id;
-    }
-  }
-  return 0;
-}
-
-template <class T>
-void CloneList(const T* from, T*& to) {
-  T** tail = &to;
-  for (const T* item = from; item; item = item->next) {
-    *tail = item->Clone();
-    (*tail)->next = nullptr;
-    tail = &(*tail)->next;
-  }
+int32_t DeleteFrom(MovieList<T>& list, int32_t id) {
+  T* found = list.Detach(id);
+  delete found;
+  return found ? id : 0;
 }
 }  // namespace
 
 template <class T>
-T** CMovie::EndOf(T*& head, const CMovie::ListEnd<T>& end) {
-  T** tail = head && end.head == head && end.last ? &end.last->next : &head;
-  while (*tail) tail = &(*tail)->next;
-  return tail;
-}
-
-template <class T>
-void CMovie::Append(T*& head, CMovie::ListEnd<T>& end, T* item) {
-  item->next = nullptr;
-  *EndOf(head, end) = item;
-  end.head = head;
-  end.last = item;
-}
-
-// Numbers each item with the counter plus one and appends it.
-template <class T>
-void CMovie::AppendAll(T*& head, CMovie::ListEnd<T>& end, int32_t& counter, const std::vector<T*>& added) {
+void CMovie::AppendAll(MovieList<T>& list, int32_t& counter, const std::vector<T*>& added) {
   for (T* item : added) {
     item->id = ++counter;
-    Append(head, end, item);
+    list.Append(item);
   }
-}
-
-CMovie::ListEnd<CCyObject>& CMovie::TimelineEnd(int32_t kind) {
-  std::size_t k = 0;
-  while (k + 1 < std::size(kTimelineKinds) && kTimelineKinds[k] != kind) ++k;
-  return timelineEnds_[k];
 }
 
 std::map<int32_t, CCyObject*> CMovie::TimelinesById() const {
@@ -95,8 +41,8 @@ std::map<int32_t, CCyObject*> CMovie::TimelinesById() const {
 
 namespace {
 template <class T>
-void RaisePast(int32_t& counter, const T* head) {
-  for (const T* t = head; t; t = t->next) counter = std::max(counter, t->id);
+void RaisePast(int32_t& counter, const MovieList<T>& list) {
+  for (const T* t = list; t; t = t->next) counter = std::max(counter, t->id);
 }
 }  // namespace
 
@@ -107,15 +53,6 @@ void CMovie::RaiseCountersPastIds() {
   RaisePast(textCounter, texts);
   RaisePast(imageCounter, images);
   RaisePast(soundCounter, sounds);
-}
-
-void CMovie::ForgetListEnds() {
-  for (ListEnd<CCyObject>& end : timelineEnds_) end = {};
-  itemEnd_ = {};
-  shapeEnd_ = {};
-  textEnd_ = {};
-  imageEnd_ = {};
-  soundEnd_ = {};
 }
 
 CMovie::~CMovie() {
@@ -132,17 +69,16 @@ void CMovie::ClearContents() {
   DeleteFolderChildren(rootFolder);
   folderNamesKnown_ = false;
   libraryNamesKnown_ = false;
-  DeleteChain(scenes);
-  DeleteChain(graphics);
-  DeleteChain(buttons);
-  DeleteChain(movieClips);
-  DeleteChain(timelines256);
-  DeleteChain(libraryItems);
-  DeleteChain(shapes);
-  DeleteChain(images);
-  DeleteChain(sounds);
-  DeleteChain(texts);
-  ForgetListEnds();
+  scenes.DeleteAll();
+  graphics.DeleteAll();
+  buttons.DeleteAll();
+  movieClips.DeleteAll();
+  timelines256.DeleteAll();
+  libraryItems.DeleteAll();
+  shapes.DeleteAll();
+  images.DeleteAll();
+  sounds.DeleteAll();
+  texts.DeleteAll();
   openFirst = openLast = nullptr;
   currentTimeline = nullptr;
 }
@@ -183,16 +119,16 @@ CMovie* CMovie::Clone() const {
 
   copy->rootFolder = rootFolder;
   CopyFolderChildren(rootFolder, copy->rootFolder);
-  CloneList(scenes, copy->scenes);
-  CloneList(graphics, copy->graphics);
-  CloneList(buttons, copy->buttons);
-  CloneList(movieClips, copy->movieClips);
-  CloneList(timelines256, copy->timelines256);
-  CloneList(libraryItems, copy->libraryItems);
-  CloneList(shapes, copy->shapes);
-  CloneList(texts, copy->texts);
-  CloneList(sounds, copy->sounds);
-  CloneList(images, copy->images);
+  copy->scenes.AppendCopies(scenes);
+  copy->graphics.AppendCopies(graphics);
+  copy->buttons.AppendCopies(buttons);
+  copy->movieClips.AppendCopies(movieClips);
+  copy->timelines256.AppendCopies(timelines256);
+  copy->libraryItems.AppendCopies(libraryItems);
+  copy->shapes.AppendCopies(shapes);
+  copy->texts.AppendCopies(texts);
+  copy->sounds.AppendCopies(sounds);
+  copy->images.AppendCopies(images);
   copy->fillStyles.CopyFrom(fillStyles);
   copy->fillStyles.lastId = fillStyles.lastId;
   copy->lineStyles.CopyFrom(lineStyles);
@@ -236,19 +172,19 @@ bool CMovie::SetSettings(const CString& movieName, int32_t w, int32_t h, float r
 }
 
 CGShape* CMovie::FindShape(int32_t id) const {
-  return FindById(shapes, id);
+  return shapes.Find(id);
 }
 CDText* CMovie::FindText(int32_t id) const {
-  return FindById(texts, id);
+  return texts.Find(id);
 }
 CGImage* CMovie::FindImage(int32_t id) const {
-  return FindById(images, id);
+  return images.Find(id);
 }
 CGSound* CMovie::FindSound(int32_t id) const {
-  return FindById(sounds, id);
+  return sounds.Find(id);
 }
 
-CCyObject** CMovie::MutableTimelineList(int32_t kind) {
+MovieList<CCyObject>* CMovie::MutableTimelineList(int32_t kind) {
   switch (kind) {
     case kTimelineScene:
       return &scenes;
@@ -265,13 +201,13 @@ CCyObject** CMovie::MutableTimelineList(int32_t kind) {
   }
 }
 
-CCyObject* const* CMovie::TimelineList(int32_t kind) const {
+const MovieList<CCyObject>* CMovie::TimelineList(int32_t kind) const {
   return const_cast<CMovie*>(this)->MutableTimelineList(kind);
 }
 
 CCyObject* CMovie::FindTimeline(int32_t kind, int32_t id) const {
-  CCyObject* const* list = TimelineList(kind);
-  return list ? FindById(*list, id) : nullptr;
+  const MovieList<CCyObject>* list = TimelineList(kind);
+  return list ? list->Find(id) : nullptr;
 }
 
 CCyObject* CMovie::FindTimelineById(int32_t id) const {
@@ -282,7 +218,7 @@ CCyObject* CMovie::FindTimelineById(int32_t id) const {
 }
 
 CSymbol* CMovie::FindLibraryItem(int32_t itemId) const {
-  return FindById(libraryItems, itemId);
+  return libraryItems.Find(itemId);
 }
 
 CSymbol* CMovie::FindLibraryItemByRef(int32_t kind, int32_t definitionId) const {
@@ -342,34 +278,34 @@ int CMovie::RegisterItemName(int32_t kind, int32_t definitionId, const CString& 
 }
 
 int CMovie::CountScenes() const {
-  return CountOf(scenes);
+  return scenes.Count();
 }
 int CMovie::CountGraphics() const {
-  return CountOf(graphics);
+  return graphics.Count();
 }
 int CMovie::CountButtons() const {
-  return CountOf(buttons);
+  return buttons.Count();
 }
 int CMovie::CountMovieClips() const {
-  return CountOf(movieClips);
+  return movieClips.Count();
 }
 int CMovie::CountKind256() const {
-  return CountOf(timelines256);
+  return timelines256.Count();
 }
 int CMovie::CountLibraryItems() const {
-  return CountOf(libraryItems);
+  return libraryItems.Count();
 }
 int CMovie::CountShapes() const {
-  return CountOf(shapes);
+  return shapes.Count();
 }
 int CMovie::CountTexts() const {
-  return CountOf(texts);
+  return texts.Count();
 }
 int CMovie::CountImages() const {
-  return CountOf(images);
+  return images.Count();
 }
 int CMovie::CountSounds() const {
-  return CountOf(sounds);
+  return sounds.Count();
 }
 
 CGImage* CMovie::GetImageAt(int index) const {
@@ -415,7 +351,7 @@ int32_t CMovie::SetMarkFrame(int32_t frame) {
 CCyObject* CMovie::SetCurrentScene(int32_t id) {
   if (!scenes) return nullptr;
   CCyObject* previous = currentTimeline;
-  CCyObject* scene = FindById(scenes, id);
+  CCyObject* scene = scenes.Find(id);
   if (!scene) scene = scenes;
   currentTimeline = scene;
   currentTimelineId = scene->id;
@@ -424,27 +360,27 @@ CCyObject* CMovie::SetCurrentScene(int32_t id) {
 
 int32_t CMovie::AddShape(CGShape* shape) {
   shape->id = ++shapeCounter;
-  Append(shapes, shapeEnd_, shape);
+  shapes.Append(shape);
   return shape->id;
 }
 
 int32_t CMovie::AddText(CDText* text) {
   text->id = ++textCounter;
-  Append(texts, textEnd_, text);
+  texts.Append(text);
   return text->id;
 }
 
 int32_t CMovie::AddImage(CGImage* image) {
   KeepLibraryName(image->name);
   image->id = ++imageCounter;
-  Append(images, imageEnd_, image);
+  images.Append(image);
   return image->id;
 }
 
 int32_t CMovie::AddSound(CGSound* sound) {
   KeepLibraryName(sound->name);
   sound->id = ++soundCounter;
-  Append(sounds, soundEnd_, sound);
+  sounds.Append(sound);
   return sound->id;
 }
 
@@ -454,26 +390,26 @@ int32_t CMovie::AddLibraryItem(CSymbol* item) {
     item->libraryName = DefaultItemName(itemCounter);
   KeepLibraryName(item->libraryName);
   item->id = itemCounter;
-  Append(libraryItems, itemEnd_, item);
+  libraryItems.Append(item);
   return item->id;
 }
 
 void CMovie::AddShapes(const std::vector<CGShape*>& added) {
-  AppendAll(shapes, shapeEnd_, shapeCounter, added);
+  AppendAll(shapes, shapeCounter, added);
 }
 
 void CMovie::AddTexts(const std::vector<CDText*>& added) {
-  AppendAll(texts, textEnd_, textCounter, added);
+  AppendAll(texts, textCounter, added);
 }
 
 void CMovie::AddImages(const std::vector<CGImage*>& added) {
   for (const CGImage* image : added) KeepLibraryName(image->name);
-  AppendAll(images, imageEnd_, imageCounter, added);
+  AppendAll(images, imageCounter, added);
 }
 
 void CMovie::AddSounds(const std::vector<CGSound*>& added) {
   for (const CGSound* sound : added) KeepLibraryName(sound->name);
-  AppendAll(sounds, soundEnd_, soundCounter, added);
+  AppendAll(sounds, soundCounter, added);
 }
 
 void CMovie::AddLibraryItems(const std::vector<CSymbol*>& added) {
@@ -491,7 +427,7 @@ void CMovie::AddLibraryItems(const std::vector<CSymbol*>& added) {
     taken.insert(NameKey(item->libraryName));
     KeepLibraryName(item->libraryName);
     item->id = itemCounter;
-    Append(libraryItems, itemEnd_, item);
+    libraryItems.Append(item);
   }
 }
 
@@ -502,8 +438,7 @@ void CMovie::AddTimelines(const std::vector<CCyObject*>& added) {
 CCyObject* CMovie::AddTimeline(CCyObject* timeline) {
   timeline->id = ++timelineCounter;
   if (timeline->kind == kTimelineScene) ++sceneCounter;
-  if (CCyObject** list = MutableTimelineList(timeline->kind))
-    Append(*list, TimelineEnd(timeline->kind), timeline);
+  if (MovieList<CCyObject>* list = MutableTimelineList(timeline->kind)) list->Append(timeline);
   return timeline;
 }
 
@@ -539,7 +474,7 @@ CCyObject* CMovie::AddScene(const CString& sceneName) {
   currentTimelineId = scene->id;
   OpenOnly(scene);
   scene->CreateFirstLayer(false);
-  Append(scenes, TimelineEnd(kTimelineScene), scene);
+  scenes.Append(scene);
   return scene;
 }
 
@@ -547,7 +482,7 @@ CCyObject* CMovie::AddSymbol(int32_t kind, const CString& symbolName) {
   // The counter stands above every timeline id (a load raises it past the ids of its file), so the
   // id is free.
   const int32_t id = ++timelineCounter;
-  CCyObject** list = MutableTimelineList(kind);
+  MovieList<CCyObject>* list = MutableTimelineList(kind);
   if (!list) return nullptr;
   auto* timeline = new CCyObject;
   timeline->id = id;
@@ -558,7 +493,7 @@ CCyObject* CMovie::AddSymbol(int32_t kind, const CString& symbolName) {
     timeline->registrationX = timeline->registrationY = 2000.0;
   }
   timeline->CreateFirstLayer(true);
-  Append(*list, TimelineEnd(kind), timeline);
+  list->Append(timeline);
   return timeline;
 }
 
@@ -566,37 +501,27 @@ CCyObject* CMovie::AddSymbol(int32_t kind, const CString& symbolName) {
 // it (DrawingRoom::Outdate), so that none shows it again, at the cost of those alone: no walk over
 // the elements finds them, and the caches that do not show it stay.
 int32_t CMovie::DeleteShape(int32_t id) {
-  ForgetListEnds();
-  return OutdatingDrawings(kUnitShape, DeleteById(shapes, id));
+  return OutdatingDrawings(kUnitShape, DeleteFrom(shapes, id));
 }
 int32_t CMovie::DeleteText(int32_t id) {
-  ForgetListEnds();
-  return OutdatingDrawings(kUnitText, DeleteById(texts, id));
+  return OutdatingDrawings(kUnitText, DeleteFrom(texts, id));
 }
 int32_t CMovie::DeleteImage(int32_t id) {
-  ForgetListEnds();
   libraryNamesKnown_ = false;
-  return OutdatingDrawings(kUnitImage, DeleteById(images, id));
+  return OutdatingDrawings(kUnitImage, DeleteFrom(images, id));
 }
 int32_t CMovie::DeleteSound(int32_t id) {
-  ForgetListEnds();
   libraryNamesKnown_ = false;
-  return DeleteById(sounds, id);
+  return DeleteFrom(sounds, id);
 }
 int32_t CMovie::DeleteLibraryItem(int32_t id) {
-  ForgetListEnds();
   libraryNamesKnown_ = false;
-  return DeleteById(libraryItems, id);
+  return DeleteFrom(libraryItems, id);
 }
 
 CCyObject* CMovie::DetachTimeline(int32_t id) {
   for (int32_t kind : kTimelineKinds) {
-    for (CCyObject** link = MutableTimelineList(kind); *link; link = &(*link)->next) {
-      if ((*link)->id != id) continue;
-      CCyObject* found = *link;
-      *link = found->next;
-      found->next = nullptr;
-      ForgetListEnds();
+    if (CCyObject* found = MutableTimelineList(kind)->Detach(id)) {
       // The elements that place it show it no more.
       drawingRoom->Outdate(DrawingSourceOf(TimelineKindToElementKind(kind), id));
       // Nothing may keep pointing at a timeline that left the movie.
@@ -630,8 +555,8 @@ void CMovie::DeleteTimeline(int32_t id) {
 bool CMovie::DeleteCurrentScene() {
   if (CountScenes() < 2 || !openFirst) return false;
   CCyObject* doomed = openFirst;
-  CCyObject* previous = nullptr;
-  for (CCyObject* s = scenes; s && s != doomed; s = s->next) previous = s;
+  // The last scene stands before a current timeline that is no scene.
+  CCyObject* previous = scenes.Holds(doomed) ? scenes.Before(doomed) : scenes.Last();
   CCyObject* successor = doomed->next ? doomed->next : previous;
   DeleteTimeline(doomed->id);
   currentTimeline = successor;
@@ -659,13 +584,6 @@ void CMovie::RemoveFillStyleIfUnused(int32_t id) {
 
 void CMovie::RemoveLineStyleIfUnused(int32_t id) {
   if (!AnyShapeUses(shapes, [id](int32_t, int32_t line) { return line == id; })) lineStyles.Remove(id);
-}
-
-bool CMovie::SceneNameExists(const CString& text) const {
-  for (const CCyObject* s = scenes; s; s = s->next) {
-    if (s->name.CompareNoCase(text) == 0) return true;
-  }
-  return false;
 }
 
 bool CMovie::LibraryNameExists(const CString& text) const {

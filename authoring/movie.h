@@ -11,6 +11,7 @@
 #include "authoring/folder.h"
 #include "authoring/image.h"
 #include "authoring/location.h"
+#include "authoring/movie_list.h"
 #include "authoring/sound_definition.h"
 #include "authoring/symbol.h"
 #include "authoring/text.h"
@@ -75,7 +76,7 @@ class CMovie : public CGObject, public CShapeLibrary {
   // The first timeline with that id, trying the kinds 0, 1, 16, 17, 256 in that order.
   CCyObject* FindTimelineById(int32_t id) const;
   // The list of timelines of one kind (null for an unknown kind).
-  CCyObject* const* TimelineList(int32_t kind) const;
+  const MovieList<CCyObject>* TimelineList(int32_t kind) const;
   CSymbol* FindLibraryItem(int32_t itemId) const;
   CSymbol* FindLibraryItemByRef(int32_t kind, int32_t definitionId) const;
   CSymbol* FindLibraryItemForElement(const CSymbol& element) const;
@@ -144,7 +145,9 @@ class CMovie : public CGObject, public CShapeLibrary {
   void RemoveFillStyleIfUnused(int32_t id);
   void RemoveLineStyleIfUnused(int32_t id);
 
-  bool SceneNameExists(const CString& text) const;
+  bool SceneNameExists(const CString& text) const { return scenes.HasName(text); }
+  // The scene, one of this movie's, takes the name (the check above finds it by it from then on).
+  void RenameScene(CCyObject& scene, const CString& newName) { scenes.Rename(&scene, newName); }
   bool LibraryNameExists(const CString& text) const;
   bool FolderNameExists(const CString& text) const;
   bool NameExists(const CString& text) const { return LibraryNameExists(text) || FolderNameExists(text); }
@@ -220,16 +223,18 @@ class CMovie : public CGObject, public CShapeLibrary {
   int32_t height = 300;
   float frameRate = 12.0f;
   uint32_t backgroundColour = 0xFFFFFF;
-  CCyObject* scenes = nullptr;        // kind 0
-  CCyObject* graphics = nullptr;      // kind 1
-  CCyObject* buttons = nullptr;       // kind 16
-  CCyObject* movieClips = nullptr;    // kind 17
-  CCyObject* timelines256 = nullptr;  // kind 256
-  CSymbol* libraryItems = nullptr;
-  CGShape* shapes = nullptr;
-  CDText* texts = nullptr;
-  CGImage* images = nullptr;
-  CGSound* sounds = nullptr;
+  // The lists (movie_list.h): read them as chains; what changes them goes through the movie's
+  // calls above, or through the list's own (Append, Detach, Release) where those suit.
+  MovieList<CCyObject> scenes{&CCyObject::name};  // kind 0; its names kept for SceneNameExists
+  MovieList<CCyObject> graphics;                  // kind 1
+  MovieList<CCyObject> buttons;                   // kind 16
+  MovieList<CCyObject> movieClips;                // kind 17
+  MovieList<CCyObject> timelines256;              // kind 256
+  MovieList<CSymbol> libraryItems;
+  MovieList<CGShape> shapes;
+  MovieList<CDText> texts;
+  MovieList<CGImage> images;
+  MovieList<CGSound> sounds;
   CMovie* next = nullptr;
   CGFolder rootFolder;
   CFillStyleArray fillStyles;
@@ -257,7 +262,7 @@ class CMovie : public CGObject, public CShapeLibrary {
   std::shared_ptr<DrawingRoom> drawingRoom = std::make_shared<DrawingRoom>();
 
  private:
-  CCyObject** MutableTimelineList(int32_t kind);
+  MovieList<CCyObject>* MutableTimelineList(int32_t kind);
   // Outdates the drawing caches that show the definition of that element kind when `deleted`
   // names one deleted; answers it.
   int32_t OutdatingDrawings(int32_t elementKind, int32_t deleted);
@@ -271,35 +276,15 @@ class CMovie : public CGObject, public CShapeLibrary {
   // Makes the timeline the only member of the open chain.
   void OpenOnly(CCyObject* timeline);
 
-  // Where a list ended when an add last appended to it: its head then and its last item. The next
-  // add walks on from that item (to the end, should others have appended meanwhile), not from the
-  // head, so adding item after item costs no walk over those added before. A hint whose head is no
-  // longer the list's is not used; whatever takes items out of the lists forgets every hint.
+  // Numbers each item with the counter plus one and appends it.
   template <class T>
-  struct ListEnd {
-    const T* head = nullptr;
-    T* last = nullptr;
-  };
-  template <class T>
-  static T** EndOf(T*& head, const ListEnd<T>& end);
-  template <class T>
-  static void Append(T*& head, ListEnd<T>& end, T* item);
-  template <class T>
-  static void AppendAll(T*& head, ListEnd<T>& end, int32_t& counter, const std::vector<T*>& added);
-  ListEnd<CCyObject>& TimelineEnd(int32_t kind);
+  static void AppendAll(MovieList<T>& list, int32_t& counter, const std::vector<T*>& added);
   // Every timeline by its id, the one FindTimelineById finds where ids repeat: for a run that looks
   // up many ids, one walk over the lists in place of a walk an id.
   std::map<int32_t, CCyObject*> TimelinesById() const;
   // Raises each counter past the ids of its lists, so that what is added next gets an id nothing
   // holds (a load, whose file may hold ids its counters do not cover).
   void RaiseCountersPastIds();
-  void ForgetListEnds();
-  ListEnd<CCyObject> timelineEnds_[5];  // by kTimelineKinds
-  ListEnd<CSymbol> itemEnd_;
-  ListEnd<CGShape> shapeEnd_;
-  ListEnd<CDText> textEnd_;
-  ListEnd<CGImage> imageEnd_;
-  ListEnd<CGSound> soundEnd_;
 
   // The names of the folder tree's folders (as authoring_names::NameKey makes them), once a look-up
   // has walked the tree for them: kept by the folder calls that add a folder, dropped by those that

@@ -1,12 +1,9 @@
 #pragma once
-// Adds definitions, timelines and library items to a movie one at a time, as CMovie's Add* do
-// (the same ids, default names and order), for a run that adds many while nothing else changes
-// the movie, such as a paste: the end of each list and the names in use are found once, on the
-// first addition that needs them, instead of once per addition. A definition index the run looks
-// up through is told of each addition, so that it finds what the run added.
+// Adds definitions, timelines and library items to a movie one at a time through CMovie's Add*
+// (the same ids, default names and order), for a run that adds many while it looks up through a
+// definition index, such as a paste: the index is told of each addition, so that it finds what the
+// run added.
 #include <cstdint>
-#include <set>
-#include <string>
 
 class CCyObject;
 class CDText;
@@ -33,23 +30,10 @@ class MovieAdditions {
   CCyObject* Timeline(CCyObject* timeline);
 
  private:
-  // The link after the last item of the list, found on first use.
+  // Tells the index of the item appended: the item.
   template <class T>
-  T**& Tail(T*& head, T**& known);
-  // Numbers the item with the counter, appends it and tells the index: its id.
-  template <class T>
-  int32_t Number(T*& head, T**& tail, int32_t& counter, T* item);
-  // The names of items, images and sounds, collected on first use.
-  std::set<std::string>& NamesTaken();
+  T* Told(T* item);
 
   CMovie& movie_;
   DefinitionIndex* index_;
-  CGShape** shapeTail_ = nullptr;
-  CDText** textTail_ = nullptr;
-  CGImage** imageTail_ = nullptr;
-  CGSound** soundTail_ = nullptr;
-  CSymbol** itemTail_ = nullptr;
-  CCyObject** timelineTails_[5] = {};  // by kTimelineKinds
-  bool namesKnown_ = false;
-  std::set<std::string> namesTaken_;
 };

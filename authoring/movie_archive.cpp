@@ -23,32 +23,21 @@ constexpr PictureRead kMoviePictures{"movie file", "one movie", kMostMoviePictur
 }
 
 template <class T>
-int32_t ChainLength(const T* head) {
-  int32_t n = 0;
-  for (const T* t = head; t; t = t->next) ++n;
-  return n;
-}
-
-template <class T>
-void StoreList(CArchive& ar, const T* head, int version) {
-  ar << ChainLength(head);
-  for (const T* t = head; t; t = t->next) const_cast<T*>(t)->Serialize(ar, version);
+void StoreList(CArchive& ar, const MovieList<T>& list, int version) {
+  ar << static_cast<int32_t>(list.Count());
+  for (T* t = list; t; t = t->next) t->Serialize(ar, version);
 }
 
 // A count, then that many objects, each made, read (by `read`, Serialize unless told) and appended
 // in order.
 template <class T, class Make>
-void LoadList(CArchive& ar, T*& head, int version, Make make,
+void LoadList(CArchive& ar, MovieList<T>& list, int version, Make make,
               void (T::*read)(CArchive&, int) = &T::Serialize) {
   const uint32_t count = ReadBoundedCount(ar);
-  T** tail = &head;
-  while (*tail) tail = &(*tail)->next;
   for (uint32_t i = 0; i < count; ++i) {
     std::unique_ptr<T> item(make());
     (item.get()->*read)(ar, version);
-    item->next = nullptr;
-    *tail = item.release();
-    tail = &(*tail)->next;
+    list.Append(item.release());
   }
 }
 
@@ -236,20 +225,20 @@ void CMovie::TakeContentsFrom(CMovie& from) {
   from.rootFolder.firstChild = nullptr;
   for (CGFolder* child = rootFolder.firstChild; child; child = child->nextSibling)
     child->parent = &rootFolder;
+  scenes.TakeFrom(from.scenes);
+  graphics.TakeFrom(from.graphics);
+  buttons.TakeFrom(from.buttons);
+  movieClips.TakeFrom(from.movieClips);
+  timelines256.TakeFrom(from.timelines256);
+  libraryItems.TakeFrom(from.libraryItems);
+  shapes.TakeFrom(from.shapes);
+  texts.TakeFrom(from.texts);
+  images.TakeFrom(from.images);
+  sounds.TakeFrom(from.sounds);
   auto take = [](auto*& to, auto*& source) {
     to = source;
     source = nullptr;
   };
-  take(scenes, from.scenes);
-  take(graphics, from.graphics);
-  take(buttons, from.buttons);
-  take(movieClips, from.movieClips);
-  take(timelines256, from.timelines256);
-  take(libraryItems, from.libraryItems);
-  take(shapes, from.shapes);
-  take(texts, from.texts);
-  take(images, from.images);
-  take(sounds, from.sounds);
   fillStyles.CopyFrom(from.fillStyles);
   fillStyles.lastId = from.fillStyles.lastId;
   lineStyles.CopyFrom(from.lineStyles);

@@ -964,7 +964,7 @@ void PasteMatches::BuildTimelines() {
   timelinesBuilt_ = true;
   for (int32_t kind : kTimelineKinds) {
     if (kind == kTimelineScene) continue;  // no element shows a scene
-    if (CCyObject* const* list = movie_.TimelineList(kind)) {
+    if (const MovieList<CCyObject>* list = movie_.TimelineList(kind)) {
       for (const CCyObject* t = *list; t; t = t->next) FileTimelineByClass(*t);
     }
   }

@@ -101,7 +101,7 @@ void CProject::ClearLibraryBuffer() {
 }
 
 CSymbol* CProject::GetLibraryItems() const {
-  if (currentMovie && currentMovie->libraryItems) return currentMovie->libraryItems;
+  if (currentMovie && currentMovie->libraryItems) return currentMovie->libraryItems.First();
   return libraryItems;
 }
 

@@ -1,7 +1,7 @@
 // Growth of adding to a movie one item at a time, as the editor adds a clip per animated picture
 // or a new symbol to a large movie, and of reading back a movie that keeps many timelines open.
 // Each add appended by a walk from the head of its list, a new symbol's id was checked by another
-// and a library item's name by a walk over every name: n adds cost n squared.
+// and a library item's or a scene's name by a walk over every name: n adds cost n squared.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "authoring/movie.h"
-#include "authoring/sound_definition.h"
+#include "authoring/tests/plain_sound.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
 #include "platform/testing/growth_check.h"
@@ -18,15 +18,7 @@
 
 namespace addition_growth {
 
-// A sound definition with nothing in it.
-class PlainSound : public CGSound {
- public:
-  CGSound* Clone() const override {
-    auto* copy = new PlainSound;
-    copy->id = id;
-    return copy;
-  }
-};
+using authoring_test::PlainSound;
 using testing::GrowthCase;
 
 // n adds of one kind into a new movie; the input is n itself.
@@ -34,7 +26,11 @@ struct Adding {
   const char* name;
   std::size_t n;
   std::function<void(CMovie&, int)> add;  // adds the i-th item
+  std::size_t largestN = 0;               // as GrowthCase's: where 8n adds pass what a movie takes
 };
+
+// The most scenes a movie takes (kMaxTimelineId) hold 8n of them.
+constexpr std::size_t kMostSceneN = kMaxTimelineId / 8;
 
 const Adding kAdding[] = {
     {"symbols of default name added one by one", 2000,
@@ -57,6 +53,13 @@ const Adding kAdding[] = {
        t->kind = kTimelineButton;
        m.AddTimeline(t);
      }},
+    {"named scenes added one by one", 2000,
+     [](CMovie& m, int i) {
+       ASSERT_NE(m.AddScene(CString(("Scene " + std::to_string(i)).c_str())), nullptr);
+     },
+     kMostSceneN},
+    {"scenes of default name added one by one", 2000,
+     [](CMovie& m, int) { ASSERT_NE(m.AddScene(CString()), nullptr); }, kMostSceneN},
     {"shapes added one by one", 4000, [](CMovie& m, int) { m.AddShape(new CGShape); }},
     {"texts added one by one", 4000, [](CMovie& m, int) { m.AddText(new CDText); }},
     {"images added one by one", 4000, [](CMovie& m, int) { m.AddImage(new CGImage); }},
@@ -95,7 +98,8 @@ std::vector<GrowthCase> AdditionCases() {
                        CMovie movie;
                        const int n = std::atoi(input.c_str());
                        for (int i = 0; i < n; ++i) a.add(movie, i);
-                     }});
+                     },
+                     false, a.largestN});
   }
   cases.push_back(
       {"movie read back with every clip open", 2000, &MovieWithEveryClipOpen, [](const std::string& input) {

@@ -34,15 +34,18 @@ TEST(CountersAfterLoad, AnAddAfterALoadGetsAnIdNothingHolds) {
   const Kind kinds[] = {
       {"clips", [](CMovie& m) { m.AddSymbol(kTimelineMovieClip, CString()); },
        [](CMovie& m) -> int32_t& { return m.timelineCounter; },
-       [](CMovie& m) { return IdsOf(m.movieClips); }},
+       [](CMovie& m) { return IdsOf(m.movieClips.First()); }},
       {"library items", [](CMovie& m) { m.AddLibraryItem(new CSymbol); },
-       [](CMovie& m) -> int32_t& { return m.itemCounter; }, [](CMovie& m) { return IdsOf(m.libraryItems); }},
+       [](CMovie& m) -> int32_t& { return m.itemCounter; },
+       [](CMovie& m) { return IdsOf(m.libraryItems.First()); }},
       {"shapes", [](CMovie& m) { m.AddShape(new CGShape); },
-       [](CMovie& m) -> int32_t& { return m.shapeCounter; }, [](CMovie& m) { return IdsOf(m.shapes); }},
+       [](CMovie& m) -> int32_t& { return m.shapeCounter; },
+       [](CMovie& m) { return IdsOf(m.shapes.First()); }},
       {"texts", [](CMovie& m) { m.AddText(new CDText); }, [](CMovie& m) -> int32_t& { return m.textCounter; },
-       [](CMovie& m) { return IdsOf(m.texts); }},
+       [](CMovie& m) { return IdsOf(m.texts.First()); }},
       {"images", [](CMovie& m) { m.AddImage(new CGImage); },
-       [](CMovie& m) -> int32_t& { return m.imageCounter; }, [](CMovie& m) { return IdsOf(m.images); }},
+       [](CMovie& m) -> int32_t& { return m.imageCounter; },
+       [](CMovie& m) { return IdsOf(m.images.First()); }},
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);

@@ -80,7 +80,8 @@ TEST(DefinitionIndex, AnExportersRunsAfterAnEditSeeTheMovieAsItIs) {
        },
        0, 1},
       {"the movie cleared", [](CMovie& m) { m.Clear(); }, 0, 0},
-      {"a graphic renumbered", [](CMovie& m) { m.FindTimeline(kTimelineGraphic, 7)->id = 70; }, 19, 1},
+      {"a graphic renumbered",
+       [](CMovie& m) { m.graphics.Renumber(m.FindTimeline(kTimelineGraphic, 7), 70); }, 19, 1},
   };
   for (const Edit& edit : edits) {
     SCOPED_TRACE(edit.name);

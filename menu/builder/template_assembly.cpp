@@ -93,7 +93,7 @@ int CMenuBuilder::CreateBaseMovie() {
   movie.height = settings_.stageHeight;
   movie.backgroundColour = settings_.backgroundColor;
   if (movie.scenes) {
-    movie.scenes->name = kSceneName;
+    movie.RenameScene(*movie.scenes, kSceneName);
   } else if (!movie.AddScene(kSceneName)) {
     return 0;
   }

@@ -199,7 +199,7 @@ int32_t CEffectContainer::AdoptMovie(CMovie& movie, int32_t timelineId) {
     line = following;
   }
   movie.lineStyles.head = nullptr;
-  for (CGShape* shape = movie.shapes; shape;) {
+  for (CGShape* shape = movie.shapes.Release(); shape;) {
     CGShape* following = shape->next;
     const int32_t old = shape->id;
     shapes[old] = AddShape(shape);
@@ -207,17 +207,15 @@ int32_t CEffectContainer::AdoptMovie(CMovie& movie, int32_t timelineId) {
     shape->lineId = Mapped(lines, shape->lineId);
     shape = following;
   }
-  movie.shapes = nullptr;
   std::vector<CCyObject*> adopted;
   for (auto [list, ids] : {std::pair{&movie.timelines256, &kind256}, std::pair{&movie.movieClips, &clips}}) {
-    for (CCyObject* timeline = *list; timeline;) {
+    for (CCyObject* timeline = list->Release(); timeline;) {
       CCyObject* following = timeline->next;
       const int32_t old = timeline->id;
       (*ids)[old] = AddTimeline(timeline);
       adopted.push_back(timeline);
       timeline = following;
     }
-    *list = nullptr;
   }
   for (CCyObject* timeline : adopted) {
     for (CLayer* layer = timeline->layers; layer; layer = layer->next) {

@@ -328,7 +328,7 @@ TEST(LibrarySoundComponent, ExportImportExportGivesIdenticalBytes) {
   const std::string second = Export(fresh, kind, id, "sound_second.kqz");
   EXPECT_EQ(zentrix::testing::ReadFile(first), zentrix::testing::ReadFile(second));
 
-  const auto* imported = dynamic_cast<const CLibrarySound*>(fresh.sounds);
+  const auto* imported = dynamic_cast<const CLibrarySound*>(fresh.sounds.First());
   ASSERT_NE(imported, nullptr);
   EXPECT_NE(imported->GetSoundObject(), original->GetSoundObject());
   EXPECT_TRUE(imported->IsEqual(*original));
