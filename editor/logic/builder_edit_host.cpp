@@ -24,7 +24,9 @@ bool CBuilderEditHost::SetScriptSource(std::shared_ptr<const CMenuSnapshot> snap
 }
 
 void CBuilderEditHost::RefreshPreview() {
-  if (builder_ != nullptr) builder_->RefreshPreview();
+  // A template whose files could not be read has no menu to preview: the preview page keeps saying
+  // so through every edit, undo and redo.
+  if (builder_ != nullptr && builder_->HasMenuParts()) builder_->RefreshPreview();
 }
 
 }  // namespace zentrix::editor

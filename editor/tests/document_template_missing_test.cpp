@@ -157,6 +157,17 @@ TEST_F(TemplateMissing, AProjectWhoseTemplatePartIsAPipeOpensWithAPreviewNotice)
   EXPECT_EQ(shown.previews.size(), previews);
   ASSERT_FALSE(shown.notices.empty());
   EXPECT_EQ(shown.notices.back(), "There is no preview: the files of the menu's template could not be read.");
+  // Edits, Undo and Redo of the open items build no preview either (before: a blank one each time).
+  ASSERT_TRUE(logic.Editor().Edit([](CMenuData& data) {
+    data.root->next->text = "Edited";
+    return true;
+  }));
+  logic.Editor().Undo();
+  logic.Editor().Redo();
+  EXPECT_TRUE(logic.Builder()->Jobs().empty()) << "no preview of a movie without its menu";
+  DrainJobs(logic);
+  EXPECT_EQ(shown.previews.size(), previews);
+  EXPECT_EQ(shown.notices.back(), "There is no preview: the files of the menu's template could not be read.");
 }
 
 // A template none of whose three component files can be read (a first template, and one applied
