@@ -334,8 +334,14 @@ class CHeaderWords {
     return NextFrameLike(past, kJunkReach - (zeros - start), like);
   }
 
-  // Whether the data ends within the junk's reach after from and the zeros there.
-  bool EndsPastJunk(int64_t from) { return m_end - PastZeros(from) <= kJunkReach; }
+  // Whether the data ends within the junk's reach after from and the zeros there, or after junk
+  // short of the reach and zero padding that runs to the end.
+  bool EndsPastJunk(int64_t from) {
+    const int64_t start = PastZeros(from);
+    if (m_end - start <= kJunkReach) return true;
+    const int64_t zeros = FirstZero(start, kJunkReach);
+    return zeros >= 0 && PastZeros(zeros) == m_end;
+  }
 
   // The first offset from `from` to `from + reach` that holds a zero byte; -1 when there is none.
   int64_t FirstZero(int64_t from, int64_t reach) {

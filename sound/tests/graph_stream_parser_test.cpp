@@ -293,6 +293,8 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
       // A few junk bytes before zero padding: the reach is counted again past the zeros.
       {"10 AA then 1000 zeros after every fifth frame",
        withJunk(Join(std::vector<uint8_t>(10, 0xAA), std::vector<uint8_t>(1000, 0)), 5)},
+      {"10 AA then 1000 zeros after the last frame",
+       Join(clean, Join(std::vector<uint8_t>(10, 0xAA), std::vector<uint8_t>(1000, 0)))},
       // A tag right after a frame confirms it, as the data's end does; tags at the end are not data.
       {"an ID3v2 tag of zeros between frames", withJunk(MakeId3v2(1000, false), 30)},
       {"an ID3v2 tag of text between frames", withJunk(id3Text, 30)},
