@@ -7,6 +7,7 @@
 #include "sound/tests/graph_fixtures.h"
 
 using namespace graphtest;
+using namespace mp3tags;
 
 namespace {
 
