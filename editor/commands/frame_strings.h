@@ -51,7 +51,8 @@ inline constexpr const char* kNoPreviewWithoutMenuParts =
 // After the component files of an opened project's template that could not be read.
 inline constexpr const char* kProjectWithoutMenuParts =
     "\n\nThe project's items and settings are open and can be saved, but the menu cannot be previewed, "
-    "exported or published until its template's files can be read or another template is applied.";
+    "exported or published until it is opened again with its template's files readable, or another "
+    "template is applied.";
 // Followed by why the build failed, on a line of its own in brackets.
 inline constexpr const char* kPreviewNotBuilt = "The menu cannot be previewed: its movie could not be built.";
 inline constexpr const char* kNoPreviewWithoutTemplate =

@@ -231,6 +231,11 @@ bool CMenuDoc::OnFileSave() {
 }
 
 bool CMenuDoc::OnFileSaveAs() {
+  // Told before the user picks a name for a file that would not be written.
+  if (!frame_.MenuData().root) {
+    ui::ShowMessageBox(kNothingToSave, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
   FileDialogRequest request;
   request.filter = kProjectFilter;
   request.initialName = GetTitle();

@@ -877,14 +877,21 @@ TEST_F(DocumentProject, AWriteThatFailsHalfwayKeepsTheOldFileWhole) {
   EXPECT_EQ(files, 0);
 }
 
+// Save and Save As before a template tell it before the save dialog asks for a name (before, the
+// user picked a name first, for a file that was then not written).
 TEST_F(DocumentProject, NothingToSaveBeforeATemplate) {
-  window.savePaths.push_back((Out() / "empty.vqz").string().c_str());
-  boxes.Answer(IDOK);
-  EXPECT_TRUE(RunFrameCommand(frame, kIdCmdFileSave));
-  EXPECT_EQ(boxes.Texts(),
-            std::vector<std::string>{"There is no menu to save yet: choose a template first."});
-  EXPECT_FALSE(std::filesystem::exists(Out() / "empty.vqz"));
-  EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
+  for (const int command : {kIdCmdFileSave, kIdCmdFileSaveAs}) {
+    SCOPED_TRACE(command);
+    window.savePaths.clear();
+    window.savePaths.push_back((Out() / "empty.vqz").string().c_str());
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(RunFrameCommand(frame, command));
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts().back(), "There is no menu to save yet: choose a template first.");
+    EXPECT_EQ(window.savePaths.size(), 1u) << "the save dialog was shown";
+    EXPECT_FALSE(std::filesystem::exists(Out() / "empty.vqz"));
+    EXPECT_TRUE(frame.Document().GetPathName().IsEmpty());
+  }
 }
 
 TEST_F(DocumentProject, NewBeforeATemplateShowsThePicker) {

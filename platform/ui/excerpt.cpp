@@ -39,20 +39,40 @@ Character NextCharacter(std::string_view text, std::size_t at) {
   return {at + length, true};
 }
 
-// The code of a character that a text layout takes for the end of a line or a paragraph where no
-// control character below U+0020 is left to do so: the controls U+0080 to U+009F (U+0085 is the
-// next-line control), the line separator U+2028 and the paragraph separator U+2029. 0 for any
-// other character.
-char32_t LineBreakingCode(std::string_view character) {
+// The code point of one valid UTF-8 sequence.
+char32_t CodeOf(std::string_view character) {
   const auto byte = [&character](std::size_t at) { return static_cast<unsigned char>(character[at]); };
-  if (character.size() == 2 && byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) return byte(1);
-  if (character.size() == 3 && byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9))
-    return 0x2000 + (byte(2) - 0x80);
-  return 0;
+  switch (character.size()) {
+    case 1:
+      return byte(0);
+    case 2:
+      return ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
+    case 3:
+      return ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+    default:
+      return ((byte(0) & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) |
+             (byte(3) & 0x3Fu);
+  }
+}
+
+// Whether a text layout shows a character as something else than a mark of its own: it ends a line
+// or a paragraph where no control below U+0020 is left to do so (the controls U+0080 to U+009F, the
+// line and paragraph separators U+2028 and U+2029), it turns the direction of what follows (the
+// bidirectional marks, embeddings, overrides and isolates), it draws nothing (zero-width spaces and
+// joiners, the soft hyphen, the byte-order mark, invisible operators, tags) or it draws as a plain
+// space does (the no-break and the other fixed-width spaces). Two names that differ only by such a
+// character would read the same, or a name would turn the message around it.
+bool HiddenCharacter(char32_t code) {
+  return (code >= 0x80 && code <= 0xA0) || code == 0xAD || code == 0x034F || code == 0x061C ||
+         code == 0x115F || code == 0x1160 || code == 0x180E || (code >= 0x2000 && code <= 0x200F) ||
+         (code >= 0x2028 && code <= 0x202F) || (code >= 0x205F && code <= 0x206F) || code == 0x3000 ||
+         code == 0x3164 || code == 0xFEFF || code == 0xFFA0 || (code >= 0xFFF9 && code <= 0xFFFB) ||
+         (code >= 0xE0000 && code <= 0xE007F);
 }
 
 // How a character is shown in place of itself: "\\xNN" for a control below U+0020, U+007F and a
-// byte that is no UTF-8, "\\uNNNN" for a line-breaking code; empty for a character shown as it is.
+// byte that is no UTF-8, "\\uNNNN" (or "\\UNNNNNNNN" past U+FFFF) for a hidden character; empty
+// for a character shown as it is.
 std::string Escape(std::string_view character, bool valid) {
   const auto byte = static_cast<unsigned char>(character.front());
   char escaped[16] = {};
@@ -60,15 +80,16 @@ std::string Escape(std::string_view character, bool valid) {
     std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
     return escaped;
   }
-  if (const char32_t code = LineBreakingCode(character)) {
-    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(code));
+  if (const char32_t code = CodeOf(character); HiddenCharacter(code)) {
+    std::snprintf(escaped, sizeof escaped, code > 0xFFFF ? "\\U%08X" : "\\u%04X",
+                  static_cast<unsigned>(code));
     return escaped;
   }
   return {};
 }
 
-// Whether a backslash before this text would read as an escape: "x" and two, or "u" and four,
-// upper-case hexadecimal digits.
+// Whether a backslash before this text would read as an escape: "x" and two, "u" and four, or "U"
+// and eight upper-case hexadecimal digits.
 bool ReadsAsEscape(std::string_view after) {
   const auto digits = [&after](std::size_t count) {
     if (after.size() < 1 + count) return false;
@@ -76,7 +97,8 @@ bool ReadsAsEscape(std::string_view after) {
       if (std::string_view("0123456789ABCDEF").find(after[i]) == std::string_view::npos) return false;
     return true;
   };
-  return (after.starts_with('x') && digits(2)) || (after.starts_with('u') && digits(4));
+  return (after.starts_with('x') && digits(2)) || (after.starts_with('u') && digits(4)) ||
+         (after.starts_with('U') && digits(8));
 }
 
 // Shows text[at, end) as a message quotes it. A backslash stays as it is (a Windows path reads as
@@ -103,7 +125,7 @@ std::string Shown(std::string_view text, std::size_t at, std::size_t end) {
     Piece& piece = pieces[i];
     if (!piece.escape && piece.shown == "\\" && (escapeAfter || ReadsAsEscape(after))) piece = {"\\\\", true};
     escapeAfter = piece.escape;
-    after = (piece.shown + after).substr(0, 5);
+    after = (piece.shown + after).substr(0, 9);
   }
   std::string shown;
   for (const Piece& piece : pieces) shown += piece.shown;

@@ -5,8 +5,10 @@
 // differently, so that a quoted name tells the file exactly. A character that cannot be shown as it
 // is, is shown by an escape that counts as one character of the excerpt: "\x0A" for a control
 // below U+0020 (here a line feed) and U+007F, "\xE9" for a byte that is not UTF-8 (each such byte
-// one character), and "\u2028" for one that would end a line or a paragraph where those are gone
-// (the controls U+0080 to U+009F, the line and paragraph separators U+2028 and U+2029). A
+// one character), and "\u2028" for one that a layout shows as something else than a mark of its own:
+// one that would end a line or a paragraph where those are gone (the controls U+0080 to U+009F, the
+// line and paragraph separators U+2028 and U+2029), one that turns the direction of what follows
+// ("\u202E"), one drawn as nothing ("\u200B", "\uFEFF") or as a plain space ("\u00A0"). A
 // backslash is shown as it is ("Blue\Glass", "\\server\new"), and doubled only where what is shown
 // after it would make it read as one of those escapes ("C:\\x0A" for a name that is "C:\x0A").
 #include <cstddef>

@@ -772,6 +772,8 @@ HRESULT CAudioStreamParser::Parse(bool estimate) {
     if (!FindFirstFrame(true)) return FormatChangesBeforeAFirstFrame() ? kMpegFramesChangeFormat : E_FAIL;
   }
   if (!FramesKeepOneFormat()) return kMpegFramesChangeFormat;
+  // Data whose every header the walk took for junk holds no frame: no stream of no sound.
+  if (m_frames.empty()) return E_FAIL;
   m_skippedBytes = m_dataEnd - m_scanStart;
   for (const MpegFrameSpan& frame : m_frames) m_skippedBytes -= frame.length;
   if (m_firstHeader.layer != 3) return E_FAIL;

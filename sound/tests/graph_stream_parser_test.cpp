@@ -387,6 +387,21 @@ TEST(GraphStreamParser, TagsAfterAnEncodersFramesKeepEveryFrame) {
   }
 }
 
+// Frames whose every body spells the stream's header word every 30 bytes: the walk takes each claim
+// for junk's. A stream of which it takes no frame is refused, never answered as a stream of no sound
+// (before: S_OK, every byte skipped).
+TEST(GraphStreamParser, DataOfWhichTheWalkTakesNoFrameIsRefused) {
+  std::vector<uint8_t> frame = CbrFrames(1);
+  std::fill(frame.begin() + 4, frame.end(), 0x11);
+  for (size_t at = 30; at + 4 <= frame.size(); at += 30)
+    std::copy(frame.begin(), frame.begin() + 4, frame.begin() + at);
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 30; ++i) bytes = Join(bytes, frame);
+  Parsed parsed(bytes);
+  EXPECT_TRUE(parsed.result != S_OK || parsed.parser->GetSkippedBytes() < int64_t(bytes.size()))
+      << "answered as a stream with every byte skipped";
+}
+
 // A frame is real when the next header of the stream's format or its own follows right at its end,
 // or the data ends there. Any real frame of another format refuses the stream; a sync that is not
 // followed so is data, and the bytes it claims are walked, so it hides no real frame.

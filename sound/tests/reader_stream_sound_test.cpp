@@ -100,7 +100,9 @@ TEST(ReaderStreamSound, SegmentsAreNotDecodedAtRead) {
 }
 
 // Data that no decode takes as one sound is still the file's sound: the segment is kept with its
-// bytes and the fields its stream head gave, with no peaks.
+// bytes and the fields its stream head gave, with no peaks; a movie written from the model cannot
+// play it, so the read asks, as for other content it loses. Before, the read asked nothing and the
+// written movie went without the sound.
 TEST(ReaderStreamSound, SegmentsThatDoNotDecodeAreKept) {
   const std::vector<Bytes> low = Mp3Blocks(22050, 1, 32, 0.5);
   const std::vector<Bytes> high = Mp3Blocks(44100, 1, 64, 0.5);
@@ -113,9 +115,9 @@ TEST(ReaderStreamSound, SegmentsThatDoNotDecodeAreKept) {
       {"MP3 frames that change rate", 0x2A, {low[0], low[1], high[0], high[1]}},
       {"ADPCM blocks", 0x16, {Bytes(300, 0x11), Bytes(300, 0x22)}},
   };
-  zentrix::ui::ScriptedResponder responder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    zentrix::ui::ScriptedResponder responder;
     const std::string path =
         WriteTestFile("undecoded_" + std::to_string(&c - cases) + ".swf", StreamMovie(c.format, c.blocks));
     auto movie = std::make_unique<CMovie>();
@@ -128,6 +130,7 @@ TEST(ReaderStreamSound, SegmentsThatDoNotDecodeAreKept) {
     EXPECT_EQ(read->format, c.format >> 4);
     EXPECT_EQ(read->rateCode, (c.format >> 2) & 3);
     EXPECT_EQ(read->peaks, nullptr);
+    EXPECT_EQ(responder.Requests().size(), 1u);
   }
 }
 
@@ -144,12 +147,16 @@ TEST(ReaderStreamSound, SegmentsPastTheLastIdBringTheQuestion) {
       {"the last id left for the segment", 0xFFFE, 0xFFFF, false},
       {"no id left", 0xFFFF, 0xFFFF, true},
   };
+  const Bytes frames = Mp3Blocks(22050, 1, 32, 0.5)[0];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes head = {0x16, 0x16};
+    Bytes head = {0x2A, 0x2A};
     PutU16(head, 1152);
     PutU16(head, 0);
-    Bytes block(4 + 300, 0x11);
+    Bytes block;
+    PutU16(block, 1152);
+    PutU16(block, 0);
+    block.insert(block.end(), frames.begin(), frames.end());
     const std::string path =
         WriteTestFile("past_last_id_" + std::to_string(&c - cases) + ".swf",
                       SwfFileBytes({reader_growth::DefineSprite(c.spriteId, {}), TagRecordBytes(18, head),

@@ -152,10 +152,19 @@ size_t AdoptableSegments(const std::vector<CSound*>& sounds, const CSoundIdSlots
   return n;
 }
 
+// Each segment that joins the library takes the format of its MP3 frames from their headers;
+// false when one is not MP3 frames of one format (ADPCM, raw, frames that change format): it keeps
+// what its stream head said, and no movie written from the model plays it.
+bool TakeStreamFormats(const std::vector<CSound*>& sounds, const CSoundIdSlots& slots) {
+  bool all = true;
+  for (size_t i = 0; i < sounds.size(); ++i)
+    if (AdoptableSlot(sounds, slots, i) && !TakeMp3FramesFormat(*sounds[i])) all = false;
+  return all;
+}
+
 // Stream-sound segments join the library (their references take the new character ids, after
-// every id defined in the file). Nothing is decoded here: MP3 frames of one format give a segment
-// their format from their headers, other data keeps what its stream head said, and the peaks are
-// left to BuildPeaks, for whoever shows them. A segment without data, that no frame plays, or past
+// every id defined in the file), with the formats TakeStreamFormats took. Nothing is decoded: the
+// peaks are left to BuildPeaks, for whoever shows them. A segment without data, that no frame plays, or past
 // the last id goes.
 void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, CSoundIdSlots& slots,
                        std::vector<uint32_t>& definedIds) {
@@ -164,7 +173,6 @@ void AdoptStreamSounds(CMovie* movie, std::vector<CSound*>& sounds, CSoundIdSlot
     CSound* sound = sounds[i];
     uint32_t* slot = AdoptableSlot(sounds, slots, i);
     if (!slot || library.size() >= kMostCharacterIds) continue;
-    TakeMp3FramesFormat(*sound);
     const uint32_t id = static_cast<uint32_t>(library.size() + 1);
     *slot = id;
     sound->SetCharacterId(static_cast<uint16_t>(id));
@@ -222,6 +230,9 @@ int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWor
   // Stream segments past the last id a file can name are lost: the question tells that too.
   if (movie->properties->library.size() + AdoptableSegments(streamSounds, soundIdSlots) > kMostCharacterIds)
     state.everyTagUnderstood = 0;
+  // A segment that is not MP3 frames of one format stays in the model as the file holds it, but a
+  // movie written from the model loses it: the question tells that too.
+  if (!TakeStreamFormats(streamSounds, soundIdSlots)) state.everyTagUnderstood = 0;
 
   HandOverFileData(context, movie);
   if (keepRaw > 0) {

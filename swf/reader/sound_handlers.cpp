@@ -30,6 +30,8 @@ void CSpriteParser::StartSound(SoundInfo* info) {
 
 void CSpriteParser::StartStreamSound(CSound* sound) {
   std::unique_ptr<CSound> owned(sound);
+  // The frame's blocks before this head feed the stream they came after.
+  FeedStreamBlocks();
   state_->streamSounds.push_back(sound);
   owned.release();
   currentStreamSound_ = sound;
@@ -38,6 +40,22 @@ void CSpriteParser::StartStreamSound(CSound* sound) {
   info->sync = kSoundStream;
   pendingSounds_.push_back(info);
   state_->soundIdSlots.Add(&info->sound);
+}
+
+void CSpriteParser::AddStreamBlock(const TagRecord& record) {
+  frameBlocks_.push_back(record);
+}
+
+void CSpriteParser::FeedStreamBlocks() {
+  std::vector<TagRecord> blocks;
+  blocks.swap(frameBlocks_);
+  for (const TagRecord& record : blocks) {
+    // A block before any stream head has no sound to feed.
+    CSound* sound = StreamBlockSound();
+    if (!sound) continue;
+    TagSoundStreamBlock tag(record);
+    tag.Parse(*sound);
+  }
 }
 
 CSound* CSpriteParser::StreamBlockSound() {

@@ -184,6 +184,10 @@ int CSpriteParser::Parse(int keepRaw) {
 }
 
 void CSpriteParser::FinishLayers() {
+  // Blocks and labels of a frame that neither ShowFrame nor End closed feed and name nothing.
+  if (!frameBlocks_.empty() || !frameLabels_.empty()) ClearUnderstood();
+  frameBlocks_.clear();
+  frameLabels_.clear();
   // A timeline that ends without End still gives back its frame tags.
   if (frameTags_ && !frameTags_->IsEmpty()) timeline_->frameTagContexts.push_back(frameTags_.release());
   frameTags_.reset();

@@ -85,7 +85,7 @@ class CSpriteParser : public CTimelineReader {
   void EndTimeline(const TagRecord& record) override;
   void StartSound(SWFMovieData::SoundInfo* info) override;
   void StartStreamSound(SWFMovieData::CSound* sound) override;
-  SWFMovieData::CSound* StreamBlockSound() override;
+  void AddStreamBlock(const TagRecord& record) override;
   void TellUnlikeItsFields() override { ClearUnderstood(); }
 
  private:
@@ -110,6 +110,16 @@ class CSpriteParser : public CTimelineReader {
   void PlaceEventSound(SWFMovieData::SoundInfo* info, EventSoundPlaces& places);
   std::vector<SWFMovieData::Frame*> KeyedFramesTopFirst();
   void DropSoundInfo(SWFMovieData::SoundInfo* info);
+  // The sound the current frame's blocks feed; null before any stream head.
+  SWFMovieData::CSound* StreamBlockSound();
+  // Feeds the blocks read so far in the current frame to their stream.
+  void FeedStreamBlocks();
+  // The labels read so far in the current frame go to its label layers.
+  void PlaceLabels();
+  void PlaceLabel(const CString& label);
+  // What follows a timeline's last ShowFrame is shown by no frame: it is left out, and the read
+  // asks. A timeline without ShowFrame keeps it as its only frame.
+  void EndLastFrame();
 
   void ClearUnderstood();
 
@@ -157,12 +167,14 @@ class CSpriteParser : public CTimelineReader {
   std::vector<SWFMovieData::SoundInfo*> pendingSounds_;  // owned until placed
   std::vector<SWFMovieData::Layer*> eventSoundLayers_;
   std::vector<SWFMovieData::Layer*> labelLayers_;
-  uint32_t labelFrame_ = 0;            // the frame of the last label
-  size_t labelsInFrame_ = 0;           // its labels, in the first label layers
-  std::vector<uint32_t> keyedDepths_;  // the depths placed or removed in this frame
-  std::set<uint32_t> dependencies_;    // the timeline's dependencies, ordered (ids a file chooses)
-  CDisplayLayerOrder displayOrder_;    // the timeline's first layers, in display order
-  CMaskCoverage masks_;                // the depths the masks placed so far cover
+  std::vector<TagRecord> frameBlocks_;  // the current frame's SoundStreamBlocks, fed at ShowFrame
+  std::vector<CString> frameLabels_;    // the current frame's labels, placed at ShowFrame
+  uint32_t labelFrame_ = 0;             // the frame of the last label
+  size_t labelsInFrame_ = 0;            // its labels, in the first label layers
+  std::vector<uint32_t> keyedDepths_;   // the depths placed or removed in this frame
+  std::set<uint32_t> dependencies_;     // the timeline's dependencies, ordered (ids a file chooses)
+  CDisplayLayerOrder displayOrder_;     // the timeline's first layers, in display order
+  CMaskCoverage masks_;                 // the depths the masks placed so far cover
   // The display layer of each depth placed so far: as many entries as layers, not as the
   // deepest depth.
   std::map<uint32_t, SWFMovieData::Layer*, std::less<>,

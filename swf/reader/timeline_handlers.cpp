@@ -259,6 +259,16 @@ void CSpriteParser::Remove(uint32_t depth, const TagRecord& record) {
 }
 
 void CSpriteParser::AddLabel(const CString& label) {
+  frameLabels_.push_back(label);
+}
+
+void CSpriteParser::PlaceLabels() {
+  std::vector<CString> labels;
+  labels.swap(frameLabels_);
+  for (const CString& label : labels) PlaceLabel(label);
+}
+
+void CSpriteParser::PlaceLabel(const CString& label) {
   Frame* frame = NewFrame(currentFrame_);
   frame->label = label;
   // The frame's n-th label goes to the n-th label layer: the frame's labels are in the first ones.
@@ -297,6 +307,8 @@ void CSpriteParser::FlushActionFrame() {
 }
 
 void CSpriteParser::ShowFrame(const TagRecord& r) {
+  FeedStreamBlocks();
+  PlaceLabels();
   FlushActionFrame();
   // A frame without a SoundStreamBlock ends the stream's segment: the next block starts another.
   // The layer still ends with the last frame that had a block.
@@ -309,10 +321,25 @@ void CSpriteParser::ShowFrame(const TagRecord& r) {
   ++currentFrame_;
 }
 
+void CSpriteParser::EndLastFrame() {
+  if (currentFrame_ == 1) {
+    FeedStreamBlocks();
+    PlaceLabels();
+    FlushActionFrame();
+    return;
+  }
+  const bool trailing = !frameBlocks_.empty() || !frameLabels_.empty() || !actionText_.IsEmpty() ||
+                        !actionBytes_.empty() || !frameTags_->displayListTags.empty();
+  frameBlocks_.clear();
+  frameLabels_.clear();
+  actionText_.Empty();
+  actionBytes_.clear();
+  if (trailing) ClearUnderstood();
+}
+
 void CSpriteParser::EndTimeline(const TagRecord& r) {
   ended_ = true;
-  // Actions of a last frame without ShowFrame still belong to it.
-  FlushActionFrame();
+  EndLastFrame();
   const uint32_t frames = currentFrame_ - 1;
   for (size_t i = 0; i < displayOrder_.Size(); ++i) {
     Layer* layer = timeline_->layers[i];

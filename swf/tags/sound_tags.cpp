@@ -248,11 +248,7 @@ TagRead CStreamSoundTagBase::ReadRecord(const TagRecord& record, CTimelineReader
 }
 
 TagRead TagSoundStreamBlock::ReadRecord(const TagRecord& record, CTimelineReader& reader) {
-  // A block before any stream head has no sound to feed.
-  SWFMovieData::CSound* sound = reader.StreamBlockSound();
-  if (!sound) return TagRead::kTaken;
-  TagSoundStreamBlock tag(record);
-  tag.Parse(*sound);
+  reader.AddStreamBlock(record);
   return TagRead::kTaken;
 }
 

@@ -84,8 +84,9 @@ class CTimelineReader {
   virtual void StartSound(SWFMovieData::SoundInfo* info) = 0;
   // A stream head: the sound (owned from here) that the blocks after it feed.
   virtual void StartStreamSound(SWFMovieData::CSound* sound) = 0;
-  // The sound a SoundStreamBlock of the current frame feeds; null before any stream head.
-  virtual SWFMovieData::CSound* StreamBlockSound() = 0;
+  // A SoundStreamBlock of the current frame: it feeds the stream when its frame is shown (a block
+  // before any stream head, or after the timeline's last frame, feeds none).
+  virtual void AddStreamBlock(const TagRecord& record) = 0;
 
   // A record whose content the model takes otherwise than its fields say (data that is not what
   // they name, a count past what the data holds): the read tells the user, as for content it does

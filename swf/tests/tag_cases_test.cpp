@@ -261,7 +261,7 @@ class NotingReader : public CTimelineReader {
     ++handed;
   }
   void StartStreamSound(CSound*) override { ADD_FAILURE() << "no stream heads in the table"; }
-  CSound* StreamBlockSound() override { return nullptr; }
+  void AddStreamBlock(const TagRecord&) override {}
   void TellUnlikeItsFields() override { ADD_FAILURE() << "every record of the table is as its fields say"; }
   // What reached the movie: calls, definitions, a background colour, export names.
   size_t Reached() const {

@@ -59,7 +59,7 @@ TEST(Excerpt, ShownValuesKeepTheirStart) {
 // A character that a message box would lay out as the end of a line or a paragraph (the line and
 // paragraph separators, the next-line control and the other controls of U+0080 to U+009F) is shown
 // as its code, so that a name holding one stays on one line and says what it holds; it counts as one
-// character of the excerpt. Characters that only look alike stay as they are. Before, they were
+// character of the excerpt. Before, they were
 // passed on, and a message quoting such a name was broken over lines.
 TEST(Excerpt, LineBreakingCharactersAreShownByTheirCode) {
   const std::string lineSeparator = "\xE2\x80\xA8";
@@ -76,14 +76,13 @@ TEST(Excerpt, LineBreakingCharactersAreShownByTheirCode) {
        "b\xC2\x9F",
        "a\\u0080b\\u009F"},
       {lineSeparator + paragraphSeparator, "\\u2028\\u2029"},
-      // No break: a no-break space, the one-dot leader before the separators, a narrow no-break
-      // space after them, an accent.
+      // No break: the hyphenation point before the separators and an accent stay; a no-break space
+      // and a narrow no-break space, which read as plain spaces, are shown by their code.
       {"a\xC2\xA0"
        "b\xE2\x80\xA7"
        "c\xE2\x80\xAF\xC3\xA9",
-       "a\xC2\xA0"
-       "b\xE2\x80\xA7"
-       "c\xE2\x80\xAF\xC3\xA9"},
+       "a\\u00A0b\xE2\x80\xA7"
+       "c\\u202F\xC3\xA9"},
       {"tab\tend", "tab\\x09end"},
   };
   for (const auto& c : cases) {
@@ -123,6 +122,28 @@ TEST(Excerpt, ControlsAndStrayBytesAreShownByEscapes) {
       {"\xE2\x82", "\\xE2\\x82"},                                          // cut at the end
       {"\xE2\x82x", "\\xE2\\x82x"},                                        // cut by an ASCII character
       {"\xF0\x9F\x98\x80 \xE2\x82\xAC", "\xF0\x9F\x98\x80 \xE2\x82\xAC"},  // whole sequences stay
+      // Characters drawn as something else than a mark of their own: a turn of direction (before,
+      // "report<U+202E>gnp.vqz" showed as "report" "zqv.png" and turned the rest of the message), a
+      // zero-width space, joiner or mark, a byte-order mark, a soft hyphen, a no-break space, a tag.
+      {"report\xE2\x80\xAEgnp.vqz", "report\\u202Egnp.vqz"},
+      {"a\xE2\x81\xA6"
+       "b\xE2\x80\x8E"
+       "c",
+       "a\\u2066b\\u200Ec"},
+      {"a\xE2\x80\x8B"
+       "b\xE2\x80\x8D"
+       "c\xEF\xBB\xBF"
+       "d\xC2\xAD"
+       "e",
+       "a\\u200Bb\\u200Dc\\uFEFFd\\u00ADe"},
+      {"a\xC2\xA0"
+       "b\xE3\x80\x80"
+       "c",
+       "a\\u00A0b\\u3000c"},
+      {"a\xF3\xA0\x80\x81"
+       "b",
+       "a\\U000E0001b"},
+      {"\xC3\xA9\xE2\x80\x94\xE2\x80\x98", "\xC3\xA9\xE2\x80\x94\xE2\x80\x98"},  // visible marks stay
       // Backslashes stay, but where they would read as an escape.
       {"Blue\\Glass\\new\\tab\\x.png\\xe9\\u20", "Blue\\Glass\\new\\tab\\x.png\\xe9\\u20"},
       {"\\\\server\\share", "\\\\server\\share"},
@@ -142,9 +163,46 @@ TEST(Excerpt, ControlsAndStrayBytesAreShownByEscapes) {
             escapes + "... (" + std::to_string(kExcerptCharacters + 1) + " characters)");
   // Texts that a message could mistake for one another are told apart.
   const std::vector<std::string> alike = {
-      "a\nb",          "a\tb",  "a b",    "a\\x0Ab",   "a\\\nb",  "a\\\\x0Ab", "a\x01",
-      "a\\x01",        "a\xE9", "a\\xE9", "a\xC2\x85", "a\x85",   "a\\u0085",  "a\\\xC2\x85",
-      "a\xEF\xBF\xBD", "a\xFF", "a\\",    "a\\\\",     "a\\\\\\", "a\\\\x41",  "a\\x41",
+      "a\nb",
+      "a\tb",
+      "a b",
+      "a\\x0Ab",
+      "a\\\nb",
+      "a\\\\x0Ab",
+      "a\x01",
+      "a\\x01",
+      "a\xE9",
+      "a\\xE9",
+      "a\xC2\x85",
+      "a\x85",
+      "a\\u0085",
+      "a\\\xC2\x85",
+      "a\xEF\xBF\xBD",
+      "a\xFF",
+      "a\\",
+      "a\\\\",
+      "a\\\\\\",
+      "a\\\\x41",
+      "a\\x41",
+      "ab",
+      "a\xE2\x80\x8B"
+      "b",
+      "a\xEF\xBB\xBF"
+      "b",
+      "a\xC2\xAD"
+      "b",
+      "a\xE2\x80\x8E"
+      "b",
+      "a\xE2\x81\xA6"
+      "b",
+      "a\xC2\xA0"
+      "b",
+      "a\\u00A0b",
+      "a\\\xC2\xA0"
+      "b",
+      "a\xF3\xA0\x80\x81"
+      "b",
+      "a\\U000E0001b",
   };
   std::set<std::string> quoted;
   for (const std::string& value : alike) {
