@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 #include "sound/codec/mpeg_audio_header.h"
+#include "sound/graph/little_endian.h"
 #include "sound/graph/mpeg_in_wave.h"
 
 namespace {
@@ -319,13 +321,38 @@ class CHeaderWords {
   }
 
   // The first header of like's format that starts within the junk's reach after from and the
-  // zeros there; -1 when there is none.
+  // zeros there; -1 when there is none. Junk short of the reach may come before zero padding too:
+  // the rest of the reach is then counted past the zeros.
   int64_t NextPastJunk(int64_t from, const MpegFrameHeader& like) {
-    return NextFrameLike(PastZeros(from), kJunkReach, like);
+    const int64_t start = PastZeros(from);
+    const int64_t found = NextFrameLike(start, kJunkReach, like);
+    if (found >= 0) return found;
+    const int64_t zeros = FirstZero(start, kJunkReach);
+    if (zeros < 0) return -1;
+    const int64_t past = PastZeros(zeros);
+    if (past <= start + kJunkReach) return -1;  // the search above went as far
+    return NextFrameLike(past, kJunkReach - (zeros - start), like);
   }
 
-  // Whether the data ends within the junk's reach after from and the zeros there.
-  bool EndsPastJunk(int64_t from) { return m_end - PastZeros(from) <= kJunkReach; }
+  // Whether the data ends within the junk's reach after from and the zeros there, or after junk
+  // short of the reach and zero padding that runs to the end.
+  bool EndsPastJunk(int64_t from) {
+    const int64_t start = PastZeros(from);
+    if (m_end - start <= kJunkReach) return true;
+    const int64_t zeros = FirstZero(start, kJunkReach);
+    return zeros >= 0 && PastZeros(zeros) == m_end;
+  }
+
+  // The first offset from `from` to `from + reach` that holds a zero byte; -1 when there is none.
+  int64_t FirstZero(int64_t from, int64_t reach) {
+    const int64_t last = std::min(from + reach, m_end);
+    for (int64_t at = from; at < last; ++at) {
+      const uint8_t* b = Bytes(at, 1);
+      if (!b) return -1;
+      if (*b == 0) return at;
+    }
+    return -1;
+  }
 
   // The first offset from `from` on that holds a byte other than zero; the end when none does.
   // Padding between frames is zeros, however long. The last run of zeros found is kept, so that
@@ -340,10 +367,27 @@ class CHeaderWords {
       }
       ++at;
     }
-    m_zerosKnown = true;
-    m_zerosFrom = from;
-    m_zerosTo = at;
+    if (at > from) {
+      m_zerosKnown = true;
+      m_zerosFrom = from;
+      m_zerosTo = at;
+    }
     return at;
+  }
+
+  // Whether a tag that writers put between or after MPEG audio frames starts at offset: APEv2,
+  // Lyrics3 (its start, or the end of a version 2 tag), ID3v2 or ID3v1; or a chunk of a WAVE file
+  // (LIST, id3) behind a data chunk written before its size was known, which runs to the file's end.
+  bool TagAt(int64_t offset) {
+    static constexpr std::string_view kMarks[] = {"APETAGEX", "LYRICSBEGIN", "LYRICS200",
+                                                  "TAG",      "LIST",        "id3 "};
+    for (std::string_view mark : kMarks) {
+      const uint8_t* b = Bytes(offset, int64_t(mark.size()));
+      if (b && std::memcmp(b, mark.data(), mark.size()) == 0) return true;
+    }
+    // "ID3", a version byte and a revision byte; neither is 0xFF.
+    const uint8_t* b = Bytes(offset, 5);
+    return b && std::memcmp(b, "ID3", 3) == 0 && b[3] != 0xFF && b[4] != 0xFF;
   }
 
   // Whether a frame header with a length starts at offset.
@@ -525,6 +569,39 @@ class CStreamHeadersAhead {
   std::deque<Found> m_exact;    // those of them real by their own end, not yet found crowded
 };
 
+// Where the audio ends before the APEv2 and Lyrics3 version 2 tags that end the data at end, in
+// any order; end when none does. Each tag gives its own length, so a few reads find them all.
+int64_t EndBeforeTrailingTags(IAsyncReader* reader, int64_t start, int64_t end) {
+  for (;;) {
+    uint8_t footer[32];
+    if (end - start < int64_t(sizeof footer) ||
+        reader->SyncRead(end - int64_t(sizeof footer), long(sizeof footer), footer) != S_OK)
+      return end;
+    int64_t length = 0;
+    if (std::memcmp(footer, "APETAGEX", 8) == 0) {
+      // Size: the items and this footer; flags bit 31: a header of 32 bytes comes before them.
+      const uint32_t size = ReadLe32(footer + 12);
+      const uint32_t flags = ReadLe32(footer + 20);
+      length = int64_t(size) + ((flags & 0x80000000u) ? 32 : 0);
+    } else if (std::memcmp(footer + 23, "LYRICS200", 9) == 0) {
+      // Six decimal digits before the end mark count the bytes from "LYRICSBEGIN" on.
+      int64_t size = 0;
+      for (int i = 17; i < 23 && size >= 0; ++i)
+        size = footer[i] >= '0' && footer[i] <= '9' ? size * 10 + (footer[i] - '0') : -1;
+      uint8_t begin[11];
+      if (size < 11 || size + 15 > end - start ||
+          reader->SyncRead(end - 15 - size, long(sizeof begin), begin) != S_OK ||
+          std::memcmp(begin, "LYRICSBEGIN", 11) != 0)
+        return end;
+      length = size + 15;
+    } else {
+      return end;
+    }
+    if (length < int64_t(sizeof footer) || length > end - start) return end;
+    end -= length;
+  }
+}
+
 }  // namespace
 
 bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
@@ -592,9 +669,10 @@ bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
 // Walks the stream from where the search for the first frame began to the end of the data, and
 // keeps the frames of the stream's format it takes: the frames ReadFrame hands out. A frame is
 // real when it is confirmed: it ends where the data ends, or where a frame header of the stream's
-// format or of its own begins. A frame of the stream's format followed by junk is real too when a
-// header of that format starts within the junk's reach after it, or the data ends within that
-// reach (junk or a tag closes the stream); one of another format when OtherFormatPastJunk says so.
+// format or of its own or a tag (ID3, APEv2, Lyrics3) begins. A frame of the stream's format
+// followed by junk is real too when a header of that format starts within the junk's reach after
+// it, or the data ends within that reach (junk or a tag closes the stream); one of another format
+// when OtherFormatPastJunk says so.
 // A real frame of the stream's format is stepped over whole, so its body is not walked; a real
 // frame of another format, however few and wherever they stand, means that the stream has no one
 // format: decoded as the first frame's format, such frames would be dropped or played at the wrong
@@ -615,9 +693,11 @@ bool CAudioStreamParser::FramesKeepOneFormat() {
     const bool ours = SameFormat(header, m_firstHeader);
     const int64_t next = position + header.frameLength;
     MpegFrameHeader following;
-    const bool confirmed =
-        next == m_dataEnd || (next < m_dataEnd && words.FrameAt(next, &following) &&
-                              (SameFormat(following, m_firstHeader) || SameFormat(following, header)));
+    const bool byHeader = next < m_dataEnd && words.FrameAt(next, &following) &&
+                          (SameFormat(following, m_firstHeader) || SameFormat(following, header));
+    // A tag right at its end confirms a frame as the data's end does: the audio stops there.
+    const bool byTag = !byHeader && next < m_dataEnd && words.TagAt(next);
+    const bool confirmed = next == m_dataEnd || byHeader || byTag;
     const bool pastJunk = !confirmed && next < m_dataEnd &&
                           (ours ? words.EndsPastJunk(next) || words.NextPastJunk(next, header) >= 0
                                 : OtherFormatPastJunk(words, next, header, m_firstHeader, m_dataEnd));
@@ -628,12 +708,12 @@ bool CAudioStreamParser::FramesKeepOneFormat() {
     // under it: junk that spells header words claims the frames behind it, and may find a header
     // word by chance in the body of one to end on.
     MpegFrameHeader afterFollowing;
-    const int64_t after = confirmed && next < m_dataEnd ? next + following.frameLength : m_dataEnd;
+    const int64_t after = byHeader ? next + following.frameLength : m_dataEnd;
     const bool chained =
-        confirmed &&
-        (after == m_dataEnd ||
-         (after < m_dataEnd && !ahead.Crowd(next, after) && words.FrameAt(after, &afterFollowing) &&
-          (SameFormat(afterFollowing, m_firstHeader) || SameFormat(afterFollowing, following))));
+        byTag || (confirmed &&
+                  (after == m_dataEnd ||
+                   (after < m_dataEnd && !ahead.Crowd(next, after) && words.FrameAt(after, &afterFollowing) &&
+                    (SameFormat(afterFollowing, m_firstHeader) || SameFormat(afterFollowing, following)))));
     if ((!confirmed && !pastJunk) || ahead.Crowd(position, next) ||
         (!chained && ahead.FrameUnder(position, next))) {
       ++position;
@@ -681,6 +761,7 @@ HRESULT CAudioStreamParser::Parse(bool estimate) {
     SetPosition(m_streamLength - 128);
     if (ReadBits(24) == 0x544147) m_dataEnd -= 128;  // "TAG"
   }
+  if (!inWave) m_dataEnd = EndBeforeTrailingTags(m_reader, m_streamStart, m_dataEnd);
   SetPosition(m_streamStart);
   m_hasTag = 0;
   if (!FindFirstFrame(false)) {

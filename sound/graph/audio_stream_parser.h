@@ -1,10 +1,10 @@
 #pragma once
 // CAudioStreamParser: reads a bare MPEG audio stream, or the data chunk of a WAVE file holding MPEG
 // audio (mpeg_in_wave.h), through IAsyncReader. On construction it
-// checks that the stream is MPEG audio Layer III, skips ID3v2 tags at the front and an ID3v1 tag
-// at the end, finds the first frame (confirmed by the frame that follows it), recognises a VBR
-// information frame ("Xing", "Info", "VBRI"), builds the media type of the stream and estimates
-// its duration. A stream that holds a frame of another MPEG version, layer, sample rate or channel
+// checks that the stream is MPEG audio Layer III, skips ID3v2 tags at the front and the ID3v1,
+// APEv2 and Lyrics3 tags at the end, finds the first frame (confirmed by the frame that follows it),
+// recognises a VBR information frame ("Xing", "Info", "VBRI"), builds the media type of the stream and
+// estimates its duration. A stream that holds a frame of another MPEG version, layer, sample rate or channel
 // count than its first is refused: it has no one format to decode to. The audio splitter's worker then
 // positions it by byte offset and reads frame by frame; every frame read refines the duration
 // estimate.

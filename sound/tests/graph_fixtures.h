@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sound/codec/filter_base.h"
+#include "sound/tests/mp3_tag_fixtures.h"
 
 namespace graphtest {
 
@@ -85,6 +86,7 @@ struct Mp3Options {
   int kbps = 128;
   bool id3 = false;        // an ID3v2 tag in front and an ID3v1 tag at the end
   bool vbrHeader = false;  // a "Xing"/"Info" frame with the frame count
+  bool crc = false;        // frames protected by a CRC after the header
 };
 
 struct Mp3Stream {
@@ -104,6 +106,7 @@ inline Mp3Stream MakeMp3(double hz, uint32_t frames, const Mp3Options& options, 
   lame_set_mode(lame, options.channels == 1 ? MONO : JOINT_STEREO);
   lame_set_bWriteVbrTag(lame, options.vbrHeader ? 1 : 0);
   lame_set_quality(lame, 7);
+  lame_set_error_protection(lame, options.crc ? 1 : 0);
   if (options.id3) {
     id3tag_init(lame);
     id3tag_add_v2(lame);

@@ -7,6 +7,7 @@
 #include "sound/tests/graph_fixtures.h"
 
 using namespace graphtest;
+using namespace mp3tags;
 
 namespace {
 
@@ -255,10 +256,22 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
     }
     return out;
   };
+  std::vector<uint8_t> id3Text = MakeId3v2(1000, false);
+  std::fill(id3Text.begin() + 10, id3Text.end(), 'x');
+  const std::vector<uint8_t> ape = MakeApeTag(254);
+  const std::vector<uint8_t> lyrics = MakeLyrics3v2(std::string(300, 'l'));
+  const std::vector<uint8_t> id3v1 = MakeId3v1();
+  const std::vector<uint8_t> clean = withJunk({}, 1);
+  const auto tail = [](std::initializer_list<std::vector<uint8_t>> tags) {
+    int64_t n = 0;
+    for (const auto& tag : tags) n += int64_t(tag.size());
+    return n;
+  };
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
-    int odd = -1;  // the frame that holds header words in its body
+    int odd = -1;      // the frame that holds header words in its body
+    int64_t tail = 0;  // the tags the data ends before
   } cases[] = {
       {"no junk", withJunk({}, 1)},
       {"0xFF after every seventh frame", withJunk({0xFF}, 7)},
@@ -278,6 +291,19 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
       {"1000 zeros after every frame", withJunk(std::vector<uint8_t>(1000, 0), 1)},
       // Header words in a frame's body claim no frame of their own when junk follows the frame.
       {"two header words in the body of a frame junk follows", withJunk(std::vector<uint8_t>(9, 0), 5, 7), 7},
+      // A few junk bytes before zero padding: the reach is counted again past the zeros.
+      {"10 AA then 1000 zeros after every fifth frame",
+       withJunk(Join(std::vector<uint8_t>(10, 0xAA), std::vector<uint8_t>(1000, 0)), 5)},
+      {"10 AA then 1000 zeros after the last frame",
+       Join(clean, Join(std::vector<uint8_t>(10, 0xAA), std::vector<uint8_t>(1000, 0)))},
+      // A tag right after a frame confirms it, as the data's end does; tags at the end are not data.
+      {"an ID3v2 tag of zeros between frames", withJunk(MakeId3v2(1000, false), 30)},
+      {"an ID3v2 tag of text between frames", withJunk(id3Text, 30)},
+      {"an APE tag after the last frame", Join(clean, ape), -1, tail({ape})},
+      {"an APE tag and an ID3v1 tag", Join(Join(clean, ape), id3v1), -1, tail({ape, id3v1})},
+      {"a Lyrics3 tag and an ID3v1 tag", Join(Join(clean, lyrics), id3v1), -1, tail({lyrics, id3v1})},
+      {"a Lyrics3 tag, an APE tag and an ID3v1 tag", Join(Join(Join(clean, lyrics), ape), id3v1), -1,
+       tail({lyrics, ape, id3v1})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,7 +312,8 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
     if (parsed.result != S_OK) continue;
     CAudioStreamParser& p = *parsed.parser;
     // What is not a frame is junk the walk skipped, and it says how much.
-    EXPECT_EQ(p.GetSkippedBytes(), int64_t(c.bytes.size()) - 30 * 417);
+    EXPECT_EQ(p.GetSkippedBytes(), int64_t(c.bytes.size()) - c.tail - 30 * 417);
+    EXPECT_EQ(p.GetDataEnd(), int64_t(c.bytes.size()) - c.tail);
     p.SetPosition(p.GetDataStart());
     int frames = 0;
     int32_t length = 0;
@@ -299,6 +326,64 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
       ++frames;
     }
     EXPECT_EQ(frames, 30);
+  }
+}
+
+// Tags that tag editors and gain tools write after the audio of an encoder's file cost no frame: the
+// walk takes the same frames as from the file without them, and the data ends before them.
+TEST(GraphStreamParser, TagsAfterAnEncodersFramesKeepEveryFrame) {
+  Mp3Options plain;
+  Mp3Options crc;
+  crc.crc = true;
+  Mp3Options vbr;
+  vbr.vbrHeader = true;
+  Mp3Options crcVbr = vbr;
+  crcVbr.crc = true;
+  const struct {
+    const char* name;
+    Mp3Options options;
+  } files[] = {{"plain", plain}, {"crc", crc}, {"info frame", vbr}, {"crc and info frame", crcVbr}};
+  const std::vector<uint8_t> ape = MakeApeTag(254);
+  const std::vector<uint8_t> lyrics = MakeLyrics3v2(std::string(300, 'l'));
+  const std::vector<uint8_t> id3v1 = MakeId3v1();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> tags;
+  } endings[] = {{"APE", ape},
+                 {"APE and ID3v1", Join(ape, id3v1)},
+                 {"Lyrics3 and ID3v1", Join(lyrics, id3v1)},
+                 {"Lyrics3, APE and ID3v1", Join(Join(lyrics, ape), id3v1)}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    const Mp3Stream mp3 = MakeMp3(440, 30 * 1152, file.options);
+    Parsed clean(mp3.bytes);
+    ASSERT_EQ(clean.result, S_OK);
+    const std::vector<MpegFrameSpan>& frames = clean.parser->GetFrames();
+    ASSERT_EQ(frames.back().offset + frames.back().length, int64_t(mp3.bytes.size()));
+    for (const auto& ending : endings) {
+      SCOPED_TRACE(ending.name);
+      Parsed tagged(Join(mp3.bytes, ending.tags));
+      ASSERT_EQ(tagged.result, S_OK);
+      const std::vector<MpegFrameSpan>& got = tagged.parser->GetFrames();
+      ASSERT_EQ(got.size(), frames.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].offset, frames[i].offset) << "frame " << i;
+        EXPECT_EQ(got[i].length, frames[i].length) << "frame " << i;
+      }
+      EXPECT_EQ(tagged.parser->GetDataEnd(), int64_t(mp3.bytes.size()));
+      EXPECT_EQ(tagged.parser->GetSkippedBytes(), clean.parser->GetSkippedBytes());
+    }
+    // A WAVE file written before the size of its data was known: the data chunk runs to the file's
+    // end, over the LIST chunk after it.
+    std::vector<uint8_t> list = {'L', 'I', 'S', 'T'};
+    PutLe32(list, 292);
+    list.resize(300, 'i');
+    Parsed wave(MakeWav(Join(mp3.bytes, list), 2, 44100, 0, 0x55, false, 0xFFFFFFFF));
+    ASSERT_EQ(wave.result, S_OK);
+    const std::vector<MpegFrameSpan>& inWave = wave.parser->GetFrames();
+    ASSERT_EQ(inWave.size(), frames.size());
+    const int64_t header = inWave.front().offset - frames.front().offset;
+    for (size_t i = 0; i < inWave.size(); ++i) EXPECT_EQ(inWave[i].offset - header, frames[i].offset) << i;
   }
 }
 

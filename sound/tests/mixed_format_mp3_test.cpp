@@ -11,10 +11,12 @@
 #include "platform/testing/test_output.h"
 #include "sound/codec/mpeg_audio_header.h"
 #include "sound/object/sound_impl.h"
+#include "sound/tests/mp3_tag_fixtures.h"
 #include "sound/tests/sound_fixtures.h"
 
 using namespace SWFMovieData;
 using namespace soundtest;
+using namespace mp3tags;
 
 namespace {
 
@@ -273,10 +275,21 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
   std::copy(word.begin(), word.end(), spelled[60].begin() + 120);
   const RoadAnswers spelledControl = TakeEveryRoad("junk spelled control", withJunk({}, 1, &spelled));
   ASSERT_EQ(spelledControl.load, 1);
+  auto then = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<uint8_t> shortJunkThenZeros =
+      then(std::vector<uint8_t>(10, 0xAA), std::vector<uint8_t>(1000, 0));
+  std::vector<uint8_t> id3v2 = {'I', 'D', '3', 3, 0, 0, 0, 0, 7, 0x68};  // 1000 bytes of text follow
+  id3v2.resize(1010, 't');
+  const std::vector<uint8_t> ape = MakeApeTag(254);
+  const std::vector<uint8_t> lyrics = then(MakeLyrics3v2(std::string(300, 'l')), MakeId3v1());
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
     const RoadAnswers* clean = nullptr;  // the same frames without the junk, when not the control
+    size_t tail = 0;                     // the tags after the frames, which are not told as junk
   };
   // Junk that starts with a sync: read from there, its first word spells no frame (bit-rate index
   // 15, free format) and ends inside the header of the frame behind it.
@@ -306,6 +319,14 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
       // A frame whose body spells header words is a frame all the same, junk after it or not.
       {"junk after a frame whose body spells two header words",
        withJunk(std::vector<uint8_t>(9, 0), 120, &spelled), &spelledControl},
+      // A few junk bytes before zero padding, between frames or after the last.
+      {"10 AA then 1000 zeros after every seventh frame", withJunk(shortJunkThenZeros, 7)},
+      {"10 AA then 1000 zeros after the last frame", then(withJunk({}, 1), shortJunkThenZeros)},
+      // Tags confirm the frame before them; those at the end are not data.
+      {"an ID3v2 tag after the 100th frame", withJunk(id3v2, 200)},
+      {"an APE tag after the last frame", then(withJunk({}, 1), ape), nullptr, ape.size()},
+      {"a Lyrics3 tag and an ID3v1 tag after the last frame", then(withJunk({}, 1), lyrics), nullptr,
+       lyrics.size()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,8 +338,8 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
     EXPECT_TRUE(roads.converted);
     EXPECT_EQ(roads.convertedSamples, clean.convertedSamples);
     EXPECT_TRUE(roads.copied);
-    EXPECT_TRUE(roads.copiedBytes == clean.copiedBytes);         // the frames, without the junk
-    EXPECT_EQ(roads.loadedSkipped, c.bytes.size() - cleanSize);  // and the junk is told
+    EXPECT_TRUE(roads.copiedBytes == clean.copiedBytes);                  // the frames, without the junk
+    EXPECT_EQ(roads.loadedSkipped, c.bytes.size() - c.tail - cleanSize);  // and the junk is told
     EXPECT_EQ(roads.importedSkipped, roads.loadedSkipped);
   }
 }

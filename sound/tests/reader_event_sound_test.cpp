@@ -11,6 +11,7 @@
 #include "platform/ui/message_box.h"
 #include "sound/object/sound_impl.h"
 #include "sound/tests/decoded_fields.h"
+#include "sound/tests/mp3_tag_fixtures.h"
 #include "sound/tests/sound_fixtures.h"
 #include "swf/model/sound.h"
 #include "swf/reader/movie_reader.h"
@@ -153,6 +154,9 @@ TEST(ReaderEventSound, DataUnlikeItsRecordIsTold) {
   Bytes changing = low;
   changing.insert(changing.end(), high.begin(), high.end());
   constexpr uint32_t kLowFrameSamples = 576;  // MPEG-2 Layer III
+  Bytes tagged = low;
+  const Bytes ape = mp3tags::MakeApeTag(254);
+  tagged.insert(tagged.end(), ape.begin(), ape.end());
   struct Case {
     const char* name;
     Bytes body;
@@ -163,6 +167,8 @@ TEST(ReaderEventSound, DataUnlikeItsRecordIsTold) {
   const Case cases[] = {
       {"MP3 as its record says", DefineSoundBody(0x2A, 10 * kLowFrameSamples, low), false, low.size(),
        10 * kLowFrameSamples},
+      {"MP3 frames and an APE tag", DefineSoundBody(0x2A, 10 * kLowFrameSamples, tagged), false,
+       tagged.size(), 10 * kLowFrameSamples},
       {"MP3 frames that change rate", DefineSoundBody(0x2A, 100, changing), true, changing.size(), 100},
       {"MP3 count past its frames", DefineSoundBody(0x2A, 10 * kLowFrameSamples + 1, low), true, low.size(),
        10 * kLowFrameSamples},
