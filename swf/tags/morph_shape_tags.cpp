@@ -252,7 +252,46 @@ void ForEachEdge(const CShape& shape, Visit&& visit) {
   }
 }
 
+// The rectangle cut to the signed 31-bit fields.
+Rect WithinFields(Rect r) {
+  constexpr int32_t kLeast = -(1 << 30), kMost = (1 << 30) - 1;
+  r.xmin = std::clamp(r.xmin, kLeast, kMost);
+  r.xmax = std::clamp(r.xmax, kLeast, kMost);
+  r.ymin = std::clamp(r.ymin, kLeast, kMost);
+  r.ymax = std::clamp(r.ymax, kLeast, kMost);
+  return r;
+}
+
 }  // namespace
+
+std::vector<size_t> MorphContourEdges(const CShape& shape) {
+  std::vector<size_t> contours;
+  const auto& pts = shape.outline;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    if (pts[i].flags & kEdgeMoveTo) {
+      contours.push_back(0);
+      continue;
+    }
+    if (contours.empty()) contours.push_back(0);
+    ++contours.back();
+    if ((pts[i].flags & kEdgeCurveControl) && i + 1 < pts.size()) ++i;
+  }
+  return contours;
+}
+
+bool MorphOutlineWithinFields(const CShape& shape) {
+  constexpr int64_t kLeast = -(int64_t{1} << 30), kMost = (int64_t{1} << 30) - 1;
+  auto within = [](int64_t v) { return v >= kLeast && v <= kMost; };
+  int64_t penX = 0, penY = 0;
+  for (const EdgePoint& p : shape.outline) {
+    // A curve's control is relative to the pen, its anchor to the control, as a line's end is.
+    const bool relative = (p.flags & kEdgeRelative) && !(p.flags & kEdgeMoveTo);
+    penX = relative ? penX + p.x : p.x;
+    penY = relative ? penY + p.y : p.y;
+    if (!within(penX) || !within(penY)) return false;
+  }
+  return true;
+}
 
 std::vector<uint32_t> MorphEdgePieces(const CMorphShape& morph) {
   std::vector<uint32_t> pieces;
@@ -340,8 +379,11 @@ uint32_t EstimateMorphShapeSize(const CMorphShape& morph, const std::vector<uint
 int CMorphShapeTagVersion::WriteVersion(const CMorphShape& morph) {
   if (!morph.startShape || !morph.endShape) return 0;
   const int version = Version();
-  startBounds_ = ComputeShapeBounds(*morph.startShape);
-  endBounds_ = ComputeShapeBounds(*morph.endShape);
+  // Every point, at both ends, in the signed 31-bit fields; the bounds around them kept inside the
+  // fields too, so that a point at a field's edge keeps bounds that hold it.
+  if (!MorphOutlineWithinFields(*morph.startShape) || !MorphOutlineWithinFields(*morph.endShape)) return 0;
+  startBounds_ = WithinFields(ComputeShapeBounds(*morph.startShape));
+  endBounds_ = WithinFields(ComputeShapeBounds(*morph.endShape));
   if (version >= 2) {
     ComputeOutlineBounds(startEdgeBounds_, morph.startShape->outline);
     ComputeOutlineBounds(endEdgeBounds_, morph.endShape->outline);

@@ -45,6 +45,12 @@ int WrittenMorphVersion(const SWFMovieData::CMorphShape& morph);
 // counts; false when every pair matches.
 bool UnpairedGradientColours(const SWFMovieData::CMorphShape& morph, size_t& startColours,
                              size_t& endColours);
+// The edges of each contour of a shape's outline, in order (a contour begins at a move). A morph's
+// start and end pair record for record, so both need the same counts.
+std::vector<size_t> MorphContourEdges(const SWFMovieData::CShape& shape);
+// Whether every point of the outline, pens of relative edges included, lies in a signed 31-bit
+// field: -2^30 .. 2^30 - 1.
+bool MorphOutlineWithinFields(const SWFMovieData::CShape& shape);
 // The records each edge of a morph takes, in edge order (moves are no edges): an edge whose deltas
 // pass one record's fields goes as pieces, and its partner in the other shape as as many, so that
 // the start and end lists keep pairing edge for edge.
