@@ -332,14 +332,6 @@ const std::vector<Case>& Cases() {
       {"a morph shape with a start point a twip below its fields",
        [](Built& b) { b.Place(Morph(Rectangle(100, -kPastFields - 1), Rectangle(100, 100))); },
        {kMorphBeyondFields, "within 2^30 twips"}},
-      {"a morph shape from a square to a triangle",
-       [](Built& b) {
-         CShape* triangle = Rectangle(100, 100);
-         triangle->outline.erase(triangle->outline.begin() + 3);
-         b.Place(Morph(Rectangle(100, 100), triangle));
-       },
-       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has 4 edges in 1 outline at "
-        "its start and 3 edges in 1 outline at its end"}},
       {"a morph shape from two outlines to one of as many edges",
        [](Built& b) {
          CShape* two = Rectangle(100, 100);

@@ -249,8 +249,8 @@ std::string MorphEdgeCountsReason(const RefusedSymbol& symbol, size_t startEdges
                                   size_t endEdges, size_t endContours) {
   return zentrix::ui::FormatText(
       "%s has %zu edges in %zu %s at its start and %zu edges in %zu %s at its end: a SWF "
-      "morph shape turns each start edge into one end edge, so both need as many edges in as many "
-      "outlines, outline by outline.",
+      "morph shape turns each start outline into one end outline, so both need as many outlines, "
+      "each with edges at both ends or at neither.",
       SymbolText(symbol).c_str(), startEdges, startContours, startContours == 1 ? "outline" : "outlines",
       endEdges, endContours, endContours == 1 ? "outline" : "outlines");
 }

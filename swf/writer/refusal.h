@@ -81,7 +81,8 @@ std::string StageBeyondFieldsReason(int64_t width, int64_t height);
 std::string GradientEntriesReason(const RefusedSymbol& symbol, size_t entries, size_t most);
 // A morph shape with a point, a style or a style count past its fields.
 std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol);
-// A morph shape whose start and end outlines differ in edge or contour count.
+// A morph shape whose start and end contours do not pair (MorphContoursPair), with the edge and
+// contour counts of each end.
 std::string MorphEdgeCountsReason(const RefusedSymbol& symbol, size_t startEdges, size_t startContours,
                                   size_t endEdges, size_t endContours);
 // A morph shape whose start and end gradients of one fill differ in colour count.

@@ -39,7 +39,7 @@ uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out
   if (morph->startShape && morph->endShape) {
     const std::vector<size_t> start = MorphContourEdges(*morph->startShape);
     const std::vector<size_t> end = MorphContourEdges(*morph->endShape);
-    if (start != end) {
+    if (!MorphContoursPair(start, end)) {
       auto edges = [](const std::vector<size_t>& contours) {
         size_t n = 0;
         for (size_t c : contours) n += c;
