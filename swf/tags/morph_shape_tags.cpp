@@ -252,19 +252,82 @@ void ForEachEdge(const CShape& shape, Visit&& visit) {
   }
 }
 
+// The rectangle cut to the signed 31-bit fields.
+Rect WithinFields(Rect r) {
+  constexpr int32_t kLeast = -(1 << 30), kMost = (1 << 30) - 1;
+  r.xmin = std::clamp(r.xmin, kLeast, kMost);
+  r.xmax = std::clamp(r.xmax, kLeast, kMost);
+  r.ymin = std::clamp(r.ymin, kLeast, kMost);
+  r.ymax = std::clamp(r.ymax, kLeast, kMost);
+  return r;
+}
+
 }  // namespace
 
-std::vector<uint32_t> MorphEdgePieces(const CMorphShape& morph) {
-  std::vector<uint32_t> pieces;
-  ForEachEdge(*morph.startShape, [&](size_t n) { pieces.push_back(static_cast<uint32_t>(n)); });
-  size_t edge = 0;
-  ForEachEdge(*morph.endShape, [&](size_t n) {
-    if (edge < pieces.size())
-      pieces[edge] = std::max(pieces[edge], static_cast<uint32_t>(n));
-    else
-      pieces.push_back(static_cast<uint32_t>(n));
-    ++edge;
-  });
+std::vector<size_t> MorphContourEdges(const CShape& shape) {
+  std::vector<size_t> contours;
+  const auto& pts = shape.outline;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    if (pts[i].flags & kEdgeMoveTo) {
+      contours.push_back(0);
+      continue;
+    }
+    if (contours.empty()) contours.push_back(0);
+    ++contours.back();
+    if ((pts[i].flags & kEdgeCurveControl) && i + 1 < pts.size()) ++i;
+  }
+  return contours;
+}
+
+bool MorphOutlineWithinFields(const CShape& shape) {
+  constexpr int64_t kLeast = -(int64_t{1} << 30), kMost = (int64_t{1} << 30) - 1;
+  auto within = [](int64_t v) { return v >= kLeast && v <= kMost; };
+  int64_t penX = 0, penY = 0;
+  for (const EdgePoint& p : shape.outline) {
+    // A curve's control is relative to the pen, its anchor to the control, as a line's end is.
+    const bool relative = (p.flags & kEdgeRelative) && !(p.flags & kEdgeMoveTo);
+    penX = relative ? penX + p.x : p.x;
+    penY = relative ? penY + p.y : p.y;
+    if (!within(penX) || !within(penY)) return false;
+  }
+  return true;
+}
+
+bool MorphContoursPair(const std::vector<size_t>& start, const std::vector<size_t>& end) {
+  if (start.size() != end.size()) return false;
+  for (size_t i = 0; i < start.size(); ++i)
+    if ((start[i] == 0) != (end[i] == 0)) return false;
+  return true;
+}
+
+MorphPieces MorphEdgePieces(const CMorphShape& morph) {
+  MorphPieces pieces;
+  ForEachEdge(*morph.startShape, [&](size_t n) { pieces.start.push_back(static_cast<uint32_t>(n)); });
+  ForEachEdge(*morph.endShape, [&](size_t n) { pieces.end.push_back(static_cast<uint32_t>(n)); });
+  const std::vector<size_t> startContours = MorphContourEdges(*morph.startShape);
+  const std::vector<size_t> endContours = MorphContourEdges(*morph.endShape);
+  if (!MorphContoursPair(startContours, endContours)) return pieces;
+  size_t a = 0, b = 0;  // the first edge of the contour in each list
+  for (size_t c = 0; c < startContours.size(); ++c) {
+    const size_t na = startContours[c], nb = endContours[c];
+    if (na == nb) {
+      // Edge for edge, each in as many records as the longer of the two takes.
+      for (size_t i = 0; i < na; ++i) {
+        const uint32_t n = std::max(pieces.start[a + i], pieces.end[b + i]);
+        pieces.start[a + i] = pieces.end[b + i] = n;
+      }
+    } else {
+      // Counts differ: the contour with fewer records takes the rest in its last edge, cut into
+      // as many pieces, so that both contours have as many records.
+      uint64_t ta = 0, tb = 0;
+      for (size_t i = 0; i < na; ++i) ta += pieces.start[a + i];
+      for (size_t i = 0; i < nb; ++i) tb += pieces.end[b + i];
+      uint32_t& last = ta < tb ? pieces.start[a + na - 1] : pieces.end[b + nb - 1];
+      last += static_cast<uint32_t>(ta < tb ? tb - ta : ta - tb);
+    }
+    a += na;
+    b += nb;
+  }
   return pieces;
 }
 
@@ -324,7 +387,7 @@ int WriteMorphEdges(const CShape& shape, CBitStream& s, bool withStyles,
   return !BitStreamOverrun(s);
 }
 
-uint32_t EstimateMorphShapeSize(const CMorphShape& morph, const std::vector<uint32_t>& pieces) {
+uint32_t EstimateMorphShapeSize(const CMorphShape& morph, const MorphPieces& pieces) {
   const uint64_t f = std::max(morph.startShape->fillStyles.size(), morph.endShape->fillStyles.size());
   const uint64_t l = morph.startShape->lineStyles.size();
   uint64_t size = f * 186 + (f < 255 ? 35 : 37) + (l < 255 ? 1 : 3) + l * 12 + 4;
@@ -333,15 +396,19 @@ uint32_t EstimateMorphShapeSize(const CMorphShape& morph, const std::vector<uint
   for (const CShape* shape : {morph.startShape, morph.endShape})
     for (const EdgePoint& p : shape->outline)
       if ((p.flags & kEdgeMoveTo) || p.styleChange != 0) size += 16;
-  for (uint32_t n : pieces) size += 2 * 10 * uint64_t{n};
+  for (const std::vector<uint32_t>* list : {&pieces.start, &pieces.end})
+    for (uint32_t n : *list) size += 10 * uint64_t{n};
   return static_cast<uint32_t>(std::min<uint64_t>(size + 4, 0xFFFFFFF0u));
 }
 
 int CMorphShapeTagVersion::WriteVersion(const CMorphShape& morph) {
   if (!morph.startShape || !morph.endShape) return 0;
   const int version = Version();
-  startBounds_ = ComputeShapeBounds(*morph.startShape);
-  endBounds_ = ComputeShapeBounds(*morph.endShape);
+  // Every point, at both ends, in the signed 31-bit fields; the bounds around them kept inside the
+  // fields too, so that a point at a field's edge keeps bounds that hold it.
+  if (!MorphOutlineWithinFields(*morph.startShape) || !MorphOutlineWithinFields(*morph.endShape)) return 0;
+  startBounds_ = WithinFields(ComputeShapeBounds(*morph.startShape));
+  endBounds_ = WithinFields(ComputeShapeBounds(*morph.endShape));
   if (version >= 2) {
     ComputeOutlineBounds(startEdgeBounds_, morph.startShape->outline);
     ComputeOutlineBounds(endEdgeBounds_, morph.endShape->outline);
@@ -353,7 +420,7 @@ int CMorphShapeTagVersion::WriteVersion(const CMorphShape& morph) {
           ? 40 + 4 * uint64_t{morph.startShape->fillStyles.size() + morph.endShape->fillStyles.size()} +
                 2 * uint64_t{morph.startShape->lineStyles.size()}
           : 0;
-  const std::vector<uint32_t> pieces = MorphEdgePieces(morph);
+  const MorphPieces pieces = MorphEdgePieces(morph);
   const auto room = static_cast<uint32_t>(
       std::min<uint64_t>(EstimateMorphShapeSize(morph, pieces) + 64 + more, 0xFFFFFFF0u));
   return WriteTagRecord(*this, code, room, [&](CBitStream& s) {
@@ -370,11 +437,11 @@ int CMorphShapeTagVersion::WriteVersion(const CMorphShape& morph) {
     BitStreamWriteU32(s, 0);
     if (!WriteMorphFillStyleArray(s, morph, version)) return false;
     WriteMorphLineStyleArray(s, morph, version);
-    if (!WriteMorphEdges(*morph.startShape, s, true, pieces)) return false;
+    if (!WriteMorphEdges(*morph.startShape, s, true, pieces.start)) return false;
     BitStreamAlignWrite(s);
     const uint32_t offset = BitStreamByteCount(s) - BitStreamByteCount(offsetField) - 4;
     BitStreamWriteU32(offsetField, offset);
-    return WriteMorphEdges(*morph.endShape, s, false, pieces) != 0;
+    return WriteMorphEdges(*morph.endShape, s, false, pieces.end) != 0;
   });
 }
 

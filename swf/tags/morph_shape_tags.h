@@ -45,10 +45,23 @@ int WrittenMorphVersion(const SWFMovieData::CMorphShape& morph);
 // counts; false when every pair matches.
 bool UnpairedGradientColours(const SWFMovieData::CMorphShape& morph, size_t& startColours,
                              size_t& endColours);
-// The records each edge of a morph takes, in edge order (moves are no edges): an edge whose deltas
-// pass one record's fields goes as pieces, and its partner in the other shape as as many, so that
-// the start and end lists keep pairing edge for edge.
-std::vector<uint32_t> MorphEdgePieces(const SWFMovieData::CMorphShape& morph);
+// The edges of each contour of a shape's outline, in order (a contour begins at a move). A morph's
+// start and end pair record for record, so both need the same counts.
+std::vector<size_t> MorphContourEdges(const SWFMovieData::CShape& shape);
+// Whether every point of the outline, pens of relative edges included, lies in a signed 31-bit
+// field: -2^30 .. 2^30 - 1.
+bool MorphOutlineWithinFields(const SWFMovieData::CShape& shape);
+// Whether a morph's contours pair: as many at both ends, and a contour with edges at one end has
+// edges at the other (edges are then put in step, MorphEdgePieces).
+bool MorphContoursPair(const std::vector<size_t>& start, const std::vector<size_t>& end);
+// The records each edge of a morph takes, in edge order (moves are no edges), for the start and
+// the end shape: an edge whose deltas pass one record's fields goes as pieces, and its partner in
+// the other shape as as many; in a contour of fewer edges than its partner the last edge is cut
+// into as many more pieces, so that the start and end lists pair record for record.
+struct MorphPieces {
+  std::vector<uint32_t> start, end;
+};
+MorphPieces MorphEdgePieces(const SWFMovieData::CMorphShape& morph);
 // The records of one shape, edge i in pieces[i] records; without styles only moves and edges (the
 // end shape). 0 when a value does not fit its field.
 int WriteMorphEdges(const SWFMovieData::CShape& shape, CBitStream& s, bool withStyles,
@@ -62,7 +75,7 @@ int ReadMorphLineStyleArray(CBitStream& s, SWFMovieData::CMorphShape& morph, int
 int ReadMorphEdges(CBitStream& startEdges, CBitStream& endEdges, SWFMovieData::CMorphShape& morph);
 // Upper bound of the body size of a morph whose edges take `pieces` records (the larger style lists
 // counted).
-uint32_t EstimateMorphShapeSize(const SWFMovieData::CMorphShape& morph, const std::vector<uint32_t>& pieces);
+uint32_t EstimateMorphShapeSize(const SWFMovieData::CMorphShape& morph, const MorphPieces& pieces);
 
 class CMorphShapeTagVersion : public CMorphShapeTagBase {
  public:

@@ -105,9 +105,11 @@ size_t EdgesOf(const std::vector<EdgePoint>& outline) {
 
 TEST(WriterMorphFields, LongEdgesAreWrittenInPiecesInStepAtBothEnds) {
   constexpr int32_t kFar = (1 << 30) - 2;
-  constexpr int32_t kLeast = -(1 << 30);  // the least a 31-bit field holds
+  constexpr int32_t kLeast = -(1 << 30);    // the least a 31-bit field holds
+  constexpr int32_t kMost = (1 << 30) - 1;  // the most a 31-bit field holds
   const std::vector<EdgePoint> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
   const std::vector<EdgePoint> triangle = {{0, 0}, {100, 0}, {100, 100}, {0, 0}};
+  const std::vector<EdgePoint> longTriangle = {{0, 0}, {200000, 0}, {200000, 100}, {0, 0}};
   struct Case {
     const char* name;
     std::vector<EdgePoint> start, end;  // the first point of each is the move
@@ -126,6 +128,14 @@ TEST(WriterMorphFields, LongEdgesAreWrittenInPiecesInStepAtBothEnds) {
       {"a diagonal across the fields",
        triangle,
        {{-kFar, -kFar}, {kFar, kFar}, {kFar, -kFar}, {-kFar, -kFar}}},
+      {"a corner at the fields' most at the end",
+       square,
+       {{0, 0}, {kMost, 0}, {kMost, kMost}, {0, kMost}, {0, 0}}},
+      {"a corner at the fields' most at the start",
+       {{kMost, kMost}, {0, kMost}, {0, 0}, {kMost, 0}, {kMost, kMost}},
+       square},
+      {"a square to a triangle with long edges", square, longTriangle},
+      {"a triangle with long edges to a square", longTriangle, square},
       {"a corner at the fields' least",
        square,
        {{kLeast, kLeast}, {0, kLeast}, {0, 0}, {kLeast, 0}, {kLeast, kLeast}}},

@@ -326,6 +326,20 @@ const std::vector<Case>& Cases() {
       {"a morph shape with a point past its fields",
        [](Built& b) { b.Place(Morph(Rectangle(100, 100), Rectangle(kPastFields, 100))); },
        {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has a point"}},
+      {"a morph shape with an end point a twip below its fields",
+       [](Built& b) { b.Place(Morph(Rectangle(100, 100), Rectangle(-kPastFields - 1, 100))); },
+       {kMorphBeyondFields, "within 2^30 twips"}},
+      {"a morph shape with a start point a twip below its fields",
+       [](Built& b) { b.Place(Morph(Rectangle(100, -kPastFields - 1), Rectangle(100, 100))); },
+       {kMorphBeyondFields, "within 2^30 twips"}},
+      {"a morph shape from two outlines to one of as many edges",
+       [](Built& b) {
+         CShape* two = Rectangle(100, 100);
+         two->outline.insert(two->outline.begin() + 3, EdgePoint{0, 0, 0, kEdgeMoveTo});
+         b.Place(Morph(two, Rectangle(100, 100)));
+       },
+       {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" has 4 edges in 2 outlines at "
+        "its start and 4 edges in 1 outline at its end"}},
       {"a morph shape from a linear gradient to a focal one",
        [](Built& b) { b.Place(Morph(GradientRectangle([](Matrix&) {}), FocalRectangle(0.5f))); },
        {"A morph shape needed on frame 1 of layer \"Layer 1\" in \"Scene 1\" fills with a linear gradient at "

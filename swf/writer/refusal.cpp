@@ -245,6 +245,16 @@ std::string MorphFillPicturesReason(const RefusedSymbol& symbol) {
       SymbolText(symbol).c_str());
 }
 
+std::string MorphEdgeCountsReason(const RefusedSymbol& symbol, size_t startEdges, size_t startContours,
+                                  size_t endEdges, size_t endContours) {
+  return zentrix::ui::FormatText(
+      "%s has %zu edges in %zu %s at its start and %zu edges in %zu %s at its end: a SWF "
+      "morph shape turns each start outline into one end outline, so both need as many outlines, "
+      "each with edges at both ends or at neither.",
+      SymbolText(symbol).c_str(), startEdges, startContours, startContours == 1 ? "outline" : "outlines",
+      endEdges, endContours, endContours == 1 ? "outline" : "outlines");
+}
+
 std::string MorphGradientColoursReason(const RefusedSymbol& symbol, size_t startColours, size_t endColours) {
   return zentrix::ui::FormatText(
       "%s fills with a gradient of %zu colours at its start and %zu at its end: a morph shape's "

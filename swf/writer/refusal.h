@@ -81,6 +81,10 @@ std::string StageBeyondFieldsReason(int64_t width, int64_t height);
 std::string GradientEntriesReason(const RefusedSymbol& symbol, size_t entries, size_t most);
 // A morph shape with a point, a style or a style count past its fields.
 std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol);
+// A morph shape whose start and end contours do not pair (MorphContoursPair), with the edge and
+// contour counts of each end.
+std::string MorphEdgeCountsReason(const RefusedSymbol& symbol, size_t startEdges, size_t startContours,
+                                  size_t endEdges, size_t endContours);
 // A morph shape whose start and end gradients of one fill differ in colour count.
 std::string MorphGradientColoursReason(const RefusedSymbol& symbol, size_t startColours, size_t endColours);
 // A morph shape whose one fill is of one kind (a fill style type) at its start and another at its end.

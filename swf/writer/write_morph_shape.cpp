@@ -1,6 +1,7 @@
 // Morph shape symbols: the pictures of both shapes' bitmap fills first, then DefineMorphShape (or
 // DefineMorphShape2 for a focal gradient).
 #include <algorithm>
+#include <vector>
 
 #include "swf/tags/morph_shape_tags.h"
 #include "swf/tags/shape_tags.h"
@@ -35,6 +36,18 @@ uint32_t CCharacterBuilder::DefineMorphShape(CMorphShape* morph, BufManager& out
   size_t startColours = 0, endColours = 0;
   if (UnpairedGradientColours(*morph, startColours, endColours))
     RefuseMovie(MorphGradientColoursReason(Refused(*morph), startColours, endColours));
+  if (morph->startShape && morph->endShape) {
+    const std::vector<size_t> start = MorphContourEdges(*morph->startShape);
+    const std::vector<size_t> end = MorphContourEdges(*morph->endShape);
+    if (!MorphContoursPair(start, end)) {
+      auto edges = [](const std::vector<size_t>& contours) {
+        size_t n = 0;
+        for (size_t c : contours) n += c;
+        return n;
+      };
+      RefuseMovie(MorphEdgeCountsReason(Refused(*morph), edges(start), start.size(), edges(end), end.size()));
+    }
+  }
   if (morph->startShape) SetBitmapFillIds(morph->startShape, *morph);
   if (morph->endShape) SetBitmapFillIds(morph->endShape, *morph);
   morph->SetCharacterId(NextCharacterId());
