@@ -102,6 +102,9 @@ TEST(ReaderTrailingTags, TagsAfterTheLastShowFrameAddNoFrame) {
   std::vector<uint8_t> trace = TraceAction("tail");
   trace.push_back(0);
   const Tag actions{kTagDoAction, trace};
+  // A removal at a depth nothing was placed at ends the timeline's read there; the timeline keeps
+  // what was read (before, a scene so ended left the movie without its scene, and nothing was asked).
+  const Tag removeEmpty{kTagRemoveObject2, {41, 0}};
 
   struct Case {
     const char* name;
@@ -121,6 +124,8 @@ TEST(ReaderTrailingTags, TagsAfterTheLastShowFrameAddNoFrame) {
       {"label after the clip's last frame", {label}, true, true},
       {"actions after the clip's last frame", {actions}, true, true},
       {"label and block after the clip's last frame", {label, *block}, true, true},
+      {"removal of an empty depth after the scene's last frame", {removeEmpty}, false, true},
+      {"removal of an empty depth after the clip's last frame", {removeEmpty}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

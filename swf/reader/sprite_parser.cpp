@@ -163,7 +163,13 @@ int CSpriteParser::Parse(int keepRaw) {
     } catch (CParseException* e) {
       const int code = e->code;
       e->Delete();
-      if (code == kNoLayerAtDepth) break;
+      if (code == kNoLayerAtDepth) {
+        // A removal at a depth that holds nothing ends the timeline there, as End would: what was
+        // built is kept (a scene stays in the movie), and the read's question says the rest is lost.
+        ClearUnderstood();
+        if (!ended_) EndTimeline(TagRecord{});
+        break;
+      }
     }
     if (state_->records.Spent()) {
       // Past the read's room the rest of the file is lost, as after a damaged record (a record
