@@ -128,8 +128,10 @@ TEST(ReaderTimeline, RemovalAtAnEmptyDepthEndsTheTimelineKeepingItsLayers) {
   auto r = ReadTags("bad_removal", {PlaceObject2(NewAt(1, 1)), ShowFrame(), RemoveObject2(7),
                                     PlaceObject2(NewAt(2, 2)), ShowFrame(), End()});
   EXPECT_EQ(r.result, 1);
-  // The loop ended before End: the movie has no scene.
-  EXPECT_TRUE(r.movie->scenes.empty());
+  // The timeline ends at the removal, as at End: the scene keeps the frame read before it (before,
+  // the movie lost its scene without a word).
+  ASSERT_EQ(r.movie->scenes.size(), 1u);
+  EXPECT_EQ(r.movie->scenes[0]->FrameCount(), 1u);
 }
 
 TEST(ReaderTimeline, RegularMovesFoldIntoTwoKeyframes) {
