@@ -526,8 +526,9 @@ struct Claim {
 // A claim is exact when what starts right at its end confirms it: a header of the stream's format,
 // a tag or the data's end (for an ID3v2 tag, past zero padding: a frame header of any format, a tag
 // or the data's end). Of the exact claims, those that do not overlap and hold the most bytes are
-// chosen, the earliest on a tie: chained frames are taken whatever their bodies spell, and junk
-// that spells header words takes bytes only where it is chained frames itself.
+// chosen (of choices that hold as many, the one whose claims hold fewer headers, then the earliest):
+// chained frames are taken whatever their bodies spell, and junk that spells header words takes
+// bytes only where it is chained frames itself.
 //
 // A frame outside every chosen claim that a header of the stream's format follows within the junk's
 // reach (or the data's end) is loose: a frame that damage or padding follows, or junk. Loose frames

@@ -427,8 +427,8 @@ TEST(GraphStreamParser, TagsAfterAnEncodersFramesKeepEveryFrame) {
   }
 }
 
-// Frames whose every body spells the stream's header word every 30 bytes: the walk takes each claim
-// for junk's. A stream of which it takes no frame is refused, never answered as a stream of no sound
+// Frames whose every body spells the stream's header word every 30 bytes: whatever the walk takes of
+// them, a stream of which it takes no frame is refused, never answered as a stream of no sound
 // (before: S_OK, every byte skipped).
 TEST(GraphStreamParser, DataOfWhichTheWalkTakesNoFrameIsRefused) {
   std::vector<uint8_t> frame = CbrFrames(1);
