@@ -252,8 +252,9 @@ std::u32string Seen(const std::string& text) {
 
 // Two names that differ read differently in every quote of them, though a reader sees them alike
 // as they are: one holds a character drawn as nothing that the tables say is not a control or a
-// format character, a character no font draws, or is written otherwise than NFC writes the other.
-// Before, these were shown as they are and each pair read the same.
+// format character, a character no font draws, is written otherwise than NFC writes the other, or
+// a mark would be drawn on the last digit of an escape. Before, these were shown as they are and
+// each pair read the same.
 TEST(Excerpt, NamesThatDifferReadDifferently) {
   const struct {
     std::string a;
