@@ -88,15 +88,21 @@ std::unique_ptr<CMovie> ClipAndSceneMovie() {
   return movie;
 }
 
+// The movie written to path, and the file parsed back into tags (none when the write failed).
+SwfFile WrittenAndParsed(CMovie& movie, const std::filesystem::path& path) {
+  CBuildContext context;
+  if (WriteMovieFile(context, &movie, path.c_str(), nullptr, 0) != 1) {
+    ADD_FAILURE() << "the movie was not written";
+    return SwfFile{};
+  }
+  return ReadSwf(path);
+}
+
 TEST(ReaderTrailingTags, TagsAfterTheLastShowFrameAddNoFrame) {
   zentrix::ui::ScriptedResponder responder;
   const auto dir = zentrix::testing::OutputDir();
   std::unique_ptr<CMovie> movie = ClipAndSceneMovie();
-  {
-    CBuildContext context;
-    ASSERT_EQ(WriteMovieFile(context, movie.get(), (dir / "base.swf").c_str(), nullptr, 0), 1);
-  }
-  const SwfFile base = ReadSwf(dir / "base.swf");
+  const SwfFile base = WrittenAndParsed(*movie, dir / "base.swf");
   ASSERT_EQ(base.frameCount, 4);
   ASSERT_EQ(CountOf(base.tags, kTagShowFrame), 4u);
   const Tag* sprite = FindTag(base.tags, kTagDefineSprite);
@@ -230,17 +236,13 @@ FirstFrame FirstFrameOf(const CMovie& movie, const CMovieClip& clip) {
 
 // A timeline without ShowFrame shows what it holds as its one frame: the read keeps its placement
 // and its stream as one frame and asks (the written movie holds a ShowFrame the file did not), and
-// the movie written from it reads back alike. Before, the read kept no frame:
-// the placement was written as a removal and the stream was lost, without a question.
+// the movie written from it reads back alike. Before, the read kept no frame: the placement was
+// written as a removal and the stream was lost, without a question.
 TEST(ReaderTrailingTags, ATimelineWithoutShowFrameKeepsWhatItHoldsAsOneFrame) {
   zentrix::ui::ScriptedResponder responder;
   const auto dir = zentrix::testing::OutputDir();
   std::unique_ptr<CMovie> movie = ClipAndSceneMovie();
-  {
-    CBuildContext context;
-    ASSERT_EQ(WriteMovieFile(context, movie.get(), (dir / "one_frame_base.swf").c_str(), nullptr, 0), 1);
-  }
-  const SwfFile base = ReadSwf(dir / "one_frame_base.swf");
+  const SwfFile base = WrittenAndParsed(*movie, dir / "one_frame_base.swf");
   const uint32_t baseBlockBytes = [&] {
     const Tag* block = FindTag(base.tags, kTagSoundStreamBlock);
     return block ? static_cast<uint32_t>(block->body.size() - 4) : 0u;

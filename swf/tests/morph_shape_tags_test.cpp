@@ -51,6 +51,12 @@ std::unique_ptr<CMorphShape> SquareToRectangle() {
   return morph;
 }
 
+// The DefineMorphShape record in bytes, its header short or long.
+TagRecord MorphRecordOf(swf_test::Bytes& record) {
+  const uint32_t headerSize = (record[0] & 63) == 63 ? 6 : 2;
+  return TagRecord{46, static_cast<uint32_t>(record.size() - headerSize), record.data(), headerSize};
+}
+
 TEST(MorphShapeTags, WrittenRecordLayout) {
   auto morph = SquareToRectangle();
   TagDefineMorphShape tag;
@@ -89,9 +95,7 @@ TEST(MorphShapeTags, ReadBackPairsShapesPointForPoint) {
   tag.SetCharacterId(3);
   ASSERT_EQ(tag.WriteDefinition(*morph), 1);
   swf_test::Bytes record = TakeRecord(tag);
-  const bool longHeader = (record[0] & 63) == 63;
-  TagRecord r{46, static_cast<uint32_t>(record.size() - (longHeader ? 6 : 2)), record.data(),
-              longHeader ? 6u : 2u};
+  const TagRecord r = MorphRecordOf(record);
   auto* reader = new TagDefineMorphShape(r);
   CMorphShape read;
   ASSERT_EQ(reader->ParseDefinition(read), 1);
@@ -322,10 +326,7 @@ TEST(MorphShapeTags, BoundsHoldWhatEachEndDraws) {
     ASSERT_EQ(tag.WriteDefinition(morph), 1);
     swf_test::Bytes record = TakeRecord(tag);
     // Read that record, and write the morph read from it again.
-    const bool longHeader = (record[0] & 63) == 63;
-    TagRecord r{46, static_cast<uint32_t>(record.size() - (longHeader ? 6 : 2)), record.data(),
-                longHeader ? 6u : 2u};
-    auto* reader = new TagDefineMorphShape(r);
+    auto* reader = new TagDefineMorphShape(MorphRecordOf(record));
     CMorphShape read;
     ASSERT_EQ(reader->ParseDefinition(read), 1);
     TagDefineMorphShape again;
