@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
+#include "swf/model/read_allowance.h"
 #include "swf/model/sound.h"
 #include "swf/model/sound_codecs.h"
 #include "swf/stream/bit_stream.h"
@@ -64,12 +64,22 @@ bool TakeSoundData(CSound& sound, const uint8_t* bytes, uint32_t n) {
     return false;
   }
   const uint32_t samples = std::min(declared, SamplesHeld(sound, bytes, n));
-  std::vector<uint8_t> image;
-  if (!BuildWaveImage(sound.format, sound.rateCode, sound.size, sound.type, bytes, n, samples, image)) {
+  const uint32_t imageSize = WaveImageSize(sound.format, sound.type, bytes, n, samples);
+  // The data's own bytes were charged with its record; what the image makes beyond them (ADPCM
+  // decodes to four or eight times its size) is charged here, before it is made. Past the read's
+  // room the data is kept as the file holds it, and the read ends after this record.
+  if (imageSize > n) ChargeRead(imageSize - n);
+  if (imageSize == 0 || ReadAllowanceSpent()) {
     CopyIntoSound(sound, bytes, n);
     return false;
   }
-  if (!CopyIntoSound(sound, image.data(), static_cast<uint32_t>(image.size()))) return false;
+  // The image is written straight into the sound's data: the sound's bytes are made once.
+  if (!sound.AllocData(imageSize)) return false;
+  sound.length = sound.capacity = imageSize;
+  if (!WriteWaveImage(sound.format, sound.rateCode, sound.size, sound.type, bytes, n, samples, sound.data)) {
+    CopyIntoSound(sound, bytes, n);
+    return false;
+  }
   if (sound.format == kSoundAdpcm) {
     sound.format = kSoundRawLittleEndian;
     sound.size = 1;

@@ -153,6 +153,54 @@ inline Bytes DefineSoundOfMp3Frames(size_t n) {
   return File(reader_test::TagRecordBytes(14, body, true), true);
 }
 
+// A DefineSound of character id `id` with the format byte, sample count and data; MP3 data gets its
+// seek samples (0) in front.
+inline Bytes DefineSound(uint16_t id, uint8_t formatByte, uint32_t samples, const Bytes& data) {
+  Bytes body;
+  PutU16(body, id);
+  body.push_back(formatByte);
+  reader_test::PutU32(body, samples);
+  if (formatByte >> 4 == 2) PutU16(body, 0);
+  Append(body, data);
+  return reader_test::TagRecordBytes(14, body, true);
+}
+
+// n small event sounds of two MP3 frames each (as above), one DefineSound a sound, in a compressed
+// file: the read takes each sound's format from its frame headers.
+inline Bytes Mp3EventSoundTags(size_t n) {
+  Bytes frames = {0xFF, 0xFB, 0x90, 0xC0};
+  frames.resize(417);
+  Append(frames, Bytes(frames));
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i)
+    Append(tags, DefineSound(static_cast<uint16_t>(1 + i % 0xFFFE), 0x2E, 2 * 1152, frames));
+  return tags;
+}
+inline Bytes Mp3EventSounds(size_t n) {
+  return File(Mp3EventSoundTags(n), true);
+}
+
+// n event sounds of 1,000 bytes of 16-bit little-endian mono samples each, in a compressed file:
+// the read makes each a WAV image.
+inline Bytes RawEventSoundTags(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i)
+    Append(tags, DefineSound(static_cast<uint16_t>(1 + i % 0xFFFE), 0x3E, 500, Bytes(1000, 0)));
+  return tags;
+}
+inline Bytes RawEventSounds(size_t n) {
+  return File(RawEventSoundTags(n), true);
+}
+
+// n event sounds of 1,000 bytes of 2-bit ADPCM each (mono, silent), whose WAV images of 16-bit
+// samples hold about eight times their data.
+inline Bytes AdpcmEventSoundTags(size_t n) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i)
+    Append(tags, DefineSound(static_cast<uint16_t>(1 + i % 0xFFFE), 0x1E, 3980, Bytes(1000, 0)));
+  return tags;
+}
+
 // n named elements, each placed again at its depth in the same frame (the first is replaced).
 inline Bytes NamedElementsPlacedAgain(size_t n) {
   Bytes tags;
@@ -440,6 +488,8 @@ inline std::vector<Pattern> Patterns() {
       {"stream heads in one frame", 1000, StreamHeadsInOneFrame},
       {"stream blocks of MP3 frames", 1000, StreamBlocksOfMp3Frames},
       {"a DefineSound of MP3 frames", 1000, DefineSoundOfMp3Frames},
+      {"MP3 event sounds", 1000, Mp3EventSounds},
+      {"uncompressed event sounds", 1000, RawEventSounds},
       {"named elements placed again", 1000, NamedElementsPlacedAgain},
       {"removals at one depth", 1000, RemovalsAtOneDepth},
       {"sprite redefinitions", 500, SpriteRedefinitions},
