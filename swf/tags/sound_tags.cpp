@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "swf/model/read_allowance.h"
@@ -23,6 +24,28 @@ bool CopyIntoSound(CSound& sound, const uint8_t* bytes, uint32_t n) {
   if (!sound.AllocData(n)) return false;
   if (n) std::memcpy(sound.data, bytes, n);
   sound.length = sound.capacity = n;
+  return true;
+}
+
+// Appends a stream block's data to its segment, growing the data by half as much again as it held
+// (or to what is needed), so that a segment holds about the bytes of its blocks: a movie may cut
+// its stream into thousands of segments of a block or two. false when memory or the 32-bit length
+// runs out, the sound as it was.
+bool AppendBlockData(CSound& sound, const uint8_t* bytes, uint32_t n, uint32_t samples) {
+  const uint64_t needed = uint64_t(sound.length) + n;
+  if (needed > UINT32_MAX) return false;
+  if (needed > sound.capacity || !sound.data) {
+    const uint64_t grown = std::max<uint64_t>(needed, uint64_t(sound.capacity) + sound.capacity / 2);
+    const uint32_t capacity = static_cast<uint32_t>(std::min<uint64_t>(grown, UINT32_MAX));
+    // The data is a malloc'ed block (sound.h).
+    auto* block = static_cast<uint8_t*>(std::realloc(sound.data, capacity ? capacity : 1));
+    if (!block) return false;
+    sound.data = block;
+    sound.capacity = capacity;
+  }
+  if (n) std::memcpy(sound.data + sound.length, bytes, n);
+  sound.length = static_cast<uint32_t>(needed);
+  sound.sampleCount += samples;
   return true;
 }
 
@@ -219,7 +242,7 @@ int TagSoundStreamBlock::Parse(CSound& sound) {
   const uint8_t* body = GetTagData();
   if (!body || GetBodyLength() < 4) return 0;
   const uint16_t samples = static_cast<uint16_t>(body[0] | body[1] << 8);
-  if (!sound.AppendData(body + 4, GetBodyLength() - 4, samples)) return 0;
+  if (!AppendBlockData(sound, body + 4, GetBodyLength() - 4, samples)) return 0;
   TagBase* kept = sound.GetKeptTag();
   if (kept && kept->IsDefinitionTag())
     if (auto* head = dynamic_cast<CSoundTagBase*>(kept)) head->AddSampleCount(samples);

@@ -166,6 +166,7 @@ TEST(ReaderBudget, WhatRecordsMakeIsChargedAsItIsMade) {
       {"moves in frames of their own", reader_growth::MovesInFramesTags(60000)},
       {"videos of one frame numbered 65,535", VideosOfOneLastFrame(64)},
       {"ADPCM event sounds", reader_growth::AdpcmEventSoundTags(400)},
+      {"stream segments of one block", reader_growth::StreamSegmentTags(60000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -201,6 +201,18 @@ inline Bytes AdpcmEventSoundTags(size_t n) {
   return tags;
 }
 
+// A stream head, then n blocks of one byte of data, each after a frame without a block: every block
+// starts a stream segment of its own.
+inline Bytes StreamSegmentTags(size_t n) {
+  Bytes tags = SoundStreamHead();
+  for (size_t i = 0; i < n; ++i) {
+    Append(tags, reader_test::TagRecordBytes(19, {0, 0, 0, 0, 0xFF}));
+    Append(tags, reader_test::ShowFrame());
+    Append(tags, reader_test::ShowFrame());
+  }
+  return tags;
+}
+
 // n named elements, each placed again at its depth in the same frame (the first is replaced).
 inline Bytes NamedElementsPlacedAgain(size_t n) {
   Bytes tags;
