@@ -60,49 +60,41 @@ class CMemoryBytesReader final : public IAsyncReader {
   CMemStream m_stream;
 };
 
-// Runs use over a reader of the data: the parser's answer.
+// Walks the data with the stream parser (no duration estimate) and, when it takes the stream, runs
+// use over the parser and the frames from the data start on; the parser's answer.
 template <typename Use>
-HRESULT ParseMpegStreamInMemory(const uint8_t* data, int64_t count, Use use) {
+HRESULT WalkMpegStreamInMemory(const uint8_t* data, int64_t count, Use use) {
   CMemoryBytesReader reader(data, count);
-  return use(&reader);
+  HRESULT hr = E_FAIL;
+  const CAudioStreamParser parser(&reader, &hr, false, data);
+  if (hr == S_OK) {
+    const std::vector<MpegFrameSpan>& frames = parser.GetFrames();
+    use(parser, FirstFrameFrom(frames, parser.GetDataStart()), frames.end());
+  }
+  return hr;
 }
 
 }  // namespace
 
 HRESULT CheckMpegStreamInMemory(const uint8_t* data, int64_t count) {
-  return ParseMpegStreamInMemory(data, count, [&](IAsyncReader* reader) {
-    HRESULT hr = E_FAIL;
-    const CAudioStreamParser parser(reader, &hr, false, data);
-    return hr;
-  });
+  return WalkMpegStreamInMemory(data, count, [](const CAudioStreamParser&, auto, auto) {});
 }
 
 HRESULT ReadMpegStreamInMemory(const uint8_t* data, int64_t count, MpegStreamInMemory* stream) {
   *stream = MpegStreamInMemory{};
-  return ParseMpegStreamInMemory(data, count, [&](IAsyncReader* reader) {
-    HRESULT hr = E_FAIL;
-    const CAudioStreamParser parser(reader, &hr, false, data);
-    if (hr != S_OK) return hr;
+  return WalkMpegStreamInMemory(data, count, [&](const CAudioStreamParser& parser, auto first, auto end) {
     stream->sampleRate = parser.GetSampleRate();
     stream->channels = parser.GetChannels();
-    const std::vector<MpegFrameSpan>& frames = parser.GetFrames();
-    stream->frames.assign(FirstFrameFrom(frames, parser.GetDataStart()), frames.end());
-    return hr;
+    stream->frames.assign(first, end);
   });
 }
 
 HRESULT SummarizeMpegStreamInMemory(const uint8_t* data, int64_t count, MpegStreamSummary* summary) {
   *summary = MpegStreamSummary{};
-  return ParseMpegStreamInMemory(data, count, [&](IAsyncReader* reader) {
-    HRESULT hr = E_FAIL;
-    const CAudioStreamParser parser(reader, &hr, false, data);
-    if (hr != S_OK) return hr;
+  return WalkMpegStreamInMemory(data, count, [&](const CAudioStreamParser& parser, auto first, auto end) {
     summary->sampleRate = parser.GetSampleRate();
     summary->channels = parser.GetChannels();
-    const std::vector<MpegFrameSpan>& frames = parser.GetFrames();
-    const auto first = FirstFrameFrom(frames, parser.GetDataStart());
-    summary->frameCount = static_cast<uint64_t>(frames.end() - first);
-    if (first != frames.end()) summary->first = *first;
-    return hr;
+    summary->frameCount = static_cast<uint64_t>(end - first);
+    if (first != end) summary->first = *first;
   });
 }

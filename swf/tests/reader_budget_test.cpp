@@ -197,6 +197,8 @@ namespace {
 // allocates, freed or kept, stays within a few times the inflated body, at n sounds and at 8n.
 TEST(ReaderBudget, EventSoundsMakeAFewTimesTheBodyTheyComeIn) {
   if (!zentrix::testing::LargestAllocationWatched()) GTEST_SKIP() << "this build cannot watch allocations";
+  // The body, which the movie keeps, and the sounds' data take two; the records and what a sound's
+  // read makes and lets go take what is left.
   constexpr double kMostBytesPerBodyByte = 3.0;
   struct Case {
     const char* name;

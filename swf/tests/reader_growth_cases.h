@@ -165,28 +165,30 @@ inline Bytes DefineSound(uint16_t id, uint8_t formatByte, uint32_t samples, cons
   return reader_test::TagRecordBytes(14, body, true);
 }
 
-// n small event sounds of two MP3 frames each (as above), one DefineSound a sound, in a compressed
-// file: the read takes each sound's format from its frame headers.
+// n event sounds of the format byte, sample count and data, one DefineSound a sound.
+inline Bytes EventSoundTags(size_t n, uint8_t formatByte, uint32_t samples, const Bytes& data) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i)
+    Append(tags, DefineSound(static_cast<uint16_t>(1 + i % 0xFFFE), formatByte, samples, data));
+  return tags;
+}
+
+// n small event sounds of two MP3 frames each (as above): the read takes each sound's format from
+// its frame headers.
 inline Bytes Mp3EventSoundTags(size_t n) {
   Bytes frames = {0xFF, 0xFB, 0x90, 0xC0};
   frames.resize(417);
   Append(frames, Bytes(frames));
-  Bytes tags;
-  for (size_t i = 0; i < n; ++i)
-    Append(tags, DefineSound(static_cast<uint16_t>(1 + i % 0xFFFE), 0x2E, 2 * 1152, frames));
-  return tags;
+  return EventSoundTags(n, 0x2E, 2 * 1152, frames);
 }
 inline Bytes Mp3EventSounds(size_t n) {
   return File(Mp3EventSoundTags(n), true);
 }
 
-// n event sounds of 1,000 bytes of 16-bit little-endian mono samples each, in a compressed file:
-// the read makes each a WAV image.
+// n event sounds of 1,000 bytes of 16-bit little-endian mono samples each: the read makes each a
+// WAV image.
 inline Bytes RawEventSoundTags(size_t n) {
-  Bytes tags;
-  for (size_t i = 0; i < n; ++i)
-    Append(tags, DefineSound(static_cast<uint16_t>(1 + i % 0xFFFE), 0x3E, 500, Bytes(1000, 0)));
-  return tags;
+  return EventSoundTags(n, 0x3E, 500, Bytes(1000, 0));
 }
 inline Bytes RawEventSounds(size_t n) {
   return File(RawEventSoundTags(n), true);
@@ -195,10 +197,7 @@ inline Bytes RawEventSounds(size_t n) {
 // n event sounds of 1,000 bytes of 2-bit ADPCM each (mono, silent), whose WAV images of 16-bit
 // samples hold about eight times their data.
 inline Bytes AdpcmEventSoundTags(size_t n) {
-  Bytes tags;
-  for (size_t i = 0; i < n; ++i)
-    Append(tags, DefineSound(static_cast<uint16_t>(1 + i % 0xFFFE), 0x1E, 3980, Bytes(1000, 0)));
-  return tags;
+  return EventSoundTags(n, 0x1E, 3980, Bytes(1000, 0));
 }
 
 // A stream head, then n blocks of one byte of data, each after a frame without a block: every block
