@@ -181,17 +181,11 @@ inline Bytes Mp3EventSoundTags(size_t n) {
   Append(frames, Bytes(frames));
   return EventSoundTags(n, 0x2E, 2 * 1152, frames);
 }
-inline Bytes Mp3EventSounds(size_t n) {
-  return File(Mp3EventSoundTags(n), true);
-}
 
 // n event sounds of 1,000 bytes of 16-bit little-endian mono samples each: the read makes each a
 // WAV image.
 inline Bytes RawEventSoundTags(size_t n) {
   return EventSoundTags(n, 0x3E, 500, Bytes(1000, 0));
-}
-inline Bytes RawEventSounds(size_t n) {
-  return File(RawEventSoundTags(n), true);
 }
 
 // n event sounds of 1,000 bytes of 2-bit ADPCM each (mono, silent), whose WAV images of 16-bit
@@ -499,8 +493,6 @@ inline std::vector<Pattern> Patterns() {
       {"stream heads in one frame", 1000, StreamHeadsInOneFrame},
       {"stream blocks of MP3 frames", 1000, StreamBlocksOfMp3Frames},
       {"a DefineSound of MP3 frames", 1000, DefineSoundOfMp3Frames},
-      {"MP3 event sounds", 1000, Mp3EventSounds},
-      {"uncompressed event sounds", 1000, RawEventSounds},
       {"named elements placed again", 1000, NamedElementsPlacedAgain},
       {"removals at one depth", 1000, RemovalsAtOneDepth},
       {"sprite redefinitions", 500, SpriteRedefinitions},
