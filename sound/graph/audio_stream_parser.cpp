@@ -4,7 +4,6 @@
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -73,8 +72,9 @@ HRESULT CAudioStreamParser::Check(IAsyncReader* reader) {
   return hr;
 }
 
-CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate)
-    : m_reader(reader) {
+CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate,
+                                       const uint8_t* memory)
+    : m_reader(reader), m_memory(memory) {
   HRESULT hr = E_FAIL;
   if (!reader) {
     hr = E_UNEXPECTED;
@@ -84,8 +84,9 @@ CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bo
       hr = E_FAIL;
     } else {
       m_streamLength = total;
-      m_block.reset(new (std::nothrow) uint8_t[kBlockSize]);
-      if (!m_block) {
+      // Bytes in memory are read where they are: no block of their copies.
+      if (!m_memory) m_block.reset(new (std::nothrow) uint8_t[kBlockSize]);
+      if (!m_memory && !m_block) {
         hr = E_OUTOFMEMORY;
       } else {
         m_blockSize = kBlockSize;
@@ -118,6 +119,13 @@ void CAudioStreamParser::SetPosition(int64_t offset) {
 HRESULT CAudioStreamParser::Read(uint8_t* destination, int64_t count) {
   if (!m_reader) return E_NOINTERFACE;
   if (count <= 0) return S_OK;
+  if (m_memory) {
+    // What the block path gives: the bytes up to the stream's end, S_FALSE when they fall short.
+    const int64_t n = std::clamp<int64_t>(m_streamLength - m_readPosition, 0, count);
+    if (n > 0) std::memcpy(destination, m_memory + m_readPosition, static_cast<size_t>(n));
+    m_readPosition += n;
+    return n == count ? S_OK : S_FALSE;
+  }
   if (!m_block) {
     HRESULT hr = m_reader->SyncRead(m_readPosition, static_cast<long>(count), destination);
     m_readPosition += count;
@@ -310,7 +318,9 @@ bool SameFormat(const MpegFrameHeader& a, const MpegFrameHeader& b) {
 // damage costs a look into memory per byte, not a read.
 class CHeaderWords {
  public:
-  CHeaderWords(IAsyncReader* reader, int64_t end) : m_reader(reader), m_end(end) {}
+  // memory, when not null, holds the stream's bytes, which are then looked at in place.
+  CHeaderWords(IAsyncReader* reader, int64_t end, const uint8_t* memory)
+      : m_reader(reader), m_end(end), m_memory(memory) {}
 
   // false when fewer than four bytes remain before the end, or the reader fails.
   bool At(int64_t offset, uint32_t* word) {
@@ -427,13 +437,16 @@ class CHeaderWords {
  private:
   static constexpr int64_t kWindow = 65536;
   // The need bytes at offset through the window, read when it does not hold them; null when fewer
-  // remain before the end or the reader fails.
+  // remain before the end or the reader fails. The window is made at its first read, no longer
+  // than the data: a short stream makes a short one.
   const uint8_t* Bytes(int64_t offset, int64_t need) {
+    if (m_memory) return offset >= 0 && need <= m_end - offset ? m_memory + offset : nullptr;
     if (offset < m_start || offset + need > m_start + m_fill) {
       const int64_t n = std::min<int64_t>(kWindow, m_end - offset);
       m_fill = 0;
-      if (n < need || m_reader->SyncRead(offset, static_cast<long>(n), m_bytes.data()) != S_OK)
-        return nullptr;
+      if (n < need) return nullptr;
+      if (m_bytes.empty()) m_bytes.resize(static_cast<size_t>(std::min<int64_t>(kWindow, m_end)));
+      if (m_reader->SyncRead(offset, static_cast<long>(n), m_bytes.data()) != S_OK) return nullptr;
       m_start = offset;
       m_fill = n;
     }
@@ -452,9 +465,10 @@ class CHeaderWords {
   }
   IAsyncReader* m_reader;
   int64_t m_end;
+  const uint8_t* m_memory;
   int64_t m_start = 0;
   int64_t m_fill = 0;
-  std::vector<uint8_t> m_bytes = std::vector<uint8_t>(kWindow);
+  std::vector<uint8_t> m_bytes;
   std::array<ClearSpan, 128> m_clear{};
   bool m_zerosKnown = false;
   int64_t m_zerosFrom = 0;  // from here to m_zerosTo every byte is zero
@@ -490,6 +504,47 @@ bool OtherFormatPastJunk(CHeaderWords& words, int64_t next, const MpegFrameHeade
   return words.NextPastJunk(end, frame) >= 0 || words.NextPastJunk(end, stream) >= 0;
 }
 
+// Entries in ascending order, let go from the front, in one vector that is made at the first entry:
+// what was let go leaves the vector once it is half of it, so the vector holds about what the queue
+// does. Entries are named by index; an index stays valid until the next PopFront or Clear.
+template <typename T>
+class CFrontQueue {
+ public:
+  bool Empty() const { return m_head == m_items.size(); }
+  size_t Head() const { return m_head; }
+  size_t End() const { return m_items.size(); }
+  T& At(size_t i) { return m_items[i]; }
+  T& Front() { return m_items[m_head]; }
+  auto Begin() { return m_items.begin() + static_cast<std::ptrdiff_t>(m_head); }
+  auto Finish() { return m_items.end(); }
+  void PushBack(const T& item) { m_items.push_back(item); }
+  void PopFront() {
+    if (++m_head * 2 < m_items.size() || m_head < kCompactFrom) return;
+    m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head));
+    m_head = 0;
+  }
+  void Clear() {
+    m_items.clear();
+    m_head = 0;
+  }
+  // Removes the entry at i, moving the shorter side; the index of the entry that followed it.
+  size_t Erase(size_t i) {
+    const auto at = m_items.begin() + static_cast<std::ptrdiff_t>(i);
+    if (i - m_head < m_items.size() - i) {
+      std::move_backward(m_items.begin() + static_cast<std::ptrdiff_t>(m_head), at, at + 1);
+      ++m_head;
+      return i + 1;
+    }
+    m_items.erase(at);
+    return i;
+  }
+
+ private:
+  static constexpr size_t kCompactFrom = 16;
+  std::vector<T> m_items;
+  size_t m_head = 0;
+};
+
 // The headers of the stream's format ahead of the walk. Asked about spans that start further on
 // each time, it looks at each byte once: the headers found from the start of the last span on and
 // how far the search went are kept, and each header is judged once.
@@ -506,13 +561,13 @@ class CStreamHeadersAhead {
   // Every span asked about from here on starts at offset or after it: what lies before is let go.
   void Pass(int64_t offset) {
     if (offset < m_from) {
-      m_found.clear();
-      m_exact.clear();
+      m_found.Clear();
+      m_exact.Clear();
       m_searched = offset;
     }
     m_from = offset;
-    while (!m_found.empty() && m_found.front() < m_from) m_found.pop_front();
-    while (!m_exact.empty() && m_exact.front().offset < m_from) m_exact.pop_front();
+    while (!m_found.Empty() && m_found.Front() < m_from) m_found.PopFront();
+    while (!m_exact.Empty() && m_exact.Front().offset < m_from) m_exact.PopFront();
     m_searched = std::max(m_searched, m_from);
   }
 
@@ -526,12 +581,17 @@ class CStreamHeadersAhead {
   // and before to.
   bool FrameUnder(int64_t from, int64_t to) {
     Extend(to);
-    auto first = std::upper_bound(m_exact.begin(), m_exact.end(), from,
-                                  [](int64_t at, const Found& f) { return at < f.offset; });
-    // A crowded one is let go for good; each is judged once.
-    while (first != m_exact.end() && first->offset < to && Crowd(first->offset, first->end))
-      first = m_exact.erase(first);
-    return first != m_exact.end() && first->offset < to;
+    size_t first =
+        m_exact.Head() +
+        static_cast<size_t>(std::upper_bound(m_exact.Begin(), m_exact.Finish(), from,
+                                             [](int64_t at, const Found& f) { return at < f.offset; }) -
+                            m_exact.Begin());
+    // A crowded one is let go for good; each is judged once. The judging may add entries behind
+    // (Extend), so the entry is named by its index.
+    while (first < m_exact.End() && m_exact.At(first).offset < to &&
+           Crowd(m_exact.At(first).offset, m_exact.At(first).end))
+      first = m_exact.Erase(first);
+    return first < m_exact.End() && m_exact.At(first).offset < to;
   }
 
  private:
@@ -541,9 +601,9 @@ class CStreamHeadersAhead {
       if (!m_words.FrameAt(m_searched, &header) || !SameFormat(header, m_stream)) continue;
       const int64_t end = m_searched + header.frameLength;
       MpegFrameHeader following;
-      m_found.push_back(m_searched);
+      m_found.PushBack(m_searched);
       if (end == m_dataEnd || (end < m_dataEnd && m_words.FrameAt(end, &following)))
-        m_exact.push_back({m_searched, end});
+        m_exact.PushBack({m_searched, end});
     }
   }
 
@@ -551,8 +611,8 @@ class CStreamHeadersAhead {
   int64_t Count(int64_t from, int64_t to) {
     Extend(to);
     from = std::max(from, m_from);
-    return std::lower_bound(m_found.begin(), m_found.end(), to) -
-           std::lower_bound(m_found.begin(), m_found.end(), from);
+    return std::lower_bound(m_found.Begin(), m_found.Finish(), to) -
+           std::lower_bound(m_found.Begin(), m_found.Finish(), from);
   }
 
   struct Found {
@@ -565,8 +625,8 @@ class CStreamHeadersAhead {
   int64_t m_dataEnd;
   int64_t m_from = 0;
   int64_t m_searched = 0;
-  std::deque<int64_t> m_found;  // the offsets of the headers from m_from to m_searched
-  std::deque<Found> m_exact;    // those of them real by their own end, not yet found crowded
+  CFrontQueue<int64_t> m_found;  // the offsets of the headers from m_from to m_searched
+  CFrontQueue<Found> m_exact;    // those of them real by their own end, not yet found crowded
 };
 
 // Where the audio ends before the APEv2 and Lyrics3 version 2 tags that end the data at end, in
@@ -605,7 +665,7 @@ int64_t EndBeforeTrailingTags(IAsyncReader* reader, int64_t start, int64_t end) 
 }  // namespace
 
 bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
-  CHeaderWords words(m_reader, m_dataEnd);
+  CHeaderWords words(m_reader, m_dataEnd, m_memory);
   for (;;) {
     uint32_t word = 0;
     if (!ReadHeaderWord(&word)) return false;
@@ -679,8 +739,8 @@ bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
 // speed. Any other sync is a byte of data, as damage makes: the walk moves on by one byte, so the
 // bytes it claims are walked too and no real frame hides under it.
 bool CAudioStreamParser::FramesKeepOneFormat() {
-  CHeaderWords words(m_reader, m_dataEnd);
-  CHeaderWords wordsAhead(m_reader, m_dataEnd);
+  CHeaderWords words(m_reader, m_dataEnd, m_memory);
+  CHeaderWords wordsAhead(m_reader, m_dataEnd, m_memory);
   CStreamHeadersAhead ahead(wordsAhead, m_firstHeader, m_dataEnd);
   m_frames.clear();
   for (int64_t position = m_scanStart; m_dataEnd - position >= 4;) {
@@ -733,7 +793,7 @@ bool CAudioStreamParser::FramesKeepOneFormat() {
 // is searched in: a stream whose frames change format at every frame has no first frame (one
 // followed by a frame of its format) to find, yet is a stream of frames.
 bool CAudioStreamParser::FormatChangesBeforeAFirstFrame() {
-  CHeaderWords words(m_reader, m_dataEnd);
+  CHeaderWords words(m_reader, m_dataEnd, m_memory);
   const int64_t end = std::min(m_dataEnd, m_scanStart + kFirstFrameLimit);
   for (int64_t position = m_scanStart; position < end && m_dataEnd - position >= 4; ++position) {
     MpegFrameHeader first;
