@@ -330,10 +330,12 @@ std::vector<TemplateEntry> SortInstalledEntries(const std::vector<TemplateEntry>
     if (!folder.empty()) same.folder = std::move(folder);
   };
   const std::filesystem::path templatesFolder = ResolvedTemplatesFolder(programFolder);
+  ComponentLinkRefusals components;
   for (const TemplateEntry& entry : entries) {
     // What the reader refused, and what a link takes out of the Templates folder.
-    const std::string refusal =
-        entry.refusal.empty() ? LinkRefusal(templatesFolder, programFolder, entry) : entry.refusal;
+    const std::string refusal = entry.refusal.empty()
+                                    ? LinkRefusal(templatesFolder, programFolder, entry, components)
+                                    : entry.refusal;
     if (!refusal.empty()) {
       if (told.insert(entry.folder.str() + "\n" + refusal).second) tell(entry.folder, {}, refusal);
       continue;

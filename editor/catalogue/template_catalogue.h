@@ -144,8 +144,9 @@ struct CatalogueCheck {
   std::vector<std::string> badPictures;
 };
 // Checks every template of the catalogue once, when it is read, so that it can be told in one
-// message: its folder and each picture by one status call each (nothing is opened or read), each
-// node's own entries once. What is found is added to `told` as InstalledTemplateEntries adds it,
+// message: its folder and each picture by one status call each, the links of its folder, pictures,
+// movies and component files resolved (template_links.h; nothing is opened or read), each node's
+// own entries once. What is found is added to `told` as InstalledTemplateEntries adds it,
 // so that a selection shows no box about it again. Shows nothing.
 CatalogueCheck CheckCatalogue(const CTemplateCatalogue& catalogue, const CString& programFolder,
                               std::set<std::string>& told);

@@ -86,6 +86,8 @@ void CMainFrameLogic::ReplaceMenuData(std::unique_ptr<CMenuData> data) {
 void CMainFrameLogic::SwitchTemplateFor(const CMenuData& data) {
   SetTemplateIdentity(data.style, data.orientation, data.templateName);
   templateFolder_ = menu::TemplateFolderPath(programFolder_.str(), data.templateName).string().c_str();
+  // The previews of the template left are of no use any more.
+  builder_->CancelJobsOfKind(kCancelPreviews);
   builder_ = std::make_unique<CMenuBuilder>();
   SetBuilder(builder_.get());
   builder_->SetTemplateFolder(templateFolder_);
@@ -94,6 +96,10 @@ void CMainFrameLogic::SwitchTemplateFor(const CMenuData& data) {
   builder_->BuildMenuMovie();
   // The grid's lines follow the template's property sets.
   properties_->LoadProperties(*data_);
+  // The preview on show is of the template left. One whose files could not be read has no
+  // preview to take its place (none is built of it): it goes now, and the page says why. Otherwise
+  // it stays until the preview that the undo road starts replaces it, as after an edit.
+  if (!builder_->HasMenuParts()) ReplacePreviewOnShow();
 }
 
 std::optional<PreviewMovie> CMainFrameLogic::CurrentPreviewMovie() const {

@@ -196,7 +196,8 @@ class CMainFrameLogic : public CBuilderEditHost, public IEditCommandContext {
   // The noted title for a job of a builder since replaced; empty for a job of the open menu.
   CString DocumentOfReplacedJob(const CSWFExportContext& job) const;
   // Undo or redo reached a snapshot of another template: the builder is made anew for the
-  // snapshot's template, as a project of that template would be opened.
+  // snapshot's template, as a project of that template would be opened; when that template's files
+  // cannot be read, the preview on show (the other template's) goes and the page says why.
   void SwitchTemplateFor(const CMenuData& data);
 
   IFrameWindow& window_;

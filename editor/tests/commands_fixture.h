@@ -44,6 +44,7 @@ class ScriptedWindow : public IFrameWindow {
   void OpenInShell(const CString& path) override { shellOpened.push_back(path.str()); }
   void ShowPreviewMovie(const PreviewMovie& movie) override {
     previews.push_back(movie.path.str());
+    pageShows = movie.path.str();
     previewColour = movie.colourText.str();
     previewWidth = movie.width;
     previewHeight = movie.height;
@@ -52,6 +53,7 @@ class ScriptedWindow : public IFrameWindow {
   }
   void ShowPreviewNotice(const CString& text) override {
     notices.push_back(text.str());
+    pageShows = text.str();
     if (onPreviewNotice) onPreviewNotice(text);
   }
   void ShowPickerPage() override { ++pickerShown; }
@@ -77,6 +79,8 @@ class ScriptedWindow : public IFrameWindow {
   std::vector<std::string> shellOpened;
   std::vector<std::string> previews;
   std::vector<std::string> notices;  // the preview page's notices, in order
+  // What the preview page shows now: the path of the movie last given it, or the notice last given.
+  std::string pageShows;
   std::string previewColour;
   int previewWidth = 0;
   int previewHeight = 0;

@@ -170,6 +170,60 @@ TEST_F(TemplateMissing, AProjectWhoseTemplatePartIsAPipeOpensWithAPreviewNotice)
   EXPECT_EQ(shown.notices.back(), "There is no preview: the files of the menu's template could not be read.");
 }
 
+// Undo or Redo across a template applied over the open menu reaches a template whose files can no
+// longer be read: the preview of the other template goes from the page, which says why there is
+// none, and the step back to the other template brings its preview again. Before, the other
+// template's movie stayed on show as if it were the menu's.
+TEST_F(TemplateMissing, AStepOntoATemplateWhoseFilesCannotBeReadTakesThePreviewAway) {
+  const struct {
+    const char* road;
+    const char* first;  // applied first; the other is applied over it
+    const char* second;
+    bool redo;  // Broken is reached by Redo (after an Undo to the first) instead of by Undo
+  } cases[] = {{"undo", "Broken", "Other", false}, {"redo", "Other", "Broken", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    const std::filesystem::path program = Out() / "program";
+    const std::filesystem::path broken = CopyOceanAsBroken(program);
+    const std::filesystem::path other = program / "Templates" / "Standard" / "Other";
+    std::filesystem::copy(broken, other, std::filesystem::copy_options::recursive);
+    testing::ScriptedWindow shown;
+    CMainFrameLogic logic(shown, program.string().c_str());
+    for (const char* name : {c.first, c.second}) {
+      logic.SetTemplateIdentity(1, 1, (std::string("Standard\\") + name).c_str());
+      ASSERT_TRUE(logic.LoadTemplate((program / "Templates" / "Standard" / name).string().c_str(), false));
+      DrainJobs(logic);
+    }
+    if (c.redo) {
+      ASSERT_TRUE(logic.Editor().Undo());
+      DrainJobs(logic);
+    }
+    ASSERT_EQ(logic.TemplateName(), CString("Standard\\Other"));
+    const std::string otherPreview = logic.ShownPreview().str();
+    ASSERT_FALSE(otherPreview.empty());
+    ASSERT_EQ(shown.pageShows, otherPreview);
+
+    std::filesystem::remove(broken / "base.kqz");
+    {
+      ui::ScriptedResponder told;  // the component file's own message
+      told.Answer(IDOK);
+      ASSERT_TRUE(c.redo ? logic.Editor().Redo() : logic.Editor().Undo());
+      EXPECT_EQ(told.Texts().size(), 1u);
+    }
+    DrainJobs(logic);
+    EXPECT_EQ(logic.TemplateName(), CString("Standard\\Broken"));
+    EXPECT_EQ(shown.pageShows, "There is no preview: the files of the menu's template could not be read.");
+    EXPECT_TRUE(logic.ShownPreview().IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(otherPreview)) << "the other template's preview file goes";
+
+    ASSERT_TRUE(c.redo ? logic.Editor().Undo() : logic.Editor().Redo());
+    DrainJobs(logic);
+    EXPECT_EQ(logic.TemplateName(), CString("Standard\\Other"));
+    EXPECT_FALSE(logic.ShownPreview().IsEmpty());
+    EXPECT_EQ(shown.pageShows, logic.ShownPreview().str()) << "the other template's preview is built again";
+  }
+}
+
 // A template none of whose three component files can be read (a first template, and one applied
 // over an open menu, which is refused): the files are told in one message, each by its path, and the
 // refusal follows. Before, each file had a box of its own, and the third was never tried.

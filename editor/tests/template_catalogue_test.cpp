@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/test_output.h"
@@ -446,6 +447,17 @@ TEST(TemplateCatalogue, ATemplateWithSeveralBadItemsIsOneTemplate) {
   }
 }
 
+// The entries of the first category of the catalogue `xml` whose templates can be used in the
+// program folder `program`, as the picker lists them; what cannot be used is told in a message box.
+std::vector<TemplateEntry> UsableEntries(const std::string& xml, const std::filesystem::path& program) {
+  CTemplateCatalogue catalogue;
+  EXPECT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
+  if (catalogue.TopLevel().empty()) return {};
+  std::set<std::string> told;
+  return InstalledTemplateEntries(CollectTemplateEntries(catalogue.TopLevel()[0], kShowAll),
+                                  program.string().c_str(), told);
+}
+
 // A picture, a movie or a template folder that a symbolic link takes out of the Templates folder is
 // told as leaving it, as a path with ".." is, and its template shows no thumbnail of it; a link that
 // stays inside is followed. Before, the file the link led to was read as the template's own.
@@ -474,13 +486,9 @@ TEST(TemplateCatalogue, LinksOutOfTheTemplatesFolderAreToldAsLeavingIt) {
                           item(1, "\\ok.png", "\\out.swf") + item(1, "\\in.png", "\\ok.swf") +
                           "</template><template><Name>Away</Name>" + item(1, "\\x.png", "\\x.swf") +
                           item(2, "\\x.png", "") + "</template></Templates></Category>";
-  CTemplateCatalogue catalogue;
-  ASSERT_EQ(LoadTemplateCatalogue(WriteCatalogue(xml), catalogue), 1);
-  std::set<std::string> told;
   ui::ScriptedResponder boxes;
   boxes.Answer(IDOK);
-  const auto installed = InstalledTemplateEntries(
-      CollectTemplateEntries(catalogue.TopLevel().at(0), kShowAll), program.string().c_str(), told);
+  const auto installed = UsableEntries(xml, program);
   EXPECT_EQ(PicturesOf(installed), (std::vector<std::string>{"Standard\\Ocean\\in.png"}));
   EXPECT_EQ(
       boxes.Texts(),
@@ -491,6 +499,74 @@ TEST(TemplateCatalogue, LinksOutOfTheTemplatesFolderAreToldAsLeavingIt) {
           "\"\\out.png\" leaves the Templates folder, and its movie \"\\out.swf\" leaves the Templates "
           "folder; its movie \"\\out.swf\" leaves the Templates folder"
           "\nStandard\\Away: its folder leaves the Templates folder"});
+}
+
+// A component file of a template (base.kqz, main.kqz, child.kqz) that a symbolic link takes out of
+// the Templates folder, also through another link or under its name in other letters, is told as
+// leaving it, by its name, and the template shows no thumbnail; links that stay inside are
+// followed. Before, applying the template read the file the link led to without a word.
+TEST(TemplateCatalogue, ComponentFilesLinkedOutOfTheTemplatesFolderAreToldAsLeavingIt) {
+  namespace fs = std::filesystem;
+  const auto root = zentrix::testing::OutputDir();
+  const auto program = root / "program";
+  const auto outside = root / "outside";
+  const auto ocean = program / "Templates" / "Standard" / "Ocean";
+  const auto shared = program / "Templates" / "Standard" / "Shared";
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, fs::path>> links;  // a file of Ocean, replaced by a link there
+    const char* told;  // why the template cannot be used; null: it is listed
+  } cases[] = {
+      {"a link out",
+       {{"main.kqz", outside / "x.kqz"}},
+       "its component file \"main.kqz\" leaves the Templates folder"},
+      {"a link to a link out",
+       {{"base.kqz", "../Shared/away.kqz"}},
+       "its component file \"base.kqz\" leaves the Templates folder"},
+      {"a link out in other letters",
+       {{"CHILD.KQZ", outside / "x.kqz"}},
+       "its component file \"CHILD.KQZ\" leaves the Templates folder"},
+      {"two links out",
+       {{"base.kqz", outside / "x.kqz"}, {"child.kqz", "../Shared/away.kqz"}},
+       "its component file \"base.kqz\" leaves the Templates folder, and its component file \"child.kqz\" "
+       "leaves the Templates folder"},
+      {"a link to a link inside", {{"main.kqz", "../Shared/inner.kqz"}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(program);
+    fs::remove_all(outside);
+    fs::create_directories(ocean);
+    fs::create_directories(shared);
+    fs::create_directories(outside);
+    for (const auto& file : {ocean / "ok.png", ocean / "base.kqz", ocean / "main.kqz", ocean / "child.kqz",
+                             shared / "main.kqz", outside / "x.kqz"})
+      std::ofstream(file) << "x";
+    fs::create_symlink(outside / "x.kqz", shared / "away.kqz");
+    fs::create_symlink("main.kqz", shared / "inner.kqz");
+    for (const auto& [file, target] : c.links) {
+      // A name in other letters stands for the file of the exact name, which is not there.
+      for (const char* component : {"base.kqz", "main.kqz", "child.kqz"})
+        if (CString(component).CompareNoCase(file) == 0) fs::remove(ocean / component);
+      fs::create_symlink(target, ocean / file);
+    }
+    const std::string xml =
+        "<Category><Templates><Name>Standard</Name><template><Name>Ocean</Name>"
+        "<item><Type>1</Type><PicPath>\\ok.png</PicPath></item>"
+        "<item><Type>2</Type><PicPath>\\ok.png</PicPath></item></template></Templates></Category>";
+    ui::ScriptedResponder boxes;
+    boxes.Answer(IDOK);
+    const auto installed = UsableEntries(xml, program);
+    if (c.told == nullptr) {
+      EXPECT_EQ(installed.size(), 2u);
+      EXPECT_TRUE(boxes.Texts().empty());
+      continue;
+    }
+    EXPECT_TRUE(installed.empty());
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The template \"Standard\\Ocean\" cannot be used: " +
+                                       std::string(c.told) + ". It is left out of the template list."});
+  }
 }
 
 TEST(TemplateCatalogue, AnotherRootReadsNothingAndABrokenFileIsReported) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -373,6 +374,67 @@ TEST_F(PreviewNotice, APlayerThatDoesNotAnswerIsToldUntilItAnswersThenThePageSay
       EXPECT_TRUE(testing::PageShowsPlayer(page));
     }
   }
+}
+
+// Runs the event loop until `done` or for at most `milliseconds`.
+template <typename Done>
+bool RunEventsUntil(int milliseconds, Done done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > milliseconds) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// A movie given that is slow to come on show, whatever holds the player up (a helper process of its
+// engine stopped, a cold start): within a few seconds the page says that the preview is being
+// prepared, over the menu before it, until the movie is on show. A stop of the movie's script told
+// meanwhile stands; while the player is silent, the page says so, and what it says once the player
+// answers is that the preview is being prepared. Before, the page said nothing for as long as the
+// player took, 30 s and more.
+TEST_F(PreviewNotice, AMovieSlowToShowIsToldBeingPreparedUntilItIsOnShow) {
+  ASSERT_NE(sign, nullptr);
+  const struct {
+    const char* name;
+    std::function<void()> meanwhile;  // what the player tells before the movie has come on show
+    const char* told;                 // what the sign says once the movie is late
+  } cases[] = {
+      {"nothing told", [] {}, kPreviewComing},
+      {"a stop of its script", [&] { emit player->scriptStopped(kStop); }, "stopped its script"},
+      {"a silent player that answers again",
+       [&] {
+         emit player->playerNotResponding();
+         RunEventsUntil(kPreviewSlowMilliseconds * 3 / 2, [] { return false; });
+         emit player->playerResponding();
+       },
+       kPreviewComing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.ShowPreviewMovie("before.swf", "0xFFFFFF", 200, 100);
+    emit player->movieShown(20);
+    ASSERT_FALSE(sign->isVisible());
+
+    page.ShowPreviewMovie("slow.swf", "0xFFFFFF", 200, 100);
+    QApplication::processEvents();
+    EXPECT_FALSE(sign->isVisible()) << "told before the movie had time to show";
+    c.meanwhile();
+    EXPECT_TRUE(RunEventsUntil(kPreviewSlowMilliseconds * 3, [&] { return sign->isVisible(); }))
+        << "nothing told of a movie that does not show";
+    EXPECT_TRUE(sign->text().contains(c.told)) << sign->text().toStdString();
+    EXPECT_TRUE(player->isVisible()) << "the movie given plays in a hidden player";
+
+    emit player->movieShown(30000);
+    QApplication::processEvents();
+    EXPECT_EQ(sign->isVisible(), c.told != kPreviewComing) << sign->text().toStdString();
+  }
+  // A movie on show in time is never covered.
+  page.ShowPreviewMovie("quick.swf", "0xFFFFFF", 200, 100);
+  emit player->movieShown(20);
+  RunEventsUntil(kPreviewSlowMilliseconds * 3 / 2, [] { return false; });
+  EXPECT_FALSE(sign->isVisible()) << sign->text().toStdString();
 }
 
 TEST_F(FramePreviewNotice, AnEditWhoseMovieCannotBeBuiltLeavesNoOlderMenuOnShow) {

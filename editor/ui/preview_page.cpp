@@ -39,8 +39,12 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
   coming_->raise();
   // While a notice stands, only the movie given to ShowPreviewMovie since then ends it: what the
   // player shows or refuses in the replaced menu's place (the fallback movie) leaves it standing.
+  slow_ = new QTimer(this);
+  slow_->setSingleShot(true);
+  connect(slow_, &QTimer::timeout, this, &CPreview::OnMovieSlow);
   connect(player_, &flashplayer::FlashPlayerControl::movieShown, coming_, [this] {
     if (noticeStands_ && !movieGiven_) return;
+    slow_->stop();
     noticeStands_ = false;
     silent_ = false;
     player_->show();
@@ -49,6 +53,7 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
   connect(player_, &flashplayer::FlashPlayerControl::movieFailed, coming_,
           [this](const QString& kind, const QString& message) {
             if (noticeStands_ && !movieGiven_) return;
+            slow_->stop();
             player_->show();
             silent_ = false;
             const QString notice = PlayerFailureNotice(kind, message);
@@ -79,6 +84,7 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
   });
   connect(player_, &flashplayer::FlashPlayerControl::playerFailed, coming_, [this](const QString&) {
     playerFailed_ = true;
+    slow_->stop();
     coming_->setText("The preview cannot be shown: the web player did not load.");
   });
   // A player that does not answer may show a stale picture: the page says so over it until the
@@ -144,6 +150,7 @@ void CPreview::SetMovieArea(int width, int height) {
 
 void CPreview::ShowPreviewNotice(const QString& text) {
   if (playerFailed_) return;
+  slow_->stop();
   scriptStopped_ = false;
   silent_ = false;
   noticeStands_ = true;
@@ -184,6 +191,19 @@ void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourT
   player_->SetBGColor(QString::fromUtf8(BGColorDigits(colourText.toUtf8().constData())));
   movieGiven_ = true;
   player_->SetMovieDrawnIn(moviePath, faces);
+  slow_->start(kPreviewSlowMilliseconds);
+}
+
+void CPreview::OnMovieSlow() {
+  // A stop of the movie's script stands: it says more.
+  if (playerFailed_ || scriptStopped_) return;
+  if (silent_) {
+    beforeSilence_ = {QString(kPreviewComing), true};
+    return;
+  }
+  coming_->setText(kPreviewComing);
+  coming_->show();
+  coming_->raise();
 }
 
 void CPreview::PlaceControl() {

@@ -7,9 +7,12 @@
 // the sign says so over that movie until the next one is on show. When another menu takes the
 // place of the one on show, its movie goes at once and the sign says why the page is empty. While
 // the player does not answer (its process frozen), the sign says so over the stale picture until it
-// answers or the next movie is on show.
+// answers or the next movie is on show. A movie given to ShowPreviewMovie that is not on show
+// within kPreviewSlowMilliseconds (whatever holds the player up) gets the sign that the preview is
+// being prepared, over the menu before it, until it is on show or fails.
 #include <QAbstractScrollArea>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +35,8 @@ namespace zentrix::editor {
 
 // The movie shown before every movie, so that a file that cannot be loaded leaves it on show.
 inline constexpr const char* kFallbackMovie = "invalide_preview.swf";
+// How long a movie given may take to come on show before the page says that it is being prepared.
+inline constexpr int kPreviewSlowMilliseconds = 2000;
 // Asks the page to show the current preview again (answered 1). Nothing in the editor sends it.
 inline constexpr UINT kReloadMovieMessage = 0x401;
 
@@ -82,10 +87,15 @@ class CPreview : public QAbstractScrollArea {
  private:
   void PlaceControl();
   void PlaceComingSign();
+  // The movie given is not on show yet: the sign says that the preview is being prepared (what
+  // the page said before the player fell silent, while it is silent).
+  void OnMovieSlow();
 
   flashplayer::FlashPlayerControl* player_ = nullptr;
   CNoticeText* coming_ = nullptr;
   std::unique_ptr<ui::MessageWindow> messages_;
+  // Runs from a movie given to ShowPreviewMovie until it is on show or fails.
+  QTimer* slow_ = nullptr;
   std::function<std::optional<PreviewMovie>()> reloadSource_;
   MovieArea area_;
   int movieWidth_ = 0;

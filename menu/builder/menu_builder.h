@@ -93,6 +93,10 @@ class CMenuBuilder {
   static void StoreScriptInMovie(CMovie& movie, CString script);
 
   // ---- assembly ----
+  // The component files the assembly reads from a template folder (base.kqz, main.kqz, child.kqz),
+  // each as the path it opens: the file of that name, or else one whose name differs from it only
+  // in letter case (the path of that name when the folder holds neither).
+  static std::vector<CString> ComponentFilePaths(const CString& folder);
   // CreateBaseMovie, then AddMenuSymbols; 1 whatever they answer: a missing part is left out.
   // Every component file is tried; those that cannot be read are told in one message box.
   int BuildMenuMovie();

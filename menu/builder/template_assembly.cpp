@@ -51,6 +51,12 @@ CFrame* FirstFrameOf(CLayer& layer) {
 
 }  // namespace
 
+std::vector<CString> CMenuBuilder::ComponentFilePaths(const CString& folder) {
+  std::vector<CString> paths{TemplateFile(folder, kBaseFile)};
+  for (const MenuSymbolFile& file : kMenuSymbolFiles) paths.push_back(TemplateFile(folder, file.fileName));
+  return paths;
+}
+
 int CMenuBuilder::BuildMenuMovie() {
   const std::string failures = BuildMenuMovieTellingNothing();
   if (!failures.empty()) zentrix::ui::ShowMessageBox(failures, MB_OK | MB_ICONERROR);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/flashplayer/engine_flags.h"
 #include "platform/flashplayer/player_scheme.h"
 
 // Linked into every program that hosts the player, with PrepareToHostPlayer.
@@ -31,13 +32,11 @@ bool SandboxOff() {
 // the engine's own thread asks the zygote synchronously how a renderer ended: a zygote stopped by a
 // signal (or starved) then freezes the whole program, for as long as it stays stopped. Renderers
 // started straight from the engine leave nothing between the program and their end. (With the
-// sandbox the zygote is required.)
-void StartRenderersWithoutZygote() {
+// sandbox the zygote is required: the engine refuses --no-zygote without --no-sandbox.) The sound
+// service runs inside the program (HostEngineFlags).
+void SetEngineFlags(bool sandbox_off) {
   const char* flags = std::getenv(kFlagsVariable);
-  std::string value = flags != nullptr ? flags : "";
-  if (value.find("--no-zygote") != std::string::npos) return;
-  if (!value.empty()) value += ' ';
-  value += "--no-zygote";
+  const std::string value = HostEngineFlags(flags != nullptr ? flags : "", sandbox_off);
   setenv(kFlagsVariable, value.c_str(), 1);
 }
 
@@ -45,7 +44,7 @@ void StartRenderersWithoutZygote() {
 
 void PrepareToHostPlayer() {
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-  if (SandboxOff()) StartRenderersWithoutZygote();
+  SetEngineFlags(SandboxOff());
   RegisterPlayerUrlScheme();
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

@@ -2,7 +2,8 @@
 // What a program that shows the player control sets up first in main(), before it constructs its
 // QApplication: the player's URL scheme (player_scheme.h), the way the web view is drawn, and
 // the web engine's sandbox, which cannot run as root (QTWEBENGINE_DISABLE_SANDBOX=1 then, unless
-// set otherwise). Without the sandbox, renderers are started without the engine's zygote. A
+// set otherwise). Without the sandbox, renderers are started without the engine's zygote; the
+// engine's sound service runs inside the program, not in a process of its own (engine_flags.h). A
 // program that calls it also takes the sanitizer build's defaults the web engine needs
 // (new_delete_type_mismatch=0:detect_leaks=0: Qt WebEngine's own code trips both checks);
 // ASAN_OPTIONS still wins.

@@ -32,7 +32,8 @@ bool DecodeAdpcmData(const uint8_t* data, uint32_t length, uint32_t sampleCount,
   BitStreamOpen(reader, const_cast<uint8_t*>(data), length);
   const int codeSize = static_cast<int>(BitStreamReadBits(reader, 2)) + 2;
   CAdpcmDecoder decoder(codeSize, channels);
-  std::vector<int16_t> block(size_t(CAdpcmDecoder::kPacketSamples) * channels);
+  // A packet's samples at most, and no more than the data is said to hold.
+  std::vector<int16_t> block(size_t(std::min(sampleCount, CAdpcmDecoder::kPacketSamples)) * channels);
   const uint64_t totalBits = uint64_t(length) * 8;
   uint32_t remaining = sampleCount;
   while (remaining > 0) {
@@ -53,34 +54,44 @@ WaveFormatRecord WaveFormatOfSwfSound(uint8_t format, uint8_t rateCode, uint8_t 
   return MakePcmFormat(channels, SWFMovieData::RateOfCode(rateCode), bits);
 }
 
-bool BuildWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type, const uint8_t* data,
-                    uint32_t length, uint32_t sampleCount, std::vector<uint8_t>& image) {
-  image.clear();
-  const WaveFormatRecord wave = WaveFormatOfSwfSound(format, rateCode, size, type);
-  std::vector<uint8_t> samples;
+uint32_t WaveImageSize(uint8_t format, uint8_t type, const uint8_t* data, uint32_t length,
+                       uint32_t sampleCount) {
+  uint64_t samples = 0;
+  const int channels = type ? 2 : 1;
   if (format == SWFMovieData::kSoundAdpcm) {
+    // Samples the data does not hold whole make no image: their decode would fail.
+    if (sampleCount > AdpcmSamplesHeld(data, length, channels)) return 0;
+    samples = uint64_t(sampleCount) * uint64_t(channels) * 2u;
+  } else if (format == SWFMovieData::kSoundRaw || format == SWFMovieData::kSoundRawLittleEndian)
+    samples = length;
+  else
+    return 0;
+  if (samples > UINT32_MAX - CWaveFileWriter::kHeaderSize) return 0;
+  return static_cast<uint32_t>(CWaveFileWriter::kHeaderSize + samples);
+}
+
+bool WriteWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type, const uint8_t* data,
+                    uint32_t length, uint32_t sampleCount, uint8_t* image) {
+  const uint32_t imageSize = WaveImageSize(format, type, data, length, sampleCount);
+  if (imageSize == 0) return false;
+  const WaveFormatRecord wave = WaveFormatOfSwfSound(format, rateCode, size, type);
+  uint8_t* p = image;
+  uint8_t* samples = p + CWaveFileWriter::kHeaderSize;
+  if (format == SWFMovieData::kSoundAdpcm) {
+    // Each packet's samples go straight into the image, 16-bit little-endian.
     const bool ok =
         DecodeAdpcmData(data, length, sampleCount, wave.channels, [&](const int16_t* s, uint32_t n) {
-          const size_t bytes = size_t(n) * wave.channels * 2;
-          if (samples.size() + bytes > UINT32_MAX - CWaveFileWriter::kHeaderSize) return false;
-          const size_t at = samples.size();
-          samples.resize(at + bytes);
           for (size_t i = 0; i < size_t(n) * wave.channels; ++i) {
             const uint16_t v = static_cast<uint16_t>(s[i]);
-            samples[at + 2 * i] = static_cast<uint8_t>(v);
-            samples[at + 2 * i + 1] = static_cast<uint8_t>(v >> 8);
+            *samples++ = static_cast<uint8_t>(v);
+            *samples++ = static_cast<uint8_t>(v >> 8);
           }
           return true;
         });
     if (!ok) return false;
-  } else if (format == SWFMovieData::kSoundRaw || format == SWFMovieData::kSoundRawLittleEndian) {
-    if (length > UINT32_MAX - CWaveFileWriter::kHeaderSize) return false;
-    if (length) samples.assign(data, data + length);
-  } else {
-    return false;
+  } else if (length) {
+    std::memcpy(samples, data, length);
   }
-  image.resize(CWaveFileWriter::kHeaderSize + samples.size());
-  uint8_t* p = image.data();
   auto put16 = [&](size_t at, uint16_t v) {
     p[at] = static_cast<uint8_t>(v);
     p[at + 1] = static_cast<uint8_t>(v >> 8);
@@ -89,7 +100,7 @@ bool BuildWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type
     for (int i = 0; i < 4; ++i) p[at + i] = static_cast<uint8_t>(v >> (8 * i));
   };
   std::memcpy(p, "RIFF", 4);
-  put32(4, static_cast<uint32_t>(image.size() - 8));
+  put32(4, imageSize - 8);
   std::memcpy(p + 8, "WAVEfmt ", 8);
   put32(16, 18);
   put16(20, wave.formatTag);
@@ -100,7 +111,17 @@ bool BuildWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type
   put16(34, wave.bitsPerSample);
   put16(36, wave.extraSize);
   std::memcpy(p + 38, "data", 4);
-  put32(42, static_cast<uint32_t>(samples.size()));
-  if (!samples.empty()) std::memcpy(p + CWaveFileWriter::kHeaderSize, samples.data(), samples.size());
+  put32(42, imageSize - CWaveFileWriter::kHeaderSize);
   return true;
+}
+
+bool BuildWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type, const uint8_t* data,
+                    uint32_t length, uint32_t sampleCount, std::vector<uint8_t>& image) {
+  image.clear();
+  const uint32_t imageSize = WaveImageSize(format, type, data, length, sampleCount);
+  if (imageSize == 0) return false;
+  image.resize(imageSize);
+  if (WriteWaveImage(format, rateCode, size, type, data, length, sampleCount, image.data())) return true;
+  image.clear();
+  return false;
 }

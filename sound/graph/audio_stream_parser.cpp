@@ -72,8 +72,9 @@ HRESULT CAudioStreamParser::Check(IAsyncReader* reader) {
   return hr;
 }
 
-CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate)
-    : m_reader(reader) {
+CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate,
+                                       const uint8_t* memory)
+    : m_reader(reader), m_memory(memory) {
   HRESULT hr = E_FAIL;
   if (!reader) {
     hr = E_UNEXPECTED;
@@ -83,8 +84,9 @@ CAudioStreamParser::CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bo
       hr = E_FAIL;
     } else {
       m_streamLength = total;
-      m_block.reset(new (std::nothrow) uint8_t[kBlockSize]);
-      if (!m_block) {
+      // Bytes in memory are read where they are: no block of their copies.
+      if (!m_memory) m_block.reset(new (std::nothrow) uint8_t[kBlockSize]);
+      if (!m_memory && !m_block) {
         hr = E_OUTOFMEMORY;
       } else {
         m_blockSize = kBlockSize;
@@ -117,6 +119,13 @@ void CAudioStreamParser::SetPosition(int64_t offset) {
 HRESULT CAudioStreamParser::Read(uint8_t* destination, int64_t count) {
   if (!m_reader) return E_NOINTERFACE;
   if (count <= 0) return S_OK;
+  if (m_memory) {
+    // What the block path gives: the bytes up to the stream's end, S_FALSE when they fall short.
+    const int64_t n = std::clamp<int64_t>(m_streamLength - m_readPosition, 0, count);
+    if (n > 0) std::memcpy(destination, m_memory + m_readPosition, static_cast<size_t>(n));
+    m_readPosition += n;
+    return n == count ? S_OK : S_FALSE;
+  }
   if (!m_block) {
     HRESULT hr = m_reader->SyncRead(m_readPosition, static_cast<long>(count), destination);
     m_readPosition += count;
@@ -309,7 +318,9 @@ bool SameFormat(const MpegFrameHeader& a, const MpegFrameHeader& b) {
 // damage costs a look into memory per byte, not a read.
 class CHeaderWords {
  public:
-  CHeaderWords(IAsyncReader* reader, int64_t end) : m_reader(reader), m_end(end) {}
+  // memory, when not null, holds the stream's bytes, which are then looked at in place.
+  CHeaderWords(IAsyncReader* reader, int64_t end, const uint8_t* memory)
+      : m_reader(reader), m_end(end), m_memory(memory) {}
 
   // false when fewer than four bytes remain before the end, or the reader fails.
   bool At(int64_t offset, uint32_t* word) {
@@ -442,15 +453,17 @@ class CHeaderWords {
   // the order of their starts go back by less than the longest frame, and find their bytes still held.
   static constexpr int64_t kBehind = 4096;
   // The need bytes at offset through the window, read when it does not hold them; null when fewer
-  // remain before the end or the reader fails.
+  // remain before the end or the reader fails. The window is made at its first read, no longer
+  // than the data: a short stream makes a short one.
   const uint8_t* Bytes(int64_t offset, int64_t need) {
+    if (m_memory) return offset >= 0 && need <= m_end - offset ? m_memory + offset : nullptr;
     if (offset < m_start || offset + need > m_start + m_fill) {
       const int64_t start = std::max<int64_t>(0, offset - kBehind);
       const int64_t n = std::min<int64_t>(kWindow, m_end - start);
       m_fill = 0;
-      if (offset + need > start + n ||
-          m_reader->SyncRead(start, static_cast<long>(n), m_bytes.data()) != S_OK)
-        return nullptr;
+      if (offset + need > start + n) return nullptr;
+      if (m_bytes.empty()) m_bytes.resize(static_cast<size_t>(std::min<int64_t>(kWindow, m_end)));
+      if (m_reader->SyncRead(start, static_cast<long>(n), m_bytes.data()) != S_OK) return nullptr;
       m_start = start;
       m_fill = n;
     }
@@ -469,9 +482,10 @@ class CHeaderWords {
   }
   IAsyncReader* m_reader;
   int64_t m_end;
+  const uint8_t* m_memory;
   int64_t m_start = 0;
   int64_t m_fill = 0;
-  std::vector<uint8_t> m_bytes = std::vector<uint8_t>(kWindow);
+  std::vector<uint8_t> m_bytes;
   std::array<ClearSpan, 128> m_clear{};
   bool m_zerosKnown = false;
   int64_t m_zerosFrom = 0;  // from here to m_zerosTo every byte is zero
@@ -752,7 +766,7 @@ int64_t EndBeforeTrailingTags(IAsyncReader* reader, int64_t start, int64_t end) 
 }  // namespace
 
 bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
-  CHeaderWords words(m_reader, m_dataEnd);
+  CHeaderWords words(m_reader, m_dataEnd, m_memory);
   for (;;) {
     uint32_t word = 0;
     if (!ReadHeaderWord(&word)) return false;
@@ -825,8 +839,8 @@ bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
 // has no one format: decoded as the first frame's format, such frames would be dropped or played at
 // the wrong speed.
 bool CAudioStreamParser::FramesKeepOneFormat() {
-  CHeaderWords words(m_reader, m_dataEnd);
-  CHeaderWords ahead(m_reader, m_dataEnd);
+  CHeaderWords words(m_reader, m_dataEnd, m_memory);
+  CHeaderWords ahead(m_reader, m_dataEnd, m_memory);
   CFrameChoice choice(ahead, m_firstHeader, m_dataEnd);
   m_frames.clear();
   std::vector<MpegFrameSpan> tags;
@@ -869,7 +883,7 @@ bool CAudioStreamParser::FramesKeepOneFormat() {
 // is searched in: a stream whose frames change format at every frame has no first frame (one
 // followed by a frame of its format) to find, yet is a stream of frames.
 bool CAudioStreamParser::FormatChangesBeforeAFirstFrame() {
-  CHeaderWords words(m_reader, m_dataEnd);
+  CHeaderWords words(m_reader, m_dataEnd, m_memory);
   const int64_t end = std::min(m_dataEnd, m_scanStart + kFirstFrameLimit);
   for (int64_t position = m_scanStart; position < end && m_dataEnd - position >= 4; ++position) {
     MpegFrameHeader first;

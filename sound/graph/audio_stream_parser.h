@@ -58,8 +58,10 @@ class CAudioStreamParser {
   // result: S_OK, E_UNEXPECTED (no reader), E_FAIL (no length, a system or video stream, no
   // frame within the first 64 KiB, not Layer III), kMpegFramesChangeFormat, E_OUTOFMEMORY.
   CAudioStreamParser(IAsyncReader* reader, HRESULT* result);
-  // The same, with no duration estimate when estimate is false.
-  CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate);
+  // The same, with no duration estimate when estimate is false. memory, when not null, holds the
+  // very bytes the reader serves (the whole stream): the walk then looks at them where they are
+  // instead of reading them into blocks and windows of its own.
+  CAudioStreamParser(IAsyncReader* reader, HRESULT* result, bool estimate, const uint8_t* memory = nullptr);
   // What the constructor's result would be, without estimating the duration.
   static HRESULT Check(IAsyncReader* reader);
   ~CAudioStreamParser();
@@ -135,6 +137,7 @@ class CAudioStreamParser {
   std::map<int64_t, int32_t> m_framesSeen;
   std::vector<MpegFrameSpan> m_frames;
   IAsyncReader* m_reader;
+  const uint8_t* m_memory = nullptr;  // the stream's bytes, when the reader serves them from memory
   std::unique_ptr<uint8_t[]> m_block;
   int64_t m_blockStart = 0;
   int64_t m_blockFill = 0;

@@ -38,39 +38,63 @@ bool BuildMemorySourceChain(CFilterGraph* graph, const uint8_t* data, int64_t co
 
 namespace {
 
-// Runs use over a stream parser made (without its duration estimate) over a memory source of the
-// data; the parser's answer, or E_OUTOFMEMORY when no source can be made.
-template <typename Use>
-HRESULT ParseMpegStreamInMemory(const uint8_t* data, int64_t count, Use use) {
-  HRESULT hr = S_OK;
-  auto* source = new (std::nothrow) CAudioMemFilter(&hr);
-  if (!source) return E_OUTOFMEMORY;
-  source->AddRef();
-  if (SUCCEEDED(hr)) {
-    source->SetData(data, count, 0);
-    hr = use(source->GetPin(0)->GetAsyncReader());
+// The bytes in memory served as the memory source's output pin serves them, with no filter made:
+// a walk over a short stream makes nothing of its own.
+class CMemoryBytesReader final : public IAsyncReader {
+ public:
+  CMemoryBytesReader(const uint8_t* data, int64_t count) { m_stream.Init(data, data ? count : 0); }
+  HRESULT Length(int64_t* total, int64_t* available) override {
+    const int64_t size = m_stream.Size();
+    if (total) *total = size;
+    if (available) *available = size;
+    return S_OK;
   }
-  source->Release();
+  HRESULT SyncRead(int64_t position, long length, uint8_t* buffer) override {
+    if (!buffer && length > 0) return E_POINTER;
+    const long got = m_stream.Read(position, length, buffer);
+    if (got < 0) return E_FAIL;
+    return got == length ? S_OK : S_FALSE;
+  }
+
+ private:
+  CMemStream m_stream;
+};
+
+// Walks the data with the stream parser (no duration estimate) and, when it takes the stream, runs
+// use over the parser and the frames from the data start on; the parser's answer.
+template <typename Use>
+HRESULT WalkMpegStreamInMemory(const uint8_t* data, int64_t count, Use use) {
+  CMemoryBytesReader reader(data, count);
+  HRESULT hr = E_FAIL;
+  const CAudioStreamParser parser(&reader, &hr, false, data);
+  if (hr == S_OK) {
+    const std::vector<MpegFrameSpan>& frames = parser.GetFrames();
+    use(parser, FirstFrameFrom(frames, parser.GetDataStart()), frames.end());
+  }
   return hr;
 }
 
 }  // namespace
 
 HRESULT CheckMpegStreamInMemory(const uint8_t* data, int64_t count) {
-  return ParseMpegStreamInMemory(data, count,
-                                 [](IAsyncReader* reader) { return CAudioStreamParser::Check(reader); });
+  return WalkMpegStreamInMemory(data, count, [](const CAudioStreamParser&, auto, auto) {});
 }
 
 HRESULT ReadMpegStreamInMemory(const uint8_t* data, int64_t count, MpegStreamInMemory* stream) {
   *stream = MpegStreamInMemory{};
-  return ParseMpegStreamInMemory(data, count, [stream](IAsyncReader* reader) {
-    HRESULT hr = E_FAIL;
-    const CAudioStreamParser parser(reader, &hr, false);
-    if (hr != S_OK) return hr;
+  return WalkMpegStreamInMemory(data, count, [&](const CAudioStreamParser& parser, auto first, auto end) {
     stream->sampleRate = parser.GetSampleRate();
     stream->channels = parser.GetChannels();
-    const std::vector<MpegFrameSpan>& frames = parser.GetFrames();
-    stream->frames.assign(FirstFrameFrom(frames, parser.GetDataStart()), frames.end());
-    return hr;
+    stream->frames.assign(first, end);
+  });
+}
+
+HRESULT SummarizeMpegStreamInMemory(const uint8_t* data, int64_t count, MpegStreamSummary* summary) {
+  *summary = MpegStreamSummary{};
+  return WalkMpegStreamInMemory(data, count, [&](const CAudioStreamParser& parser, auto first, auto end) {
+    summary->sampleRate = parser.GetSampleRate();
+    summary->channels = parser.GetChannels();
+    summary->frameCount = static_cast<uint64_t>(end - first);
+    if (first != end) summary->first = *first;
   });
 }

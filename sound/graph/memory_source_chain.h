@@ -32,7 +32,7 @@ bool BuildMemorySourceChain(CFilterGraph* graph, const uint8_t* data, int64_t co
                             MemorySourceChain* chain);
 
 // The stream parser's answer (CAudioStreamParser::Check) for a bare MPEG audio stream in memory:
-// S_OK, E_FAIL, kMpegFramesChangeFormat, ...; E_OUTOFMEMORY when no source can be made.
+// S_OK, E_FAIL, kMpegFramesChangeFormat, ... The walk looks at the bytes where they are.
 HRESULT CheckMpegStreamInMemory(const uint8_t* data, int64_t count);
 
 // What the stream parser takes of a bare MPEG audio stream in memory: the frames the decoding graph
@@ -45,3 +45,14 @@ struct MpegStreamInMemory {
 // The same answer as CheckMpegStreamInMemory; on S_OK, stream holds the frames from the data start on
 // (past a VBR information frame).
 HRESULT ReadMpegStreamInMemory(const uint8_t* data, int64_t count, MpegStreamInMemory* stream);
+
+// What a format needs of the same stream, without a list of its frames: their count, the first of
+// them, and the format they share.
+struct MpegStreamSummary {
+  uint32_t sampleRate = 0;
+  uint32_t channels = 0;
+  uint64_t frameCount = 0;
+  MpegFrameSpan first;  // offset and length 0 without frames
+};
+// The same answer as ReadMpegStreamInMemory; on S_OK, summary holds what stream would.
+HRESULT SummarizeMpegStreamInMemory(const uint8_t* data, int64_t count, MpegStreamSummary* summary);

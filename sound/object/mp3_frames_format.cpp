@@ -11,18 +11,20 @@ using namespace SWFMovieData;
 
 bool TakeMp3FramesFormat(CSound& sound) {
   if (!sound.data || sound.length == 0) return false;
-  MpegStreamInMemory stream;
-  if (ReadMpegStreamInMemory(sound.data, sound.length, &stream) != S_OK || stream.frames.empty())
+  // The walk looks at the data where it is and keeps no list of the frames: a read of many small
+  // sounds makes little besides their data.
+  MpegStreamSummary stream;
+  if (SummarizeMpegStreamInMemory(sound.data, sound.length, &stream) != S_OK || stream.frameCount == 0)
     return false;
   if (stream.channels < 1 || stream.channels > 2 || stream.sampleRate < kLowestSoundRate) return false;
   // Every frame has the first one's version and layer (the walk refuses a stream that changes them).
-  const MpegFrameSpan& first = stream.frames.front();
+  const MpegFrameSpan& first = stream.first;
   if (first.length < 4) return false;
   const uint8_t* at = sound.data + first.offset;
   const uint32_t word = uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
   const uint32_t version = (word >> 19) & 3;
   const uint32_t layer = 4 - ((word >> 17) & 3);
-  const uint64_t samples = uint64_t(stream.frames.size()) * uint64_t(MpegSamplesPerFrame(version, layer));
+  const uint64_t samples = stream.frameCount * uint64_t(MpegSamplesPerFrame(version, layer));
   if (samples == 0 || samples > UINT32_MAX) return false;
   sound.format = kSoundMp3;
   sound.rateCode = CodeOfRate(stream.sampleRate);

@@ -5,15 +5,19 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
 #include "sound/tests/decoded_fields.h"
 #include "sound/tests/sound_fixtures.h"
 #include "swf/model/sound.h"
 #include "swf/reader/movie_reader.h"
+#include "swf/tests/movie_fixtures.h"
 #include "swf/tests/reader_fixtures.h"
 #include "swf/tests/reader_growth_cases.h"
+#include "swf/writer/movie_writer.h"
 
 namespace {
 
@@ -167,6 +171,108 @@ TEST(ReaderStreamSound, SegmentsPastTheLastIdBringTheQuestion) {
     ASSERT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
     EXPECT_EQ(movie->properties->library.size(), c.librarySize);
     EXPECT_EQ(responder.Requests().size(), c.asked ? 1u : 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace reader_test;
+using namespace SWFMovieData;
+
+// The samples the SoundStreamBlocks of tags say they hold, and how many blocks there are.
+std::pair<uint32_t, size_t> BlockSamples(const std::vector<swf_test::Tag>& tags) {
+  std::pair<uint32_t, size_t> held{0, 0};
+  for (const swf_test::Tag& t : tags) {
+    if (t.code != 19 || t.body.size() < 2) continue;
+    held.first += uint32_t(t.body[0] | t.body[1] << 8);
+    ++held.second;
+  }
+  return held;
+}
+
+// A stream head of another format halfway through an MP3 stream, the MP3 frames going on after
+// it: the read takes them as the MP3 they are, and since that is not what the head says, it asks;
+// a head of the stream's own format asks nothing. Written again, the stream holds no more samples
+// than the file's blocks did, and reads back without a question. Before, the read asked nothing.
+TEST(ReaderStreamSound, AHeadOfAnotherFormatHalfwayBringsTheQuestion) {
+  // One second of 22 kHz mono MP3 in the blocks of 12 frames, as many frames' samples in each
+  // block as the frame rate asks for.
+  constexpr size_t kFrames = 12;
+  const auto pcm = soundtest::Sine(440, 22050, 22050, 1);
+  const auto frames =
+      soundtest::WholeMp3Frames(soundtest::EncodeMp3(pcm, 1, 22050, 22050, 32, kMp3ModeMono).bytes);
+  ASSERT_GT(frames.size(), 2 * kFrames);
+  std::vector<Bytes> blocks(kFrames);
+  for (size_t f = 0; f < kFrames; ++f) {
+    const size_t first = f * frames.size() / kFrames, last = (f + 1) * frames.size() / kFrames;
+    PutU16(blocks[f], static_cast<uint16_t>(576 * (last - first)));
+    PutU16(blocks[f], 0);
+    for (size_t i = first; i < last; ++i)
+      blocks[f].insert(blocks[f].end(), frames[i].begin(), frames[i].end());
+  }
+  struct Case {
+    const char* name;
+    uint8_t second;  // the format byte of the head in the middle
+    bool asks;
+  };
+  const Case cases[] = {
+      {"ADPCM head", 0x16, true},
+      {"uncompressed head", 0x3A, true},
+      {"head of the stream's own format", 0x2A, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes head = {0x2A, 0x2A};
+    PutU16(head, 1837);
+    PutU16(head, 0);
+    Bytes second = {c.second, c.second};
+    PutU16(second, 1837);
+    PutU16(second, 0);
+    std::vector<Bytes> tags = {TagRecordBytes(18, head)};
+    for (size_t f = 0; f < kFrames; ++f) {
+      if (f == kFrames / 2) tags.push_back(TagRecordBytes(18, second));
+      tags.push_back(TagRecordBytes(19, blocks[f], true));
+      tags.push_back(ShowFrame());
+    }
+    tags.push_back(End());
+    const std::string stem = "second_head_" + std::to_string(&c - cases);
+    const std::string path = WriteTestFile(stem + ".swf", SwfFileBytes(tags, true, 8, kFrames));
+    const auto held = BlockSamples(swf_test::ReadSwf(path).tags);
+
+    zentrix::ui::ScriptedResponder responder;
+    auto movie = std::make_unique<CMovie>();
+    {
+      CBuildContext context;
+      ASSERT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
+    }
+    EXPECT_EQ(responder.Requests().size(), c.asks ? 1u : 0u);
+    uint32_t segmentSamples = 0;
+    for (const CSymbol* symbol : movie->properties->library) {
+      const auto* segment = dynamic_cast<const CSound*>(symbol);
+      ASSERT_NE(segment, nullptr);
+      EXPECT_EQ(segment->format, kSoundMp3);
+      segmentSamples += segment->sampleCount;
+    }
+    EXPECT_EQ(segmentSamples, held.first);
+
+    movie->properties->soundFormat = {22050, 32, 1};
+    const auto again = zentrix::testing::OutputDir() / (stem + "_again.swf");
+    {
+      CBuildContext context;
+      ASSERT_EQ(WriteMovieFile(context, movie.get(), again.c_str(), nullptr, 0), 1);
+    }
+    const auto written = BlockSamples(swf_test::ReadSwf(again).tags);
+    EXPECT_LE(written.first, held.first);
+    EXPECT_EQ(written.second, held.second);
+    auto third = std::make_unique<CMovie>();
+    const size_t asked = responder.Requests().size();
+    {
+      CBuildContext context;
+      ASSERT_EQ(ReadMovieFile(context, third.get(), again.c_str(), nullptr, 0), 1);
+    }
+    EXPECT_EQ(responder.Requests().size(), asked);
   }
 }
 

@@ -41,12 +41,6 @@ std::vector<Tag> WithTail(std::vector<Tag> tags, const std::vector<Tag>& tail) {
   return tags;
 }
 
-uint32_t ShowFrames(const std::vector<Tag>& tags) {
-  uint32_t n = 0;
-  for (const Tag& t : tags) n += t.code == kTagShowFrame;
-  return n;
-}
-
 const Tag* FindTag(const std::vector<Tag>& tags, uint32_t code) {
   for (const Tag& t : tags)
     if (t.code == code) return &t;
@@ -55,6 +49,26 @@ const Tag* FindTag(const std::vector<Tag>& tags, uint32_t code) {
 
 uint16_t SpriteFrameCount(const Tag& sprite) {
   return static_cast<uint16_t>(sprite.body[2] | sprite.body[3] << 8);
+}
+
+// An uncompressed file of the tags behind the header of base.
+bool WriteSwfOfTags(const SwfFile& base, const std::vector<Tag>& tags, const std::filesystem::path& path) {
+  Bytes file(base.bytes.begin(), base.bytes.begin() + static_cast<std::ptrdiff_t>(base.headerEnd));
+  const Bytes body = TagsBytes(tags);
+  file.insert(file.end(), body.begin(), body.end());
+  file[0] = 'F';
+  const auto length = static_cast<uint32_t>(file.size());
+  for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<uint8_t>(length >> (8 * i));
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  return std::fclose(f) == 0 && written;
+}
+
+uint32_t CountOf(const std::vector<Tag>& tags, uint32_t code) {
+  uint32_t n = 0;
+  for (const Tag& t : tags) n += t.code == code;
+  return n;
 }
 
 // A scene of 4 frames with a rectangle and a stream sound in every frame, and a clip of 4 frames
@@ -74,22 +88,28 @@ std::unique_ptr<CMovie> ClipAndSceneMovie() {
   return movie;
 }
 
+// The movie written to path, and the file parsed back into tags (none when the write failed).
+SwfFile WrittenAndParsed(CMovie& movie, const std::filesystem::path& path) {
+  CBuildContext context;
+  if (WriteMovieFile(context, &movie, path.c_str(), nullptr, 0) != 1) {
+    ADD_FAILURE() << "the movie was not written";
+    return SwfFile{};
+  }
+  return ReadSwf(path);
+}
+
 TEST(ReaderTrailingTags, TagsAfterTheLastShowFrameAddNoFrame) {
   zentrix::ui::ScriptedResponder responder;
   const auto dir = zentrix::testing::OutputDir();
   std::unique_ptr<CMovie> movie = ClipAndSceneMovie();
-  {
-    CBuildContext context;
-    ASSERT_EQ(WriteMovieFile(context, movie.get(), (dir / "base.swf").c_str(), nullptr, 0), 1);
-  }
-  const SwfFile base = ReadSwf(dir / "base.swf");
+  const SwfFile base = WrittenAndParsed(*movie, dir / "base.swf");
   ASSERT_EQ(base.frameCount, 4);
-  ASSERT_EQ(ShowFrames(base.tags), 4u);
+  ASSERT_EQ(CountOf(base.tags, kTagShowFrame), 4u);
   const Tag* sprite = FindTag(base.tags, kTagDefineSprite);
   ASSERT_NE(sprite, nullptr);
   const std::vector<Tag> spriteTags = SpriteTags(*sprite);
   ASSERT_EQ(SpriteFrameCount(*sprite), 4);
-  ASSERT_EQ(ShowFrames(spriteTags), 4u);
+  ASSERT_EQ(CountOf(spriteTags, kTagShowFrame), 4u);
   const Tag* block = FindTag(spriteTags, kTagSoundStreamBlock);
   const Tag* place = FindTag(spriteTags, kTagPlaceObject2);
   ASSERT_NE(block, nullptr);
@@ -105,6 +125,11 @@ TEST(ReaderTrailingTags, TagsAfterTheLastShowFrameAddNoFrame) {
   // A removal at a depth nothing was placed at ends the timeline's read there; the timeline keeps
   // what was read (before, a scene so ended left the movie without its scene, and nothing was asked).
   const Tag removeEmpty{kTagRemoveObject2, {41, 0}};
+  // Removals of what is placed: the rectangle in the clip, the clip in the scene.
+  const Tag* scenePlace = FindTag(base.tags, kTagPlaceObject2);
+  ASSERT_NE(scenePlace, nullptr);
+  const Tag removeRect{kTagRemoveObject2, {place->body[1], place->body[2]}};
+  const Tag removeClip{kTagRemoveObject2, {scenePlace->body[1], scenePlace->body[2]}};
 
   struct Case {
     const char* name;
@@ -126,6 +151,9 @@ TEST(ReaderTrailingTags, TagsAfterTheLastShowFrameAddNoFrame) {
       {"label and block after the clip's last frame", {label, *block}, true, true},
       {"removal of an empty depth after the scene's last frame", {removeEmpty}, false, true},
       {"removal of an empty depth after the clip's last frame", {removeEmpty}, true, true},
+      {"removal of the clip after the scene's last frame", {removeClip}, false, true},
+      {"removal of the rectangle after the clip's last frame", {removeRect}, true, true},
+      {"placement and removal after the clip's last frame", {placeAgain, removeRect}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,19 +168,8 @@ TEST(ReaderTrailingTags, TagsAfterTheLastShowFrameAddNoFrame) {
       }
     }
     if (!c.inSprite) tags = WithTail(tags, c.tail);
-    Bytes file(base.bytes.begin(), base.bytes.begin() + static_cast<std::ptrdiff_t>(base.headerEnd));
-    const Bytes body = TagsBytes(tags);
-    file.insert(file.end(), body.begin(), body.end());
-    file[0] = 'F';
-    const auto length = static_cast<uint32_t>(file.size());
-    for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<uint8_t>(length >> (8 * i));
     const auto in = dir / (stem + ".swf");
-    {
-      FILE* f = std::fopen(in.c_str(), "wb");
-      ASSERT_NE(f, nullptr);
-      std::fwrite(file.data(), 1, file.size(), f);
-      std::fclose(f);
-    }
+    ASSERT_TRUE(WriteSwfOfTags(base, tags, in));
 
     const size_t askedBefore = responder.Requests().size();
     auto back = std::make_unique<CMovie>();
@@ -167,11 +184,140 @@ TEST(ReaderTrailingTags, TagsAfterTheLastShowFrameAddNoFrame) {
     ASSERT_EQ(WriteMovieFile(writeContext, back.get(), out.c_str(), nullptr, 0), 1);
     const SwfFile again = ReadSwf(out);
     EXPECT_EQ(again.frameCount, 4);
-    EXPECT_EQ(ShowFrames(again.tags), 4u);
+    EXPECT_EQ(CountOf(again.tags, kTagShowFrame), 4u);
     const Tag* spriteAgain = FindTag(again.tags, kTagDefineSprite);
     ASSERT_NE(spriteAgain, nullptr);
     EXPECT_EQ(SpriteFrameCount(*spriteAgain), 4);
-    EXPECT_EQ(ShowFrames(SpriteTags(*spriteAgain)), 4u);
+    EXPECT_EQ(CountOf(SpriteTags(*spriteAgain), kTagShowFrame), 4u);
+  }
+}
+
+// The tags of a timeline's first frame, without its ShowFrame, then End.
+std::vector<Tag> FirstFrameOnly(const std::vector<Tag>& tags) {
+  std::vector<Tag> first;
+  for (const Tag& t : tags) {
+    if (t.code == kTagShowFrame || t.code == kTagEnd) break;
+    first.push_back(t);
+  }
+  first.push_back(Tag{kTagEnd, {}});
+  return first;
+}
+
+// The clip of a read movie (the one clip the scene places).
+const CMovieClip* ReadClip(const CMovie& movie) {
+  for (const CSymbol* symbol : movie.properties->library)
+    if (symbol && symbol->GetKind() == kKindMovieClip) return static_cast<const CMovieClip*>(symbol);
+  return nullptr;
+}
+
+// What a read timeline shows in its first frame: the element of its first display layer, and the
+// data of the stream segment its stream layer starts there.
+struct FirstFrame {
+  uint32_t frames = 0;
+  bool placed = false;
+  uint32_t streamBytes = 0;
+};
+
+FirstFrame FirstFrameOf(const CMovie& movie, const CMovieClip& clip) {
+  FirstFrame f;
+  f.frames = clip.FrameCount();
+  for (const Layer* layer : clip.layers) {
+    if (layer->frames.empty() || layer->frames[0]->start != 1) continue;
+    const Frame* first = layer->frames[0];
+    if (!first->elements.empty() && layer->lastFrame >= 1) f.placed = true;
+    if (first->sound && first->sound->sync == kSoundStream && layer->lastFrame >= 1) {
+      const CSymbol* symbol = movie.properties->SymbolAt(first->sound->sound);
+      if (symbol && symbol->GetKind() == kKindSound)
+        f.streamBytes = static_cast<const CSound*>(symbol)->length;
+    }
+  }
+  return f;
+}
+
+// A timeline without ShowFrame shows what it holds as its one frame: the read keeps its placement
+// and its stream as one frame and asks (the written movie holds a ShowFrame the file did not), and
+// the movie written from it reads back alike. Before, the read kept no frame: the placement was
+// written as a removal and the stream was lost, without a question.
+TEST(ReaderTrailingTags, ATimelineWithoutShowFrameKeepsWhatItHoldsAsOneFrame) {
+  zentrix::ui::ScriptedResponder responder;
+  const auto dir = zentrix::testing::OutputDir();
+  std::unique_ptr<CMovie> movie = ClipAndSceneMovie();
+  const SwfFile base = WrittenAndParsed(*movie, dir / "one_frame_base.swf");
+  const uint32_t baseBlockBytes = [&] {
+    const Tag* block = FindTag(base.tags, kTagSoundStreamBlock);
+    return block ? static_cast<uint32_t>(block->body.size() - 4) : 0u;
+  }();
+  ASSERT_GT(baseBlockBytes, 0u);
+
+  struct Case {
+    const char* name;
+    bool inSprite;  // the clip's timeline has no ShowFrame, else the scene's
+  };
+  const Case cases[] = {{"scene without ShowFrame", false}, {"clip without ShowFrame", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stem = "one_frame_" + std::to_string(&c - cases);
+    std::vector<Tag> tags = base.tags;
+    if (c.inSprite) {
+      for (Tag& t : tags) {
+        if (t.code != kTagDefineSprite) continue;
+        Bytes body = {t.body[0], t.body[1], 1, 0};
+        const Bytes inner = TagsBytes(FirstFrameOnly(SpriteTags(t)));
+        body.insert(body.end(), inner.begin(), inner.end());
+        t.body = body;
+      }
+    } else {
+      tags = FirstFrameOnly(tags);
+    }
+    const auto in = dir / (stem + ".swf");
+    ASSERT_TRUE(WriteSwfOfTags(base, tags, in));
+
+    auto back = std::make_unique<CMovie>();
+    const size_t askedBefore = responder.Requests().size();
+    {
+      CBuildContext context;
+      ASSERT_EQ(ReadMovieFile(context, back.get(), in.c_str(), nullptr, 0), 1);
+    }
+    EXPECT_EQ(responder.Requests().size() - askedBefore, 1u);
+    ASSERT_EQ(back->scenes.size(), 1u);
+    const CMovieClip* clip = ReadClip(*back);
+    ASSERT_NE(clip, nullptr);
+    const CMovieClip& timeline = c.inSprite ? *clip : *back->scenes.front();
+    const FirstFrame read = FirstFrameOf(*back, timeline);
+    EXPECT_EQ(read.frames, 1u);
+    EXPECT_TRUE(read.placed);
+    EXPECT_EQ(read.streamBytes, baseBlockBytes);
+    EXPECT_EQ(back->scenes.front()->FrameCount(), c.inSprite ? 4u : 1u);
+
+    back->properties->soundFormat = movie->properties->soundFormat;
+    const auto out = dir / (stem + "_again.swf");
+    {
+      CBuildContext context;
+      ASSERT_EQ(WriteMovieFile(context, back.get(), out.c_str(), nullptr, 0), 1);
+    }
+    const SwfFile again = ReadSwf(out);
+    const Tag* spriteAgain = FindTag(again.tags, kTagDefineSprite);
+    ASSERT_NE(spriteAgain, nullptr);
+    const std::vector<Tag> written = c.inSprite ? SpriteTags(*spriteAgain) : again.tags;
+    EXPECT_EQ(CountOf(written, kTagShowFrame), 1u);
+    EXPECT_EQ(CountOf(written, kTagSoundStreamBlock), 1u);
+    EXPECT_EQ(CountOf(written, kTagRemoveObject2), 0u);
+    if (c.inSprite) {
+      EXPECT_EQ(SpriteFrameCount(*spriteAgain), 1);
+    }
+
+    auto third = std::make_unique<CMovie>();
+    {
+      CBuildContext context;
+      ASSERT_EQ(ReadMovieFile(context, third.get(), out.c_str(), nullptr, 0), 1);
+    }
+    ASSERT_EQ(third->scenes.size(), 1u);
+    const CMovieClip* clipAgain = ReadClip(*third);
+    ASSERT_NE(clipAgain, nullptr);
+    const FirstFrame reread = FirstFrameOf(*third, c.inSprite ? *clipAgain : *third->scenes.front());
+    EXPECT_EQ(reread.frames, 1u);
+    EXPECT_TRUE(reread.placed);
+    EXPECT_GT(reread.streamBytes, 0u);
   }
 }
 

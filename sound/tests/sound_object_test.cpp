@@ -427,7 +427,7 @@ TEST(SoundObject, SoundsSlowerThanAMovieCanPlayAreRefusedAtImportAndConversion) 
   const Case cases[] = {{1, -5}, {7, -5}, {5511, -5}, {5512, 1}, {11025, 1}};
   for (const Case& c : cases) {
     // 5,512 frames of 16-bit stereo (a second at the lowest playable rate, 22 KB).
-    const std::vector<uint8_t> wav = SineWav(440, 5512, 5512, 2, 16);
+    const std::vector<uint8_t> wav = graphtest::SineWav(440, 5512, 5512, 2, 16);
     std::vector<uint8_t> declared = wav;
     std::memcpy(declared.data() + 24, &c.declaredRate, 4);
     const uint32_t bytesPerSecond = c.declaredRate * 4;

@@ -20,6 +20,17 @@ bool TakeMp3FramesFormat(SWFMovieData::CSound& sound);
 // The samples per channel that SWF ADPCM data holds whole (the most a decode of it can give).
 uint32_t AdpcmSamplesHeld(const uint8_t* data, uint32_t length, int channels);
 
+// The bytes of the whole WAV file image of SWF sound data (formats 0, 1, 3) of sampleCount samples
+// per channel: the header, then ADPCM decoded to 16-bit samples or uncompressed data as it stands.
+// 0 for another format, ADPCM data that does not hold the samples whole, or an image beyond 32-bit
+// sizes.
+uint32_t WaveImageSize(uint8_t format, uint8_t type, const uint8_t* data, uint32_t length,
+                       uint32_t sampleCount);
+
+// Writes that image into image (WaveImageSize bytes); false, as WaveImageSize answers 0.
+bool WriteWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type, const uint8_t* data,
+                    uint32_t length, uint32_t sampleCount, uint8_t* image);
+
 // Builds the whole WAV file image of SWF sound data (formats 0, 1, 3). false for another format,
 // damaged ADPCM data, or an image beyond 32-bit sizes.
 bool BuildWaveImage(uint8_t format, uint8_t rateCode, uint8_t size, uint8_t type, const uint8_t* data,

@@ -154,11 +154,16 @@ size_t AdoptableSegments(const std::vector<CSound*>& sounds, const CSoundIdSlots
 
 // Each segment that joins the library takes the format of its MP3 frames from their headers;
 // false when one is not MP3 frames of one format (ADPCM, raw, frames that change format): it keeps
-// what its stream head said, and no movie written from the model plays it.
+// what its stream head said, and no movie written from the model plays it. False too when a
+// segment's head names another format than the MP3 frames it is taken as (a head of another
+// format halfway through an MP3 stream): the model holds it otherwise than the file says.
 bool TakeStreamFormats(const std::vector<CSound*>& sounds, const CSoundIdSlots& slots) {
   bool all = true;
-  for (size_t i = 0; i < sounds.size(); ++i)
-    if (AdoptableSlot(sounds, slots, i) && !TakeMp3FramesFormat(*sounds[i])) all = false;
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    if (!AdoptableSlot(sounds, slots, i)) continue;
+    const bool headSaysMp3 = sounds[i]->format == kSoundMp3;
+    if (!TakeMp3FramesFormat(*sounds[i]) || !headSaysMp3) all = false;
+  }
   return all;
 }
 
@@ -231,7 +236,8 @@ int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWor
   if (movie->properties->library.size() + AdoptableSegments(streamSounds, soundIdSlots) > kMostCharacterIds)
     state.everyTagUnderstood = 0;
   // A segment that is not MP3 frames of one format stays in the model as the file holds it, but a
-  // movie written from the model loses it: the question tells that too.
+  // movie written from the model loses it; one whose head names another format is taken otherwise
+  // than the file says: the question tells that too.
   if (!TakeStreamFormats(streamSounds, soundIdSlots)) state.everyTagUnderstood = 0;
 
   HandOverFileData(context, movie);

@@ -118,7 +118,7 @@ class CSpriteParser : public CTimelineReader {
   void PlaceLabels();
   void PlaceLabel(const CString& label);
   // What follows a timeline's last ShowFrame is shown by no frame: it is left out, and the read
-  // asks. A timeline without ShowFrame keeps it as its only frame.
+  // asks. A timeline without ShowFrame keeps what it holds as its only frame, and the read asks.
   void EndLastFrame();
 
   void ClearUnderstood();

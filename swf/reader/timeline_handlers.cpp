@@ -322,14 +322,23 @@ void CSpriteParser::ShowFrame(const TagRecord& r) {
 }
 
 void CSpriteParser::EndLastFrame() {
+  const bool trailing = !frameBlocks_.empty() || !frameLabels_.empty() || !actionText_.IsEmpty() ||
+                        !actionBytes_.empty() || !frameTags_->displayListTags.empty() ||
+                        !pendingSounds_.empty();
   if (currentFrame_ == 1) {
+    if (!trailing) return;
+    // A timeline without ShowFrame shows what it holds as its first frame, as players do: it keeps
+    // it as one frame, which a movie written from the model closes with a ShowFrame the file does
+    // not hold, and the read asks.
     FeedStreamBlocks();
     PlaceLabels();
     FlushActionFrame();
+    PlacePendingSounds();
+    keyedDepths_.clear();
+    ++currentFrame_;
+    ClearUnderstood();
     return;
   }
-  const bool trailing = !frameBlocks_.empty() || !frameLabels_.empty() || !actionText_.IsEmpty() ||
-                        !actionBytes_.empty() || !frameTags_->displayListTags.empty();
   frameBlocks_.clear();
   frameLabels_.clear();
   actionText_.Empty();
@@ -341,10 +350,9 @@ void CSpriteParser::EndTimeline(const TagRecord& r) {
   ended_ = true;
   EndLastFrame();
   const uint32_t frames = currentFrame_ - 1;
-  for (size_t i = 0; i < displayOrder_.Size(); ++i) {
-    Layer* layer = timeline_->layers[i];
-    if (layer->lastFrame == 0 || layer->lastFrame <= frames) layer->lastFrame = frames;
-  }
+  // Every display layer lasts to the last frame and no further: a removal after the last ShowFrame
+  // shows in no frame.
+  for (size_t i = 0; i < displayOrder_.Size(); ++i) timeline_->layers[i]->lastFrame = frames;
   if (timeline_->IsScene()) movie_->scenes.push_back(timeline_);
   if (frameTags_->IsEmpty()) {
     frameTags_.reset();

@@ -1,9 +1,9 @@
 #include "swf/tags/morph_shape_tags.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "swf/model/movie.h"
-#include "swf/model/outline_ops.h"
 #include "swf/stream/record_codecs.h"
 #include "swf/tags/dependency_ids.h"
 #include "swf/tags/shape_edge_records.h"
@@ -252,14 +252,97 @@ void ForEachEdge(const CShape& shape, Visit&& visit) {
   }
 }
 
-// The rectangle cut to the signed 31-bit fields.
-Rect WithinFields(Rect r) {
-  constexpr int32_t kLeast = -(1 << 30), kMost = (1 << 30) - 1;
-  r.xmin = std::clamp(r.xmin, kLeast, kMost);
-  r.xmax = std::clamp(r.xmax, kLeast, kMost);
-  r.ymin = std::clamp(r.ymin, kLeast, kMost);
-  r.ymax = std::clamp(r.ymax, kLeast, kMost);
+// The box of an outline's drawing: every point the pen goes to, and each curve whole, by its
+// farthest point on each axis (where the curve turns), not only its ends and control.
+struct OutlineBox {
+  bool any = false;
+  int64_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+
+  void Grow(int64_t x, int64_t y) {
+    if (!any) {
+      any = true;
+      xmin = xmax = x;
+      ymin = ymax = y;
+      return;
+    }
+    xmin = std::min(xmin, x);
+    xmax = std::max(xmax, x);
+    ymin = std::min(ymin, y);
+    ymax = std::max(ymax, y);
+  }
+  // Where a quadratic from p0 over c to p1 turns on one axis, between its ends; false when it
+  // turns nowhere between them.
+  static bool TurnOf(int64_t p0, int64_t c, int64_t p1, double& at) {
+    const int64_t bend = p0 - 2 * c + p1;
+    if (bend == 0) return false;
+    const double t = static_cast<double>(p0 - c) / static_cast<double>(bend);
+    if (!(t > 0 && t < 1)) return false;
+    at = (1 - t) * (1 - t) * static_cast<double>(p0) + 2 * (1 - t) * t * static_cast<double>(c) +
+         t * t * static_cast<double>(p1);
+    return true;
+  }
+  void GrowByCurve(int64_t x0, int64_t y0, int64_t cx, int64_t cy, int64_t x1, int64_t y1) {
+    Grow(x1, y1);
+    double at = 0;
+    if (TurnOf(x0, cx, x1, at)) {
+      Grow(static_cast<int64_t>(std::floor(at)), y1);
+      Grow(static_cast<int64_t>(std::ceil(at)), y1);
+    }
+    if (TurnOf(y0, cy, y1, at)) {
+      Grow(x1, static_cast<int64_t>(std::floor(at)));
+      Grow(x1, static_cast<int64_t>(std::ceil(at)));
+    }
+  }
+};
+
+OutlineBox BoxOfOutline(const std::vector<EdgePoint>& pts) {
+  OutlineBox box;
+  int64_t penX = 0, penY = 0;
+  auto moveBy = [](const EdgePoint& p, int64_t& x, int64_t& y) {
+    x = (p.flags & kEdgeRelative) ? x + p.x : p.x;
+    y = (p.flags & kEdgeRelative) ? y + p.y : p.y;
+  };
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const EdgePoint& p = pts[i];
+    if (p.flags & kEdgeMoveTo) {
+      penX = p.x;
+      penY = p.y;
+      box.Grow(penX, penY);
+    } else if ((p.flags & kEdgeCurveControl) && i + 1 < pts.size()) {
+      // An edge from the pen starts where the pen is.
+      box.Grow(penX, penY);
+      const int64_t x0 = penX, y0 = penY;
+      moveBy(p, penX, penY);
+      const int64_t cx = penX, cy = penY;
+      moveBy(pts[++i], penX, penY);
+      box.GrowByCurve(x0, y0, cx, cy, penX, penY);
+    } else {
+      box.Grow(penX, penY);
+      moveBy(p, penX, penY);
+      box.Grow(penX, penY);
+    }
+  }
+  return box;
+}
+
+// The rectangle of a box grown by margin on every side, cut to the signed 31-bit fields.
+Rect RectAround(const OutlineBox& box, int64_t margin) {
+  static constexpr int64_t kLeast = -(int64_t{1} << 30), kMost = (int64_t{1} << 30) - 1;
+  auto field = [](int64_t v) { return static_cast<int32_t>(std::clamp(v, kLeast, kMost)); };
+  Rect r;
+  r.xmin = field(box.xmin - margin);
+  r.xmax = field(box.xmax + margin);
+  r.ymin = field(box.ymin - margin);
+  r.ymax = field(box.ymax + margin);
   return r;
+}
+
+// A morph end's bounds: its drawing with a margin of the widest line and a twip on every side, so
+// that a line's half width is inside on the low sides as on the high ones.
+Rect MorphEndBounds(const CShape& shape) {
+  int64_t widest = 0;
+  for (const LineStyle& line : shape.lineStyles) widest = std::max<int64_t>(widest, line.width);
+  return RectAround(BoxOfOutline(shape.outline), widest + 1);
 }
 
 }  // namespace
@@ -407,11 +490,11 @@ int CMorphShapeTagVersion::WriteVersion(const CMorphShape& morph) {
   // Every point, at both ends, in the signed 31-bit fields; the bounds around them kept inside the
   // fields too, so that a point at a field's edge keeps bounds that hold it.
   if (!MorphOutlineWithinFields(*morph.startShape) || !MorphOutlineWithinFields(*morph.endShape)) return 0;
-  startBounds_ = WithinFields(ComputeShapeBounds(*morph.startShape));
-  endBounds_ = WithinFields(ComputeShapeBounds(*morph.endShape));
+  startBounds_ = MorphEndBounds(*morph.startShape);
+  endBounds_ = MorphEndBounds(*morph.endShape);
   if (version >= 2) {
-    ComputeOutlineBounds(startEdgeBounds_, morph.startShape->outline);
-    ComputeOutlineBounds(endEdgeBounds_, morph.endShape->outline);
+    startEdgeBounds_ = RectAround(BoxOfOutline(morph.startShape->outline), 0);
+    endEdgeBounds_ = RectAround(BoxOfOutline(morph.endShape->outline), 0);
   }
   const uint32_t code = version >= 2 ? kTagDefineMorphShape2 : kTagDefineMorphShape;
   // Version 2 adds two rectangles and a byte, and two focal points to a fill and two bytes to a line.

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
+#include "swf/model/read_allowance.h"
 #include "swf/model/sound.h"
 #include "swf/model/sound_codecs.h"
 #include "swf/stream/bit_stream.h"
@@ -23,6 +24,28 @@ bool CopyIntoSound(CSound& sound, const uint8_t* bytes, uint32_t n) {
   if (!sound.AllocData(n)) return false;
   if (n) std::memcpy(sound.data, bytes, n);
   sound.length = sound.capacity = n;
+  return true;
+}
+
+// Appends a stream block's data to its segment, growing the data by half as much again as it held
+// (or to what is needed), so that a segment holds about the bytes of its blocks: a movie may cut
+// its stream into thousands of segments of a block or two. false when memory or the 32-bit length
+// runs out, the sound as it was.
+bool AppendBlockData(CSound& sound, const uint8_t* bytes, uint32_t n, uint32_t samples) {
+  const uint64_t needed = uint64_t(sound.length) + n;
+  if (needed > UINT32_MAX) return false;
+  if (needed > sound.capacity || !sound.data) {
+    const uint64_t grown = std::max<uint64_t>(needed, uint64_t(sound.capacity) + sound.capacity / 2);
+    const uint32_t capacity = static_cast<uint32_t>(std::min<uint64_t>(grown, UINT32_MAX));
+    // The data is a malloc'ed block (sound.h).
+    auto* block = static_cast<uint8_t*>(std::realloc(sound.data, capacity ? capacity : 1));
+    if (!block) return false;
+    sound.data = block;
+    sound.capacity = capacity;
+  }
+  if (n) std::memcpy(sound.data + sound.length, bytes, n);
+  sound.length = static_cast<uint32_t>(needed);
+  sound.sampleCount += samples;
   return true;
 }
 
@@ -64,12 +87,22 @@ bool TakeSoundData(CSound& sound, const uint8_t* bytes, uint32_t n) {
     return false;
   }
   const uint32_t samples = std::min(declared, SamplesHeld(sound, bytes, n));
-  std::vector<uint8_t> image;
-  if (!BuildWaveImage(sound.format, sound.rateCode, sound.size, sound.type, bytes, n, samples, image)) {
+  const uint32_t imageSize = WaveImageSize(sound.format, sound.type, bytes, n, samples);
+  // The data's own bytes were charged with its record; what the image makes beyond them (ADPCM
+  // decodes to four or eight times its size) is charged here, before it is made. Past the read's
+  // room the data is kept as the file holds it, and the read ends after this record.
+  if (imageSize > n) ChargeRead(imageSize - n);
+  if (imageSize == 0 || ReadAllowanceSpent()) {
     CopyIntoSound(sound, bytes, n);
     return false;
   }
-  if (!CopyIntoSound(sound, image.data(), static_cast<uint32_t>(image.size()))) return false;
+  // The image is written straight into the sound's data: the sound's bytes are made once.
+  if (!sound.AllocData(imageSize)) return false;
+  sound.length = sound.capacity = imageSize;
+  if (!WriteWaveImage(sound.format, sound.rateCode, sound.size, sound.type, bytes, n, samples, sound.data)) {
+    CopyIntoSound(sound, bytes, n);
+    return false;
+  }
   if (sound.format == kSoundAdpcm) {
     sound.format = kSoundRawLittleEndian;
     sound.size = 1;
@@ -209,7 +242,7 @@ int TagSoundStreamBlock::Parse(CSound& sound) {
   const uint8_t* body = GetTagData();
   if (!body || GetBodyLength() < 4) return 0;
   const uint16_t samples = static_cast<uint16_t>(body[0] | body[1] << 8);
-  if (!sound.AppendData(body + 4, GetBodyLength() - 4, samples)) return 0;
+  if (!AppendBlockData(sound, body + 4, GetBodyLength() - 4, samples)) return 0;
   TagBase* kept = sound.GetKeptTag();
   if (kept && kept->IsDefinitionTag())
     if (auto* head = dynamic_cast<CSoundTagBase*>(kept)) head->AddSampleCount(samples);

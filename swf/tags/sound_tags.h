@@ -88,8 +88,9 @@ class TagDefineSound : public CEventSoundTagBase {
   // raw data become a WAV file image (format 3 for ADPCM) in the record's format; the peaks are
   // left to BuildPeaks. false for a body too short to hold its fields, or data that is not what
   // they say (MP3 frames of changing format, a sample count past what the data holds, ADPCM cut
-  // short, another format): the sound then holds what the data does (as the file holds it when it
-  // makes no sound of the model), counting no samples the data is known not to hold.
+  // short, another format, a WAV image past the read's room): the sound then holds what the data
+  // does (as the file holds it when it makes no sound of the model), counting no samples the data
+  // is known not to hold.
   bool Parse(SWFMovieData::CSound& sound);
 };
 

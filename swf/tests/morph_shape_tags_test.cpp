@@ -2,7 +2,9 @@
 // the tween length the reader recovers from placement ratios.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include "platform/testing/test_output.h"
 #include "platform/ui/message_box.h"
@@ -49,6 +51,12 @@ std::unique_ptr<CMorphShape> SquareToRectangle() {
   return morph;
 }
 
+// The DefineMorphShape record in bytes, its header short or long.
+TagRecord MorphRecordOf(swf_test::Bytes& record) {
+  const uint32_t headerSize = (record[0] & 63) == 63 ? 6 : 2;
+  return TagRecord{46, static_cast<uint32_t>(record.size() - headerSize), record.data(), headerSize};
+}
+
 TEST(MorphShapeTags, WrittenRecordLayout) {
   auto morph = SquareToRectangle();
   TagDefineMorphShape tag;
@@ -87,9 +95,7 @@ TEST(MorphShapeTags, ReadBackPairsShapesPointForPoint) {
   tag.SetCharacterId(3);
   ASSERT_EQ(tag.WriteDefinition(*morph), 1);
   swf_test::Bytes record = TakeRecord(tag);
-  const bool longHeader = (record[0] & 63) == 63;
-  TagRecord r{46, static_cast<uint32_t>(record.size() - (longHeader ? 6 : 2)), record.data(),
-              longHeader ? 6u : 2u};
+  const TagRecord r = MorphRecordOf(record);
   auto* reader = new TagDefineMorphShape(r);
   CMorphShape read;
   ASSERT_EQ(reader->ParseDefinition(read), 1);
@@ -229,6 +235,122 @@ TEST(MorphShapeTags, WrittenByTheMovieWriterAndReadBack) {
       // The writer's last ratio step comes in frame 9; frame 10 places nothing new.
       ASSERT_EQ(l->frames.size(), 2u);
       EXPECT_EQ(l->frames[1]->start, 9u);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The start and end bounds of a DefineMorphShape record.
+std::pair<Rect, Rect> MorphRecordBounds(const swf_test::Bytes& record) {
+  const size_t bodyAt = (record[0] & 63) == 63 ? 6 : 2;
+  CBitStream s;
+  BitStreamOpen(s, const_cast<uint8_t*>(record.data()) + bodyAt,
+                static_cast<uint32_t>(record.size() - bodyAt));
+  BitStreamReadU16(s);
+  std::pair<Rect, Rect> bounds;
+  ReadRect(s, bounds.first);
+  ReadRect(s, bounds.second);
+  return bounds;
+}
+
+// Where an end of a morph draws, its line's half width included, in twips.
+struct Extent {
+  double xmin, xmax, ymin, ymax;
+};
+
+struct MorphEnd {
+  std::vector<EdgePoint> outline;
+  uint16_t lineWidth;  // 0: no line
+  Extent drawn;
+};
+
+CShape* ShapeOf(const MorphEnd& end) {
+  auto* shape = new CShape();
+  shape->fillStyles = {SolidFill(0xFF0000FF)};
+  if (end.lineWidth) {
+    LineStyle line;
+    line.width = end.lineWidth;
+    shape->lineStyles = {line};
+  }
+  shape->styleChanges = {StyleChange{end.lineWidth ? uint16_t{1} : uint16_t{0}, 1, 0}};
+  shape->outline = end.outline;
+  shape->outline[0].styleChange = 1;
+  return shape;
+}
+
+// Each end's bounds hold all it draws, on the low sides as on the high ones, and stay within the
+// widest line and two twips of it, when the morph is written from the model and when it is written
+// again from what was read of that record. Before, the low sides were a twip inside a fill's edge,
+// a thin line's half width was left out there, and a curve's bulge was only sampled.
+TEST(MorphShapeTags, BoundsHoldWhatEachEndDraws) {
+  const std::vector<EdgePoint> square = {EdgePoint{0, 0, 0, kEdgeMoveTo}, EdgePoint{100, 0, 0, 0},
+                                         EdgePoint{100, 100, 0, 0}, EdgePoint{0, 100, 0, 0},
+                                         EdgePoint{0, 0, 0, 0}};
+  const std::vector<EdgePoint> wide = {EdgePoint{-50, -20, 0, kEdgeMoveTo}, EdgePoint{300, -20, 0, 0},
+                                       EdgePoint{300, 100, 0, 0}, EdgePoint{-50, 100, 0, 0},
+                                       EdgePoint{-50, -20, 0, 0}};
+  // Curves bulging past the box of their points: left to x = -100, up to y = 0.
+  const std::vector<EdgePoint> bulging = {
+      EdgePoint{0, 100, 0, kEdgeMoveTo},         EdgePoint{100, 100, 0, 0},
+      EdgePoint{50, -100, 0, kEdgeCurveControl}, EdgePoint{0, 100, 0, 0},
+      EdgePoint{-200, 50, 0, kEdgeCurveControl}, EdgePoint{0, 0, 0, 0}};
+  const std::vector<EdgePoint> bulgingFar = {
+      EdgePoint{-1000, -1900, 0, kEdgeMoveTo},       EdgePoint{-900, -1900, 0, 0},
+      EdgePoint{-950, -2100, 0, kEdgeCurveControl},  EdgePoint{-1000, -1900, 0, 0},
+      EdgePoint{-1200, -1950, 0, kEdgeCurveControl}, EdgePoint{-1000, -2000, 0, 0}};
+  struct Case {
+    const char* name;
+    MorphEnd start, end;
+  };
+  const Case cases[] = {
+      {"fills only", {square, 0, {0, 100, 0, 100}}, {wide, 0, {-50, 300, -20, 100}}},
+      {"a one-twip line", {square, 1, {-0.5, 100.5, -0.5, 100.5}}, {wide, 1, {-50.5, 300.5, -20.5, 100.5}}},
+      {"a thin line to a wide one", {square, 2, {-1, 101, -1, 101}}, {wide, 60, {-80, 330, -50, 130}}},
+      {"curves bulging left and up",
+       {bulging, 0, {-100, 100, 0, 100}},
+       {bulgingFar, 0, {-1100, -900, -2000, -1900}}},
+      {"bulging curves with lines",
+       {bulging, 20, {-110, 110, -10, 110}},
+       {bulgingFar, 3, {-1101.5, -898.5, -2001.5, -1898.5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMorphShape morph;
+    morph.startShape = ShapeOf(c.start);
+    morph.endShape = ShapeOf(c.end);
+    TagDefineMorphShape tag;
+    tag.SetCharacterId(5);
+    ASSERT_EQ(tag.WriteDefinition(morph), 1);
+    swf_test::Bytes record = TakeRecord(tag);
+    // Read that record, and write the morph read from it again.
+    auto* reader = new TagDefineMorphShape(MorphRecordOf(record));
+    CMorphShape read;
+    ASSERT_EQ(reader->ParseDefinition(read), 1);
+    TagDefineMorphShape again;
+    again.SetCharacterId(5);
+    ASSERT_EQ(again.WriteDefinition(read), 1);
+    const swf_test::Bytes written = TakeRecord(again);
+    const swf_test::Bytes* const records[] = {&record, &written};
+    for (const swf_test::Bytes* bytes : records) {
+      SCOPED_TRACE(bytes == &record ? "written from the model" : "written again from the read");
+      const auto [startBounds, endBounds] = MorphRecordBounds(*bytes);
+      const std::pair<Rect, const MorphEnd*> ends[] = {{startBounds, &c.start}, {endBounds, &c.end}};
+      for (const auto& [box, end] : ends) {
+        SCOPED_TRACE(end == &c.start ? "start" : "end");
+        const Extent& drawn = end->drawn;
+        EXPECT_LE(box.xmin, std::floor(drawn.xmin));
+        EXPECT_LE(box.ymin, std::floor(drawn.ymin));
+        EXPECT_GE(box.xmax, std::ceil(drawn.xmax));
+        EXPECT_GE(box.ymax, std::ceil(drawn.ymax));
+        const double slack = end->lineWidth + 2.0;
+        EXPECT_GE(box.xmin, drawn.xmin - slack);
+        EXPECT_GE(box.ymin, drawn.ymin - slack);
+        EXPECT_LE(box.xmax, drawn.xmax + slack);
+        EXPECT_LE(box.ymax, drawn.ymax + slack);
+      }
     }
   }
 }

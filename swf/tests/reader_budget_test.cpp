@@ -3,12 +3,16 @@
 // record is (every-tag-understood cleared, so a read into the model asks its question).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/testing/heap_in_use.h"
 #include "platform/testing/largest_allocation.h"
+#include "platform/ui/message_box.h"
 #include "swf/model/record_arena.h"
 #include "swf/model/sound.h"
+#include "swf/reader/movie_reader.h"
 #include "swf/reader/read_state.h"
 #include "swf/reader/sprite_parser.h"
 #include "swf/tags/bitmap_tags.h"
@@ -161,6 +165,8 @@ TEST(ReaderBudget, WhatRecordsMakeIsChargedAsItIsMade) {
       {"button records", reader_growth::ButtonRecordTags(60000)},
       {"moves in frames of their own", reader_growth::MovesInFramesTags(60000)},
       {"videos of one frame numbered 65,535", VideosOfOneLastFrame(64)},
+      {"ADPCM event sounds", reader_growth::AdpcmEventSoundTags(400)},
+      {"stream segments of one block", reader_growth::StreamSegmentTags(60000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,6 +186,47 @@ TEST(ReaderBudget, APlacementAtTheDeepestDepthMakesNoTableOfEveryDepth) {
     EXPECT_EQ(read.everyTagUnderstood, 1);
   });
   EXPECT_LT(largest, size_t{64} << 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Event sounds make what they keep: each sound's bytes once (MP3 frames as they are, samples in a
+// WAV image), and nothing per sound that outlives its read or dwarfs it. Every byte the whole read
+// allocates, freed or kept, stays within a few times the inflated body, at n sounds and at 8n.
+TEST(ReaderBudget, EventSoundsMakeAFewTimesTheBodyTheyComeIn) {
+  if (!zentrix::testing::LargestAllocationWatched()) GTEST_SKIP() << "this build cannot watch allocations";
+  // The body, which the movie keeps, and the sounds' data take two; the records and what a sound's
+  // read makes and lets go take what is left.
+  constexpr double kMostBytesPerBodyByte = 3.0;
+  struct Case {
+    const char* name;
+    Bytes (*tags)(size_t n);
+  };
+  const Case cases[] = {
+      {"MP3 event sounds", reader_growth::Mp3EventSoundTags},
+      {"uncompressed event sounds", reader_growth::RawEventSoundTags},
+  };
+  zentrix::ui::ScriptedResponder responder;
+  for (const Case& c : cases) {
+    for (size_t n : {500, 4000}) {
+      SCOPED_TRACE(std::string(c.name) + " x" + std::to_string(n));
+      const Bytes tags = c.tags(n);
+      const double body = static_cast<double>(reader_growth::File(tags).size());
+      const std::string path =
+          reader_test::WriteTestFile("event_sounds.swf", reader_growth::File(tags, true));
+      const zentrix::testing::Allocations made = zentrix::testing::AllocationsDuring([&] {
+        auto movie = std::make_unique<SWFMovieData::CMovie>();
+        CBuildContext context;
+        EXPECT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 0), kReadDone);
+        EXPECT_EQ(movie->properties->library.size(), n);
+      });
+      std::printf("%s x%zu: body %.0f bytes, made %zu (%.2f a body byte), held at most %zu\n", c.name, n,
+                  body, made.total, static_cast<double>(made.total) / body, made.peak);
+      EXPECT_LT(static_cast<double>(made.total), kMostBytesPerBodyByte * body);
+    }
+  }
 }
 
 }  // namespace

@@ -153,6 +153,59 @@ inline Bytes DefineSoundOfMp3Frames(size_t n) {
   return File(reader_test::TagRecordBytes(14, body, true), true);
 }
 
+// A DefineSound of character id `id` with the format byte, sample count and data; MP3 data gets its
+// seek samples (0) in front.
+inline Bytes DefineSound(uint16_t id, uint8_t formatByte, uint32_t samples, const Bytes& data) {
+  Bytes body;
+  PutU16(body, id);
+  body.push_back(formatByte);
+  reader_test::PutU32(body, samples);
+  if (formatByte >> 4 == 2) PutU16(body, 0);
+  Append(body, data);
+  return reader_test::TagRecordBytes(14, body, true);
+}
+
+// n event sounds of the format byte, sample count and data, one DefineSound a sound.
+inline Bytes EventSoundTags(size_t n, uint8_t formatByte, uint32_t samples, const Bytes& data) {
+  Bytes tags;
+  for (size_t i = 0; i < n; ++i)
+    Append(tags, DefineSound(static_cast<uint16_t>(1 + i % 0xFFFE), formatByte, samples, data));
+  return tags;
+}
+
+// n small event sounds of two MP3 frames each (as above): the read takes each sound's format from
+// its frame headers.
+inline Bytes Mp3EventSoundTags(size_t n) {
+  Bytes frames = {0xFF, 0xFB, 0x90, 0xC0};
+  frames.resize(417);
+  Append(frames, Bytes(frames));
+  return EventSoundTags(n, 0x2E, 2 * 1152, frames);
+}
+
+// n event sounds of 1,000 bytes of 16-bit little-endian mono samples each: the read makes each a
+// WAV image.
+inline Bytes RawEventSoundTags(size_t n) {
+  return EventSoundTags(n, 0x3E, 500, Bytes(1000, 0));
+}
+
+// n event sounds of 1,000 bytes of 2-bit ADPCM each (mono, silent), whose WAV images of 16-bit
+// samples hold about eight times their data.
+inline Bytes AdpcmEventSoundTags(size_t n) {
+  return EventSoundTags(n, 0x1E, 3980, Bytes(1000, 0));
+}
+
+// A stream head, then n blocks of one byte of data, each after a frame without a block: every block
+// starts a stream segment of its own.
+inline Bytes StreamSegmentTags(size_t n) {
+  Bytes tags = SoundStreamHead();
+  for (size_t i = 0; i < n; ++i) {
+    Append(tags, reader_test::TagRecordBytes(19, {0, 0, 0, 0, 0xFF}));
+    Append(tags, reader_test::ShowFrame());
+    Append(tags, reader_test::ShowFrame());
+  }
+  return tags;
+}
+
 // n named elements, each placed again at its depth in the same frame (the first is replaced).
 inline Bytes NamedElementsPlacedAgain(size_t n) {
   Bytes tags;

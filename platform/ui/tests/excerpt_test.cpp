@@ -3,6 +3,10 @@
 #include "platform/ui/excerpt.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <set>
 #include <string>
@@ -19,6 +23,7 @@ TEST(Excerpt, PathsKeepTheirStartAndTheirEnd) {
   const std::string accents(kPathExcerptCharacters + 1, 'a');
   std::string accented;
   for (std::size_t i = 0; i < kPathExcerptCharacters + 1; ++i) accented += "\xC3\xA9";
+  // The digests: the first 32 hexadecimal digits of SHA-256 of the bytes left out.
   const struct {
     std::string path;
     std::string shown;
@@ -26,18 +31,23 @@ TEST(Excerpt, PathsKeepTheirStartAndTheirEnd) {
       {"/home/me/menu.vqz", "/home/me/menu.vqz"},
       {"/tmp/a\nb\tc\x7F", "/tmp/a\\x0Ab\\x09c\\x7F"},
       {std::string(kPathExcerptCharacters, 'x'), std::string(kPathExcerptCharacters, 'x')},
-      {head + middle + tail,
-       head + "..." + tail + " (" + std::to_string(1000000 + head.size() + tail.size()) + " characters)"},
-      {accented, accented.substr(0, 2 * kPathHeadCharacters) + "..." +
-                     accented.substr(0, 2 * kPathTailCharacters) + " (" +
-                     std::to_string(kPathExcerptCharacters + 1) + " characters)"},
+      // What is left out: 20 more "h", the middle and 10 more "t".
+      {std::string(20, 'h') + head + middle + tail + std::string(10, 't'),
+       head + "\\(#df82c8595a7af44148dc60aad6a44abc, 1000030 characters)" + tail},
+      // A backslash before the mark of the cut is doubled, as before an escape.
+      {head.substr(1) + "\\" + std::string(300, 'm') + tail,
+       head.substr(1) + "\\\\\\(#88c6e4c1d93376019f71bdb9b6927a58, 300 characters)" + tail},
+      {accented, accented.substr(0, 2 * kPathHeadCharacters) +
+                     "\\(#435b9176154876aee1b87e7cbf251576, 71 characters)" +
+                     accented.substr(0, 2 * kPathTailCharacters)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.substr(0, 80));
     EXPECT_EQ(PathExcerpt(c.path), c.shown);
   }
-  EXPECT_EQ(PathExcerpt(accents).size(),
-            kPathHeadCharacters + 3 + kPathTailCharacters + std::string(" (201 characters)").size());
+  EXPECT_EQ(PathExcerpt(accents), std::string(kPathHeadCharacters, 'a') +
+                                      "\\(#eefa4cfbea79400c2f4239e1f702e02e, 71 characters)" +
+                                      std::string(kPathTailCharacters, 'a'));
 }
 
 TEST(Excerpt, ValuesKeepTheirStart) {
@@ -208,6 +218,154 @@ TEST(Excerpt, ControlsAndStrayBytesAreShownByEscapes) {
   for (const std::string& value : alike) {
     EXPECT_TRUE(quoted.insert(ValueExcerpt(value)).second) << ValueExcerpt(value);
     EXPECT_TRUE(quoted.insert(PathExcerpt("/" + value)).second) << PathExcerpt("/" + value);
+  }
+}
+
+// How a reader sees a text: characters that compose alike (canonically equivalent) look alike,
+// characters drawn as nothing are not seen, every space is a space, and every character no font
+// draws (private use, unassigned) is the same box.
+std::u32string Seen(const std::string& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  std::u16string utf16(text.size(), u'\0');
+  int32_t length = 0;
+  u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &length, text.data(),
+                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+  utf16.resize(static_cast<std::size_t>(length));
+  std::u16string normal(4 * utf16.size() + 16, u'\0');
+  normal.resize(static_cast<std::size_t>(unorm2_normalize(nfc, utf16.data(), length, normal.data(),
+                                                          static_cast<int32_t>(normal.size()), &status)));
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  std::u32string seen;
+  for (int32_t at = 0; at < static_cast<int32_t>(normal.size());) {
+    UChar32 c = 0;
+    U16_NEXT(normal.data(), at, static_cast<int32_t>(normal.size()), c);
+    const int8_t category = u_charType(c);
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || category == U_FORMAT_CHAR) continue;
+    if (category == U_SPACE_SEPARATOR || category == U_LINE_SEPARATOR || category == U_PARAGRAPH_SEPARATOR)
+      c = U' ';
+    if (category == U_PRIVATE_USE_CHAR || category == U_UNASSIGNED) c = 0xFFFD;
+    seen += static_cast<char32_t>(c);
+  }
+  return seen;
+}
+
+// Two names that differ read differently in every quote of them, though a reader sees them alike
+// as they are: one holds a character drawn as nothing that the tables say is not a control or a
+// format character, a character no font draws, is written otherwise than NFC writes the other, or
+// a mark would be drawn on the last digit of an escape. Before, these were shown as they are and
+// each pair read the same.
+TEST(Excerpt, NamesThatDifferReadDifferently) {
+  const struct {
+    std::string a;
+    std::string b;
+  } pairs[] = {
+      {"menu\uFE0F.vqz", "menu.vqz"},       // a variation selector
+      {"a\U000E0100b", "ab"},               // a supplementary variation selector
+      {"a\u17B4b", "ab"},                   // a Khmer inherent vowel
+      {"a\u180Bb", "ab"},                   // a Mongolian variation selector
+      {"a\U0001D173b", "ab"},               // a musical format character
+      {"a\U00013430b", "ab"},               // an Egyptian format control
+      {"a\uE000", "a\uE001"},               // private use
+      {"a\U000F0000", "a\U000F0001"},       // private use, plane 15
+      {"a\U0010FFFD", "a\U00100000"},       // private use, plane 16
+      {"a\u0378", "a\u0379"},               // unassigned
+      {"a\uFFFE", "a\uFFFF"},               // not characters
+      {"a\U000E0080b", "ab"},               // an unassigned tag
+      {"cafe\u0301.vqz", "caf\u00E9.vqz"},  // a letter and a combining acute, and the letter "é"
+      {"\u212B", "\u00C5"},                 // the Angstrom sign and the letter it stands for
+      {"A\u030A", "\u00C5"},                // a letter and a combining ring
+      {"x\u2126", "x\u03A9"},               // the Ohm sign and Omega
+      {"\uF900", "\u8C48"},                 // a compatibility ideograph and the unified one
+      {"\u1F71", "\u03AC"},                 // two alphas with an acute
+      {"\u1100\u1161", "\uAC00"},           // Hangul letters and their syllable
+      {"a\u0323\u0307", "a\u0307\u0323"},   // two marks in either order
+      {"\n\u0301", "\\x0\u00C1"},           // an acute over the last digit of an escape
+      {"\u00A0\u0308", "\\u00A\u00CB"},     // over the "0" of another
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.a + " / " + pair.b);
+    EXPECT_NE(Seen(ValueExcerpt(pair.a)), Seen(ValueExcerpt(pair.b))) << ValueExcerpt(pair.a);
+    EXPECT_NE(Seen(ShownValue(pair.a)), Seen(ShownValue(pair.b))) << ShownValue(pair.a);
+    EXPECT_NE(Seen(PathExcerpt("/home/" + pair.a)), Seen(PathExcerpt("/home/" + pair.b)))
+        << PathExcerpt("/home/" + pair.a);
+  }
+}
+
+// What each character is shown as: names in any script written as NFC writes them read as they
+// are, marks on their letters included; what the tables call a control, a format character, a
+// space other than U+0020, a character drawn as nothing, private use or unassigned, what NFC would
+// write otherwise and a mark with nothing of its own to sit on are shown by their code.
+TEST(Excerpt, CharactersAreShownAsTheUnicodeTablesDrawThem) {
+  const struct {
+    std::string value;
+    std::string shown;
+  } cases[] = {
+      {"Café crème — Größe.vqz", "Café crème — Größe.vqz"},
+      {"Tiếng Việt", "Tiếng Việt"},
+      {"菜单 メニュー 메뉴", "菜单 メニュー 메뉴"},
+      {"قائمة مُحَمَّد", "قائمة مُحَمَّد"},  // Arabic, vowel marks in NFC order
+      {"हिन्दी เมนู תפריט Μενού", "हिन्दी เมนู תפריט Μενού"},
+      {"😀🇫🇷👍🏽", "😀🇫🇷👍🏽"},  // an emoji, a flag, a skin tone
+      {"q\u0301 \u00E9\u0301", "q\u0301 \u00E9\u0301"},  // marks on letters NFC keeps so
+      {"❤\uFE0F", "❤\\uFE0F"},
+      {"1\uFE0F\u20E3", "1\\uFE0F\\u20E3"},  // the keycap sits on an escape
+      {"a\U000E0100", "a\\U000E0100"},
+      {"a\u17B4\u17B5", "a\\u17B4\\u17B5"},
+      {"a\U0001D173\U0001D17A", "a\\U0001D173\\U0001D17A"},
+      {"a\U00013430\U0001343F", "a\\U00013430\\U0001343F"},
+      {"a\u180B\u180F", "a\\u180B\\u180F"},
+      {"a\u1680b", "a\\u1680b"},                       // the Ogham space
+      {"a\u2800b\U0001D159", "a\\u2800b\\U0001D159"},  // drawn blank
+      {"\uE000\uF8FF\U000F0000\U0010FFFD", "\\uE000\\uF8FF\\U000F0000\\U0010FFFD"},
+      {"a\u0378\U0003FFFF\uFDD0", "a\\u0378\\U0003FFFF\\uFDD0"},
+      {"cafe\u0301", "cafe\\u0301"},
+      {"e\u0301\u0301", "e\\u0301\\u0301"},
+      {"x\u212B", "x\\u212B"},
+      {"\u212B", "\\u212B"},
+      {"\u1100\u1161", "\u1100\\u1161"},
+      {"\u0301abc", "\\u0301abc"},  // would sit on the quote mark
+      {"a \u0301", "a \\u0301"},    // would read as the spacing acute
+      {"\n\u0301", "\\x0A\\u0301"},
+      // A backslash before what the mark of a cut spells is doubled.
+      {"a\\(#0123456789abcdef0123456789abcdef, 5 characters)",
+       "a\\\\(#0123456789abcdef0123456789abcdef, 5 characters)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(ValueExcerpt(c.value), c.shown);
+    EXPECT_EQ(ShownValue(c.value), c.shown);
+    EXPECT_EQ(PathExcerpt(c.value), c.shown);
+  }
+}
+
+// A long path's excerpt tells what it leaves out by a digest: paths that differ only there read
+// differently, and a short path spelling what the excerpt of a long one shows reads apart from it.
+// Before, the middle was "..." whatever it held.
+TEST(Excerpt, CutPathsTellWhatTheyLeaveOut) {
+  const std::string start = "/home/me/" + std::string(kPathHeadCharacters, 'h');
+  const std::string end = std::string(kPathTailCharacters, 't') + "/menu.vqz";
+  const std::string middle(300, 'm');
+  const std::string changed = middle.substr(0, 150) + "n" + middle.substr(151);
+  const std::string longPath = start + middle + end;
+  const struct {
+    std::string a;
+    std::string b;
+  } pairs[] = {
+      {longPath, start + changed + end},
+      {longPath, start + middle.substr(1) + "\xC3\xA9" + end},
+      {start + middle + "\xFF" + end, start + middle + "\xEF\xBF\xBD" + end},
+      {start + middle + "\u00E9" + end, start + middle + "e\u0301" + end.substr(1)},
+      {longPath, PathExcerpt(longPath)},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.b.substr(0, 200));
+    EXPECT_NE(Seen(PathExcerpt(pair.a)), Seen(PathExcerpt(pair.b))) << PathExcerpt(pair.a);
+  }
+  // The excerpt of any long path stays within the bound of a whole one.
+  for (const std::size_t length : {kPathExcerptCharacters + 1, std::size_t{100000}, std::size_t{1000000}}) {
+    SCOPED_TRACE(length);
+    EXPECT_LE(PathExcerpt(std::string(length, 'p')).size(), kPathExcerptCharacters);
   }
 }
 
