@@ -400,6 +400,19 @@ class CHeaderWords {
     return b && std::memcmp(b, "ID3", 3) == 0 && b[3] != 0xFF && b[4] != 0xFF;
   }
 
+  // The length an ID3v2 tag starting at offset declares (its header, its size in four bytes of seven
+  // bits, and its footer when a flag says so); 0 when none starts there.
+  int64_t Id3v2At(int64_t offset) {
+    const uint8_t* b = Bytes(offset, 10);
+    if (!b || std::memcmp(b, "ID3", 3) != 0 || b[3] == 0xFF || b[4] == 0xFF) return 0;
+    int64_t size = 0;
+    for (int i = 6; i < 10; ++i) {
+      if (b[i] & 0x80) return 0;
+      size = size << 7 | b[i];
+    }
+    return 10 + size + ((b[5] & 0x10) ? 10 : 0);
+  }
+
   // Whether a frame header with a length starts at offset.
   bool FrameAt(int64_t offset, MpegFrameHeader* header) {
     uint32_t word = 0;
@@ -436,18 +449,22 @@ class CHeaderWords {
 
  private:
   static constexpr int64_t kWindow = 65536;
+  // How far before the offset asked for a read starts: the look-ups at the ends of claims taken in
+  // the order of their starts go back by less than the longest frame, and find their bytes still held.
+  static constexpr int64_t kBehind = 4096;
   // The need bytes at offset through the window, read when it does not hold them; null when fewer
   // remain before the end or the reader fails. The window is made at its first read, no longer
   // than the data: a short stream makes a short one.
   const uint8_t* Bytes(int64_t offset, int64_t need) {
     if (m_memory) return offset >= 0 && need <= m_end - offset ? m_memory + offset : nullptr;
     if (offset < m_start || offset + need > m_start + m_fill) {
-      const int64_t n = std::min<int64_t>(kWindow, m_end - offset);
+      const int64_t start = std::max<int64_t>(0, offset - kBehind);
+      const int64_t n = std::min<int64_t>(kWindow, m_end - start);
       m_fill = 0;
-      if (n < need) return nullptr;
+      if (offset + need > start + n) return nullptr;
       if (m_bytes.empty()) m_bytes.resize(static_cast<size_t>(std::min<int64_t>(kWindow, m_end)));
-      if (m_reader->SyncRead(offset, static_cast<long>(n), m_bytes.data()) != S_OK) return nullptr;
-      m_start = offset;
+      if (m_reader->SyncRead(start, static_cast<long>(n), m_bytes.data()) != S_OK) return nullptr;
+      m_start = start;
       m_fill = n;
     }
     return m_bytes.data() + (offset - m_start);
@@ -504,130 +521,214 @@ bool OtherFormatPastJunk(CHeaderWords& words, int64_t next, const MpegFrameHeade
   return words.NextPastJunk(end, frame) >= 0 || words.NextPastJunk(end, stream) >= 0;
 }
 
-// Entries in ascending order, let go from the front, in one vector that is made at the first entry:
-// what was let go leaves the vector once it is half of it, so the vector holds about what the queue
-// does. Entries are named by index; an index stays valid until the next PopFront or Clear.
-template <typename T>
-class CFrontQueue {
- public:
-  bool Empty() const { return m_head == m_items.size(); }
-  size_t Head() const { return m_head; }
-  size_t End() const { return m_items.size(); }
-  T& At(size_t i) { return m_items[i]; }
-  T& Front() { return m_items[m_head]; }
-  auto Begin() { return m_items.begin() + static_cast<std::ptrdiff_t>(m_head); }
-  auto Finish() { return m_items.end(); }
-  void PushBack(const T& item) { m_items.push_back(item); }
-  void PopFront() {
-    if (++m_head * 2 < m_items.size() || m_head < kCompactFrom) return;
-    m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head));
-    m_head = 0;
-  }
-  void Clear() {
-    m_items.clear();
-    m_head = 0;
-  }
-  // Removes the entry at i, moving the shorter side; the index of the entry that followed it.
-  size_t Erase(size_t i) {
-    const auto at = m_items.begin() + static_cast<std::ptrdiff_t>(i);
-    if (i - m_head < m_items.size() - i) {
-      std::move_backward(m_items.begin() + static_cast<std::ptrdiff_t>(m_head), at, at + 1);
-      ++m_head;
-      return i + 1;
-    }
-    m_items.erase(at);
-    return i;
-  }
-
- private:
-  static constexpr size_t kCompactFrom = 16;
-  std::vector<T> m_items;
-  size_t m_head = 0;
+// One of the spans the choice of frames picks from: a header of the stream's format whose claim
+// the data holds, or an ID3v2 tag by the length it declares.
+struct Claim {
+  int64_t offset = 0;
+  int32_t length = 0;
+  bool tag = false;
+  bool exact = false;    // confirmed by what starts right at its end
+  bool chained = false;  // and what confirms it is confirmed in turn
+  bool chosen = false;
+  int64_t End() const { return offset + length; }
 };
 
-// The headers of the stream's format ahead of the walk. Asked about spans that start further on
-// each time, it looks at each byte once: the headers found from the start of the last span on and
-// how far the search went are kept, and each header is judged once.
+// Chooses the frames of the stream among the claims of a stretch of it, where claims overlap one
+// another and none reaches out of it; the stretches a walk hands in one after another cut the data
+// where no claim spans the cut, so that each choice stands on its own.
 //
-// A header is real by its own end when the data ends there or a frame header starts there. Headers
-// crowd a claim as junk that spells header words does: more than one under it, and one in every
-// kCrowdSpacing bytes. Compressed audio spells a header word by chance far more rarely than that,
-// so a frame whose body holds a few stays a frame.
-class CStreamHeadersAhead {
+// A claim is exact when what starts right at its end confirms it: a header of the stream's format,
+// a tag or the data's end (for an ID3v2 tag, past zero padding: a frame header of any format, a tag
+// or the data's end). Of the exact claims, those that do not overlap and hold the most bytes are
+// chosen (of choices that hold as many, the one whose claims hold fewer headers, then the earliest):
+// chained frames are taken whatever their bodies spell, and junk that spells header words takes
+// bytes only where it is chained frames itself.
+//
+// A frame outside every chosen claim that a header of the stream's format follows within the junk's
+// reach (or the data's end) is loose: a frame that damage or padding follows, or junk. Loose frames
+// that overlap one another are told apart by count: the most of them that do not overlap are chosen
+// when they are at least twice as many as the most of the others that do not overlap. A frame with
+// junk behind it keeps its place beside a header word in a frame's body, whose claim spans several
+// frames; of header words of junk, each run that does not overlap stands beside another as long.
+class CFrameChoice {
  public:
-  CStreamHeadersAhead(CHeaderWords& words, const MpegFrameHeader& stream, int64_t dataEnd)
-      : m_words(words), m_stream(stream), m_dataEnd(dataEnd) {}
+  CFrameChoice(CHeaderWords& ahead, const MpegFrameHeader& stream, int64_t dataEnd)
+      : m_ahead(ahead), m_stream(stream), m_dataEnd(dataEnd) {}
 
-  // Every span asked about from here on starts at offset or after it: what lies before is let go.
-  void Pass(int64_t offset) {
-    if (offset < m_from) {
-      m_found.Clear();
-      m_exact.Clear();
-      m_searched = offset;
+  // Marks the chosen claims of the stretch, given in the order of their offsets.
+  void Choose(std::vector<Claim>& claims) {
+    m_order.resize(claims.size());
+    for (size_t k = 0; k < claims.size(); ++k) {
+      Confirm(claims[k]);
+      m_order[k] = k;
     }
-    m_from = offset;
-    while (!m_found.Empty() && m_found.Front() < m_from) m_found.PopFront();
-    while (!m_exact.Empty() && m_exact.Front().offset < m_from) m_exact.PopFront();
-    m_searched = std::max(m_searched, m_from);
-  }
-
-  // Whether headers of the stream's format crowd the claim from `from` to `to`.
-  bool Crowd(int64_t from, int64_t to) {
-    const int64_t headers = Count(from + 1, to);
-    return headers > 1 && headers * kCrowdSpacing >= to - from;
-  }
-
-  // Whether a header of the stream's format real by its own end, and not crowded, starts after from
-  // and before to.
-  bool FrameUnder(int64_t from, int64_t to) {
-    Extend(to);
-    size_t first =
-        m_exact.Head() +
-        static_cast<size_t>(std::upper_bound(m_exact.Begin(), m_exact.Finish(), from,
-                                             [](int64_t at, const Found& f) { return at < f.offset; }) -
-                            m_exact.Begin());
-    // A crowded one is let go for good; each is judged once. The judging may add entries behind
-    // (Extend), so the entry is named by its index.
-    while (first < m_exact.End() && m_exact.At(first).offset < to &&
-           Crowd(m_exact.At(first).offset, m_exact.At(first).end))
-      first = m_exact.Erase(first);
-    return first < m_exact.End() && m_exact.At(first).offset < to;
+    Most(claims, m_order, [&](size_t k) {
+      const Claim& claim = claims[k];
+      if (!claim.exact) return Worth{-1, 0};
+      // Headers of the stream's format that crowd a claim, as junk that spells header words does:
+      // more than one under it, and one in every kCrowdSpacing bytes. Compressed audio spells a
+      // header word by chance far more rarely. A crowded claim counts only when it is chained, and
+      // of two choices that hold as many bytes, the one whose claims hold fewer headers is taken.
+      const int64_t under = int64_t(Successor(claims, m_order, k) - k) - 1;
+      if (under > 1 && under * kCrowdSpacing >= claim.length && !claim.chained) return Worth{-1, 0};
+      return Worth{claim.length, under};
+    });
+    for (size_t k = 0; k < claims.size(); ++k) claims[k].chosen = m_taken[k] != 0;
+    // The loose frames; chosen claims do not overlap, so they end in the order of their offsets.
+    m_loose.clear();
+    size_t chosen = 0;
+    m_order.clear();
+    for (size_t k = 0; k < claims.size(); ++k)
+      if (claims[k].chosen) m_order.push_back(k);
+    for (size_t k = 0; k < claims.size(); ++k) {
+      const Claim& claim = claims[k];
+      while (chosen < m_order.size() && claims[m_order[chosen]].End() <= claim.offset) ++chosen;
+      const bool overlaps = chosen < m_order.size() && claims[m_order[chosen]].offset < claim.End();
+      if (!claim.chosen && !claim.tag && !overlaps && Loose(claim)) m_loose.push_back(k);
+    }
+    // Each run of loose frames that overlap one another, one after another.
+    for (size_t first = 0; first < m_loose.size();) {
+      size_t last = first + 1;
+      for (int64_t end = claims[m_loose[first]].End();
+           last < m_loose.size() && claims[m_loose[last]].offset < end; ++last)
+        end = std::max(end, claims[m_loose[last]].End());
+      m_order.assign(m_loose.begin() + std::ptrdiff_t(first), m_loose.begin() + std::ptrdiff_t(last));
+      const int64_t most = Most(claims, m_order, [](size_t) { return Worth{1, 0}; });
+      m_run.assign(m_taken.begin(), m_taken.end());
+      const int64_t others = Most(claims, m_order, [&](size_t i) { return Worth{m_run[i] ? -1 : 1, 0}; });
+      if (2 * others <= most + 1 && int64_t(m_order.size()) - most <= most) {
+        for (size_t i = 0; i < m_order.size(); ++i)
+          if (m_run[i]) claims[m_order[i]].chosen = true;
+      }
+      first = last;
+    }
   }
 
  private:
-  void Extend(int64_t to) {
-    for (; m_searched < to && m_dataEnd - m_searched >= 4; ++m_searched) {
-      MpegFrameHeader header;
-      if (!m_words.FrameAt(m_searched, &header) || !SameFormat(header, m_stream)) continue;
-      const int64_t end = m_searched + header.frameLength;
-      MpegFrameHeader following;
-      m_found.PushBack(m_searched);
-      if (end == m_dataEnd || (end < m_dataEnd && m_words.FrameAt(end, &following)))
-        m_exact.PushBack({m_searched, end});
+  // What a choice of claims is worth: the bytes (or frames) they hold, then the fewer doubts.
+  struct Worth {
+    int64_t held = 0;
+    int64_t doubts = 0;
+    Worth operator+(const Worth& other) const { return {held + other.held, doubts + other.doubts}; }
+    bool operator<(const Worth& other) const {
+      return held != other.held ? held < other.held : doubts > other.doubts;
     }
-  }
-
-  // How many headers of the stream's format start from `from` (not before the passed offset) to `to`.
-  int64_t Count(int64_t from, int64_t to) {
-    Extend(to);
-    from = std::max(from, m_from);
-    return std::lower_bound(m_found.Begin(), m_found.Finish(), to) -
-           std::lower_bound(m_found.Begin(), m_found.Finish(), from);
-  }
-
-  struct Found {
-    int64_t offset;
-    int64_t end;
   };
+
+  // Of the claims that order lists (by offset), what those of them that do not overlap are worth
+  // at most, where weight(i) is what the i-th is worth alone and a negative hold leaves it out;
+  // marks those chosen in m_taken by their place in order, the earliest on a tie. From the last
+  // claim back: what the claims from the i-th on are worth is what those from the next are, or the
+  // i-th's weight and what those from the first after its end are.
+  template <typename Weight>
+  int64_t Most(const std::vector<Claim>& claims, const std::vector<size_t>& order, Weight weight) {
+    const size_t n = order.size();
+    m_best.assign(n + 1, Worth{});
+    for (size_t i = n; i-- > 0;) {
+      m_best[i] = m_best[i + 1];
+      const Worth w = weight(i);
+      if (w.held >= 0) m_best[i] = std::max(m_best[i], w + m_best[Successor(claims, order, i)]);
+    }
+    m_taken.assign(n, 0);
+    for (size_t i = 0; i < n;) {
+      const Worth w = weight(i);
+      const size_t next = w.held >= 0 ? Successor(claims, order, i) : n;
+      m_taken[i] = w.held >= 0 && !(w + m_best[next] < m_best[i + 1]);
+      i = m_taken[i] ? next : i + 1;
+    }
+    return m_best[0].held;
+  }
+
+  // The first place after i in order whose claim starts at the end of the i-th or later: a search that
+  // doubles its step from i, so that it costs the log of the claims that start under the i-th.
+  static size_t Successor(const std::vector<Claim>& claims, const std::vector<size_t>& order, size_t i) {
+    const int64_t end = claims[order[i]].End();
+    size_t low = i + 1;
+    size_t step = 1;
+    while (low + step <= order.size() && claims[order[low + step - 1]].offset < end) {
+      low += step;
+      step *= 2;
+    }
+    const auto high = order.begin() + std::ptrdiff_t(std::min(low + step, order.size()));
+    return size_t(std::lower_bound(order.begin() + std::ptrdiff_t(low), high, end,
+                                   [&](size_t k, int64_t at) { return claims[k].offset < at; }) -
+                  order.begin());
+  }
+
+  // Sets whether the claim is exact, and chained: the header that confirms it is confirmed in turn
+  // (by a header of the stream's format, a tag or the data's end at its own end), or a tag or the
+  // data's end confirms it.
+  void Confirm(Claim& claim) {
+    MpegFrameHeader header;
+    const int64_t end = claim.End();
+    if (claim.tag) {
+      const int64_t after = m_ahead.PastZeros(end);
+      claim.exact = claim.chained =
+          after == m_dataEnd || m_ahead.FrameAt(after, &header) || m_ahead.TagAt(after);
+      return;
+    }
+    claim.exact = claim.chained = end == m_dataEnd || m_ahead.TagAt(end);
+    if (claim.exact || !m_ahead.FrameAt(end, &header) || !SameFormat(header, m_stream)) return;
+    claim.exact = true;
+    const int64_t after = end + header.frameLength;
+    MpegFrameHeader following;
+    claim.chained =
+        after == m_dataEnd ||
+        (after < m_dataEnd &&
+         ((m_ahead.FrameAt(after, &following) && SameFormat(following, m_stream)) || m_ahead.TagAt(after)));
+  }
+
+  bool Loose(const Claim& claim) {
+    const int64_t end = claim.End();
+    return end < m_dataEnd && (m_ahead.NextPastJunk(end, m_stream) >= 0 || m_ahead.EndsPastJunk(end));
+  }
+
   static constexpr int64_t kCrowdSpacing = 32;
-  CHeaderWords& m_words;
+  CHeaderWords& m_ahead;
   const MpegFrameHeader& m_stream;
   int64_t m_dataEnd;
-  int64_t m_from = 0;
-  int64_t m_searched = 0;
-  CFrontQueue<int64_t> m_found;  // the offsets of the headers from m_from to m_searched
-  CFrontQueue<Found> m_exact;    // those of them real by their own end, not yet found crowded
+  // Kept from one stretch to the next, so that a stream of short stretches allocates little.
+  std::vector<size_t> m_order;  // the claims a choice is made among
+  std::vector<size_t> m_loose;
+  std::vector<Worth> m_best;
+  std::vector<char> m_taken;
+  std::vector<char> m_run;
 };
+
+// Whether a real frame of another format than stream's starts from `from` on where none of the chosen
+// frames and tags lies, and overlaps none of them.
+bool FrameOfAnotherFormatBeside(CHeaderWords& words, CHeaderWords& ahead,
+                                const std::vector<MpegFrameSpan>& frames,
+                                const std::vector<MpegFrameSpan>& tags, const MpegFrameHeader& stream,
+                                int64_t from, int64_t dataEnd) {
+  auto frame = frames.begin();
+  auto tag = tags.begin();
+  for (int64_t position = from; dataEnd - position >= 4;) {
+    // The next chosen frame or tag from the position on.
+    const bool frameNext = frame != frames.end() && (tag == tags.end() || frame->offset < tag->offset);
+    const MpegFrameSpan* held = frameNext ? &*frame : (tag != tags.end() ? &*tag : nullptr);
+    const int64_t heldFrom = held ? held->offset : dataEnd;
+    if (position >= heldFrom) {
+      position = std::max(position, held->offset + held->length);
+      (frameNext ? frame : tag)++;
+      continue;
+    }
+    MpegFrameHeader header;
+    if (words.FrameAt(position, &header) && !SameFormat(header, stream)) {
+      const int64_t next = position + header.frameLength;
+      MpegFrameHeader following;
+      if (next <= heldFrom &&
+          (next == dataEnd ||
+           (ahead.FrameAt(next, &following) &&
+            (SameFormat(following, stream) || SameFormat(following, header))) ||
+           ahead.TagAt(next) || OtherFormatPastJunk(ahead, next, header, stream, dataEnd))) {
+        return true;
+      }
+    }
+    ++position;
+  }
+  return false;
+}
 
 // Where the audio ends before the APEv2 and Lyrics3 version 2 tags that end the data at end, in
 // any order; end when none does. Each tag gives its own length, so a few reads find them all.
@@ -701,11 +802,14 @@ bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
     int64_t candidate = GetPosition() - 4;
     int64_t next = candidate + header.frameLength;
     if (next > m_dataEnd) return false;
+    // A tag right at its end confirms a frame, a lone one too: the audio stops there. The data's end
+    // alone does not, unless a tag follows it.
+    const bool byTag = (next == m_dataEnd && m_tagAfterData) || (next < m_dataEnd && words.TagAt(next));
     SetPosition(next);
     uint32_t following = 0;
-    if (!ReadHeaderWord(&following)) return false;
-    if (!IsPlausibleHeader(following) ||
-        (following & kMpegFixedHeaderBits) != (word & kMpegFixedHeaderBits)) {
+    if (!byTag && !ReadHeaderWord(&following)) return false;
+    if (!byTag && (!IsPlausibleHeader(following) ||
+                   (following & kMpegFixedHeaderBits) != (word & kMpegFixedHeaderBits))) {
       if (!pastJunk || !FollowedPastJunk(words, candidate, m_dataEnd)) {
         SetPosition(candidate + 1);
         continue;
@@ -727,64 +831,50 @@ bool CAudioStreamParser::FindFirstFrame(bool pastJunk) {
 }
 
 // Walks the stream from where the search for the first frame began to the end of the data, and
-// keeps the frames of the stream's format it takes: the frames ReadFrame hands out. A frame is
-// real when it is confirmed: it ends where the data ends, or where a frame header of the stream's
-// format or of its own or a tag (ID3, APEv2, Lyrics3) begins. A frame of the stream's format
-// followed by junk is real too when a header of that format starts within the junk's reach after
-// it, or the data ends within that reach (junk or a tag closes the stream); one of another format
-// when OtherFormatPastJunk says so.
-// A real frame of the stream's format is stepped over whole, so its body is not walked; a real
-// frame of another format, however few and wherever they stand, means that the stream has no one
-// format: decoded as the first frame's format, such frames would be dropped or played at the wrong
-// speed. Any other sync is a byte of data, as damage makes: the walk moves on by one byte, so the
-// bytes it claims are walked too and no real frame hides under it.
+// keeps the frames of the stream's format that CFrameChoice chooses: the frames ReadFrame hands out.
+// The walk looks at each byte once; the claims that overlap one another are chosen among together.
+// Then the bytes no chosen frame or tag holds are walked for frames of another format: one that is
+// real (it ends where the data ends, or where a frame header of the stream's format or of its own or
+// a tag begins, or OtherFormatPastJunk says so) and overlaps no chosen claim means that the stream
+// has no one format: decoded as the first frame's format, such frames would be dropped or played at
+// the wrong speed.
 bool CAudioStreamParser::FramesKeepOneFormat() {
   CHeaderWords words(m_reader, m_dataEnd, m_memory);
-  CHeaderWords wordsAhead(m_reader, m_dataEnd, m_memory);
-  CStreamHeadersAhead ahead(wordsAhead, m_firstHeader, m_dataEnd);
+  CHeaderWords ahead(m_reader, m_dataEnd, m_memory);
+  CFrameChoice choice(ahead, m_firstHeader, m_dataEnd);
   m_frames.clear();
-  for (int64_t position = m_scanStart; m_dataEnd - position >= 4;) {
+  std::vector<MpegFrameSpan> tags;
+  std::vector<Claim> claims;
+  int64_t reach = m_scanStart;  // the furthest end of the claims not yet chosen among
+  for (int64_t position = m_scanStart;; ++position) {
+    const bool more = m_dataEnd - position >= 4;
+    if (!claims.empty() && (position >= reach || !more)) {
+      choice.Choose(claims);
+      for (const Claim& claim : claims) {
+        if (claim.chosen) (claim.tag ? tags : m_frames).push_back({claim.offset, claim.length});
+      }
+      claims.clear();
+    }
+    if (!more) break;
     MpegFrameHeader header;
-    if (!words.FrameAt(position, &header)) {
-      ++position;
-      continue;
+    Claim claim;
+    claim.offset = position;
+    if (words.FrameAt(position, &header)) {
+      if (!SameFormat(header, m_firstHeader) || header.frameLength > m_dataEnd - position) continue;
+      claim.length = header.frameLength;
+    } else {
+      // A tag that claims more than the data holds has no end to confirm it: its bytes are walked.
+      const int64_t length = words.Id3v2At(position);
+      if (length <= 0 || length > m_dataEnd - position) continue;
+      claim.length = static_cast<int32_t>(length);
+      claim.tag = true;
     }
-    ahead.Pass(position);
-    const bool ours = SameFormat(header, m_firstHeader);
-    const int64_t next = position + header.frameLength;
-    MpegFrameHeader following;
-    const bool byHeader = next < m_dataEnd && words.FrameAt(next, &following) &&
-                          (SameFormat(following, m_firstHeader) || SameFormat(following, header));
-    // A tag right at its end confirms a frame as the data's end does: the audio stops there.
-    const bool byTag = !byHeader && next < m_dataEnd && words.TagAt(next);
-    const bool confirmed = next == m_dataEnd || byHeader || byTag;
-    const bool pastJunk = !confirmed && next < m_dataEnd &&
-                          (ours ? words.EndsPastJunk(next) || words.NextPastJunk(next, header) >= 0
-                                : OtherFormatPastJunk(words, next, header, m_firstHeader, m_dataEnd));
-    // The chain goes on when the frame that confirms this one is confirmed in turn: a header of the
-    // stream's format or of its own at its end, or the data's end, and no crowd of headers under it.
-    // A claim crowded by headers of the stream's format is junk's, as is one confirmed less than a
-    // chain when a frame of the stream's format that is real by its own end and not crowded starts
-    // under it: junk that spells header words claims the frames behind it, and may find a header
-    // word by chance in the body of one to end on.
-    MpegFrameHeader afterFollowing;
-    const int64_t after = byHeader ? next + following.frameLength : m_dataEnd;
-    const bool chained =
-        byTag || (confirmed &&
-                  (after == m_dataEnd ||
-                   (after < m_dataEnd && !ahead.Crowd(next, after) && words.FrameAt(after, &afterFollowing) &&
-                    (SameFormat(afterFollowing, m_firstHeader) || SameFormat(afterFollowing, following)))));
-    if ((!confirmed && !pastJunk) || ahead.Crowd(position, next) ||
-        (!chained && ahead.FrameUnder(position, next))) {
-      ++position;
-      continue;
-    }
-    if (!ours) {
-      m_frames.clear();
-      return false;
-    }
-    m_frames.push_back({position, header.frameLength});
-    position = next;
+    claims.push_back(claim);
+    reach = std::max(reach, claim.End());
+  }
+  if (FrameOfAnotherFormatBeside(words, ahead, m_frames, tags, m_firstHeader, m_scanStart, m_dataEnd)) {
+    m_frames.clear();
+    return false;
   }
   return true;
 }
@@ -822,6 +912,7 @@ HRESULT CAudioStreamParser::Parse(bool estimate) {
     if (ReadBits(24) == 0x544147) m_dataEnd -= 128;  // "TAG"
   }
   if (!inWave) m_dataEnd = EndBeforeTrailingTags(m_reader, m_streamStart, m_dataEnd);
+  m_tagAfterData = !inWave && m_dataEnd < m_streamLength;
   SetPosition(m_streamStart);
   m_hasTag = 0;
   if (!FindFirstFrame(false)) {
@@ -837,10 +928,11 @@ HRESULT CAudioStreamParser::Parse(bool estimate) {
   m_skippedBytes = m_dataEnd - m_scanStart;
   for (const MpegFrameSpan& frame : m_frames) m_skippedBytes -= frame.length;
   if (m_firstHeader.layer != 3) return E_FAIL;
-  // The search for the first frame passes over a frame with junk behind it when a frame of its
-  // format follows right at the end of a later one; the walk takes it, and the data starts there.
+  // The data starts at the first frame the walk takes: the search for the first frame passes over a
+  // frame with junk behind it when a frame of its format follows right at the end of a later one,
+  // and takes junk that spells header words far apart for a frame with junk behind it.
   const auto first = FirstFrameFrom(m_frames, m_audioStart);
-  if (first != m_frames.end()) m_dataStart = std::min(m_dataStart, first->offset);
+  if (first != m_frames.end()) m_dataStart = first->offset;
   m_sampleRate = static_cast<uint32_t>(m_firstHeader.sampleRate);
   m_channels = static_cast<uint32_t>(m_firstHeader.Channels());
   SetPosition(m_dataStart);

@@ -2,7 +2,7 @@
 // CAudioStreamParser: reads a bare MPEG audio stream, or the data chunk of a WAVE file holding MPEG
 // audio (mpeg_in_wave.h), through IAsyncReader. On construction it
 // checks that the stream is MPEG audio Layer III, skips ID3v2 tags at the front and the ID3v1,
-// APEv2 and Lyrics3 tags at the end, finds the first frame (confirmed by the frame that follows it),
+// APEv2 and Lyrics3 tags at the end, finds the first frame (confirmed by the frame or tag that follows it),
 // recognises a VBR information frame ("Xing", "Info", "VBRI"), builds the media type of the stream and
 // estimates its duration. A stream that holds a frame of another MPEG version, layer, sample rate or channel
 // count than its first is refused: it has no one format to decode to. The audio splitter's worker then
@@ -150,6 +150,7 @@ class CAudioStreamParser {
   uint32_t m_channels = 0;
   int64_t m_tagDuration = 0;
   int64_t m_skippedBytes = 0;
+  bool m_tagAfterData = false;   // the data ends before an ID3v1, APEv2 or Lyrics3 tag
   unsigned __int128 m_bits = 0;  // wide enough that a 64-bit read never loses held bits
   int32_t m_bitsHeld = 0;
 };

@@ -148,6 +148,11 @@ TEST(GraphStreamParser, FindsTheFirstFrameBehindTags) {
        }(),
        E_FAIL, -1},
       {"one frame only", CbrFrames(1), E_FAIL, -1},
+      // A tag right after a lone frame confirms it as the data's end cannot.
+      {"one frame, then an ID3v1 tag", Join(CbrFrames(1), MakeId3v1()), S_OK, 0},
+      {"one frame, then an APE tag", Join(CbrFrames(1), MakeApeTag(254)), S_OK, 0},
+      {"one frame, then an ID3v2 tag", Join(CbrFrames(1), MakeId3v2(100, false)), S_OK, 0},
+      {"one frame, then a Lyrics3 tag", Join(CbrFrames(1), MakeLyrics3v2(std::string(50, 'l'))), S_OK, 0},
       {"garbage", std::vector<uint8_t>(70000, 0x5A), E_FAIL, -1},
       {"empty", {}, E_FAIL, -1},
   };
@@ -247,14 +252,33 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
   std::vector<uint8_t> wordsInBody = frame;
   std::copy(word.begin(), word.end(), wordsInBody.begin() + 100);
   std::copy(word.begin(), word.end(), wordsInBody.begin() + 200);
-  // The frames with junk after every every-th; the frame at odd holds the header words.
-  auto withJunk = [&](const std::vector<uint8_t>& junk, int every, int odd = -1) {
+  // The same frame with the header word every 29 bytes of its body: 14 of them.
+  std::vector<uint8_t> crowdedBody = frame;
+  for (size_t at = 29; at + 4 <= crowdedBody.size(); at += 29)
+    std::copy(word.begin(), word.end(), crowdedBody.begin() + long(at));
+  constexpr int kEvery = 30;  // odd: every frame holds header words
+  // The frames with junk after every every-th; the frame at odd is oddFrame.
+  auto withJunk = [&](const std::vector<uint8_t>& junk, int every, int odd = -1,
+                      const std::vector<uint8_t>* oddFrame = nullptr) {
     std::vector<uint8_t> out;
     for (int i = 0; i < 30; ++i) {
-      out = Join(out, i == odd ? wordsInBody : frame);
+      out = Join(out, i == odd || odd == kEvery ? (oddFrame ? *oddFrame : wordsInBody) : frame);
       if (i % every == every / 2) out = Join(out, junk);
     }
     return out;
+  };
+  // count header words of the stream's format, spacing bytes apart, over bytes of fill.
+  auto spacedWords = [&](int count, size_t spacing, uint8_t fill) {
+    std::vector<uint8_t> out(size_t(count) * spacing, fill);
+    for (size_t at = 0; at < out.size(); at += spacing)
+      std::copy(word.begin(), word.end(), out.begin() + long(at));
+    return out;
+  };
+  // An ID3v2 tag whose body holds frames: an embedded clip.
+  auto id3Holding = [](const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> tag = MakeId3v2(uint32_t(body.size()), false);
+    std::copy(body.begin(), body.end(), tag.begin() + 10);
+    return tag;
   };
   std::vector<uint8_t> id3Text = MakeId3v2(1000, false);
   std::fill(id3Text.begin() + 10, id3Text.end(), 'x');
@@ -270,8 +294,9 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
-    int odd = -1;      // the frame that holds header words in its body
-    int64_t tail = 0;  // the tags the data ends before
+    int odd = -1;                                    // the frame that holds header words in its body
+    int64_t tail = 0;                                // the tags the data ends before
+    const std::vector<uint8_t>* oddFrame = nullptr;  // that frame; wordsInBody when null
   } cases[] = {
       {"no junk", withJunk({}, 1)},
       {"0xFF after every seventh frame", withJunk({0xFF}, 7)},
@@ -304,6 +329,20 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
       {"a Lyrics3 tag and an ID3v1 tag", Join(Join(clean, lyrics), id3v1), -1, tail({lyrics, id3v1})},
       {"a Lyrics3 tag, an APE tag and an ID3v1 tag", Join(Join(Join(clean, lyrics), ape), id3v1), -1,
        tail({lyrics, ape, id3v1})},
+      // Frames chained exactly are frames, whatever their bodies spell.
+      {"a chained frame whose body spells the header word 14 times", withJunk({}, 1, 7, &crowdedBody), 7, 0,
+       &crowdedBody},
+      {"chained frames whose every body spells the header word 14 times",
+       withJunk({}, 1, kEvery, &crowdedBody), kEvery, 0, &crowdedBody},
+      // Junk of header words claims no frame, however far apart they stand.
+      {"header words 33 bytes apart after the last frame", Join(clean, spacedWords(1000, 33, 0x11))},
+      {"header words 33 bytes apart over zeros after the last frame", Join(clean, spacedWords(1000, 33, 0))},
+      {"header words 200 bytes apart after every tenth frame", withJunk(spacedWords(20, 200, 0x11), 10)},
+      {"header words 100 bytes apart before the frames", Join(spacedWords(20, 100, 0x11), clean)},
+      // An ID3v2 tag is passed over whole: what its body holds is not the stream's.
+      {"an ID3v2 tag holding frames of the stream between frames", withJunk(id3Holding(CbrFrames(3)), 30)},
+      {"an ID3v2 tag holding frames of another format between frames",
+       withJunk(id3Holding(Join(Join(rate48, rate48), rate48)), 30)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,7 +361,8 @@ TEST(GraphStreamParser, ReadFrameGivesEveryFrameOfTheStreamPastJunk) {
       EXPECT_EQ(length, 417);
       std::vector<uint8_t> read(static_cast<size_t>(length));
       ASSERT_EQ(p.ReadData(read.data(), length), S_OK);
-      EXPECT_TRUE(read == (frames == c.odd ? wordsInBody : frame)) << "frame " << frames;
+      const std::vector<uint8_t>& odd = c.oddFrame ? *c.oddFrame : wordsInBody;
+      EXPECT_TRUE(read == (frames == c.odd || c.odd == kEvery ? odd : frame)) << "frame " << frames;
       ++frames;
     }
     EXPECT_EQ(frames, 30);
@@ -387,8 +427,8 @@ TEST(GraphStreamParser, TagsAfterAnEncodersFramesKeepEveryFrame) {
   }
 }
 
-// Frames whose every body spells the stream's header word every 30 bytes: the walk takes each claim
-// for junk's. A stream of which it takes no frame is refused, never answered as a stream of no sound
+// Frames whose every body spells the stream's header word every 30 bytes: whatever the walk takes of
+// them, a stream of which it takes no frame is refused, never answered as a stream of no sound
 // (before: S_OK, every byte skipped).
 TEST(GraphStreamParser, DataOfWhichTheWalkTakesNoFrameIsRefused) {
   std::vector<uint8_t> frame = CbrFrames(1);

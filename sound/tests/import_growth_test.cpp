@@ -4,6 +4,7 @@
 // threads of its own: the CPU time of the whole process is counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,26 @@ TEST(SoundImportGrowth, Mp3FramesTagsAndJunk) {
                   for (std::size_t k = 0; k < n; ++k)
                     words.insert(words.end(), few[0].begin(), few[0].begin() + 4);
                   return Mp3With(few, 0, {}, words);
+                }),
+      // Junk of header words that overlap one another's claims, and frames chained exactly whose
+      // bodies spell the header word every 20 bytes: the choice of frames looks at each once.
+      SoundCase("MP3 of 16 frames with n header words 33 bytes apart between", 256,
+                [&](std::size_t n) {
+                  Bytes words(33 * n, 0x11);
+                  for (std::size_t k = 0; k < n; ++k)
+                    std::copy(few[0].begin(), few[0].begin() + 4, words.begin() + std::ptrdiff_t(33 * k));
+                  return Mp3With(few, 0, {}, words);
+                }),
+      SoundCase("MP3 of n frames chained, each spelling header words", 256,
+                [&](std::size_t n) {
+                  std::vector<Bytes> many;
+                  for (std::size_t k = 0; k < n; ++k) {
+                    Bytes frame = frames[k % frames.size()];
+                    for (std::size_t at = 20; at + 4 <= frame.size(); at += 20)
+                      std::copy(frame.begin(), frame.begin() + 4, frame.begin() + std::ptrdiff_t(at));
+                    many.push_back(frame);
+                  }
+                  return Mp3With(many, 0, {}, {});
                 }),
   };
   for (const auto& c : cases) testing::ExpectLinearGrowth(c);

@@ -157,6 +157,14 @@ TEST(ReaderEventSound, DataUnlikeItsRecordIsTold) {
   Bytes tagged = low;
   const Bytes ape = mp3tags::MakeApeTag(254);
   tagged.insert(tagged.end(), ape.begin(), ape.end());
+  // Twenty frames, then junk of their header word every 33 bytes: no frame of it.
+  constexpr uint32_t kStereoFrameSamples = 1152;  // MPEG-1 Layer III
+  const Bytes stereo = Mp3Frames(44100, 2, 128, 20);
+  Bytes junked = stereo;
+  for (int k = 0; k < 40; ++k) {
+    junked.insert(junked.end(), stereo.begin(), stereo.begin() + 4);
+    junked.resize(junked.size() + 29, 0x11);
+  }
   struct Case {
     const char* name;
     Bytes body;
@@ -172,6 +180,9 @@ TEST(ReaderEventSound, DataUnlikeItsRecordIsTold) {
       {"MP3 frames that change rate", DefineSoundBody(0x2A, 100, changing), true, changing.size(), 100},
       {"MP3 count past its frames", DefineSoundBody(0x2A, 10 * kLowFrameSamples + 1, low), true, low.size(),
        10 * kLowFrameSamples},
+      {"MP3 count past its frames, over junk of header words",
+       DefineSoundBody(Mp3FormatByte(44100, 2), 23 * kStereoFrameSamples, junked), true, junked.size(),
+       20 * kStereoFrameSamples},
       {"MP3 of no frames", DefineSoundBody(0x2A, 100, Bytes(300, 0x11)), true, 300, 100},
       // 2-bit codes: one sample, then 2376 bits of codes for 1188 more, all in the first packet.
       {"ADPCM cut short", DefineSoundBody(0x16, 4000, Bytes(300, 0x11)), true, 46 + 2 * 1189, 1189},
