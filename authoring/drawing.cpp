@@ -192,7 +192,15 @@ void CCyObject::RefreshNestedSymbols(const CMovie& movie) {
   for (const CLayer* l = layers; l; l = l->next) {
     if (l->IsFolder() || l->IsExcluded()) continue;
     for (const CFrame* f = l->frames; f; f = f->next) {
-      if (f->IsFilledKeyframe()) numbers.insert(f->number);
+      if (!f->IsFilledKeyframe()) continue;
+      numbers.insert(f->number);
+      // A cache cut for what it shows (a timeline placing itself, nesting too deep) is drawn again:
+      // the refresh tells what it leaves out, once until the movie changes (RefreshAllNestedSymbols).
+      for (CSymbol* e = f->elements; e; e = e->next) {
+        if (e->drawingCutWithin != CSymbol::kCutForGood || e->building) continue;
+        e->ClearDrawing();
+        e->needsRebuild = 0;
+      }
     }
   }
   // As RebuildLayers of each number in turn. The numbers ascend, so each layer's frame of a number
