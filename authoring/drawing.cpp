@@ -24,11 +24,11 @@ constexpr int64_t kDrawElementCost = 4 * sizeof(std::shared_ptr<CDDraw>);
 constexpr int64_t kDrawLinkCost = 2 * sizeof(CRegionGroup);
 // A layer built in a timeline's drawing: its region tree root and the timeline's copy of it.
 constexpr int64_t kDrawLayerCost = 2 * sizeof(CRegionNode);
+// An element's drawing made for the timeline that places it: its frame.
+constexpr int64_t kDrawPlacedFrameCost = sizeof(CDDraw);
 // A record handed up by a nested timeline's drawing: the level's walks of it (its group, its
-// layer's marks, its move into the chain) and, where the level's region tree is asked for, its
-// entry in the map of moved records.
-constexpr int64_t kHandUpCost =
-    4 * sizeof(void*) + sizeof(std::pair<const CDDrawRecord* const, CDDrawRecord*>);
+// layer's marks, its move into the chain).
+constexpr int64_t kHandUpCost = 4 * sizeof(void*);
 }  // namespace
 
 bool CCharacter::BuildDrawRecords(CDDrawRecord** list) const {
@@ -192,7 +192,15 @@ void CCyObject::RefreshNestedSymbols(const CMovie& movie) {
   for (const CLayer* l = layers; l; l = l->next) {
     if (l->IsFolder() || l->IsExcluded()) continue;
     for (const CFrame* f = l->frames; f; f = f->next) {
-      if (f->IsFilledKeyframe()) numbers.insert(f->number);
+      if (!f->IsFilledKeyframe()) continue;
+      numbers.insert(f->number);
+      // A cache cut for what it shows (a timeline placing itself, nesting too deep) is drawn again:
+      // the refresh tells what it leaves out, once until the movie changes (RefreshAllNestedSymbols).
+      for (CSymbol* e = f->elements; e; e = e->next) {
+        if (e->drawingCutWithin != CSymbol::kCutForGood || e->building) continue;
+        e->ClearDrawing();
+        e->needsRebuild = 0;
+      }
     }
   }
   // As RebuildLayers of each number in turn. The numbers ascend, so each layer's frame of a number
@@ -218,86 +226,117 @@ void CCyObject::RefreshNestedSymbols(const CMovie& movie) {
   DropLayerDrawings();
 }
 
-namespace {
-// Points the copied tree's groups at the copied records (none for records that were not copied).
-void Repoint(CRegionNode* node, const std::map<const CDDrawRecord*, CDDrawRecord*>& copies) {
-  for (; node; node = node->next) {
-    for (CRegionGroup* g = node->groups; g; g = g->next) {
-      auto first = copies.find(g->first);
-      auto last = copies.find(g->last);
-      g->first = first == copies.end() ? nullptr : first->second;
-      g->last = last == copies.end() ? nullptr : last->second;
-      Repoint(g->children, copies);
-    }
-    Repoint(node->children, copies);
-  }
-}
-}  // namespace
-
 void CCyObject::CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWidth, CRegionNode** tree,
                                 CMovie* movie) {
   TimelineBuildScope build(*this, movie);
+  const CMovie* lookIn = ItemDrawingScope::MovieOf(movie);
   // Inside a level that hands its records up in turn, they stay as they are; the level that takes
   // them for good takes them committed, as copies.
   const bool commit = !ItemDrawingScope::HandingUp();
-  ClearElementCaches();
-  {
-    const HandUpScope handingUp;
-    RebuildLayers(1, false, movie ? 1 : 0, movie);
+  // Each part drawn here (this timeline, its layers, their first frames, their elements) notes the
+  // drawings it is drawn into: a change to it outdates those that show this timeline. What is made
+  // here is kept in the room only by a kept drawing around it, whose drawing then stops where the
+  // room ends; for a caller it is the caller's, within the drawing's budget.
+  const std::shared_ptr<DrawingRoom> room = lookIn ? lookIn->drawingRoom : nullptr;
+  const DrawingSource shownAs = DrawingSourceOf(TimelineKindToElementKind(kind), id);
+  placedDrawings.Note(room, shownAs);
+  // The drawings of frame 1 of every layer, element by element, made apart from the caches this
+  // timeline's own stage keeps (its elements' drawings, its frames' links, its layers' drawn
+  // elements and region trees), which stay as they are; with each layer's region root, a group for
+  // each unit of its elements.
+  std::vector<std::unique_ptr<CDDraw>> drawn;
+  std::map<const CLayer*, std::unique_ptr<CRegionNode>> roots;
+  for (CLayer* l = layers; l && DrawingBudgetScope::Take(kDrawLayerCost); l = l->next) {
+    l->placedDrawings.Note(room, shownAs);
+    if (l->IsFolder() || l->IsExcluded()) continue;
+    CFrame* frame = l->GetFrame(1);
+    if (!frame) continue;
+    frame->placedDrawings.Note(room, shownAs);
+    auto* root = new CRegionNode;
+    root->flags = static_cast<uint32_t>(l->displayBits);
+    root->layerKind = static_cast<uint8_t>(l->kind);
+    root->visible = 1;
+    roots[l].reset(root);
+    bool within = true;
+    for (CSymbol* e = frame->elements; e && (within = DrawingBudgetScope::Take(kDrawElementCost));
+         e = e->next) {
+      e->placedDrawings.Note(room, shownAs);
+      if (!DrawingBudgetScope::Take(kDrawPlacedFrameCost)) continue;
+      CRecordGroupNode* groups = nullptr;
+      std::unique_ptr<CDDraw> drawing;
+      {
+        const HandUpScope handingUp;
+        drawing.reset(e->BuildPlacedDDraw(&groups, lookIn));
+      }
+      // Its drawing under way: reached again through a timeline that places itself, left out.
+      if (!drawing) continue;
+      for (const CRecordGroupNode* g = groups; g && (within = DrawingBudgetScope::Take(kDrawLinkCost));
+           g = g->next) {
+        auto* link = new CRegionGroup;
+        link->first = g->first;
+        link->last = g->last;
+        root->AppendGroup(link);
+      }
+      DeleteChain(groups);
+      for (CDDrawRecord* r = drawing->records; r; r = r->next) {
+        r->onGuideLayer = l->kind == kLayerGuide ? 1 : 0;
+        r->guidedLayerId = l->kind == kLayerGuided ? l->id : -1;
+      }
+      drawn.push_back(std::move(drawing));
+      if (!within) break;
+    }
   }
-  CRegionNode* regions = tree ? CopyTimelineRegionTrees(*this) : nullptr;
+  CRegionNode* regions = nullptr;
+  if (tree) {
+    regions = CopyLayerRegionTrees(*this, [&roots](const CLayer& l) {
+      const auto found = roots.find(&l);
+      return found == roots.end() ? nullptr : found->second.get();
+    });
+  }
+  roots.clear();
   // The records move from the elements' drawings into the chain, each made what a copy of it would
-  // be: a nested drawing hands its records up instead of copying them, and its elements' caches,
-  // left without records, are dropped below. So a drawing nested many levels deep holds what its
-  // placements make once, not once more at every level, and is charged for them once, where they
-  // were made. Each level walks what it hands up record by record, never point by point: what it
-  // moves them by (its registration, its elements' transforms) is gathered on each record, and
-  // the level that takes them for good moves their points once. Each level's walk is charged
-  // where it is made (never refused: the records exist), so that a drawing walking its records up
-  // many levels runs out of budget sooner, and takes about one budget's time whatever its depth.
-  std::map<const CDDrawRecord*, CDDrawRecord*> moved;
+  // be: a nested drawing hands its records up instead of copying them. So a drawing nested many
+  // levels deep holds what its placements make once, not once more at every level, and is charged
+  // for them once, where they were made. Each level walks what it hands up record by record, never
+  // point by point: what it moves them by (its registration, its elements' transforms) is gathered
+  // on each record, and the level that takes them for good moves their points once. Each level's
+  // walk is charged where it is made (never refused: the records exist), so that a drawing walking
+  // its records up many levels runs out of budget sooner, and takes about one budget's time
+  // whatever its depth.
   CDDrawRecord* head = nullptr;
   CDDrawRecord** tail = &head;
   bool any = false;
   double left = 0, top = 0, right = 0, bottom = 0;
   int width = 1;
-  for (const CLayer* l = layers; l; l = l->next) {
-    if (l->IsFolder() || l->IsExcluded()) continue;
-    for (CDDraw* drawing : l->DrawnElements()) {
-      if (commit) DrawingBudgetScope::ChargeWork(MakeDeferredMoves(drawing->records) * kDrawMovedPointCost);
-      for (CDDrawRecord* r = drawing->records; r;) {
-        CDDrawRecord* following = r->next;
-        DrawingBudgetScope::Charge(kHandUpCost);
-        r->KeepCurrent(commit);
-        if (tree) moved[r] = r;
-        *tail = r;
-        tail = &r->next;
-        r = following;
-      }
-      drawing->records = nullptr;
-      const double x0 = drawing->boxValues[0] + drawing->translateX;
-      const double y0 = drawing->boxValues[1] + drawing->translateY;
-      const double x1 = drawing->boxValues[2] + drawing->translateX;
-      const double y1 = drawing->boxValues[3] + drawing->translateY;
-      bool widened = !any;
-      if (!any) {
-        left = x0, top = y0, right = x1, bottom = y1;
-        any = true;
-      } else {
-        if (x0 < left) left = x0, widened = true;
-        if (y0 < top) top = y0, widened = true;
-        if (x1 > right) right = x1, widened = true;
-        if (y1 > bottom) bottom = y1, widened = true;
-      }
-      if (widened) width = drawing->lineWidth;
+  for (const std::unique_ptr<CDDraw>& drawing : drawn) {
+    if (commit) DrawingBudgetScope::ChargeWork(MakeDeferredMoves(drawing->records) * kDrawMovedPointCost);
+    for (CDDrawRecord* r = drawing->records; r;) {
+      CDDrawRecord* following = r->next;
+      DrawingBudgetScope::Charge(kHandUpCost);
+      r->KeepCurrent(commit);
+      *tail = r;
+      tail = &r->next;
+      r = following;
     }
+    drawing->records = nullptr;
+    const double x0 = drawing->boxValues[0] + drawing->translateX;
+    const double y0 = drawing->boxValues[1] + drawing->translateY;
+    const double x1 = drawing->boxValues[2] + drawing->translateX;
+    const double y1 = drawing->boxValues[3] + drawing->translateY;
+    bool widened = !any;
+    if (!any) {
+      left = x0, top = y0, right = x1, bottom = y1;
+      any = true;
+    } else {
+      if (x0 < left) left = x0, widened = true;
+      if (y0 < top) top = y0, widened = true;
+      if (x1 > right) right = x1, widened = true;
+      if (y1 > bottom) bottom = y1, widened = true;
+    }
+    if (widened) width = drawing->lineWidth;
   }
-  DropLayerDrawings();
-  ClearElementCaches();
-  if (tree) {
-    Repoint(regions, moved);
-    *tree = regions;
-  }
+  drawn.clear();
+  if (tree) *tree = regions;
   if (!head) return;
   if (registrationX != 0 || registrationY != 0) {
     if (commit)

@@ -99,6 +99,11 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
   // The record groups describe the records of the last build, and the frame takes its region
   // links from the groups of the kept drawing: a build into another list drops that drawing.
   ClearDrawing();
+  MakeDrawRecords(list, &recordGroups, edgeWidthOut, movie);
+}
+
+void CSymbol::MakeDrawRecords(CDDrawRecord** list, CRecordGroupNode** groupTail, int* edgeWidthOut,
+                              const CMovie* movie) {
   Bounds bounds;
   int32_t groupCounter = 0;
   int32_t width = 1;
@@ -106,8 +111,6 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
   const CMovie* lookIn = ItemDrawingScope::MovieOf(movie);
   CDDrawRecord** tail = list;
   while (*tail) tail = &(*tail)->next;
-  CRecordGroupNode** groupTail = &recordGroups;
-  while (*groupTail) groupTail = &(*groupTail)->next;
   ItemDrawingScope drawing(lookIn);
   BuildingMark mark(building);
   DefinitionIndex& index = ItemDrawingScope::Index();
@@ -217,8 +220,8 @@ void CSymbol::BuildDrawRecords(CDDrawRecord** list, int* edgeWidthOut, const CMo
 }
 
 namespace {
-// Steps 1 to 3 of a drawing: the frame, its ids and its records.
-CDDraw* StartDrawing(CSymbol& e, const CMovie* movie) {
+// Step 1 of a drawing: the frame and its ids.
+CDDraw* NewDrawing(const CSymbol& e) {
   auto* drawing = new CDDraw;
   drawing->elementId = e.id;
   drawing->layerId = e.layerId;
@@ -227,6 +230,12 @@ CDDraw* StartDrawing(CSymbol& e, const CMovie* movie) {
   for (const CSymUnit* u = e.units; u; u = u->next) {
     if (u->kind != kUnitShape) drawing->notOnlyShapes = 1;
   }
+  return drawing;
+}
+
+// Steps 1 to 3 of a drawing: the frame, its ids and its records.
+CDDraw* StartDrawing(CSymbol& e, const CMovie* movie) {
+  CDDraw* drawing = NewDrawing(e);
   while (e.recordGroups) {
     CRecordGroupNode* following = e.recordGroups->next;
     delete e.recordGroups;
@@ -298,21 +307,29 @@ void LayOut(CDDraw& drawing, const double view[5], int margin) {
   drawing.ApplyView(view[0], view[1], view[2], view[3], view[4], margin);
 }
 
-// A drawing whose records its level hands up (HandUpScope): the records as made, the frame and its
-// box; the view, regions and ramps are made by the shown drawing the records end in.
-CDDraw* HandUpDrawing(CSymbol& e, const CMovie* movie) {
+}  // namespace
+
+CDDraw* CSymbol::BuildPlacedDDraw(CRecordGroupNode** groups, const CMovie* movie) {
+  if (building) {
+    DrawingBudgetScope::NoteCut(kCutPlacesItself);
+    return nullptr;
+  }
   ItemDrawingScope scope(movie);
-  CDDraw* drawing = StartDrawing(e, movie);
-  FrameDrawing(e, *drawing);
+  CDDraw* drawing = NewDrawing(*this);
+  CRecordGroupNode** groupTail = groups;
+  while (*groupTail) groupTail = &(*groupTail)->next;
+  int width = 1;
+  MakeDrawRecords(&drawing->records, groupTail, &width, movie);
+  drawing->lineWidth = width;
+  FrameDrawing(*this, *drawing);
   return drawing;
 }
-}  // namespace
 
 CDDraw* CSymbol::BuildDDraw(const double view[5], int margin, const CMovie* movie) {
   ItemDrawingScope scope(movie);
-  // Definitions come from the movie drawn: the one named here or by the drawing under way, else the
-  // movie being edited.
-  CDDraw* drawing = StartDrawing(*this, nullptr);
+  // Definitions come from the movie named here, also inside the drawing of another movie (a copy
+  // drawn while the movie it was copied from is); without one, from the movie drawn.
+  CDDraw* drawing = StartDrawing(*this, movie);
   PrepareRecords(*drawing);
   FrameDrawing(*this, *drawing);
   LayOut(*drawing, view, margin);
@@ -341,8 +358,7 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   // The cache serves while it shows what the movie holds, and, when it was cut short, until a
   // drawing begun now could make more than the one that cut it: painting again with nothing changed
   // does not draw a cut drawing again, and one that could come out whole does.
-  const bool handingUp = ItemDrawingScope::HandingUp();
-  if (!handingUp && needsRebuild && drawing && drawingAtOrigin == atOrigin && !drawing->drawnAt.Outdated() &&
+  if (needsRebuild && drawing && drawingAtOrigin == atOrigin && !drawing->drawnAt.Outdated() &&
       (drawingCutWithin < 0 ||
        DrawingBudgetScope::Available(room, drawingCharge.Bytes()) <= drawingCutWithin)) {
     // A drawing that shows this one shows what it shows.
@@ -365,13 +381,6 @@ CDDraw* CSymbol::GetDDraw(const double view[5], int margin, bool atOrigin, const
   const uint64_t refusalsBefore = DrawingBudgetScope::Refusals();
   const int64_t unkeptBefore = DrawingBudgetScope::Unkept();
   if (!DrawingBudgetScope::Take(kDrawFrameCost)) return nullptr;
-  if (handingUp) {
-    // Dropped once its records are handed up: not kept (it never serves as the cache), nor charged
-    // to the room, and what it shows is noted for the drawing the records end in.
-    drawing.reset(HandUpDrawing(*this, atOrigin ? movie : nullptr));
-    needsRebuild = 0;
-    return drawing.get();
-  }
   DrawingSourcesScope sources;
   drawing.reset(atOrigin ? BuildDDrawAtOrigin(view, margin, movie) : BuildDDraw(view, margin, movie));
   if (owner) {

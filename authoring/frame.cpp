@@ -48,6 +48,7 @@ CSymbol* CFrame::AddElement(CSymbol* element, CMovie* movie) {
   element->next = elements;
   elements = element;
   changed = 1;
+  placedDrawings.Changed();
   return element;
 }
 
@@ -75,6 +76,9 @@ CSymbol* CFrame::TakeElement(int32_t elementId) {
       *link = found->next;
       found->next = nullptr;
       DropDrawingOf(*found);
+      placedDrawings.Changed();
+      // Out of the frame, it is no part of what places the frame's timeline.
+      found->placedDrawings = PlacedDrawings();
       return found;
     }
   }
@@ -86,8 +90,10 @@ void CFrame::DeleteElement(int32_t elementId) {
 }
 
 void CFrame::DeleteElements() {
+  if (!elements) return;
   DeleteElementList(elements);
   elements = nullptr;
+  placedDrawings.Changed();
 }
 
 void CFrame::MoveElements(double dx, double dy) {
@@ -95,6 +101,7 @@ void CFrame::MoveElements(double dx, double dy) {
     e->positionX += dx;
     e->positionY += dy;
   }
+  if (elements) placedDrawings.Changed();
 }
 
 namespace {
@@ -184,6 +191,7 @@ CFrame* CFrame::CopyFrom(CFrame* target) const {
     *tail = e->Clone();
     tail = &(*tail)->next;
   }
+  if (target) target->placedDrawings.Changed();
   return copy;
 }
 
@@ -202,14 +210,16 @@ void CFrame::CopyElementsFrom(const CSymbol* first, bool clearFirst) {
     *tail = copy;
     tail = &copy->next;
   }
+  if (first) placedDrawings.Changed();
 }
 
 void CFrame::ClearElementCaches() {
   if (building) return;
   for (CSymbol* e = elements; e; e = e->next) {
     if (e->building) continue;
+    // Only the cache goes: nothing the element shows changed.
     e->ClearDrawing();
-    e->InvalidateGeometry();
+    e->needsRebuild = 0;
   }
   // The links point into the records just freed.
   DeleteRegionLinks();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "authoring/drawn_elements.h"
+#include "authoring/placed_drawings.h"
 #include "authoring/sound_ref.h"
 #include "authoring/symbol.h"
 #include "platform/mfc/cstring.h"
@@ -132,6 +133,9 @@ class CFrame : public CGObject {
   int32_t tweenValues[kTweenValueCount];
   CGSoundRefInf soundRef;
   bool building = false;  // its drawing is under way (item_drawing.h)
+  // The kept drawings of the elements that place its timeline: elements added, taken, deleted or
+  // moved outdate them.
+  PlacedDrawings placedDrawings;
 
  private:
   CRegionGroup* regionLinks = nullptr;  // owned; into the records of the drawings of linkSources

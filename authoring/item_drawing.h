@@ -37,12 +37,11 @@ class ItemDrawingScope {
   DrawingStylesScope styles_;
 };
 
-// A timeline drawn for an element of the level around it (CCyObject::CollectOutlines): the drawings
-// of its elements made meanwhile only hand their records up, and are dropped. They are made without
-// what a shown drawing needs besides its records (the view, screen regions, colour ramps, a cache
-// kept in the movie's room), so that a level walks what it hands up once, at the cost of a move, not
-// of a drawing laid out anew: the records come up as they are, and the shown drawing they end in
-// lays them out once.
+// A timeline drawn for an element of the level around it (CCyObject::CollectOutlines): the records
+// of its elements made meanwhile are handed up, made without what a shown drawing needs besides
+// its records (the view, screen regions, colour ramps, a cache kept in the movie's room), so that a
+// level walks what it hands up once, at the cost of a move, not of a drawing laid out anew: the
+// records come up as they are, and the shown drawing they end in lays them out once.
 class HandUpScope {
  public:
   HandUpScope();

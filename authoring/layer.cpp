@@ -81,6 +81,7 @@ void CLayer::AddFrame(CFrame* frame) {
   CFrame** tail = &frames;
   while (*tail) tail = &(*tail)->next;
   *tail = frame;
+  if (tail == &frames) placedDrawings.Changed();
 }
 
 CFrame* CLayer::SetCurrentFrame(int n) {

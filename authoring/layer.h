@@ -7,6 +7,7 @@
 
 #include "authoring/drawn_elements.h"
 #include "authoring/frame.h"
+#include "authoring/placed_drawings.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/mfc/cstring.h"
 #include "shapes/model/cg_object.h"
@@ -131,7 +132,10 @@ class CLayer : public CGObject {
   int32_t GetType() const { return kind; }
   bool IsExcluded() const { return excluded != 0; }
   bool IsFolder() const { return kind == kLayerFolder; }
-  void ToggleExcluded() { excluded = excluded ? 0 : 1; }
+  void ToggleExcluded() {
+    excluded = excluded ? 0 : 1;
+    placedDrawings.Changed();
+  }
   // Every element on every frame drops its drawing; the drawn elements and the region tree, which
   // point into those drawings, go with them until the next BuildDrawing.
   void ClearElementCaches();
@@ -207,6 +211,9 @@ class CLayer : public CGObject {
   CFrame* frames = nullptr;  // owned
   int32_t currentFrame = 0;  // number of the current frame, 0 for none
   CLayer* next = nullptr;
+  // The kept drawings of the elements that place its timeline: another frame 1 or its exclusion
+  // toggled outdates them.
+  PlacedDrawings placedDrawings;
 
  private:
   CDrawnElements drawn;               // each element owns its drawing

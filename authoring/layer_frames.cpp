@@ -114,6 +114,7 @@ CFrame* CLayer::AddFrameAt(int n) {
     }
   }
   MarkGoverningKeyframe(made);
+  if (count == 0) placedDrawings.Changed();  // a first frame where there was none
   return made;
 }
 
@@ -240,6 +241,7 @@ void CLayer::TruncateFrames(int n) {
   CFrame* rest = *link;
   *link = nullptr;
   DeleteChain(rest);
+  if (link == &frames && rest) placedDrawings.Changed();
 }
 
 void CLayer::SetTween(int n) {
@@ -295,6 +297,7 @@ CFrame* CLayer::RemoveFrame(int n) {
     CFrame* doomed = frames;
     frames = doomed->next;
     delete doomed;
+    placedDrawings.Changed();
     if (frames && !frames->IsKeyframe()) {
       frames->keyframe = 1;
       frames->changed = 1;
@@ -332,6 +335,7 @@ int CLayer::InsertFrameRun(int n, int count, bool plain) {
   if (count < 1) return 0;
   CFrame** link = &frames;
   for (int i = 1; *link && i < n; ++i) link = &(*link)->next;
+  if (link == &frames) placedDrawings.Changed();  // another first frame
   for (int i = 0; i < count; ++i) {
     CFrame* frame = NewFrame(!plain, 0);
     frame->next = *link;

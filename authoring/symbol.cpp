@@ -49,6 +49,11 @@ CSymbol::~CSymbol() {
   ClearDrawing();
 }
 
+void CSymbol::InvalidateGeometry() {
+  needsRebuild = 0;
+  placedDrawings.Changed();
+}
+
 void CSymbol::ClearDrawing() {
   // The charge first: a give-back of the room under way on another thread ends before the cache
   // is touched here.

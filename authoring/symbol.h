@@ -5,6 +5,7 @@
 
 #include "authoring/effect_info.h"
 #include "authoring/kinds.h"
+#include "authoring/placed_drawings.h"
 #include "platform/mfc/cstring.h"
 #include "shapes/draw/color_transform.h"
 #include "shapes/draw/drawing_budget.h"
@@ -78,7 +79,10 @@ class CSymbol : public CGObject {
   // take no part. False when either chain is empty.
   bool IsEqual(const CSymbol& other) const;
 
-  void InvalidateGeometry() { needsRebuild = 0; }
+  // The element changed (moved, turned, restyled, its references replaced): its drawing cache is
+  // built again when next asked for, and the kept drawings of the elements that place its timeline
+  // are outdated (placedDrawings).
+  void InvalidateGeometry();
   // The SWF matrix a, b, c, d, tx, ty relative to an origin, whatever the rotation flag says.
   void GetMatrix(double originX, double originY, double out[6]) const;
 
@@ -92,7 +96,13 @@ class CSymbol : public CGObject {
   // The drawing cache, rebuilt when the geometry is not valid or the cache was built the other way
   // (at the origin, in place). view: scroll x, y, origin x, y, zoom.
   CDDraw* GetDDraw(const double view[5], int margin, bool atOrigin, const CMovie* movie);
-  // A new drawing with definitions from the movie being edited.
+  // The drawing of this element as a timeline that places it hands it up (CCyObject::
+  // CollectOutlines): its records as made, the frame and its box, with the groups of its units
+  // appended to `groups` (the caller's); the element's own drawing cache and record groups stay as
+  // they are. Owned by the caller; null while the element's drawing is under way (reached again
+  // through a timeline that places itself).
+  CDDraw* BuildPlacedDDraw(CRecordGroupNode** groups, const CMovie* movie);
+  // A new drawing with definitions from the movie given, else the movie drawn (item_drawing.h).
   CDDraw* BuildDDraw(const double view[5], int margin, const CMovie* movie);
   // The same with the given movie, moved so that its smallest handle coordinates are 0.
   CDDraw* BuildDDrawAtOrigin(const double view[5], int margin, const CMovie* movie);
@@ -193,9 +203,17 @@ class CSymbol : public CGObject {
   static constexpr int64_t kCutForGood = INT64_MAX;
   CRecordGroupNode* recordGroups = nullptr;  // owned
   bool building = false;                     // its drawing is under way (item_drawing.h)
+  // The kept drawings the element was last drawn into through a placement of its timeline.
+  PlacedDrawings placedDrawings;
   int32_t spareInteger = 1;
   CLinkage linkage;
   CEffectInf effect;
+
+ private:
+  // The records of every unit, appended to the list, their groups appended at `groupTail`; fills
+  // the bounds and corners. The element's drawing is not under way.
+  void MakeDrawRecords(CDDrawRecord** list, CRecordGroupNode** groupTail, int* edgeWidthOut,
+                       const CMovie* movie);
 };
 
 // Deletes a list of elements linked through next.

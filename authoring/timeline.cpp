@@ -27,6 +27,7 @@ void CCyObject::AddLayer(CLayer* layer) {
   CLayer** tail = &layers;
   while (*tail) tail = &(*tail)->next;
   *tail = layer;
+  placedDrawings.Changed();
 }
 
 CLayer* CCyObject::FindLayer(int32_t layerId) const {
@@ -49,6 +50,8 @@ int CCyObject::CountLayers() const {
 void CCyObject::RenumberLayers() {
   int32_t position = 1;
   for (CLayer* l = layers; l; l = l->next) l->position = position++;
+  // The list changed: the kept drawings of what places the timeline show it as it was.
+  placedDrawings.Changed();
 }
 
 int CCyObject::GetFrameCount() const {

@@ -2,12 +2,14 @@
 // A timeline: a scene, a graphic, a button, a movie clip or the fourth kind (256). It holds layers
 // of frames of placed elements and the editing state of the timeline.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "authoring/kinds.h"
 #include "authoring/layer.h"
 #include "authoring/location.h"
 #include "authoring/pair_node.h"
+#include "authoring/placed_drawings.h"
 #include "authoring/selection.h"
 #include "authoring/timeline_view.h"
 #include "platform/mfc/cstring.h"
@@ -52,7 +54,7 @@ class CCyObject : public CGDefObject {
   // Deletes the layer (with the layers of a folder); refuses the only layer. Answers 0, or the
   // message box's answer when the folder deletion was cancelled.
   int DeleteLayer(int32_t layerId);
-  // Positions 1, 2, 3 ... in list order.
+  // Positions 1, 2, 3 ... in list order, once the list changed.
   void RenumberLayers();
   // Takes ownership; appended at the end, not renumbered.
   void AddLayer(CLayer* layer);
@@ -216,10 +218,11 @@ class CCyObject : public CGDefObject {
   // timeline does not know the movie that holds it, so the caller names it.
   void RefreshNestedSymbols(const CMovie& movie);
   // The drawing of frame 1 as one new chain of records (owned by the caller), moved by minus the
-  // registration point: the elements' drawings hand their records to it, made as copies of them
-  // would be, and are dropped. Its box relative to that point, the line width of the drawing that
-  // last widened the box, and a copy of the region trees pointing at the records. Outputs but the
-  // region tree are left unchanged when nothing is drawn.
+  // registration point: the elements' records, made as copies of them would be, apart from the
+  // caches the timeline's own stage keeps, which stay as they are. Its box relative to that point,
+  // the line width of the element that last widened the box, and region trees pointing at the
+  // records. Outputs but the region tree are left unchanged when nothing is drawn. The parts drawn
+  // note the drawings of the movie's room they are drawn into (PlacedDrawings).
   void CollectOutlines(CDDrawRecord** chain, double box[4], int* lineWidth, CRegionNode** tree,
                        CMovie* movie);
 
@@ -263,6 +266,9 @@ class CCyObject : public CGDefObject {
   int32_t reserved = 0;
   int32_t folderCount = 0;
   bool building = false;  // its drawing is under way, on whatever road (item_drawing.h)
+  // The kept drawings of the elements that place this timeline: its layers added, deleted or
+  // related anew outdate them.
+  PlacedDrawings placedDrawings;
 
  private:
   CRegionNode* regionTree = nullptr;  // owned list of nodes, into the drawings of regionTreeSources
@@ -279,3 +285,6 @@ void DeleteTimelineList(CCyObject*& first);
 // folder layers and excluded layers contribute nothing on their own.
 class CRegionNode;
 CRegionNode* CopyTimelineRegionTrees(const CCyObject& timeline);
+// The same with each layer's node as `nodeOf` answers it (null: none).
+CRegionNode* CopyLayerRegionTrees(const CCyObject& timeline,
+                                  const std::function<const CRegionNode*(const CLayer&)>& nodeOf);

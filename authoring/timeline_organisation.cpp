@@ -147,6 +147,7 @@ CLayer* CCyObject::MakeGuide() {
   layer->kind = kLayerGuide;
   layer->guideId = 0;
   layer->displayBits &= ~kGuideBit;
+  placedDrawings.Changed();
   return layer;
 }
 
@@ -161,6 +162,7 @@ CLayer* CCyObject::ReleaseGuide() {
     l->guideId = 0;
     l->displayBits |= kGuideBit;
   }
+  placedDrawings.Changed();
   return layer;
 }
 
@@ -172,6 +174,7 @@ CLayer* CCyObject::MakeGuided() {
   layer->kind = kLayerGuided;
   layer->guideId = above->kind == kLayerGuide ? above->id : above->guideId;
   layer->displayBits &= ~kGuideBit;
+  placedDrawings.Changed();
   return layer;
 }
 
@@ -183,6 +186,7 @@ CLayer* CCyObject::ReleaseGuided() {
     l->guideId = 0;
     l->displayBits |= kGuideBit;
   }
+  placedDrawings.Changed();
   return layer;
 }
 
@@ -194,6 +198,7 @@ CLayer* CCyObject::MakeMask() {
   }
   layer->kind = kLayerMask;
   layer->maskId = 0;
+  placedDrawings.Changed();
   return layer;
 }
 
@@ -202,6 +207,7 @@ CLayer* CCyObject::ReleaseMask() {
   if (!layer || layer->kind != kLayerMask) return nullptr;
   layer->kind = kLayerNormal;
   ReleaseMask(layer, true);
+  placedDrawings.Changed();
   return layer;
 }
 
@@ -212,6 +218,7 @@ CLayer* CCyObject::MakeMasked() {
   if (!above || (above->kind != kLayerMask && above->kind != kLayerMasked)) return nullptr;
   layer->kind = kLayerMasked;
   layer->maskId = above->kind == kLayerMask ? above->id : above->maskId;
+  placedDrawings.Changed();
   return layer;
 }
 
@@ -222,6 +229,7 @@ CLayer* CCyObject::ReleaseMasked() {
     l->kind = kLayerNormal;
     l->maskId = 0;
   }
+  placedDrawings.Changed();
   return layer;
 }
 

@@ -1,4 +1,5 @@
 // The region trees of a timeline's layers, assembled for the timeline's own tree.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -6,6 +7,11 @@
 #include "shapes/region/region_tree.h"
 
 CRegionNode* CopyTimelineRegionTrees(const CCyObject& timeline) {
+  return CopyLayerRegionTrees(timeline, [](const CLayer& layer) { return layer.RegionNode(); });
+}
+
+CRegionNode* CopyLayerRegionTrees(const CCyObject& timeline,
+                                  const std::function<const CRegionNode*(const CLayer&)>& nodeOf) {
   // The guided layers of each guide id, in layer order, gathered in one pass: a guide takes its
   // own without looking through the layers again. The first guide layer of an id takes them, so
   // that guides sharing an id (a damaged file) do not each copy every layer they guide.
@@ -22,10 +28,10 @@ CRegionNode* CopyTimelineRegionTrees(const CCyObject& timeline) {
       if (auto entry = guidedBy.extract(layer->id)) guided = std::move(entry.mapped());
     }
     if (layer->excluded) continue;
-    CRegionNode* copy = CopyRegionNode(layer->RegionNode());
+    CRegionNode* copy = CopyRegionNode(nodeOf(*layer));
     if (!copy) continue;
     for (const CLayer* g : guided) {
-      if (CRegionNode* guidedCopy = CopyRegionNode(g->RegionNode())) {
+      if (CRegionNode* guidedCopy = CopyRegionNode(nodeOf(*g))) {
         guidedCopy->parent = copy;
         copy->AppendChild(guidedCopy);
       }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "authoring/element_geometry.h"
+#include "authoring/item_drawing.h"
 #include "authoring/movie.h"
 #include "authoring/project.h"
 #include "authoring/tests/draw_record_count.h"
@@ -39,6 +40,38 @@ void ReadDrawings(CCyObject& timeline) {
   timeline.RebuildRegionTree();
 }
 
+// Roads that draw G for a caller, or the element's records, each answering how many records it
+// handed over.
+int CollectGsOutlines(TwoGraphics& m) {
+  CDDrawRecord* chain = nullptr;
+  double box[4] = {};
+  int width = 0;
+  CRegionNode* tree = nullptr;
+  m.g->CollectOutlines(&chain, box, &width, &tree, m.movie.get());
+  const int records = CountRecords(chain);
+  DeleteDrawRecordList(chain);
+  DeleteRegionNodeList(tree);
+  return records;
+}
+int GsRecords(TwoGraphics& m) {
+  CDDrawRecord* records = nullptr;
+  double box[4] = {};
+  int width = 0;
+  CRegionNode* groups = nullptr;
+  GetSymbolDrawRecords(kUnitGraphic, m.g->id, 0, 0, &records, box, &width, &groups, m.movie.get());
+  const int count = CountRecords(records);
+  DeleteDrawRecordList(records);
+  DeleteRegionNodeList(groups);
+  return count;
+}
+int ElementRecords(TwoGraphics& m, CSymbol& e) {
+  CDDrawRecord* records = nullptr;
+  e.BuildDrawRecords(&records, nullptr, m.movie.get());
+  const int count = CountRecords(records);
+  DeleteDrawRecordList(records);
+  return count;
+}
+
 // G places itself (or H, which places G) through an element beside its rectangle, with the units
 // in either order; every road that builds G's drawing, or the drawing of the element alone.
 TEST(SelfPlacingTimelines, EveryRoadThatBuildsDrawsTheTimelineOnceAndTellsTheUser) {
@@ -63,37 +96,14 @@ TEST(SelfPlacingTimelines, EveryRoadThatBuildsDrawsTheTimelineOnceAndTellsTheUse
        [](TwoGraphics& m, CSymbol&) { m.g->RebuildLayers(1, false, 1, m.movie.get()); }},
       {"RefreshNestedSymbols", [](TwoGraphics& m, CSymbol&) { m.g->RefreshNestedSymbols(*m.movie); }},
       {"RefreshAllNestedSymbols", [](TwoGraphics& m, CSymbol&) { m.movie->RefreshAllNestedSymbols(); }},
-      {"CollectOutlines",
-       [](TwoGraphics& m, CSymbol&) {
-         CDDrawRecord* chain = nullptr;
-         double box[4] = {};
-         int width = 0;
-         CRegionNode* tree = nullptr;
-         m.g->CollectOutlines(&chain, box, &width, &tree, m.movie.get());
-         DeleteDrawRecordList(chain);
-         DeleteRegionNodeList(tree);
-       }},
+      {"CollectOutlines", [](TwoGraphics& m, CSymbol&) { CollectGsOutlines(m); }},
       {"the element's drawing",
        [](TwoGraphics& m, CSymbol& e) {
          const double view[5] = {0, 0, 0, 0, 1};
          e.GetDDraw(view, 0, false, m.movie.get());
        }},
-      {"the element's records",
-       [](TwoGraphics& m, CSymbol& e) {
-         CDDrawRecord* records = nullptr;
-         e.BuildDrawRecords(&records, nullptr, m.movie.get());
-         DeleteDrawRecordList(records);
-       }},
-      {"the graphic's records",
-       [](TwoGraphics& m, CSymbol&) {
-         CDDrawRecord* records = nullptr;
-         double box[4] = {};
-         int width = 0;
-         CRegionNode* groups = nullptr;
-         GetSymbolDrawRecords(kUnitGraphic, m.g->id, 0, 0, &records, box, &width, &groups, m.movie.get());
-         DeleteDrawRecordList(records);
-         DeleteRegionNodeList(groups);
-       }},
+      {"the element's records", [](TwoGraphics& m, CSymbol& e) { ElementRecords(m, e); }},
+      {"the graphic's records", [](TwoGraphics& m, CSymbol&) { GsRecords(m); }},
   };
   for (const Placement& p : placements) {
     for (const Road& road : roads) {
@@ -508,6 +518,204 @@ TEST(HeavyDrawings, NestingPastTheDrawingIsToldWhenItIsDrawn) {
   DeleteDrawRecordList(made);
   ASSERT_EQ(boxes.Texts().size(), 1u);
   EXPECT_NE(boxes.Texts()[0].find("nested deeper"), std::string::npos) << boxes.Texts()[0];
+}
+
+// ---- changes inside placed timelines ----
+
+// What a drawing shows: its box, then each record's start, edges, line width and colour
+// transforms, in order.
+std::string Picture(const CDDraw& drawing) {
+  std::string picture;
+  const auto add = [&picture](double v) { picture += std::to_string(v) + " "; };
+  for (double v : drawing.boxValues) add(v);
+  for (const CDDrawRecord* r = drawing.records; r; r = r->next) {
+    picture += "| ";
+    add(r->geometry.startX);
+    add(r->geometry.startY);
+    add(r->EdgeCount());
+    add(r->line.width);
+    add(static_cast<double>(r->colourTransforms.size()));
+  }
+  return picture;
+}
+
+// The scene places H through E, H places G at (40, 0) and K through F; G, H and K each hold a
+// 20 x 20 rectangle. Edits deep inside H or G: drawing the scene again showed E's picture from
+// before the edit, kept as if nothing had changed (only deletes of definitions outdated it). Now
+// E is drawn again and shows what a new drawing of it shows; F, which shows neither, keeps its
+// drawing.
+TEST(ChangesInsidePlacedTimelines, OutdateTheKeptDrawingsThatShowThemAndNoOther) {
+  struct Nest {
+    explicit Nest(TwoGraphics& m) : m(m) {
+      k = m.movie->AddSymbol(kTimelineGraphic, CString("K"));
+      m.Place(k, {{kUnitShape, m.shapeId}});
+      m.Place(m.h, {{kUnitGraphic, m.g->id}})->positionX = 40;
+      e = m.Place(scene, {{kUnitGraphic, m.h->id}});
+      f = m.Place(scene, {{kUnitGraphic, k->id}});
+      scene->margin = 0;
+    }
+    void Draw() { scene->RebuildLayers(1, false, 0, m.movie.get()); }
+    // What a new drawing of E shows.
+    std::string Fresh() const {
+      const double view[5] = {scene->offsetX, scene->offsetY, scene->originX, scene->originY, scene->zoom};
+      std::unique_ptr<CSymbol> copy(e->Clone());
+      return Picture(*copy->GetDDraw(view, 0, false, m.movie.get()));
+    }
+    CSymbol* GsRectangle() const { return m.g->layers->GetFrame(1)->GetFirstElement(); }
+
+    TwoGraphics& m;
+    CCyObject* scene = m.movie->scenes;
+    CCyObject* k = nullptr;
+    CSymbol* e = nullptr;
+    CSymbol* f = nullptr;
+  };
+  // A layer appended to G, holding a rectangle at (0, 30).
+  const auto addLayer = [](Nest& n) {
+    CLayer* layer = n.m.g->AppendLayer();
+    auto* rectangle = new CSymbol;
+    rectangle->AddUnit(kUnitShape, n.m.shapeId);
+    rectangle->positionY = 30;
+    n.m.g->AddElementToFrame(rectangle, layer->GetFrame(1));
+  };
+  const struct {
+    const char* name;
+    std::function<void(Nest&)> prepare;  // before the first drawing
+    std::function<void(Nest&)> edit;
+  } cases[] = {
+      {"an element added to G", nullptr,
+       [](Nest& n) {
+         n.m.Place(n.m.g, {{kUnitShape, n.m.shapeId}});
+       }},
+      {"an element added to H", nullptr,
+       [](Nest& n) {
+         n.m.Place(n.m.h, {{kUnitShape, n.m.shapeId}});
+       }},
+      {"G's rectangle taken out", nullptr,
+       [](Nest& n) { delete n.m.g->TakeElement(n.GsRectangle()->id, n.m.g->layers->GetFrame(1)); }},
+      {"G's frame emptied", nullptr, [](Nest& n) { n.m.g->layers->GetFrame(1)->DeleteElements(); }},
+      {"G's elements moved", nullptr, [](Nest& n) { n.m.g->layers->GetFrame(1)->MoveElements(15, 5); }},
+      {"G's rectangle moved by hand", nullptr,
+       [](Nest& n) {
+         n.GsRectangle()->positionX += 15;
+         n.GsRectangle()->InvalidateGeometry();
+       }},
+      {"G's rectangle restyled: its own shape given a wider line",
+       [](Nest& n) {
+         CGShape* own = Rectangle(20, 20, n.m.movie->lineStyles.FindOrAdd(2.0f, 0x112233, 100));
+         n.GsRectangle()->units->definitionId = n.m.movie->AddShape(own);
+       },
+       [](Nest& n) {
+         n.m.movie->FindShape(n.GsRectangle()->FirstDefinitionId())->lineId =
+             n.m.movie->lineStyles.FindOrAdd(6.0f, 0x112233, 100);
+         n.GsRectangle()->InvalidateGeometry();
+       }},
+      {"a layer of G holding a rectangle appended", nullptr, addLayer},
+      {"G's second layer deleted", addLayer, [](Nest& n) { n.m.g->DeleteLayer(n.m.g->layers->next->id); }},
+      {"G's second layer excluded", addLayer, [](Nest& n) { n.m.g->layers->next->ToggleExcluded(); }},
+      {"a blank keyframe put before G's frame 1", nullptr,
+       [](Nest& n) { n.m.g->layers->InsertFrameRun(1, 1, false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zentrix::ui::ScriptedResponder boxes;
+    TwoGraphics m;
+    Nest n(m);
+    if (c.prepare) c.prepare(n);
+    n.Draw();
+    ASSERT_TRUE(n.e->drawing && n.f->drawing);
+    const std::string before = Picture(*n.e->drawing);
+    ASSERT_EQ(before, n.Fresh());
+    const std::weak_ptr<CDDraw> keptF = n.f->drawing;
+    c.edit(n);
+    const std::string expected = n.Fresh();
+    ASSERT_NE(expected, before);
+    n.Draw();
+    ASSERT_TRUE(n.e->drawing);
+    EXPECT_EQ(Picture(*n.e->drawing), expected);
+    EXPECT_EQ(n.f->drawing, keptF.lock());
+    EXPECT_TRUE(boxes.Texts().empty());
+  }
+}
+
+// G's own stage drawn (its layers list its rectangle's kept drawing), then whatever draws G for an
+// element that places it, or for a caller: G's element and layer caches were dropped, so G's stage
+// painted nothing and had to be drawn again. They stay, and G's stage paints as it did.
+TEST(PlacedTimelines, DrawingAPlacementKeepsTheGraphicsOwnStageDrawings) {
+  const struct {
+    const char* name;
+    std::function<void(TwoGraphics&, CSymbol&)> draw;
+  } roads[] = {
+      {"the scene placing G drawn",
+       [](TwoGraphics& m, CSymbol&) { m.movie->scenes->RebuildLayers(1, false, 0, m.movie.get()); }},
+      {"the placing element's records",
+       [](TwoGraphics& m, CSymbol& e) { EXPECT_EQ(ElementRecords(m, e), 1); }},
+      {"H placing G drawn on its own stage",
+       [](TwoGraphics& m, CSymbol&) {
+         m.Place(m.h, {{kUnitGraphic, m.g->id}});
+         m.h->RebuildLayers(1, false, 0, m.movie.get());
+       }},
+      {"G's outlines collected for a caller",
+       [](TwoGraphics& m, CSymbol&) { EXPECT_EQ(CollectGsOutlines(m), 1); }},
+      {"G's records for a caller", [](TwoGraphics& m, CSymbol&) { EXPECT_EQ(GsRecords(m), 1); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    zentrix::ui::ScriptedResponder boxes;
+    TwoGraphics m;
+    CSymbol* placing = m.Place(m.movie->scenes, {{kUnitGraphic, m.g->id}});
+    m.g->RebuildLayers(1, false, 0, m.movie.get());
+    CSymbol* rectangle = m.g->layers->GetFrame(1)->GetFirstElement();
+    const std::weak_ptr<CDDraw> own = rectangle->drawing;
+    ASSERT_FALSE(own.expired());
+    road.draw(m, *placing);
+    EXPECT_EQ(rectangle->drawing, own.lock());
+    ASSERT_EQ(m.g->layers->DrawnElements().size(), 1u);
+    EXPECT_EQ(m.g->layers->DrawnElements()[0], own.lock().get());
+    CDC dc(40, 40);
+    m.g->DrawElements(&dc);
+    EXPECT_EQ(dc.GetPixel(10, 10), RGB(255, 0, 0));
+    EXPECT_TRUE(boxes.Texts().empty());
+  }
+}
+
+// A drawing of movie A under way, an element drawn for a copy of it, B, in which the shape G and H
+// show still exists (deleted from A since): the element's drawing looked the shape, or the graphic
+// and the shape within it, up in A and showed nothing. It shows B's rectangle.
+TEST(PlacedTimelines, ACopysElementDrawnInsideAnotherMoviesDrawingShowsTheCopysDefinitions) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> (*units)(const TwoGraphics&);
+  } rows[] = {
+      {"the shape",
+       [](const TwoGraphics& m) {
+         return std::vector{std::pair{kUnitShape, m.shapeId}};
+       }},
+      {"graphic G",
+       [](const TwoGraphics& m) {
+         return std::vector{std::pair{kUnitGraphic, m.g->id}};
+       }},
+      {"graphic H placing G",
+       [](const TwoGraphics& m) {
+         return std::vector{std::pair{kUnitGraphic, m.h->id}};
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    zentrix::ui::ScriptedResponder boxes;
+    TwoGraphics m;
+    DeleteElementList(m.h->layers->GetFrame(1)->elements);
+    m.h->layers->GetFrame(1)->elements = nullptr;
+    m.Place(m.h, {{kUnitGraphic, m.g->id}});
+    std::unique_ptr<CMovie> copy(m.movie->Clone());
+    ASSERT_EQ(m.movie->DeleteShape(m.shapeId), m.shapeId);
+    CSymbol e;
+    for (const auto& [kind, id] : row.units(m)) e.AddUnit(kind, id);
+    const double view[5] = {0, 0, 0, 0, 1};
+    const ItemDrawingScope drawingOfA(m.movie.get());
+    const std::unique_ptr<CDDraw> drawing(e.BuildDDraw(view, 0, copy.get()));
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(CountRecords(drawing->records), 1);
+  }
 }
 
 }  // namespace
