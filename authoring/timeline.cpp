@@ -22,11 +22,16 @@ void DeleteTimelineList(CCyObject*& first) {
   DeleteChain(first);
 }
 
+bool CCyObject::KnowsLastLayer() const {
+  return layerEnd.last && layerEnd.first == layers && !layerEnd.last->next;
+}
+
 void CCyObject::AddLayer(CLayer* layer) {
   layer->next = nullptr;
-  CLayer** tail = &layers;
-  while (*tail) tail = &(*tail)->next;
-  *tail = layer;
+  const bool numbered = KnowsLastLayer() && layerEnd.numbered;
+  CLayer* last = LastLayer();
+  (last ? last->next : layers) = layer;
+  layerEnd = {layers, layer, last ? numbered && layer->position == last->position + 1 : layer->position == 1};
   placedDrawings.Changed();
 }
 
@@ -38,6 +43,7 @@ CLayer* CCyObject::FindLayer(int32_t layerId) const {
 }
 
 CLayer* CCyObject::LastLayer() const {
+  if (KnowsLastLayer()) return layerEnd.last;
   CLayer* l = layers;
   while (l && l->next) l = l->next;
   return l;
@@ -49,7 +55,12 @@ int CCyObject::CountLayers() const {
 
 void CCyObject::RenumberLayers() {
   int32_t position = 1;
-  for (CLayer* l = layers; l; l = l->next) l->position = position++;
+  CLayer* last = nullptr;
+  for (CLayer* l = layers; l; l = l->next) {
+    l->position = position++;
+    last = l;
+  }
+  layerEnd = {layers, last, true};
   // The list changed: the kept drawings of what places the timeline show it as it was.
   placedDrawings.Changed();
 }

@@ -56,9 +56,11 @@ class CCyObject : public CGDefObject {
   int DeleteLayer(int32_t layerId);
   // Positions 1, 2, 3 ... in list order, once the list changed.
   void RenumberLayers();
-  // Takes ownership; appended at the end, not renumbered.
+  // Takes ownership; appended at the end, not renumbered. Costs no walk after a change made
+  // through the members below.
   void AddLayer(CLayer* layer);
   CLayer* FindLayer(int32_t layerId) const;
+  // Found without a walk after a change made through the members below.
   CLayer* LastLayer() const;
   int CountLayers() const;
 
@@ -154,7 +156,9 @@ class CCyObject : public CGDefObject {
   // A folder before the current layer (the first when none), made current; null when that layer
   // is masked or guided, or after a message.
   CLayer* CreateFolder(const CString& folderName);
-  // A layer after the last one, made current; null for an empty timeline or after a message.
+  // A layer after the last one, made current; null for an empty timeline or after a message. It
+  // takes the position after the last; the others are renumbered only when their positions may not
+  // run 1, 2, 3 ... (the list was changed by hand since the members last numbered it).
   CLayer* AppendLayer();
   // Relations of the current layer (the first when none): it, or null when refused.
   CLayer* MakeGuide();
@@ -242,7 +246,9 @@ class CCyObject : public CGDefObject {
   int32_t kind = kTimelineScene;
   CString name;
   uint32_t nextLayerId = 1;
-  CLayer* layers = nullptr;  // owned
+  // Owned. Layers linked in by hand go at the head or after the last; only the members unlink or
+  // delete layers.
+  CLayer* layers = nullptr;
   CLayer* currentLayer = nullptr;
   int32_t currentLayerId = 0;
   int32_t markFrame = 0;
@@ -271,6 +277,18 @@ class CCyObject : public CGDefObject {
   PlacedDrawings placedDrawings;
 
  private:
+  // The last layer as the members that link layers in or number them left it, and the first layer
+  // then: it is the last still while the list starts at that first layer and nothing follows it.
+  // Numbered: the positions then ran 1, 2, 3 ... up to it.
+  struct LayerEnd {
+    const CLayer* first = nullptr;
+    CLayer* last = nullptr;
+    bool numbered = false;
+  };
+  LayerEnd layerEnd;
+  // layerEnd.last is the last layer.
+  bool KnowsLastLayer() const;
+
   CRegionNode* regionTree = nullptr;  // owned list of nodes, into the drawings of regionTreeSources
   CDrawnElements regionTreeSources;
 

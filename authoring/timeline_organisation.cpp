@@ -110,6 +110,7 @@ CLayer* CCyObject::CreateFolder(const CString& folderName) {
 }
 
 CLayer* CCyObject::AppendLayer() {
+  const bool numbered = KnowsLastLayer() && layerEnd.numbered;
   CLayer* last = LastLayer();
   if (!last) return nullptr;
   if (nextLayerId > kMaxLayerId) {
@@ -134,7 +135,13 @@ CLayer* CCyObject::AppendLayer() {
   last->next = layer;
   currentLayer = layer;
   currentLayerId = layer->id;
-  RenumberLayers();
+  if (numbered) {
+    layerEnd.last = layer;  // the others keep their positions, and it takes the next
+    // The kept drawings of what places the timeline show it without the new layer.
+    placedDrawings.Changed();
+  } else {
+    RenumberLayers();
+  }
   return layer;
 }
 

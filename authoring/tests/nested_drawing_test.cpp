@@ -334,8 +334,12 @@ TEST(HeavyDrawings, ManyItemsCutInOneDrawingAreToldOnceByName) {
   m.movie->RefreshAllNestedSymbols();
   ASSERT_EQ(boxes.Texts().size(), 1u);
   const std::string told = boxes.Texts()[0];
-  EXPECT_EQ(told.rfind("Parts of the drawings of \"Heavy 0\", \"Heavy 1\", \"Heavy 2\" and ", 0), 0u) << told;
-  EXPECT_NE(told.find(" other items are not shown: a symbol in it places itself"), std::string::npos) << told;
+  EXPECT_EQ(
+      told.rfind("Parts of the 5 drawings of \"Heavy 0\", \"Heavy 1\", \"Heavy 2\" and 2 other items are not "
+                 "shown: symbols in them place themselves",
+                 0),
+      0u)
+      << told;
   EXPECT_EQ(told.find("Heavy 3"), std::string::npos) << told;
 }
 

@@ -54,7 +54,8 @@ TEST(RefreshWarning, ACutIsToldOnceUntilTheMovieChanges) {
     refreshThrice();
     ASSERT_EQ(boxes.Texts().size(), before + c.toldAfter);
     if (c.toldAfter != 0) {
-      EXPECT_NE(boxes.Texts().back().find("places itself"), std::string::npos) << boxes.Texts().back();
+      EXPECT_NE(boxes.Texts().back().find("symbols in them place themselves"), std::string::npos)
+          << boxes.Texts().back();
     }
   }
   EXPECT_NE(boxes.Texts()[3], boxes.Texts()[0]);

@@ -31,24 +31,28 @@ struct Budget {
 thread_local Budget budget;
 std::atomic<uint64_t> drawings{0};
 
-// Which items were cut: "the drawing", or of the items named.
+// Which items were cut: "the drawing", one item named, or how many drawings, with the items
+// named.
 std::string CutItems(const std::vector<std::string>& items, int64_t others) {
-  if (items.empty()) return "Part of the drawing is";
-  if (items.size() == 1 && others == 0) return "Part of the drawing of \"" + items[0] + "\" is";
-  std::string text = "Parts of the drawings of";
+  const int64_t count = static_cast<int64_t>(items.size()) + others;
+  if (count <= 1 && items.empty()) return "Part of the drawing is";
+  if (count == 1) return "Part of the drawing of \"" + items[0] + "\" is";
+  std::string text = zentrix::ui::FormatText("Parts of %s%lld drawings", items.empty() ? "" : "the ",
+                                             static_cast<long long>(count));
   for (std::size_t i = 0; i < items.size(); ++i) {
     const bool last = i + 1 == items.size() && others == 0;
-    text += i == 0 ? " " : last ? " and " : ", ";
+    text += i == 0 ? " of " : last ? " and " : ", ";
     text += "\"" + items[i] + "\"";
   }
-  if (others > 0)
+  if (others > 0 && !items.empty())
     text += zentrix::ui::FormatText(" and %lld other item%s", static_cast<long long>(others),
                                     others == 1 ? "" : "s");
   return text + " are";
 }
 
-// One text for everything a drawing left out.
+// One text for everything a drawing left out, of one drawing or of several.
 std::string CutMessage(unsigned cut, const std::vector<std::string>& items, int64_t others) {
+  const bool several = static_cast<int64_t>(items.size()) + others > 1;
   std::string reasons;
   auto add = [&reasons](const char* reason) {
     if (!reasons.empty()) reasons += "; ";
@@ -57,8 +61,12 @@ std::string CutMessage(unsigned cut, const std::vector<std::string>& items, int6
   if (cut & kCutOverBudget)
     // The budget counts what a drawing makes over its whole course, not what it holds at once:
     // most of it may have been freed again by the time the budget runs out.
-    add(zentrix::ui::FormatText("it would make more than the %lld MB one drawing may make in all (everything "
-                                "it makes is counted, also what it frees again on the way)",
+    add(zentrix::ui::FormatText(several ? "they would make more than the %lld MB one drawing may make in all "
+                                          "(everything a drawing makes is counted, also what it frees again "
+                                          "on the way)"
+                                        : "it would make more than the %lld MB one drawing may make in all "
+                                          "(everything it makes is counted, also what it frees again on the "
+                                          "way)",
                                 static_cast<long long>(kMaxDrawingBytes >> 20))
             .c_str());
   if (cut & kCutOverRoom)
@@ -66,8 +74,12 @@ std::string CutMessage(unsigned cut, const std::vector<std::string>& items, int6
                                 "hold together",
                                 static_cast<long long>(kMaxDrawingCacheBytes >> 20))
             .c_str());
-  if (cut & kCutTooDeep) add("its symbols are nested deeper than a drawing goes");
-  if (cut & kCutPlacesItself) add("a symbol in it places itself, and is drawn there once");
+  if (cut & kCutTooDeep)
+    add(several ? "their symbols are nested deeper than a drawing goes"
+                : "its symbols are nested deeper than a drawing goes");
+  if (cut & kCutPlacesItself)
+    add(several ? "symbols in them place themselves, and are drawn there once"
+                : "a symbol in it places itself, and is drawn there once");
   return CutItems(items, others) + " not shown: " + reasons + ".";
 }
 }  // namespace
