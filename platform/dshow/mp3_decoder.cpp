@@ -1,6 +1,8 @@
 // The MP3 decoder: MPEG audio in a wave format (tag 0x55) to 16-bit PCM, through LAME's decoder.
 #include <lame/lame.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -103,6 +105,8 @@ class CMp3Decoder : public CBaseFilter {
     uint8_t* data = nullptr;
     sample->GetPointer(&data);
     size_t length = static_cast<size_t>(sample->GetActualDataLength());
+    const int64_t received = static_cast<int64_t>(length);
+    int frames = 0;
     for (;;) {
       mp3data_struct info;
       std::memset(&info, 0, sizeof info);
@@ -111,15 +115,25 @@ class CMp3Decoder : public CBaseFilter {
       length = 0;
       if (n <= 0) break;  // 0: more input needed; -1: a damaged frame, skipped
       if (n > kMaxFrameSamples) n = kMaxFrameSamples;
+      ++frames;
       HRESULT hr = DeliverPcm(n, info.stereo, out->nChannels, out->nSamplesPerSec);
-      if (hr != S_OK) return hr;
+      if (hr != S_OK) {
+        Account(received, frames);
+        return hr;
+      }
     }
+    Account(received, frames);
     return S_OK;
   }
 
   void Segment() {
     std::lock_guard<std::mutex> decode(m_decodeMutex);
     ResetDecoder();
+  }
+
+  int64_t UndecodedBytes() {
+    std::lock_guard<std::mutex> decode(m_decodeMutex);
+    return m_undecoded + m_heldBytes;
   }
 
   CMp3OutputPin& Output() { return m_output; }
@@ -153,10 +167,39 @@ class CMp3Decoder : public CBaseFilter {
     return hr;
   }
 
+  // Each sample the splitter delivers is one frame. The decoder lets a frame out when it has read
+  // it, or at the latest with the frame after it: a sample that gives frames gives its own, and its
+  // others are the frames held right before it. Frames held when a later sample gives no more than
+  // its own gave no sound: their bytes count as undecoded.
+  // The decoder holds a frame or two at most: older frames are counted as soon as they are more.
+  void Account(int64_t received, int frames) {
+    if (frames == 0) {
+      if (m_heldCount == m_held.size()) {
+        m_undecoded += m_held[0];
+        m_heldBytes -= m_held[0];
+        std::copy(m_held.begin() + 1, m_held.end(), m_held.begin());
+        --m_heldCount;
+      }
+      m_held[m_heldCount++] = received;
+      m_heldBytes += received;
+      return;
+    }
+    for (int out = 1; out < frames && m_heldCount > 0; ++out) m_heldBytes -= m_held[--m_heldCount];
+    ForgetHeld();
+  }
+
+  // The frames held gave no sound.
+  void ForgetHeld() {
+    m_undecoded += m_heldBytes;
+    m_heldCount = 0;
+    m_heldBytes = 0;
+  }
+
   // A new stream starts (pause from stopped, new segment, end of a flush): the decoder of the one
   // before goes, and the next is made when data comes. A run meets several of these before its
-  // first sample, and making a decoder clears a large state.
+  // first sample, and making a decoder clears a large state. Frames it held gave no sound.
   void ResetDecoder() {
+    ForgetHeld();
     CloseDecoder();
     m_ready = true;
     m_samplesOut = 0;
@@ -190,6 +233,12 @@ class CMp3Decoder : public CBaseFilter {
   int64_t m_samplesOut = 0;
   REFERENCE_TIME m_base = 0;
   bool m_haveBase = false;
+  // The byte counts of the last frames received since the last that gave sound, and the sum of
+  // them; the bytes of frames that gave none, over the decoder's life.
+  std::array<int64_t, 4> m_held{};
+  size_t m_heldCount = 0;
+  int64_t m_heldBytes = 0;
+  int64_t m_undecoded = 0;
 };
 
 HRESULT CMp3InputPin::CheckMediaType(const CMediaType& type) {
@@ -239,4 +288,9 @@ HRESULT CMp3InputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, doub
 
 CBaseFilter* CreateMp3Decoder() {
   return new CMp3Decoder;
+}
+
+int64_t Mp3DecoderUndecodedBytes(CBaseFilter* filter) {
+  auto* decoder = dynamic_cast<CMp3Decoder*>(filter);
+  return decoder ? decoder->UndecodedBytes() : -1;
 }

@@ -12,6 +12,9 @@ CBaseFilter* CreateWaveParser();
 // Decodes MPEG audio (format tag 0x55 in a wave format) to 16-bit PCM of the same channels and
 // rate; frames that do not decode are skipped.
 CBaseFilter* CreateMp3Decoder();
+// For an MP3 decoder, the bytes of the frames it received that gave no samples (a frame it still
+// holds, waiting for the next, included); -1 for any other filter.
+int64_t Mp3DecoderUndecodedBytes(CBaseFilter* filter);
 // Accepts every type and discards every sample.
 CBaseFilter* CreateNullRenderer();
 

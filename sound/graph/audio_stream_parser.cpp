@@ -533,6 +533,18 @@ struct Claim {
   int64_t End() const { return offset + length; }
 };
 
+// The claims held at once by the walk, and the bytes past a window's claims that their choice looks
+// at: more than twice the longest frame. The walk's working memory is bounded by these, whatever
+// the data holds.
+constexpr size_t kHeldClaims = 1 << 14;
+constexpr int64_t kWindowOverlap = 4096;
+
+// The first of the claims (in order of their offsets) that starts at offset or after it.
+std::vector<Claim>::iterator FirstClaimFrom(std::vector<Claim>& claims, int64_t offset) {
+  return std::lower_bound(claims.begin(), claims.end(), offset,
+                          [](const Claim& claim, int64_t at) { return claim.offset < at; });
+}
+
 // Chooses the frames of the stream among the claims of a stretch of it, where claims overlap one
 // another and none reaches out of it; the stretches a walk hands in one after another cut the data
 // where no claim spans the cut, so that each choice stands on its own.
@@ -555,16 +567,17 @@ class CFrameChoice {
   CFrameChoice(CHeaderWords& ahead, const MpegFrameHeader& stream, int64_t dataEnd)
       : m_ahead(ahead), m_stream(stream), m_dataEnd(dataEnd) {}
 
-  // Marks the chosen claims of the stretch, given in the order of their offsets.
-  void Choose(std::vector<Claim>& claims) {
+  // Marks the chosen claims of the stretch, given in the order of their offsets. Those that start
+  // before from overlap a claim chosen before them: none of them is chosen.
+  void Choose(std::vector<Claim>& claims, int64_t from) {
     m_order.resize(claims.size());
     for (size_t k = 0; k < claims.size(); ++k) {
       Confirm(claims[k]);
-      m_order[k] = k;
+      m_order[k] = uint32_t(k);
     }
     Most(claims, m_order, [&](size_t k) {
       const Claim& claim = claims[k];
-      if (!claim.exact) return Worth{-1, 0};
+      if (!claim.exact || claim.offset < from) return Worth{-1, 0};
       // Headers of the stream's format that crowd a claim, as junk that spells header words does:
       // more than one under it, and one in every kCrowdSpacing bytes. Compressed audio spells a
       // header word by chance far more rarely. A crowded claim counts only when it is chained, and
@@ -579,12 +592,13 @@ class CFrameChoice {
     size_t chosen = 0;
     m_order.clear();
     for (size_t k = 0; k < claims.size(); ++k)
-      if (claims[k].chosen) m_order.push_back(k);
+      if (claims[k].chosen) m_order.push_back(uint32_t(k));
     for (size_t k = 0; k < claims.size(); ++k) {
       const Claim& claim = claims[k];
       while (chosen < m_order.size() && claims[m_order[chosen]].End() <= claim.offset) ++chosen;
-      const bool overlaps = chosen < m_order.size() && claims[m_order[chosen]].offset < claim.End();
-      if (!claim.chosen && !claim.tag && !overlaps && Loose(claim)) m_loose.push_back(k);
+      const bool overlaps =
+          claim.offset < from || (chosen < m_order.size() && claims[m_order[chosen]].offset < claim.End());
+      if (!claim.chosen && !claim.tag && !overlaps && Loose(claim)) m_loose.push_back(uint32_t(k));
     }
     // Each run of loose frames that overlap one another, one after another.
     for (size_t first = 0; first < m_loose.size();) {
@@ -621,7 +635,7 @@ class CFrameChoice {
   // claim back: what the claims from the i-th on are worth is what those from the next are, or the
   // i-th's weight and what those from the first after its end are.
   template <typename Weight>
-  int64_t Most(const std::vector<Claim>& claims, const std::vector<size_t>& order, Weight weight) {
+  int64_t Most(const std::vector<Claim>& claims, const std::vector<uint32_t>& order, Weight weight) {
     const size_t n = order.size();
     m_best.assign(n + 1, Worth{});
     for (size_t i = n; i-- > 0;) {
@@ -641,7 +655,7 @@ class CFrameChoice {
 
   // The first place after i in order whose claim starts at the end of the i-th or later: a search that
   // doubles its step from i, so that it costs the log of the claims that start under the i-th.
-  static size_t Successor(const std::vector<Claim>& claims, const std::vector<size_t>& order, size_t i) {
+  static size_t Successor(const std::vector<Claim>& claims, const std::vector<uint32_t>& order, size_t i) {
     const int64_t end = claims[order[i]].End();
     size_t low = i + 1;
     size_t step = 1;
@@ -651,7 +665,7 @@ class CFrameChoice {
     }
     const auto high = order.begin() + std::ptrdiff_t(std::min(low + step, order.size()));
     return size_t(std::lower_bound(order.begin() + std::ptrdiff_t(low), high, end,
-                                   [&](size_t k, int64_t at) { return claims[k].offset < at; }) -
+                                   [&](uint32_t k, int64_t at) { return claims[k].offset < at; }) -
                   order.begin());
   }
 
@@ -687,9 +701,10 @@ class CFrameChoice {
   CHeaderWords& m_ahead;
   const MpegFrameHeader& m_stream;
   int64_t m_dataEnd;
-  // Kept from one stretch to the next, so that a stream of short stretches allocates little.
-  std::vector<size_t> m_order;  // the claims a choice is made among
-  std::vector<size_t> m_loose;
+  // Kept from one stretch to the next, so that a stream of short stretches allocates little. A
+  // choice is made among kHeldClaims claims at most: their places fit 32 bits.
+  std::vector<uint32_t> m_order;  // the claims a choice is made among
+  std::vector<uint32_t> m_loose;
   std::vector<Worth> m_best;
   std::vector<char> m_taken;
   std::vector<char> m_run;
@@ -846,14 +861,31 @@ bool CAudioStreamParser::FramesKeepOneFormat() {
   std::vector<MpegFrameSpan> tags;
   std::vector<Claim> claims;
   int64_t reach = m_scanStart;  // the furthest end of the claims not yet chosen among
+  int64_t taken = m_scanStart;  // the end of the last claim taken
+  // Keeps the chosen claims of the first `decided` of those held, and lets go of them all.
+  auto take = [&](size_t decided) {
+    for (size_t k = 0; k < decided; ++k) {
+      const Claim& claim = claims[k];
+      if (!claim.chosen) continue;
+      (claim.tag ? tags : m_frames).push_back({claim.offset, claim.length});
+      taken = claim.End();
+    }
+    claims.erase(claims.begin(), claims.begin() + std::ptrdiff_t(decided));
+  };
   for (int64_t position = m_scanStart;; ++position) {
     const bool more = m_dataEnd - position >= 4;
     if (!claims.empty() && (position >= reach || !more)) {
-      choice.Choose(claims);
-      for (const Claim& claim : claims) {
-        if (claim.chosen) (claim.tag ? tags : m_frames).push_back({claim.offset, claim.length});
-      }
-      claims.clear();
+      choice.Choose(claims, taken);
+      take(claims.size());
+    } else if (claims.size() >= kHeldClaims) {
+      // A stretch of more claims than are held at once (data that spells a header word every few
+      // bytes) is chosen among window by window: the claims of a window are chosen with those that
+      // start up to kWindowOverlap bytes after them in view, which holds every claim that starts
+      // under one of them and what a choice near their end weighs; the overlap's claims are chosen
+      // among again with the next window's.
+      choice.Choose(claims, taken);
+      const int64_t cut = claims.back().offset - kWindowOverlap;
+      take(size_t(FirstClaimFrom(claims, cut) - claims.begin()));
     }
     if (!more) break;
     MpegFrameHeader header;

@@ -1,11 +1,13 @@
 #include "sound/graph/decoding_graph.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/dshow/filter_graph.h"
+#include "platform/dshow/system_filters.h"
 #include "platform/ui/posted_messages.h"
 #include "sound/codec/filter_base.h"
 #include "sound/graph/audio_splitter.h"
@@ -189,6 +191,14 @@ class CAudioGraphDecoderImpl {
     return 0;
   }
 
+  // What the graph's MP3 decoder received and turned into no sound; 0 without one.
+  int64_t UndecodedBytes() {
+    int64_t bytes = 0;
+    for (CBaseFilter* filter : m_graph->EnumFilters())
+      bytes += std::max<int64_t>(0, Mp3DecoderUndecodedBytes(filter));
+    return bytes;
+  }
+
   // Whether the graph's source is an MPEG audio stream that the splitter refused because its frames
   // do not keep one format: such a file cannot be probed, which is not the same as holding no audio.
   bool SourceChangesFormat() {
@@ -256,6 +266,7 @@ class CAudioGraphDecoderImpl {
       }
       PumpMessages();
     }
+    m_skippedBytes = SplitterSkippedBytes() + UndecodedBytes();
     ReleaseGraph();
     CheckCancel();
     return Ok();

@@ -65,7 +65,7 @@ class ZX_EXPORT CAudioGraphDecoder {
   UINT GetSampleRate() const;       // Hz of the decoded PCM
   UINT GetChannels() const;         // of the decoded PCM
   UINT GetBitsPerSample() const;    // of the decoded PCM before widening (8 or 16)
-  int64_t GetSkippedBytes() const;  // bytes of MPEG audio the probe found no frame in
+  int64_t GetSkippedBytes() const;  // MPEG audio bytes of no frame, and after a run of frames decoded to none
 
  private:
   std::unique_ptr<CAudioGraphDecoderImpl> m_impl;

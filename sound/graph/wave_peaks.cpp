@@ -315,6 +315,11 @@ class CAudioPeakGraphImpl {
     }
     m_graph->Stop();  // no delivery thread writes the working buffer any more
     m_frames = m_callback.m_frames.load();
+    // Frames the walk took that the decoder turned into no sound hold none either.
+    for (CBaseFilter* filter : m_graph->EnumFilters()) {
+      const int64_t undecoded = Mp3DecoderUndecodedBytes(filter);
+      if (undecoded > 0) m_skippedBytes += undecoded;
+    }
     UINT count = m_callback.m_index;
     auto* made = new (std::nothrow) CWavePeaks(count, m_channels, m_sampleRate, m_samplesPerPoint);
     if (made && made->IsAllocated()) {

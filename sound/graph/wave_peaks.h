@@ -111,7 +111,7 @@ class ZX_EXPORT CAudioPeakGraph {
   UINT GetChannels() const;         // of the decoded PCM
   int64_t GetFrames() const;        // sample frames decoded, set when Run ends
   int64_t GetDuration() const;      // 100-ns units, known after Open
-  int64_t GetSkippedBytes() const;  // bytes of MPEG audio that no frame holds, known after Open
+  int64_t GetSkippedBytes() const;  // MPEG audio bytes of no frame (Open), or of frames decoded to none (Run)
 
  private:
   std::unique_ptr<CAudioPeakGraphImpl> m_impl;

@@ -72,7 +72,11 @@ int CSoundImpl::ImportFile(const char* path, const char* mp3Path, const SoundFor
         skippedBytes = static_cast<uint64_t>(decoder.GetSkippedBytes());
         return probed;
       },
-      [&](CFilterBase* target) { return decoder.RunFile(path, target, nullptr, 1174); });
+      [&](CFilterBase* target) {
+        const int ran = decoder.RunFile(path, target, nullptr, 1174);
+        skippedBytes = static_cast<uint64_t>(decoder.GetSkippedBytes());
+        return ran;
+      });
 }
 
 int CSoundImpl::ConvertData(const char* mp3Path, const SoundFormat& format, CWorkContext* context) {
@@ -99,6 +103,7 @@ bool CSoundImpl::BuildPeaks() {
   graph.SetWorkContext(workContext);
   CWavePeaks* made = nullptr;
   const bool ran = graph.Run(&made);
+  skippedBytes = static_cast<uint64_t>(graph.GetSkippedBytes());
   if (!ran || !made) {
     delete made;
     return false;

@@ -1,9 +1,11 @@
 // The audio stream parser and the memory source it reads through.
 #include <gtest/gtest.h>
 
+#include "platform/testing/largest_allocation.h"
 #include "sound/graph/audio_mem_filter.h"
 #include "sound/graph/audio_stream_parser.h"
 #include "sound/graph/little_endian.h"
+#include "sound/graph/memory_source_chain.h"
 #include "sound/tests/graph_fixtures.h"
 
 using namespace graphtest;
@@ -424,6 +426,58 @@ TEST(GraphStreamParser, TagsAfterAnEncodersFramesKeepEveryFrame) {
     ASSERT_EQ(inWave.size(), frames.size());
     const int64_t header = inWave.front().offset - frames.front().offset;
     for (size_t i = 0; i < inWave.size(); ++i) EXPECT_EQ(inWave[i].offset - header, frames[i].offset) << i;
+  }
+}
+
+// Data that spells a header word of the stream's format every 4 bytes claims a frame at each: the
+// walk's working memory stays below a fixed cap however much of it there is (before: about 60 bytes
+// a claim, 15 per byte of data, 1.8 GB for 128 MB of it), read through a reader or in place.
+TEST(GraphStreamParser, WalkOverDenseHeaderWordsHoldsBoundedMemory) {
+  if (!zentrix::testing::LargestAllocationWatched()) GTEST_SKIP() << "this build cannot count allocations";
+  // 4 real frames, then `bytes` bytes of the words back to back, then 4 real frames.
+  auto denseWords = [](const std::vector<uint8_t>& words, size_t bytes) {
+    std::vector<uint8_t> out = CbrFrames(4);
+    for (size_t at = 0; at < bytes; at += words.size()) out.insert(out.end(), words.begin(), words.end());
+    return Join(out, CbrFrames(4));
+  };
+  // The most the walk held at once, the input aside.
+  auto peak = [](const std::vector<uint8_t>& data, bool inPlace) {
+    return zentrix::testing::AllocationsDuring([&] {
+             if (inPlace) {
+               MpegStreamSummary summary;
+               SummarizeMpegStreamInMemory(data.data(), int64_t(data.size()), &summary);
+               return;
+             }
+             auto* source = new CAudioMemFilter(nullptr);
+             source->AddRef();
+             source->SetData(data.data(), int64_t(data.size()), 2);
+             HRESULT hr = E_FAIL;
+             { CAudioStreamParser parser(source->GetPin(0)->GetAsyncReader(), &hr, false); }
+             source->Release();
+           })
+        .peak;
+  };
+  constexpr size_t kN = 128 * 1024;
+  constexpr size_t kCap = 2 * 1024 * 1024;  // more than the walk's working memory and what it took
+  const struct Case {
+    const char* name;
+    std::vector<uint8_t> word;
+  } cases[] = {
+      // 417-byte claims, none confirmed: every one is a loose frame of one long run.
+      {"128 kbps words", {0xFF, 0xFB, 0x90, 0x00}},
+      // 104-byte claims chained exactly: the walk takes one in 26.
+      {"32 kbps words", {0xFF, 0xFB, 0x10, 0x00}},
+  };
+  for (const Case& c : cases) {
+    for (bool inPlace : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inPlace ? ", in place" : ", through a reader"));
+      const std::vector<uint8_t> small = denseWords(c.word, kN);
+      const std::vector<uint8_t> large = denseWords(c.word, 8 * kN);
+      const size_t atN = peak(small, inPlace);
+      const size_t at8N = peak(large, inPlace);
+      EXPECT_LE(at8N, 2 * atN) << "n: " << atN << " bytes, 8n: " << at8N;
+      EXPECT_LE(at8N, kCap) << "bytes held per byte of data: " << double(at8N) / double(large.size());
+    }
   }
 }
 

@@ -344,6 +344,48 @@ TEST(SoundObject, Mp3FramesWithJunkBetweenThemImportWhole) {
   }
 }
 
+// Junk that spells a frame header of the stream's format every 104 bytes is a chain of 32 kbps frames
+// to the walk, and the decoder turns none of them into sound: every byte the load keeps no sound of
+// is told, on the import's road as on the load's (before: the frames went untold, 0 bytes skipped).
+TEST(SoundObject, Mp3FramesTheDecoderTurnsIntoNoSoundAreTold) {
+  // A 128 kbps frame of silence: 417 bytes, 1152 samples, no bytes of the frames before it needed.
+  std::vector<uint8_t> silence = {0xFF, 0xFB, 0x90, 0x00};
+  silence.resize(417, 0);
+  auto frames = [&](int count) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < count; ++i) out.insert(out.end(), silence.begin(), silence.end());
+    return out;
+  };
+  auto words = [](size_t count) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < count; ++i) out.insert(out.end(), {0xFF, 0xFB, 0x10, 0x00});
+    return out;
+  };
+  auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  };
+  const struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"1040 bytes of 32 kbps words between frames", join({frames(10), words(260), frames(10)})},
+      {"4160 bytes of 32 kbps words between frames", join({frames(4), words(1040), frames(4)})},
+      {"32 kbps words between every fifth frame",
+       join({frames(5), words(52), frames(5), words(52), frames(5)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RoadAnswers roads = TakeEveryRoad(std::string("undecoded ") + c.name, c.bytes);
+    ASSERT_EQ(roads.load, 1);
+    // The sound is the frames of silence: what is not their bytes is told.
+    const uint64_t soundBytes = uint64_t(roads.loadedSamples) / 1152 * 417;
+    EXPECT_EQ(roads.loadedSkipped + soundBytes, c.bytes.size());
+    EXPECT_EQ(roads.importedSkipped, roads.loadedSkipped);
+  }
+}
+
 namespace {
 
 // The frames in a WAVE file whose format chunk says MPEG audio (tag 0x55) at rate and channels, with
