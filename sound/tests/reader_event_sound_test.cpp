@@ -165,6 +165,10 @@ TEST(ReaderEventSound, DataUnlikeItsRecordIsTold) {
     junked.insert(junked.end(), stereo.begin(), stereo.begin() + 4);
     junked.resize(junked.size() + 29, 0x11);
   }
+  // One MPEG-1 Layer III frame (128 kbps, 44.1 kHz, mono, silent): too little for the walk to take
+  // as a stream, yet the data holds its samples.
+  Bytes lone = {0xFF, 0xFB, 0x90, 0xC0};
+  lone.resize(417);
   struct Case {
     const char* name;
     Bytes body;
@@ -183,7 +187,10 @@ TEST(ReaderEventSound, DataUnlikeItsRecordIsTold) {
       {"MP3 count past its frames, over junk of header words",
        DefineSoundBody(Mp3FormatByte(44100, 2), 23 * kStereoFrameSamples, junked), true, junked.size(),
        20 * kStereoFrameSamples},
-      {"MP3 of no frames", DefineSoundBody(0x2A, 100, Bytes(300, 0x11)), true, 300, 100},
+      {"MP3 of no frames", DefineSoundBody(0x2A, 100, Bytes(300, 0x11)), true, 300, 0},
+      {"MP3 of one frame, the largest count", DefineSoundBody(0x2E, 0xFFFFFFFF, lone), true, lone.size(),
+       1152},
+      {"MP3 of zeros, the largest count", DefineSoundBody(0x2E, 0xFFFFFFFF, Bytes(1000, 0)), true, 1000, 0},
       // 2-bit codes: one sample, then 2376 bits of codes for 1188 more, all in the first packet.
       {"ADPCM cut short", DefineSoundBody(0x16, 4000, Bytes(300, 0x11)), true, 46 + 2 * 1189, 1189},
       {"8-bit count past its data", DefineSoundBody(0x04, 601, Bytes(600, 0x80)), true, 46 + 600, 600},

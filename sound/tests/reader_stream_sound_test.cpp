@@ -277,3 +277,79 @@ TEST(ReaderStreamSound, AHeadOfAnotherFormatHalfwayBringsTheQuestion) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reader_test;
+using namespace SWFMovieData;
+
+// A stream head of the format byte (and per-frame samples 1152, latency 0).
+Bytes StreamHead(uint8_t format) {
+  Bytes head = {format, format};
+  PutU16(head, 1152);
+  PutU16(head, 0);
+  return TagRecordBytes(18, head);
+}
+
+// A block of MPEG-1 Layer III frames, 128 kbps, 44.1 kHz, mono, silent, after its sample fields.
+Bytes Mp3Block(size_t frames) {
+  Bytes block;
+  PutU16(block, static_cast<uint16_t>(1152 * frames));
+  PutU16(block, 0);
+  for (size_t i = 0; i < frames; ++i) {
+    const Bytes frame = {0xFF, 0xFB, 0x90, 0xC0};
+    block.insert(block.end(), frame.begin(), frame.end());
+    block.resize(block.size() + 417 - 4);
+  }
+  return TagRecordBytes(19, block, true);
+}
+
+// Blocks the read does not keep as the file holds them lose their bytes from the model, and a
+// movie written from it plays the stream without them: the read asks. Before, samples of another
+// format in blocks of a few bytes, and a segment no frame plays, went without a question.
+TEST(ReaderStreamSound, BlocksTheReadDoesNotKeepBringTheQuestion) {
+  const Bytes mp3 = Mp3Block(2);
+  struct Case {
+    const char* name;
+    std::vector<Bytes> tags;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"MP3 blocks, then an uncompressed head of 8-bit blocks of one byte",
+       {StreamHead(0x2E), mp3, ShowFrame(), mp3, ShowFrame(), StreamHead(0x00), TagRecordBytes(19, {0x80}),
+        ShowFrame(), TagRecordBytes(19, {0x80}), ShowFrame()},
+       true},
+      {"MP3 blocks, then an ADPCM head of blocks of three bytes",
+       {StreamHead(0x2E), mp3, ShowFrame(), mp3, ShowFrame(), StreamHead(0x12), TagRecordBytes(19, {0, 0, 0}),
+        ShowFrame(), TagRecordBytes(19, {0, 0, 0}), ShowFrame()},
+       true},
+      {"uncompressed blocks of four bytes alone",
+       {StreamHead(0x3E), TagRecordBytes(19, {1, 2, 3, 4}), ShowFrame(), TagRecordBytes(19, {1, 2, 3, 4}),
+        ShowFrame()},
+       true},
+      {"a second MP3 head in the frame of the first, then its blocks",
+       {StreamHead(0x2E), mp3, StreamHead(0x2E), mp3, ShowFrame(), mp3, ShowFrame()},
+       true},
+      {"MP3 blocks of their sample fields alone",
+       {StreamHead(0x2E), TagRecordBytes(19, {0, 0, 0, 0}), ShowFrame(), mp3, ShowFrame()},
+       false},
+      {"MP3 blocks, then a head of the stream's own format",
+       {StreamHead(0x2E), mp3, ShowFrame(), mp3, ShowFrame(), StreamHead(0x2E), mp3, ShowFrame(), mp3,
+        ShowFrame()},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Bytes> tags = c.tags;
+    tags.push_back(End());
+    const std::string path =
+        WriteTestFile("unkept_blocks_" + std::to_string(&c - cases) + ".swf", SwfFileBytes(tags, true, 8, 4));
+    zentrix::ui::ScriptedResponder responder;
+    auto movie = std::make_unique<CMovie>();
+    CBuildContext context;
+    ASSERT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 0), 1);
+    EXPECT_EQ(responder.Requests().size(), c.asks ? 1u : 0u);
+  }
+}
+
+}  // namespace

@@ -87,7 +87,10 @@ TEST(SoundTags, DefineSoundOfMp3HasItsFieldsAndALongHeader) {
   EXPECT_EQ(back.format, kSoundMp3);
   EXPECT_EQ(back.rateCode, 2);
   EXPECT_EQ(back.size, 1);
-  EXPECT_EQ(back.sampleCount, 0x01020304u);
+  // The record's count stays in the tag; the sound claims no more than its data holds: these bytes
+  // hold no MP3 frame.
+  EXPECT_EQ(reader.GetSampleCount(), 0x01020304u);
+  EXPECT_EQ(back.sampleCount, 0u);
   EXPECT_EQ(back.seekSamples, 576);
   ASSERT_EQ(back.length, 1000u);
   EXPECT_EQ(std::memcmp(back.data, data.data(), 1000), 0);

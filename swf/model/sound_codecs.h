@@ -17,6 +17,11 @@ SWFMovieData::CSound* MakeSoundObject();
 // the peaks are not made. false, the fields untouched, when the data is not MP3 frames of one format.
 bool TakeMp3FramesFormat(SWFMovieData::CSound& sound);
 
+// The samples per channel that MP3 data holds: its frames' as the walk over their headers takes
+// them, else those of frames that follow one another from the data's start to its end exactly
+// (a lone frame, frames that change format); 0 when it holds no such frames. Nothing is decoded.
+uint32_t Mp3SamplesHeld(const uint8_t* data, uint32_t length);
+
 // The samples per channel that SWF ADPCM data holds whole (the most a decode of it can give).
 uint32_t AdpcmSamplesHeld(const uint8_t* data, uint32_t length, int channels);
 

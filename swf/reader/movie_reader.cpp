@@ -156,11 +156,19 @@ size_t AdoptableSegments(const std::vector<CSound*>& sounds, const CSoundIdSlots
 // false when one is not MP3 frames of one format (ADPCM, raw, frames that change format): it keeps
 // what its stream head said, and no movie written from the model plays it. False too when a
 // segment's head names another format than the MP3 frames it is taken as (a head of another
-// format halfway through an MP3 stream): the model holds it otherwise than the file says.
+// format halfway through an MP3 stream): the model holds it otherwise than the file says. False
+// as well when blocks fed a segment that does not join (no frame plays it, or its blocks held no
+// data the read takes, such as samples of another format in blocks of a few bytes): the file's
+// blocks are lost.
 bool TakeStreamFormats(const std::vector<CSound*>& sounds, const CSoundIdSlots& slots) {
   bool all = true;
   for (size_t i = 0; i < sounds.size(); ++i) {
-    if (!AdoptableSlot(sounds, slots, i)) continue;
+    if (!AdoptableSlot(sounds, slots, i)) {
+      // A block fed the segment when it has data; MP3 blocks of their sample fields alone hold no sound.
+      const CSound* fed = sounds[i];
+      if (fed && fed->data && (fed->length > 0 || fed->format != kSoundMp3)) all = false;
+      continue;
+    }
     const bool headSaysMp3 = sounds[i]->format == kSoundMp3;
     if (!TakeMp3FramesFormat(*sounds[i]) || !headSaysMp3) all = false;
   }

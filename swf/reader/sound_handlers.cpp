@@ -54,7 +54,9 @@ void CSpriteParser::FeedStreamBlocks() {
     CSound* sound = StreamBlockSound();
     if (!sound) continue;
     TagSoundStreamBlock tag(record);
-    tag.Parse(*sound);
+    // A block too short for its sample fields (or past what a segment holds) feeds nothing: its
+    // bytes are lost, and the read asks.
+    if (!tag.Parse(*sound)) ClearUnderstood();
   }
 }
 

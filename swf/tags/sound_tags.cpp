@@ -79,8 +79,14 @@ bool TakeSoundData(CSound& sound, const uint8_t* bytes, uint32_t n) {
   const uint32_t declared = sound.sampleCount;
   if (sound.format == kSoundMp3) {
     if (!CopyIntoSound(sound, bytes, n)) return false;
-    if (n == 0) return declared == 0;
-    return TakeMp3FramesFormat(sound) && declared <= sound.sampleCount;
+    if (n == 0) {
+      sound.sampleCount = 0;
+      return declared == 0;
+    }
+    if (TakeMp3FramesFormat(sound)) return declared <= sound.sampleCount;
+    // Frames the walk does not take keep the record's fields, but no more samples than they hold.
+    sound.sampleCount = std::min(declared, Mp3SamplesHeld(bytes, n));
+    return false;
   }
   if (sound.format != kSoundAdpcm && sound.format != kSoundRaw && sound.format != kSoundRawLittleEndian) {
     CopyIntoSound(sound, bytes, n);
@@ -90,8 +96,10 @@ bool TakeSoundData(CSound& sound, const uint8_t* bytes, uint32_t n) {
   const uint32_t imageSize = WaveImageSize(sound.format, sound.type, bytes, n, samples);
   // The data's own bytes were charged with its record; what the image makes beyond them (ADPCM
   // decodes to four or eight times its size) is charged here, before it is made. Past the read's
-  // room the data is kept as the file holds it, and the read ends after this record.
+  // room the data is kept as the file holds it, and the read ends after this record. Kept so, the
+  // sound still claims no more samples than the data holds, counted without a decode.
   if (imageSize > n) ChargeRead(imageSize - n);
+  sound.sampleCount = samples;
   if (imageSize == 0 || ReadAllowanceSpent()) {
     CopyIntoSound(sound, bytes, n);
     return false;
@@ -108,7 +116,6 @@ bool TakeSoundData(CSound& sound, const uint8_t* bytes, uint32_t n) {
     sound.size = 1;
   }
   SetPcmRates(sound);
-  sound.sampleCount = samples;
   return samples == declared;
 }
 

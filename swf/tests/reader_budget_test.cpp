@@ -25,6 +25,10 @@ using reader_test::Bytes;
 struct BudgetRead {
   size_t frames = 0;
   int everyTagUnderstood = 0;
+  // The fields of the library's only symbol, when it is a sound.
+  uint8_t soundFormat = 0;
+  uint32_t soundLength = 0;
+  uint32_t soundSamples = 0;
 };
 
 BudgetRead ReadTimeline(const Bytes& tags, uint64_t budgetBytes,
@@ -44,6 +48,13 @@ BudgetRead ReadTimeline(const Bytes& tags, uint64_t budgetBytes,
   // scenes; this one stays the test's.
   std::erase(movie.scenes, clip.get());
   BudgetRead read{clip->frameTagContexts.size(), state.everyTagUnderstood};
+  const auto& library = movie.properties->library;
+  if (const auto* sound =
+          library.size() == 1 ? dynamic_cast<const SWFMovieData::CSound*>(library[0]) : nullptr) {
+    read.soundFormat = sound->format;
+    read.soundLength = sound->length;
+    read.soundSamples = sound->sampleCount;
+  }
   ForgetClip(state, *clip);
   for (SWFMovieData::CSound* sound : state.streamSounds) delete sound;  // the reader's until adopted
   return read;
@@ -227,6 +238,29 @@ TEST(ReaderBudget, EventSoundsMakeAFewTimesTheBodyTheyComeIn) {
       EXPECT_LT(static_cast<double>(made.total), kMostBytesPerBodyByte * body);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ADPCM whose decoded image would pass the read's room is kept as the file holds it, undecoded, and
+// the read asks; its sample count is still cut to the samples the data holds whole, however many
+// the record claims. Before, the record's count stayed.
+TEST(ReaderBudget, ASoundKeptUndecodedPastTheRoomClaimsOnlyWhatItsDataHolds) {
+  // 2-bit mono ADPCM, 100,000 bytes: 97 packets of 4,096 samples (8,212 bits each), then 3,434 bits
+  // holding the first sample and 1,706 more. Its image of 16-bit samples takes about 800 KB.
+  constexpr uint32_t kHeld = 97 * 4096 + 1 + 1706;
+  const Bytes tags = reader_growth::EventSoundTags(1, 0x16, 0xFFFFFFFF, Bytes(100000, 0));
+  const BudgetRead kept = ReadTimeline(tags, kMostPictureBytesPerMovie, 300000);
+  EXPECT_EQ(kept.everyTagUnderstood, 0);
+  EXPECT_EQ(kept.soundFormat, SWFMovieData::kSoundAdpcm);
+  EXPECT_EQ(kept.soundLength, 100000u);
+  EXPECT_EQ(kept.soundSamples, kHeld);
+  // With room for the image, the same record makes the image of those samples.
+  const BudgetRead decoded = ReadTimeline(tags, kMostPictureBytesPerMovie);
+  EXPECT_EQ(decoded.soundFormat, SWFMovieData::kSoundRawLittleEndian);
+  EXPECT_EQ(decoded.soundSamples, kHeld);
 }
 
 }  // namespace
