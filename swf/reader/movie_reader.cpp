@@ -235,7 +235,6 @@ int ReadWholeMovie(CBuildContext& context, CMovie* movie, const char* path, CWor
     HandOverFileData(context, movie);
     throw;
   }
-  // A stream without End leaves the movie without its scene.
   dropSceneUnlessKept();
   // A value the model holds only rounded (a matrix field past a float's precision) is lost as
   // content the model does not take is: the question below tells the user.

@@ -182,9 +182,13 @@ int CSpriteParser::Parse(int keepRaw) {
     if (record.code == kTagEnd) break;
     if (BitStreamBytePointer(*stream_) == dataStart + dataLength) break;
   }
-  // File data cut at the read's bound (kMostMovieDataBytes) ends the main timeline where the data
-  // ends, as End would: what came before is kept, and the read's question says the rest is lost.
-  if (!ended_ && state_->dataCut && nesting_ == 0) EndTimeline(TagRecord{});
+  // A timeline whose data ends without End (a file or a sprite cut short, data cut at the read's
+  // bound, a record past the data, the read's room spent) ends where its data ends, as End would:
+  // its frames are kept, and the read's question says that what followed may be lost.
+  if (!ended_) {
+    ClearUnderstood();
+    EndTimeline(TagRecord{});
+  }
   FinishLayers();
   return 1;
 }

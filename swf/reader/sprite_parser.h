@@ -57,7 +57,8 @@ class CSpriteParser : public CTimelineReader {
   CSpriteParser& operator=(const CSpriteParser&) = delete;
   virtual ~CSpriteParser();
 
-  // The tag loop from the stream's position to End or the end of the data. Answers 1.
+  // The tag loop from the stream's position to End or the end of the data, which ends the timeline
+  // as End does (and clears every-tag-understood). Answers 1.
   // CWorkCancel* and exceptions other than CParseException pass through.
   virtual int Parse(int keepRaw);
 

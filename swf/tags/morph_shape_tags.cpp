@@ -325,10 +325,11 @@ OutlineBox BoxOfOutline(const std::vector<EdgePoint>& pts) {
   return box;
 }
 
+constexpr int64_t kLeastField = -(int64_t{1} << 30), kMostField = (int64_t{1} << 30) - 1;
+
 // The rectangle of a box grown by margin on every side, cut to the signed 31-bit fields.
 Rect RectAround(const OutlineBox& box, int64_t margin) {
-  static constexpr int64_t kLeast = -(int64_t{1} << 30), kMost = (int64_t{1} << 30) - 1;
-  auto field = [](int64_t v) { return static_cast<int32_t>(std::clamp(v, kLeast, kMost)); };
+  auto field = [](int64_t v) { return static_cast<int32_t>(std::clamp(v, kLeastField, kMostField)); };
   Rect r;
   r.xmin = field(box.xmin - margin);
   r.xmax = field(box.xmax + margin);
@@ -338,11 +339,19 @@ Rect RectAround(const OutlineBox& box, int64_t margin) {
 }
 
 // A morph end's bounds: its drawing with a margin of the widest line and a twip on every side, so
-// that a line's half width is inside on the low sides as on the high ones.
-Rect MorphEndBounds(const CShape& shape) {
+// that a line's half width is inside on the low sides as on the high ones. The margin past what
+// the end draws is cut at the fields; false when the drawing itself, the outline with half the
+// widest line around it, passes them: no bounds could hold it.
+bool MorphEndBounds(const CShape& shape, Rect& bounds) {
   int64_t widest = 0;
   for (const LineStyle& line : shape.lineStyles) widest = std::max<int64_t>(widest, line.width);
-  return RectAround(BoxOfOutline(shape.outline), widest + 1);
+  const OutlineBox box = BoxOfOutline(shape.outline);
+  const int64_t reach = (widest + 1) / 2;
+  if (box.xmin - reach < kLeastField || box.ymin - reach < kLeastField || box.xmax + reach > kMostField ||
+      box.ymax + reach > kMostField)
+    return false;
+  bounds = RectAround(box, widest + 1);
+  return true;
 }
 
 }  // namespace
@@ -487,11 +496,11 @@ uint32_t EstimateMorphShapeSize(const CMorphShape& morph, const MorphPieces& pie
 int CMorphShapeTagVersion::WriteVersion(const CMorphShape& morph) {
   if (!morph.startShape || !morph.endShape) return 0;
   const int version = Version();
-  // Every point, at both ends, in the signed 31-bit fields; the bounds around them kept inside the
-  // fields too, so that a point at a field's edge keeps bounds that hold it.
+  // Every point, at both ends, in the signed 31-bit fields, and each end's drawing, its lines'
+  // half widths included: a morph whose bounds could not hold what it draws has no record.
   if (!MorphOutlineWithinFields(*morph.startShape) || !MorphOutlineWithinFields(*morph.endShape)) return 0;
-  startBounds_ = MorphEndBounds(*morph.startShape);
-  endBounds_ = MorphEndBounds(*morph.endShape);
+  if (!MorphEndBounds(*morph.startShape, startBounds_) || !MorphEndBounds(*morph.endShape, endBounds_))
+    return 0;
   if (version >= 2) {
     startEdgeBounds_ = RectAround(BoxOfOutline(morph.startShape->outline), 0);
     endEdgeBounds_ = RectAround(BoxOfOutline(morph.endShape->outline), 0);

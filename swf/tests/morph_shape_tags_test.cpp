@@ -355,4 +355,55 @@ TEST(MorphShapeTags, BoundsHoldWhatEachEndDraws) {
   }
 }
 
+// A square of 100 twips from (at, at) with a line of the width given around it.
+MorphEnd SquareAt(int32_t at, uint16_t lineWidth) {
+  const double half = lineWidth / 2.0;
+  return {{EdgePoint{at, at, 0, kEdgeMoveTo}, EdgePoint{at + 100, at, 0, 0},
+           EdgePoint{at + 100, at + 100, 0, 0}, EdgePoint{at, at + 100, 0, 0}, EdgePoint{at, at, 0, 0}},
+          lineWidth,
+          {at - half, at + 100 + half, at - half, at + 100 + half}};
+}
+
+// An end whose line draws past the signed 31-bit fields has no bounds that hold it: the morph is not
+// written. Before, the bounds were cut at the fields and the line drew outside them. An end whose
+// drawing stays inside is written with bounds holding it, however near the fields' edge.
+TEST(MorphShapeTags, EndsWhoseLinesDrawPastTheFieldsAreNotWritten) {
+  constexpr int32_t kMost = (1 << 30) - 1, kLeast = -(1 << 30);
+  struct Case {
+    const char* name;
+    MorphEnd start, end;
+    int written;
+  };
+  const Case cases[] = {
+      {"a wide line near the top at both ends", SquareAt(1073741000, 60000), SquareAt(1073741000, 60000), 0},
+      {"a wide line near the top at the start", SquareAt(1073741000, 60000), SquareAt(0, 60000), 0},
+      {"a wide line near the top at the end", SquareAt(0, 60000), SquareAt(1073741000, 60000), 0},
+      {"a two-twip line a twip past the top", SquareAt(kMost - 100, 2), SquareAt(0, 2), 0},
+      {"a one-twip line half a twip past the top", SquareAt(kMost - 100, 1), SquareAt(0, 1), 0},
+      {"a wide line a twip past the least", SquareAt(kLeast + 29999, 60000), SquareAt(0, 60000), 0},
+      {"a two-twip line up to the top", SquareAt(kMost - 101, 2), SquareAt(kMost - 101, 2), 1},
+      {"a wide line down to the least", SquareAt(kLeast + 30000, 60000), SquareAt(0, 60000), 1},
+      {"fills up to the top", SquareAt(kMost - 100, 0), SquareAt(kMost - 100, 0), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMorphShape morph;
+    morph.startShape = ShapeOf(c.start);
+    morph.endShape = ShapeOf(c.end);
+    TagDefineMorphShape tag;
+    tag.SetCharacterId(5);
+    ASSERT_EQ(tag.WriteDefinition(morph), c.written);
+    if (!c.written) continue;
+    const auto [startBounds, endBounds] = MorphRecordBounds(TakeRecord(tag));
+    const std::pair<Rect, const MorphEnd*> ends[] = {{startBounds, &c.start}, {endBounds, &c.end}};
+    for (const auto& [box, end] : ends) {
+      SCOPED_TRACE(end == &c.start ? "start" : "end");
+      EXPECT_LE(box.xmin, std::floor(end->drawn.xmin));
+      EXPECT_LE(box.ymin, std::floor(end->drawn.ymin));
+      EXPECT_GE(box.xmax, std::ceil(end->drawn.xmax));
+      EXPECT_GE(box.ymax, std::ceil(end->drawn.ymax));
+    }
+  }
+}
+
 }  // namespace

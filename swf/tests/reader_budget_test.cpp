@@ -41,7 +41,8 @@ BudgetRead ReadTimeline(const Bytes& tags, uint64_t budgetBytes,
   Bytes data = tags;
   data.resize(data.size() + 16);
   CBitStream stream;
-  BitStreamOpen(stream, data.data(), static_cast<uint32_t>(tags.size()));
+  // The tags, then End (the first two zeros after them).
+  BitStreamOpen(stream, data.data(), static_cast<uint32_t>(tags.size() + 2));
   auto clip = std::make_unique<SWFMovieData::CMovieClip>();
   ParseSprite(&movie, clip.get(), &state, &stream, nullptr, 0, 0);
   // A timeline that ends (at End, or at the last frame the format numbers) joins the movie's
@@ -125,7 +126,8 @@ HeldRead ReadHolding(const Bytes& tags, uint64_t room) {
     CPictureBudget budget(kMostPictureBytesPerMovie);
     CReadState state(movie, &budget, room);
     CBitStream stream;
-    BitStreamOpen(stream, data.data(), static_cast<uint32_t>(tags.size()));
+    // The tags, then End (the first two zeros after them).
+    BitStreamOpen(stream, data.data(), static_cast<uint32_t>(tags.size() + 2));
     auto clip = std::make_unique<SWFMovieData::CMovieClip>();
     ParseSprite(&movie, clip.get(), &state, &stream, nullptr, 0, 0);
     std::erase(movie.scenes, clip.get());  // the test's, also when its timeline ended

@@ -485,7 +485,7 @@ TEST(ReaderDamage, DefinitionsInsideSpritesReplaceNothingBeingRead) {
     EXPECT_EQ(ReadFile(path, keepRaw, &movie), 1);
     ASSERT_GE(movie->properties->library.size(), 7u);
     EXPECT_EQ(movie->properties->library[4]->GetKind(), SWFMovieData::kKindMovieClip);
-    EXPECT_TRUE(movie->scenes.empty());  // the main stream has no End
+    EXPECT_EQ(movie->scenes.size(), 1u);  // the main stream ends without End, where its data ends
   }
 }
 

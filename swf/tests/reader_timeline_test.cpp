@@ -2,14 +2,19 @@
 // actions and folded moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "platform/ui/message_box.h"
 #include "swf/model/movie.h"
 #include "swf/reader/movie_reader.h"
 #include "swf/reader/parse_contexts.h"
 #include "swf/tags/tag_base.h"
+#include "swf/tests/movie_fixtures.h"
 #include "swf/tests/reader_fixtures.h"
+#include "swf/tests/tag_test_util.h"
+#include "swf/writer/movie_writer.h"
 
 namespace {
 
@@ -275,10 +280,95 @@ TEST(ReaderTimeline, LastFrameWithoutShowFrameTakesTheEndTag) {
   EXPECT_EQ(last->displayListTags[0].record[0] >> 6 | last->displayListTags[0].record[1] << 2, 26);
 }
 
-TEST(ReaderTimeline, StreamWithoutEndLeavesTheMovieWithoutScene) {
-  auto r = ReadTags("no_end", {PlaceObject2(NewAt(1, 1)), ShowFrame()});
-  EXPECT_EQ(r.result, 1);
-  EXPECT_TRUE(r.movie->scenes.empty());
+std::vector<Bytes> Then(std::vector<Bytes> first, const std::vector<Bytes>& next) {
+  first.insert(first.end(), next.begin(), next.end());
+  return first;
+}
+
+size_t ShowFramesIn(const std::vector<swf_test::Tag>& tags) {
+  return static_cast<size_t>(std::count_if(tags.begin(), tags.end(), [](const swf_test::Tag& t) {
+    return t.code == 1;  // ShowFrame
+  }));
+}
+
+// A timeline whose data ends without End ends there as End would: its frames are kept (content
+// after the last ShowFrame adds none; content without any ShowFrame is one frame), a movie written
+// from the model shows them all, and the read into the model asks, as for any damaged structure.
+TEST(ReaderTimeline, DataEndingWithoutEndEndsTheTimelineAsEndDoes) {
+  const Bytes square = TagRecordBytes(32, swf_test::RedSquareShape3Body());  // shape 1
+  auto sprite = [](std::vector<Bytes> body) {
+    Bytes out = {2, 0, 3, 0};  // sprite 2, 3 frames in its header
+    for (const Bytes& tag : body) out.insert(out.end(), tag.begin(), tag.end());
+    return TagRecordBytes(39, out, true);
+  };
+  const std::vector<Bytes> threeFrames = {PlaceObject2(NewAt(1, 1)), ShowFrame(), ShowFrame(), ShowFrame()};
+  std::vector<Bytes> threeThenPlace = threeFrames;
+  threeThenPlace.push_back(PlaceObject2(NewAt(40, 1, 20)));
+  struct Case {
+    const char* name;
+    std::vector<Bytes> tags;
+    bool inSprite;
+    uint32_t frames;
+    size_t layers;  // of the timeline that lacks End
+  } cases[] = {
+      {"a sprite of three frames, a placement after them",
+       {square, sprite(threeThenPlace), PlaceObject2(NewAt(1, 2)), ShowFrame(), End()},
+       true,
+       3,
+       2},
+      {"a sprite of three frames",
+       {square, sprite(threeFrames), PlaceObject2(NewAt(1, 2)), ShowFrame(), End()},
+       true,
+       3,
+       1},
+      {"a sprite of one placement only",
+       {square, sprite({PlaceObject2(NewAt(1, 1))}), PlaceObject2(NewAt(1, 2)), ShowFrame(), End()},
+       true,
+       1,
+       1},
+      {"a scene of three frames, a placement after them", Then({square}, threeThenPlace), false, 3, 2},
+      {"a scene of three frames", Then({square}, threeFrames), false, 3, 1},
+      {"a scene of one placement only", {square, PlaceObject2(NewAt(1, 1))}, false, 1, 1},
+      {"a scene ending inside a record's header", Then(Then({square}, threeFrames), {Bytes{0x40}}), false, 3,
+       1},
+  };
+  for (const Case& c : cases)
+    for (const int keepRaw : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + (keepRaw ? ", tags kept" : ""));
+      zentrix::ui::ScriptedResponder responder;
+      responder.Answer(IDOK);
+      auto r = ReadTags("no_end", c.tags, keepRaw);
+      ASSERT_EQ(r.result, 1);
+      // Only a read into the model loses what it does not understand: only it asks.
+      EXPECT_EQ(responder.Requests().size(), keepRaw ? 0u : 1u);
+      ASSERT_EQ(r.movie->scenes.size(), 1u);
+      const CMovieClip* timeline = r.Scene();
+      if (c.inSprite) {
+        ASSERT_GE(r.movie->properties->library.size(), 2u);
+        ASSERT_NE(r.movie->properties->library[1], nullptr);
+        ASSERT_EQ(r.movie->properties->library[1]->GetKind(), kKindMovieClip);
+        timeline = static_cast<const CMovieClip*>(r.movie->properties->library[1]);
+        EXPECT_EQ(r.Scene()->FrameCount(), 1u);
+      }
+      EXPECT_EQ(timeline->FrameCount(), c.frames);
+      EXPECT_EQ(timeline->layers.size(), c.layers);
+      // The frames the file showed are written again, none more.
+      const std::string out = zentrix::testing::OutputDir() / "no_end_again.swf";
+      CBuildContext context;
+      ASSERT_EQ(WriteMovieFile(context, r.movie.get(), out.c_str(), nullptr, 0), 1);
+      const swf_test::SwfFile again = swf_test::ReadSwf(out);
+      const auto defined = std::find_if(again.tags.begin(), again.tags.end(),
+                                        [](const swf_test::Tag& t) { return t.code == 39; });
+      if (c.inSprite) {
+        ASSERT_NE(defined, again.tags.end());
+        EXPECT_EQ(defined->U16(2), c.frames);
+        EXPECT_EQ(ShowFramesIn(swf_test::ParseTags(defined->body.data() + 4, defined->body.size() - 4)),
+                  c.frames);
+      } else {
+        EXPECT_EQ(again.frameCount, c.frames);
+        EXPECT_EQ(ShowFramesIn(again.tags), c.frames);
+      }
+    }
 }
 
 TEST(ReaderTimeline, HeaderDirectlyFollowedByEndGivesOneEmptyScene) {
@@ -366,9 +456,12 @@ TEST(ReaderTimeline, ContextsNeverOutliveWhatTheyName) {
                       SwfFileBytes({PlaceObject2(named), FrameLabel("x"), ShowFrame(), ShowFrame()}));
     ASSERT_EQ(ReadMovieFile(context, dropped.get(), path.c_str(), nullptr, 0), 1);
   }
-  EXPECT_TRUE(dropped->scenes.empty());
-  EXPECT_TRUE(dropped->elementContexts.empty());
-  EXPECT_TRUE(dropped->frameContexts.empty());
+  // The data's end ends the scene as End does: the scene stays, and its contexts name what it holds.
+  ASSERT_EQ(dropped->scenes.size(), 1u);
+  ASSERT_EQ(dropped->elementContexts.size(), 1u);
+  EXPECT_EQ(static_cast<CNamedElementContext*>(dropped->elementContexts[0])->element,
+            dropped->scenes[0]->layers.at(0)->frames.at(0)->elements.at(0));
+  EXPECT_EQ(dropped->frameContexts.size(), 1u);
 
   // A named placement at an occupied depth, then a move that continues the step: the named
   // element is folded away with its context.

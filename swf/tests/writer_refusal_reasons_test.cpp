@@ -78,6 +78,15 @@ CShape* Rectangle(int32_t w, int32_t h) {
   return shape;
 }
 
+// The shape with a line of the width given around its outline.
+CShape* Lined(CShape* shape, uint16_t width) {
+  LineStyle line;
+  line.width = width;
+  shape->lineStyles.push_back(line);
+  shape->styleChanges[0].lineStyle = 1;
+  return shape;
+}
+
 // A picture of 2 x 2 opaque pixels.
 CPicture* SmallPicture() {
   auto bitmap = std::make_shared<Gdiplus::Bitmap>(2, 2, Gdiplus::PixelFormat32bppARGB);
@@ -332,6 +341,12 @@ const std::vector<Case>& Cases() {
       {"a morph shape with a start point a twip below its fields",
        [](Built& b) { b.Place(Morph(Rectangle(100, -kPastFields - 1), Rectangle(100, 100))); },
        {kMorphBeyondFields, "within 2^30 twips"}},
+      {"a morph shape whose line draws past its fields",
+       [](Built& b) { b.Place(Morph(Lined(Rectangle(100, kPastFields - 2), 4), Rectangle(100, 100))); },
+       {kMorphBeyondFields, "the lines drawn around them"}},
+      {"a shape whose line draws past its fields",
+       [](Built& b) { b.Place(Lined(Rectangle(100, kPastFields - 2), 4)); },
+       {kShapeBeyondFields, "the lines drawn around them"}},
       {"a morph shape from two outlines to one of as many edges",
        [](Built& b) {
          CShape* two = Rectangle(100, 100);

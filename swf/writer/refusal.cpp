@@ -116,8 +116,8 @@ std::string NestedDefinitionsReason(const RefusedSymbol& symbol, int limit) {
 
 std::string ShapeBeyondFieldsReason(const RefusedSymbol& symbol) {
   return zentrix::ui::FormatText(
-      "%s has a point, a style or more styles than a SWF shape's fields hold (points within 2^30 twips, "
-      "at most 32767 fill and 32767 line styles).",
+      "%s has a point, a style or more styles than a SWF shape's fields hold (points, and the lines "
+      "drawn around them, within 2^30 twips, at most 32767 fill and 32767 line styles).",
       SymbolText(symbol).c_str());
 }
 
@@ -191,8 +191,8 @@ std::string GradientEntriesReason(const RefusedSymbol& symbol, size_t entries, s
 
 std::string MorphBeyondFieldsReason(const RefusedSymbol& symbol) {
   return zentrix::ui::FormatText(
-      "%s has a point, a style or more styles than a SWF morph shape's fields hold (points within "
-      "2^30 twips, at most 32767 fill and 32767 line styles).",
+      "%s has a point, a style or more styles than a SWF morph shape's fields hold (points, and the "
+      "lines drawn around them, within 2^30 twips, at most 32767 fill and 32767 line styles).",
       SymbolText(symbol).c_str());
 }
 
