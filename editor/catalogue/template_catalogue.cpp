@@ -156,7 +156,7 @@ void ReadCategories(const DOMNode& root, CTemplateCatalogue& catalogue) {
 }  // namespace
 
 std::string ItemPathRefusal(const char* what, const CString& written, const char* fault) {
-  return std::string(what) + " \"" + zentrix::ui::ValueExcerpt(written.view()) + "\" " + fault;
+  return std::string(what) + " \"" + zentrix::ui::PathExcerpt(written.view()) + "\" " + fault;
 }
 
 CatalogueNode* CTemplateCatalogue::AddNode(CatalogueNode* parent, int kind) {

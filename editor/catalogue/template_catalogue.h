@@ -91,7 +91,8 @@ std::string CatalogueLoadFailureText(const CString& cataloguePath, std::string_v
 // success.
 int LoadTemplateCatalogue(const CString& cataloguePath, CTemplateCatalogue& catalogue);
 
-// "<what> "<text as written>" <fault>", a part of an item's refusal ("its picture", "its movie").
+// "<what> "<text as written>" <fault>", a part of an item's refusal ("its picture", "its movie"); the
+// text is quoted as a path is (ui::PathExcerpt).
 std::string ItemPathRefusal(const char* what, const CString& written, const char* fault);
 
 // Whether a stored path stays inside the Templates folder: not empty, no zero byte, no leading

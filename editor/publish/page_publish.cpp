@@ -11,6 +11,7 @@
 #include "editor/publish/player_folder.h"
 #include "editor/publish/publish_set.h"
 #include "menu/jobs/left_behind.h"
+#include "platform/ui/excerpt.h"
 #include "platform/win32/replace_file.h"
 
 namespace zentrix::editor {
@@ -30,7 +31,8 @@ bool MakeAndPlace(const PagePublish& request, win32::SiblingTempFile& movie, CPu
     std::ifstream in(movie.Path(), std::ios::binary);
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in || bytes.empty()) {
-      problem = CString(("Cannot read the movie written for " + request.page.swfPath.str()).c_str());
+      problem = CString(
+          ("Cannot read the movie written for " + ui::PathExcerpt(request.page.swfPath.view())).c_str());
       return false;
     }
   }

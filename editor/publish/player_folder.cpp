@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/ui/excerpt.h"
 #include "swf/util/file_utils.h"
 
 namespace zentrix::editor {
@@ -44,7 +45,7 @@ bool AddPlayerFiles(CPublishSet& set, const CString& htmlPath, const CString& fr
   std::error_code error;
   const fs::path source = fs::path(from.str()) / "page";
   if (!fs::is_regular_file(source / "ruffle.js", error) || !fs::is_regular_file(source / "page.js", error)) {
-    problem = CString(("The web player files are missing in " + source.string()).c_str());
+    problem = CString(("The web player files are missing in " + ui::PathExcerpt(source.string())).c_str());
     return false;
   }
   const fs::path target = PlayerFolderBeside(htmlPath);
@@ -54,14 +55,14 @@ bool AddPlayerFiles(CPublishSet& set, const CString& htmlPath, const CString& fr
     const std::string name = entry.path().filename().string();
     std::string bytes;
     if (!ReadPlayerFile(entry.path(), bytes)) {
-      problem = CString(("Cannot read " + entry.path().string()).c_str());
+      problem = CString(("Cannot read " + ui::PathExcerpt(entry.path().string())).c_str());
       return false;
     }
     if (!set.Add((target / name).string(), bytes, problem)) return false;
     names.insert(name);
   }
   if (error) {
-    problem = CString(("Cannot list " + source.string() + ": " + error.message()).c_str());
+    problem = CString(("Cannot list " + ui::PathExcerpt(source.string()) + ": " + error.message()).c_str());
     return false;
   }
   return true;

@@ -228,13 +228,14 @@ TEST(NulItems, EachListedItemIsNamedByItsPlace) {
     if (level == 10) deep->next = std::make_unique<CMenuItem>();
   }
   deep->next->text = CString(shared + "c" + nul);
-  const std::string excerpt = "\"" + ui::ValueExcerpt(shared + "x" + nul) + "\"";  // alike for all three
+  const auto excerpt = [&](const char* last) { return "\"" + ui::ValueExcerpt(shared + last + nul) + "\""; };
   const std::vector<std::string> lines = NulItemLines(*CMenuSnapshot::Take(data));
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "item 1.2: " + excerpt + " (its text), in the submenu of \"\"",
-                       "item 2: " + excerpt + " (its text)",
-                       "item 3.1.1...1.1.2, level 10: " + excerpt + " (its text), in the submenu of \"\"",
-                   }));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "item 1.2: " + excerpt("b") + " (its text), in the submenu of \"\"",
+                "item 2: " + excerpt("a") + " (its text)",
+                "item 3.1.1...1.1.2, level 10: " + excerpt("c") + " (its text), in the submenu of \"\"",
+            }));
 }
 
 // Neither the picture panel nor the builder decodes a still picture: the build that does tells it.

@@ -187,8 +187,8 @@ TEST_F(PropertyPanel, ValuesNoMenuCanUseAreRefusedNamingTheLine) {
     const char* told;  // a part of the box's text
   } cases[] = {
       {2, "font", std::string(70000, 'f'), true, "Arial",
-       "(70000 characters)\" cannot be used: it must be a font name"},
-      {3, "font", std::string(256, 'g'), true, "Arial", "(256 characters)"},
+       " 70000 characters)\" cannot be used: it must be a font name"},
+      {3, "font", std::string(256, 'g'), true, "Arial", " 256 characters)"},
       {3, "font", std::string(255, 'g'), false, "", ""},
       {1, "showType", "fade", true, "click", "\"fade\" cannot be used: it must be one of click, roll over."},
       {1, "showType", "roll over", false, "roll over", ""},

@@ -73,7 +73,7 @@ void CSingleFileDialog::accept() {
   // The system ends a path at a zero character: the file opened or written would be another than
   // the one named.
   if (typed.contains(QChar(u'\0'))) {
-    ui::ShowMessageBox("The name \"" + ui::ValueExcerpt(typed.toStdString()) +
+    ui::ShowMessageBox("The name \"" + ui::PathExcerpt(typed.toStdString()) +
                            "\" holds a zero character (NUL), which no file name can hold.",
                        MB_OK | MB_ICONWARNING);
     return;

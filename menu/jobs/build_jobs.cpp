@@ -16,6 +16,7 @@
 #include "menu/jobs/export_context.h"
 #include "menu/jobs/left_behind.h"
 #include "menu/jobs/unplaced_file.h"
+#include "platform/ui/excerpt.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/win32/files.h"
 #include "platform/win32/path.h"
@@ -104,7 +105,8 @@ int EmitAndWrite(CSWFExportContext& job, zentrix::win32::SiblingTempFile& temp, 
       job.SetFailedAfterWrite(true);
       failure = problem;
       if (failure.IsEmpty())
-        failure.Format("What belongs with %s could not be written.", job.GetOutputPath().GetString());
+        failure.Format("What belongs with %s could not be written.",
+                       zentrix::ui::PathExcerpt(job.GetOutputPath().view()).c_str());
       return -1;
     }
     if (temp.Path().empty()) return 1;  // the step placed it

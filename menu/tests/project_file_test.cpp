@@ -549,8 +549,8 @@ TEST(ProjectFile, StoredValuesNoMenuCanUseAreRefusedByName) {
   const std::string& text = requests[0].text;
   EXPECT_LT(text.size(), 1000u);
   for (const char* line :
-       {"\nshowType = \"sssss", "(1048576 characters)\" (it must be one of click, roll over): click",
-        "\nRoot font = \"fffff", "(70000 characters)\" (it must be a font name of at most 255 bytes): Arial"})
+       {"\nshowType = \"sssss", " 1048576 characters)\" (it must be one of click, roll over): click",
+        "\nRoot font = \"fffff", " 70000 characters)\" (it must be a font name of at most 255 bytes): Arial"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   // Compared, not printed: a failure would print the megabyte.
   EXPECT_TRUE(data->rootMenu->GetValue("font") == "Arial");
@@ -578,7 +578,7 @@ TEST(ProjectFile, StoredScriptValuesPassOnlyAsTheNumberTheScriptReads) {
   EXPECT_LT(text.size(), 1500u);  // four rows, each with its panel name, and an excerpt
   for (const char* line :
        {"\nfadeSpeed = \"1e400\"", "\nRoot textXoff = \"0x7fffffff\"", "\nRoot fontSize = \"12abc\"",
-        "(1048576 characters)\" (it must be at most 255 bytes long and a whole number from 0 to 100): 100"})
+        " 1048576 characters)\" (it must be at most 255 bytes long and a whole number from 0 to 100): 100"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(data->general->GetValue("fadeSpeed"), "300");
   EXPECT_EQ(data->rootMenu->GetValue("textXoff"), "0");

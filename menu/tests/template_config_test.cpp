@@ -721,13 +721,13 @@ TEST(TemplateConfig, ValuesNoMenuCanUseAreRefusedWithTheirRow) {
     const char* told;  // a part of the message's line
     const char* used;
   } cases[] = {
-      {"Root", "font", font70k, false, "(70000 characters)\" (it must be a font name of at most 255 bytes)",
+      {"Root", "font", font70k, false, " 70000 characters)\" (it must be a font name of at most 255 bytes)",
        "Arial"},
       {"Sub", "font", std::string(256, 'g'), false, "Sub font = ", "Arial"},
       {"Root", "font", std::string(255, 'g'), true, "", ""},
       {"Root", "font", "Times New Roman", true, "", ""},
       {"General", "showType", showType1m, false,
-       "(1048576 characters)\" (it must be one of click, roll over): click", "click"},
+       " 1048576 characters)\" (it must be one of click, roll over): click", "click"},
       {"General", "showType", "Click", false, "showType = \"Click\"", "click"},
       {"General", "showType", "roll over", true, "", ""},
       {"Root", "subshowPos", "left", false, "(it must be one of down, right): down", "down"},
@@ -740,7 +740,7 @@ TEST(TemplateConfig, ValuesNoMenuCanUseAreRefusedWithTheirRow) {
       {"Root", "fontColor_n", longColour, false, "(it must be at most 255 bytes long and a colour 0xRRGGBB)",
        "0xFFFFFF"},
       {"Root", "width", "150." + zeros, false,
-       "(1004 characters)\" (it must be at most 255 bytes long and a number from 0.05 to 3276.7): 120",
+       " 1004 characters)\" (it must be at most 255 bytes long and a number from 0.05 to 3276.7): 120",
        "120"},
       {"Root", "width", zeros + "150", false, "(it must be at most 255 bytes long and a number from 0.05",
        "120"},
@@ -839,9 +839,9 @@ TEST(TemplateConfig, ARefusedValueIsQuotedByAShortExcerpt) {
   ASSERT_EQ(r->boxes.size(), 1u);
   const std::string& text = r->boxes[0].text;
   EXPECT_LT(text.size(), 400u + TemplateConfigPath(r->folder, 1).GetLength()) << text.size();
-  EXPECT_NE(
-      text.find("Root fontSize = \"" + huge.substr(0, kExcerptCharacters) + "... (1048576 characters)\""),
-      std::string::npos)
+  EXPECT_NE(text.find("Root fontSize = \"" + huge.substr(0, kExcerptCharacters) +
+                      "... (#f14b68ce1fb40ccec93fb668ca9917dd, 1048576 characters)\""),
+            std::string::npos)
       << text.substr(0, 500);
   EXPECT_EQ(r->data.rootMenu->GetValue("fontSize"), "15");
   // A picture named outside the folder alike.
@@ -851,7 +851,8 @@ TEST(TemplateConfig, ARefusedValueIsQuotedByAShortExcerpt) {
   // Characters are counted whole; control characters show by their codes.
   std::string accents;
   for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
-  EXPECT_EQ(ValueExcerpt(accents), accents.substr(0, 2 * kExcerptCharacters) + "... (100 characters)");
+  EXPECT_EQ(ValueExcerpt(accents), accents.substr(0, 2 * kExcerptCharacters) +
+                                       "... (#84fe2e03d50dd3a18b630669d7d5e361, 100 characters)");
   EXPECT_EQ(ValueExcerpt("a\nb\tc\x7F"), "a\\x0Ab\\x09c\\x7F");
   EXPECT_EQ(ValueExcerpt(std::string(kExcerptCharacters, 'x')), std::string(kExcerptCharacters, 'x'));
 }

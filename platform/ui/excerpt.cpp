@@ -268,15 +268,21 @@ constexpr std::string_view kCutOpening = "(#";
 constexpr std::size_t kCutDigestDigits = 32;
 constexpr std::string_view kCutClosing = " characters)";
 
-std::string CutMark(std::string_view cut, std::size_t characters) {
+// The first kCutDigestDigits hexadecimal digits of the SHA-256 digest of what a cut leaves out.
+std::string Digest(std::string_view cut) {
   const std::array<unsigned char, 32> digest = Sha256(cut);
-  std::string mark = "\\" + std::string(kCutOpening);
   static constexpr char kDigits[] = "0123456789abcdef";
+  std::string digits;
   for (std::size_t i = 0; i < kCutDigestDigits / 2; ++i) {
-    mark += kDigits[digest[i] >> 4];
-    mark += kDigits[digest[i] & 0x0F];
+    digits += kDigits[digest[i] >> 4];
+    digits += kDigits[digest[i] & 0x0F];
   }
-  return mark + ", " + std::to_string(characters) + std::string(kCutClosing);
+  return digits;
+}
+
+std::string CutMark(std::string_view cut, std::size_t characters) {
+  return "\\" + std::string(kCutOpening) + Digest(cut) + ", " + std::to_string(characters) +
+         std::string(kCutClosing);
 }
 
 // The longest text after a backslash that ReadsAsEscape looks at: the mark of a cut, whose count
@@ -344,11 +350,15 @@ std::size_t CountCharacters(std::string_view text) {
   return characters;
 }
 
-// At most `limit` characters of the value, shown, and when it is longer "..." and its length.
+// At most `limit` characters of the value, shown, and when it is longer "... (#", the digest of
+// what is left out and its length: "... (#3f9a0c1e7b2d4a6512ab34cd56ef7890, 83 characters)".
 std::string Excerpt(std::string_view value, std::size_t limit) {
   const std::size_t characters = CountCharacters(value);
-  std::string shown = Shown(value, 0, Skip(value, 0, limit));
-  if (characters > limit) shown += "... (" + std::to_string(characters) + " characters)";
+  const std::size_t end = Skip(value, 0, limit);
+  std::string shown = Shown(value, 0, end);
+  if (characters > limit)
+    shown +=
+        "... (#" + Digest(value.substr(end)) + ", " + std::to_string(characters) + std::string(kCutClosing);
   return shown;
 }
 

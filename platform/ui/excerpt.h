@@ -26,8 +26,9 @@
 namespace zentrix::ui {
 
 // A value: at most kExcerptCharacters characters (UTF-8 sequences) of it, shown as above, and when
-// it is longer, "..." and its length in characters. Two long values of one length that differ only
-// past their start read alike: where that matters, quote them as paths are.
+// it is longer, "... (#", the digest of what is left out as a path's cut tells it, and its length in
+// characters: "Standard\nnnn... (#3f9a0c1e7b2d4a6512ab34cd56ef7890, 83 characters)". Two long
+// values that differ only past their start read differently.
 inline constexpr std::size_t kExcerptCharacters = 60;
 std::string ValueExcerpt(std::string_view value);
 

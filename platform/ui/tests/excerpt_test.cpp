@@ -53,8 +53,9 @@ TEST(Excerpt, PathsKeepTheirStartAndTheirEnd) {
 TEST(Excerpt, ValuesKeepTheirStart) {
   EXPECT_EQ(ValueExcerpt("Home"), "Home");
   EXPECT_EQ(ValueExcerpt(std::string("Pro\0ducts", 9)), "Pro\\x00ducts");
-  EXPECT_EQ(ValueExcerpt(std::string(1000000, 'v')),
-            std::string(kExcerptCharacters, 'v') + "... (1000000 characters)");
+  EXPECT_EQ(
+      ValueExcerpt(std::string(1000000, 'v')),
+      std::string(kExcerptCharacters, 'v') + "... (#a4b6b1cf9cfe923d4c3f771b68b58da7, 1000000 characters)");
 }
 
 // A row of a tree or a tooltip shows more of a value than a message quotes, and no more than that.
@@ -62,8 +63,8 @@ TEST(Excerpt, ShownValuesKeepTheirStart) {
   EXPECT_EQ(ShownValue("Home\tPage"), "Home\\x09Page");
   const std::string fits(kShownValueCharacters, 's');
   EXPECT_EQ(ShownValue(fits), fits);
-  EXPECT_EQ(ShownValue(fits + "t"),
-            fits + "... (" + std::to_string(kShownValueCharacters + 1) + " characters)");
+  EXPECT_EQ(ShownValue(fits + "t"), fits + "... (#e3b98a4da31a127d4bde6e43033f66ba, " +
+                                        std::to_string(kShownValueCharacters + 1) + " characters)");
 }
 
 // A character that a message box would lay out as the end of a line or a paragraph (the line and
@@ -107,8 +108,8 @@ TEST(Excerpt, LineBreakingCharactersAreShownByTheirCode) {
   for (std::size_t i = 0; i < kExcerptCharacters + 1; ++i) separators += lineSeparator;
   std::string codes;
   for (std::size_t i = 0; i < kExcerptCharacters; ++i) codes += "\\u2028";
-  EXPECT_EQ(ValueExcerpt(separators),
-            codes + "... (" + std::to_string(kExcerptCharacters + 1) + " characters)");
+  EXPECT_EQ(ValueExcerpt(separators), codes + "... (#9302ba54172cedf06896cf1fdb15db2e, " +
+                                          std::to_string(kExcerptCharacters + 1) + " characters)");
 }
 
 // A name is quoted so that the user can tell the file it names: a control character and a byte that
@@ -170,7 +171,8 @@ TEST(Excerpt, ControlsAndStrayBytesAreShownByEscapes) {
   std::string escapes;
   for (std::size_t i = 0; i < kExcerptCharacters; ++i) escapes += "\\xFF";
   EXPECT_EQ(ValueExcerpt(std::string(kExcerptCharacters + 1, '\xFF')),
-            escapes + "... (" + std::to_string(kExcerptCharacters + 1) + " characters)");
+            escapes + "... (#a8100ae6aa1940d0b663bb31cd466142, " + std::to_string(kExcerptCharacters + 1) +
+                " characters)");
   // Texts that a message could mistake for one another are told apart.
   const std::vector<std::string> alike = {
       "a\nb",
@@ -366,6 +368,38 @@ TEST(Excerpt, CutPathsTellWhatTheyLeaveOut) {
   for (const std::size_t length : {kPathExcerptCharacters + 1, std::size_t{100000}, std::size_t{1000000}}) {
     SCOPED_TRACE(length);
     EXPECT_LE(PathExcerpt(std::string(length, 'p')).size(), kPathExcerptCharacters);
+  }
+}
+
+// A long value's excerpt tells what it leaves out by a digest, as a path's does: values of one
+// length that differ only past the excerpt's start read differently, and a value spelling what the
+// excerpt of another shows reads apart from it. Before, a cut value ended in "..." and its length
+// whatever it held, so that two template names differing past their 60th character were told alike.
+TEST(Excerpt, CutValuesTellWhatTheyLeaveOut) {
+  const std::string name = "Standard\\" + std::string(70, 'n');
+  const std::string past(kExcerptCharacters + 20, 'v');
+  const std::string row(kShownValueCharacters + 20, 'r');
+  const struct {
+    std::string a;
+    std::string b;
+  } pairs[] = {
+      {name + "Blue", name + "Gray"},
+      {past + "\xC3\xA9", past + "e\xCC\x81"},  // a precomposed letter and a letter and a mark
+      {past + "\xFF", past + "\xEF\xBF\xBD"},   // a stray byte and the replacement character
+      {past + "x" + past, past + "y" + past},   // in the middle of what is left out
+      {past, ValueExcerpt(past)},
+      {ValueExcerpt(past + "a"), ValueExcerpt(past + "b")},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.b.substr(0, 120));
+    EXPECT_NE(Seen(ValueExcerpt(pair.a)), Seen(ValueExcerpt(pair.b))) << ValueExcerpt(pair.a);
+    EXPECT_NE(Seen(ShownValue(row + pair.a)), Seen(ShownValue(row + pair.b))) << ShownValue(row + pair.a);
+  }
+  // The excerpt keeps its bound: the start, and a mark of a few dozen characters.
+  for (const std::size_t length : {kExcerptCharacters + 1, std::size_t{100000}, std::size_t{1000000}}) {
+    SCOPED_TRACE(length);
+    EXPECT_LE(ValueExcerpt(std::string(length, 'v')).size(), kExcerptCharacters + 80);
+    EXPECT_LE(ShownValue(std::string(length, 'v')).size(), kShownValueCharacters + 80);
   }
 }
 
