@@ -495,7 +495,9 @@ TEST_F(PickerPreviewNotice, AMovieSlowToShowIsToldBeingPreparedUntilItIsOnShow) 
     c.late();
     QApplication::processEvents();
     EXPECT_EQ(notice->isVisible(), c.told != nullptr) << notice->text().toStdString();
-    if (c.told != nullptr) EXPECT_TRUE(notice->text().contains(c.told)) << notice->text().toStdString();
+    if (c.told != nullptr) {
+      EXPECT_TRUE(notice->text().contains(c.told)) << notice->text().toStdString();
+    }
   }
   // A movie on show in time is never covered.
   picker.SetCurrentEntry(0);
