@@ -26,4 +26,9 @@ using ComponentLinkRefusals = std::unordered_map<std::string, std::string>;
 std::string LinkRefusal(const std::filesystem::path& templatesFolder, const CString& programFolder,
                         const TemplateEntry& entry, ComponentLinkRefusals& components);
 
+// The message about an entry whose files lead out of the Templates folder as they are now, looked
+// at afresh where they are opened (a link made or changed since the catalogue was checked): "The
+// template "<folder text>" cannot be used: <LinkRefusal>."; empty when everything stays inside.
+std::string TemplateLeavesText(const CString& programFolder, const TemplateEntry& entry);
+
 }  // namespace zentrix::editor

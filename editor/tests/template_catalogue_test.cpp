@@ -503,8 +503,9 @@ TEST(TemplateCatalogue, LinksOutOfTheTemplatesFolderAreToldAsLeavingIt) {
 
 // A component file of a template (base.kqz, main.kqz, child.kqz) that a symbolic link takes out of
 // the Templates folder, also through another link or under its name in other letters, is told as
-// leaving it, by its name, and the template shows no thumbnail; links that stay inside are
-// followed. Before, applying the template read the file the link led to without a word.
+// leaving it, by its name, and the template shows no thumbnail, also when what the link points to
+// does not exist yet; links that stay inside are followed. Before, applying the template read the
+// file the link led to without a word.
 TEST(TemplateCatalogue, ComponentFilesLinkedOutOfTheTemplatesFolderAreToldAsLeavingIt) {
   namespace fs = std::filesystem;
   const auto root = zentrix::testing::OutputDir();
@@ -530,7 +531,18 @@ TEST(TemplateCatalogue, ComponentFilesLinkedOutOfTheTemplatesFolderAreToldAsLeav
        {{"base.kqz", outside / "x.kqz"}, {"child.kqz", "../Shared/away.kqz"}},
        "its component file \"base.kqz\" leaves the Templates folder, and its component file \"child.kqz\" "
        "leaves the Templates folder"},
+      {"a dangling link out",
+       {{"main.kqz", outside / "gone.kqz"}},
+       "its component file \"main.kqz\" leaves the Templates folder"},
+      {"a link to a dangling link out",
+       {{"child.kqz", "../Shared/gone.kqz"}},
+       "its component file \"child.kqz\" leaves the Templates folder"},
+      {"a dangling link out in other letters",
+       {{"Base.KQZ", "../../../../outside/gone.kqz"}},
+       "its component file \"Base.KQZ\" leaves the Templates folder"},
       {"a link to a link inside", {{"main.kqz", "../Shared/inner.kqz"}}, nullptr},
+      {"a dangling link inside", {{"main.kqz", "../Shared/later.kqz"}}, nullptr},
+      {"a loop of links", {{"main.kqz", "main.kqz"}}, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -544,6 +556,7 @@ TEST(TemplateCatalogue, ComponentFilesLinkedOutOfTheTemplatesFolderAreToldAsLeav
       std::ofstream(file) << "x";
     fs::create_symlink(outside / "x.kqz", shared / "away.kqz");
     fs::create_symlink("main.kqz", shared / "inner.kqz");
+    fs::create_symlink(outside / "gone.kqz", shared / "gone.kqz");
     for (const auto& [file, target] : c.links) {
       // A name in other letters stands for the file of the exact name, which is not there.
       for (const char* component : {"base.kqz", "main.kqz", "child.kqz"})

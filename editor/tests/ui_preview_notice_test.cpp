@@ -21,9 +21,11 @@
 #include "editor/tests/commands_fixture.h"
 #include "editor/tests/inflating_movie.h"
 #include "editor/tests/preview_page_view.h"
+#include "editor/tests/ui_fixture.h"
 #include "editor/ui/movie_notices.h"
 #include "editor/ui/notice_text.h"
 #include "editor/ui/preview_page.h"
+#include "editor/ui/template_picker.h"
 #include "platform/flashplayer/flash_player_control.h"
 #include "platform/testing/test_output.h"
 
@@ -435,6 +437,73 @@ TEST_F(PreviewNotice, AMovieSlowToShowIsToldBeingPreparedUntilItIsOnShow) {
   emit player->movieShown(20);
   RunEventsUntil(kPreviewSlowMilliseconds * 3 / 2, [] { return false; });
   EXPECT_FALSE(sign->isVisible()) << sign->text().toStdString();
+}
+
+// The template picker over a LatePlayer, with the program folder of the widget tests whose
+// templates' preview movies are whole (an empty stage).
+struct LatePicker {
+  LatePicker()
+      : dir(testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program")),
+        picker(CString(dir.string()), nullptr, nullptr, [this](QWidget* parent) {
+          auto made = std::make_unique<LatePlayer>(parent);
+          player = made.get();
+          return made;
+        }) {
+    const char bytes[] = {'F', 'W', 'S', 6, 15, 0, 0, 0, 0, 0, 12, 1, 0, 0, 0};
+    for (const char* movie : {"Glass/v.swf", "Glass/h.swf", "Flat/v.swf"})
+      testing::WriteText(dir / "Templates" / "Blue" / movie, std::string(bytes, sizeof bytes));
+    picker.resize(640, 480);
+    picker.show();
+  }
+  std::filesystem::path dir;
+  LatePlayer* player = nullptr;
+  CSelTemplate picker;
+};
+
+class PickerPreviewNotice : public ::testing::Test, protected LatePicker {};
+
+// A template's movie that is slow to come on show in the picker's preview, whatever holds the
+// player up (its renderer stopped): within a few seconds the preview says that it is being
+// prepared, until the movie is on show; a failure told meanwhile says more and stands. A movie on
+// show in time is never covered. Before, the preview stayed blank for as long as the player took.
+TEST_F(PickerPreviewNotice, AMovieSlowToShowIsToldBeingPreparedUntilItIsOnShow) {
+  ASSERT_TRUE(picker.LoadTemplateCatalogue());
+  ASSERT_GE(picker.Entries().size(), 2u);
+  const QLabel* notice = picker.MovieNotice();
+  const struct {
+    const char* name;
+    std::function<void()> late;  // what the player tells once the movie is late
+    const char* told;            // what the preview says then
+  } cases[] = {
+      {"on show at last", [&] { emit player->movieShown(30000); }, nullptr},
+      {"given up on", [&] { emit player->movieFailed("load", "not a movie the player plays"); },
+       "cannot be played"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    picker.SetCurrentEntry(0);
+    emit player->movieShown(20);
+    ASSERT_FALSE(notice->isVisible()) << notice->text().toStdString();
+
+    picker.SetCurrentEntry(1);
+    ASSERT_EQ(player->Movie(), picker.PlayedMovie());
+    QApplication::processEvents();
+    EXPECT_FALSE(notice->isVisible()) << "told before the movie had time to show";
+    EXPECT_TRUE(RunEventsUntil(kPreviewSlowMilliseconds * 3, [&] { return notice->isVisible(); }))
+        << "nothing told of a movie that does not show";
+    EXPECT_EQ(notice->text(), kPreviewComing);
+    c.late();
+    QApplication::processEvents();
+    EXPECT_EQ(notice->isVisible(), c.told != nullptr) << notice->text().toStdString();
+    if (c.told != nullptr) {
+      EXPECT_TRUE(notice->text().contains(c.told)) << notice->text().toStdString();
+    }
+  }
+  // A movie on show in time is never covered.
+  picker.SetCurrentEntry(0);
+  emit player->movieShown(20);
+  RunEventsUntil(kPreviewSlowMilliseconds * 3 / 2, [] { return false; });
+  EXPECT_FALSE(notice->isVisible()) << notice->text().toStdString();
 }
 
 TEST_F(FramePreviewNotice, AnEditWhoseMovieCannotBeBuiltLeavesNoOlderMenuOnShow) {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,50 @@ TEST_F(TemplateApply, AStartUpWithNoTemplateToApplySaysSoOnThePicker) {
   EXPECT_TRUE(notice->isVisible());
   EXPECT_TRUE(notice->text().contains("no template is applied")) << notice->text().toStdString();
   EXPECT_TRUE(notice->text().contains("Pick one")) << notice->text().toStdString();
+}
+
+// A file of the template that a link made after the catalogue was read takes out of the Templates
+// folder, also one whose target does not exist yet, is refused when the template is applied: one
+// box says which, and nothing is asked, read or changed. Before, the apply read what the link led
+// to without a word.
+TEST_F(TemplateApply, AFileLinkedOutAfterTheCatalogueWasReadIsRefused) {
+  namespace fs = std::filesystem;
+  const fs::path glass = dir_ / "Templates" / "Blue" / "Glass";
+  const fs::path outside = zentrix::testing::OutputDir() / "outside";
+  const struct {
+    const char* name;
+    const char* file;    // a file of the template, replaced by a link
+    const char* target;  // below `outside`
+    bool targetExists;
+    const char* told;
+  } cases[] = {
+      {"a component file linked out", "main.kqz", "main.kqz", true,
+       "its component file \"main.kqz\" leaves the Templates folder"},
+      {"a dangling component link out", "base.kqz", "later.kqz", false,
+       "its component file \"base.kqz\" leaves the Templates folder"},
+      {"the movie linked out", "v.swf", "v.swf", false, "its movie \"\\v.swf\" leaves the Templates folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    if (c.targetExists) std::ofstream(outside / c.target) << "x";
+    fs::remove(glass / c.file);
+    fs::create_symlink(outside / c.target, glass / c.file);
+    FakeHost host;
+    host.modified = true;
+    ui::ScriptedResponder responder;
+    responder.Answer(IDOK);
+    bool withoutAsking = false;
+    EXPECT_FALSE(ApplyTemplateEntry(&entry_, withoutAsking, Program(), host));
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.modified);
+    EXPECT_EQ(responder.Texts(),
+              std::vector<std::string>{"The template \"Blue\\Glass\" cannot be used: " + std::string(c.told) +
+                                       ".\nThe template was not applied: the menu is unchanged."});
+    fs::remove(glass / c.file);
+    std::ofstream(glass / c.file) << "x";
+  }
 }
 
 TEST_F(TemplateApply, CancelInTheSaveQuestionLeavesTheMenuAlone) {

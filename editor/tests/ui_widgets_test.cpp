@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -217,6 +218,54 @@ TEST(TemplatePicker, AMovieThatCannotBePlayedIsToldInThePreviewFrame) {
     }
     ExpectMovieNotice(picker, c.movie, c.reason);
     EXPECT_EQ(notice->geometry(), picker.Player()->geometry());
+  }
+}
+
+// A file of a template that a link made after the catalogue was read takes out of the Templates
+// folder, also one whose target does not exist yet, is told over the picker's player when the
+// template is selected, and its movie is not played. Before, the picker played what the link led to.
+TEST(TemplatePicker, AFileLinkedOutAfterTheCatalogueWasReadIsToldOnSelection) {
+  namespace fs = std::filesystem;
+  const auto dir = testing::MakeProgramFolder(zentrix::testing::OutputDir() / "program");
+  const auto glass = dir / "Templates" / "Blue" / "Glass";
+  const auto outside = zentrix::testing::OutputDir() / "outside";
+  const char bytes[] = {'F', 'W', 'S', 6, 15, 0, 0, 0, 0, 0, 12, 1, 0, 0, 0};
+  for (const char* movie : {"v.swf", "h.swf"})
+    testing::WriteText(glass / movie, std::string(bytes, sizeof bytes));
+  const std::unique_ptr<CSelTemplate> shown = ShownPicker(dir);
+  ASSERT_NE(shown, nullptr);
+  CSelTemplate& picker = *shown;
+  const struct {
+    const char* name;
+    const char* file;
+    bool targetExists;
+    const char* told;
+  } cases[] = {
+      {"a dangling component link", "main.kqz", false,
+       "its component file \"main.kqz\" leaves the Templates folder"},
+      {"the movie linked out", "v.swf", true, "its movie \"\\v.swf\" leaves the Templates folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    if (c.targetExists) testing::WriteText(outside / c.file, std::string(bytes, sizeof bytes));
+    fs::remove(glass / c.file);
+    fs::create_symlink(outside / c.file, glass / c.file);
+    PlayEntryOf(picker, glass / "h.swf");
+    const auto& entries = picker.Entries();
+    const auto vertical = std::find_if(entries.begin(), entries.end(), [](const TemplateEntry& entry) {
+      return entry.folder == "Blue\\Glass" && entry.type == 1;
+    });
+    ASSERT_NE(vertical, entries.end());
+    picker.SetCurrentEntry(static_cast<int>(vertical - entries.begin()));
+    const QLabel* notice = picker.MovieNotice();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text().toStdString(),
+              "The template \"Blue\\Glass\" cannot be used: " + std::string(c.told) + ".");
+    EXPECT_NE(picker.PlayedMovie().toStdString(), (glass / "v.swf").string());
+    fs::remove(glass / c.file);
+    testing::WriteText(glass / c.file, std::string(bytes, sizeof bytes));
   }
 }
 

@@ -37,14 +37,12 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
   coming_->setAlignment(Qt::AlignCenter);
   coming_->setStyleSheet("QLabel { background: #ffffff; color: #404040; font-size: 13pt; }");
   coming_->raise();
+  // The watch ends with a movie on show or given up on, and with a player that failed to load.
+  slow_ = std::make_unique<CSlowMovieWatch>(player_, [this] { OnMovieSlow(); });
   // While a notice stands, only the movie given to ShowPreviewMovie since then ends it: what the
   // player shows or refuses in the replaced menu's place (the fallback movie) leaves it standing.
-  slow_ = new QTimer(this);
-  slow_->setSingleShot(true);
-  connect(slow_, &QTimer::timeout, this, &CPreview::OnMovieSlow);
   connect(player_, &flashplayer::FlashPlayerControl::movieShown, coming_, [this] {
     if (noticeStands_ && !movieGiven_) return;
-    slow_->stop();
     noticeStands_ = false;
     silent_ = false;
     player_->show();
@@ -53,7 +51,6 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
   connect(player_, &flashplayer::FlashPlayerControl::movieFailed, coming_,
           [this](const QString& kind, const QString& message) {
             if (noticeStands_ && !movieGiven_) return;
-            slow_->stop();
             player_->show();
             silent_ = false;
             const QString notice = PlayerFailureNotice(kind, message);
@@ -84,7 +81,6 @@ CPreview::CPreview(QWidget* parent, const PlayerMaker& makePlayer) : QAbstractSc
   });
   connect(player_, &flashplayer::FlashPlayerControl::playerFailed, coming_, [this](const QString&) {
     playerFailed_ = true;
-    slow_->stop();
     coming_->setText("The preview cannot be shown: the web player did not load.");
   });
   // A player that does not answer may show a stale picture: the page says so over it until the
@@ -150,7 +146,7 @@ void CPreview::SetMovieArea(int width, int height) {
 
 void CPreview::ShowPreviewNotice(const QString& text) {
   if (playerFailed_) return;
-  slow_->stop();
+  slow_->Stop();
   scriptStopped_ = false;
   silent_ = false;
   noticeStands_ = true;
@@ -191,7 +187,7 @@ void CPreview::ShowPreviewMovie(const QString& moviePath, const QString& colourT
   player_->SetBGColor(QString::fromUtf8(BGColorDigits(colourText.toUtf8().constData())));
   movieGiven_ = true;
   player_->SetMovieDrawnIn(moviePath, faces);
-  slow_->start(kPreviewSlowMilliseconds);
+  slow_->Start();
 }
 
 void CPreview::OnMovieSlow() {

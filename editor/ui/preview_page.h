@@ -25,6 +25,7 @@ class CNoticeText;
 
 #include "editor/commands/frame_window.h"
 #include "editor/ui/preview_area.h"
+#include "editor/ui/slow_movie.h"
 #include "platform/ui/posted_messages.h"
 
 namespace zentrix::flashplayer {
@@ -35,8 +36,6 @@ namespace zentrix::editor {
 
 // The movie shown before every movie, so that a file that cannot be loaded leaves it on show.
 inline constexpr const char* kFallbackMovie = "invalide_preview.swf";
-// How long a movie given may take to come on show before the page says that it is being prepared.
-inline constexpr int kPreviewSlowMilliseconds = 2000;
 // Asks the page to show the current preview again (answered 1). Nothing in the editor sends it.
 inline constexpr UINT kReloadMovieMessage = 0x401;
 
@@ -95,7 +94,7 @@ class CPreview : public QAbstractScrollArea {
   CNoticeText* coming_ = nullptr;
   std::unique_ptr<ui::MessageWindow> messages_;
   // Runs from a movie given to ShowPreviewMovie until it is on show or fails.
-  QTimer* slow_ = nullptr;
+  std::unique_ptr<CSlowMovieWatch> slow_;
   std::function<std::optional<PreviewMovie>()> reloadSource_;
   MovieArea area_;
   int movieWidth_ = 0;

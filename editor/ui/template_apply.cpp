@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/catalogue/catalogue_strings.h"
+#include "editor/catalogue/template_links.h"
 #include "editor/resources/editor_strings.h"
 #include "menu/config/template_config.h"
 #include "menu/data/menu_item.h"
@@ -31,6 +32,14 @@ bool ApplyTemplateEntry(const TemplateEntry* entry, bool& withoutAsking, const C
     return false;
   }
   const TemplateEntry chosen = *entry;
+  // The catalogue's check was made when it was read: a link made or changed since then that takes
+  // a file of the template out of the Templates folder is refused before anything is read.
+  const std::string leaves = TemplateLeavesText(programFolder, chosen);
+  if (!leaves.empty()) {
+    ui::ShowMessageBox(leaves + kTemplateNotApplied, MB_OK | MB_ICONERROR);
+    withoutAsking = false;
+    return false;
+  }
   host.ShowPreviewPage();
   if (host.IsModified()) {
     const int answer = host.PromptSaveChanges();

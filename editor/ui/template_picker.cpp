@@ -10,11 +10,13 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "editor/catalogue/template_links.h"
 #include "editor/commands/frame_strings.h"
 #include "editor/resources/editor_strings.h"
 #include "editor/ui/help_viewer.h"
 #include "editor/ui/picker_layout.h"
 #include "editor/ui/preview_page.h"
+#include "editor/ui/slow_movie.h"
 #include "editor/ui/splitter_bar.h"
 #include "editor/ui/template_apply.h"
 #include "editor/ui/thumbnail_list.h"
@@ -45,7 +47,8 @@ QString NativePath(const CString& path) {
 
 }  // namespace
 
-CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* host, QWidget* parent)
+CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* host, QWidget* parent,
+                           const PlayerMaker& makePlayer)
     : QWidget(parent), programFolder_(programFolder), host_(host) {
   RegisterEditorShellStrings();
   setObjectName("templatePicker");
@@ -65,8 +68,10 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   showAll_->setChecked(true);
   list_ = new CImageListCtr(this);
   list_->setObjectName("thumbnailList");
-  player_ =
-      flashplayer::CreatePlayerControl(this, flashplayer::FlashPlayerControl::PageStart::kLater).release();
+  player_ = makePlayer
+                ? makePlayer(this).release()
+                : flashplayer::CreatePlayerControl(this, flashplayer::FlashPlayerControl::PageStart::kLater)
+                      .release();
   player_->setObjectName("pickerPlayer");
   movieNotice_ = new QLabel(this);
   movieNotice_->setObjectName("pickerMovieNotice");
@@ -76,8 +81,20 @@ CSelTemplate::CSelTemplate(const CString& programFolder, ITemplateApplyHost* hos
   movieNotice_->hide();
   connect(player_, &flashplayer::FlashPlayerControl::movieFailed, this,
           [this](const QString&, const QString& problem) {
+            slowTold_ = false;
             if (tellMovieFailure_) ShowMovieNotice(problem);
           });
+  // A template's movie late to show (the player held up) is told being prepared over the blank
+  // player until it is on show.
+  slow_ = std::make_unique<CSlowMovieWatch>(player_, [this] {
+    slowTold_ = true;
+    ShowNotice(kPreviewComing);
+  });
+  connect(player_, &flashplayer::FlashPlayerControl::movieShown, this, [this] {
+    if (!slowTold_) return;
+    slowTold_ = false;
+    movieNotice_->hide();
+  });
   pictureNotice_ = new QLabel(this);
   pictureNotice_->setObjectName("pickerPictureNotice");
   pictureNotice_->setWordWrap(true);
@@ -318,9 +335,16 @@ void CSelTemplate::SetCurrentEntry(int index) {
   }
   current_ = index;
   list_->MarkItem(index);
-  PlayTemplateMovie(
-      NativePath(TemplatesFilePath(programFolder_, entries_[static_cast<std::size_t>(index)].moviePath)),
-      true);
+  const TemplateEntry& entry = entries_[static_cast<std::size_t>(index)];
+  // A link made since the catalogue was read that takes a file of the template out of the Templates
+  // folder: its movie is not played, and the preview says why.
+  const std::string leaves = TemplateLeavesText(programFolder_, entry);
+  if (!leaves.empty()) {
+    PlayTemplateMovie(kNoMovie);
+    ShowNotice(QString::fromStdString(leaves));
+    return;
+  }
+  PlayTemplateMovie(NativePath(TemplatesFilePath(programFolder_, entry.moviePath)), true);
 }
 
 void CSelTemplate::MoveCurrentEntry(int key) {
@@ -357,6 +381,8 @@ void CSelTemplate::keyPressEvent(QKeyEvent* event) {
 
 void CSelTemplate::PlayTemplateMovie(const QString& path, bool tellFailure) {
   playedMovie_ = path;
+  slow_->Stop();
+  slowTold_ = false;
   movieNotice_->hide();
   tellMovieFailure_ = false;
   player_->SetBackgroundColor(flashplayer::kMovieBackground);
@@ -374,6 +400,7 @@ void CSelTemplate::PlayTemplateMovie(const QString& path, bool tellFailure) {
   }
   tellMovieFailure_ = tellFailure;
   player_->SetMovie(path);
+  if (tellFailure) slow_->Start();
 }
 
 void CSelTemplate::ShowMovieNotice(const QString& problem) {

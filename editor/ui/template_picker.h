@@ -4,6 +4,8 @@
 // thumbnail's movie in a player of its own, and the apply button.
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,14 +29,18 @@ class FlashPlayerControl;
 namespace zentrix::editor {
 
 class CImageListCtr;
+class CSlowMovieWatch;
 class CSplitterCtrlEx;
 class ITemplateApplyHost;
 
 class CSelTemplate : public QWidget {
   Q_OBJECT
  public:
+  // Makes the picker's player control (tests give one of their own); none: the player of this build.
+  using PlayerMaker = std::function<std::unique_ptr<flashplayer::FlashPlayerControl>(QWidget* parent)>;
   // `programFolder` holds Templates.xml and the folder Templates.
-  CSelTemplate(const CString& programFolder, ITemplateApplyHost* host, QWidget* parent = nullptr);
+  CSelTemplate(const CString& programFolder, ITemplateApplyHost* host, QWidget* parent = nullptr,
+               const PlayerMaker& makePlayer = {});
   ~CSelTemplate() override;
 
   // Reads the catalogue into the tree and selects its first item; false when it cannot be loaded.
@@ -122,6 +128,10 @@ class CSelTemplate : public QWidget {
   bool applyWithoutAsking_ = false;
   QString playedMovie_;
   bool tellMovieFailure_ = false;
+  // Runs from a template's movie given to the player until it is on show or fails: a movie late
+  // to show is told being prepared (slowTold_) until it is on show.
+  std::unique_ptr<CSlowMovieWatch> slow_;
+  bool slowTold_ = false;
 
   QTreeWidget* tree_ = nullptr;
   CImageListCtr* list_ = nullptr;
