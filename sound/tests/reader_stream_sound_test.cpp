@@ -306,7 +306,8 @@ Bytes Mp3Block(size_t frames) {
 
 // Blocks the read does not keep as the file holds them lose their bytes from the model, and a
 // movie written from it plays the stream without them: the read asks. Before, samples of another
-// format in blocks of a few bytes, and a segment no frame plays, went without a question.
+// format in blocks of a few bytes, a segment no frame plays and blocks with no head before them
+// went without a question.
 TEST(ReaderStreamSound, BlocksTheReadDoesNotKeepBringTheQuestion) {
   const Bytes mp3 = Mp3Block(2);
   struct Case {
@@ -330,6 +331,8 @@ TEST(ReaderStreamSound, BlocksTheReadDoesNotKeepBringTheQuestion) {
       {"a second MP3 head in the frame of the first, then its blocks",
        {StreamHead(0x2E), mp3, StreamHead(0x2E), mp3, ShowFrame(), mp3, ShowFrame()},
        true},
+      {"an MP3 block with no head", {mp3, ShowFrame(), mp3, ShowFrame()}, true},
+      {"MP3 blocks before their head", {mp3, ShowFrame(), StreamHead(0x2E), mp3, ShowFrame()}, true},
       {"MP3 blocks of their sample fields alone",
        {StreamHead(0x2E), TagRecordBytes(19, {0, 0, 0, 0}), ShowFrame(), mp3, ShowFrame()},
        false},

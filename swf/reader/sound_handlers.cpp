@@ -50,9 +50,12 @@ void CSpriteParser::FeedStreamBlocks() {
   std::vector<TagRecord> blocks;
   blocks.swap(frameBlocks_);
   for (const TagRecord& record : blocks) {
-    // A block before any stream head has no sound to feed.
+    // A block before any stream head has no sound to feed: its bytes are lost, and the read asks.
     CSound* sound = StreamBlockSound();
-    if (!sound) continue;
+    if (!sound) {
+      ClearUnderstood();
+      continue;
+    }
     TagSoundStreamBlock tag(record);
     // A block too short for its sample fields (or past what a segment holds) feeds nothing: its
     // bytes are lost, and the read asks.
