@@ -26,7 +26,8 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path) {
   const fs::path start = fs::absolute(path, error).lexically_normal();
   if (error) return {};
   // The components still to look at, the next one last.
-  std::vector<fs::path> pending(start.relative_path().begin(), start.relative_path().end());
+  const fs::path relative = start.relative_path();
+  std::vector<fs::path> pending(relative.begin(), relative.end());
   std::reverse(pending.begin(), pending.end());
   fs::path resolved = start.root_path();
   int hops = 0;
