@@ -98,14 +98,16 @@ TEST(ReaderSound, EventAndStreamSounds) {
 TEST(ReaderSound, StrayBlocksAndSoundsOfUnfinishedTimelines) {
   Bytes block = {0, 0, 0, 0, 1, 2, 3};
   Bytes head = {0x2A, 0x2A, 0, 0, 0, 0};
-  // A block before any head, and a head whose timeline never ends.
+  // A block before any head, and a head with its block after the last frame of a timeline whose
+  // data ends without End: the timeline ends there as at End (the scene is kept), and neither the
+  // block nor the head after the frame feeds a sound.
   const std::string path =
       WriteTestFile("stray.swf", SwfFileBytes({TagRecordBytes(19, block), ShowFrame(),
                                                TagRecordBytes(18, head), TagRecordBytes(19, block)}));
   auto movie = std::make_unique<CMovie>();
   CBuildContext context;
   EXPECT_EQ(ReadMovieFile(context, movie.get(), path.c_str(), nullptr, 1), 1);
-  EXPECT_TRUE(movie->scenes.empty());
+  EXPECT_EQ(movie->scenes.size(), 1u);
   EXPECT_TRUE(movie->properties->library.empty());
 }
 
